@@ -1,0 +1,10 @@
+// platform/src/error.cpp - the per-thread last error
+
+#include "win/error.h"
+
+namespace {
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD code) { t_lastError = code; }

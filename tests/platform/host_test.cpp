@@ -1,0 +1,61 @@
+// tests/platform/host_test.cpp - host root, path mapping and base types
+
+#include "host/host.h"
+#include "win/error.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host::resetAll(); }
+};
+
+TEST_F(HostTest, MapsDrivePathsBelowRoot) {
+  auto root = host::rootDir();
+  EXPECT_EQ(host::hostPath(u"C:\\Windows\\Temp\\x.txt"), root / "c" / "Windows" / "Temp" / "x.txt");
+  EXPECT_EQ(host::hostPath(u"c:/a/./b/../c"), root / "c" / "a" / "c");
+  EXPECT_EQ(host::hostPath(u"C:\\..\\..\\x"), root / "c" / "x");  // never above the drive
+}
+
+TEST_F(HostTest, MatchesExistingNamesIgnoringCase) {
+  auto root = host::rootDir();
+  std::filesystem::create_directories(root / "c" / "Windows" / "System32");
+  std::ofstream(root / "c" / "Windows" / "System32" / "Drv.DLL") << "x";
+  EXPECT_EQ(host::hostPath(u"C:\\WINDOWS\\system32\\drv.dll"),
+            root / "c" / "Windows" / "System32" / "Drv.DLL");
+  EXPECT_EQ(host::windowsPath(root / "c" / "Windows" / "System32"), u"C:\\Windows\\System32");
+}
+
+TEST_F(HostTest, RefusesNonDrivePaths) {
+  for (const char16_t* p : {u"\\\\.\\pipe\\x", u"\\\\server\\share\\x", u"\\\\?\\C:\\x",
+                            u"relative\\x", u"C:x", u""}) {
+    EXPECT_TRUE(host::hostPath(p).empty()) << host::toUtf8(p);
+  }
+}
+
+TEST_F(HostTest, ResetEmptiesRoot) {
+  auto root = host::rootDir();
+  std::ofstream(root / "c" / "left.txt") << "x";
+  host::resetAll();
+  EXPECT_FALSE(std::filesystem::exists(root / "c" / "left.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "c"));
+}
+
+TEST(Utf, RoundTripsSurrogatesAndReplacesBadBytes) {
+  const std::u16string text = u"A\u00e9\u65e5\U0001F600";
+  EXPECT_EQ(host::toUtf8(text), "A\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");
+  EXPECT_EQ(host::fromUtf8(host::toUtf8(text)), text);
+  EXPECT_EQ(host::fromUtf8("a\xff" "b"), u"a\uFFFDb");
+}
+
+TEST(LastError, IsPerThread) {
+  SetLastError(ERROR_MORE_DATA);
+  EXPECT_EQ(GetLastError(), 234u);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER), E_INVALIDARG);
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_OUTOFMEMORY), E_OUTOFMEMORY);
+}
+
+}  // namespace

@@ -17,17 +17,28 @@ function(qv_warnings target)
 endfunction()
 
 # qv_add_library(NAME [SOURCE_DIRS dir...] [SOURCES file...] [PUBLIC_INCLUDES dir...]
-#                [LIBS lib...])
-# An internal static library; every *.cpp below SOURCE_DIRS belongs to it.
+#                [PRIVATE_INCLUDES dir...] [PUBLIC_DEFINES def...] [LIBS lib...])
+# An internal static library; every *.cpp below SOURCE_DIRS belongs to it. Until it has
+# sources it is an interface library with the same surface.
 function(qv_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCE_DIRS;SOURCES;PUBLIC_INCLUDES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" ""
+    "SOURCE_DIRS;SOURCES;PUBLIC_INCLUDES;PRIVATE_INCLUDES;PUBLIC_DEFINES;LIBS" ${ARGN})
   set(srcs ${A_SOURCES})
   foreach(dir IN LISTS A_SOURCE_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
+  if(NOT srcs)
+    # Headers only so far: an interface library with the same name and surface.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${A_PUBLIC_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+    target_compile_definitions(${name} INTERFACE ${A_PUBLIC_DEFINES})
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES})
+  target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES} PRIVATE ${A_PRIVATE_INCLUDES})
+  target_compile_definitions(${name} PUBLIC ${A_PUBLIC_DEFINES})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   qv_warnings(${name})
 endfunction()

@@ -2,21 +2,17 @@
 
 #include "qvpf/textutil.h"
 
+#include "util/hexdigit.h"
+
 #include "win/error.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Qvpf {
 namespace {
 
 constexpr char kLowerDigits[] = "0123456789abcdef";
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ std::u16string HexToWString(std::u16string_view hex) {
   for (size_t i = 0; i < hex.size(); i += 4) {
     uint32_t unit = 0;
     for (size_t k = 0; k < 4; ++k) {
-      const int d = HexDigit(hex[i + k]);
+      const int d = HexDigitValue(hex[i + k]);
       if (d < 0) return out;
       unit = (unit << 4) | static_cast<uint32_t>(d);
     }
@@ -61,13 +57,13 @@ HRESULT HexToBytes(std::string_view hex, BYTE* buffer, uint32_t* capacity) {
   std::vector<BYTE> bytes;
   bytes.reserve((hex.size() + 1) / 2);
   for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = HexDigit(static_cast<unsigned char>(hex[i]));
+    const int hi = HexDigitValue(static_cast<unsigned char>(hex[i]));
     if (hi < 0) return E_FAIL;
     if (i + 1 == hex.size()) {
       bytes.push_back(static_cast<BYTE>(hi));
       break;
     }
-    const int lo = HexDigit(static_cast<unsigned char>(hex[i + 1]));
+    const int lo = HexDigitValue(static_cast<unsigned char>(hex[i + 1]));
     if (lo < 0) return E_FAIL;
     bytes.push_back(static_cast<BYTE>((hi << 4) | lo));
   }

@@ -2,6 +2,8 @@
 
 #include "qvpf/textutil.h"
 
+#include "util/hexdigit.h"
+
 #include <climits>
 #include <cstdlib>
 
@@ -9,13 +11,6 @@ namespace Qvpf {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -55,7 +50,7 @@ bool ParseHex32(const char* text, uint32_t* value) {
   uint32_t v = 0;
   int count = 0;
   for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    const int d = HexDigit(*p);
+    const int d = HexDigitValue(static_cast<unsigned char>(*p));
     if (d < 0 || ++count > 8) return false;
     v = (v << 4) | static_cast<uint32_t>(d);
   }

@@ -1,0 +1,57 @@
+// tests/vek/core/convertgrayto1bit/vek_binarize_line_test.cpp - fixed-threshold binarisation
+#include "core/convertgrayto1bit/source/vek_binarize_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vek_test_bits.h"
+
+namespace vek {
+namespace {
+
+using test::bits;
+
+template <class T>
+class BinarizeLineTest : public ::testing::Test {};
+using GrayTypes = ::testing::Types<uint8_t, uint16_t, uint32_t>;
+TYPED_TEST_SUITE(BinarizeLineTest, GrayTypes);
+
+TYPED_TEST(BinarizeLineTest, SetsBitsStrictlyAboveThreshold) {
+  using T = TypeParam;
+  // Threshold 189: 189 stays 0, 190 is 1. Ten samples make a byte and two bits.
+  const T in[] = {190, 189, 0, 255, 200, 189, 190, 10, 255, 100};
+  std::vector<uint8_t> out(2, 0xEE);
+  vek_binarize_line(in, out.data(), 10, 189, false);
+  EXPECT_EQ(out, bits("10011010 10"));
+  vek_binarize_line(in, out.data(), 10, 189, true);
+  EXPECT_EQ(out, bits("01100101 01"));  // padding bits stay 0 reversed too
+}
+
+TYPED_TEST(BinarizeLineTest, PartialBytesKeepPaddingClear) {
+  using T = TypeParam;
+  for (uint64_t width = 1; width <= 17; ++width) {
+    const std::vector<T> dark(width, 0);
+    std::vector<uint8_t> out((width + 7) / 8, 0xEE);
+    vek_binarize_line(dark.data(), out.data(), width, 0, true);
+    const std::vector<uint8_t> ones = bits(std::string(width, '1'));
+    EXPECT_EQ(out, ones) << width;
+    vek_binarize_line(dark.data(), out.data(), width, 0, false);
+    EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0)) << width;
+  }
+}
+
+TEST(BinarizeLineTest, WideSamplesCompareWhole) {
+  const uint16_t in16[] = {65535, 65534, 256};
+  std::vector<uint8_t> out(1);
+  vek_binarize_line(in16, out.data(), 3, 65534, false);
+  EXPECT_EQ(out, bits("100"));
+  const uint32_t in32[] = {4294967295u, 4294967294u, 65536};
+  vek_binarize_line(in32, out.data(), 3, 65535, false);
+  EXPECT_EQ(out, bits("111"));
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,478 @@
+// pf/framework/src/vnf/vnf_tree.cpp - description text parser, merge rule and macros
+// A description file is read as logical lines of at most three tokens (keyword, two
+// values); braces open and close the block of the entry placed last.
+#include "qvpf/vnf_tree.h"
+
+#include "qvpf/vnf_block.h"
+#include "vnf/vnf_file.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace Qvpf {
+namespace {
+
+// Includes nest at most this many files deep (the outermost file counts as one).
+constexpr size_t kMaxIncludeDepth = 32;
+
+constexpr std::array<std::string_view, 7> kKeyedByValue = {
+    "*Feature:",       "*Option:",         "*MinMaxSb:",      "*MinMaxDb:",
+    "*MinMaxUnicode:", "*InhibitCharsSb:", "*InhibitCharsDb:"};
+constexpr std::array<std::string_view, 7> kListKeywords = {
+    "*Tab:", "*Dialog:", "*PropSheet:", "*PropPage:", "*Menu:", "*Constraint:", "*MenuSeparator:"};
+
+enum CharClass {
+  kQuote = 0,
+  kOpenList = 1,
+  kCloseList = 2,
+  kOpenBrace = 3,
+  kCloseBrace = 4,
+  kOther = 5,
+  kBlank = 6,
+  kLineEnd = 7,
+  kEscape = 8,
+};
+
+// Paths name the same file when they differ only in ASCII case, as on the platform.
+bool SamePath(std::u16string_view a, std::u16string_view b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+}  // namespace
+
+CParseNode::~CParseNode() {
+  // Frees the child list and, for the first node of a list, the rest of the list; with
+  // a work list rather than recursion, so that deep or long trees cannot exhaust the stack.
+  std::vector<CParseNode*> work;
+  if (m_firstChild != nullptr) work.push_back(m_firstChild);
+  if (m_previous == nullptr) {
+    if (m_next != nullptr) work.push_back(m_next);
+    if (m_parent != nullptr) m_parent->m_firstChild = nullptr;
+  } else {
+    m_previous->m_next = m_next;
+    if (m_next != nullptr) m_next->m_previous = m_previous;
+  }
+  while (!work.empty()) {
+    CParseNode* n = work.back();
+    work.pop_back();
+    if (n->m_firstChild != nullptr) work.push_back(n->m_firstChild);
+    if (n->m_next != nullptr) work.push_back(n->m_next);
+    n->m_parent = n->m_firstChild = n->m_previous = n->m_next = nullptr;
+    delete n;
+  }
+}
+
+CVnfTree::CVnfTree() : m_root(new CParseNode), m_current(m_root) {}
+
+CVnfTree::CVnfTree(const std::u16string& path) : CVnfTree() { AddFile(path); }
+
+CVnfTree::~CVnfTree() { delete m_root; }
+
+void CVnfTree::StartFile() {
+  m_current = m_root;
+  m_depth = 0;
+  m_macros.clear();
+}
+
+void CVnfTree::AddFile(const std::u16string& path) {
+  StartFile();
+  if (IsCompiledFile(path)) {
+    VnfBlockPtr block = ReadVnfBlockFile(path);
+    if (!block->IsRejected()) AddBlockNodes(*block, 0);
+    return;
+  }
+  ParseTextFile(path);
+}
+
+void CVnfTree::AddText(std::string_view text, const std::u16string& folder,
+                       const std::u16string& name) {
+  StartFile();
+  m_pushedBack = -1;
+  m_input = std::make_unique<Input>();
+  m_input->bytes.assign(text);
+  ParseInput(name, folder);
+}
+
+bool CVnfTree::IsCompiledFile(const std::u16string& path) {
+  if (vnf::FileSizeByFind(path) <= sizeof(VnfBlockHeader)) return false;
+  std::string head;
+  if (!vnf::ReadFileBytes(path, head, sizeof(VnfBlockHeader)))
+    throw std::invalid_argument(vnf::ToUtf8(path) + " is not found");
+  return head.size() == sizeof(VnfBlockHeader) && head[0] == 0 && head[1] == 0;
+}
+
+void CVnfTree::ParseTextFile(const std::u16string& path) {
+  for (const auto& open : m_includeChain)
+    if (SamePath(open, path))
+      throw std::invalid_argument(vnf::ToUtf8(path) + " is included recursively");
+  if (m_includeChain.size() >= kMaxIncludeDepth)
+    throw std::invalid_argument(vnf::ToUtf8(path) + " is nested too deeply");
+
+  m_pushedBack = -1;
+  auto input = std::make_unique<Input>();
+  if (!vnf::ReadFileBytes(path, input->bytes))
+    throw std::invalid_argument(vnf::ToUtf8(path) + " is not found");
+  m_input = std::move(input);
+  ParseInput(path, GetFolderOf(path));
+}
+
+void CVnfTree::ParseInput(const std::u16string& path, const std::u16string& folder) {
+  struct ChainEntry {
+    std::vector<std::u16string>& chain;
+    ~ChainEntry() { chain.pop_back(); }
+  };
+  m_includeChain.push_back(path);
+  ChainEntry entry{m_includeChain};
+
+  while (ReadLine()) {
+    const std::string& keyword = m_tokens[0];
+    if (IsInclude(keyword)) {
+      std::u16string included = folder + vnf::FromUtf8(m_tokens[1]);
+      std::unique_ptr<Input> outer = std::move(m_input);
+      ParseTextFile(included);
+      m_input = std::move(outer);
+    } else if (IsDefine(keyword)) {
+      m_macros.emplace(m_tokens[1], m_tokens[2]);  // the first definition stays
+    } else if (IsKeyword(keyword)) {
+      AddEntry(keyword, ExpandMacros(m_tokens[1]));
+    } else if (IsOpenBrace(keyword)) {
+      OpenBlock();
+    } else if (IsCloseBrace(keyword)) {
+      if (!CloseBlock()) throw std::invalid_argument("too many close braces");
+    }
+  }
+  if (GetDepth() > 0) throw std::invalid_argument("lack of close brace");
+  m_input.reset();
+}
+
+void CVnfTree::AddBlockNodes(const VnfBlock& block, uint32_t start) {
+  // Each stack entry is the next node to add of one open run; the walk is iterative so a
+  // deeply nested block cannot exhaust the stack.
+  std::vector<uint32_t> runs{start == 0 ? 1u : start};
+  while (!runs.empty()) {
+    const uint32_t pos = runs.back();
+    const VnfBlockNode node = block.Node(pos);  // a terminator past the table's end
+    if (node.keywordId == 0) {
+      runs.pop_back();
+      if (!runs.empty()) CloseBlock();
+      continue;
+    }
+    runs.back() = pos + 1;
+    AddEntry(std::string(block.String(node.keywordId)), std::string(block.String(node.valueId)));
+    if (node.childIndex != 0) {
+      OpenBlock();
+      runs.push_back(node.childIndex);
+    }
+  }
+}
+
+void CVnfTree::AddEntry(const std::string& keyword, const std::string& value) {
+  if (IsKeyedByValue(keyword)) {
+    if (FindEntry(keyword, value)) return;  // a following block merges into this entry
+  } else if (FindKeyword(keyword)) {
+    if (m_current->m_firstChild == nullptr && !IsListKeyword(keyword)) {
+      SetValue(value);  // a later single attribute overrides the earlier one
+      return;
+    }
+    if (FindEntry(keyword, value)) {
+      delete m_current->m_firstChild;  // a block defined again replaces the earlier one
+      return;
+    }
+  }
+  AppendSibling();
+  SetEntry(keyword, value);
+}
+
+void CVnfTree::OpenBlock() {
+  if (CParseNode* n = m_current->m_firstChild) {
+    while (n->m_next != nullptr) n = n->m_next;
+    m_current = n;
+  } else {
+    auto* head = new CParseNode;
+    head->m_parent = m_current;
+    m_current->m_firstChild = head;
+    m_current = head;
+  }
+  ++m_depth;
+}
+
+bool CVnfTree::CloseBlock() {
+  if (m_depth < 1) return false;
+  CParseNode* head = m_current;
+  while (head->m_previous != nullptr) head = head->m_previous;
+  m_current = head->m_parent;
+  --m_depth;
+  return true;
+}
+
+void CVnfTree::AppendSibling() {
+  CParseNode* last = m_current;
+  while (last->m_next != nullptr) last = last->m_next;
+  auto* n = new CParseNode;
+  last->m_next = n;
+  n->m_previous = last;
+  m_current = n;
+}
+
+void CVnfTree::SetEntry(const std::string& keyword, const std::string& value) {
+  m_current->m_keyword = keyword;
+  m_current->m_value = value;
+}
+
+void CVnfTree::SetValue(const std::string& value) { m_current->m_value = value; }
+
+bool CVnfTree::FindEntry(const std::string& keyword, const std::string& value) {
+  return FindInList(keyword, &value);
+}
+
+bool CVnfTree::FindKeyword(const std::string& keyword) { return FindInList(keyword, nullptr); }
+
+bool CVnfTree::FindInList(const std::string& keyword, const std::string* value) {
+  auto matches = [&](const CParseNode* n) {
+    return n->m_keyword == keyword && (value == nullptr || n->m_value == *value);
+  };
+  // From the current node back to the head, then on from the node after it.
+  for (CParseNode* n = m_current; n != nullptr; n = n->m_previous) {
+    if (matches(n)) {
+      m_current = n;
+      return true;
+    }
+  }
+  for (CParseNode* n = m_current->m_next; n != nullptr; n = n->m_next) {
+    if (matches(n)) {
+      m_current = n;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CVnfTree::IsKeyedByValue(std::string_view keyword) {
+  return std::find(kKeyedByValue.begin(), kKeyedByValue.end(), keyword) != kKeyedByValue.end();
+}
+
+bool CVnfTree::IsListKeyword(std::string_view keyword) {
+  return std::find(kListKeywords.begin(), kListKeywords.end(), keyword) != kListKeywords.end();
+}
+
+bool CVnfTree::IsKeyword(const std::string& token) { return !token.empty() && token.back() == ':'; }
+
+bool CVnfTree::IsInclude(const std::string& token) {
+  return token == "*INCLUDE:" || token == "#INCLUDE";
+}
+
+bool CVnfTree::IsDefine(const std::string& token) { return token == "#DEFINE"; }
+
+std::vector<std::string> CVnfTree::SplitAtDots(std::string_view text) {
+  std::vector<std::string> segments;
+  size_t from = 0;
+  for (;;) {
+    size_t dot = text.find('.', from);
+    segments.emplace_back(text.substr(from, dot == std::string_view::npos ? dot : dot - from));
+    if (dot == std::string_view::npos) return segments;
+    from = dot + 1;
+  }
+}
+
+bool CVnfTree::IsWholeSegment(std::string_view text, size_t pos, size_t len) {
+  if (pos > text.size() || len > text.size() - pos) return false;
+  return (pos == 0 || text[pos - 1] == '.') && (pos + len == text.size() || text[pos + len] == '.');
+}
+
+std::string CVnfTree::ExpandMacros(const std::string& value) const {
+  if (m_macros.empty()) return value;
+  std::string out;
+  bool first = true;
+  for (const auto& segment : SplitAtDots(value)) {
+    if (!first) out += '.';
+    first = false;
+    auto it = m_macros.find(segment);
+    out += it == m_macros.end() ? segment : it->second;
+  }
+  return out;
+}
+
+std::u16string CVnfTree::GetFolderOf(const std::u16string& path) {
+  size_t slash = path.rfind(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+// --- tokenizer ---
+
+bool CVnfTree::ReadLine() {
+  for (auto& t : m_tokens) t.clear();
+  m_tokenIndex = 0;
+  m_listDepth = 0;
+  if (IsEndOfInput()) return false;
+
+  State state = State::BetweenTokens;
+  while (state != State::LineComplete) {
+    const int c = SkipComment(GetChar(), state);
+    const int cls = ClassifyChar(c);
+    if (cls == kLineEnd && state != State::InQuotes) {
+      state = State::BetweenTokens;
+      break;
+    }
+    if (m_tokenIndex < 3) {
+      switch (state) {
+        case State::BetweenTokens: state = OnBlankChar(c, cls); break;
+        case State::InWord: state = OnWordChar(c, cls); break;
+        case State::InList: state = OnListChar(c, cls); break;
+        case State::InQuotes: state = OnQuotedChar(c, cls); break;
+        case State::LineComplete: break;
+      }
+    }
+    if (IsEndOfInput()) break;
+  }
+  if (state != State::BetweenTokens) ++m_tokenIndex;
+  return true;
+}
+
+int CVnfTree::SkipComment(int c, State state) {
+  if (state == State::InQuotes || (c != '*' && c != '/')) return c;
+  const int next = GetChar();
+  if ((c == '*' && next == '%') || (c == '/' && next == '/')) {
+    GetChar();  // the character after the mark is not examined
+    int skipped;
+    do {
+      skipped = GetChar();
+    } while (skipped != -1 && skipped != '\r' && skipped != '\n');
+    return GetChar();
+  }
+  UngetChar(next);
+  return c;
+}
+
+int CVnfTree::GetChar() {
+  if (m_pushedBack != -1) return std::exchange(m_pushedBack, -1);
+  if (IsEndOfInput()) return -1;
+  return static_cast<unsigned char>(m_input->bytes[m_input->pos++]);
+}
+
+void CVnfTree::UngetChar(int c) {
+  if (m_pushedBack == -1) m_pushedBack = c;
+}
+
+bool CVnfTree::IsEndOfInput() const {
+  return m_input == nullptr || m_input->pos >= m_input->bytes.size();
+}
+
+int CVnfTree::ClassifyChar(int c) {
+  switch (c) {
+    case '"': return kQuote;
+    case '(': return kOpenList;
+    case ')': return kCloseList;
+    case '{': return kOpenBrace;
+    case '}': return kCloseBrace;
+    case ' ':
+    case '\t': return kBlank;
+    case '\r':
+    case '\n': return kLineEnd;
+    case '%': return kEscape;
+    default: return kOther;
+  }
+}
+
+void CVnfTree::AppendChar(int c) {
+  // The end-of-input value classifies as an ordinary character but is no byte of the file.
+  if (c < 0) return;
+  m_tokens[m_tokenIndex] += static_cast<char>(c);
+}
+
+CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
+  switch (cls) {
+    case kQuote: return State::InQuotes;
+    case kOpenList:
+      AppendChar(c);
+      m_listDepth = 1;
+      return State::InList;
+    case kOpenBrace:
+    case kCloseBrace:
+      if (m_tokenIndex == 0)
+        AppendChar(c);
+      else
+        UngetChar(c);
+      return State::LineComplete;
+    case kBlank: return State::BetweenTokens;
+    default:  // ')', '%' and every other character start a word
+      AppendChar(c);
+      return State::InWord;
+  }
+}
+
+CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
+  switch (cls) {
+    case kQuote:
+      ++m_tokenIndex;
+      m_listDepth = 0;
+      return State::InQuotes;
+    case kOpenList:
+      AppendChar(c);
+      m_listDepth = 1;
+      return State::InList;
+    case kOpenBrace:
+    case kCloseBrace:
+      if (m_tokenIndex == 0 && m_tokens[0].empty())
+        AppendChar(c);
+      else
+        UngetChar(c);
+      return State::LineComplete;
+    case kBlank:
+      ++m_tokenIndex;
+      m_listDepth = 0;
+      return State::BetweenTokens;
+    default: AppendChar(c); return State::InWord;
+  }
+}
+
+CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
+  switch (cls) {
+    case kBlank: return State::InList;  // blanks inside a list are dropped
+    case kOpenList:
+      AppendChar(c);
+      ++m_listDepth;
+      return State::InList;
+    case kCloseList:
+      AppendChar(c);
+      if (--m_listDepth == 0) {
+        ++m_tokenIndex;
+        return State::BetweenTokens;
+      }
+      return State::InList;
+    default: AppendChar(c); return State::InList;
+  }
+}
+
+CVnfTree::State CVnfTree::OnQuotedChar(int c, int cls) {
+  switch (cls) {
+    case kQuote:
+      if (m_quoteEscape) {
+        AppendChar(c);
+        m_quoteEscape = false;
+        return State::InQuotes;
+      }
+      ++m_tokenIndex;
+      return State::BetweenTokens;
+    case kEscape:
+      if (m_quoteEscape) {
+        AppendChar(c);
+        m_quoteEscape = false;
+      } else {
+        m_quoteEscape = true;  // this "%" is not stored
+      }
+      return State::InQuotes;
+    case kLineEnd:
+      AppendChar(c);  // quoted tokens span lines
+      return State::InQuotes;
+    default:
+      AppendChar(c);
+      m_quoteEscape = false;
+      return State::InQuotes;
+  }
+}
+
+}  // namespace Qvpf

@@ -9,16 +9,15 @@
 namespace vek {
 namespace {
 
-// Gray input table diagonal of the default model, nodes 0-16.
-constexpr double kDiagonal[17] = {0,      11.50,  23.60,  36.31,  49.62,  63.53,
-                                  78.04,  93.16,  108.88, 125.20, 142.12, 159.64,
-                                  177.77, 196.50, 215.83, 235.76, 255.00};
+// Gray input table diagonal of the default model, nodes 0-16, in hundredths.
+constexpr int kDiagonal[17] = {0,     1150,  2360,  3631,  4962,  6353,  7804,  9316, 10888,
+                               12520, 14212, 15964, 17777, 19650, 21583, 23576, 25500};
 
-// The gray tone curve: on the diagonal only the two diagonal nodes of a cell weigh.
+// The gray tone curve: on the diagonal only the two diagonal nodes of a cell weigh, by
+// sixteenths; worked out exactly and cut toward zero.
 int GrayCurve(int g) {
-  const int k = g / 16;
-  const double f = (g % 16) * 0.0625;
-  return static_cast<int>((1 - f) * kDiagonal[k] + f * kDiagonal[k + 1]);
+  const int k = g / 16, r = g % 16;
+  return ((16 - r) * kDiagonal[k] + r * kDiagonal[k + 1]) / 1600;
 }
 
 template <class P>

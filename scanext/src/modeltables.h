@@ -36,9 +36,11 @@ struct ModelTableSet {
   extern const Table3D kColorInputTable;                             \
   extern const Table3D kColorOutputTable;                            \
   extern const Table3D kGrayInputTable;                              \
-  extern const Table3D kGrayOutputTable;                             \
   extern const uint8_t kBrightnessCurves[4][brightness_levels][256]; \
   extern const uint8_t kContrastCurves[4][contrast_levels][256]
+
+/// Gray images skip the output table; every model hands out this identity.
+extern const Table3D kGrayOutputTable;
 
 namespace tum2_8 {
 VEK_DECLARE_MODEL_TABLES(11, 11);

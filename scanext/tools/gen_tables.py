@@ -2,11 +2,12 @@
 # scanext/tools/gen_tables.py - writes the per-model tone and colour tables
 #
 # The scanner's correction data: for each model two 17x17x17 colour tables (into and out
-# of the working space: inverted lightness and two chroma channels), two gray tables (a
-# tone curve on the diagonal, and an identity), and the 256-byte brightness and contrast
-# curves of the colour channels and of gray. Run from the repository root:
+# of the working space: inverted lightness and two chroma channels), a gray input table (a
+# tone curve on the diagonal), and the 256-byte brightness and contrast curves of the
+# colour channels and of gray; the gray output table, an identity, is shared. Run from the repository root:
 #     scanext/tools/gen_tables.py
-# It rewrites scanext/src/tables/<model>_tables.cpp; the output is checked in.
+# It rewrites scanext/src/tables/<model>_tables.cpp and common_tables.cpp; the output is
+# checked in.
 import math
 import os
 
@@ -242,8 +243,6 @@ def write_model(model):
         "",
         table_text("kGrayInputTable", gray_input_table(model["gray_diagonal"])),
         "",
-        table_text("kGrayOutputTable", gray_output_table()),
-        "",
         "// Families: colour channel 0, 1, 2, gray; then one curve a level, lowest first.",
         curves_text("kBrightnessCurves", model["brightness"]),
         "",
@@ -256,6 +255,27 @@ def write_model(model):
         f.write("\n".join(parts))
 
 
+def write_common():
+    # The gray output table is never applied (gray skips it); every model shares one.
+    path = os.path.join(OUT_DIR, "common_tables.cpp")
+    parts = [
+        "// scanext/src/tables/common_tables.cpp - correction tables shared by every model",
+        "// Written by scanext/tools/gen_tables.py; edit the generator, not this file.",
+        "// clang-format off",
+        '#include "modeltables.h"',
+        "",
+        "namespace vek {",
+        "",
+        table_text("kGrayOutputTable", gray_output_table()),
+        "",
+        "}  // namespace vek",
+        "",
+    ]
+    with open(path, "w") as f:
+        f.write("\n".join(parts))
+
+
 if __name__ == "__main__":
     for m in MODELS:
         write_model(m)
+    write_common()

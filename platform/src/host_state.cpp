@@ -92,12 +92,13 @@ void resetAll() {
     std::lock_guard<std::mutex> g(stateLock());
     hooks = resets();
   }
-  for (auto& h : hooks) h();
+  // The root is emptied first, so that an area's reset can lay out its own folders.
   auto root = rootDir();
   std::error_code ec;
   for (auto& entry : std::filesystem::directory_iterator(root, ec))
     std::filesystem::remove_all(entry.path(), ec);
   std::filesystem::create_directories(root / "c", ec);
+  for (auto& h : hooks) h();
 }
 
 std::string toUtf8(std::u16string_view text) {
@@ -180,8 +181,7 @@ std::u16string fromUtf8(std::string_view text) {
 std::filesystem::path hostPath(std::u16string_view windowsPath) {
   std::string p = toUtf8(windowsPath);
   std::replace(p.begin(), p.end(), '/', '\\');
-  if (p.size() < 2 || p[1] != ':' || !std::isalpha(static_cast<unsigned char>(p[0])))
-    return {};
+  if (p.size() < 2 || p[1] != ':' || !std::isalpha(static_cast<unsigned char>(p[0]))) return {};
   if (p.size() > 2 && p[2] != '\\') return {};  // "C:x" is drive-relative
   std::vector<std::string> parts;
   size_t pos = 2;

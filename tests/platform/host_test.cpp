@@ -30,8 +30,8 @@ TEST_F(HostTest, MatchesExistingNamesIgnoringCase) {
 }
 
 TEST_F(HostTest, RefusesNonDrivePaths) {
-  for (const char16_t* p : {u"\\\\.\\pipe\\x", u"\\\\server\\share\\x", u"\\\\?\\C:\\x",
-                            u"relative\\x", u"C:x", u""}) {
+  for (const char16_t* p :
+       {u"\\\\.\\pipe\\x", u"\\\\server\\share\\x", u"\\\\?\\C:\\x", u"relative\\x", u"C:x", u""}) {
     EXPECT_TRUE(host::hostPath(p).empty()) << host::toUtf8(p);
   }
 }
@@ -48,7 +48,9 @@ TEST(Utf, RoundTripsSurrogatesAndReplacesBadBytes) {
   const std::u16string text = u"A\u00e9\u65e5\U0001F600";
   EXPECT_EQ(host::toUtf8(text), "A\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");
   EXPECT_EQ(host::fromUtf8(host::toUtf8(text)), text);
-  EXPECT_EQ(host::fromUtf8("a\xff" "b"), u"a\uFFFDb");
+  EXPECT_EQ(host::fromUtf8("a\xff"
+                           "b"),
+            u"a\uFFFDb");
 }
 
 TEST(LastError, IsPerThread) {

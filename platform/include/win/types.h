@@ -115,9 +115,7 @@ inline constexpr BYTE HIBYTE(DWORD_PTR v) { return static_cast<BYTE>((v >> 8) & 
 inline constexpr DWORD MAKELONG(WORD lo, WORD hi) {
   return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
 }
-inline constexpr WORD MAKEWORD(BYTE lo, BYTE hi) {
-  return static_cast<WORD>(lo | (hi << 8));
-}
+inline constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi << 8)); }
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }

@@ -1,0 +1,68 @@
+// platform/include/host/system.h - seeding the process, identity, version, locale and clock
+// Every value here returns to its default on host::resetAll(); the defaults describe a
+// 64-bit Windows 10 machine "QVHOST" with user "User", locale en-US and code page 1252.
+#pragma once
+
+#include "host/host.h"
+#include "win/types.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Process.
+/// The program's path (GetModuleFileNameW(nullptr)); default
+/// "C:\Program Files\QvHost\qvhost.exe". Also resets the command line to the quoted path.
+void setModuleFileName(std::u16string path);
+/// The text GetCommandLineW gives.
+void setCommandLine(std::u16string commandLine);
+/// Sets (or with nullopt removes) an environment variable. Defaults: TMP, TEMP
+/// ("C:\Users\User\AppData\Local\Temp"), windir, SystemRoot, SystemDrive, USERPROFILE,
+/// APPDATA, LOCALAPPDATA, PUBLIC, ProgramData, ALLUSERSPROFILE, ProgramFiles, USERNAME,
+/// COMPUTERNAME, OS.
+void setEnvironmentVariable(std::u16string name, std::optional<std::u16string> value);
+/// What OutputDebugStringW/A wrote since the reset.
+std::u16string debugOutput();
+
+// Identity.
+void setUserName(std::u16string name);
+void setComputerName(std::u16string name);
+
+// Version and processor.
+/// The version GetVersionExW and VerifyVersionInfoW see; default 10.0 build 19045.
+void setOsVersion(DWORD major, DWORD minor, DWORD build, WORD servicePackMajor = 0,
+                  std::u16string servicePack = u"");
+/// PROCESSOR_ARCHITECTURE_* of GetNativeSystemInfo; default AMD64. GetSystemInfo gives
+/// the build's own (INTEL in the 32-bit build) and IsWow64Process reports the difference.
+void setNativeProcessorArchitecture(WORD architecture);
+
+// Locale.
+/// The user's default locale (GetUserDefaultLCID); its values come from a table of
+/// en-US 0x0409, en-GB 0x0809, de-DE 0x0407, fr-FR 0x040C, ja-JP 0x0411 and zh-CN 0x0804.
+void setUserLocale(LCID locale);
+/// Overrides one GetLocaleInfoW value (LOCALE_* type, without LOCALE_RETURN_NUMBER) of
+/// the user's locale, as text.
+void setLocaleInfo(DWORD type, std::u16string value);
+/// GetUserPreferredUILanguages' list; default {"en-US"}.
+void setUiLanguages(std::vector<std::u16string> languages);
+
+// Clock.
+/// Stops the clock at \p utc; GetSystemTime, GetLocalTime, GetTickCount and the
+/// performance counter then move only by advanceClock. Default: the real clock.
+void setClock(const SYSTEMTIME& utc);
+/// Moves a stopped clock on by \p milliseconds.
+void advanceClock(ULONGLONG milliseconds);
+/// Local time = UTC - \p biasMinutes (the platform's sign: -60 for UTC+1); default 0.
+void setTimeZoneBias(LONG biasMinutes);
+
+}  // namespace host
+
+namespace host {
+
+/// The next UuidCreate calls return these, in order, with \p status (RPC_S_OK or e.g.
+/// RPC_S_UUID_LOCAL_ONLY); random ones with RPC_S_OK after them.
+void queueUuids(std::vector<GUID> uuids, LONG status = 0);
+
+}  // namespace host

@@ -1,0 +1,87 @@
+// tests/vek/support/vek_test_support.h - managers and checks shared by the vek tests
+// FailingMemoryManager lets a test refuse memory from a chosen allocation on, so that
+// the failure paths run the same way in every build (the C heap refuses nothing here).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "vek/vek.h"
+
+namespace vek::test {
+
+class FailingMemoryManager : public VEK_MemoryManager {
+ public:
+  /// The next \p n allocations succeed, every later one fails.
+  void fail_after(uint64_t n) { m_left = n; }
+  /// Allocations of more than \p bytes fail.
+  void fail_above(uint64_t bytes) { m_limit = bytes; }
+  void never_fail() {
+    m_left = UINT64_MAX;
+    m_limit = UINT64_MAX;
+  }
+  uint64_t allocations() const { return m_allocations; }
+
+  void* allocate(uint64_t bytes) override { return grant(bytes) ? std::malloc(bytes) : nullptr; }
+  void* callocate(uint64_t bytes) override {
+    return grant(bytes) ? std::calloc(1, bytes) : nullptr;
+  }
+  void free(void* memory) override { std::free(memory); }
+
+ private:
+  bool grant(uint64_t bytes) {
+    if (bytes > m_limit || bytes > SIZE_MAX || m_left == 0) return false;
+    if (m_left != UINT64_MAX) --m_left;
+    ++m_allocations;
+    return true;
+  }
+  uint64_t m_left = UINT64_MAX;
+  uint64_t m_limit = UINT64_MAX;
+  uint64_t m_allocations = 0;
+};
+
+using TestManager = VEK_ManagerImpl<FailingMemoryManager, VEK_FirstErrorHandler, VEK_BlockWorkflow>;
+
+/// The first-error handler that also records every report, in order, as "code text".
+class RecordingErrorHandler : public VEK_FirstErrorHandler {
+ public:
+  using VEK_FirstErrorHandler::report;
+  using VEK_FirstErrorHandler::VEK_FirstErrorHandler;
+  void report(int32_t code, const char* function, const char* path, int32_t line) override {
+    char head[16];
+    std::snprintf(head, sizeof head, "%08X ", static_cast<unsigned>(code));
+    reports.push_back(head + std::string(function != nullptr ? function : ""));
+    VEK_FirstErrorHandler::report(code, function, path, line);
+  }
+  std::vector<std::string> reports;
+};
+
+using RecordingManager =
+    VEK_ManagerImpl<FailingMemoryManager, RecordingErrorHandler, VEK_BlockWorkflow>;
+
+struct Report {
+  uint32_t code;
+  const char* function;
+  const char* file = "";
+  int32_t line = 0;
+};
+
+/// Checks the kept status of \p manager against \p expected.
+inline void expectStatus(VEK_Manager& manager, const Report& expected) {
+  const VEK_Status& s = manager.status();
+  EXPECT_EQ(static_cast<uint32_t>(s.code()), expected.code);
+  EXPECT_STREQ(s.function(), expected.function);
+  EXPECT_STREQ(s.file(), expected.file);
+  EXPECT_EQ(s.line(), expected.line);
+}
+
+inline void expectNoError(VEK_Manager& manager) {
+  EXPECT_EQ(manager.status().code(), 0) << manager.status().function();
+}
+
+}  // namespace vek::test

@@ -1,0 +1,37 @@
+// pf/framework/src/util/devcaps.cpp - device capabilities answered by the plug-in
+
+#include "qvpf/environment.h"
+
+namespace Qvpf {
+namespace {
+
+// DeviceCapabilities indexes.
+constexpr WORD kDcPapers = 2, kDcPaperSize = 3, kDcMinExtent = 4, kDcMaxExtent = 5, kDcBins = 6,
+               kDcDuplex = 7, kDcBinNames = 12, kDcEnumResolutions = 13, kDcTrueType = 15,
+               kDcPaperNames = 16, kDcOrientation = 17, kDcCollate = 22, kDcStaple = 30,
+               kDcColorDevice = 32, kDcNup = 33;
+
+}  // namespace
+
+bool IsPluginDeviceCapability(WORD index, bool isPScript) {
+  switch (index) {
+  case kDcPapers:
+  case kDcPaperSize:
+  case kDcDuplex:
+  case kDcPaperNames:
+  case kDcCollate:
+  case kDcStaple: return true;
+  case kDcMinExtent:
+  case kDcMaxExtent:
+  case kDcBins:
+  case kDcBinNames:
+  case kDcEnumResolutions:
+  case kDcTrueType:
+  case kDcOrientation:
+  case kDcColorDevice:
+  case kDcNup: return !isPScript;
+  }
+  return false;
+}
+
+}  // namespace Qvpf

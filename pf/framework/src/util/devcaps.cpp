@@ -15,21 +15,21 @@ constexpr WORD kDcPapers = 2, kDcPaperSize = 3, kDcMinExtent = 4, kDcMaxExtent =
 
 bool IsPluginDeviceCapability(WORD index, bool isPScript) {
   switch (index) {
-  case kDcPapers:
-  case kDcPaperSize:
-  case kDcDuplex:
-  case kDcPaperNames:
-  case kDcCollate:
-  case kDcStaple: return true;
-  case kDcMinExtent:
-  case kDcMaxExtent:
-  case kDcBins:
-  case kDcBinNames:
-  case kDcEnumResolutions:
-  case kDcTrueType:
-  case kDcOrientation:
-  case kDcColorDevice:
-  case kDcNup: return !isPScript;
+    case kDcPapers:
+    case kDcPaperSize:
+    case kDcDuplex:
+    case kDcPaperNames:
+    case kDcCollate:
+    case kDcStaple: return true;
+    case kDcMinExtent:
+    case kDcMaxExtent:
+    case kDcBins:
+    case kDcBinNames:
+    case kDcEnumResolutions:
+    case kDcTrueType:
+    case kDcOrientation:
+    case kDcColorDevice:
+    case kDcNup: return !isPScript;
   }
   return false;
 }

@@ -1,0 +1,37 @@
+// platform/include/host/sample_device.h - the sample device of tests/fixtures
+// One printer, "Ravelline TQ7140", that every subsystem's tests use: its driver folder
+// (description files, ".cfg", GPD, PPD, resource library, images) is copied from
+// tests/fixtures/ravelline_tq7140 into the host root and installed as a printer.
+#pragma once
+
+#include "host/host.h"
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+/// The fixtures folder: the environment variable QV_FIXTURES_DIR, else the source tree's
+/// tests/fixtures.
+std::filesystem::path fixturesDir();
+
+/// Copies the real folder \p from with everything below it to the Windows folder
+/// \p windowsFolder (made when missing). \returns false when \p from is missing.
+bool copyIntoRoot(const std::filesystem::path& from, std::u16string_view windowsFolder);
+
+/// Which core driver the installed printer runs on.
+enum class CoreDriver { Unidrv, PScript5 };
+
+inline constexpr char16_t kSamplePrinterName[] = u"Ravelline TQ7140";
+inline constexpr char16_t kSampleDriverName[] = u"Ravelline TQ7140 PCL";
+inline constexpr char16_t kSamplePsDriverName[] = u"Ravelline TQ7140 PS";
+/// The printer-driver folder of the platform, where the driver's files are copied.
+inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+
+/// Copies the sample driver files into kDriverFolder and adds the printer "Ravelline
+/// TQ7140" (local, on the \p core given) with its driver information, a default DEVMODE
+/// with the core's private part, and its forms. \returns the printer name; an existing
+/// printer of that name is replaced.
+std::u16string installSampleDevice(CoreDriver core = CoreDriver::Unidrv);
+
+}  // namespace host

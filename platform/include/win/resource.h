@@ -1,0 +1,63 @@
+// platform/include/win/resource.h - resources of loaded libraries
+// Resources are named by an integer id (MAKEINTRESOURCEW) or a text ("#123" is the id
+// 123), under an integer type (RT_STRING, RT_DIALOG, ...) or a text type ("LAYOUT").
+// String tables, dialog templates, bitmaps, icons and version blocks come in the
+// platform's documented binary forms.
+#pragma once
+
+#include "win/types.h"
+
+inline constexpr bool IS_INTRESOURCE(const void* p) {
+  return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
+}
+inline LPWSTR MAKEINTRESOURCEW(ULONG_PTR id) {
+  return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
+}
+inline LPSTR MAKEINTRESOURCEA(ULONG_PTR id) {
+  return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
+}
+
+inline LPCWSTR const RT_CURSOR = MAKEINTRESOURCEW(1);
+inline LPCWSTR const RT_BITMAP = MAKEINTRESOURCEW(2);
+inline LPCWSTR const RT_ICON = MAKEINTRESOURCEW(3);
+inline LPCWSTR const RT_MENU = MAKEINTRESOURCEW(4);
+inline LPCWSTR const RT_DIALOG = MAKEINTRESOURCEW(5);
+inline LPCWSTR const RT_STRING = MAKEINTRESOURCEW(6);
+inline LPCWSTR const RT_ACCELERATOR = MAKEINTRESOURCEW(9);
+inline LPCWSTR const RT_RCDATA = MAKEINTRESOURCEW(10);
+inline LPCWSTR const RT_GROUP_CURSOR = MAKEINTRESOURCEW(12);
+inline LPCWSTR const RT_GROUP_ICON = MAKEINTRESOURCEW(14);
+inline LPCWSTR const RT_VERSION = MAKEINTRESOURCEW(16);
+
+/// The resource \p lpName of type \p lpType in \p hModule; null with
+/// ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND.
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+/// The resource's bytes; they stay valid while the library is loaded.
+LPVOID LockResource(HGLOBAL hResData);
+BOOL FreeResource(HGLOBAL hResData);
+
+/// Copies string \p uID into \p lpBuffer of \p cchBufferMax characters, cut to
+/// cchBufferMax - 1 and terminated; \returns the characters copied, 0 when missing.
+/// With \p cchBufferMax 0, \p lpBuffer receives a read-only pointer to the string (not
+/// terminated) and the result is its length.
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
+
+// LoadImageW.
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
+inline constexpr UINT IMAGE_CURSOR = 2;
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_LOADFROMFILE = 0x0010;
+inline constexpr UINT LR_SHARED = 0x8000;
+
+/// A bitmap (IMAGE_BITMAP) or icon (IMAGE_ICON) resource as a handle; null when missing.
+/// With LR_LOADFROMFILE \p name is a Windows path of a .bmp or .ico file.
+HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
+HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
+BOOL DestroyIcon(HICON hIcon);

@@ -1,0 +1,320 @@
+// platform/src/module/module.cpp - the module table
+// Registered stand-ins answer by file name or full path; any other existing file is
+// loaded as a resource library when it is one. Handles look like image bases.
+
+#include "win/module.h"
+
+#include "common/text.h"
+#include "host/module.h"
+#include "module/module_table.h"
+#include "win/error.h"
+#include "win/resource.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+constexpr ULONG_PTR kProcessModule = 0x00400000;
+constexpr char16_t kProcessPath[] = u"C:\\Windows\\qvhost.exe";
+constexpr char16_t kSystemFolder[] = u"C:\\Windows\\System32\\";
+
+struct Registration {
+  host::ModuleSpec spec;
+  bool builtin = false;
+};
+
+struct Loaded {
+  std::u16string path;
+  std::u16string pathKey;
+  std::u16string fileKey;
+  std::map<std::string, void*> byName;
+  std::map<WORD, void*> byOrdinal;
+  std::shared_ptr<qv::ResourceLibrary> resources;
+  int refs = 0;
+};
+
+struct Table {
+  std::recursive_mutex lock;
+  std::map<std::u16string, Registration> registrations;  // by folded file name
+  std::map<ULONG_PTR, Loaded> loaded;
+  ULONG_PTR nextBase = 0x10000000;
+  std::string lastError;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+const bool kResetRegistered = host::registerReset([] {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  t.loaded.clear();
+  std::erase_if(t.registrations, [](const auto& kv) { return !kv.second.builtin; });
+});
+
+std::u16string fileNameOf(std::u16string_view path) {
+  auto slash = path.find_last_of(u"\\/");
+  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Adds ".dll" to a name without extension; a final "." means "no extension".
+std::u16string withExtension(std::u16string name) {
+  auto file = fileNameOf(name);
+  if (!file.empty() && file.back() == u'.') {
+    name.pop_back();
+  } else if (!file.empty() && file.find(u'.') == std::u16string::npos) {
+    name += u".dll";
+  }
+  return name;
+}
+
+std::u16string registeredPath(const host::ModuleSpec& spec) {
+  return spec.path.empty() ? std::u16string(kSystemFolder) + withExtension(spec.name)
+                           : spec.path;
+}
+
+std::optional<ULONG_PTR> findLoaded(bool byPath, const std::u16string& key) {
+  for (auto& [h, m] : table().loaded)
+    if ((byPath ? m.pathKey : m.fileKey) == key) return h;
+  return std::nullopt;
+}
+
+HMODULE addLoaded(Loaded m) {
+  auto& t = table();
+  ULONG_PTR base = t.nextBase;
+  t.nextBase += 0x10000;
+  m.refs = 1;
+  m.pathKey = qv::folded(m.path);
+  m.fileKey = qv::folded(fileNameOf(m.path));
+  t.loaded.emplace(base, std::move(m));
+  return reinterpret_cast<HMODULE>(base);
+}
+
+HMODULE fail(DWORD code, std::string why) {
+  table().lastError = std::move(why);
+  SetLastError(code);
+  return nullptr;
+}
+
+HMODULE loadRegistered(const Registration& r) {
+  Loaded m;
+  m.path = registeredPath(r.spec);
+  for (const auto& e : r.spec.entries) {
+    if (!e.name.empty()) m.byName[e.name] = e.proc;
+    if (e.ordinal != 0) m.byOrdinal[e.ordinal] = e.proc;
+  }
+  if (!r.spec.resourceFile.empty()) {
+    std::string error;
+    m.resources = qv::ResourceLibrary::load(host::hostPath(r.spec.resourceFile), &error);
+    if (!m.resources) return fail(ERROR_RESOURCE_DATA_NOT_FOUND, error);
+  }
+  return addLoaded(std::move(m));
+}
+
+HMODULE loadDataFile(const std::u16string& path) {
+  auto real = host::hostPath(path);
+  std::error_code ec;
+  if (real.empty() || !std::filesystem::is_regular_file(real, ec))
+    return fail(ERROR_MOD_NOT_FOUND, "no module " + host::toUtf8(path));
+  if (!qv::ResourceLibrary::isLibraryFile(real))
+    return fail(ERROR_BAD_EXE_FORMAT, host::toUtf8(path) + " is not a library");
+  std::string error;
+  auto lib = qv::ResourceLibrary::load(real, &error);
+  if (!lib) return fail(ERROR_BAD_EXE_FORMAT, error);
+  Loaded m;
+  m.path = path;
+  m.resources = std::move(lib);
+  return addLoaded(std::move(m));
+}
+
+const Registration* registrationByPath(const std::u16string& pathKey) {
+  for (auto& [k, r] : table().registrations)
+    if (qv::folded(registeredPath(r.spec)) == pathKey) return &r;
+  return nullptr;
+}
+
+Loaded* loadedOf(HMODULE h) {
+  auto it = table().loaded.find(reinterpret_cast<ULONG_PTR>(h));
+  return it == table().loaded.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
+  std::u16string name(qv::view(lpLibFileName));
+  for (auto& c : name)
+    if (c == u'/') c = u'\\';
+  if (name.empty() || name.back() == u'\\')
+    return fail(ERROR_MOD_NOT_FOUND, "no module " + host::toUtf8(name));
+  name = withExtension(name);
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
+  std::u16string key = qv::folded(hasFolder ? name : fileNameOf(name));
+  if (auto h = findLoaded(hasFolder, key)) {
+    ++t.loaded[*h].refs;
+    return reinterpret_cast<HMODULE>(*h);
+  }
+  if (hasFolder) {
+    if (const Registration* r = registrationByPath(key)) return loadRegistered(*r);
+    return loadDataFile(name);
+  }
+  if (auto it = t.registrations.find(key); it != t.registrations.end())
+    return loadRegistered(it->second);
+  std::u16string systemPath = std::u16string(kSystemFolder) + name;
+  if (auto h = findLoaded(true, qv::folded(systemPath))) {
+    ++t.loaded[*h].refs;
+    return reinterpret_cast<HMODULE>(*h);
+  }
+  return loadDataFile(systemPath);
+}
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
+
+HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
+  if (lpModuleName == nullptr) return reinterpret_cast<HMODULE>(kProcessModule);
+  std::u16string name = withExtension(std::u16string(lpModuleName));
+  for (auto& c : name)
+    if (c == u'/') c = u'\\';
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
+  if (auto h = findLoaded(hasFolder, qv::folded(hasFolder ? name : fileNameOf(name))))
+    return reinterpret_cast<HMODULE>(*h);
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  Loaded* m = loadedOf(hModule);
+  if (m == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* proc = nullptr;
+  if (IS_INTRESOURCE(lpProcName)) {
+    auto it = m->byOrdinal.find(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpProcName)));
+    if (it != m->byOrdinal.end()) proc = it->second;
+  } else if (lpProcName != nullptr) {
+    auto it = m->byName.find(lpProcName);
+    if (it != m->byName.end()) proc = it->second;
+  }
+  if (proc == nullptr) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(proc);
+}
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  auto it = t.loaded.find(reinterpret_cast<ULONG_PTR>(hLibModule));
+  if (it == t.loaded.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--it->second.refs == 0) t.loaded.erase(it);
+  return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  std::u16string path;
+  {
+    auto& t = table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    if (hModule == nullptr || reinterpret_cast<ULONG_PTR>(hModule) == kProcessModule) {
+      path = kProcessPath;
+    } else if (Loaded* m = loadedOf(hModule)) {
+      path = m->path;
+    } else {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+  }
+  if (lpFilename == nullptr || nSize == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() + 1 > nSize) {
+    std::copy_n(path.data(), nSize - 1, lpFilename);
+    lpFilename[nSize - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  qv::copyZ(lpFilename, path);
+  return static_cast<DWORD>(path.size());
+}
+
+namespace qv {
+
+std::shared_ptr<const ResourceLibrary> moduleResources(HMODULE module) {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  Loaded* m = loadedOf(module);
+  return m == nullptr ? nullptr : m->resources;
+}
+
+std::shared_ptr<const ResourceLibrary> libraryResourcesByPath(std::u16string_view path) {
+  std::u16string name = withExtension(std::u16string(path));
+  auto key = qv::folded(name);
+  {
+    auto& t = table();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    if (auto h = findLoaded(true, key)) return t.loaded[*h].resources;
+    if (const Registration* r = registrationByPath(key)) {
+      if (r->spec.resourceFile.empty()) return nullptr;
+      return ResourceLibrary::load(host::hostPath(r->spec.resourceFile), nullptr);
+    }
+  }
+  auto real = host::hostPath(name);
+  if (real.empty() || !ResourceLibrary::isLibraryFile(real)) return nullptr;
+  return ResourceLibrary::load(real, nullptr);
+}
+
+}  // namespace qv
+
+namespace host {
+namespace {
+
+void addRegistration(ModuleSpec spec, bool builtin) {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  spec.name = withExtension(spec.name);
+  auto key = qv::folded(fileNameOf(spec.name));
+  t.registrations[key] = Registration{std::move(spec), builtin};
+}
+
+}  // namespace
+
+void registerModule(ModuleSpec spec) { addRegistration(std::move(spec), false); }
+void registerBuiltinModule(ModuleSpec spec) { addRegistration(std::move(spec), true); }
+
+void unregisterModule(std::u16string_view name) {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  t.registrations.erase(qv::folded(fileNameOf(withExtension(std::u16string(name)))));
+}
+
+int moduleLoadCount(std::u16string_view nameOrPath) {
+  std::u16string name = withExtension(std::u16string(nameOrPath));
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
+  auto h = findLoaded(hasFolder, qv::folded(hasFolder ? name : fileNameOf(name)));
+  return h ? t.loaded[*h].refs : 0;
+}
+
+std::string moduleLoadError() {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  return t.lastError;
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// platform/src/resource/reslib.h - a resource library read from its text form
+// The text format is described in platform/README.md; the library holds each resource
+// in the platform's binary form, keyed by type and name.
+#pragma once
+
+#include "win/types.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct Resource {
+  std::vector<BYTE> data;
+};
+
+/// Key of a type or name: "#<id>" for an integer id, the upper-cased text otherwise
+/// (a text "#123" is the id 123).
+std::u16string resourceKey(LPCWSTR typeOrName);
+
+class ResourceLibrary {
+ public:
+  /// Reads \p file (a real path); files named inside are relative to its folder.
+  /// \returns null with \p error set when the file is not a resource library or is wrong.
+  static std::shared_ptr<ResourceLibrary> load(const std::filesystem::path& file,
+                                               std::string* error);
+  /// True when \p file starts with the format's first line.
+  static bool isLibraryFile(const std::filesystem::path& file);
+
+  /// The resource, or null; \p typeFound tells whether the type exists at all.
+  const Resource* find(LPCWSTR type, LPCWSTR name, bool* typeFound) const;
+
+  void add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data);
+
+ private:
+  std::map<std::u16string, std::map<std::u16string, Resource>> m_types;
+};
+
+}  // namespace qv

@@ -1,0 +1,172 @@
+// platform/src/resource/resource.cpp - finding and loading resources of loaded modules
+
+#include "win/resource.h"
+
+#include "common/text.h"
+#include "host/host.h"
+#include "module/module_table.h"
+#include "resource/image_objects.h"
+#include "win/error.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const qv::Resource* findIn(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  auto lib = qv::moduleResources(module);
+  if (!lib) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  bool typeFound = false;
+  const qv::Resource* r = lib->find(type, name, &typeFound);
+  // The library stays loaded while its resources are used, as on the platform.
+  if (r == nullptr)
+    SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+  return r;
+}
+
+BYTE g_emptyResource = 0;
+
+WORD rd16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+
+// Picks the group entry nearest to \p cx x \p cy (32 x 32 when both are 0) and returns
+// its RT_ICON id; 0 when the group is empty or malformed.
+WORD pickIcon(const std::vector<BYTE>& group, int cx, int cy) {
+  if (group.size() < 6) return 0;
+  unsigned n = rd16(&group[4]);
+  if (group.size() < 6 + 14 * static_cast<size_t>(n)) return 0;
+  if (cx == 0) cx = 32;
+  if (cy == 0) cy = 32;
+  WORD best = 0;
+  int bestScore = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const BYTE* e = &group[6 + 14 * i];
+    int w = e[0] == 0 ? 256 : e[0], h = e[1] == 0 ? 256 : e[1];
+    int score = std::abs(w - cx) + std::abs(h - cy);
+    if (best == 0 || score < bestScore) {
+      best = rd16(e + 12);
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+std::vector<BYTE> readHostFile(LPCWSTR path) {
+  std::ifstream in(host::hostPath(qv::view(path)), std::ios::binary);
+  if (!in) return {};
+  return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
+  return reinterpret_cast<HRSRC>(const_cast<qv::Resource*>(findIn(hModule, lpName, lpType)));
+}
+
+HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD) {
+  return FindResourceW(hModule, lpName, lpType);
+}
+
+DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
+  if (hResInfo == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return static_cast<DWORD>(reinterpret_cast<qv::Resource*>(hResInfo)->data.size());
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC hResInfo) {
+  if (hResInfo == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto& data = reinterpret_cast<qv::Resource*>(hResInfo)->data;
+  return data.empty() ? &g_emptyResource : data.data();
+}
+
+LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+BOOL FreeResource(HGLOBAL) { return FALSE; }
+
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
+  if (lpBuffer == nullptr) return 0;
+  const qv::Resource* bundle =
+      findIn(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING);
+  const WCHAR* text = nullptr;
+  size_t length = 0;
+  if (bundle != nullptr) {
+    const auto& d = bundle->data;
+    size_t pos = 0;
+    for (UINT i = 0; i <= (uID & 15) && pos + 2 <= d.size(); ++i) {
+      size_t len = rd16(&d[pos]);
+      if (i == (uID & 15)) {
+        text = reinterpret_cast<const WCHAR*>(&d[pos + 2]);
+        length = std::min(len, (d.size() - pos - 2) / 2);
+      }
+      pos += 2 + 2 * len;
+    }
+  }
+  if (length == 0) {
+    if (cchBufferMax > 0) lpBuffer[0] = 0;
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  if (cchBufferMax == 0) {
+    *reinterpret_cast<const WCHAR**>(lpBuffer) = text;
+    return static_cast<int>(length);
+  }
+  size_t n = std::min(length, static_cast<size_t>(cchBufferMax - 1));
+  std::memcpy(lpBuffer, text, n * sizeof(WCHAR));
+  lpBuffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (type == IMAGE_BITMAP) {
+    if (fuLoad & LR_LOADFROMFILE) {
+      auto file = readHostFile(name);
+      if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+      }
+      return qv::makeBitmap(file.data() + 14, file.size() - 14);
+    }
+    const qv::Resource* r = findIn(hInst, name, RT_BITMAP);
+    return r == nullptr ? nullptr : qv::makeBitmap(r->data.data(), r->data.size());
+  }
+  if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+    if (fuLoad & LR_LOADFROMFILE) {
+      auto file = readHostFile(name);
+      if (file.size() < 6 + 16 || rd16(&file[0]) != 0 || rd16(&file[2]) != 1) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+      }
+      // The first image of the file.
+      uint32_t size = rd16(&file[14]) | static_cast<uint32_t>(rd16(&file[16])) << 16;
+      uint32_t offset = rd16(&file[18]) | static_cast<uint32_t>(rd16(&file[20])) << 16;
+      if (offset > file.size() || size > file.size() - offset) return nullptr;
+      return qv::makeIcon(file.data() + offset, size);
+    }
+    const qv::Resource* group = findIn(hInst, name, RT_GROUP_ICON);
+    if (group == nullptr) return nullptr;
+    WORD id = pickIcon(group->data, cx, cy);
+    const qv::Resource* image = id == 0 ? nullptr : findIn(hInst, MAKEINTRESOURCEW(id), RT_ICON);
+    return image == nullptr ? nullptr : qv::makeIcon(image->data.data(), image->data.size());
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {
+  return static_cast<HBITMAP>(LoadImageW(hInstance, lpBitmapName, IMAGE_BITMAP, 0, 0, 0));
+}
+
+HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {
+  return static_cast<HICON>(LoadImageW(hInstance, lpIconName, IMAGE_ICON, 32, 32, 0));
+}
+
+BOOL DestroyIcon(HICON hIcon) { return qv::destroyIcon(hIcon) ? TRUE : FALSE; }

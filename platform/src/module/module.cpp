@@ -5,6 +5,7 @@
 #include "win/module.h"
 
 #include "common/text.h"
+#include "module/builtin_modules.h"
 #include "host/module.h"
 #include "module/module_table.h"
 #include "win/error.h"
@@ -42,19 +43,8 @@ struct Table {
   std::map<ULONG_PTR, Loaded> loaded;
   ULONG_PTR nextBase = 0x10000000;
   std::string lastError;
+  std::vector<host::ModuleSpec> extraBuiltins;  // registerBuiltinModule, kept over resets
 };
-
-Table& table() {
-  static Table t;
-  return t;
-}
-
-const bool kResetRegistered = host::registerReset([] {
-  auto& t = table();
-  std::lock_guard<std::recursive_mutex> g(t.lock);
-  t.loaded.clear();
-  std::erase_if(t.registrations, [](const auto& kv) { return !kv.second.builtin; });
-});
 
 std::u16string fileNameOf(std::u16string_view path) {
   auto slash = path.find_last_of(u"\\/");
@@ -71,6 +61,35 @@ std::u16string withExtension(std::u16string name) {
   }
   return name;
 }
+
+void addBuiltins(Table& t);
+
+Table& table() {
+  static Table* t = [] {
+    auto* made = new Table;  // lives to the end of the process
+    addBuiltins(*made);
+    return made;
+  }();
+  return *t;
+}
+
+void addBuiltins(Table& t) {
+  std::vector<host::ModuleSpec> specs = {qv::winsockModule(), qv::kernel32Module()};
+  specs.insert(specs.end(), t.extraBuiltins.begin(), t.extraBuiltins.end());
+  for (auto& spec : specs) {
+    spec.name = withExtension(spec.name);
+    auto key = qv::folded(fileNameOf(spec.name));
+    t.registrations[key] = Registration{std::move(spec), true};
+  }
+}
+
+const bool kResetRegistered = host::registerReset([] {
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  t.loaded.clear();
+  t.registrations.clear();
+  addBuiltins(t);
+});
 
 std::u16string registeredPath(const host::ModuleSpec& spec) {
   return spec.path.empty() ? std::u16string(kSystemFolder) + withExtension(spec.name)
@@ -288,6 +307,7 @@ void addRegistration(ModuleSpec spec, bool builtin) {
   std::lock_guard<std::recursive_mutex> g(t.lock);
   spec.name = withExtension(spec.name);
   auto key = qv::folded(fileNameOf(spec.name));
+  if (builtin) t.extraBuiltins.push_back(spec);
   t.registrations[key] = Registration{std::move(spec), builtin};
 }
 

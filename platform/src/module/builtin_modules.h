@@ -1,0 +1,15 @@
+// platform/src/module/builtin_modules.h - the platform's own libraries in the module table
+// The module table registers these when it is first used (so that their objects are
+// always linked in) and again after every reset.
+#pragma once
+
+#include "host/module.h"
+
+namespace qv {
+
+/// "Ws2_32.dll": network names from the host script (winsock.cpp).
+host::ModuleSpec winsockModule();
+/// "Kernel32.dll": the functions the system looks up by name at run time (kernel32.cpp).
+host::ModuleSpec kernel32Module();
+
+}  // namespace qv

@@ -3,6 +3,7 @@
 #include "host/module.h"
 #include "host/sample_device.h"
 #include "win/error.h"
+#include "win/file.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/version.h"
@@ -251,6 +252,19 @@ TEST_F(ResourceTest, VersionBlockAnswersFixedStringAndTranslation) {
 
   EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\Nothing", &p, &len));
   EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\Drivers\\TQ\\none.dll", &handle), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Kernel32Module, AnswersTheFunctionsLookedUpByName) {
+  host::resetAll();
+  HMODULE k = LoadLibraryW(u"Kernel32.dll");
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(GetProcAddress(k, "GetNativeSystemInfo"), nullptr);
+  EXPECT_NE(GetProcAddress(k, "GetUserPreferredUILanguages"), nullptr);
+  FreeLibrary(k);
 }
 
 }  // namespace

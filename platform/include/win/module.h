@@ -6,6 +6,8 @@
 
 #include "win/types.h"
 
+// GetModuleFileNameW is declared in win/file.h and answers for the modules here too.
+
 // A generic entry point; cast to the real type before the call (GCC casts this one to any
 // function type without a warning).
 using FARPROC = void (*)();
@@ -33,6 +35,3 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 /// Drops one reference; the library leaves the table at the last.
 BOOL FreeLibrary(HMODULE hLibModule);
-/// The module's full Windows path; the result is the characters copied without the
-/// terminator, \p nSize on truncation (ERROR_INSUFFICIENT_BUFFER), 0 on failure.
-DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);

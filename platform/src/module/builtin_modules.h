@@ -9,7 +9,7 @@ namespace qv {
 
 /// "Ws2_32.dll": network names from the host script (winsock.cpp).
 host::ModuleSpec winsockModule();
-/// "Kernel32.dll": the functions the system looks up by name at run time (kernel32.cpp).
+/// "Kernel32.dll": the kernel functions the system looks up by name (kernel32.cpp).
 host::ModuleSpec kernel32Module();
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "module/builtin_modules.h"
 #include "host/module.h"
 #include "module/module_table.h"
+#include "process_state.h"
 #include "win/error.h"
 #include "win/resource.h"
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr ULONG_PTR kProcessModule = 0x00400000;
-constexpr char16_t kProcessPath[] = u"C:\\Windows\\qvhost.exe";
 constexpr char16_t kSystemFolder[] = u"C:\\Windows\\System32\\";
 
 struct Registration {
@@ -63,11 +63,13 @@ std::u16string withExtension(std::u16string name) {
 }
 
 void addBuiltins(Table& t);
+bool lookupPath(HMODULE module, std::u16string& path);
 
 Table& table() {
   static Table* t = [] {
     auto* made = new Table;  // lives to the end of the process
     addBuiltins(*made);
+    qv::setModulePathLookup(&lookupPath);  // GetModuleFileNameW asks the table
     return made;
   }();
   return *t;
@@ -161,6 +163,16 @@ Loaded* loadedOf(HMODULE h) {
   return it == table().loaded.end() ? nullptr : &it->second;
 }
 
+bool lookupPath(HMODULE module, std::u16string& path) {
+  if (reinterpret_cast<ULONG_PTR>(module) == kProcessModule) return qv::modulePath(nullptr, path);
+  auto& t = table();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  Loaded* m = loadedOf(module);
+  if (m == nullptr) return false;
+  path = m->path;
+  return true;
+}
+
 }  // namespace
 
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
@@ -241,34 +253,6 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   }
   if (--it->second.refs == 0) t.loaded.erase(it);
   return TRUE;
-}
-
-DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-  std::u16string path;
-  {
-    auto& t = table();
-    std::lock_guard<std::recursive_mutex> g(t.lock);
-    if (hModule == nullptr || reinterpret_cast<ULONG_PTR>(hModule) == kProcessModule) {
-      path = kProcessPath;
-    } else if (Loaded* m = loadedOf(hModule)) {
-      path = m->path;
-    } else {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return 0;
-    }
-  }
-  if (lpFilename == nullptr || nSize == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  if (path.size() + 1 > nSize) {
-    std::copy_n(path.data(), nSize - 1, lpFilename);
-    lpFilename[nSize - 1] = 0;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return nSize;
-  }
-  qv::copyZ(lpFilename, path);
-  return static_cast<DWORD>(path.size());
 }
 
 namespace qv {

@@ -1,6 +1,7 @@
 // platform/src/process.cpp - environment, command line, identity and well-known folders
 
 #include "process_state.h"
+#include "kernel_object.h"
 #include "win/error.h"
 #include "win/memory.h"
 #include "win/system.h"
@@ -8,6 +9,7 @@
 
 #include "host/system.h"
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -210,6 +212,8 @@ void setEnvironmentVariable(std::u16string name, std::optional<std::u16string> v
   }
 }
 
+size_t openHandleCount() { return qv::openHandleCount(); }
+
 std::u16string debugOutput() {
   auto& s = qv::state();
   std::lock_guard<std::mutex> g(s.lock);
@@ -288,7 +292,7 @@ BOOL ExpandEnvironmentStringsForUserW(HANDLE /*token*/, LPCWSTR src, LPWSTR dst,
 LPWSTR GetCommandLineW() {
   // A stable copy per distinct command line, as the real one lives for the process.
   static std::mutex lock;
-  static std::vector<std::u16string> kept;
+  static std::deque<std::u16string> kept;  // a deque: earlier texts never move
   std::u16string line;
   {
     auto& s = qv::state();

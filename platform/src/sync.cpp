@@ -410,6 +410,15 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
 
 DWORD GetCurrentThreadId() { return currentThreadId(); }
 
+namespace {
+template <class T>
+T compareExchange(T volatile* target, T exchange, T comparand) {
+  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
+                              __ATOMIC_SEQ_CST);
+  return comparand;  // the old value, whether or not it was replaced
+}
+}  // namespace
+
 LONG InterlockedIncrement(LONG volatile* value) {
   return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
 }
@@ -423,9 +432,7 @@ LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
   return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
 }
 LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand) {
-  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                              __ATOMIC_SEQ_CST);
-  return comparand;
+  return compareExchange(target, exchange, comparand);
 }
 LONGLONG InterlockedIncrement64(LONGLONG volatile* value) {
   return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
@@ -435,15 +442,11 @@ LONGLONG InterlockedDecrement64(LONGLONG volatile* value) {
 }
 LONGLONG InterlockedCompareExchange64(LONGLONG volatile* target, LONGLONG exchange,
                                       LONGLONG comparand) {
-  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                              __ATOMIC_SEQ_CST);
-  return comparand;
+  return compareExchange(target, exchange, comparand);
 }
 PVOID InterlockedExchangePointer(PVOID volatile* target, PVOID value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 PVOID InterlockedCompareExchangePointer(PVOID volatile* target, PVOID exchange, PVOID comparand) {
-  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                              __ATOMIC_SEQ_CST);
-  return comparand;
+  return compareExchange(target, exchange, comparand);
 }

@@ -168,6 +168,7 @@ TEST_F(FileTest, ReadsWritesAndSeeks) {
   SetLastError(0);
   EXPECT_FALSE(CloseHandle(h));  // closed twice
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(host::openHandleCount(), 0u);
 }
 
 TEST_F(FileTest, EnforcesSharingAndDeleteOnClose) {

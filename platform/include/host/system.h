@@ -23,6 +23,8 @@ void setCommandLine(std::u16string commandLine);
 /// APPDATA, LOCALAPPDATA, PUBLIC, ProgramData, ALLUSERSPROFILE, ProgramFiles, USERNAME,
 /// COMPUTERNAME, OS.
 void setEnvironmentVariable(std::u16string name, std::optional<std::u16string> value);
+/// Kernel handles open now (files, searches, mutexes, events, threads), for leak checks.
+size_t openHandleCount();
 /// What OutputDebugStringW/A wrote since the reset.
 std::u16string debugOutput();
 

@@ -296,6 +296,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, L
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
+  } else if ((flags & WC_ERR_INVALID_CHARS) != 0) {
+    SetLastError(ERROR_INVALID_FLAGS);  // only UTF-8 knows that flag
+    return 0;
   } else if (!converters().known(cp)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

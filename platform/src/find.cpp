@@ -85,10 +85,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
   size_t slash = text.rfind(u'\\');
   std::u16string folder = slash == std::u16string::npos ? u"." : text.substr(0, slash + 1);
   std::u16string part = slash == std::u16string::npos ? text : text.substr(slash + 1);
-  if (folder.size() == 3 && folder[1] == u':')
-    folder = folder;  // keep "C:\"
-  else if (folder.size() > 1 && folder.back() == u'\\')
-    folder.pop_back();
+  bool driveRootFolder = folder.size() == 3 && folder[1] == u':';  // "C:\" keeps its slash
+  if (!driveRootFolder && folder.size() > 1 && folder.back() == u'\\') folder.pop_back();
   bool wild = part.find_first_of(u"*?") != std::u16string::npos;
   if (part.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);

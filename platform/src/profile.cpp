@@ -290,7 +290,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
   if (*p == u'-' || *p == u'+') negative = *p++ == u'-';
   uint32_t v = 0;
   while (*p >= u'0' && *p <= u'9') v = v * 10 + uint32_t(*p++ - u'0');
-  return negative ? 0u - v : v;
+  return negative ? 0u : v;  // a value below zero reads as zero
 }
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file) {

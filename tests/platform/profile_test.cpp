@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileTest, IntegersSectionsAndMissingFiles) {
   EXPECT_EQ(GetPrivateProfileIntW(u"ds", u"trace", 9, kIni), 1u);
   EXPECT_EQ(GetPrivateProfileIntW(u"DS", u"Missing", 7, kIni), 7u);
+  WritePrivateProfileStringW(u"N", u"digits", u"102abc", kIni);
+  WritePrivateProfileStringW(u"N", u"negative", u"-5", kIni);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"digits", 7, kIni), 102u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"negative", 7, kIni), 0u);  // below zero reads as 0
   EXPECT_EQ(GetPrivateProfileIntW(u"DS", u"TRACE", 7, u"C:\\none.ini"), 7u);
 
   WCHAR buf[64];

@@ -148,6 +148,7 @@ TEST_F(TextTest, RefusesBadConversionParameters) {
       {CP_UTF8, 0, nullptr, &used, -1, ERROR_INVALID_PARAMETER},
       {CP_UTF8, WC_NO_BEST_FIT_CHARS, nullptr, nullptr, -1, ERROR_INVALID_FLAGS},
       {CP_ACP, 0, nullptr, nullptr, 0, ERROR_INVALID_PARAMETER},  // nothing to convert
+      {CP_ACP, WC_ERR_INVALID_CHARS, nullptr, nullptr, -1, ERROR_INVALID_FLAGS},
   };
   for (const auto& c : cases) {
     SetLastError(0);

@@ -16,8 +16,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
                                DWORD size, LPCWSTR file);
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR file);
-/// The value as a decimal integer (leading sign allowed, digits up to the first other
-/// character), \p defaultValue when the key is missing.
+/// The value as a decimal integer: the digits up to the first other character ("102abc"
+/// is 102), 0 for a value below zero, \p defaultValue when the key is missing.
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 /// The "key=value" lines of a section as a multi-string (comments left out).
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file);

@@ -43,9 +43,10 @@ struct ShareTable {
   std::map<std::string, std::list<ShareEntry>> open;
 };
 
+// Never destroyed: handles still open at exit close after other statics are gone.
 ShareTable& shares() {
-  static ShareTable t;
-  return t;
+  static auto* t = new ShareTable;
+  return *t;
 }
 
 // Handles without data or delete access take no part in sharing.

@@ -21,8 +21,15 @@
 
 namespace {
 
-std::mutex g_lock;
-std::condition_variable g_changed;
+// Never destroyed: a finished thread may still touch them while the process exits.
+std::mutex& syncLock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::condition_variable& syncChanged() {
+  static auto* cv = new std::condition_variable;
+  return *cv;
+}
 
 std::atomic<DWORD> g_nextThreadId{0x1000};
 thread_local DWORD t_threadId = 0;
@@ -34,7 +41,7 @@ DWORD currentThreadId() {
 
 class Waitable : public qv::KernelObject {
  public:
-  // Both under g_lock.
+  // Both under syncLock().
   virtual bool signaled(DWORD thread) const = 0;
   /// Takes the object for \p thread; \returns WAIT_OBJECT_0 or WAIT_ABANDONED.
   virtual DWORD acquire(DWORD /*thread*/) { return WAIT_OBJECT_0; }
@@ -116,7 +123,7 @@ std::map<std::u16string, std::weak_ptr<Waitable>>& names() {
 }
 
 const bool kRegistered = host::registerReset([] {
-  std::lock_guard<std::mutex> g(g_lock);
+  std::lock_guard<std::mutex> g(syncLock());
   names().clear();
 });
 
@@ -140,7 +147,7 @@ HANDLE createNamed(LPCWSTR name, Make make) {
   std::shared_ptr<T> object;
   bool existed = false;
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     if (name != nullptr && *name != 0) {
       auto& slot = names()[objectName(name)];
       if (auto old = slot.lock()) {
@@ -171,7 +178,7 @@ HANDLE openNamed(LPCWSTR name) {
   }
   std::shared_ptr<T> object;
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     auto it = names().find(objectName(name));
     if (it != names().end()) object = std::dynamic_pointer_cast<T>(it->second.lock());
   }
@@ -234,7 +241,7 @@ HANDLE CreateMutexW(SECURITY_ATTRIBUTES* /*security*/, BOOL initialOwner, LPCWST
   if (h != nullptr && created && initialOwner) {
     DWORD error = GetLastError();
     auto m = qv::findHandleAs<MutexObject>(h);
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     m->acquire(self);
     SetLastError(error);
   }
@@ -258,13 +265,13 @@ BOOL ReleaseMutex(HANDLE mutex) {
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     if (!m->release(currentThreadId())) {
       SetLastError(ERROR_NOT_OWNER);
       return FALSE;
     }
   }
-  g_changed.notify_all();
+  syncChanged().notify_all();
   return TRUE;
 }
 
@@ -294,10 +301,10 @@ BOOL setEventState(HANDLE event, bool state) {
     return FALSE;
   }
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     e->set(state);
   }
-  if (state) g_changed.notify_all();
+  if (state) syncChanged().notify_all();
   return TRUE;
 }
 }  // namespace
@@ -321,7 +328,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
   }
   DWORD self = currentThreadId();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  std::unique_lock<std::mutex> lk(g_lock);
+  std::unique_lock<std::mutex> lk(syncLock());
   bool timedOut = false;
   for (;;) {
     if (waitAll) {
@@ -339,9 +346,9 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
     }
     if (timedOut) return WAIT_TIMEOUT;
     if (milliseconds == INFINITE) {
-      g_changed.wait(lk);
+      syncChanged().wait(lk);
     } else {
-      timedOut = g_changed.wait_until(lk, deadline) == std::cv_status::timeout;
+      timedOut = syncChanged().wait_until(lk, deadline) == std::cv_status::timeout;
     }
   }
 }
@@ -364,19 +371,19 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES* /*security*/, SIZE_T /*stackSize*/,
   std::thread([thread, start, parameter] {
     t_threadId = thread->m_id;
     {
-      std::unique_lock<std::mutex> lk(g_lock);
-      g_changed.wait(lk, [&] { return !thread->m_suspended; });
+      std::unique_lock<std::mutex> lk(syncLock());
+      syncChanged().wait(lk, [&] { return !thread->m_suspended; });
     }
     DWORD code = start(parameter);
     {
-      std::lock_guard<std::mutex> g(g_lock);
+      std::lock_guard<std::mutex> g(syncLock());
       for (auto& weak : t_ownedMutexes)
         if (auto m = weak.lock()) m->abandon(thread->m_id);
       thread->m_exitCode = code;
       thread->m_done = true;
     }
     t_ownedMutexes.clear();
-    g_changed.notify_all();
+    syncChanged().notify_all();
   }).detach();
   return h;
 }
@@ -389,11 +396,11 @@ DWORD ResumeThread(HANDLE handle) {
   }
   DWORD previous;
   {
-    std::lock_guard<std::mutex> g(g_lock);
+    std::lock_guard<std::mutex> g(syncLock());
     previous = thread->m_suspended ? 1 : 0;
     thread->m_suspended = false;
   }
-  g_changed.notify_all();
+  syncChanged().notify_all();
   return previous;
 }
 
@@ -403,7 +410,7 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::mutex> g(g_lock);
+  std::lock_guard<std::mutex> g(syncLock());
   *exitCode = thread->m_exitCode;
   return TRUE;
 }

@@ -24,12 +24,14 @@ class PatternEngine : public VEK_GenerateEngine {
   bool initiate(const VEK_Header* header, VEK_DstBuffer* dst, Log* log, const char* name) {
     m_log = log;
     m_name = name;
-    return VEK_GenerateEngine::initiate(header, dst) && dst->block_bytes(m_header.line_bytes());
+    return VEK_GenerateEngine::initiate(header, dst) && dst != nullptr &&
+           dst->block_bytes(m_header.line_bytes());
   }
   bool execute() override {
     if (m_line >= m_header.height) return false;
     uint8_t* out = m_dst->get();
     if (out == nullptr) return false;
+    last_out = out;
     for (uint64_t x = 0; x < m_header.line_bytes(); ++x) out[x] = patternByte(m_line, x);
     ++m_line;
     return m_dst->release(m_header.line_bytes());
@@ -39,6 +41,7 @@ class PatternEngine : public VEK_GenerateEngine {
     return VEK_GenerateEngine::finish();
   }
   uint64_t lines() const { return m_line; }
+  uint8_t* last_out = nullptr;  // where the last line was written
 
  private:
   uint64_t m_line = 0;
@@ -81,7 +84,7 @@ class CollectEngine : public VEK_AnalyzeEngine {
     m_name = name;
     if (!VEK_AnalyzeEngine::initiate(h, s)) return false;
     m_line_bytes = h->line_bytes();
-    return s->block_bytes(m_line_bytes);
+    return s != nullptr && s->block_bytes(m_line_bytes);
   }
   bool execute() override {
     const uint8_t* in = m_src->get_block();

@@ -113,6 +113,7 @@ TEST_F(EngineTest, LineEngineRunsOncePerLineAndCountsFailedLines) {
       dynamic_cast<VEK_STBlockDstBuffer*>(static_cast<VEK_DstBufferProxy*>(flaky->dst())->bound());
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->written(), 18u);
+  reader->end();
   EXPECT_TRUE(manager.clear());
   expectNoError(manager);
 }
@@ -141,7 +142,10 @@ TEST_F(EngineTest, SingleReaderGetsTheLineWrittenIntoItsOwnMemory) {
   std::vector<uint8_t> line(8);
   for (uint64_t y = 0; y < 2; ++y) {
     ASSERT_TRUE(reader->get(line.data(), nullptr));
-    EXPECT_EQ(source->last_out, line.data());  // written in place, no copy
+    // Written in place, no copy (after the last line the source has run dry and is gone).
+    if (y == 0) {
+      EXPECT_EQ(source->last_out, line.data());
+    }
     EXPECT_EQ(line[7], test::patternByte(y, 7));
     EXPECT_TRUE(reader->release());
   }
@@ -154,10 +158,12 @@ TEST_F(EngineTest, SingleReaderGetsTheLineWrittenIntoItsOwnMemory) {
 TEST_F(EngineTest, WSEngineRefusesSkipPastItsHeight) {
   test::grayHeader(header, 2, 1);
   VEK_Engine* invert = op.invert(op.pattern(header));
-  ASSERT_NE(invert->src_buffer(), nullptr);
+  VEK_SrcBuffer* reader = invert->src_buffer();
+  ASSERT_NE(reader, nullptr);
   EXPECT_TRUE(invert->execute());
   EXPECT_FALSE(invert->skip());
   EXPECT_FALSE(invert->execute());
+  reader->end();
   EXPECT_TRUE(manager.clear());
 }
 

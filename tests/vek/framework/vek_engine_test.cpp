@@ -126,6 +126,9 @@ TEST_F(EngineTest, SkipTravelsThroughLineEnginesWithoutOutput) {
   EXPECT_TRUE(reader->skip());
   auto* impl = static_cast<VEK_SrcBufferImpl*>(reader);
   EXPECT_EQ(impl->position(), 0u);  // the skipped line occupies no position
+  auto* out = static_cast<VEK_DstBufferProxy*>(static_cast<VEK_BufferOutputEngine*>(invert)->dst());
+  EXPECT_EQ(out->bound()->written(), 0u);
+  EXPECT_EQ(out->bound()->skipped(), 3u);  // one line of W bytes
   const uint8_t* line = reader->get_block();
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line[0], static_cast<uint8_t>(~test::patternByte(1, 0)));

@@ -354,6 +354,28 @@ TEST_P(MemoryFailureTest, ReportsItsRow) {
 INSTANTIATE_TEST_SUITE_P(Rows, MemoryFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& i) { return std::string(i.param.name); });
 
+TEST(MemoryReaderTest, ByteArrayCounterIsTheHighestPositionRead) {
+  // Two branches both read the whole image: the counter ends at the plane length.
+  TestManager manager;
+  VEK_Header h(&manager);
+  makeHeader(h, kLayouts[1], 4, 3);
+  std::vector<uint8_t> in = randomImage(h, 4, 4), out1(12), out2(12);
+  uint64_t counter = 0;
+  VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&h, in.data(), in.size(), &counter);
+  VEK_Vector<VEK_Engine*> branches = reader->branch(2);
+  ASSERT_EQ(branches.size(), 2u);
+  VEK_Engine* w1 = VEK_WriteMemory(&manager).engine(branches[0], out1.data(), 12, nullptr);
+  VEK_Engine* w2 = VEK_WriteMemory(&manager).engine(branches[1], out2.data(), 12, nullptr);
+  while (w1->execute()) {
+  }
+  while (w2->execute()) {
+  }
+  EXPECT_EQ(out1, in);
+  EXPECT_EQ(out2, in);
+  EXPECT_EQ(counter, 12u);
+  expectNoError(manager);
+}
+
 TEST(MemoryReaderTest, CodedStreamEndsWithAShortBlock) {
   TestManager manager;
   VEK_Header h(&manager);

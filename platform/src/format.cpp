@@ -501,6 +501,34 @@ HRESULT StringCchLengthW(LPCWSTR s, size_t maxChars, size_t* length) {
   return S_OK;
 }
 
+LPWSTR StrFormatByteSizeW(LONGLONG size, LPWSTR buffer, UINT chars) {
+  if (buffer == nullptr || chars == 0) return nullptr;
+  static constexpr const char16_t* kUnits[] = {u"KB", u"MB", u"GB", u"TB", u"PB", u"EB"};
+  WCHAR text[32];
+  uint64_t v = size < 0 ? 0 : static_cast<uint64_t>(size);
+  if (v < 1024) {
+    wsprintfW(text, u"%I64u bytes", v);
+  } else {
+    int unit = 0;
+    uint64_t scale = 1024;
+    while (unit < 5 && v / scale >= 1024) {
+      scale *= 1024;
+      ++unit;
+    }
+    // Hundredths of the unit, cut; the remainder times 100 may not fit 64 bits.
+    uint64_t whole = v / scale;
+    auto frac = static_cast<uint64_t>(static_cast<long double>(v % scale) * 100 / scale);
+    if (whole < 10)
+      wsprintfW(text, u"%I64u.%02I64u %s", whole, frac, kUnits[unit]);
+    else if (whole < 100)
+      wsprintfW(text, u"%I64u.%I64u %s", whole, frac / 10, kUnits[unit]);
+    else
+      wsprintfW(text, u"%I64u %s", whole, kUnits[unit]);
+  }
+  StringCchCopyW(buffer, chars, text);
+  return buffer;
+}
+
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD /*messageId*/, DWORD /*languageId*/,
                      LPWSTR buffer, DWORD size, va_list* args) {
   if ((flags & FORMAT_MESSAGE_FROM_STRING) == 0) {

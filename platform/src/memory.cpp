@@ -5,6 +5,9 @@
 #include "win/memory.h"
 #include "win/error.h"
 
+#include "host/system.h"
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -185,7 +188,35 @@ Heap* heapOf(HANDLE heap) {
   return heaps().heaps.count(h) != 0 ? h : nullptr;
 }
 
+constexpr ULONGLONG kGiB = 1ULL << 30;
+constexpr ULONGLONG kTotalVirtual = sizeof(void*) == 8 ? 128ULL << 40 : 2 * kGiB;
+constexpr ULONGLONG kDefaultAvailVirtual = sizeof(void*) == 8 ? kTotalVirtual - kGiB : 3 * kGiB / 2;
+
+std::atomic<ULONGLONG> g_availVirtual{kDefaultAvailVirtual};
+
+const bool kRegistered = host::registerReset([] { g_availVirtual = kDefaultAvailVirtual; });
+
 }  // namespace
+
+namespace host {
+void setAvailableVirtualMemory(ULONGLONG bytes) { g_availVirtual = bytes; }
+}  // namespace host
+
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
+  if (status == nullptr || status->dwLength != sizeof(MEMORYSTATUSEX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  status->dwMemoryLoad = 50;
+  status->ullTotalPhys = 8 * kGiB;
+  status->ullAvailPhys = 4 * kGiB;
+  status->ullTotalPageFile = 12 * kGiB;
+  status->ullAvailPageFile = 8 * kGiB;
+  status->ullTotalVirtual = kTotalVirtual;
+  status->ullAvailVirtual = g_availVirtual;
+  status->ullAvailExtendedVirtual = 0;
+  return TRUE;
+}
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) { return globalAlloc(flags, bytes); }
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {

@@ -12,15 +12,15 @@ namespace {
 TEST(DevmodeLayout, FieldsSitAtTheirDocumentedBytes) {
   DEVMODEW dm;
   std::memset(&dm, 0, sizeof dm);
-  dm.dmSpecVersion = DM_SPECVERSION;  // 64: 01 04
-  dm.dmSize = sizeof(DEVMODEW);       // 68: dc 00
-  dm.dmDriverExtra = 0x1234;          // 70: 34 12
+  dm.dmSpecVersion = DM_SPECVERSION;        // 64: 01 04
+  dm.dmSize = sizeof(DEVMODEW);             // 68: dc 00
+  dm.dmDriverExtra = 0x1234;                // 70: 34 12
   dm.dmFields = DM_PAPERSIZE | DM_COLLATE;  // 72: 02 80 00 00
-  dm.dmPaperSize = DMPAPER_A4;        // 78: 09 00
-  dm.dmCollate = DMCOLLATE_TRUE;      // 100: 01 00
-  dm.dmFormName[0] = u'A';            // 102: 41 00
-  dm.dmNup = DMNUP_ONEUP;             // 180: 02 00 00 00
-  dm.dmPanningHeight = 0xAABBCCDD;    // 216: dd cc bb aa
+  dm.dmPaperSize = DMPAPER_A4;              // 78: 09 00
+  dm.dmCollate = DMCOLLATE_TRUE;            // 100: 01 00
+  dm.dmFormName[0] = u'A';                  // 102: 41 00
+  dm.dmNup = DMNUP_ONEUP;                   // 180: 02 00 00 00
+  dm.dmPanningHeight = 0xAABBCCDD;          // 216: dd cc bb aa
   const auto* b = reinterpret_cast<const BYTE*>(&dm);
   EXPECT_EQ(sizeof dm, 220u);
   EXPECT_EQ(b[64], 0x01);
@@ -68,9 +68,9 @@ TEST(DevmodeValues, AreThePlatformNumbers) {
 TEST(LogfontLayout, Is92Bytes) {
   LOGFONTW lf;
   std::memset(&lf, 0, sizeof lf);
-  lf.lfWeight = FW_BOLD;   // 16: bc 02
+  lf.lfWeight = FW_BOLD;            // 16: bc 02
   lf.lfCharSet = SHIFTJIS_CHARSET;  // 23: 80
-  lf.lfFaceName[31] = u'z';  // 90: 7a 00
+  lf.lfFaceName[31] = u'z';         // 90: 7a 00
   const auto* b = reinterpret_cast<const BYTE*>(&lf);
   EXPECT_EQ(sizeof lf, 92u);
   EXPECT_EQ(b[16], 0xbc);

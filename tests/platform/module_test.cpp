@@ -33,8 +33,8 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, RegisteredLibraryAnswersByNameWithEntryPoints) {
-  host::registerModule({u"Helper.dll", u"", {host::entry("Answer", &answer42),
-                                              host::entry("", &answer7, 3)}, u""});
+  host::registerModule(
+      {u"Helper.dll", u"", {host::entry("Answer", &answer42), host::entry("", &answer7, 3)}, u""});
   HMODULE a = LoadLibraryW(u"helper");  // ".dll" is added, case does not matter
   ASSERT_NE(a, nullptr);
   HMODULE b = LoadLibraryExW(u"C:\\Windows\\System32\\HELPER.DLL", nullptr, 0);
@@ -123,12 +123,9 @@ TEST_P(LoadStringTest, CopiesCutsOrMisses) {
 }
 
 const StringCase kStringCases[] = {
-    {"Whole", 100, 128, 16, u"Ravelline TQ7140"},
-    {"CutToBufferLessOne", 100, 6, 5, u"Ravel"},
-    {"BufferOfOneGivesEmpty", 100, 1, 0, u""},
-    {"MissingInExistingBundle", 106, 128, 0, u""},
-    {"MissingBundle", 999, 128, 0, u""},
-    {"FormName", 20129, 128, 12, u"TQ Custom 15"},
+    {"Whole", 100, 128, 16, u"Ravelline TQ7140"}, {"CutToBufferLessOne", 100, 6, 5, u"Ravel"},
+    {"BufferOfOneGivesEmpty", 100, 1, 0, u""},    {"MissingInExistingBundle", 106, 128, 0, u""},
+    {"MissingBundle", 999, 128, 0, u""},          {"FormName", 20129, 128, 12, u"TQ Custom 15"},
 };
 INSTANTIATE_TEST_SUITE_P(Strings, LoadStringTest, ::testing::ValuesIn(kStringCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -189,13 +186,13 @@ TEST_F(ResourceTest, DialogIsADlgTemplate) {
   EXPECT_EQ(u16(20), 0u);          // default class
   EXPECT_EQ(u16(22), u'P');        // caption "Paper" at 22..33
   EXPECT_EQ(u16(32), 0u);
-  EXPECT_EQ(u16(34), 8u);          // point size, then "MS Shell Dlg"
+  EXPECT_EQ(u16(34), 8u);  // point size, then "MS Shell Dlg"
   size_t item = (36 + 13 * 2 + 3) & ~size_t{3};
-  EXPECT_EQ(u32(item), 0x50000000u);        // first control's style
-  EXPECT_EQ(u16(item + 16), 1001u);         // its id
-  EXPECT_EQ(u16(item + 18), 0xFFFFu);       // class by atom:
-  EXPECT_EQ(u16(item + 20), 0x0082u);       // STATIC
-  EXPECT_EQ(u16(item + 22), u'P');          // "Paper size:"
+  EXPECT_EQ(u32(item), 0x50000000u);   // first control's style
+  EXPECT_EQ(u16(item + 16), 1001u);    // its id
+  EXPECT_EQ(u16(item + 18), 0xFFFFu);  // class by atom:
+  EXPECT_EQ(u16(item + 20), 0x0082u);  // STATIC
+  EXPECT_EQ(u16(item + 22), u'P');     // "Paper size:"
 }
 
 TEST_F(ResourceTest, BitmapIsTheDibOfItsFile) {
@@ -214,8 +211,8 @@ TEST_F(ResourceTest, IconGroupPointsAtItsImage) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(SizeofResource(lib, g), 6u + 14u);
   auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(lib, g)));
-  EXPECT_EQ(dir[4], 1);   // one image
-  EXPECT_EQ(dir[6], 2);   // 2 x 2
+  EXPECT_EQ(dir[4], 1);  // one image
+  EXPECT_EQ(dir[6], 2);  // 2 x 2
   WORD id = static_cast<WORD>(dir[18] | dir[19] << 8);
   HRSRC image = FindResourceW(lib, MAKEINTRESOURCEW(id), RT_ICON);
   EXPECT_EQ(SizeofResource(lib, image), 40u + 16u + 8u);

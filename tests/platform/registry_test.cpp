@@ -17,9 +17,9 @@ class RegistryTest : public ::testing::Test {
 
   HKEY create(HKEY root, const char16_t* path, REGSAM sam = KEY_ALL_ACCESS) {
     HKEY h = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &h,
-                              nullptr),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &h, nullptr),
+        ERROR_SUCCESS);
     return h;
   }
 };
@@ -85,8 +85,7 @@ TEST_F(RegistryTest, QueryProbesSizeAndAnswersMoreData) {
 TEST_F(RegistryTest, EmptyNameIsTheDefaultValue) {
   HKEY h = create(HKEY_CURRENT_USER, u"Software\\T");
   DWORD v = 0x40;
-  ASSERT_EQ(RegSetValueExW(h, u"", 0, REG_BINARY, reinterpret_cast<BYTE*>(&v), 4),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(h, u"", 0, REG_BINARY, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
   DWORD out = 0, size = 4;
   EXPECT_EQ(RegQueryValueExW(h, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &size),
             ERROR_SUCCESS);
@@ -105,8 +104,7 @@ TEST_F(RegistryTest, AccessRightsOfTheHandleAreChecked) {
             ERROR_ACCESS_DENIED);
   RegCloseKey(h);
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\T", 0, KEY_WRITE, &h), ERROR_SUCCESS);
-  EXPECT_EQ(RegSetValueExW(h, u"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(h, u"x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
   DWORD size = 4;
   EXPECT_EQ(RegQueryValueExW(h, u"x", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
   RegCloseKey(h);
@@ -147,8 +145,7 @@ TEST_F(RegistryTest, EnumeratesWithTheDocumentedLimits) {
   EXPECT_EQ(std::u16string(name), u"Alpha");
   EXPECT_EQ(cch, 5u);
   cch = 4;  // "beta" needs 5 with its terminator
-  EXPECT_EQ(RegEnumKeyExW(h, 1, name, &cch, nullptr, nullptr, nullptr, nullptr),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumKeyExW(h, 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
   cch = 16;
   EXPECT_EQ(RegEnumKeyExW(h, 2, name, &cch, nullptr, nullptr, nullptr, nullptr),
             ERROR_NO_MORE_ITEMS);
@@ -192,8 +189,7 @@ TEST_F(RegistryTest, SavedRegistryLoadsBackAfterReset) {
   EXPECT_FALSE(host::regKeyExists(HKEY_CURRENT_USER, u"Software\\Q [x]"));
   ASSERT_TRUE(host::loadRegistry(copy));
   std::filesystem::remove(copy);
-  EXPECT_EQ(host::regString(HKEY_CURRENT_USER, u"software\\q [x]", u"Name \"%\""),
-            u"Wert \u00e9");
+  EXPECT_EQ(host::regString(HKEY_CURRENT_USER, u"software\\q [x]", u"Name \"%\""), u"Wert \u00e9");
   auto dw = host::regValue(HKEY_LOCAL_MACHINE, u"SYSTEM\\P", u"");
   ASSERT_TRUE(dw);
   EXPECT_EQ(dw->type, REG_DWORD);

@@ -4,6 +4,7 @@
 #include "win/error.h"
 #include "win/memory.h"
 
+#include "host/system.h"
 #include "host/text.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,35 @@ TEST_F(TextTest, WideCompareAndCopyHelpers) {
   EXPECT_EQ(wcstol(u" -0x1f!", &end, 0), -31);
   EXPECT_EQ(*end, u'!');
   EXPECT_EQ(_wtoi(u"123abc"), 123);
+}
+
+TEST_F(TextTest, ByteSizesInThreeFigures) {
+  struct Case {
+    LONGLONG size;
+    std::u16string text;
+  };
+  // The platform's documented examples, then the unit steps.
+  const Case cases[] = {{532, u"532 bytes"},   {1340, u"1.30 KB"},         {23506, u"22.9 KB"},
+                        {2400016, u"2.28 MB"}, {2400000000LL, u"2.23 GB"}, {1023, u"1023 bytes"},
+                        {1024, u"1.00 KB"},    {1048575, u"1023 KB"},      {1LL << 40, u"1.00 TB"}};
+  WCHAR buf[32];
+  for (const auto& c : cases) {
+    EXPECT_EQ(StrFormatByteSizeW(c.size, buf, 32), buf);
+    EXPECT_EQ(std::u16string(buf), c.text) << c.size;
+  }
+  EXPECT_EQ(std::u16string(StrFormatByteSizeW(1340, buf, 4)), u"1.3");  // cut to fit
+}
+
+TEST(Memory, StatusReportsTheHostsFreeVirtualMemory) {
+  host::resetAll();
+  MEMORYSTATUSEX status{};
+  EXPECT_FALSE(GlobalMemoryStatusEx(&status));  // no length set
+  status.dwLength = sizeof status;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+  EXPECT_GE(status.ullAvailVirtual, 1ULL << 30);
+  host::setAvailableVirtualMemory(512ULL << 20);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+  EXPECT_EQ(status.ullAvailVirtual, 512ULL << 20);
 }
 
 TEST(Memory, GlobalBlocksLockAndFree) {

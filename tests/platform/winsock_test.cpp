@@ -131,8 +131,8 @@ TEST_P(NameInfoTest, NumericTextRoundTrips) {
   ASSERT_EQ(getaddr(GetParam().address, nullptr, &hints, &res), 0);
   ASSERT_NE(res, nullptr);
   char text[NI_MAXHOST];
-  ASSERT_EQ(getname(res->ai_addr, static_cast<int>(res->ai_addrlen), text, sizeof text, nullptr,
-                    0, NI_NUMERICHOST),
+  ASSERT_EQ(getname(res->ai_addr, static_cast<int>(res->ai_addrlen), text, sizeof text, nullptr, 0,
+                    NI_NUMERICHOST),
             0);
   EXPECT_STREQ(text, GetParam().text);
   freeaddr(res);
@@ -165,7 +165,7 @@ TEST_F(WinsockTest, AddrInfoOfTheHostFollowsTheListAndFamily) {
   freeaddr(res);
   hints.ai_family = AF_INET6;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST;
-  EXPECT_EQ(getaddr("tqhost", nullptr, &hints, &res), WSAHOST_NOT_FOUND);  // not numeric
+  EXPECT_EQ(getaddr("tqhost", nullptr, &hints, &res), WSAHOST_NOT_FOUND);     // not numeric
   EXPECT_EQ(getaddr("192.0.2.1", nullptr, &hints, &res), WSAHOST_NOT_FOUND);  // not IPv6
   EXPECT_EQ(res, nullptr);
   cleanup();

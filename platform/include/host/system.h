@@ -28,6 +28,10 @@ size_t openHandleCount();
 /// What OutputDebugStringW/A wrote since the reset.
 std::u16string debugOutput();
 
+/// The free virtual memory GlobalMemoryStatusEx reports; default 1.5 GiB in the 32-bit
+/// build, 128 TiB less 1 GiB in the 64-bit one.
+void setAvailableVirtualMemory(ULONGLONG bytes);
+
 // Identity.
 void setUserName(std::u16string name);
 void setComputerName(std::u16string name);

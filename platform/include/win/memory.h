@@ -61,3 +61,21 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes);
 BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID mem);
 /// The block's size, or (SIZE_T)-1 for a block that is not of \p heap.
 SIZE_T HeapSize(HANDLE heap, DWORD flags, LPCVOID mem);
+
+struct MEMORYSTATUSEX {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  DWORDLONG ullTotalPhys;
+  DWORDLONG ullAvailPhys;
+  DWORDLONG ullTotalPageFile;
+  DWORDLONG ullAvailPageFile;
+  DWORDLONG ullTotalVirtual;
+  DWORDLONG ullAvailVirtual;
+  DWORDLONG ullAvailExtendedVirtual;
+};
+using LPMEMORYSTATUSEX = MEMORYSTATUSEX*;
+
+/// The machine's memory as the host describes it (8 GiB, half free; the process's
+/// address space of this build, its free part settable). \p status->dwLength must be
+/// sizeof(MEMORYSTATUSEX), else FALSE with ERROR_INVALID_PARAMETER.
+BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status);

@@ -133,6 +133,11 @@ HRESULT StringCchCatW(LPWSTR dst, size_t dstChars, LPCWSTR src);
 /// there is none within \p maxChars.
 HRESULT StringCchLengthW(LPCWSTR s, size_t maxChars, size_t* length);
 
+/// The size as text in bytes, KB, MB, GB, TB, PB or EB (powers of 1024), three figures
+/// cut, not rounded: 532 "532 bytes", 1340 "1.30 KB", 23506 "22.9 KB", 2400016 "2.28 MB".
+/// A text longer than \p chars - 1 is cut. \returns \p buffer, or null when \p chars is 0.
+LPWSTR StrFormatByteSizeW(LONGLONG size, LPWSTR buffer, UINT chars);
+
 inline constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 inline constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;

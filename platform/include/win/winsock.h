@@ -110,7 +110,7 @@ using LPFN_INET_NTOA = char* (*)(in_addr in);
 using LPFN_INET_ADDR = ULONG (*)(const char* cp);
 using LPFN_GETADDRINFO = int (*)(const char* pNodeName, const char* pServiceName,
                                  const addrinfo* pHints, addrinfo** ppResult);
-using LPFN_GETNAMEINFO = int (*)(const sockaddr* pSockaddr, int SockaddrLength,
-                                 char* pNodeBuffer, DWORD NodeBufferSize,
-                                 char* pServiceBuffer, DWORD ServiceBufferSize, int Flags);
+using LPFN_GETNAMEINFO = int (*)(const sockaddr* pSockaddr, int SockaddrLength, char* pNodeBuffer,
+                                 DWORD NodeBufferSize, char* pServiceBuffer,
+                                 DWORD ServiceBufferSize, int Flags);
 using LPFN_FREEADDRINFO = void (*)(addrinfo* pAddrInfo);

@@ -1,37 +1,35 @@
 // pf/framework/src/vnf/vnf_file.cpp - file access of the description parser and cache
 #include "vnf/vnf_file.h"
 
-#include <filesystem>
-#include <fstream>
+#include "win/file.h"
+#include "win/handle.h"
+
+#include <algorithm>
 
 namespace Qvpf::vnf {
-namespace {
-
-std::filesystem::path LocalPath(const std::u16string& path) {
-  std::string s = ToUtf8(path);
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return std::filesystem::path(s);
-}
-
-}  // namespace
 
 bool ReadFileBytes(const std::u16string& path, std::string& bytes, size_t maxBytes) {
   bytes.clear();
-  std::ifstream in(LocalPath(path), std::ios::binary);
-  if (!in) return false;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_READONLY, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
   char buf[4096];
-  while (bytes.size() < maxBytes && in) {
-    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, maxBytes - bytes.size())));
-    bytes.append(buf, static_cast<size_t>(in.gcount()));
-  }
+  DWORD got = 0;
+  while (bytes.size() < maxBytes &&
+         ReadFile(h, buf, static_cast<DWORD>(std::min(sizeof buf, maxBytes - bytes.size())), &got,
+                  nullptr) &&
+         got > 0)
+    bytes.append(buf, got);
+  CloseHandle(h);
   return true;
 }
 
 uint32_t FileSizeByFind(const std::u16string& path) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(LocalPath(path), ec);
-  return ec ? 0 : static_cast<uint32_t>(size);
+  WIN32_FIND_DATAW data{};
+  HANDLE h = FindFirstFileW(path.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  FindClose(h);
+  return data.nFileSizeLow;
 }
 
 std::string ToUtf8(std::u16string_view text) {

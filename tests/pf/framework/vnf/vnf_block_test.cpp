@@ -20,6 +20,7 @@ VnfBlockPtr Compile(const char* text) {
   return CompileVnfTree(tree);
 }
 
+// clang-format off
 // A tree with no entries: node 0 and the top-level terminator, index entry 0, no pool.
 const uint8_t kEmptyTree[72] = {
     0x00, 0x00, 0x00, 0x00,  // reserved
@@ -263,6 +264,7 @@ const uint8_t kDuplex[187] = {
     'e',
     0x00,
 };
+// clang-format on
 
 template <size_t N>
 Bytes Of(const uint8_t (&bytes)[N]) {

@@ -22,3 +22,35 @@ inline std::string DumpList(const Qvpf::CParseNode* head) {
 inline std::string Dump(const Qvpf::CVnfTree& tree) { return DumpList(tree.GetRoot()); }
 
 }  // namespace vnftest
+
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vnftest {
+
+/// The host folder that the description-format fixtures are copied to.
+inline constexpr char16_t kVnfFolder[] = u"C:\\vnf\\";
+
+/// A reset host with tests/fixtures/vnf copied to kVnfFolder.
+class VnfFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    std::filesystem::copy(std::filesystem::path(QV_FIXTURES_DIR) / "vnf",
+                          host::hostPath(kVnfFolder), std::filesystem::copy_options::recursive);
+  }
+
+  static std::u16string Path(std::u16string_view name) { return kVnfFolder + std::u16string(name); }
+
+  /// Writes \p bytes as the file \p name of kVnfFolder.
+  static void WriteFile(std::u16string_view name, std::string_view bytes) {
+    std::ofstream out(host::hostPath(Path(name)), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+}  // namespace vnftest

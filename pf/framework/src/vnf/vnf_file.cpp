@@ -24,12 +24,26 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes, size_t maxByt
   return true;
 }
 
+bool FindData(const std::u16string& path, WIN32_FIND_DATAW& data) {
+  HANDLE h = FindFirstFileW(path.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return true;
+}
+
 uint32_t FileSizeByFind(const std::u16string& path) {
   WIN32_FIND_DATAW data{};
-  HANDLE h = FindFirstFileW(path.c_str(), &data);
+  return FindData(path, data) ? data.nFileSizeLow : 0;
+}
+
+uint32_t WriteFileBytes(const std::u16string& path, const void* bytes, uint32_t size) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 0;
-  FindClose(h);
-  return data.nFileSizeLow;
+  DWORD written = 0;
+  if (!WriteFile(h, bytes, size, &written, nullptr)) written = 0;
+  CloseHandle(h);
+  return written;
 }
 
 std::string ToUtf8(std::u16string_view text) {

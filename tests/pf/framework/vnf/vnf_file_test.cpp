@@ -12,6 +12,8 @@ namespace {
 
 using Qvpf::CVnfTree;
 using vnftest::Dump;
+using vnftest::Path;
+using vnftest::WriteTestFile;
 
 class VnfFileTest : public vnftest::VnfFilesTest {
  protected:
@@ -52,7 +54,7 @@ TEST_F(VnfFileTest, ErrorsNameTheFile) {
 }
 
 TEST_F(VnfFileTest, CompiledFileAddsItsNodes) {
-  WriteFile(u"compiled.vnfb", Compiled("*Feature: Duplex\r\n{\r\n*Option: None\r\n}\r\n"));
+  WriteTestFile(u"compiled.vnfb", Compiled("*Feature: Duplex\r\n{\r\n*Option: None\r\n}\r\n"));
   CVnfTree tree;
   tree.AddText("#DEFINE None Long\r\n*Feature: Duplex\r\n{\r\n*Option: Short\r\n}\r\n");
   ASSERT_TRUE(tree.IsCompiledFile(Path(u"compiled.vnfb")));
@@ -64,11 +66,11 @@ TEST_F(VnfFileTest, CompiledFormNeedsMoreThanHeader) {
   // 44 bytes are always text, even starting with a zero word.
   std::string text44 = "*Short: v\r\n";
   text44.resize(44, ' ');
-  WriteFile(u"short.vnf", text44);
-  WriteFile(u"zero44.vnf", std::string(44, '\0'));
+  WriteTestFile(u"short.vnf", text44);
+  WriteTestFile(u"zero44.vnf", std::string(44, '\0'));
   std::string bad45(45, 'x');
   bad45[0] = bad45[1] = '\0';
-  WriteFile(u"bad45.vnfb", bad45);
+  WriteTestFile(u"bad45.vnfb", bad45);
 
   CVnfTree tree;
   EXPECT_FALSE(tree.IsCompiledFile(Path(u"short.vnf")));

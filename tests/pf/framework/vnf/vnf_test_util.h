@@ -35,6 +35,14 @@ namespace vnftest {
 /// The host folder that the description-format fixtures are copied to.
 inline constexpr char16_t kVnfFolder[] = u"C:\\vnf\\";
 
+inline std::u16string Path(std::u16string_view name) { return kVnfFolder + std::u16string(name); }
+
+/// Writes \p bytes as the file \p name of kVnfFolder.
+inline void WriteTestFile(std::u16string_view name, std::string_view bytes) {
+  std::ofstream out(host::hostPath(Path(name)), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 /// A reset host with tests/fixtures/vnf copied to kVnfFolder.
 class VnfFilesTest : public ::testing::Test {
  protected:
@@ -42,14 +50,6 @@ class VnfFilesTest : public ::testing::Test {
     host::resetAll();
     std::filesystem::copy(std::filesystem::path(QV_FIXTURES_DIR) / "vnf",
                           host::hostPath(kVnfFolder), std::filesystem::copy_options::recursive);
-  }
-
-  static std::u16string Path(std::u16string_view name) { return kVnfFolder + std::u16string(name); }
-
-  /// Writes \p bytes as the file \p name of kVnfFolder.
-  static void WriteFile(std::u16string_view name, std::string_view bytes) {
-    std::ofstream out(host::hostPath(Path(name)), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 };
 

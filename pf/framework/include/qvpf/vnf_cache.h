@@ -1,0 +1,61 @@
+// pf/framework/include/qvpf/vnf_cache.h - cache file of the compiled description
+// The cache key from the description files' metadata, the cache file's name and its two
+// candidate folders, and the save of a compiled block as the cache file.
+#pragma once
+
+#include "qvpf/vnf_block.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Qvpf {
+
+/// The description files of one printer and where their cache lives.
+class CVnfFileInfo {
+ public:
+  /// \p files: the description files in parse order; \p dependentFiles and \p driverName:
+  /// the printer driver's dependent files and name, which name the cache file.
+  CVnfFileInfo(std::vector<std::u16string> files, std::vector<std::u16string> dependentFiles,
+               std::u16string driverName);
+  virtual ~CVnfFileInfo() = default;
+
+  /// Number of description files.
+  virtual size_t GetCount() const { return m_files.size(); }
+  /// Path of description file \p i; empty when \p i is not below the count.
+  virtual std::u16string GetPath(size_t i) const;
+  /// The first description file's folder with its final "\"; empty without files.
+  const std::u16string& GetFolder() const { return m_folder; }
+
+  /// Number of cache candidates: the description folder, then the temporary folder.
+  virtual int GetCacheFolderCount() const { return 2; }
+  /// Path of cache candidate \p i: its folder, then GetCacheFileName(). Empty when the
+  /// candidate has no folder.
+  virtual std::u16string GetCacheFilePath(int i) const;
+  /// The name part of the first ".vnfc" dependent file (any case) whose path holds a
+  /// "\", else the driver name followed by ".vnfc".
+  std::u16string GetCacheFileName() const;
+
+ private:
+  std::vector<std::u16string> m_files;
+  std::u16string m_folder;
+  std::vector<std::u16string> m_dependentFiles;
+  std::u16string m_driverName;
+};
+
+/// The cache operations of the process-wide description.
+class CVNFSingleton {
+ public:
+  /// The cache key of \p files (in parse order) and the ".cfg" file \p cfgPath: per file
+  /// a CMyHash of its name, attributes, low last-write time and low size (0 for a missing
+  /// file), the files' hashes then hashed in order. Reads no file contents.
+  static uint32_t CalcKey(const std::vector<std::u16string>& files, const std::u16string& cfgPath);
+
+  /// Stamps \p block with \p key and the cache magic and writes it as the cache file at
+  /// candidate 0, else candidate 1 of \p info. The file is written under a temporary name
+  /// beside it and renamed into place, so a reader never sees a half-written file; an
+  /// earlier file's last-write time is kept. \returns true when a candidate was written.
+  static bool SaveCache(VnfBlock& block, uint32_t key, const CVnfFileInfo& info);
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,124 @@
+// pf/framework/src/vnf/vnf_cache.cpp - cache key, cache file name and folders, cache save
+#include "qvpf/vnf_cache.h"
+
+#include "qvpf/vnf_tree.h"
+#include "vnf/vnf_file.h"
+#include "win/file.h"
+#include "win/handle.h"
+
+#include <utility>
+
+namespace Qvpf {
+namespace {
+
+constexpr DWORD kTempPathCapacity = 8192;
+
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view tail) {
+  if (text.size() < tail.size()) return false;
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (fold(text[text.size() - tail.size() + i]) != fold(tail[i])) return false;
+  return true;
+}
+
+std::u16string NameOf(const std::u16string& path) {
+  size_t slash = path.rfind(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(slash + 1);
+}
+
+// Keeps the last-write time a replaced cache file had.
+void SetLastWriteTime(const std::u16string& path, const FILETIME& time) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  SetFileTime(h, nullptr, nullptr, &time);
+  CloseHandle(h);
+}
+
+// Writes \p block to a new temporary file beside \p path and renames it over \p path.
+bool WriteCacheFile(const VnfBlock& block, const std::u16string& path) {
+  WIN32_FIND_DATAW earlier{};
+  const bool existed = vnf::FindData(path, earlier);
+  const std::u16string folder = CVnfTree::GetFolderOf(path);
+  WCHAR temp[MAX_PATH] = {};
+  if (folder.empty() || GetTempFileNameW(folder.c_str(), u"vnf", 0, temp) == 0) return false;
+
+  const auto& bytes = block.Bytes();
+  const uint32_t total = block.Header().totalSize;
+  bool ok = total == bytes.size() &&
+            vnf::WriteFileBytes(temp, bytes.data(), static_cast<uint32_t>(bytes.size())) == total;
+  if (ok && existed) SetLastWriteTime(temp, earlier.ftLastWriteTime);
+  ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) DeleteFileW(temp);
+  return ok;
+}
+
+}  // namespace
+
+CVnfFileInfo::CVnfFileInfo(std::vector<std::u16string> files,
+                           std::vector<std::u16string> dependentFiles, std::u16string driverName)
+    : m_files(std::move(files)),
+      m_dependentFiles(std::move(dependentFiles)),
+      m_driverName(std::move(driverName)) {
+  if (!m_files.empty()) m_folder = CVnfTree::GetFolderOf(m_files.front());
+}
+
+std::u16string CVnfFileInfo::GetPath(size_t i) const {
+  return i < m_files.size() ? m_files[i] : std::u16string();
+}
+
+std::u16string CVnfFileInfo::GetCacheFileName() const {
+  for (const auto& file : m_dependentFiles) {
+    if (!EndsWithNoCase(file, u".vnfc") || file.find(u'\\') == std::u16string::npos) continue;
+    std::u16string name = NameOf(file);
+    if (!name.empty()) return name;
+    break;
+  }
+  return m_driverName + u".vnfc";
+}
+
+std::u16string CVnfFileInfo::GetCacheFilePath(int i) const {
+  // A candidate without a folder has no path: a bare name would land in whatever the
+  // current folder is. The shared "C:\temp\" of old is no candidate either: anyone can
+  // place a file there that the next load would trust.
+  std::u16string folder;
+  if (i == 0) {
+    folder = m_folder;
+  } else if (i == 1) {
+    WCHAR buffer[kTempPathCapacity] = {};
+    const DWORD length = GetTempPathW(kTempPathCapacity, buffer);
+    if (length < kTempPathCapacity) folder.assign(buffer, length);
+  }
+  return folder.empty() ? std::u16string() : folder + GetCacheFileName();
+}
+
+uint32_t CVNFSingleton::CalcKey(const std::vector<std::u16string>& files,
+                                const std::u16string& cfgPath) {
+  CMyHash key;
+  auto addFile = [&](const std::u16string& path) {
+    CMyHash file;
+    WIN32_FIND_DATAW data{};
+    if (vnf::FindData(path, data)) {
+      file.AddString(NameOf(path));
+      file.AddDword(data.dwFileAttributes);
+      file.AddDword(data.ftLastWriteTime.dwLowDateTime);
+      file.AddDword(data.nFileSizeLow);
+    }
+    key.AddDword(file.GetValue());
+  };
+  for (const auto& path : files) addFile(path);
+  addFile(cfgPath);
+  return key.GetValue();
+}
+
+bool CVNFSingleton::SaveCache(VnfBlock& block, uint32_t key, const CVnfFileInfo& info) {
+  for (int i = 0; i < info.GetCacheFolderCount(); ++i) {
+    const std::u16string path = info.GetCacheFilePath(i);
+    if (path.empty()) continue;
+    block.SetKeyAndMagic(key, kVnfMagicCache);
+    if (WriteCacheFile(block, path)) return true;
+  }
+  return false;
+}
+
+}  // namespace Qvpf

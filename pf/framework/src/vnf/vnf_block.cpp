@@ -3,6 +3,7 @@
 // block read from disk stays inside it and every walk of its runs ends.
 #include "qvpf/vnf_block.h"
 
+#include "qvpf/qvfile.h"
 #include "qvpf/vnf_tree.h"
 #include "vnf/vnf_file.h"
 
@@ -208,7 +209,7 @@ VnfBlockPtr ReadVnfBlockBytes(std::vector<uint8_t> bytes) {
 }
 
 VnfBlockPtr ReadVnfBlockFile(const std::u16string& path) {
-  const uint32_t size = vnf::FileSizeByFind(path);
+  const uint32_t size = GetFileSizeByFind(path.c_str());
   std::string data;
   if (size <= kHeaderSize || !vnf::ReadFileBytes(path, data, size) || data.size() < size)
     return VnfBlockPtr(new VnfBlock);

@@ -1,8 +1,8 @@
 // pf/framework/src/vnf/vnf_cache.cpp - cache key, cache file name and folders, cache save
 #include "qvpf/vnf_cache.h"
 
+#include "qvpf/qvfile.h"
 #include "qvpf/vnf_tree.h"
-#include "vnf/vnf_file.h"
 #include "win/file.h"
 #include "win/handle.h"
 
@@ -38,15 +38,17 @@ void SetLastWriteTime(const std::u16string& path, const FILETIME& time) {
 // Writes \p block to a new temporary file beside \p path and renames it over \p path.
 bool WriteCacheFile(const VnfBlock& block, const std::u16string& path) {
   WIN32_FIND_DATAW earlier{};
-  const bool existed = vnf::FindData(path, earlier);
+  const bool existed = FindFileData(path.c_str(), &earlier);
   const std::u16string folder = CVnfTree::GetFolderOf(path);
   WCHAR temp[MAX_PATH] = {};
   if (folder.empty() || GetTempFileNameW(folder.c_str(), u"vnf", 0, temp) == 0) return false;
 
   const auto& bytes = block.Bytes();
   const uint32_t total = block.Header().totalSize;
-  bool ok = total == bytes.size() &&
-            vnf::WriteFileBytes(temp, bytes.data(), static_cast<uint32_t>(bytes.size())) == total;
+  CQvFile file;
+  bool ok = total == bytes.size() && file.Open(temp, CQvFile::kModeWrite) &&
+            file.Write(bytes.data(), static_cast<int>(total)) == static_cast<int>(total);
+  file.Close();
   if (ok && existed) SetLastWriteTime(temp, earlier.ftLastWriteTime);
   ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING);
   if (!ok) DeleteFileW(temp);
@@ -98,7 +100,7 @@ uint32_t CVNFSingleton::CalcKey(const std::vector<std::u16string>& files,
   auto addFile = [&](const std::u16string& path) {
     CMyHash file;
     WIN32_FIND_DATAW data{};
-    if (vnf::FindData(path, data)) {
+    if (FindFileData(path.c_str(), &data)) {
       file.AddString(NameOf(path));
       file.AddDword(data.dwFileAttributes);
       file.AddDword(data.ftLastWriteTime.dwLowDateTime);

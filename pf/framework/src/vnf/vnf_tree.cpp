@@ -3,6 +3,8 @@
 // values); braces open and close the block of the entry placed last.
 #include "qvpf/vnf_tree.h"
 
+#include "qvpf/codepage.h"
+#include "qvpf/qvfile.h"
 #include "qvpf/vnf_block.h"
 #include "vnf/vnf_file.h"
 
@@ -98,24 +100,24 @@ void CVnfTree::AddText(std::string_view text, const std::u16string& folder,
 }
 
 bool CVnfTree::IsCompiledFile(const std::u16string& path) {
-  if (vnf::FileSizeByFind(path) <= sizeof(VnfBlockHeader)) return false;
+  if (GetFileSizeByFind(path.c_str()) <= sizeof(VnfBlockHeader)) return false;
   std::string head;
   if (!vnf::ReadFileBytes(path, head, sizeof(VnfBlockHeader)))
-    throw std::invalid_argument(vnf::ToUtf8(path) + " is not found");
+    throw std::invalid_argument(WideToUtf8(path) + " is not found");
   return head.size() == sizeof(VnfBlockHeader) && head[0] == 0 && head[1] == 0;
 }
 
 void CVnfTree::ParseTextFile(const std::u16string& path) {
   for (const auto& open : m_includeChain)
     if (SamePath(open, path))
-      throw std::invalid_argument(vnf::ToUtf8(path) + " is included recursively");
+      throw std::invalid_argument(WideToUtf8(path) + " is included recursively");
   if (m_includeChain.size() >= kMaxIncludeDepth)
-    throw std::invalid_argument(vnf::ToUtf8(path) + " is nested too deeply");
+    throw std::invalid_argument(WideToUtf8(path) + " is nested too deeply");
 
   m_pushedBack = -1;
   auto input = std::make_unique<Input>();
   if (!vnf::ReadFileBytes(path, input->bytes))
-    throw std::invalid_argument(vnf::ToUtf8(path) + " is not found");
+    throw std::invalid_argument(WideToUtf8(path) + " is not found");
   m_input = std::move(input);
   ParseInput(path, GetFolderOf(path));
 }
@@ -131,7 +133,7 @@ void CVnfTree::ParseInput(const std::u16string& path, const std::u16string& fold
   while (ReadLine()) {
     const std::string& keyword = m_tokens[0];
     if (IsInclude(keyword)) {
-      std::u16string included = folder + vnf::FromUtf8(m_tokens[1]);
+      std::u16string included = folder + Utf8ToWide(m_tokens[1]);
       std::unique_ptr<Input> outer = std::move(m_input);
       ParseTextFile(included);
       m_input = std::move(outer);

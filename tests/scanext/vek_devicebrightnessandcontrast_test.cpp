@@ -4,12 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "support/vek_test_image.h"
 #include "support/vek_test_support.h"
+
+// Counts the ordinary heap's allocations while a test asks for it.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_heap_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  if (g_counting) ++g_heap_allocations;
+  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
+  throw std::bad_alloc();
+}
+// The pair hands out and takes back malloc memory, which the compiler cannot see across
+// inlined container code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace vek {
 namespace {
@@ -97,9 +119,14 @@ uint64_t RunAllocations(uint64_t height) {
   const Param p = {2, 3, 0, 0};
   test::CollectEngine* sink = op.collect(tone.engine(op.source(header, pixels), &p));
   if (sink == nullptr) return UINT64_MAX;
+  sink->data.reserve(pixels.size());
   const uint64_t before = manager.memory_manager().allocations();
+  g_heap_allocations = 0;
+  g_counting = true;
   while (sink->execute()) {
   }
+  g_counting = false;
+  EXPECT_EQ(g_heap_allocations, 0u);  // no processor or selector made per line
   EXPECT_EQ(sink->data.size(), pixels.size());
   return manager.memory_manager().allocations() - before;
 }

@@ -22,6 +22,10 @@ class VEK_ErrorDiffusion : public VEK_EngineCreator {
                              const VEK_Vector<unsigned char>& weights);
   /// The same with the constant engine.
   virtual VEK_Engine* engine(VEK_Engine* upstream, int32_t type);
+
+ private:
+  VEK_Engine* dispatch(VEK_Engine* upstream, int32_t type, const VEK_Vector<unsigned char>* weights,
+                       int32_t line);
 };
 
 /// Shared steps of the three kernel operators.

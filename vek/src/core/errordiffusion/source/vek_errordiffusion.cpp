@@ -17,39 +17,32 @@ constexpr const char* kOperatorFile[3] = {"vek_errordiffusiontype1", "vek_errord
 
 VEK_Engine* VEK_ErrorDiffusion::engine(VEK_Engine* upstream, int32_t type,
                                        const VEK_Vector<unsigned char>& weights) {
-  if (upstream == nullptr || upstream->header() == nullptr) {
-    m_manager->report(kStatusArgument, "VEK_ErrorDiffusion::engine()", "vek_errordiffusion", 89);
-    return nullptr;
-  }
-  const VEK_Header* h = upstream->header();
-  if (h->bits_per_sample == 1 && h->channels == 1) return upstream;
-  switch (type) {
-    case VEK_ErrorDiffusionKernel_floyd_steinberg:
-      return VEK_ErrorDiffusionType1(m_manager).engine(upstream, weights);
-    case VEK_ErrorDiffusionKernel_jarvis_judice_ninke:
-      return VEK_ErrorDiffusionType2(m_manager).engine(upstream, weights);
-    case VEK_ErrorDiffusionKernel_shiau_fan:
-      return VEK_ErrorDiffusionType3(m_manager).engine(upstream, weights);
-  }
-  return nullptr;
+  return dispatch(upstream, type, &weights, 89);
 }
 
 VEK_Engine* VEK_ErrorDiffusion::engine(VEK_Engine* upstream, int32_t type) {
+  return dispatch(upstream, type, nullptr, 47);
+}
+
+VEK_Engine* VEK_ErrorDiffusion::dispatch(VEK_Engine* upstream, int32_t type,
+                                         const VEK_Vector<unsigned char>* weights, int32_t line) {
   if (upstream == nullptr || upstream->header() == nullptr) {
-    m_manager->report(kStatusArgument, "VEK_ErrorDiffusion::engine()", "vek_errordiffusion", 47);
+    m_manager->report(kStatusArgument, "VEK_ErrorDiffusion::engine()", "vek_errordiffusion", line);
     return nullptr;
   }
   const VEK_Header* h = upstream->header();
   if (h->bits_per_sample == 1 && h->channels == 1) return upstream;
+  VEK_ErrorDiffusionType1 type1(m_manager);
+  VEK_ErrorDiffusionType2 type2(m_manager);
+  VEK_ErrorDiffusionType3 type3(m_manager);
+  VEK_ErrorDiffusionTypeOperator* op = nullptr;
   switch (type) {
-    case VEK_ErrorDiffusionKernel_floyd_steinberg:
-      return VEK_ErrorDiffusionType1(m_manager).engine(upstream);
-    case VEK_ErrorDiffusionKernel_jarvis_judice_ninke:
-      return VEK_ErrorDiffusionType2(m_manager).engine(upstream);
-    case VEK_ErrorDiffusionKernel_shiau_fan:
-      return VEK_ErrorDiffusionType3(m_manager).engine(upstream);
+    case VEK_ErrorDiffusionKernel_floyd_steinberg: op = &type1; break;
+    case VEK_ErrorDiffusionKernel_jarvis_judice_ninke: op = &type2; break;
+    case VEK_ErrorDiffusionKernel_shiau_fan: op = &type3; break;
+    default: return nullptr;
   }
-  return nullptr;
+  return weights != nullptr ? op->engine(upstream, *weights) : op->engine(upstream);
 }
 
 template <int Type>

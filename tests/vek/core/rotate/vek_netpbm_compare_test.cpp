@@ -1,0 +1,151 @@
+// tests/vek/core/rotate/vek_netpbm_compare_test.cpp - turns, mirror and crop against netpbm
+// Writes PBM/PGM/PPM images to a temporary folder, runs pamflip / pamcut on them and
+// compares their output byte for byte with the chain's. P4 rows are the library's 1-bit
+// layout; PPM is RGB where the library's memory is BGR, so the channels are reversed first.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/crop/source/vek_crop.h"
+#include "core/mirror/source/vek_mirrory.h"
+#include "core/rotate/source/vek_rotate90.h"
+#include "support/vek_test_chain.h"
+
+namespace vek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Image;
+
+bool haveTool(const char* name) {
+  std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(probe.c_str()) == 0;
+}
+
+struct Format {
+  const char* name;
+  uint16_t bits, channels;
+  const char* magic;
+};
+
+const Format kFormats[] = {{"Pbm", 1, 1, "P4"}, {"Pgm", 8, 1, "P5"}, {"Ppm", 8, 3, "P6"}};
+
+void writePnm(const fs::path& path, const Format& f, const Image& im) {
+  std::ofstream out(path, std::ios::binary);
+  out << f.magic << "\n" << im.width << " " << im.height << "\n";
+  if (f.bits != 1) out << "255\n";
+  out.write(reinterpret_cast<const char*>(im.data.data()),
+            static_cast<std::streamsize>(im.data.size()));
+}
+
+// Reads a binary PNM: width, height and the raster.
+bool readPnm(const fs::path& path, const Format& f, Image& im) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  in >> magic;
+  if (magic != f.magic) return false;
+  in >> im.width >> im.height;
+  if (f.bits != 1) {
+    int maxval = 0;
+    in >> maxval;
+  }
+  in.get();
+  im.bits = f.bits;
+  im.channels = f.channels;
+  uint64_t line = (im.width * f.bits * f.channels + 7) / 8;
+  im.data.resize(line * im.height);
+  in.read(reinterpret_cast<char*>(im.data.data()), static_cast<std::streamsize>(im.data.size()));
+  return static_cast<uint64_t>(in.gcount()) == im.data.size();
+}
+
+// RGB <-> BGR of 8-bit three-channel pixels; other layouts are left alone.
+Image swapped(Image im) {
+  if (im.channels == 3) {
+    for (uint64_t i = 0; i + 2 < im.data.size(); i += 3) std::swap(im.data[i], im.data[i + 2]);
+  }
+  return im;
+}
+
+struct Operation {
+  const char* name;
+  const char* command;  // the netpbm command line before the input file
+  test::Step step;
+};
+
+const Operation kOperations[] = {
+    {"Cw", "pamflip -cw",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_Rotate90(&m).engine(up, 90); }},
+    {"R180", "pamflip -r180",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_Rotate90(&m).engine(up, 180); }},
+    {"Ccw", "pamflip -ccw",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_Rotate90(&m).engine(up, 270); }},
+    {"Tb", "pamflip -tb",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_MirrorY(&m).engine(up); }},
+    {"Cut", "pamcut -left 5 -top 3 -width 50 -height 60",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_Crop(&m).engine(up, 5, 3, 50, 60); }},
+    {"CutAligned", "pamcut -left 16 -top 0 -width 21 -height 66",
+     [](VEK_Manager& m, VEK_Engine* up) { return VEK_Crop(&m).engine(up, 16, 0, 21, 66); }},
+};
+
+class NetpbmTest : public ::testing::TestWithParam<std::tuple<Format, Operation>> {
+ protected:
+  void SetUp() override {
+    if (!haveTool("pamflip") || !haveTool("pamcut")) GTEST_SKIP() << "netpbm is not installed";
+    char folder[] = "/tmp/vek_netpbm_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_dir = folder;
+  }
+  void TearDown() override {
+    if (!m_dir.empty()) fs::remove_all(m_dir);
+  }
+  fs::path m_dir;
+};
+
+TEST_P(NetpbmTest, SameBytesAsNetpbm) {
+  const auto& [format, op] = GetParam();
+  Image rgb;
+  rgb.width = 77;  // 77 x 66: partial bytes in 1-bit lines, several 64-line strips
+  rgb.height = 66;
+  rgb.bits = format.bits;
+  rgb.channels = format.channels;
+  uint64_t line = (rgb.width * format.bits * format.channels + 7) / 8;
+  rgb.data.resize(line * rgb.height);
+  std::mt19937 random(21);
+  for (auto& b : rgb.data) b = static_cast<uint8_t>(random());
+  if (format.bits == 1) {
+    for (uint64_t y = 0; y < rgb.height; ++y) rgb.data[y * line + line - 1] &= 0xF8;
+  }
+  writePnm(m_dir / "in.pnm", format, rgb);
+  std::string command = std::string(op.command) + " " + (m_dir / "in.pnm").string() + " > " +
+                        (m_dir / "out.pnm").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Image expected;
+  ASSERT_TRUE(readPnm(m_dir / "out.pnm", format, expected));
+
+  test::Result r = test::runChain(swapped(rgb), op.step);
+  ASSERT_TRUE(r.built);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.width, expected.width);
+  EXPECT_EQ(r.height, expected.height);
+  Image got = expected;
+  got.data = r.data;
+  EXPECT_EQ(swapped(got).data, expected.data);
+}
+INSTANTIATE_TEST_SUITE_P(Tools, NetpbmTest,
+                         ::testing::Combine(::testing::ValuesIn(kFormats),
+                                            ::testing::ValuesIn(kOperations)),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param).name) +
+                                  std::get<1>(i.param).name;
+                         });
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,70 @@
+// tests/vek/support/vek_test_chain.h - runs one image through memory reader -> step -> writer
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "support/vek_test_support.h"
+#include "vek/vek.h"
+#include "vek/vek_memory.h"
+
+namespace vek::test {
+
+/// Describes the image: width, height, bits per sample, channels, data type.
+struct Image {
+  uint64_t width = 0, height = 0;
+  uint16_t bits = 8, channels = 1;
+  const VEK_DataType* type = VEK_DataType_u_integer::instance();
+  std::vector<uint8_t> data;
+
+  void header(VEK_Header& h) const {
+    h.width = width;
+    h.height = height;
+    h.bits_per_sample = bits;
+    h.channels = channels;
+    h.color_type(channels == 3 ? static_cast<const VEK_ColorType*>(VEK_ColorType_s_rgb::instance())
+                               : VEK_ColorType_gray::instance());
+    h.data_type(type);
+  }
+};
+
+/// What one run gave: the pipe end's header and the bytes written.
+struct Result {
+  bool built = false;
+  uint64_t width = 0, height = 0;
+  std::vector<uint8_t> data;
+  uint32_t code = 0;
+};
+
+using Step = std::function<VEK_Engine*(VEK_Manager&, VEK_Engine*)>;
+
+/// Reads \p in, applies \p step and writes the whole output into memory.
+inline Result runChain(const Image& in, const Step& step) {
+  Result r;
+  TestManager manager;
+  VEK_Header h(&manager);
+  in.header(h);
+  VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&h, in.data.data(), in.data.size(), nullptr);
+  VEK_Engine* end = reader == nullptr ? nullptr : step(manager, reader);
+  if (end != nullptr) {
+    r.built = true;
+    r.width = end->header()->width;
+    r.height = end->header()->height;
+    r.data.assign(end->header()->plane_bytes(), 0xEE);
+    VEK_Engine* writer =
+        VEK_WriteMemory(&manager).engine(end, r.data.data(), r.data.size(), nullptr);
+    if (writer != nullptr) {
+      while (writer->execute()) {
+      }
+    }
+  }
+  VEK_Status status(&manager);
+  manager.terminate(status);
+  r.code = static_cast<uint32_t>(status.code());
+  return r;
+}
+
+}  // namespace vek::test

@@ -1,0 +1,320 @@
+// vek/src/core/rotate/source/vek_rotate90.cpp - quarter-turn operators and engines
+#include "core/rotate/source/vek_rotate90.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace vek {
+namespace {
+
+template <class R, class... A>
+R* makeRotator(VEK_Manager* manager, A&&... args) {
+  void* p = manager->allocate(sizeof(R));
+  return p == nullptr ? nullptr : new (p) R(std::forward<A>(args)...);
+}
+
+template <class T>
+void dropRotator(VEK_Manager* manager, Rotate90Block<T>*& rotator) {
+  if (rotator == nullptr) return;
+  rotator->~Rotate90Block<T>();
+  manager->free(rotator);
+  rotator = nullptr;
+}
+
+inline bool bitAt(const uint8_t* line, uint64_t k) { return (line[k >> 3] >> (7 - (k & 7))) & 1; }
+inline void setBit(uint8_t* line, uint64_t k) {
+  line[k >> 3] = static_cast<uint8_t>(line[k >> 3] | (0x80u >> (k & 7)));
+}
+
+void swapSize(VEK_Header& h, uint64_t angle) {
+  if (angle == 90 || angle == 270) std::swap(h.width, h.height);
+}
+
+}  // namespace
+
+void Rotate90Block1_90::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
+                               uint64_t, unsigned char* out) {
+  // Input line y becomes output column H - 1 - y; input column x becomes output row x.
+  for (uint64_t k = 0; k < lines; ++k) {
+    const uint8_t* line = in + k * m_l.in_bytes;
+    const uint64_t column = m_l.height - 1 - (first + k);
+    for (uint64_t b = 0; b < m_l.in_bytes; ++b) {
+      if (line[b] == 0) continue;
+      const uint64_t end = b * 8 + 8 < m_l.width ? b * 8 + 8 : m_l.width;
+      for (uint64_t x = b * 8; x < end; ++x) {
+        if (bitAt(line, x)) setBit(out + x * m_l.out_bytes, column);
+      }
+    }
+  }
+  m_clear = false;
+}
+
+void Rotate90Block1_270::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
+                                uint64_t, unsigned char* out) {
+  // Input line y becomes output column y; input column x becomes output row W - 1 - x.
+  for (uint64_t k = 0; k < lines; ++k) {
+    const uint8_t* line = in + k * m_l.in_bytes;
+    const uint64_t column = first + k;
+    for (uint64_t b = 0; b < m_l.in_bytes; ++b) {
+      if (line[b] == 0) continue;
+      const uint64_t end = b * 8 + 8 < m_l.width ? b * 8 + 8 : m_l.width;
+      for (uint64_t x = b * 8; x < end; ++x) {
+        if (bitAt(line, x)) setBit(out + (m_l.width - 1 - x) * m_l.out_bytes, column);
+      }
+    }
+  }
+  m_clear = false;
+}
+
+Rotate90Block1_180::Rotate90Block1_180(const VEK_Rotate1Layout& l) : m_l(l) {
+  for (unsigned i = 0; i < 256; ++i) {
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; ++b) r |= ((i >> b) & 1u) << (7 - b);
+    m_table[i] = static_cast<uint8_t>(r);
+  }
+}
+
+void Rotate90Block1_180::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
+                                uint64_t, unsigned char* out) {
+  const uint64_t n = m_l.in_bytes;
+  const unsigned pad = static_cast<unsigned>(n * 8 - m_l.width);
+  const uint8_t last_mask = static_cast<uint8_t>(0xFF << pad);
+  for (uint64_t k = 0; k < lines; ++k) {
+    const uint8_t* line = in + k * n;
+    uint8_t* q = out + (m_l.height - 1 - (first + k)) * m_l.out_bytes;
+    // Reversed byte j is input byte n - 1 - j bit-reversed; the pad bits, now in front,
+    // are shifted out to the left.
+    auto reversed = [&](uint64_t j) -> unsigned {
+      uint8_t b = line[n - 1 - j];
+      if (j == 0) b &= last_mask;
+      return m_table[b];
+    };
+    if (pad == 0) {
+      for (uint64_t j = 0; j < n; ++j) q[j] = static_cast<uint8_t>(reversed(j));
+      continue;
+    }
+    for (uint64_t j = 0; j + 1 < n; ++j) {
+      q[j] = static_cast<uint8_t>((reversed(j) << pad) | (reversed(j + 1) >> (8 - pad)));
+    }
+    q[n - 1] = static_cast<uint8_t>(reversed(n - 1) << pad);
+  }
+  m_clear = false;
+}
+
+VEK_Rotate90_1Engine::~VEK_Rotate90_1Engine() { dropRotator(m_manager, m_rotator); }
+
+bool VEK_Rotate90_1Engine::finish() {
+  dropRotator(m_manager, m_rotator);
+  return VEK_ProcessEngine::finish();
+}
+
+bool VEK_Rotate90_1Engine::initiate(const VEK_Header* header, VEK_SrcBuffer* src,
+                                    VEK_DstBuffer* dst, int64_t angle, uint64_t block) {
+  if (!check_interface("VEK_Rotate90_1Engine::initiate()", "vek_rotate90_1engine", 60)) {
+    return false;
+  }
+  if (!VEK_ProcessEngine::initiate(header, src, dst)) return false;
+  if (header->bits_per_sample != 1 || header->channels != 1 ||
+      header->data_type() != VEK_DataType_u_integer::instance() || !header->is_raw()) {
+    m_manager->report(kStatusUnsupported, "VEK_Rotate90_1Engine::initiate()",
+                      "vek_rotate90_1engine", 67);
+    return false;
+  }
+  m_angle = vek_normal_angle(angle);
+  if (block == 0 || (block % 8 != 0 && block != header->height) || m_angle % 90 != 0) {
+    m_manager->report(kStatusArgument, "VEK_Rotate90_1Engine::initiate()", "vek_rotate90_1engine",
+                      73);
+    return false;
+  }
+  m_width = header->width;
+  m_height = header->height;
+  m_strip = block;
+  m_in_bytes = header->line_bytes();
+  swapSize(m_header, m_angle);
+  m_out_bytes = m_header.line_bytes();
+  VEK_Rotate1Layout layout{m_width, m_height, m_in_bytes, m_out_bytes};
+  if (m_angle == 90) m_rotator = makeRotator<Rotate90Block1_90>(m_manager, layout);
+  if (m_angle == 180) m_rotator = makeRotator<Rotate90Block1_180>(m_manager, layout);
+  if (m_angle == 270) m_rotator = makeRotator<Rotate90Block1_270>(m_manager, layout);
+  if (m_rotator == nullptr) return false;
+  return src->block_bytes(m_strip * m_in_bytes) && dst->block_bytes(m_header.height * m_out_bytes);
+}
+
+bool VEK_Rotate90_1Engine::execute() {
+  if (m_done) return false;
+  m_done = true;
+  uint8_t* plane = m_dst->get();
+  if (plane == nullptr) return false;
+  const uint64_t plane_bytes = m_header.height * m_out_bytes;
+  std::memset(plane, 0, plane_bytes);
+  bool ok = true;
+  for (uint64_t y = 0; ok && y < m_height; y += m_strip) {
+    const uint64_t lines = m_height - y < m_strip ? m_height - y : m_strip;
+    uint64_t got = 0;
+    const uint8_t* strip = m_src->get_block(&got);
+    if (strip == nullptr) {
+      ok = false;
+      break;
+    }
+    if (got == lines * m_in_bytes) {
+      m_rotator->rotate(strip, y, lines, m_width, m_in_bytes, plane);
+    } else {
+      ok = false;
+    }
+    ok = m_src->release() && ok;
+  }
+  bool written = m_dst->release(ok ? plane_bytes : 0);
+  return ok && written;
+}
+
+template <class T>
+VEK_Rotate90_8xNEngine<T>::~VEK_Rotate90_8xNEngine() {
+  dropRotator(m_manager, m_rotator);
+  if (m_tile_buffer != nullptr) m_manager->free(m_tile_buffer);
+  m_tile_buffer = nullptr;
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::finish() {
+  if (m_tile_buffer != nullptr) m_manager->free(m_tile_buffer);
+  m_tile_buffer = nullptr;
+  dropRotator(m_manager, m_rotator);
+  return VEK_ProcessEngine::finish();
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::initiate(const VEK_Header* header, VEK_SrcBuffer* src,
+                                         VEK_DstBuffer* dst, int64_t angle, uint64_t block) {
+  if (!check_interface("VEK_Rotate90_8xNEngine::initiate()", "vek_rotate90_8xnengine_templ", 80)) {
+    return false;
+  }
+  if (!VEK_ProcessEngine::initiate(header, src, dst)) return false;
+  const VEK_DataType* t = header->data_type();
+  if (!header->is_raw() ||
+      (t != VEK_DataType_u_integer::instance() && t != VEK_DataType_s_integer::instance()) ||
+      header->bits_per_sample != sizeof(T) * 8) {
+    m_manager->report(kStatusUnsupported, "VEK_Rotate90_8xNEngine::initiate()",
+                      "vek_rotate90_8xnengine_templ", 88);
+    return false;
+  }
+  m_angle = vek_normal_angle(angle);
+  if (block < 2 || block % 8 != 0 || m_angle % 90 != 0) {
+    m_manager->report(kStatusArgument, "VEK_Rotate90_8xNEngine::initiate()",
+                      "vek_rotate90_8xnengine_templ", 94);
+    return false;
+  }
+  m_width = header->width;
+  m_height = header->height;
+  m_channels = header->channels;
+  m_tile = block;
+  m_in_samples = m_width * m_channels;
+  swapSize(m_header, m_angle);
+  m_out_samples = m_header.width * m_channels;
+  uint64_t src_block = header->line_bytes();
+  if (m_angle != 180) {
+    if (m_angle == 90) m_rotator = makeRotator<Rotate90Block8xN90<T>>(m_manager, m_channels);
+    if (m_angle == 270) m_rotator = makeRotator<Rotate90Block8xN270<T>>(m_manager, m_channels);
+    if (m_rotator == nullptr) return false;
+    m_tile_buffer = static_cast<T*>(m_manager->allocate(block * block * m_channels * sizeof(T)));
+    if (m_tile_buffer == nullptr) return false;
+    src_block *= block;
+  }
+  return src->block_bytes(src_block) && dst->block_bytes(m_header.plane_bytes());
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
+  for (uint64_t y = 0; y < m_height; ++y) {
+    const T* in = reinterpret_cast<const T*>(m_src->get_block());
+    if (in == nullptr) return false;
+    T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * m_channels;
+    for (uint64_t x = 0; x < m_width; ++x, in += m_channels, out -= m_channels) {
+      std::memcpy(out, in, m_channels * sizeof(T));
+    }
+    if (!m_src->release()) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::turn_quarter(T* plane) {
+  const uint64_t pixel = m_channels * sizeof(T);
+  for (uint64_t y = 0; y < m_height; y += m_tile) {
+    const uint64_t lines = m_height - y < m_tile ? m_height - y : m_tile;
+    uint64_t got = 0;
+    const T* strip = reinterpret_cast<const T*>(m_src->get_block(&got));
+    if (strip == nullptr) return false;
+    bool complete = got == lines * m_in_samples * sizeof(T);
+    for (uint64_t x = 0; complete && x < m_width; x += m_tile) {
+      const uint64_t columns = m_width - x < m_tile ? m_width - x : m_tile;
+      m_rotator->rotate(strip + x * m_channels, y, lines, columns, m_in_samples, m_tile_buffer);
+      // The tile is `columns` output rows of `lines` pixels each.
+      uint64_t row0 = m_angle == 90 ? x : m_width - x - columns;
+      uint64_t col0 = m_angle == 90 ? m_height - y - lines : y;
+      for (uint64_t i = 0; i < columns; ++i) {
+        std::memcpy(plane + (row0 + i) * m_out_samples + col0 * m_channels,
+                    m_tile_buffer + i * lines * m_channels, lines * pixel);
+      }
+    }
+    if (!m_src->release() || !complete) return false;
+  }
+  return true;
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::execute() {
+  if (m_done) return false;
+  m_done = true;
+  T* plane = reinterpret_cast<T*>(m_dst->get());
+  if (plane == nullptr) return false;
+  bool ok = m_angle == 180 ? turn_half(plane) : turn_quarter(plane);
+  bool written = m_dst->release(ok ? m_header.plane_bytes() : 0);
+  return ok && written;
+}
+
+template class VEK_Rotate90_8xNEngine<unsigned char>;
+template class VEK_Rotate90_8xNEngine<unsigned short int>;
+
+VEK_Engine* VEK_Rotate90::engine(VEK_Engine* upstream, int64_t angle) {
+  if (upstream == nullptr || upstream->header() == nullptr) {
+    m_manager->report(kStatusArgument, "VEK_Rotate90::engine()", "vek_rotate90", 50);
+    return nullptr;
+  }
+  const VEK_Header* h = upstream->header();
+  if (h->bits_per_sample != 1) return VEK_Rotate90_8xN(m_manager).engine(upstream, angle, 200);
+  if (h->is_raw()) return VEK_Rotate90_1(m_manager).engine(upstream, angle, 64);
+  if (h->encode_type() == VEK_EncodeType_qv_rle::instance()) {
+    // The run-length rotation plugs in here.
+    m_manager->report(kStatusUnsupported, "VEK_Rotate90::engine()", "vek_rotate90", 58);
+    return nullptr;
+  }
+  m_manager->report(kStatusUnsupported, "VEK_Rotate90::engine()", "vek_rotate90", 61);
+  return nullptr;
+}
+
+VEK_Engine* VEK_Rotate90_1::engine(VEK_Engine* upstream, int64_t angle, uint64_t block) {
+  if (upstream == nullptr || upstream->header() == nullptr) {
+    m_manager->report(kStatusArgument, "VEK_Rotate90_1::engine()", "vek_rotate90_1", 50);
+    return nullptr;
+  }
+  if (angle % 360 == 0) return upstream;
+  return make_engine<VEK_Rotate90_1Engine>(upstream, angle, block);
+}
+
+VEK_Engine* VEK_Rotate90_8xN::engine(VEK_Engine* upstream, int64_t angle, uint64_t block) {
+  if (upstream == nullptr || upstream->header() == nullptr) {
+    m_manager->report(kStatusArgument, "VEK_Rotate90_8xN::engine()", "vek_rotate90_8xn", 50);
+    return nullptr;
+  }
+  if (angle % 360 == 0) return upstream;
+  uint16_t bits = upstream->header()->bits_per_sample;
+  if (bits == 8) return make_engine<VEK_Rotate90_8xNEngine<unsigned char>>(upstream, angle, block);
+  if (bits == 16) {
+    return make_engine<VEK_Rotate90_8xNEngine<unsigned short int>>(upstream, angle, block);
+  }
+  m_manager->report(kStatusUnsupported, "VEK_Rotate90_8xN::engine()", "vek_rotate90_8xn", 58);
+  return nullptr;
+}
+
+}  // namespace vek

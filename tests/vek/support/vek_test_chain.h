@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "support/vek_test_support.h"
@@ -30,6 +31,23 @@ struct Image {
     h.data_type(type);
   }
 };
+
+/// A random image of the layout with the bits behind the last pixel of each line cleared.
+inline Image randomImage(uint64_t w, uint64_t h, uint16_t bits, uint16_t channels, unsigned seed) {
+  Image im;
+  im.width = w;
+  im.height = h;
+  im.bits = bits;
+  im.channels = channels;
+  uint64_t line_bits = w * bits * channels, line = (line_bits + 7) / 8;
+  im.data.resize(line * h);
+  std::mt19937 random(seed);
+  for (auto& b : im.data) b = static_cast<uint8_t>(random());
+  for (uint64_t y = 0; line_bits % 8 != 0 && y < h; ++y) {
+    im.data[y * line + line - 1] &= static_cast<uint8_t>(0xFF << (8 - line_bits % 8));
+  }
+  return im;
+}
 
 /// What one run gave: the pipe end's header and the bytes written.
 struct Result {

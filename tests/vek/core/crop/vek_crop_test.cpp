@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,25 +14,10 @@ namespace {
 
 using test::expectStatus;
 using test::Image;
+using test::randomImage;
 using test::TestManager;
 
 bool bitOf(const std::vector<uint8_t>& d, uint64_t k) { return (d[k / 8] >> (7 - k % 8)) & 1; }
-
-Image randomImage(uint64_t w, uint64_t h, uint16_t bits, uint16_t channels, unsigned seed) {
-  Image im;
-  im.width = w;
-  im.height = h;
-  im.bits = bits;
-  im.channels = channels;
-  uint64_t line_bits = w * bits * channels, line = (line_bits + 7) / 8;
-  im.data.resize(line * h);
-  std::mt19937 random(seed);
-  for (auto& b : im.data) b = static_cast<uint8_t>(random());
-  for (uint64_t y = 0; line_bits % 8 != 0 && y < h; ++y) {
-    im.data[y * line + line - 1] &= static_cast<uint8_t>(0xFF << (8 - line_bits % 8));
-  }
-  return im;
-}
 
 // The window (x, y, w, h) of \p im cut bit by bit, sizes already clipped.
 std::vector<uint8_t> cutBits(const Image& im, uint64_t x, uint64_t y, uint64_t w, uint64_t h) {

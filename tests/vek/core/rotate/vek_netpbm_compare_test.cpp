@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,18 +110,8 @@ class NetpbmTest : public ::testing::TestWithParam<std::tuple<Format, Operation>
 
 TEST_P(NetpbmTest, SameBytesAsNetpbm) {
   const auto& [format, op] = GetParam();
-  Image rgb;
-  rgb.width = 77;  // 77 x 66: partial bytes in 1-bit lines, several 64-line strips
-  rgb.height = 66;
-  rgb.bits = format.bits;
-  rgb.channels = format.channels;
-  uint64_t line = (rgb.width * format.bits * format.channels + 7) / 8;
-  rgb.data.resize(line * rgb.height);
-  std::mt19937 random(21);
-  for (auto& b : rgb.data) b = static_cast<uint8_t>(random());
-  if (format.bits == 1) {
-    for (uint64_t y = 0; y < rgb.height; ++y) rgb.data[y * line + line - 1] &= 0xF8;
-  }
+  // 77 x 66: partial bytes in 1-bit lines, several 64-line strips.
+  Image rgb = test::randomImage(77, 66, format.bits, format.channels, 21);
   writePnm(m_dir / "in.pnm", format, rgb);
   std::string command = std::string(op.command) + " " + (m_dir / "in.pnm").string() + " > " +
                         (m_dir / "out.pnm").string() + " 2>/dev/null";

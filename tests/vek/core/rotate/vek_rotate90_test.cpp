@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,23 +14,8 @@ namespace {
 
 using test::expectStatus;
 using test::Image;
+using test::randomImage;
 using test::TestManager;
-
-Image randomImage(uint64_t w, uint64_t h, uint16_t bits, uint16_t channels, unsigned seed) {
-  Image im;
-  im.width = w;
-  im.height = h;
-  im.bits = bits;
-  im.channels = channels;
-  uint64_t line_bits = w * bits * channels, line = (line_bits + 7) / 8;
-  im.data.resize(line * h);
-  std::mt19937 random(seed);
-  for (auto& b : im.data) b = static_cast<uint8_t>(random());
-  for (uint64_t y = 0; line_bits % 8 != 0 && y < h; ++y) {
-    im.data[y * line + line - 1] &= static_cast<uint8_t>(0xFF << (8 - line_bits % 8));
-  }
-  return im;
-}
 
 // Output pixel (ox, oy) is input pixel `from(ox, oy)`; pixels are copied bit by bit.
 template <class F>

@@ -33,37 +33,40 @@ void swapSize(VEK_Header& h, uint64_t angle) {
 
 }  // namespace
 
-void Rotate90Block1_90::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
-                               uint64_t, unsigned char* out) {
-  // Input line y becomes output column H - 1 - y; input column x becomes output row x.
+// Sets, for every set bit (x, first + k) of the strip, output bit (row(x), column(first + k)).
+template <class Row, class Column>
+void scatterBits(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first, uint64_t lines,
+                 uint8_t* out, Row row, Column column) {
   for (uint64_t k = 0; k < lines; ++k) {
-    const uint8_t* line = in + k * m_l.in_bytes;
-    const uint64_t column = m_l.height - 1 - (first + k);
-    for (uint64_t b = 0; b < m_l.in_bytes; ++b) {
+    const uint8_t* line = in + k * l.in_bytes;
+    const uint64_t c = column(first + k);
+    for (uint64_t b = 0; b < l.in_bytes; ++b) {
       if (line[b] == 0) continue;
-      const uint64_t end = b * 8 + 8 < m_l.width ? b * 8 + 8 : m_l.width;
+      const uint64_t end = b * 8 + 8 < l.width ? b * 8 + 8 : l.width;
       for (uint64_t x = b * 8; x < end; ++x) {
-        if (bitAt(line, x)) setBit(out + x * m_l.out_bytes, column);
+        if (bitAt(line, x)) setBit(out + row(x) * l.out_bytes, c);
       }
     }
   }
+}
+
+void Rotate90Block1_90::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
+                               uint64_t, unsigned char* out) {
+  // Input line y becomes output column H - 1 - y; input column x becomes output row x.
+  const uint64_t h = m_l.height;
+  scatterBits(
+      m_l, in, first, lines, out, [](uint64_t x) { return x; },
+      [h](uint64_t y) { return h - 1 - y; });
   m_clear = false;
 }
 
 void Rotate90Block1_270::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
                                 uint64_t, unsigned char* out) {
   // Input line y becomes output column y; input column x becomes output row W - 1 - x.
-  for (uint64_t k = 0; k < lines; ++k) {
-    const uint8_t* line = in + k * m_l.in_bytes;
-    const uint64_t column = first + k;
-    for (uint64_t b = 0; b < m_l.in_bytes; ++b) {
-      if (line[b] == 0) continue;
-      const uint64_t end = b * 8 + 8 < m_l.width ? b * 8 + 8 : m_l.width;
-      for (uint64_t x = b * 8; x < end; ++x) {
-        if (bitAt(line, x)) setBit(out + (m_l.width - 1 - x) * m_l.out_bytes, column);
-      }
-    }
-  }
+  const uint64_t w = m_l.width;
+  scatterBits(
+      m_l, in, first, lines, out, [w](uint64_t x) { return w - 1 - x; },
+      [](uint64_t y) { return y; });
   m_clear = false;
 }
 

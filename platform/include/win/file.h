@@ -11,7 +11,6 @@ inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 inline constexpr DWORD GENERIC_EXECUTE = 0x20000000;
 inline constexpr DWORD GENERIC_ALL = 0x10000000;
-inline constexpr DWORD DELETE = 0x00010000;
 inline constexpr DWORD FILE_READ_DATA = 0x0001;
 inline constexpr DWORD FILE_WRITE_DATA = 0x0002;
 inline constexpr DWORD FILE_APPEND_DATA = 0x0004;
@@ -54,13 +53,6 @@ inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
 inline constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x00000004;
 inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
-
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 /// Asynchronous I/O is not held: ReadFile and WriteFile refuse a non-null OVERLAPPED.
 struct OVERLAPPED {

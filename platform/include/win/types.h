@@ -120,6 +120,17 @@ inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
+// Security attributes of new files, keys and kernel objects; the stand-in ignores them.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+/// The standard right to delete an object (files, registry keys).
+inline constexpr DWORD DELETE = 0x00010000;
+
 struct RECT {
   LONG left, top, right, bottom;
 };

@@ -5,9 +5,13 @@
 #pragma once
 
 #include "host/host.h"
+#include "win/types.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -19,12 +23,26 @@ std::filesystem::path fixturesDir();
 /// \p windowsFolder (made when missing). \returns false when \p from is missing.
 bool copyIntoRoot(const std::filesystem::path& from, std::u16string_view windowsFolder);
 
+
 /// Which core driver the installed printer runs on.
 enum class CoreDriver { Unidrv, PScript5 };
 
 inline constexpr char16_t kSamplePrinterName[] = u"Ravelline TQ7140";
 inline constexpr char16_t kSampleDriverName[] = u"Ravelline TQ7140 PCL";
 inline constexpr char16_t kSamplePsDriverName[] = u"Ravelline TQ7140 PS";
+/// The stand-in core drivers' private part at the start of the DEVMODE's driver data:
+/// a DWORD signature ("UNID" / "PSCR" as text), its size in the 16-bit field where the
+/// real core keeps it (devmode.h), and from the options offset one byte per core feature
+/// (in the GPD's or PPD's order): the selected option's index + 1, 0 for the default.
+inline constexpr WORD kUnidrvCorePrivateSize = 144;
+inline constexpr WORD kPScriptCorePrivateSize = 248;
+inline constexpr size_t kUnidrvCoreOptionsOffset = 16;
+inline constexpr size_t kPScriptCoreOptionsOffset = 120;
+
+/// A default DEVMODE of \p printerName on \p core (A4, portrait, one copy, collated, 600
+/// dpi, colour) with the core's private part, as bytes.
+std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver core);
+
 /// The printer-driver folder of the platform, where the driver's files are copied.
 inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 

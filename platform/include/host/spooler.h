@@ -1,0 +1,81 @@
+// platform/include/host/spooler.h - printers, forms and jobs of the stand-in spooler
+// Tests and tools add printers with their driver information here, choose what the
+// caller may do with the forms database, and read the bytes of every job. Printer data
+// lives in the registry below printerKeyPath(), so saveRegistry() keeps it.
+#pragma once
+
+#include "host/host.h"
+#include "win/spooler.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct PrinterSetup {
+  std::u16string name;
+  std::u16string server;  ///< empty for a local printer
+  DWORD attributes = PRINTER_ATTRIBUTE_LOCAL;
+  std::u16string portName = u"LPT1:";
+  std::u16string comment;
+  std::u16string location;
+  std::u16string driverName;
+  std::u16string environment = u"Windows x64";
+  DWORD driverVersion = 3;
+  /// The driver folder (a Windows path); file names below without a folder are in it.
+  std::u16string driverFolder;
+  std::u16string driverPath;
+  std::u16string dataFile;
+  std::u16string configFile;
+  std::u16string helpFile;
+  std::vector<std::u16string> dependentFiles;  ///< in list order
+  std::u16string monitorName;
+  std::u16string defaultDataType = u"RAW";
+  /// The printer's default DEVMODE (public part and driver data), or empty for none.
+  std::vector<uint8_t> devmode;
+};
+
+/// Adds (or replaces) a printer; its printer data is kept.
+void addPrinter(PrinterSetup setup);
+void removePrinter(std::u16string_view name);
+/// The setup of a printer, dependent files as full paths.
+std::optional<PrinterSetup> printer(std::u16string_view name);
+
+/// The registry key of a printer below HKEY_LOCAL_MACHINE; its sub-key
+/// "PrinterDriverData" holds the printer data.
+std::u16string printerKeyPath(std::u16string_view printerName);
+
+/// What the caller may do with the forms database: 1 only read, 2 add and delete but not
+/// change, 3 add, change and delete (the default).
+enum class FormAccess { ReadOnly = 1, AddDelete = 2, Full = 3 };
+void setFormAccess(FormAccess access);
+
+struct Form {
+  std::u16string name;
+  DWORD flags = FORM_USER;
+  SIZEL size{};
+  RECTL imageableArea{};
+};
+/// The predefined forms in their order (position n-1 is the paper size DMPAPER n).
+const std::vector<Form>& predefinedForms();
+/// The whole database as EnumFormsW gives it.
+std::vector<Form> forms();
+
+struct Job {
+  DWORD id = 0;
+  std::u16string printer;
+  std::u16string document;
+  std::u16string datatype;
+  std::vector<uint8_t> bytes;
+  DWORD pages = 0;
+  DWORD status = 0;
+  DWORD priority = 1;
+  bool ended = false;    ///< EndDocPrinter was called
+  bool aborted = false;  ///< AbortPrinter was called
+};
+/// Every job of the process in the order started (\p printer empty: of all printers).
+std::vector<Job> jobs(std::u16string_view printer = {});
+
+}  // namespace host

@@ -94,6 +94,7 @@ inline std::vector<uint8_t> drain(VEK_Engine* engine) {
 class EngineTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    for (VEK_SrcBuffer* src : taken) src->end();
     VEK_Status status(&manager);
     manager.terminate(status);
   }
@@ -105,11 +106,18 @@ class EngineTest : public ::testing::Test {
     setHeader(*headers.back(), width, height, bits, channels, type, color);
     return *headers.back();
   }
+  /// A source buffer on \p engine's output that the test reads itself; ended at the end.
+  VEK_SrcBuffer* take(VEK_Engine* engine) {
+    VEK_SrcBuffer* src = engine->src_buffer();
+    if (src != nullptr) taken.push_back(src);
+    return src;
+  }
   LinesEngine* lines(const VEK_Header& h, std::vector<uint8_t> bytes) {
     return Lines(&manager).engine(h, std::move(bytes));
   }
 
   TestManager manager;
+  std::vector<VEK_SrcBuffer*> taken;
   struct HeaderDeleter {
     void operator()(VEK_Header* h) const {
       h->~VEK_Header();

@@ -29,7 +29,7 @@ class RingBufferTest : public test::EngineTest {
     }
     m_header = &header(2, height, 8, 1);
     source = lines(*m_header, bytes);
-    return source->src_buffer();
+    return take(source);
   }
   VEK_RingBuffer* fill(uint64_t height, const VEK_KernelAttr& attr) {
     VEK_Vector<unsigned int> v(&manager);
@@ -173,7 +173,7 @@ TEST_P(RingBufferFillTest, ChecksFillValues) {
   const VEK_Header& h = header(4, 2, c.bits, c.channels, c.type);
   LinesEngine* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
   ASSERT_NE(src, nullptr);
-  VEK_SrcBuffer* s = src->src_buffer();
+  VEK_SrcBuffer* s = take(src);
   auto* r = vek_new<VEK_RingBufferConstantFill>(&manager);
   const VEK_KernelAttr attr(3, 3, 1, 1);
   bool ok = false;
@@ -258,7 +258,7 @@ TEST_F(RingBufferTest, RefusesBadWindowsAndSampleFormats) {
     VEK_Header& h = header(8, 2, c.bits, 1);
     LinesEngine* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
     h.encode_type(c.encode);
-    EXPECT_EQ(VEK_RingBufferOutlineCopy::create(&manager, src->src_buffer(), &h, c.attr), nullptr);
+    EXPECT_EQ(VEK_RingBufferOutlineCopy::create(&manager, take(src), &h, c.attr), nullptr);
     expectStatus(manager, {c.code, "VEK_RingBuffer::initiate()", "vek_ringbuffer", c.line});
     manager.reset();
   }

@@ -1,0 +1,24 @@
+// platform/include/host/com.h - the COM class table
+// Tests register the classes CoCreateInstance can make: a factory function, or a module
+// in the module table whose "DllGetClassObject" gives the class factory. resetAll()
+// empties the table.
+#pragma once
+
+#include "host/host.h"
+#include "win/com.h"
+
+#include <functional>
+#include <string>
+
+namespace host {
+
+/// Makes an object for \p riid (the outer unknown is passed on); a COM result.
+using ComFactory = std::function<HRESULT(IUnknown* outer, REFIID riid, void** ppv)>;
+
+/// Registers \p clsid; every creation waits \p delayMs milliseconds first (0: none).
+void registerClass(const CLSID& clsid, ComFactory factory, DWORD delayMs = 0);
+/// Registers \p clsid as served by the library \p module through its DllGetClassObject.
+void registerClassModule(const CLSID& clsid, std::u16string module, DWORD delayMs = 0);
+void unregisterClass(const CLSID& clsid);
+
+}  // namespace host

@@ -24,6 +24,19 @@ class QVRLE {
   bool good() const { return m_state == kGood; }
 
  protected:
+  /// Start of a line operation: state -10 when not good, -1 for a null \p row.
+  bool begin_line(const void* row) {
+    if (m_state != kGood) {
+      m_state = kUsedAfterFailure;
+      return false;
+    }
+    if (row == nullptr) {
+      m_state = kBadArgument;
+      return false;
+    }
+    return true;
+  }
+
   int32_t m_state = kGood;
 };
 

@@ -99,14 +99,7 @@ bool QVRLEEncoder::put_run(uint32_t start, uint32_t end) {
 }
 
 bool QVRLEEncoder::encode(const uint8_t* row) {
-  if (m_state != kGood) {
-    m_state = kUsedAfterFailure;
-    return false;
-  }
-  if (row == nullptr) {
-    m_state = kBadArgument;
-    return false;
-  }
+  if (!begin_line(row)) return false;
   OpenRun run(*this);
   const uint32_t words = (m_line_bytes + 3) / 4;
   uint32_t pos = 0;
@@ -131,14 +124,7 @@ QVRLEDecoder::QVRLEDecoder(DataInStream* stream, int32_t width)
 }
 
 bool QVRLEDecoder::decode(uint8_t* row) {
-  if (m_state != kGood) {
-    m_state = kUsedAfterFailure;
-    return false;
-  }
-  if (row == nullptr) {
-    m_state = kBadArgument;
-    return false;
-  }
+  if (!begin_line(row)) return false;
   std::memset(row, 0, m_line_bytes);
   const uint32_t width = static_cast<uint32_t>(m_width);
   for (;;) {

@@ -55,6 +55,7 @@ class VEK_QVRLEBuffer : public VEK_QVRLEBufferBase {
   bool finish() override;
 
   uint64_t height() const { return m_height; }
+  uint64_t width() const { return m_header.width; }
   /// Start view of line \p n. The first call reads the whole image; when that fails
   /// (reported), or \p n is not a line, an empty line is given.
   VEK_QVRLEPairLine line(uint64_t n);

@@ -57,7 +57,9 @@ class EdgeListTest : public ::testing::Test {
         const uint32_t s = line.value(i), e = line.value(i + 1);
         EXPECT_LE(s, e);
         EXPECT_LT(e, ow);
-        if (i > 0) EXPECT_GE(s, line.value(i - 1) + 2) << "runs must be increasing, apart";
+        if (i > 0) {
+          EXPECT_GE(s, line.value(i - 1) + 2) << "runs must be increasing, apart";
+        }
         for (uint32_t x = s; x <= e && x < ow; ++x) out[k][x] = true;
       }
     }
@@ -88,8 +90,8 @@ TEST_F(EdgeListTest, GapInAColumnGivesTwoRuns) {
   Pixels image(7, std::vector<bool>(2));
   image[3][1] = image[5][1] = true;
   image[3][0] = image[4][0] = true;
-  const Pixels out = turn(image, 270);  // input line i is output position i
-  EXPECT_EQ(out[0], (std::vector<bool>{0, 1, 0, 1, 0, 0, 0}));  // from column 1
+  const Pixels out = turn(image, 270);                          // input line i is output position i
+  EXPECT_EQ(out[0], (std::vector<bool>{0, 0, 0, 1, 0, 1, 0}));  // from column 1
   EXPECT_EQ(out[1], (std::vector<bool>{0, 0, 0, 1, 1, 0, 0}));  // from column 0
 }
 

@@ -64,9 +64,10 @@ class VEK_EdgeList : public VEK_Object {
   /// for 90 and 270, H for 180. False when the input cannot be read or does not fit.
   bool build_turn(VEK_QVRLEBuffer& input, uint32_t angle);
 
- private:
+  /// Makes \p lines empty edge vectors; 0x80010000 when one cannot be allocated.
   bool initiate(uint32_t lines);
 
+ private:
   uint32_t m_count = 0;
   VEK_Vector<VEK_EdgeVector*> m_lines;
 };

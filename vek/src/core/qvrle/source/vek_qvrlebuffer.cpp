@@ -3,6 +3,8 @@
 // it, so that reading a page costs two growing vectors, not one allocation per line.
 #include "vek/vek_qvrlebuffer.h"
 
+#include "core/qvrle/source/vek_qvrlecreate.h"
+
 namespace vek {
 
 namespace {
@@ -61,14 +63,7 @@ VEK_QVRLEBuffer::VEK_QVRLEBuffer(VEK_Manager* manager)
 
 VEK_QVRLEBuffer* VEK_QVRLEBuffer::create(VEK_Manager* manager, VEK_SrcBuffer* src,
                                          const VEK_Header* header) {
-  VEK_QVRLEBuffer* buffer = vek_new<VEK_QVRLEBuffer>(manager);
-  if (buffer == nullptr) return nullptr;
-  if (!buffer->initiate(src, header)) {
-    buffer->end();
-    return nullptr;
-  }
-  buffer->initiated = true;
-  return buffer;
+  return detail::create_initiated<VEK_QVRLEBuffer>(manager, src, header);
 }
 
 bool VEK_QVRLEBuffer::initiate(VEK_SrcBuffer* src, const VEK_Header* header) {

@@ -1,23 +1,13 @@
 // vek/src/core/qvrle/source/vek_qvrleline.cpp - line readers of run-length images
 #include "vek/vek_qvrleline.h"
 
+#include "core/qvrle/source/vek_qvrlecreate.h"
+
 namespace vek {
 
 namespace {
 
 constexpr uint64_t k2To32 = uint64_t{1} << 32;
-
-template <class Reader>
-Reader* create_reader(VEK_Manager* manager, VEK_SrcBuffer* src, const VEK_Header* header) {
-  Reader* reader = vek_new<Reader>(manager);
-  if (reader == nullptr) return nullptr;
-  if (!reader->initiate(src, header)) {
-    reader->end();
-    return nullptr;
-  }
-  reader->initiated = true;
-  return reader;
-}
 
 }  // namespace
 
@@ -89,7 +79,7 @@ RunVector* VEK_QVRLELineBase<Run, RunVector>::get_next_line() {
 
 VEK_QVRLELine* VEK_QVRLELine::create(VEK_Manager* manager, VEK_SrcBuffer* src,
                                      const VEK_Header* header) {
-  return create_reader<VEK_QVRLELine>(manager, src, header);
+  return detail::create_initiated<VEK_QVRLELine>(manager, src, header);
 }
 
 bool VEK_QVRLELine::check(const VEK_Header& header) const {
@@ -100,7 +90,7 @@ bool VEK_QVRLELine::check(const VEK_Header& header) const {
 template <class T>
 VEK_QVRLENLine<T>* VEK_QVRLENLine<T>::create(VEK_Manager* manager, VEK_SrcBuffer* src,
                                              const VEK_Header* header) {
-  return create_reader<VEK_QVRLENLine<T>>(manager, src, header);
+  return detail::create_initiated<VEK_QVRLENLine<T>>(manager, src, header);
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/qvrle/source/vek_qvrlecreate.h"
 #include "vek/vek_qvrlebuffer.h"
 
 namespace vek {
@@ -42,14 +43,7 @@ void VEK_EdgeList::VEK_EdgeVector::mirror(uint32_t width) {
 }
 
 VEK_EdgeList* VEK_EdgeList::create(VEK_Manager* manager, uint32_t lines) {
-  VEK_EdgeList* list = vek_new<VEK_EdgeList>(manager);
-  if (list == nullptr) return nullptr;
-  if (!list->initiate(lines)) {
-    list->end();
-    return nullptr;
-  }
-  list->initiated = true;
-  return list;
+  return detail::create_initiated<VEK_EdgeList>(manager, lines);
 }
 
 bool VEK_EdgeList::initiate(uint32_t lines) {

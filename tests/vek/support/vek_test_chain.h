@@ -22,13 +22,9 @@ struct Image {
   std::vector<uint8_t> data;
 
   void header(VEK_Header& h) const {
-    h.width = width;
-    h.height = height;
-    h.bits_per_sample = bits;
-    h.channels = channels;
-    h.color_type(channels == 3 ? static_cast<const VEK_ColorType*>(VEK_ColorType_s_rgb::instance())
-                               : VEK_ColorType_gray::instance());
-    h.data_type(type);
+    setHeader(h, width, height, bits, channels, type,
+              channels == 3 ? static_cast<const VEK_ColorType*>(VEK_ColorType_s_rgb::instance())
+                            : VEK_ColorType_gray::instance());
   }
 };
 

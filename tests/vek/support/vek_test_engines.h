@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/vek_test_support.h"
 #include "vek/vek.h"
 
 namespace vek::test {
@@ -18,12 +19,32 @@ inline uint8_t patternByte(uint64_t y, uint64_t x) {
   return static_cast<uint8_t>(y * 31 + x * 7 + 1);
 }
 
-class PatternEngine : public VEK_GenerateEngine {
+/// \p Base that notes its name in a log when it is finished.
+template <class Base>
+class Logged : public Base {
  public:
-  using VEK_GenerateEngine::VEK_GenerateEngine;
-  bool initiate(const VEK_Header* header, VEK_DstBuffer* dst, Log* log, const char* name) {
+  using Base::Base;
+  bool finish() override {
+    if (m_log != nullptr) m_log->push_back(m_name);
+    return Base::finish();
+  }
+
+ protected:
+  void log_as(Log* log, const char* name) {
     m_log = log;
     m_name = name;
+  }
+
+ private:
+  Log* m_log = nullptr;
+  const char* m_name = "";
+};
+
+class PatternEngine : public Logged<VEK_GenerateEngine> {
+ public:
+  using Logged::Logged;
+  bool initiate(const VEK_Header* header, VEK_DstBuffer* dst, Log* log, const char* name) {
+    log_as(log, name);
     return VEK_GenerateEngine::initiate(header, dst) && dst != nullptr &&
            dst->block_bytes(m_header.line_bytes());
   }
@@ -36,26 +57,19 @@ class PatternEngine : public VEK_GenerateEngine {
     ++m_line;
     return m_dst->release(m_header.line_bytes());
   }
-  bool finish() override {
-    if (m_log != nullptr) m_log->push_back(m_name);
-    return VEK_GenerateEngine::finish();
-  }
   uint64_t lines() const { return m_line; }
   uint8_t* last_out = nullptr;  // where the last line was written
 
  private:
   uint64_t m_line = 0;
-  Log* m_log = nullptr;
-  const char* m_name = "";
 };
 
-class InvertEngine : public VEK_ProcessLineToLineWSEngine {
+class InvertEngine : public Logged<VEK_ProcessLineToLineWSEngine> {
  public:
-  using VEK_ProcessLineToLineWSEngine::VEK_ProcessLineToLineWSEngine;
+  using Logged::Logged;
   bool initiate(const VEK_Header* h, VEK_SrcBuffer* s, VEK_DstBuffer* d, Log* log,
                 const char* name) {
-    m_log = log;
-    m_name = name;
+    log_as(log, name);
     return VEK_ProcessLineToLineWSEngine::initiate(h, s, d) &&
            d->block_bytes(m_header.line_bytes());
   }
@@ -65,23 +79,14 @@ class InvertEngine : public VEK_ProcessLineToLineWSEngine {
     for (uint64_t x = 0; x < m_header.line_bytes(); ++x) q[x] = static_cast<uint8_t>(~p[x]);
     return true;
   }
-  bool finish() override {
-    if (m_log != nullptr) m_log->push_back(m_name);
-    return VEK_ProcessLineToLineWSEngine::finish();
-  }
-
- private:
-  Log* m_log = nullptr;
-  const char* m_name = "";
 };
 
 /// Collects whole lines of its input, one per execute.
-class CollectEngine : public VEK_AnalyzeEngine {
+class CollectEngine : public Logged<VEK_AnalyzeEngine> {
  public:
-  using VEK_AnalyzeEngine::VEK_AnalyzeEngine;
+  using Logged::Logged;
   bool initiate(const VEK_Header* h, VEK_SrcBuffer* s, Log* log, const char* name) {
-    m_log = log;
-    m_name = name;
+    log_as(log, name);
     if (!VEK_AnalyzeEngine::initiate(h, s)) return false;
     m_line_bytes = h->line_bytes();
     return s != nullptr && s->block_bytes(m_line_bytes);
@@ -92,16 +97,10 @@ class CollectEngine : public VEK_AnalyzeEngine {
     data.insert(data.end(), in, in + m_line_bytes);
     return m_src->release();
   }
-  bool finish() override {
-    if (m_log != nullptr) m_log->push_back(m_name);
-    return VEK_AnalyzeEngine::finish();
-  }
   std::vector<uint8_t> data;
 
  private:
   uint64_t m_line_bytes = 0;
-  Log* m_log = nullptr;
-  const char* m_name = "";
 };
 
 class TestOperator : public VEK_EngineCreator {
@@ -127,11 +126,8 @@ class TestOperator : public VEK_EngineCreator {
 
 /// A raw 8-bit gray header of the given size.
 inline void grayHeader(VEK_Header& h, uint64_t width, uint64_t height) {
-  h.width = width;
-  h.height = height;
-  h.bits_per_sample = 8;
-  h.channels = 1;
-  h.color_type(VEK_ColorType_gray::instance());
+  setHeader(h, width, height, 8, 1, VEK_DataType_u_integer::instance(),
+            VEK_ColorType_gray::instance());
 }
 
 }  // namespace vek::test

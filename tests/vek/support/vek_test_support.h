@@ -1,4 +1,4 @@
-// tests/vek/support/vek_test_support.h - managers and checks shared by the vek tests
+// tests/vek/support/vek_test_support.h - managers, headers and checks shared by the vek tests
 // FailingMemoryManager lets a test refuse memory from a chosen allocation on, so that
 // the failure paths run the same way in every build (the C heap refuses nothing here).
 #pragma once
@@ -70,6 +70,19 @@ struct Report {
   const char* file = "";
   int32_t line = 0;
 };
+
+/// Sets \p h to a \p width x \p height image of \p bits per sample and \p channels.
+inline void setHeader(VEK_Header& h, uint64_t width, uint64_t height, uint16_t bits,
+                      uint16_t channels,
+                      const VEK_DataType* type = VEK_DataType_u_integer::instance(),
+                      const VEK_ColorType* color = VEK_ColorType_none::instance()) {
+  h.width = width;
+  h.height = height;
+  h.bits_per_sample = bits;
+  h.channels = channels;
+  h.data_type(type);
+  h.color_type(color);
+}
 
 /// Checks the kept status of \p manager against \p expected.
 inline void expectStatus(VEK_Manager& manager, const Report& expected) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vek_test_lines.h"
+#include "support/vek_test_lines.h"
 
 namespace vek {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using test::drain;
 using test::expectNoError;
 using test::expectStatus;
-using test::LinesEngine;
+using test::BlockSource;
 
 class BranchTest : public test::EngineTest {};
 
@@ -22,7 +22,7 @@ TEST_F(BranchTest, RefusesNullUpstreamAndZeroCount) {
   EXPECT_TRUE(branch.engine(nullptr, 2).empty());
   expectStatus(manager, {0x80800000u, "VEK_Branch::engine()", "vek_branch", 58});
   manager.reset();
-  LinesEngine* src = lines(header(2, 1, 8, 1), {1, 2});
+  BlockSource* src = lines(header(2, 1, 8, 1), {1, 2});
   ASSERT_NE(src, nullptr);
   EXPECT_TRUE(branch.engine(src, 0).empty());
   expectStatus(manager, {0x80800000u, "VEK_Branch::engine()", "vek_branch", 58});
@@ -30,7 +30,7 @@ TEST_F(BranchTest, RefusesNullUpstreamAndZeroCount) {
 
 TEST_F(BranchTest, TwoBranchesReadTheSameLines) {
   const VEK_Header& h = header(3, 2, 8, 1);
-  LinesEngine* src = lines(h, {1, 2, 3, 4, 5, 6});
+  BlockSource* src = lines(h, {1, 2, 3, 4, 5, 6});
   VEK_Vector<VEK_Engine*> out = VEK_Branch(&manager).engine(src, 2);
   ASSERT_EQ(out.size(), 2u);
   ASSERT_NE(out[0], out[1]);
@@ -44,7 +44,7 @@ TEST_F(BranchTest, TwoBranchesReadTheSameLines) {
 
 TEST_F(BranchTest, RewriteKeepsBytesUnderTheNewHeader) {
   // Six 8-bit samples: two 3-channel pixels relabelled as s_rgb.
-  LinesEngine* src = lines(header(1, 2, 8, 3), {10, 20, 30, 40, 50, 60});
+  BlockSource* src = lines(header(1, 2, 8, 3), {10, 20, 30, 40, 50, 60});
   const VEK_Header& rgb =
       header(1, 2, 8, 3, VEK_DataType_u_integer::instance(), VEK_ColorType_s_rgb::instance());
   VEK_Engine* e = VEK_RewriteHeader(&manager).engine(src, &rgb);
@@ -56,7 +56,7 @@ TEST_F(BranchTest, RewriteKeepsBytesUnderTheNewHeader) {
 
 TEST_F(BranchTest, RewriteRecutsRawLines) {
   // Two lines of 4 samples read as four lines of 2.
-  LinesEngine* src = lines(header(4, 2, 8, 1), {1, 2, 3, 4, 5, 6, 7, 8});
+  BlockSource* src = lines(header(4, 2, 8, 1), {1, 2, 3, 4, 5, 6, 7, 8});
   VEK_Engine* e = VEK_RewriteHeader(&manager).engine(src, &header(2, 4, 8, 1));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->header()->height, 4u);

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "vek_test_bits.h"
+#include "support/vek_test_bits.h"
 
 namespace vek {
 namespace {

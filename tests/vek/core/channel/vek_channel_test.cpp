@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "vek_test_bits.h"
-#include "vek_test_lines.h"
+#include "support/vek_test_bits.h"
+#include "support/vek_test_lines.h"
 
 namespace vek {
 namespace {
@@ -17,7 +17,7 @@ using test::bits;
 using test::drain;
 using test::expectNoError;
 using test::expectStatus;
-using test::LinesEngine;
+using test::BlockSource;
 
 class ChannelTest : public test::EngineTest {
  protected:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vek_test_lines.h"
+#include "support/vek_test_lines.h"
 
 namespace vek {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "vek/vek_convert1bit.h"
-#include "vek_test_bits.h"
-#include "vek_test_lines.h"
+#include "support/vek_test_bits.h"
+#include "support/vek_test_lines.h"
 
 namespace vek {
 namespace {

@@ -175,8 +175,9 @@ TEST_F(ErrorDiffusionTest, TooFewType2WeightsAreRefusedByTheOperator) {
 }
 
 TEST_F(ErrorDiffusionTest, WeightedFloydSteinbergMatchesTheLineStep) {
-  VEK_Engine* in = source(13, 4, 8, 1, VEK_ColorType_gray::instance());
+  source(13, 4, 8, 1, VEK_ColorType_gray::instance());
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37);
+  VEK_Engine* in = op.source(header, pixels);
   const auto w = weights({0, 80, 48, 112, 7, 7});  // extra elements are ignored
   const std::vector<uint8_t> bits = test::runImage(op, diffusion.engine(in, 0, w));
   ASSERT_EQ(bits.size(), 8u);

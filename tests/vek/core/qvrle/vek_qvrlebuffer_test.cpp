@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/qvrle/qvrle_support.h"
+#include "support/vek_test_qvrle.h"
 
 namespace vek::test {
 namespace {

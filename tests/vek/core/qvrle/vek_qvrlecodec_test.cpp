@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/qvrle/qvrle_support.h"
+#include "support/vek_test_qvrle.h"
 #include "vek/vek_qvrlebuffer.h"
 
 namespace vek::test {

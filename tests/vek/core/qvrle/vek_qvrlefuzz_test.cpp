@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "core/qvrle/qvrle_support.h"
+#include "support/vek_test_qvrle.h"
 #include "vek/vek_qvrlebuffer.h"
 #include "vek/vek_qvrlecodec.h"
 #include "vek/vek_qvrleline.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/qvrle/qvrle_support.h"
+#include "support/vek_test_qvrle.h"
 
 namespace vek::test {
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "vek_test_lines.h"
+#include "support/vek_test_lines.h"
 
 namespace vek {
 namespace {
 
 using test::expectNoError;
 using test::expectStatus;
-using test::LinesEngine;
+using test::BlockSource;
 
 constexpr uint8_t kFill = 0xEE;
 
@@ -49,7 +49,7 @@ class RingBufferTest : public test::EngineTest {
     return {before, static_cast<uint8_t>(10 * i + 1), static_cast<uint8_t>(10 * i + 2), after};
   }
 
-  LinesEngine* source = nullptr;
+  BlockSource* source = nullptr;
   const VEK_Header* m_header = nullptr;
 };
 
@@ -171,7 +171,7 @@ class RingBufferFillTest : public test::EngineTest,
 TEST_P(RingBufferFillTest, ChecksFillValues) {
   const FillCase& c = GetParam();
   const VEK_Header& h = header(4, 2, c.bits, c.channels, c.type);
-  LinesEngine* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
+  BlockSource* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
   ASSERT_NE(src, nullptr);
   VEK_SrcBuffer* s = take(src);
   auto* r = vek_new<VEK_RingBufferConstantFill>(&manager);
@@ -256,7 +256,7 @@ TEST_F(RingBufferTest, RefusesBadWindowsAndSampleFormats) {
   };
   for (const Case& c : cases) {
     VEK_Header& h = header(8, 2, c.bits, 1);
-    LinesEngine* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
+    BlockSource* src = lines(h, std::vector<uint8_t>(h.plane_bytes()));
     h.encode_type(c.encode);
     EXPECT_EQ(VEK_RingBufferOutlineCopy::create(&manager, take(src), &h, c.attr), nullptr);
     expectStatus(manager, {c.code, "VEK_RingBuffer::initiate()", "vek_ringbuffer", c.line});

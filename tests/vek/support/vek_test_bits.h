@@ -1,4 +1,4 @@
-// tests/vek/vek_test_bits.h - packed 1-bit lines written as text in the tests
+// tests/vek/support/vek_test_bits.h - packed 1-bit lines written as text in the tests
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qvpf/vnf_block.h"
+#include "win/types.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,10 @@ class CVnfFileInfo {
   /// the printer driver's dependent files and name, which name the cache file.
   CVnfFileInfo(std::vector<std::u16string> files, std::vector<std::u16string> dependentFiles,
                std::u16string driverName);
+  /// The description files of \p printer's driver: its dependent files with ".vnfb" or
+  /// ".vnf", then those with ".vnft", then ".vnfs", each scan in list order (any case).
+  /// Throws std::invalid_argument "CVnfFileInfo" when the driver information cannot be read.
+  explicit CVnfFileInfo(HANDLE printer);
   virtual ~CVnfFileInfo() = default;
 
   /// Number of description files.
@@ -41,6 +46,7 @@ class CVnfFileInfo {
   std::u16string m_folder;
   std::vector<std::u16string> m_dependentFiles;
   std::u16string m_driverName;
+  HANDLE m_printer = nullptr;
 };
 
 /// The cache operations of the process-wide description.
@@ -50,6 +56,14 @@ class CVNFSingleton {
   /// a CMyHash of its name, attributes, low last-write time and low size (0 for a missing
   /// file), the files' hashes then hashed in order. Reads no file contents.
   static uint32_t CalcKey(const std::vector<std::u16string>& files, const std::u16string& cfgPath);
+
+  /// The compiled description of \p printer: the cache file whose key matches the files'
+  /// key, else the description files parsed in order with the pre-configuration of the
+  /// ".cfg" file added, compiled and saved as the cache. \p key gets the key, \p firstFile
+  /// the first description file. Throws std::invalid_argument: "CVnfFileInfo",
+  /// "getCacheFileName", or the parser's errors (" is not found" after an empty path
+  /// when the driver has no description file).
+  static VnfBlockPtr LoadBlock(HANDLE printer, uint32_t& key, std::u16string& firstFile);
 
   /// Stamps \p block with \p key and the cache magic and writes it as the cache file at
   /// candidate 0, else candidate 1 of \p info. The file is written under a temporary name

@@ -1,0 +1,219 @@
+// tests/pf/framework/vnf/vnf_loader_test.cpp - finding, parsing and caching the sample
+// printer's description
+
+#include "qvpf/vnf_cache.h"
+
+#include "host/spooler.h"
+#include "qvpf/qvfile.h"
+#include "qvpf/vnf_tree.h"
+#include "sample_printer.h"
+#include "vnf_test_util.h"
+#include "win/file.h"
+#include "win/handle.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace vnftest {
+
+const std::u16string kDriverDir = std::u16string(host::kDriverFolder) + u"\\";
+const std::u16string kMainFile = kDriverDir + u"tq7140.vnf";
+const std::u16string kCfgFile = kDriverDir + u"tq7140.cfg";
+// No ".vnfc" dependent file: the cache is named after the driver.
+const std::u16string kCacheName = std::u16string(host::kSampleDriverName) + u".vnfc";
+constexpr char16_t kTempFolder[] = u"C:\\Users\\User\\AppData\\Local\\Temp\\";
+
+inline bool Exists(const std::u16string& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+/// Overwrites \p path with as many "}" as it has bytes and gives it back its last-write
+/// time: the metadata (and so the cache key) stays, but parsing it fails.
+inline void BreakKeepingMetadata(const std::u16string& path) {
+  WIN32_FIND_DATAW before{};
+  ASSERT_TRUE(Qvpf::FindFileData(path.c_str(), &before));
+  {
+    std::ofstream out(host::hostPath(path), std::ios::binary | std::ios::trunc);
+    out << std::string(before.nFileSizeLow, '}');
+  }
+  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SetFileTime(h, nullptr, nullptr, &before.ftLastWriteTime);
+  CloseHandle(h);
+}
+
+/// Appends \p text to the host copy of the sample device's ".cfg".
+inline void AppendToCfg(const std::string& text) {
+  std::ofstream(host::hostPath(kCfgFile), std::ios::binary | std::ios::app) << text;
+}
+
+/// The tree of a compiled block, dumped.
+inline std::string DumpBlock(const Qvpf::VnfBlock& block) {
+  Qvpf::CVnfTree tree;
+  tree.AddBlockNodes(block, 0);
+  return Dump(tree);
+}
+
+/// Replaces the sample printer's dependent files by \p files (names in the driver folder).
+inline void SetDependentFiles(std::vector<std::u16string> files) {
+  auto setup = host::printer(host::kSamplePrinterName);
+  ASSERT_TRUE(setup);
+  setup->dependentFiles = std::move(files);
+  host::addPrinter(*setup);
+}
+
+/// The message of the std::invalid_argument that \p f throws; "(none)" without one.
+template <typename F>
+std::string ErrorOf(F f) {
+  try {
+    f();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+}  // namespace vnftest
+
+namespace {
+
+using namespace vnftest;
+using Qvpf::CVnfFileInfo;
+using Qvpf::CVNFSingleton;
+using Qvpf::VnfBlockPtr;
+
+class VnfLoaderTest : public pftest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    pftest::SamplePrinterTest::SetUp();
+    std::filesystem::create_directories(host::hostPath(kTempFolder));
+  }
+  VnfBlockPtr Load() {
+    uint32_t key = 0;
+    std::u16string first;
+    VnfBlockPtr block = CVNFSingleton::LoadBlock(m_printer, key, first);
+    m_key = key;
+    m_first = first;
+    return block;
+  }
+  uint32_t m_key = 0;
+  std::u16string m_first;
+};
+
+TEST_F(VnfLoaderTest, FindsDescriptionFilesInExtensionOrder) {
+  SetDependentFiles({u"d.vnfs", u"c.vnft", u"b.VNF", u"x.vnfc", u"a.vnfb", u"m.vnfm", u"e.vnft",
+                     u"tq7140.cfg", u"f.vnfi"});
+  CVnfFileInfo info(m_printer);
+  ASSERT_EQ(info.GetCount(), 5u);
+  const char16_t* expected[] = {u"b.VNF", u"a.vnfb", u"c.vnft", u"e.vnft", u"d.vnfs"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(info.GetPath(i), kDriverDir + expected[i]) << i;
+  EXPECT_EQ(info.GetPath(5), u"");
+  EXPECT_EQ(info.GetFolder(), kDriverDir);
+  EXPECT_EQ(info.GetCacheFileName(), u"x.vnfc");
+}
+
+TEST_F(VnfLoaderTest, ParsesCompilesAndCachesTheSampleDescription) {
+  VnfBlockPtr block = Load();
+  ASSERT_TRUE(block);
+  ASSERT_FALSE(block->IsRejected());
+  EXPECT_EQ(m_first, kMainFile);
+  EXPECT_EQ(m_key, CVNFSingleton::CalcKey({kMainFile}, kCfgFile));
+  EXPECT_NE(DumpBlock(*block).find("*Feature:=Staple"), std::string::npos) << "include merged";
+
+  VnfBlockPtr cached = Qvpf::ReadVnfBlockFile(kDriverDir + kCacheName);
+  ASSERT_FALSE(cached->IsRejected());
+  EXPECT_EQ(cached->Header().key, m_key);
+  EXPECT_EQ(cached->Header().magic, Qvpf::kVnfMagicCache);
+  EXPECT_EQ(cached->Bytes(), block->Bytes());
+}
+
+TEST_F(VnfLoaderTest, MatchingCacheIsReadInsteadOfTheText) {
+  const std::vector<uint8_t> first = Load()->Bytes();
+  BreakKeepingMetadata(kMainFile);
+  VnfBlockPtr again;
+  ASSERT_NO_THROW(again = Load());
+  EXPECT_EQ(again->Bytes(), first);
+}
+
+TEST_F(VnfLoaderTest, ChangedCfgForcesANewParse) {
+  Load();
+  BreakKeepingMetadata(kMainFile);
+  AppendToCfg("\r\n");
+  EXPECT_EQ(ErrorOf([&] { Load(); }), "too many close braces");
+}
+
+TEST_F(VnfLoaderTest, CacheWithAnotherKeyIsReplaced) {
+  Load();
+  const uint32_t key = m_key;
+  AppendToCfg("\r\n");
+  Load();
+  EXPECT_NE(m_key, key);
+  EXPECT_EQ(Qvpf::ReadVnfBlockFile(kDriverDir + kCacheName)->Header().key, m_key);
+}
+
+TEST_F(VnfLoaderTest, TemporaryFolderCacheIsUsedWhenTheDescriptionFolderHasNone) {
+  const std::vector<uint8_t> first = Load()->Bytes();
+  std::filesystem::rename(host::hostPath(kDriverDir + kCacheName),
+                          host::hostPath(kTempFolder + kCacheName));
+  BreakKeepingMetadata(kMainFile);
+  VnfBlockPtr again;
+  ASSERT_NO_THROW(again = Load());
+  EXPECT_EQ(again->Bytes(), first);
+}
+
+TEST_F(VnfLoaderTest, DescriptionFolderCacheComesFirst) {
+  Load();
+  std::filesystem::copy_file(host::hostPath(kDriverDir + kCacheName),
+                             host::hostPath(kTempFolder + kCacheName));
+  // Another block with the same key in the description folder.
+  Qvpf::CVnfTree tree;
+  tree.AddText("*ModelName: \"Other\"\r\n");
+  VnfBlockPtr other = Qvpf::CompileVnfTree(tree);
+  ASSERT_TRUE(CVNFSingleton::SaveCache(*other, m_key, CVnfFileInfo(m_printer)));
+  EXPECT_EQ(DumpBlock(*Load()), "*ModelName:=Other");
+}
+
+TEST_F(VnfLoaderTest, PreConfigurationIsMergedIntoTheDescription) {
+  AppendToCfg(
+      "\r\n[Ravelline_TQ7140_PCL]\r\nDuplex.default=duplex_long\r\n"
+      "ColorMode.display=hide\r\n");
+  const std::string dump = DumpBlock(*Load());
+  EXPECT_NE(dump.find("*DefaultOption:=DuplexLongEdge"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("*DefaultOption:=None;*rcNameID:=RESDLL.Strings.103"), std::string::npos);
+  EXPECT_NE(dump.find("*ForcedConstraintsArray:=PreConfig_OutputColor_display_HIDE{"
+                      "*Constraint:=LIST(OutputColor,HIDE,NONE)}"),
+            std::string::npos)
+      << dump;
+}
+
+TEST_F(VnfLoaderTest, Failures) {
+  EXPECT_EQ(ErrorOf([] {
+              uint32_t key;
+              std::u16string first;
+              CVNFSingleton::LoadBlock(nullptr, key, first);
+            }),
+            "CVnfFileInfo");
+  EXPECT_EQ(ErrorOf([] { CVnfFileInfo info(nullptr); }), "CVnfFileInfo");
+
+  SetDependentFiles({u"tq7140.cfg", u"tq7140res.dll"});
+  EXPECT_EQ(ErrorOf([&] { Load(); }), " is not found");
+
+  SetDependentFiles({u"tq7140.vnf", u"gone.vnft"});
+  EXPECT_EQ(ErrorOf([&] { Load(); }), host::toUtf8(kDriverDir) + "gone.vnft is not found");
+}
+
+TEST_F(VnfLoaderTest, FailedLoadThenRepairedFiles) {
+  const std::filesystem::path main = host::hostPath(kMainFile);
+  std::filesystem::rename(main, main.string() + ".off");
+  EXPECT_EQ(ErrorOf([&] { Load(); }), host::toUtf8(kMainFile) + " is not found");
+  std::filesystem::rename(main.string() + ".off", main);
+  VnfBlockPtr block;
+  ASSERT_NO_THROW(block = Load());
+  EXPECT_FALSE(block->IsRejected());
+}
+
+}  // namespace

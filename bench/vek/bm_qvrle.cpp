@@ -1,6 +1,5 @@
 // bench/vek/bm_qvrle.cpp - run-length coding of an A4 600 dpi one-bit text page
-// The page (4960 x 7016) is made once: text lines of a 100-pixel pitch between 600-pixel
-// margins, glyph cells of strokes and bars, about 8 % of the pixels set. Encoding and
+// The text page of bm_page.h (4960 x 7016) is made once. Encoding and
 // decoding go through the codec and through an encode -> decode engine chain; plain
 // unpacking of the same page to one byte per pixel is the yardstick. Megapixels per
 // second are reported.
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bm_page.h"
 #include "vek/qvrle.h"
 #include "vek/vek.h"
 #include "vek/vek_qvrlecodec.h"
@@ -20,42 +20,8 @@ constexpr int32_t kWidth = 4960;
 constexpr int32_t kHeight = 7016;
 constexpr size_t kRowBytes = (kWidth + 7) / 8;
 
-uint32_t mix(uint32_t v) {
-  v ^= v >> 16;
-  v *= 0x7feb352du;
-  v ^= v >> 15;
-  v *= 0x846ca68bu;
-  return v ^ (v >> 16);
-}
-
-std::vector<uint8_t> text_page() {
-  std::vector<uint8_t> page(kRowBytes * kHeight, 0);
-  auto set = [&](int x, int y) {
-    page[y * kRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-  };
-  for (int y = 600; y < kHeight - 600; ++y) {
-    const int band = (y - 600) % 100;  // 100-pixel line pitch
-    const int line = (y - 600) / 100;
-    if (band < 20 || band >= 75) continue;  // ascender room and line gap
-    for (int cell = 0; 600 + cell * 48 + 40 < kWidth - 600; ++cell) {
-      const uint32_t g = mix(static_cast<uint32_t>(line * 1000 + cell));
-      if (g % 7 == 0) continue;  // word space
-      const int x0 = 600 + cell * 48;
-      const bool x_height = band >= 40;
-      for (int s = 0; s < 3; ++s) {  // up to three vertical strokes of 6 pixels
-        if (!((g >> s) & 1) || (!x_height && !((g >> (s + 3)) & 1))) continue;
-        for (int x = x0 + 4 + s * 13; x < x0 + 10 + s * 13; ++x) set(x, y);
-      }
-      const bool bar = (band == 40 + static_cast<int>(g % 4) * 10) || band == 70 || band == 71;
-      if (bar && (g & 0x40))
-        for (int x = x0 + 4; x < x0 + 36; ++x) set(x, y);
-    }
-  }
-  return page;
-}
-
 const std::vector<uint8_t>& page() {
-  static const std::vector<uint8_t> p = text_page();
+  static const std::vector<uint8_t> p = bench::textPage();
   return p;
 }
 

@@ -1,0 +1,262 @@
+// bench/vek/bm_rotate.cpp - quarter turns of an A4 600 dpi one-bit page and an A4 300 dpi
+// colour image: read -> rotate -> write, beside `vips rot` on the same pixels with one thread.
+//
+// The vips side runs the `vips` program, so what it costs includes starting the program,
+// mapping the input and writing the output file. Each page is written once, as PBM or PPM,
+// and converted once to the vips format (.v), which vips maps without decoding, in a
+// folder under /dev/shm so that no disk enters. A `vips copy in.v out.v` of the same file
+// is the baseline: it starts, maps and writes the same image without turning it, so
+// rot - copy is the cost of the turn itself. Both are measured as the child's processor
+// time (user + system from wait4), which a busy machine disturbs much less than wall time;
+// the iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
+// net_ms (= rot - copy), ours_ms (processor time of our chain, read by itself beforehand)
+// and ratio = net_ms / ours_ms. vips holds a one-bit page as one byte a pixel (0 or 255);
+// our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bm_page.h"
+#include "core/rotate/source/vek_rotate90.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::Page;
+
+enum class Content { kNoise, kText };
+
+struct Case {
+  Page page;
+  Content content;
+  int angle;
+};
+
+const std::vector<uint8_t>& pixels(const Page& p, Content c) {
+  static std::map<std::pair<uint64_t, Content>, std::vector<uint8_t>> made;
+  auto& v = made[{p.width, c}];
+  if (v.empty()) v = c == Content::kText ? bench::textPage() : bench::noisePage(p);
+  return v;
+}
+
+bool rotateOnce(const Case& c, std::vector<uint8_t>& out) {
+  return bench::runChain(c.page, pixels(c.page, c.content), out,
+                         [&](vek::VEK_Manager& m, vek::VEK_Engine* reader) {
+                           return vek::VEK_Rotate90(&m).engine(reader, c.angle);
+                         });
+}
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// The median processor time of three of our turns, in seconds.
+double oursSeconds(const Case& c) {
+  std::vector<uint8_t> out(bench::planeBytes(c.page));
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    const double t0 = processSeconds();
+    rotateOnce(c, out);
+    times.push_back(processSeconds() - t0);
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
+}
+
+void BM_Rotate(benchmark::State& state, Case c) {
+  std::vector<uint8_t> out(bench::planeBytes(c.page));
+  if (!rotateOnce(c, out)) {
+    state.SkipWithError("rotation failed");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rotateOnce(c, out));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+
+// ---- vips ------------------------------------------------------------------------------
+
+bool vipsOnPath() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+    if (access((dir + "/vips").c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+struct Run {
+  bool ok = false;
+  double wall = 0, cpu = 0;  // seconds
+};
+
+/// Runs `vips <args...> --vips-concurrency=1` with VIPS_CONCURRENCY=1.
+Run vips(std::vector<std::string> args) {
+  Run r;
+  args.insert(args.begin(), "vips");
+  args.emplace_back("--vips-concurrency=1");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("VIPS_CONCURRENCY", "1", 1);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "vips", nullptr, nullptr, argv.data(), environ) != 0) return r;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return r;
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
+}
+
+/// A folder of its own for the page files, removed at exit.
+class WorkDir {
+ public:
+  WorkDir() {
+    std::string pattern =
+        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/vek_bench_rot.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~WorkDir() {
+    if (path.empty()) return;
+    for (const char* f : {"in.pbm", "in.ppm", "in.v", "out.v"})
+      std::remove((path + "/" + f).c_str());
+    rmdir(path.c_str());
+  }
+  std::string path;
+};
+
+const std::string& workDir() {
+  static const WorkDir dir;
+  return dir.path;
+}
+
+/// Writes the page of \p c as PBM (one bit) or PPM (our BGR turned to RGB) and converts it
+/// to in.v, once for a run of cases on the same pixels; \returns the path of in.v or "".
+std::string vipsInput(const Case& c) {
+  static const std::vector<uint8_t>* written = nullptr;
+  const std::string& dir = workDir();
+  if (dir.empty()) return "";
+  const Page& p = c.page;
+  const std::vector<uint8_t>& data = pixels(p, c.content);
+  const std::string in = dir + "/in.v";
+  if (written == &data) return in;
+  written = nullptr;
+  const bool bw = p.bits == 1;
+  const std::string netpbm = dir + (bw ? "/in.pbm" : "/in.ppm");
+  {
+    std::vector<uint8_t> bytes(data);
+    if (!bw) {
+      for (size_t i = 0; i + 2 < bytes.size(); i += 3) std::swap(bytes[i], bytes[i + 2]);
+    }
+    std::ofstream f(netpbm, std::ios::binary);
+    f << (bw ? "P4\n" : "P6\n") << p.width << ' ' << p.height << (bw ? "\n" : "\n255\n");
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    if (!f) return "";
+  }
+  if (!vips({"copy", netpbm, in}).ok) return "";
+  written = &data;
+  return in;
+}
+
+/// The median of three runs of `vips <args>`; cpu < 0 when one fails.
+Run medianRun(const std::vector<std::string>& args) {
+  std::vector<Run> runs;
+  for (int i = 0; i < 3; ++i) {
+    Run r = vips(args);
+    if (!r.ok) return Run{false, -1, -1};
+    runs.push_back(r);
+  }
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.cpu < b.cpu; });
+  return runs[1];
+}
+
+void BM_VipsRot(benchmark::State& state, Case c) {
+  if (!vipsOnPath()) {
+    state.SkipWithError("vips is not on PATH");
+    return;
+  }
+  const std::string in = vipsInput(c);
+  if (in.empty()) {
+    state.SkipWithError("could not write the vips input");
+    return;
+  }
+  const std::string out = workDir() + "/out.v";
+  const Run copy = medianRun({"copy", in, out});
+  if (!copy.ok) {
+    state.SkipWithError("vips copy failed");
+    return;
+  }
+  const std::string angle = "d" + std::to_string(c.angle);
+  double cpu = 0;
+  for (auto _ : state) {
+    const Run r = vips({"rot", in, out, angle});
+    if (!r.ok) {
+      state.SkipWithError("vips rot failed");
+      return;
+    }
+    state.SetIterationTime(r.wall);
+    cpu += r.cpu;
+  }
+  const double rot = cpu / static_cast<double>(state.iterations());
+  const double ours = oursSeconds(c);
+  state.counters["copy_cpu_ms"] = copy.cpu * 1e3;
+  state.counters["rot_cpu_ms"] = rot * 1e3;
+  state.counters["net_ms"] = (rot - copy.cpu) * 1e3;
+  state.counters["ours_ms"] = ours * 1e3;
+  state.counters["ratio"] = (rot - copy.cpu) / ours;
+}
+
+[[maybe_unused]] const bool registered = [] {
+  struct Source {
+    const char* name;
+    Page page;
+    Content content;
+  };
+  for (const Source& s : {Source{"A4Bw600Text", bench::kBw600, Content::kText},
+                          Source{"A4Bw600Noise", bench::kBw600, Content::kNoise},
+                          Source{"A4Rgb300", bench::kRgb300, Content::kNoise}}) {
+    for (int angle : {90, 180, 270}) {
+      const std::string name = std::string("BM_Rotate/") + s.name + "_" + std::to_string(angle);
+      benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, Case{s.page, s.content, angle})
+          ->Unit(benchmark::kMillisecond);
+    }
+    for (int angle : {90, 180, 270}) {
+      const std::string name = std::string("BM_VipsRot/") + s.name + "_" + std::to_string(angle);
+      benchmark::RegisterBenchmark(name.c_str(), BM_VipsRot, Case{s.page, s.content, angle})
+          ->UseManualTime()
+          ->Iterations(3)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

@@ -6,12 +6,13 @@
 // and converted once to the vips format (.v), which vips maps without decoding, in a
 // folder under /dev/shm so that no disk enters. A `vips copy in.v out.v` of the same file
 // is the baseline: it starts, maps and writes the same image without turning it, so
-// rot - copy is the cost of the turn itself. Both are measured as the child's processor
-// time (user + system from wait4), which a busy machine disturbs much less than wall time;
-// the iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
-// net_ms (= rot - copy), ours_ms (processor time of our chain, read by itself beforehand)
-// and ratio = net_ms / ours_ms. vips holds a one-bit page as one byte a pixel (0 or 255);
-// our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
+// rot - copy is the cost of the turn itself. Every iteration runs one copy and one rot;
+// both are measured as the child's processor time (user + system from wait4), which a
+// busy machine disturbs much less than wall time, and the least of the iterations counts.
+// The iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
+// net_ms (= rot - copy), ours_ms (the least processor time of five of our read -> rotate
+// -> write chains) and ratio = net_ms / ours_ms. vips holds a one-bit page as one byte a pixel (0
+// or 255); our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -65,17 +66,16 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-/// The median processor time of three of our turns, in seconds.
+/// The least processor time of five of our turns, in seconds.
 double oursSeconds(const Case& c) {
   std::vector<uint8_t> out(bench::planeBytes(c.page));
-  std::vector<double> times;
-  for (int i = 0; i < 3; ++i) {
+  double least = 1e9;
+  for (int i = 0; i < 5; ++i) {
     const double t0 = processSeconds();
     rotateOnce(c, out);
-    times.push_back(processSeconds() - t0);
+    least = std::min(least, processSeconds() - t0);
   }
-  std::sort(times.begin(), times.end());
-  return times[1];
+  return least;
 }
 
 void BM_Rotate(benchmark::State& state, Case c) {
@@ -186,18 +186,6 @@ std::string vipsInput(const Case& c) {
   return in;
 }
 
-/// The median of three runs of `vips <args>`; cpu < 0 when one fails.
-Run medianRun(const std::vector<std::string>& args) {
-  std::vector<Run> runs;
-  for (int i = 0; i < 3; ++i) {
-    Run r = vips(args);
-    if (!r.ok) return Run{false, -1, -1};
-    runs.push_back(r);
-  }
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.cpu < b.cpu; });
-  return runs[1];
-}
-
 void BM_VipsRot(benchmark::State& state, Case c) {
   if (!vipsOnPath()) {
     state.SkipWithError("vips is not on PATH");
@@ -209,29 +197,25 @@ void BM_VipsRot(benchmark::State& state, Case c) {
     return;
   }
   const std::string out = workDir() + "/out.v";
-  const Run copy = medianRun({"copy", in, out});
-  if (!copy.ok) {
-    state.SkipWithError("vips copy failed");
-    return;
-  }
   const std::string angle = "d" + std::to_string(c.angle);
-  double cpu = 0;
+  double copy = 1e9, rot = 1e9;
   for (auto _ : state) {
+    const Run base = vips({"copy", in, out});
     const Run r = vips({"rot", in, out, angle});
-    if (!r.ok) {
-      state.SkipWithError("vips rot failed");
+    if (!base.ok || !r.ok) {
+      state.SkipWithError("vips failed");
       return;
     }
     state.SetIterationTime(r.wall);
-    cpu += r.cpu;
+    copy = std::min(copy, base.cpu);
+    rot = std::min(rot, r.cpu);
   }
-  const double rot = cpu / static_cast<double>(state.iterations());
   const double ours = oursSeconds(c);
-  state.counters["copy_cpu_ms"] = copy.cpu * 1e3;
+  state.counters["copy_cpu_ms"] = copy * 1e3;
   state.counters["rot_cpu_ms"] = rot * 1e3;
-  state.counters["net_ms"] = (rot - copy.cpu) * 1e3;
+  state.counters["net_ms"] = (rot - copy) * 1e3;
   state.counters["ours_ms"] = ours * 1e3;
-  state.counters["ratio"] = (rot - copy.cpu) / ours;
+  state.counters["ratio"] = (rot - copy) / ours;
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -252,7 +236,7 @@ void BM_VipsRot(benchmark::State& state, Case c) {
       const std::string name = std::string("BM_VipsRot/") + s.name + "_" + std::to_string(angle);
       benchmark::RegisterBenchmark(name.c_str(), BM_VipsRot, Case{s.page, s.content, angle})
           ->UseManualTime()
-          ->Iterations(3)
+          ->Iterations(5)
           ->Unit(benchmark::kMillisecond);
     }
   }

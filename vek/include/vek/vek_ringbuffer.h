@@ -112,7 +112,6 @@ class VEK_RingBufferConstantFill : public VEK_RingBuffer {
                         const VEK_Vector<unsigned int>& values);
 
  private:
-  bool append(const void* sample, uint64_t bytes);
   void fill_rows(uint64_t first);
   bool read_rows(uint64_t first);
 

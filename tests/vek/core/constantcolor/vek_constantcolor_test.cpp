@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/constantcolor/source/vek_constantcolorrawengine.h"
 #include "support/vek_test_lines.h"
 
 namespace vek {
@@ -180,6 +181,39 @@ const RefusedCase kRefused[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Values, ConstantColorRefusedTest, ::testing::ValuesIn(kRefused),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The packed and the one-bit engine refuse 8-bit samples, each under its own name (other
+// data types of their sizes are refused before, by the header check).
+TEST_F(ConstantColorTest, PackedAndOneBitEnginesRefuseOtherSampleSizes) {
+  const test::Report reports[] = {
+      {0x81000000u, "VEK_ConstantColorRaw2xNBitsEngine::initiate()",
+       "vek_constantcolorraw2xnbitsengine_templ", 55},
+      {0x81000000u, "VEK_ConstantColorRaw1Engine::initiate()", "vek_constantcolorraw1engine_templ",
+       52},
+  };
+  for (const test::Report& report : reports) {
+    SCOPED_TRACE(report.function);
+    test::TestManager m;
+    VEK_Header h(&m);
+    test::setHeader(h, 4, 1, 8, 1);
+    VEK_DstBuffer* dst = m.create_dst_proxy();
+    VEK_Engine* e = nullptr;
+    if (&report == &reports[0]) {
+      auto* packed = vek_new<VEK_ConstantColorRaw2xNBitsEngine<uint8_t>>(&m);
+      EXPECT_FALSE(packed->initiate(&h, dst, values<uint8_t>({1})));
+      e = packed;
+    } else {
+      auto* one_bit = vek_new<VEK_ConstantColorRaw1Engine<unsigned int>>(&m);
+      EXPECT_FALSE(one_bit->initiate(&h, dst, values<unsigned int>({1})));
+      e = one_bit;
+    }
+    e->end();
+    VEK_EngineCreator(&m).regist_engine(nullptr, nullptr, dst);
+    expectStatus(m, report);
+    VEK_Status status(&m);
+    m.terminate(status);
+  }
+}
 
 TEST_F(ConstantColorTest, RefusesCodedHeaders) {
   VEK_Header& h = header(3, 2, 8, 1);

@@ -164,9 +164,26 @@ INSTANTIATE_TEST_SUITE_P(Refusals, CropRefusalTest, ::testing::ValuesIn(kRefusal
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CropOperatorTest, NullUpstreamIsABadArgument) {
-  TestManager manager;
-  EXPECT_EQ(VEK_Crop(&manager).engine(nullptr, 0, 0, 1, 1), nullptr);
-  expectStatus(manager, {0x80800000, "VEK_Crop::engine()", "vek_crop", 50});
+  struct Case {
+    VEK_Engine* (*engine)(VEK_Manager&);
+    test::Report report;
+  };
+  const Case cases[] = {
+      {[](VEK_Manager& m) { return VEK_Crop(&m).engine(nullptr, 0, 0, 1, 1); },
+       {0x80800000, "VEK_Crop::engine()", "vek_crop", 50}},
+      {[](VEK_Manager& m) { return VEK_CropWidth8xNBits(&m).engine(nullptr, 0, 1); },
+       {0x80800000, "VEK_CropWidth8xNBits::engine()", "vek_cropwidth8xnbits", 52}},
+      {[](VEK_Manager& m) { return VEK_CropWidth1BitBS(&m).engine(nullptr, 0, 1); },
+       {0x80800000, "VEK_CropWidth1BitBS::engine()", "vek_cropwidth1bitbs", 52}},
+      {[](VEK_Manager& m) { return VEK_CropWidth1BitIS(&m).engine(nullptr, 0, 1); },
+       {0x80800000, "VEK_CropWidth1BitIS::engine()", "vek_cropwidth1bitis", 52}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report.function);
+    TestManager manager;
+    EXPECT_EQ(c.engine(manager), nullptr);
+    expectStatus(manager, c.report);
+  }
 }
 
 // A one-line 16-pixel 1-bit image with a width crop (x, w) on it.

@@ -52,7 +52,27 @@ class VEK_ConstantColorRawEngine : public VEK_GenerateEngine {
   }
 
  protected:
-  bool set_block_bytes() { return m_dst->block_bytes(m_header.line_bytes()); }
+  /// What a derived check refuses: a status code (0: nothing) and the report line.
+  struct Refusal {
+    int32_t code = 0;
+    int32_t line = 0;
+  };
+  /// The steps of a derived initiate: the interface check at \p line, this initiate, then
+  /// \p check of the header (a refusal is reported as \p text in \p file), \p fill of the
+  /// line and the block size.
+  template <class Check, class Fill>
+  bool initiate_line(const char* text, const char* file, int32_t line, const VEK_Header* header,
+                     VEK_DstBuffer* dst, const VEK_Vector<T>& values, Check check, Fill fill) {
+    if (!this->check_interface(text, file, line)) return false;
+    if (!VEK_ConstantColorRawEngine::initiate(header, dst, values)) return false;
+    const Refusal refusal = check(m_header);
+    if (refusal.code != 0) {
+      m_manager->report(refusal.code, text, file, refusal.line);
+      return false;
+    }
+    fill(m_header);
+    return m_dst->block_bytes(m_header.line_bytes());
+  }
   void release_line() {
     if (m_line != nullptr) m_manager->free(m_line);
     m_line = nullptr;
@@ -66,6 +86,7 @@ class VEK_ConstantColorRawEngine : public VEK_GenerateEngine {
 template <class T>
 class VEK_ConstantColorRaw8xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
   using Base = VEK_ConstantColorRawEngine<T>;
+  using Refusal = typename Base::Refusal;
 
  public:
   using Base::Base;
@@ -73,23 +94,19 @@ class VEK_ConstantColorRaw8xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
 
   bool initiate(const VEK_Header* header, VEK_DstBuffer* dst,
                 const VEK_Vector<T>& values) override {
-    const char* kText = "VEK_ConstantColorRaw8xNBitsEngine::initiate()";
-    const char* kFile = "vek_constantcolorraw8xnbitsengine_templ";
-    if (!this->check_interface(kText, kFile, 44)) return false;
-    if (!Base::initiate(header, dst, values)) return false;
-    const VEK_Header& h = this->m_header;
-    const uint16_t bits = h.bits_per_sample;
-    if (bits != 8 && bits != 16 && bits != 32 && bits != 64) {
-      this->m_manager->report(kStatusUnsupported, kText, kFile, 53);
-      return false;
-    }
-    if (bits != sizeof(T) * 8 || h.data_type() != sampleType()) {
-      this->m_manager->report(kStatusArgument, kText, kFile, 87);
-      return false;
-    }
-    vek_fill_constant_samples(reinterpret_cast<T*>(this->m_line), h.width, h.channels,
-                              values.data());
-    return this->set_block_bytes();
+    return this->initiate_line(
+        "VEK_ConstantColorRaw8xNBitsEngine::initiate()", "vek_constantcolorraw8xnbitsengine_templ",
+        44, header, dst, values,
+        [](const VEK_Header& h) -> Refusal {
+          const uint16_t bits = h.bits_per_sample;
+          if (bits != 8 && bits != 16 && bits != 32 && bits != 64) return {kStatusUnsupported, 53};
+          if (bits != sizeof(T) * 8 || h.data_type() != sampleType()) return {kStatusArgument, 87};
+          return {};
+        },
+        [&](const VEK_Header& h) {
+          vek_fill_constant_samples(reinterpret_cast<T*>(this->m_line), h.width, h.channels,
+                                    values.data());
+        });
   }
 
  private:
@@ -107,6 +124,7 @@ class VEK_ConstantColorRaw8xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
 template <class T>
 class VEK_ConstantColorRaw2xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
   using Base = VEK_ConstantColorRawEngine<T>;
+  using Refusal = typename Base::Refusal;
 
  public:
   using Base::Base;
@@ -114,22 +132,18 @@ class VEK_ConstantColorRaw2xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
 
   bool initiate(const VEK_Header* header, VEK_DstBuffer* dst,
                 const VEK_Vector<T>& values) override {
-    const char* kText = "VEK_ConstantColorRaw2xNBitsEngine::initiate()";
-    const char* kFile = "vek_constantcolorraw2xnbitsengine_templ";
-    if (!this->check_interface(kText, kFile, 46)) return false;
-    if (!Base::initiate(header, dst, values)) return false;
-    const VEK_Header& h = this->m_header;
-    if (h.bits_per_sample != 2 && h.bits_per_sample != 4) {
-      this->m_manager->report(kStatusUnsupported, kText, kFile, 55);
-      return false;
-    }
-    if (h.data_type() != VEK_DataType_u_integer::instance()) {
-      this->m_manager->report(kStatusArgument, kText, kFile, 68);
-      return false;
-    }
-    vek_fill_constant_packed(this->m_line, h.line_bytes(), h.width, h.channels, h.bits_per_sample,
-                             values.data());
-    return this->set_block_bytes();
+    return this->initiate_line(
+        "VEK_ConstantColorRaw2xNBitsEngine::initiate()", "vek_constantcolorraw2xnbitsengine_templ",
+        46, header, dst, values,
+        [](const VEK_Header& h) -> Refusal {
+          if (h.bits_per_sample != 2 && h.bits_per_sample != 4) return {kStatusUnsupported, 55};
+          if (h.data_type() != VEK_DataType_u_integer::instance()) return {kStatusArgument, 68};
+          return {};
+        },
+        [&](const VEK_Header& h) {
+          vek_fill_constant_packed(this->m_line, h.line_bytes(), h.width, h.channels,
+                                   h.bits_per_sample, values.data());
+        });
   }
 };
 
@@ -137,6 +151,7 @@ class VEK_ConstantColorRaw2xNBitsEngine : public VEK_ConstantColorRawEngine<T> {
 template <class T>
 class VEK_ConstantColorRaw1Engine : public VEK_ConstantColorRawEngine<T> {
   using Base = VEK_ConstantColorRawEngine<T>;
+  using Refusal = typename Base::Refusal;
 
  public:
   using Base::Base;
@@ -144,17 +159,17 @@ class VEK_ConstantColorRaw1Engine : public VEK_ConstantColorRawEngine<T> {
 
   bool initiate(const VEK_Header* header, VEK_DstBuffer* dst,
                 const VEK_Vector<T>& values) override {
-    const char* kText = "VEK_ConstantColorRaw1Engine::initiate()";
-    const char* kFile = "vek_constantcolorraw1engine_templ";
-    if (!this->check_interface(kText, kFile, 43)) return false;
-    if (!Base::initiate(header, dst, values)) return false;
-    const VEK_Header& h = this->m_header;
-    if (h.data_type() != VEK_DataType_u_integer::instance() || h.bits_per_sample != 1) {
-      this->m_manager->report(kStatusUnsupported, kText, kFile, 52);
-      return false;
-    }
-    vek_fill_constant_1bit(this->m_line, h.line_bytes(), h.width, h.channels, values.data());
-    return this->set_block_bytes();
+    return this->initiate_line(
+        "VEK_ConstantColorRaw1Engine::initiate()", "vek_constantcolorraw1engine_templ", 43, header,
+        dst, values,
+        [](const VEK_Header& h) -> Refusal {
+          if (h.data_type() != VEK_DataType_u_integer::instance() || h.bits_per_sample != 1)
+            return {kStatusUnsupported, 52};
+          return {};
+        },
+        [&](const VEK_Header& h) {
+          vek_fill_constant_1bit(this->m_line, h.line_bytes(), h.width, h.channels, values.data());
+        });
   }
 };
 

@@ -204,29 +204,4 @@ VEK_Engine* VEK_CropWidth::engine(VEK_Engine* upstream, uint64_t x, uint64_t wid
   return VEK_CropWidth1BitBS(m_manager).engine(upstream, x, width);
 }
 
-VEK_Engine* VEK_CropWidth8xNBits::engine(VEK_Engine* upstream, uint64_t x, uint64_t width) {
-  if (upstream == nullptr) {
-    m_manager->report(kStatusArgument, "VEK_CropWidth8xNBits::engine()", "vek_cropwidth8xnbits",
-                      52);
-    return nullptr;
-  }
-  return make_engine<VEK_CropWidth8xNBitsEngine>(upstream, x, width);
-}
-
-VEK_Engine* VEK_CropWidth1BitBS::engine(VEK_Engine* upstream, uint64_t x, uint64_t width) {
-  if (upstream == nullptr) {
-    m_manager->report(kStatusArgument, "VEK_CropWidth1BitBS::engine()", "vek_cropwidth1bitbs", 52);
-    return nullptr;
-  }
-  return make_engine<VEK_CropWidth1BitBSEngine>(upstream, x, width);
-}
-
-VEK_Engine* VEK_CropWidth1BitIS::engine(VEK_Engine* upstream, uint64_t x, uint64_t width) {
-  if (upstream == nullptr) {
-    m_manager->report(kStatusArgument, "VEK_CropWidth1BitIS::engine()", "vek_cropwidth1bitis", 52);
-    return nullptr;
-  }
-  return make_engine<VEK_CropWidth1BitISEngine>(upstream, x, width);
-}
-
 }  // namespace vek

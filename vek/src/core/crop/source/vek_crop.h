@@ -102,22 +102,44 @@ class VEK_CropWidth : public VEK_EngineCreator {
   virtual VEK_Engine* engine(VEK_Engine* upstream, uint64_t x, uint64_t width);
 };
 
-class VEK_CropWidth8xNBits : public VEK_EngineCreator {
+/// The operator of the one width-crop engine E; a null upstream is reported as \p text in
+/// \p file.
+template <class E>
+class VEK_CropWidthWith : public VEK_EngineCreator {
  public:
-  using VEK_EngineCreator::VEK_EngineCreator;
-  virtual VEK_Engine* engine(VEK_Engine* upstream, uint64_t x, uint64_t width);
+  virtual VEK_Engine* engine(VEK_Engine* upstream, uint64_t x, uint64_t width) {
+    if (upstream == nullptr) {
+      m_manager->report(kStatusArgument, m_text, m_file, 52);
+      return nullptr;
+    }
+    return make_engine<E>(upstream, x, width);
+  }
+
+ protected:
+  VEK_CropWidthWith(VEK_Manager* manager, const char* text, const char* file)
+      : VEK_EngineCreator(manager), m_text(text), m_file(file) {}
+
+ private:
+  const char* m_text;
+  const char* m_file;
 };
 
-class VEK_CropWidth1BitBS : public VEK_EngineCreator {
+class VEK_CropWidth8xNBits : public VEK_CropWidthWith<VEK_CropWidth8xNBitsEngine> {
  public:
-  using VEK_EngineCreator::VEK_EngineCreator;
-  virtual VEK_Engine* engine(VEK_Engine* upstream, uint64_t x, uint64_t width);
+  explicit VEK_CropWidth8xNBits(VEK_Manager* manager)
+      : VEK_CropWidthWith(manager, "VEK_CropWidth8xNBits::engine()", "vek_cropwidth8xnbits") {}
 };
 
-class VEK_CropWidth1BitIS : public VEK_EngineCreator {
+class VEK_CropWidth1BitBS : public VEK_CropWidthWith<VEK_CropWidth1BitBSEngine> {
  public:
-  using VEK_EngineCreator::VEK_EngineCreator;
-  virtual VEK_Engine* engine(VEK_Engine* upstream, uint64_t x, uint64_t width);
+  explicit VEK_CropWidth1BitBS(VEK_Manager* manager)
+      : VEK_CropWidthWith(manager, "VEK_CropWidth1BitBS::engine()", "vek_cropwidth1bitbs") {}
+};
+
+class VEK_CropWidth1BitIS : public VEK_CropWidthWith<VEK_CropWidth1BitISEngine> {
+ public:
+  explicit VEK_CropWidth1BitIS(VEK_Manager* manager)
+      : VEK_CropWidthWith(manager, "VEK_CropWidth1BitIS::engine()", "vek_cropwidth1bitis") {}
 };
 
 }  // namespace vek

@@ -2,6 +2,7 @@
 #include "vek/vek_ringbuffer.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "vek/vek_descriptor.h"
 #include "vek/vek_manager.h"
@@ -120,110 +121,99 @@ VEK_RingBufferConstantFill* VEK_RingBufferConstantFill::create(
   return createRing(ring, ring != nullptr && ring->initiate(src, header, attr, values));
 }
 
-bool VEK_RingBufferConstantFill::append(const void* sample, uint64_t bytes) {
-  const auto* p = static_cast<const uint8_t*>(sample);
-  for (uint64_t i = 0; i < bytes; ++i) {
-    if (!m_pattern.push_back(p[i])) return false;
+namespace {
+
+/// Appends the bytes of \p sample to \p pattern.
+template <class S>
+bool append(VEK_Vector<uint8_t>& pattern, const S& sample) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&sample);
+  for (size_t i = 0; i < sizeof sample; ++i) {
+    if (!pattern.push_back(p[i])) return false;
   }
   return true;
 }
 
-bool VEK_RingBufferConstantFill::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
-                                          const VEK_KernelAttr& attr,
-                                          const VEK_Vector<unsigned int>& values) {
-  if (!VEK_RingBuffer::initiate(src, header, attr)) return false;
-  if (header->data_type() != VEK_DataType_u_integer::instance() ||
-      values.size() < header->channels) {
-    m_manager->report(kStatusArgument, kFillInitiate, kFile, 664);
+/// Appends to \p pattern the fill samples of integer \p values (type V, signed or not),
+/// each checked against the range of its sample size. \p lines are the report lines of a
+/// wrong data type or too few values, of an 8-bit and of a 16-bit value out of range
+/// (a 32-bit sample holds every value).
+template <class V>
+bool integerPattern(VEK_Manager* manager, const VEK_Header* header, const VEK_Vector<V>& values,
+                    const VEK_DataType* type, const int32_t (&lines)[3],
+                    VEK_Vector<uint8_t>& pattern) {
+  using S8 = std::conditional_t<std::is_signed_v<V>, int8_t, uint8_t>;
+  using S16 = std::conditional_t<std::is_signed_v<V>, int16_t, uint16_t>;
+  using S32 = std::conditional_t<std::is_signed_v<V>, int32_t, uint32_t>;
+  if (header->data_type() != type || values.size() < header->channels) {
+    manager->report(kStatusArgument, kFillInitiate, kFile, lines[0]);
+    return false;
+  }
+  // One sample of type S, refused at \p line when \p v does not keep its value in S.
+  auto put = [&](auto sample_type, V v, int32_t line) {
+    using S = decltype(sample_type);
+    if (static_cast<V>(static_cast<S>(v)) != v) {
+      manager->report(kStatusArgument, kFillInitiate, kFile, line);
+      return false;
+    }
+    return append(pattern, static_cast<S>(v));
+  };
+  for (uint16_t c = 0; c < header->channels; ++c) {
+    const uint16_t bits = header->bits_per_sample;
+    const bool ok = bits == 8    ? put(S8{}, values[c], lines[1])
+                    : bits == 16 ? put(S16{}, values[c], lines[2])
+                                 : put(S32{}, values[c], 0);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+/// Appends to \p pattern the fill samples of floating \p values (type F); the data must be
+/// floating of F's size, else a report at \p line.
+template <class F>
+bool floatingPattern(VEK_Manager* manager, const VEK_Header* header, const VEK_Vector<F>& values,
+                     int32_t line, VEK_Vector<uint8_t>& pattern) {
+  if (header->data_type() != VEK_DataType_floating::instance() ||
+      header->bits_per_sample != sizeof(F) * 8 || values.size() < header->channels) {
+    manager->report(kStatusArgument, kFillInitiate, kFile, line);
     return false;
   }
   for (uint16_t c = 0; c < header->channels; ++c) {
-    const unsigned int v = values[c];
-    if (header->bits_per_sample == 8) {
-      if (v > 255) {
-        m_manager->report(kStatusArgument, kFillInitiate, kFile, 675);
-        return false;
-      }
-      const auto s = static_cast<uint8_t>(v);
-      if (!append(&s, 1)) return false;
-    } else if (header->bits_per_sample == 16) {
-      if (v > 65535) {
-        m_manager->report(kStatusArgument, kFillInitiate, kFile, 685);
-        return false;
-      }
-      const auto s = static_cast<uint16_t>(v);
-      if (!append(&s, 2)) return false;
-    } else {
-      const auto s = static_cast<uint32_t>(v);
-      if (!append(&s, 4)) return false;
-    }
+    const F s = values[c];
+    if (!append(pattern, s)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool VEK_RingBufferConstantFill::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
+                                          const VEK_KernelAttr& attr,
+                                          const VEK_Vector<unsigned int>& values) {
+  return VEK_RingBuffer::initiate(src, header, attr) &&
+         integerPattern(m_manager, header, values, VEK_DataType_u_integer::instance(),
+                        {664, 675, 685}, m_pattern);
 }
 
 bool VEK_RingBufferConstantFill::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
                                           const VEK_KernelAttr& attr,
                                           const VEK_Vector<int>& values) {
-  if (!VEK_RingBuffer::initiate(src, header, attr)) return false;
-  if (header->data_type() != VEK_DataType_s_integer::instance() ||
-      values.size() < header->channels) {
-    m_manager->report(kStatusArgument, kFillInitiate, kFile, 726);
-    return false;
-  }
-  for (uint16_t c = 0; c < header->channels; ++c) {
-    const int v = values[c];
-    if (header->bits_per_sample == 8) {
-      if (v < -128 || v > 127) {
-        m_manager->report(kStatusArgument, kFillInitiate, kFile, 737);
-        return false;
-      }
-      const auto s = static_cast<int8_t>(v);
-      if (!append(&s, 1)) return false;
-    } else if (header->bits_per_sample == 16) {
-      if (v < -32768 || v > 32767) {
-        m_manager->report(kStatusArgument, kFillInitiate, kFile, 747);
-        return false;
-      }
-      const auto s = static_cast<int16_t>(v);
-      if (!append(&s, 2)) return false;
-    } else {
-      const auto s = static_cast<int32_t>(v);
-      if (!append(&s, 4)) return false;
-    }
-  }
-  return true;
+  return VEK_RingBuffer::initiate(src, header, attr) &&
+         integerPattern(m_manager, header, values, VEK_DataType_s_integer::instance(),
+                        {726, 737, 747}, m_pattern);
 }
 
 bool VEK_RingBufferConstantFill::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
                                           const VEK_KernelAttr& attr,
                                           const VEK_Vector<float>& values) {
-  if (!VEK_RingBuffer::initiate(src, header, attr)) return false;
-  if (header->data_type() != VEK_DataType_floating::instance() || header->bits_per_sample != 32 ||
-      values.size() < header->channels) {
-    m_manager->report(kStatusArgument, kFillInitiate, kFile, 788);
-    return false;
-  }
-  for (uint16_t c = 0; c < header->channels; ++c) {
-    const float s = values[c];
-    if (!append(&s, sizeof s)) return false;
-  }
-  return true;
+  return VEK_RingBuffer::initiate(src, header, attr) &&
+         floatingPattern(m_manager, header, values, 788, m_pattern);
 }
 
 bool VEK_RingBufferConstantFill::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
                                           const VEK_KernelAttr& attr,
                                           const VEK_Vector<double>& values) {
-  if (!VEK_RingBuffer::initiate(src, header, attr)) return false;
-  if (header->data_type() != VEK_DataType_floating::instance() || header->bits_per_sample != 64 ||
-      values.size() < header->channels) {
-    m_manager->report(kStatusArgument, kFillInitiate, kFile, 826);
-    return false;
-  }
-  for (uint16_t c = 0; c < header->channels; ++c) {
-    const double s = values[c];
-    if (!append(&s, sizeof s)) return false;
-  }
-  return true;
+  return VEK_RingBuffer::initiate(src, header, attr) &&
+         floatingPattern(m_manager, header, values, 826, m_pattern);
 }
 
 void VEK_RingBufferConstantFill::fill_rows(uint64_t first) {

@@ -53,4 +53,10 @@ DWORD GetFileSizeByFind(LPCWSTR path);
 /// case); true otherwise.
 bool IsNonPipePath(LPCWSTR path);
 
+/// True only for an existing ordinary file named by an absolute drive path ("C:\..."):
+/// false for UNC, device and pipe paths ("\\server\", "\\.\", "\\?\"), relative paths,
+/// alternate streams, ".." components, wildcard characters and folders. For file names
+/// that outside callers hand over, such as the document-properties file of a DEVMODE.
+bool IsLocalFilePath(LPCWSTR path);
+
 }  // namespace Qvpf

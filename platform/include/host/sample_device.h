@@ -34,6 +34,8 @@ inline constexpr char16_t kSamplePsDriverName[] = u"Ravelline TQ7140 PS";
 /// a DWORD signature ("UNID" / "PSCR" as text), its size in the 16-bit field where the
 /// real core keeps it (devmode.h), and from the options offset one byte per core feature
 /// (in the GPD's or PPD's order): the selected option's index + 1, 0 for the default.
+/// PScript5 keeps the "%CustomPageSize" numbers (width, height, width and height offsets
+/// in points, feed direction) as five LONGs in the part's last 20 bytes (host/printcore.h).
 inline constexpr WORD kUnidrvCorePrivateSize = 144;
 inline constexpr WORD kPScriptCorePrivateSize = 248;
 inline constexpr size_t kUnidrvCoreOptionsOffset = 16;

@@ -3,6 +3,7 @@
 // Windows sharing rules among themselves, and read-only is the owner's write bit.
 
 #include "file_path.h"
+#include "file_security.h"
 #include "kernel_object.h"
 #include "process_state.h"
 #include "win/error.h"
@@ -484,6 +485,7 @@ BOOL DeleteFileW(LPCWSTR path) {
     SetLastError(qv::errorFromErrno(errno, real));
     return FALSE;
   }
+  qv::dropFileSecurity(real);
   return TRUE;
 }
 
@@ -524,6 +526,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : qv::errorFromErrno(errno, dst));
     return FALSE;
   }
+  if (!sameFile) qv::moveFileSecurity(src, dst);
   return TRUE;
 }
 
@@ -565,6 +568,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   struct timespec times[2] = {sst.st_atim, sst.st_mtim};
   ::utimensat(AT_FDCWD, dst.c_str(), times, 0);
   ::chmod(dst.c_str(), sst.st_mode & 07777);
+  if (!exists) qv::dropFileSecurity(dst);  // a new file: the copier's
   return TRUE;
 }
 

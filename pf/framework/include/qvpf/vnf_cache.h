@@ -70,6 +70,16 @@ class CVNFSingleton {
   /// beside it and renamed into place, so a reader never sees a half-written file; an
   /// earlier file's last-write time is kept. \returns true when a candidate was written.
   static bool SaveCache(VnfBlock& block, uint32_t key, const CVnfFileInfo& info);
+
+  /// The cache block of candidate 0, else candidate 1 of \p info: the first that is a
+  /// private file (IsPrivateFile), that the block reader accepts and whose key is \p key.
+  /// Null when there is none.
+  static VnfBlockPtr ReadCache(uint32_t key, const CVnfFileInfo& info);
+
+  /// True when \p path is a file that the current user owns and that nobody but that
+  /// user, SYSTEM and the Administrators may write. The cache is trusted on metadata
+  /// anyone can read, so a file someone else placed or can change is never read.
+  static bool IsPrivateFile(const std::u16string& path);
 };
 
 }  // namespace Qvpf

@@ -3,10 +3,15 @@
 
 #include "qvpf/qvfile.h"
 #include "qvpf/vnf_tree.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/handle.h"
+#include "win/memory.h"
+#include "win/security.h"
+#include "win/system.h"
 
 #include <utility>
+#include <vector>
 
 namespace Qvpf {
 namespace {
@@ -53,6 +58,28 @@ bool WriteCacheFile(const VnfBlock& block, const std::u16string& path) {
   ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING);
   if (!ok) DeleteFileW(temp);
   return ok;
+}
+
+// Rights that let someone change the file or what it says.
+constexpr ACCESS_MASK kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER |
+                                     DELETE | GENERIC_WRITE | GENERIC_ALL;
+
+// The SID of the user this process runs as, in \p buffer; null when it cannot be had.
+PSID CurrentUserSid(std::vector<BYTE>& buffer) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  buffer.assign(needed, 0);
+  const bool ok = needed >= sizeof(TOKEN_USER) &&
+                  GetTokenInformation(token, TokenUser, buffer.data(), needed, &needed);
+  CloseHandle(token);
+  return ok ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid : nullptr;
+}
+
+bool IsTrustedWriter(PSID sid, PSID user) {
+  return EqualSid(sid, user) || IsWellKnownSid(sid, WinLocalSystemSid) ||
+         IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
 }
 
 }  // namespace
@@ -121,6 +148,43 @@ bool CVNFSingleton::SaveCache(VnfBlock& block, uint32_t key, const CVnfFileInfo&
     if (WriteCacheFile(block, path)) return true;
   }
   return false;
+}
+
+VnfBlockPtr CVNFSingleton::ReadCache(uint32_t key, const CVnfFileInfo& info) {
+  for (int i = 0; i < info.GetCacheFolderCount() && i < 2; ++i) {
+    const std::u16string path = info.GetCacheFilePath(i);
+    if (path.empty() || !IsPrivateFile(path)) continue;
+    VnfBlockPtr block = ReadVnfBlockFile(path);
+    if (!block->IsRejected() && block->Header().key == key) return block;
+  }
+  return nullptr;
+}
+
+bool CVNFSingleton::IsPrivateFile(const std::u16string& path) {
+  std::vector<BYTE> userBuffer;
+  PSID user = CurrentUserSid(userBuffer);
+  if (user == nullptr) return false;
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &dacl, nullptr, &sd) != ERROR_SUCCESS)
+    return false;
+  // A null DACL lets everyone do everything.
+  bool trusted = owner != nullptr && dacl != nullptr && EqualSid(owner, user);
+  for (DWORD i = 0; trusted && i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    if (!GetAce(dacl, i, reinterpret_cast<LPVOID*>(&ace))) {
+      trusted = false;
+      break;
+    }
+    if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (ace->Mask & kWriteRights) != 0 &&
+        !IsTrustedWriter(&ace->SidStart, user))
+      trusted = false;
+  }
+  LocalFree(sd);
+  return trusted;
 }
 
 }  // namespace Qvpf

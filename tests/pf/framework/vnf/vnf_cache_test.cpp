@@ -1,6 +1,7 @@
 // tests/pf/framework/vnf/vnf_cache_test.cpp - cache key, cache file name, folders, save
 #include "qvpf/vnf_cache.h"
 
+#include "host/security.h"
 #include "host/system.h"
 #include "qvpf/vnf_tree.h"
 #include "vnf_test_util.h"
@@ -227,6 +228,59 @@ TEST_F(VnfCacheTest, DamagedCacheFilesAreRejected) {
     tree.AddBlockNodes(*read, 0);
     EXPECT_EQ(tree.GetDepth(), 0);
   }
+}
+
+TEST_F(VnfCacheTest, ReadCacheTakesThePrivateCandidateWithTheKey) {
+  VnfBlockPtr block = Duplex();
+  ASSERT_TRUE(CVNFSingleton::SaveCache(*block, 0x5151, Info()));
+  VnfBlockPtr read = CVNFSingleton::ReadCache(0x5151, Info());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Bytes(), block->Bytes());
+  EXPECT_EQ(CVNFSingleton::ReadCache(0x5152, Info()), nullptr);  // another key
+  // With the description folder's file gone, the temporary folder's copy serves.
+  const std::u16string temp = std::u16string(kTempFolder) + u"Drv.vnfc";
+  ASSERT_TRUE(CopyFileW(u"C:\\vnf\\Drv.vnfc", temp.c_str(), FALSE));
+  ASSERT_TRUE(DeleteFileW(u"C:\\vnf\\Drv.vnfc"));
+  EXPECT_NE(CVNFSingleton::ReadCache(0x5151, Info()), nullptr);
+}
+
+// Cache files nobody but the current user may have written, and those that fail.
+struct PrivacyCase {
+  const char* name;
+  host::FileSecurity security;
+  bool trusted;
+};
+const PrivacyCase kPrivacy[] = {
+    {"OwnPrivate", {u"User", false}, true},
+    {"OwnWritableByAll", {u"User", true}, false},
+    {"OtherUsers", {u"Mallory", false}, false},
+    {"Administrators", {u"Administrators", false}, false},
+    {"System", {u"SYSTEM", false}, false},
+};
+
+class CachePrivacyTest : public VnfCacheTest, public ::testing::WithParamInterface<PrivacyCase> {};
+
+TEST_P(CachePrivacyTest, OnlyAPrivateFileIsRead) {
+  VnfBlockPtr block = Duplex();
+  ASSERT_TRUE(CVNFSingleton::SaveCache(*block, 77, Info()));
+  host::setFileSecurity(u"C:\\vnf\\Drv.vnfc", GetParam().security);
+  EXPECT_EQ(CVNFSingleton::IsPrivateFile(u"C:\\vnf\\Drv.vnfc"), GetParam().trusted);
+  // The file holds the right key: only its security decides.
+  EXPECT_EQ(CVNFSingleton::ReadCache(77, Info()) != nullptr, GetParam().trusted);
+}
+INSTANTIATE_TEST_SUITE_P(Owners, CachePrivacyTest, ::testing::ValuesIn(kPrivacy),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(VnfCacheTest, SavingOverAForeignFileMakesItPrivate) {
+  VnfBlockPtr block = Duplex();
+  ASSERT_TRUE(CVNFSingleton::SaveCache(*block, 5, Info()));
+  host::setFileSecurity(u"C:\\vnf\\Drv.vnfc", {u"Mallory", true});
+  ASSERT_EQ(CVNFSingleton::ReadCache(5, Info()), nullptr);
+  // The save writes a new file and renames it into place: the new file is the user's.
+  ASSERT_TRUE(CVNFSingleton::SaveCache(*block, 5, Info()));
+  EXPECT_TRUE(CVNFSingleton::IsPrivateFile(u"C:\\vnf\\Drv.vnfc"));
+  EXPECT_NE(CVNFSingleton::ReadCache(5, Info()), nullptr);
+  EXPECT_FALSE(CVNFSingleton::IsPrivateFile(u"C:\\vnf\\none.vnfc"));  // missing
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// tests/pf/framework/vnf/vnf_sample_test.cpp - the sample device's own description
+// tq7140.vnf with its included tq7140_finish.vnfi, parsed from the installed driver
+// folder and compiled, as the loader would.
+#include "qvpf/vnf_block.h"
+#include "qvpf/vnf_tree.h"
+
+#include "host/sample_device.h"
+#include "vnf_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qvpf;
+
+const CParseNode* Find(const CParseNode* head, std::string_view keyword, std::string_view value) {
+  for (const CParseNode* n = head->GetNext(); n != nullptr; n = n->GetNext())
+    if (n->GetKeyword() == keyword && n->GetValue() == value) return n;
+  return nullptr;
+}
+
+std::vector<std::string> Values(const CParseNode* head, std::string_view keyword) {
+  std::vector<std::string> out;
+  for (const CParseNode* n = head->GetNext(); n != nullptr; n = n->GetNext())
+    if (n->GetKeyword() == keyword) out.push_back(n->GetValue());
+  return out;
+}
+
+/// The value of the first \p keyword entry in the block of \p node; "(none)" without.
+std::string Attribute(const CParseNode* node, std::string_view keyword) {
+  if (node == nullptr || node->GetFirstChild() == nullptr) return "(none)";
+  auto v = Values(node->GetFirstChild(), keyword);
+  return v.empty() ? "(none)" : v.front();
+}
+
+class SampleDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    host::installSampleDevice();
+  }
+  static std::u16string MainPath() { return std::u16string(host::kDriverFolder) + u"\\tq7140.vnf"; }
+};
+
+TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
+  CVnfTree tree(MainPath());
+  EXPECT_EQ(tree.GetDepth(), 0);
+  const CParseNode* root = tree.GetRoot();
+  EXPECT_EQ(Values(root, "*Feature:"), (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin",
+                                                                 "Duplex", "Collate", "Staple"}));
+  EXPECT_EQ(Values(root, "*ModelName:"), (std::vector<std::string>{"Ravelline TQ7140"}));
+  EXPECT_EQ(Values(root, "*RegSubKey:"), (std::vector<std::string>{"Ravelline\\TQ7140"}));
+  EXPECT_EQ(Values(root, "*MaxLocalForm:"), (std::vector<std::string>{"4"}));
+
+  const CParseNode* paper = Find(root, "*Feature:", "PaperSize");
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(Values(paper->GetFirstChild(), "*Option:"),
+            (std::vector<std::string>{"A4", "LETTER", "A5"}));
+  EXPECT_EQ(Attribute(paper, "*DefaultOption:"), "A4");
+  EXPECT_EQ(Attribute(paper, "*rcNameID:"), "RESDLL.Strings.101");
+  const CParseNode* a4 = Find(paper->GetFirstChild(), "*Option:", "A4");
+  EXPECT_EQ(Attribute(a4, "*dmPaperSize:"), "9");
+  EXPECT_EQ(Attribute(a4, "*PageDimensions:"), "(4960,7015)");
+  EXPECT_EQ(Attribute(a4, "*PrintableOrigin:"), "(100,100)");
+
+  // The included file's feature sits at the include's place, before the constraints.
+  const CParseNode* staple = Find(root, "*Feature:", "Staple");
+  ASSERT_NE(staple, nullptr);
+  EXPECT_EQ(Values(staple->GetFirstChild(), "*Option:"),
+            (std::vector<std::string>{"None", "TopLeft", "DualLeft"}));
+  EXPECT_EQ(Attribute(staple, "*DMOrder:"), "050");
+  EXPECT_EQ(Attribute(Find(root, "*Feature:", "InputBin"), "*DefaultOption:"), "Auto");
+  EXPECT_EQ(Values(Find(root, "*Feature:", "RESDLL")->GetFirstChild(), "*Option:"),
+            (std::vector<std::string>{"Strings", "Layout"}));
+
+  // "PSIZE" is no whole dot segment of the list, so the macro leaves it as written.
+  const CParseNode* constraints = Find(root, "*ConstraintsArray:", "Default");
+  ASSERT_NE(constraints, nullptr);
+  EXPECT_EQ(Values(constraints->GetFirstChild(), "*Constraint:"),
+            (std::vector<std::string>{"LIST(PSIZE.A5,DIMOUT,Staple.None,@CM_Staple_A5)",
+                                      "LIST(InputBin.Manual,SILENTCHANGE,Duplex.None)"}));
+  const CParseNode* tab = Find(root, "*Tab:", "Paper");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(Attribute(tab, "*Resource:"), "RESDLL.Layout.1000");
+  EXPECT_EQ(Attribute(Find(tab->GetFirstChild(), "*ComboBox:", "InputBinCombo"), "*Feature:"),
+            "InputBin");
+}
+
+TEST_F(SampleDescriptionTest, CompilesToABlockThatReadsBackTheSameTree) {
+  CVnfTree tree(MainPath());
+  VnfBlockPtr block = CompileVnfTree(tree);
+  ASSERT_FALSE(block->IsRejected());
+  const VnfBlockHeader h = block->Header();
+  EXPECT_EQ(h.magic, kVnfMagicCompiled);
+  EXPECT_EQ(h.totalSize, block->Bytes().size());
+  EXPECT_EQ(h.indexOffset, 44 + 12 * h.nodeCount);
+  // Node 1 is the first top-level entry: "*ModelName:" "Ravelline TQ7140".
+  const VnfBlockNode first = block->Node(1);
+  EXPECT_EQ(block->String(first.keywordId), "*ModelName:");
+  EXPECT_EQ(block->String(first.valueId), "Ravelline TQ7140");
+  EXPECT_EQ(first.keywordHash, VnfHash16("*ModelName:"));
+
+  VnfBlockPtr read = ReadVnfBlockBytes(block->Bytes());
+  ASSERT_FALSE(read->IsRejected());
+  CVnfTree again;
+  again.AddBlockNodes(*read, 0);
+  EXPECT_EQ(vnftest::Dump(again), vnftest::Dump(tree));
+}
+
+}  // namespace

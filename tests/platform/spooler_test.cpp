@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -287,6 +288,21 @@ TEST_F(SpoolerTest, AbortedJobIsMarked) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].aborted);
   EXPECT_EQ(jobs[0].bytes.size(), 1u);
+}
+
+TEST(SampleDeviceTest, AddSamplePrinterKeepsTheInstalledFiles) {
+  host::resetAll();
+  host::installSampleDevice();
+  const auto cfg = host::hostPath(std::u16string(host::kDriverFolder) + u"\\tq7140.cfg");
+  std::ofstream(cfg, std::ios::trunc) << "changed";
+  host::removePrinter(host::kSamplePrinterName);
+  EXPECT_EQ(host::addSamplePrinter(host::CoreDriver::PScript5), host::kSamplePrinterName);
+  auto setup = host::printer(host::kSamplePrinterName);
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->driverName, host::kSamplePsDriverName);
+  std::string text;
+  std::getline(std::ifstream(cfg), text);
+  EXPECT_EQ(text, "changed");
 }
 
 }  // namespace

@@ -54,4 +54,9 @@ inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\driv
 /// printer of that name is replaced.
 std::u16string installSampleDevice(CoreDriver core = CoreDriver::Unidrv);
 
+/// Adds the printer as installSampleDevice does, over the driver files already in
+/// kDriverFolder without copying them again: a tool's later run over the same root
+/// (QV_HOST_ROOT) sees the files, and their times, that its first run installed.
+std::u16string addSamplePrinter(CoreDriver core = CoreDriver::Unidrv);
+
 }  // namespace host

@@ -80,6 +80,10 @@ std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver 
 
 std::u16string installSampleDevice(CoreDriver core) {
   copyIntoRoot(fixturesDir() / "ravelline_tq7140", kDriverFolder);
+  return addSamplePrinter(core);
+}
+
+std::u16string addSamplePrinter(CoreDriver core) {
   bool ps = core == CoreDriver::PScript5;
   PrinterSetup s;
   s.name = kSamplePrinterName;

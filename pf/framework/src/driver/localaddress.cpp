@@ -50,9 +50,15 @@ class CSocketLibrary {
   LPFN_WSACLEANUP m_cleanup = nullptr;
 };
 
-// Reads the host name into \p name (kHostNameSize bytes).
-bool HostName(LPFN_GETHOSTNAME gethostname, char* name) {
-  return gethostname(name, kHostNameSize) == 0;
+// Looks up the entry points every query needs, starts the library and reads the host
+// name; \p othersFound says whether the caller's own entry points are all there.
+WORD StartWithHostName(CSocketLibrary& lib, bool othersFound, char (&name)[kHostNameSize]) {
+  auto startup = lib.Proc<LPFN_WSASTARTUP>("WSAStartup");
+  auto cleanup = lib.Proc<LPFN_WSACLEANUP>("WSACleanup");
+  auto gethostname = lib.Proc<LPFN_GETHOSTNAME>("gethostname");
+  if (!startup || !cleanup || !gethostname || !othersFound) return kAddrNoLibrary;
+  if (!lib.Start(startup, cleanup)) return kAddrStartupFailed;
+  return gethostname(name, kHostNameSize) == 0 ? kAddrOk : kAddrHostNameFailed;
 }
 
 int Finish(WORD code, const std::string& result, std::span<char> text, WORD& error) {
@@ -66,17 +72,12 @@ int Finish(WORD code, const std::string& result, std::span<char> text, WORD& err
 
 WORD FindIPv4(std::string& result) {
   CSocketLibrary lib;
-  auto startup = lib.Proc<LPFN_WSASTARTUP>("WSAStartup");
-  auto cleanup = lib.Proc<LPFN_WSACLEANUP>("WSACleanup");
-  auto gethostname = lib.Proc<LPFN_GETHOSTNAME>("gethostname");
   auto gethostbyname = lib.Proc<LPFN_GETHOSTBYNAME>("gethostbyname");
   auto inet_ntoa = lib.Proc<LPFN_INET_NTOA>("inet_ntoa");
   auto inet_addr = lib.Proc<LPFN_INET_ADDR>("inet_addr");
-  if (!startup || !cleanup || !gethostname || !gethostbyname || !inet_ntoa || !inet_addr)
-    return kAddrNoLibrary;
-  if (!lib.Start(startup, cleanup)) return kAddrStartupFailed;
   char name[kHostNameSize] = {};
-  if (!HostName(gethostname, name)) return kAddrHostNameFailed;
+  if (WORD code = StartWithHostName(lib, gethostbyname && inet_ntoa && inet_addr, name))
+    return code;
   const hostent* host = gethostbyname(name);
   if (host == nullptr) return kAddrLookupFailed;
 
@@ -113,17 +114,12 @@ bool IsExcludedLinkLocal(const BYTE* b) {
 
 WORD FindIPv6(std::string& result) {
   CSocketLibrary lib;
-  auto startup = lib.Proc<LPFN_WSASTARTUP>("WSAStartup");
-  auto cleanup = lib.Proc<LPFN_WSACLEANUP>("WSACleanup");
-  auto gethostname = lib.Proc<LPFN_GETHOSTNAME>("gethostname");
   auto getaddrinfo = lib.Proc<LPFN_GETADDRINFO>("getaddrinfo");
   auto getnameinfo = lib.Proc<LPFN_GETNAMEINFO>("getnameinfo");
   auto freeaddrinfo = lib.Proc<LPFN_FREEADDRINFO>("freeaddrinfo");
-  if (!startup || !cleanup || !gethostname || !getaddrinfo || !getnameinfo || !freeaddrinfo)
-    return kAddrNoLibrary;
-  if (!lib.Start(startup, cleanup)) return kAddrStartupFailed;
   char name[kHostNameSize] = {};
-  if (!HostName(gethostname, name)) return kAddrHostNameFailed;
+  if (WORD code = StartWithHostName(lib, getaddrinfo && getnameinfo && freeaddrinfo, name))
+    return code;
 
   addrinfo hints{};
   hints.ai_flags = AI_PASSIVE;

@@ -56,12 +56,7 @@ VnfBlockPtr CVNFSingleton::LoadBlock(HANDLE printer, uint32_t& key, std::u16stri
   if (info.GetCacheFileName().size() <= std::size(kCacheExtension) - 1)
     throw std::invalid_argument("getCacheFileName");
 
-  for (int i = 0; i < info.GetCacheFolderCount(); ++i) {
-    const std::u16string path = info.GetCacheFilePath(i);
-    if (path.empty()) continue;
-    VnfBlockPtr cached = ReadVnfBlockFile(path);
-    if (cached && !cached->IsRejected() && cached->Header().key == key) return cached;
-  }
+  if (VnfBlockPtr cached = ReadCache(key, info)) return cached;
 
   CVnfTree tree(info.GetPath(0));
   for (size_t i = 1; i < info.GetCount(); ++i) tree.AddFile(info.GetPath(i));

@@ -6,6 +6,8 @@
 #include "host/spooler.h"
 #include "qvpf/qvfile.h"
 #include "qvpf/vnf_tree.h"
+#include "host/security.h"
+#include "host/system.h"
 #include "sample_printer.h"
 #include "vnf_test_util.h"
 #include "win/file.h"
@@ -163,6 +165,16 @@ TEST_F(VnfLoaderTest, TemporaryFolderCacheIsUsedWhenTheDescriptionFolderHasNone)
   VnfBlockPtr again;
   ASSERT_NO_THROW(again = Load());
   EXPECT_EQ(again->Bytes(), first);
+}
+
+TEST_F(VnfLoaderTest, CacheOthersOwnOrMayWriteIsNotTrusted) {
+  host::setUserName(u"User");
+  Load();
+  BreakKeepingMetadata(kMainFile);
+  host::setFileSecurity(kDriverDir + kCacheName, {u"Mallory", false});
+  EXPECT_EQ(ErrorOf([&] { Load(); }), "too many close braces");
+  host::setFileSecurity(kDriverDir + kCacheName, {u"User", true});
+  EXPECT_EQ(ErrorOf([&] { Load(); }), "too many close braces");
 }
 
 TEST_F(VnfLoaderTest, DescriptionFolderCacheComesFirst) {

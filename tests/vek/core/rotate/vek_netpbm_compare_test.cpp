@@ -3,67 +3,24 @@
 // compares their output byte for byte with the chain's. P4 rows are the library's 1-bit
 // layout; PPM is RGB where the library's memory is BGR, so the channels are reversed first.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/crop/source/vek_crop.h"
 #include "core/mirror/source/vek_mirrory.h"
 #include "core/rotate/source/vek_rotate90.h"
 #include "support/vek_test_chain.h"
+#include "support/vek_test_pnm.h"
 
 namespace vek {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Image;
+using test::PnmFormat;
 
-bool haveTool(const char* name) {
-  std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(probe.c_str()) == 0;
-}
-
-struct Format {
-  const char* name;
-  uint16_t bits, channels;
-  const char* magic;
-};
-
-const Format kFormats[] = {{"Pbm", 1, 1, "P4"}, {"Pgm", 8, 1, "P5"}, {"Ppm", 8, 3, "P6"}};
-
-void writePnm(const fs::path& path, const Format& f, const Image& im) {
-  std::ofstream out(path, std::ios::binary);
-  out << f.magic << "\n" << im.width << " " << im.height << "\n";
-  if (f.bits != 1) out << "255\n";
-  out.write(reinterpret_cast<const char*>(im.data.data()),
-            static_cast<std::streamsize>(im.data.size()));
-}
-
-// Reads a binary PNM: width, height and the raster.
-bool readPnm(const fs::path& path, const Format& f, Image& im) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  in >> magic;
-  if (magic != f.magic) return false;
-  in >> im.width >> im.height;
-  if (f.bits != 1) {
-    int maxval = 0;
-    in >> maxval;
-  }
-  in.get();
-  im.bits = f.bits;
-  im.channels = f.channels;
-  uint64_t line = (im.width * f.bits * f.channels + 7) / 8;
-  im.data.resize(line * im.height);
-  in.read(reinterpret_cast<char*>(im.data.data()), static_cast<std::streamsize>(im.data.size()));
-  return static_cast<uint64_t>(in.gcount()) == im.data.size();
-}
+const PnmFormat kFormats[] = {{"Pbm", 1, 1, "P4"}, {"Pgm", 8, 1, "P5"}, {"Ppm", 8, 3, "P6"}};
 
 // RGB <-> BGR of 8-bit three-channel pixels; other layouts are left alone.
 Image swapped(Image im) {
@@ -94,30 +51,21 @@ const Operation kOperations[] = {
      [](VEK_Manager& m, VEK_Engine* up) { return VEK_Crop(&m).engine(up, 16, 0, 21, 66); }},
 };
 
-class NetpbmTest : public ::testing::TestWithParam<std::tuple<Format, Operation>> {
+class NetpbmTest : public ::testing::TestWithParam<std::tuple<PnmFormat, Operation>>,
+                   public test::NetpbmFixture {
  protected:
   void SetUp() override {
-    if (!haveTool("pamflip") || !haveTool("pamcut")) GTEST_SKIP() << "netpbm is not installed";
-    char folder[] = "/tmp/vek_netpbm_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    m_dir = folder;
+    if (!prepare({"pamflip", "pamcut"})) GTEST_SKIP() << "netpbm is not installed";
   }
-  void TearDown() override {
-    if (!m_dir.empty()) fs::remove_all(m_dir);
-  }
-  fs::path m_dir;
+  void TearDown() override { cleanup(); }
 };
 
 TEST_P(NetpbmTest, SameBytesAsNetpbm) {
   const auto& [format, op] = GetParam();
   // 77 x 66: partial bytes in 1-bit lines, several 64-line strips.
   Image rgb = test::randomImage(77, 66, format.bits, format.channels, 21);
-  writePnm(m_dir / "in.pnm", format, rgb);
-  std::string command = std::string(op.command) + " " + (m_dir / "in.pnm").string() + " > " +
-                        (m_dir / "out.pnm").string() + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
   Image expected;
-  ASSERT_TRUE(readPnm(m_dir / "out.pnm", format, expected));
+  ASSERT_TRUE(run(op.command, format, rgb, expected));
 
   test::Result r = test::runChain(swapped(rgb), op.step);
   ASSERT_TRUE(r.built);

@@ -1,0 +1,92 @@
+// vek/src/core/scale/source/vek_scalewidthire1bitengine.cpp - whole-factor widening of 1-bit lines
+#include "core/scale/source/vek_scalewidthire1bitengine.h"
+
+#include <cstring>
+
+namespace vek {
+
+void vek_fill_enlarge_table(uint8_t* table, uint64_t factor) {
+  for (unsigned v = 0; v < 256; ++v) {
+    uint8_t* entry = table + v * factor;
+    for (unsigned k = 0; k < 8; ++k) {
+      if ((v & (0x80u >> k)) == 0) continue;
+      // Output bits k x factor .. (k + 1) x factor - 1 of the entry.
+      uint64_t first = k * factor, end = first + factor;
+      while (first < end && first % 8 != 0) {
+        entry[first / 8] = static_cast<uint8_t>(entry[first / 8] | (0x80u >> (first % 8)));
+        ++first;
+      }
+      if (end - first >= 8) {
+        std::memset(entry + first / 8, 0xFF, (end - first) / 8);
+        first += (end - first) / 8 * 8;
+      }
+      for (; first < end; ++first) {
+        entry[first / 8] = static_cast<uint8_t>(entry[first / 8] | (0x80u >> (first % 8)));
+      }
+    }
+  }
+}
+
+void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint8_t* table) {
+  const uint64_t n = (width + 7) / 8, rest = width % 8;
+  // From the right, so that no source byte is overwritten before it is read: entry k
+  // covers bytes k x factor onwards, never below k.
+  if (rest != 0) {
+    const uint8_t last = static_cast<uint8_t>(line[n - 1] & ((0xFF00u >> rest) & 0xFF));
+    std::memcpy(line + factor * (n - 1), table + last * factor, (factor * rest + 7) / 8);
+  }
+  for (uint64_t k = width / 8; k-- > 0;) {
+    const uint8_t v = line[k];
+    std::memcpy(line + factor * k, table + v * factor, factor);
+  }
+}
+
+bool VEK_ScaleWidthIRE1BitEngine::initiate(const VEK_Header* header, VEK_SrcBuffer* src,
+                                           VEK_DstBuffer* dst, uint64_t factor) {
+  const char* kText = "VEK_ScaleWidthIRE1BitEngine::initiate()";
+  const char* kFile = "vek_scalewidthire1bitengine";
+  if (!check_interface(kText, kFile, 61)) return false;
+  if (!VEK_ProcessEngine::initiate(header, src, dst)) return false;
+  uint64_t width = 0;
+  if (factor == 0 || factor > UINT64_MAX / 256 ||
+      __builtin_mul_overflow(header->width, factor, &width)) {
+    m_manager->report(kStatusArgument, kText, kFile, 67);
+    return false;
+  }
+  if (header->bits_per_sample != 1 || header->channels != 1 || !header->is_raw()) {
+    m_manager->report(kStatusUnsupported, kText, kFile, 71);
+    return false;
+  }
+  m_factor = factor;
+  m_width = header->width;
+  m_line_bytes = (m_width + 7) / 8;
+  m_header.width = width;
+  m_table = static_cast<uint8_t*>(m_manager->callocate(256 * factor));
+  if (m_table == nullptr) return false;
+  vek_fill_enlarge_table(m_table, factor);
+  return src->block_bytes(m_line_bytes) && m_dst->block_bytes(m_header.line_bytes());
+}
+
+bool VEK_ScaleWidthIRE1BitEngine::execute() {
+  uint8_t* out = m_dst->get();
+  if (out == nullptr) return false;
+  if (!m_src->get(out, nullptr)) {
+    m_dst->release(0);
+    return false;
+  }
+  m_src->release();
+  vek_enlarge_bits(out, m_width, m_factor, m_table);
+  return m_dst->release(m_dst->block_bytes());
+}
+
+bool VEK_ScaleWidthIRE1BitEngine::finish() {
+  release_table();
+  return VEK_ProcessEngine::finish();
+}
+
+void VEK_ScaleWidthIRE1BitEngine::release_table() {
+  if (m_table != nullptr) m_manager->free(m_table);
+  m_table = nullptr;
+}
+
+}  // namespace vek

@@ -116,6 +116,14 @@ class EngineTest : public ::testing::Test {
     setHeader(*headers.back(), width, height, bits, channels, type, color);
     return *headers.back();
   }
+  /// Gives \p h a palette of two 3-byte entries in manager memory.
+  void addPalette(VEK_Header& h) {
+    h.palette.bits = 8;
+    h.palette.channels = 3;
+    h.palette.entries = 2;
+    h.palette.table = static_cast<uint8_t*>(manager.allocate(6));
+    std::memset(h.palette.table, 0, 6);
+  }
   /// A source buffer on \p engine's output that the test reads itself; ended at the end.
   VEK_SrcBuffer* take(VEK_Engine* engine) {
     VEK_SrcBuffer* src = engine->src_buffer();

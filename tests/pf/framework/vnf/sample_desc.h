@@ -3,7 +3,9 @@
 // compiled into a loaded description, as the loader makes it.
 #pragma once
 
+#include "qvpf/reshandler.h"
 #include "qvpf/vnf_block.h"
+#include "qvpf/vnf_cache_data.h"
 #include "qvpf/vnf_desc.h"
 #include "qvpf/vnf_tree.h"
 
@@ -15,6 +17,13 @@
 #include <string>
 
 namespace vnftest {
+
+/// The framework's process-wide caches (loaded resource libraries, default lists, the
+/// attribute cache) are reset with the host, as a new process would start.
+inline const bool kFrameworkResetRegistered = host::registerReset([] {
+  Qvpf::ReleaseResourceLibraries();
+  Qvpf::CAttributeCache_Singleton::ReleaseInstance();
+});
 
 /// The sample device's driver folder, with its final "\".
 inline const std::u16string kSampleFolder = std::u16string(host::kDriverFolder) + u"\\";

@@ -41,14 +41,8 @@ TEST(DataCacheTest, AddReplacesAndFindAnswersTheStoredEntry) {
   EXPECT_FALSE(cache.Find("other", nullptr, nullptr, nullptr));
 }
 
-class AttributeCacheTest : public vnftest::SampleDescriptionTest {
- protected:
-  void SetUp() override {
-    SampleDescriptionTest::SetUp();
-    CAttributeCache_Singleton::ReleaseInstance();  // entries of an earlier description
-  }
-  void TearDown() override { CAttributeCache_Singleton::ReleaseInstance(); }
-};
+// The host's reset releases the cache, so each case starts with an empty one.
+using AttributeCacheTest = vnftest::SampleDescriptionTest;
 
 struct KeywordCase {
   const char* put;

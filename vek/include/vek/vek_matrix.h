@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "vek/vek_container.h"
 #include "vek/vek_fixedreal.h"

@@ -7,10 +7,14 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Qvpf {
+
+class CDeviceDescription_PlugIn;
+class CDeviceDescription_PlugIn_bin;
 
 /// The description files of one printer and where their cache lives.
 class CVnfFileInfo {
@@ -49,9 +53,28 @@ class CVnfFileInfo {
   HANDLE m_printer = nullptr;
 };
 
-/// The cache operations of the process-wide description.
+/// The process-wide description and its cache operations. Loads and the destructor run
+/// under one process-wide lock, re-entrant for its holder; a description once loaded
+/// serves the object until it is destroyed.
 class CVNFSingleton {
  public:
+  /// An object without a description. The process's own is GetInstance(); one made
+  /// apart (as tests do) loads its own description under the same lock.
+  CVNFSingleton();
+  CVNFSingleton(const CVNFSingleton&) = delete;
+  CVNFSingleton& operator=(const CVNFSingleton&) = delete;
+  /// Deletes the description under the lock.
+  virtual ~CVNFSingleton();
+
+  /// The process's singleton, made on first use and destroyed at process exit.
+  static CVNFSingleton* GetInstance();
+
+  /// The loaded description, loaded first (LoadBlock) when none is held; every call keeps
+  /// \p printer as the latest handle. A failed load throws LoadBlock's exceptions and
+  /// leaves no description, so the next call tries again. Later calls, for any printer,
+  /// return the same description.
+  virtual CDeviceDescription_PlugIn* Get(HANDLE printer);
+
   /// The cache key of \p files (in parse order) and the ".cfg" file \p cfgPath: per file
   /// a CMyHash of its name, attributes, low last-write time and low size (0 for a missing
   /// file), the files' hashes then hashed in order. Reads no file contents.
@@ -80,6 +103,17 @@ class CVNFSingleton {
   /// user, SYSTEM and the Administrators may write. The cache is trusted on metadata
   /// anyone can read, so a file someone else placed or can change is never read.
   static bool IsPrivateFile(const std::u16string& path);
+
+ private:
+  std::unique_ptr<CDeviceDescription_PlugIn_bin> m_description;
+  HANDLE m_printer = nullptr;
 };
+
+/// The per-user registry path of the driver: "Software\<*RegSubKey:>" from the top level
+/// of \p description, or "Software\Undefined\Print Driver Data" without one.
+std::u16string GetDriverRegKeyPath(CDeviceDescription_PlugIn& description);
+/// The same for the process's description, loaded for \p printer when none is held
+/// (throws as CVNFSingleton::Get).
+std::u16string GetDriverRegKeyPath(HANDLE printer);
 
 }  // namespace Qvpf

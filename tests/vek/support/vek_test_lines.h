@@ -133,6 +133,13 @@ class EngineTest : public ::testing::Test {
   BlockSource* lines(const VEK_Header& h, const std::vector<uint8_t>& bytes) {
     return Lines(&manager).engine(h, bytes);
   }
+  /// Checks the kept code, function text and file of the report, then clears it.
+  void expectReport(uint32_t code, const char* function, const char* file) {
+    EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), code);
+    EXPECT_STREQ(manager.status().function(), function);
+    EXPECT_STREQ(manager.status().file(), file);
+    manager.reset();
+  }
 
   TestManager manager;
   std::vector<VEK_SrcBuffer*> taken;

@@ -36,13 +36,6 @@ class ColorMatrixTest : public test::EngineTest {
     for (double x : v) out.push_back(x);
     return out;
   }
-  /// Kept code and function text, and the file the report names.
-  void expectReport(uint32_t code, const char* function, const char* file) {
-    EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), code);
-    EXPECT_STREQ(manager.status().function(), function);
-    EXPECT_STREQ(manager.status().file(), file);
-    manager.reset();
-  }
 };
 
 // A rows x columns matrix of the values, row by row (matrices are not copied).

@@ -43,12 +43,6 @@ class LutTest : public test::EngineTest {
     EXPECT_TRUE(t.value(v.data(), v.size() * sizeof(T)));
     return t;
   }
-  void expectReport(uint32_t code, const char* function, const char* file) {
-    EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), code);
-    EXPECT_STREQ(manager.status().function(), function);
-    EXPECT_STREQ(manager.status().file(), file);
-    manager.reset();
-  }
 
  private:
   struct Deleter {

@@ -62,6 +62,18 @@ TEST_F(ModuleTest, RegisteredLibraryAnswersByNameWithEntryPoints) {
   EXPECT_FALSE(FreeLibrary(a));
 }
 
+TEST_F(ModuleTest, PathSpellingsOfOneLibraryShareOneModule) {
+  HMODULE a = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(a, nullptr) << host::moduleLoadError();
+  for (const char16_t* spelling :
+       {u"C:\\Drivers\\\\TQ\\tq7140res.dll", u"c:/drivers//tq/TQ7140RES.DLL"}) {
+    EXPECT_EQ(LoadLibraryExW(spelling, nullptr, LOAD_LIBRARY_AS_DATAFILE), a);
+    EXPECT_EQ(GetModuleHandleW(spelling), a);
+  }
+  EXPECT_EQ(host::moduleLoadCount(u"C:/Drivers/TQ/tq7140res.dll"), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(FreeLibrary(a));
+}
+
 TEST_F(ModuleTest, MissingAndForeignFilesFailToLoad) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(u"nothere.dll"), nullptr);

@@ -62,6 +62,29 @@ std::u16string withExtension(std::u16string name) {
   return name;
 }
 
+// One spelling of a path for lookups: "/" as "\\", repeated separators as one (a leading
+// "\\\\" of a network path kept), case folded.
+std::u16string pathKey(std::u16string_view path) {
+  std::u16string out;
+  for (char16_t c : path) {
+    if (c == u'/') c = u'\\';
+    if (c == u'\\' && out.size() > 1 && out.back() == u'\\') continue;
+    out += c;
+  }
+  return qv::folded(out);
+}
+
+// How a name given to the loader is looked up: by path when it names a folder or drive,
+// else by file name.
+struct LookupKey {
+  bool byPath;
+  std::u16string key;
+};
+LookupKey lookupKey(std::u16string_view name) {
+  bool byPath = name.find_first_of(u"\\/:") != std::u16string_view::npos;
+  return {byPath, byPath ? pathKey(name) : qv::folded(name)};
+}
+
 void addBuiltins(Table& t);
 bool lookupPath(HMODULE module, std::u16string& path);
 
@@ -94,8 +117,7 @@ const bool kResetRegistered = host::registerReset([] {
 });
 
 std::u16string registeredPath(const host::ModuleSpec& spec) {
-  return spec.path.empty() ? std::u16string(kSystemFolder) + withExtension(spec.name)
-                           : spec.path;
+  return spec.path.empty() ? std::u16string(kSystemFolder) + withExtension(spec.name) : spec.path;
 }
 
 std::optional<ULONG_PTR> findLoaded(bool byPath, const std::u16string& key) {
@@ -109,7 +131,7 @@ HMODULE addLoaded(Loaded m) {
   ULONG_PTR base = t.nextBase;
   t.nextBase += 0x10000;
   m.refs = 1;
-  m.pathKey = qv::folded(m.path);
+  m.pathKey = pathKey(m.path);
   m.fileKey = qv::folded(fileNameOf(m.path));
   t.loaded.emplace(base, std::move(m));
   return reinterpret_cast<HMODULE>(base);
@@ -152,9 +174,9 @@ HMODULE loadDataFile(const std::u16string& path) {
   return addLoaded(std::move(m));
 }
 
-const Registration* registrationByPath(const std::u16string& pathKey) {
+const Registration* registrationByPath(const std::u16string& key) {
   for (auto& [k, r] : table().registrations)
-    if (qv::folded(registeredPath(r.spec)) == pathKey) return &r;
+    if (pathKey(registeredPath(r.spec)) == key) return &r;
   return nullptr;
 }
 
@@ -184,8 +206,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
   name = withExtension(name);
   auto& t = table();
   std::lock_guard<std::recursive_mutex> g(t.lock);
-  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
-  std::u16string key = qv::folded(hasFolder ? name : fileNameOf(name));
+  auto [hasFolder, key] = lookupKey(name);
   if (auto h = findLoaded(hasFolder, key)) {
     ++t.loaded[*h].refs;
     return reinterpret_cast<HMODULE>(*h);
@@ -197,7 +218,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
   if (auto it = t.registrations.find(key); it != t.registrations.end())
     return loadRegistered(it->second);
   std::u16string systemPath = std::u16string(kSystemFolder) + name;
-  if (auto h = findLoaded(true, qv::folded(systemPath))) {
+  if (auto h = findLoaded(true, pathKey(systemPath))) {
     ++t.loaded[*h].refs;
     return reinterpret_cast<HMODULE>(*h);
   }
@@ -213,9 +234,8 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
     if (c == u'/') c = u'\\';
   auto& t = table();
   std::lock_guard<std::recursive_mutex> g(t.lock);
-  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
-  if (auto h = findLoaded(hasFolder, qv::folded(hasFolder ? name : fileNameOf(name))))
-    return reinterpret_cast<HMODULE>(*h);
+  auto [hasFolder, key] = lookupKey(name);
+  if (auto h = findLoaded(hasFolder, key)) return reinterpret_cast<HMODULE>(*h);
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
@@ -266,7 +286,7 @@ std::shared_ptr<const ResourceLibrary> moduleResources(HMODULE module) {
 
 std::shared_ptr<const ResourceLibrary> libraryResourcesByPath(std::u16string_view path) {
   std::u16string name = withExtension(std::u16string(path));
-  auto key = qv::folded(name);
+  auto key = pathKey(name);
   {
     auto& t = table();
     std::lock_guard<std::recursive_mutex> g(t.lock);
@@ -310,8 +330,8 @@ int moduleLoadCount(std::u16string_view nameOrPath) {
   std::u16string name = withExtension(std::u16string(nameOrPath));
   auto& t = table();
   std::lock_guard<std::recursive_mutex> g(t.lock);
-  bool hasFolder = name.find_first_of(u"\\:") != std::u16string::npos;
-  auto h = findLoaded(hasFolder, qv::folded(hasFolder ? name : fileNameOf(name)));
+  auto [hasFolder, key] = lookupKey(name);
+  auto h = findLoaded(hasFolder, key);
   return h ? t.loaded[*h].refs : 0;
 }
 

@@ -60,6 +60,8 @@ std::u16string FindDependentFile(HANDLE printer, const std::u16string& extension
 class CPrinterInfoBuf {
  public:
   CPrinterInfoBuf(HANDLE printer, DWORD level) : m_printer(printer), m_level(level) {}
+  /// Level 4 (PRINTER_INFO_4W): the printer's name and attributes.
+  explicit CPrinterInfoBuf(HANDLE printer) : CPrinterInfoBuf(printer, 4) {}
   CPrinterInfoBuf(const CPrinterInfoBuf&) = delete;
   CPrinterInfoBuf& operator=(const CPrinterInfoBuf&) = delete;
 

@@ -80,6 +80,11 @@ TEST_F(DriverInfoTest, PrinterInfoRefreshSeesChanges) {
   ASSERT_TRUE(info.Refresh());
   EXPECT_EQ(std::u16string(info.Get<PRINTER_INFO_2W>()->pComment), u"second floor");
 
+  Qvpf::CPrinterInfoBuf level4(m_printer);
+  EXPECT_EQ(level4.GetLevel(), 4u);
+  ASSERT_TRUE(level4.Refresh());
+  EXPECT_EQ(std::u16string(level4.Get<PRINTER_INFO_4W>()->pPrinterName), host::kSamplePrinterName);
+
   Qvpf::CPrinterInfoBuf bad(m_printer, 77);
   EXPECT_FALSE(bad.Refresh());
   EXPECT_EQ(bad.Get<BYTE>(), nullptr);

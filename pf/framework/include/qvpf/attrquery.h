@@ -1,0 +1,103 @@
+// pf/framework/include/qvpf/attrquery.h - small questions about the device and its settings
+// Free functions that nearly every screen, the document events, the settings stores and
+// the device models call: texts shared by the screens, a 16-bit check value, data-type
+// sizes, model groups and a few questions about the environment. None throws; a query
+// that fails counts as not having the asked value.
+#pragma once
+
+#include "qvpf/vnf_desc.h"
+#include "win/types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Qvpf {
+
+class IResourceHandler;
+
+// --- Texts ------------------------------------------------------------------------------
+
+/// String id of the form-size pattern of a metric system ("%1" name, "%2" and "%3" sizes).
+inline constexpr int kFormSizeMetricStringId = 50126;
+/// String id of the form-size pattern of a U.S. system.
+inline constexpr int kFormSizeInchStringId = 50127;
+/// String id of the pattern of a number with one decimal ("%1" whole, "%2" tenth).
+inline constexpr int kTenthsStringId = 50128;
+
+/// \p tenths as display text: the whole number alone when the tenth is 0, otherwise string
+/// kTenthsStringId of \p libraries (its first "." replaced by \p separator) formatted with
+/// the whole number and the tenth. Empty when the pattern cannot be loaded or formatted.
+std::u16string FormatTenthsText(IResourceHandler* resources, const std::u16string& libraries,
+                                const std::u16string& separator, uint32_t tenths);
+
+/// The display text of a form of \p width by \p length micrometres: whole millimetres on a
+/// metric system (LOCALE_IMEASURE "0"), tenths of an inch otherwise, in the pattern of the
+/// printer's description strings. Empty when the description or a pattern is missing.
+std::u16string FormatFormSizeText(HANDLE printer, const std::u16string& formName,
+                                  const std::u16string& separator, uint32_t width,
+                                  uint32_t length);
+
+/// One variant of "head CR key1 CR text1 CR key2 CR text2 ...": the text of the first key
+/// equal to \p key (keys compared as UTF-8), else the last text with an empty key, else
+/// the head. An entry without its text ends the scan.
+std::u16string SelectTextVariant(const std::string& key, const std::u16string& text);
+
+/// Cuts \p text to at most \p limit UTF-16 units without leaving half a surrogate pair;
+/// a high surrogate U+DB40 takes the character before it along. A text shorter than
+/// \p limit is only checked with \p force. \returns true when the text got shorter.
+bool TruncateAtCharBoundary(std::u16string& text, size_t limit, bool force);
+
+/// Removes characters from the end of \p text until its encoding in \p codePage takes at
+/// most \p limit bytes (whole characters for UTF-8, code units otherwise). \returns true
+/// when anything was removed.
+bool TruncateToByteLength(std::u16string& text, UINT codePage, size_t limit);
+
+/// Whether every character is U+0020 or U+3000 (an empty text is blank).
+bool IsBlankText(std::u16string_view text);
+
+// --- Numbers and codes ------------------------------------------------------------------
+
+/// CRC-16 of polynomial 0x1021 over bit-reversed input bytes, initial 0, no final XOR:
+/// "abc" gives 0xB788, an empty input 0.
+uint16_t CalcCrc16(const BYTE* data, size_t length);
+
+/// The bytes of a field of the "*DataType:" text \p type: a type-name prefix (BOOL, BYTE,
+/// CHAR: n; WORD, SHORT: 2n; DWORD, LONG, FLOAT: 4n; DOUBLE: 8n; STR: 2n) with the count
+/// n between "(" and ")" (1 without); 0 for any other name.
+uint32_t GetDataTypeSize(std::string_view type);
+
+// --- Model facts ------------------------------------------------------------------------
+
+/// The top-level "*ModelID:" (hexadecimal after "0x", else decimal) masked with 0xFFF0;
+/// 0 when the keyword is missing.
+uint16_t GetModelIdGroup(CDeviceDescription_PlugIn* description);
+
+/// Whether \p group is one of the model groups 0x7B0 to 0x7D0 and 0x800 to 0x860.
+bool IsModelGroupInSet(int16_t group);
+
+// --- Environment ------------------------------------------------------------------------
+
+/// Whether the user's country code (LOCALE_ICOUNTRY) is one that uses Letter paper: 1, 2,
+/// 50-54, 56-59, 500-592, 594-599. False when the locale cannot be read.
+bool IsLetterRegion();
+
+/// Whether the user's country code is 7, 30 or 359.
+bool IsTrueTypeAsBitmapLocale();
+
+/// The first of "%TMP%\", "%TEMP%\", "%windir%\" that expands for the user. \returns
+/// false, \p folder untouched, when none does.
+bool GetUserTempFolder(std::u16string* folder);
+
+/// The file name of the process's first command-line argument (after its last "\").
+/// \returns false, \p name untouched, when the command line cannot be read or split.
+bool GetProcessExeName(std::u16string* name);
+
+/// Whether the process is "splwow64" or "splwow64.exe", ignoring case.
+bool IsSplwow64Process();
+
+/// The Winlogon "DefaultUserName" of the machine, accepted when its data takes 1 to 256
+/// bytes; the text ends at its first zero. \returns false, \p name untouched, otherwise.
+bool GetWinlogonDefaultUserName(std::u16string* name);
+
+}  // namespace Qvpf

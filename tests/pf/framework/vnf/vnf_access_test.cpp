@@ -83,11 +83,12 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 6u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 11u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   EXPECT_EQ(names, (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin", "Duplex", "Collate",
-                                             "Staple"}));
+                                             "Staple", "TonerSave", "SleepMode", "JobPIN",
+                                             "PaperSource", "PrintResolution"}));
 }
 
 TEST_F(VnfAccessTest, CollectNodesOfFeatureNamesBelowTheTopLevel) {

@@ -49,8 +49,10 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   CVnfTree tree(MainPath());
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
-  EXPECT_EQ(Values(root, "*Feature:"), (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin",
-                                                                 "Duplex", "Collate", "Staple"}));
+  EXPECT_EQ(Values(root, "*Feature:"),
+            (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin", "Duplex", "Collate",
+                                      "Staple", "TonerSave", "SleepMode", "JobPIN", "PaperSource",
+                                      "PrintResolution"}));
   EXPECT_EQ(Values(root, "*ModelName:"), (std::vector<std::string>{"Ravelline TQ7140"}));
   EXPECT_EQ(Values(root, "*RegSubKey:"), (std::vector<std::string>{"Ravelline\\TQ7140"}));
   EXPECT_EQ(Values(root, "*MaxLocalForm:"), (std::vector<std::string>{"4"}));

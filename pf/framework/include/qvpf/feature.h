@@ -69,11 +69,11 @@ class CFeature {
   /// one applies), "*CustomizeFlag:" (at worst "None"), "*CustomizedDefault:" (falls back to
   /// the default), "*FactoryDefault:" (the description's own default); the rest as
   /// QueryFeatureAttribute.
-  virtual HRESULT GetFeatureAttribute(const char* attribute, DWORD* type, const void** value,
+  virtual HRESULT GetFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                       DWORD* size);
   virtual HRESULT OpenFeatureAttribute(const char* keyword, CDDAttribute* attribute);
   virtual HRESULT GetOptionAttribute(const char* option, const char* attribute, DWORD* type,
-                                     const void** value, DWORD* size);
+                                     const BYTE** value, DWORD* size);
   virtual HRESULT OpenOptionAttribute(const char* option, const char* keyword,
                                       CDDAttribute* attribute);
   /// 2 a printer property, 1 a document property; 0 in the base.
@@ -83,7 +83,7 @@ class CFeature {
   virtual int GetInputType();
   virtual const char* GetName();
   /// The attribute as the feature's device model answers it, without customisation.
-  virtual HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const void** value,
+  virtual HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                         DWORD* size);
 
  protected:
@@ -99,9 +99,9 @@ class CFeature {
 
  public:
   /// Type 1, the NeedOptionUpdate byte, size 1; always S_OK.
-  virtual HRESULT GetNeedOptionUpdate(DWORD* type, const void** value, DWORD* size);
+  virtual HRESULT GetNeedOptionUpdate(DWORD* type, const BYTE** value, DWORD* size);
   /// QueryFeatureAttribute answering only the value pointer.
-  virtual HRESULT GetFeatureAttributeText(const char* attribute, const void** value);
+  virtual HRESULT GetFeatureAttributeText(const char* attribute, const BYTE** value);
   /// The unfiltered option names of the feature's device model.
   virtual HRESULT LoadOptionNames(const char* const** names, DWORD* count);
   /// Keeps in \p names, in their order, only those the macro "@CM_" + \p suffix yields; a
@@ -150,14 +150,14 @@ class CFeature_PlugIn : public CFeature {
 
   HRESULT OpenFeatureAttribute(const char* keyword, CDDAttribute* attribute) override;
   HRESULT GetOptionAttribute(const char* option, const char* attribute, DWORD* type,
-                             const void** value, DWORD* size) override;
+                             const BYTE** value, DWORD* size) override;
   HRESULT OpenOptionAttribute(const char* option, const char* keyword,
                               CDDAttribute* attribute) override;
   /// "*Featuretype:" "PRINTER_PROPERTY" gives 2, anything else 1.
   int GetFeatureType() override;
   /// "*InputType:" "PickOne" 6, "Integer" 2, "Text" 7, other 6; none: 8 with "*Action:".
   int GetInputType() override;
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const void** value,
+  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                 DWORD* size) override;
 
  protected:
@@ -220,8 +220,8 @@ class CFeature_System : public CFeature {
       : CFeature(manager, container, name, kModelPlugIn, 0) {}
 
   HRESULT GetOptionAttribute(const char* option, const char* attribute, DWORD* type,
-                             const void** value, DWORD* size) override;
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const void** value,
+                             const BYTE** value, DWORD* size) override;
+  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                 DWORD* size) override;
 
  protected:

@@ -7,7 +7,7 @@
 // a neutral answer, so a model overrides only what it can answer.
 #pragma once
 
-#include "qvpf/settingskind.h"
+#include "qvpf/storekind.h"
 #include "qvpf/vnf_desc.h"
 #include "win/devmode.h"
 #include "win/printcore.h"
@@ -118,7 +118,7 @@ class CDeviceModel {
                                           CDDAttribute* attribute);
   /// The state the store \p kind keeps for the feature: 0 default, 1 loaded, 2 changed,
   /// 3 unknown (the answer here).
-  virtual int32_t GetFeatureStoreState(StoreKind kind, const char* feature);
+  virtual int32_t GetFeatureStoreState(StoreIndex index, const char* feature);
 };
 
 /// The model over the core driver's helper. Holds the helper without a reference; every

@@ -82,7 +82,7 @@ HRESULT CDeviceModel::GetDeviceFontAttribute(const char*, const char*, DWORD*, c
 HRESULT CDeviceModel::OpenDeviceFontAttribute(const char*, const char*, CDDAttribute*) {
   return E_FAIL;
 }
-int32_t CDeviceModel::GetFeatureStoreState(StoreKind, const char*) {
+int32_t CDeviceModel::GetFeatureStoreState(StoreIndex, const char*) {
   return kFeatureStoreStateUnknown;
 }
 

@@ -32,7 +32,7 @@ TEST(DeviceModelTest, BaseGivesNeutralAnswers) {
   EXPECT_EQ(model.GetDeviceFontNameArray(&names, &count), E_FAIL);
   EXPECT_EQ(model.Reserved3(), E_FAIL);
   EXPECT_EQ(model.GetDeviceFontAttribute("f", "k", nullptr, nullptr, nullptr), E_FAIL);
-  EXPECT_EQ(model.GetFeatureStoreState(StoreKind::PrinterData, "Copies"), 3);
+  EXPECT_EQ(model.GetFeatureStoreState(StoreIndex::PrinterData, "Copies"), 3);
   std::u16string name = u"Mine";
   model.SaveFavoriteSettings(nullptr, name);
   EXPECT_TRUE(name.empty());

@@ -116,7 +116,7 @@ class CDeviceModel {
                                          const BYTE** value, DWORD* size);
   virtual HRESULT OpenDeviceFontAttribute(const char* font, const char* keyword,
                                           CDDAttribute* attribute);
-  /// The state the store \p kind keeps for the feature: 0 default, 1 loaded, 2 changed,
+  /// The state the store \p index keeps for the feature: 0 default, 1 loaded, 2 changed,
   /// 3 unknown (the answer here).
   virtual int32_t GetFeatureStoreState(StoreIndex index, const char* feature);
 };

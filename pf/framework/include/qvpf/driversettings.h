@@ -11,12 +11,18 @@
 #include "win/types.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Qvpf {
 
 class CPreservation;
+
+/// Where store \p store saves to (SaveSettingsOfKind) or loads from (LoadSettingsOfKind)
+/// for settings kind \p kind; kinds above 9 use StoreLocation::Nothing everywhere.
+StoreLocation SaveLocation(SettingsKind kind, StoreIndex store);
+StoreLocation LoadLocation(SettingsKind kind, StoreIndex store);
 
 /// One store's data block; owned blocks are zero-filled buffers freed by Release.
 class CPreservingMemory {
@@ -84,6 +90,13 @@ class CPrinterDriverSettings {
   void InitStores(CDeviceDescription_PlugIn* owner, HANDLE printer);
 
  private:
+  /// Hands the settings name and the file settings to the stores that need them.
+  void PassLocationParams(bool loading);
+  /// Asks the stores in store order; the first answer that is not a failure ends it.
+  /// \returns that answer, or the failure of the last store asked (E_FAIL for none).
+  HRESULT Route(DEVMODEW* devmode, DWORD bytes,
+                const std::function<HRESULT(CPreservation&, BYTE*)>& ask);
+
   std::array<std::unique_ptr<CPreservation>, kStoreCount> m_stores;
   std::array<CPreservingMemory, kStoreCount> m_blocks;
   CDeviceDescription_PlugIn* m_owner = nullptr;

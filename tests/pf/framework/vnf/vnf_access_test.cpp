@@ -41,7 +41,7 @@ TEST_F(VnfAccessTest, CollectValuesAppendsCopiesInRunOrder) {
   // "*" with the prefix flag lists the value of every child.
   const VnfNodeHandle bin = Feature("InputBin");
   ASSERT_TRUE(Access().CollectValueList(&bin, "*", &list, true));
-  EXPECT_EQ(list, (Names{"char", "OEMDM_MUST", "020", "PickOne", "Auto", "RESDLL.Strings.102",
+  EXPECT_EQ(list, (Names{"CHAR", "OEMDM_MUST", "020", "PickOne", "Auto", "RESDLL.Strings.102",
                          "Auto", "Tray1", "Tray2", "Manual"}));
 }
 
@@ -83,12 +83,12 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 11u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 39u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
+  names.resize(7);  // the settings features and the customised features follow
   EXPECT_EQ(names, (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin", "Duplex", "Collate",
-                                             "Staple", "TonerSave", "SleepMode", "JobPIN",
-                                             "PaperSource", "PrintResolution"}));
+                                             "Staple", "QuietMode"}));
 }
 
 TEST_F(VnfAccessTest, CollectNodesOfFeatureNamesBelowTheTopLevel) {

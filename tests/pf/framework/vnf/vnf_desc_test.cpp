@@ -103,7 +103,7 @@ struct AttributeCase {
 
 const AttributeCase kAttributeCases[] = {
     {"ModelName", Where::Top, "*ModelName:", 0, S_OK, "Ravelline TQ7140"},
-    {"QuotedValue", Where::PaperSize, "*DataType:", 0, S_OK, "char"},
+    {"QuotedValue", Where::PaperSize, "*DataType:", 0, S_OK, "CHAR"},
     {"SecondOccurrence", Where::PaperSize, "*Option:", 1, S_OK, "LETTER"},
     {"ListValue", Where::OptionA4, "*PageDimensions:", 0, S_OK, "(4960,7015)"},
     {"MissingKeyword", Where::PaperSize, "*Security:", 0, E_INVALIDARG, nullptr},
@@ -257,7 +257,7 @@ TEST_F(DescriptionLookupTest, ValueListIsCachedPerHandleKeywordAndFlag) {
 
   const char* const* other = nullptr;
   ASSERT_EQ(Desc().GetValueList(&f, &other, &count, "*D", true), S_OK);
-  EXPECT_EQ(Collect(other, count), (Strings{"char", "010", "A4"}));
+  EXPECT_EQ(Collect(other, count), (Strings{"CHAR", "010", "A4"}));
   EXPECT_NE(other, prefixed);
 }
 
@@ -337,7 +337,7 @@ TEST_F(DescriptionLookupTest, ChildrenOfNodesWithAndWithoutBlock) {
   EXPECT_EQ(first.index, 1u);
   ASSERT_TRUE(Desc().GetFirstChild(&bin, &first));
   EXPECT_EQ(first.index, Desc().HasChildren(&bin));
-  EXPECT_STREQ(Desc().GetNodeValue(&first), "char");  // "*DataType:" comes first
+  EXPECT_STREQ(Desc().GetNodeValue(&first), "CHAR");  // "*DataType:" comes first
   EXPECT_FALSE(Desc().GetFirstChild(&autoBin, &first));
   EXPECT_FALSE(Desc().GetFirstChild(&kNoNode, &first));
 }

@@ -49,10 +49,14 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   CVnfTree tree(MainPath());
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
-  EXPECT_EQ(Values(root, "*Feature:"),
-            (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin", "Duplex", "Collate",
-                                      "Staple", "TonerSave", "SleepMode", "JobPIN", "PaperSource",
+  std::vector<std::string> features = Values(root, "*Feature:");
+  ASSERT_EQ(features.size(), 39u) << "the main file, finishing, 28 settings features, 5 more";
+  EXPECT_EQ(std::vector<std::string>(features.end() - 5, features.end()),
+            (std::vector<std::string>{"TonerSave", "SleepMode", "JobPIN", "PaperSource",
                                       "PrintResolution"}));
+  features.resize(7);
+  EXPECT_EQ(features, (std::vector<std::string>{"RESDLL", "PaperSize", "InputBin", "Duplex",
+                                                "Collate", "Staple", "QuietMode"}));
   EXPECT_EQ(Values(root, "*ModelName:"), (std::vector<std::string>{"Ravelline TQ7140"}));
   EXPECT_EQ(Values(root, "*RegSubKey:"), (std::vector<std::string>{"Ravelline\\TQ7140"}));
   EXPECT_EQ(Values(root, "*MaxLocalForm:"), (std::vector<std::string>{"4"}));

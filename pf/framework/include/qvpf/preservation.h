@@ -34,14 +34,6 @@ inline constexpr BYTE kStoreBlockMask = 0x5A;
 /// The header of a feature data cache value: 0, u16 1, header size 8, 0.
 inline constexpr uint32_t kFeatureDataCacheHeaderSize = 8;
 
-/// The feature data cache services over printer data ("PrinterDriverData").
-/// True when "FeatureDataCache_ID" holds \p id; with no such value, exactly when \p id is 0.
-bool IsFeatureDataCacheIdCurrent(HANDLE printer, DWORD id);
-/// The whole cache value (header included) while the id is current; empty otherwise.
-std::vector<BYTE> ReadFeatureDataCache(HANDLE printer, const char16_t* name, DWORD id);
-/// Writes the 8-byte header and \p payload as one REG_BINARY value.
-bool WriteFeatureDataCache(HANDLE printer, const char16_t* name, const BYTE* payload,
-                           DWORD payloadSize);
 /// Writes \p id to "FeatureDataCache_ID_Check", then to "FeatureDataCache_ID", unless the
 /// latter already holds it. \returns false when the second write was needed and failed.
 bool UpdateFeatureDataCacheId(HANDLE printer, DWORD id, bool* written = nullptr);

@@ -6,6 +6,7 @@
 
 #include "qvpf/codepage.h"
 #include "qvpf/corekind.h"
+#include "qvpf/devicemodel_plugin.h"
 #include "qvpf/printerdata.h"
 #include "qvpf/textutil.h"
 #include "qvpf/userreg.h"
@@ -20,8 +21,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr char16_t kCacheIdValue[] = u"FeatureDataCache_ID";
-constexpr char16_t kCacheIdCheckValue[] = u"FeatureDataCache_ID_Check";
 constexpr char16_t kNoData[] = u"NoData";
 constexpr char16_t kPipePrefix[] = u"\\\\.\\pipe\\";
 
@@ -90,38 +89,14 @@ std::unique_ptr<CFeatureOnDevmode> MakeValueObject(CDeviceDescription_PlugIn* de
 
 // --- Feature data caches --------------------------------------------------------------
 
-bool IsFeatureDataCacheIdCurrent(HANDLE printer, DWORD id) {
-  std::vector<BYTE> value;
-  if (!GetPrinterDataBinary(printer, u"", kCacheIdValue, value)) return id == 0;
-  return value.size() >= 4 && ReadDword(value.data()) == id;
-}
-
-std::vector<BYTE> ReadFeatureDataCache(HANDLE printer, const char16_t* name, DWORD id) {
-  std::vector<BYTE> value;
-  if (name == nullptr || !IsFeatureDataCacheIdCurrent(printer, id)) return value;
-  if (!GetPrinterDataBinary(printer, u"", name, value)) value.clear();
-  return value;
-}
-
-bool WriteFeatureDataCache(HANDLE printer, const char16_t* name, const BYTE* payload,
-                           DWORD payloadSize) {
-  if (name == nullptr || (payload == nullptr && payloadSize != 0)) return false;
-  std::vector<BYTE> value(kFeatureDataCacheHeaderSize + payloadSize, 0);
-  value[4] = 1;
-  value[6] = static_cast<BYTE>(kFeatureDataCacheHeaderSize);
-  if (payloadSize != 0)
-    std::memcpy(value.data() + kFeatureDataCacheHeaderSize, payload, payloadSize);
-  return SetPrinterDataBuffer(printer, u"", name, value.data(), static_cast<DWORD>(value.size()));
-}
-
 bool UpdateFeatureDataCacheId(HANDLE printer, DWORD id, bool* written) {
   if (written != nullptr) *written = false;
-  if (IsFeatureDataCacheIdCurrent(printer, id)) return true;
+  if (CFeatureDataCache().IsFeatureDataCacheIdCurrent(printer, id)) return true;
   BYTE bytes[4];
   std::memcpy(bytes, &id, sizeof id);
   if (written != nullptr) *written = true;
-  SetPrinterDataBuffer(printer, u"", kCacheIdCheckValue, bytes, sizeof bytes);
-  return SetPrinterDataBuffer(printer, u"", kCacheIdValue, bytes, sizeof bytes);
+  SetPrinterDataBuffer(printer, u"", kFeatureDataCacheIdCheckValue, bytes, sizeof bytes);
+  return SetPrinterDataBuffer(printer, u"", kFeatureDataCacheIdValue, bytes, sizeof bytes);
 }
 
 // --- CPreservation --------------------------------------------------------------------
@@ -146,7 +121,12 @@ bool CPreservation::Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer,
   m_featureProperty = featureProperty != nullptr ? featureProperty : "";
 
   const char16_t* name = GetCacheValueNameEx(m_kind);
-  const std::vector<BYTE> cache = ReadFeatureDataCache(printer, name, m_owner->GetKey());
+  CFeatureDataCache caches;
+  DWORD cacheSize = 0;
+  const std::unique_ptr<BYTE[]> read =
+      caches.ReadFeatureDataCache(printer, name, &cacheSize, m_owner->GetKey());
+  const std::vector<BYTE> cache =
+      read ? std::vector<BYTE>(read.get(), read.get() + cacheSize) : std::vector<BYTE>();
   if (IsCacheBlob(cache.data(), static_cast<uint32_t>(cache.size())) && cache[6] <= cache.size()) {
     const size_t count = (cache.size() - cache[6]) / sizeof(FeatureLayoutEntry);
     std::vector<FeatureLayoutEntry> entries(count);
@@ -162,8 +142,8 @@ bool CPreservation::Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer,
   std::vector<FeatureLayoutEntry> entries;
   if (!BuildLayout(entries)) return false;
   if (writeCache)
-    WriteFeatureDataCache(printer, name, reinterpret_cast<const BYTE*>(entries.data()),
-                          static_cast<DWORD>(entries.size() * sizeof(FeatureLayoutEntry)));
+    caches.WriteFeatureDataCache(printer, name, reinterpret_cast<const BYTE*>(entries.data()),
+                                 static_cast<DWORD>(entries.size() * sizeof(FeatureLayoutEntry)));
   CreateEntries(entries.data(), entries.size());
   WriteKeywordCache();
   return true;

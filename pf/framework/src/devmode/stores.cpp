@@ -5,6 +5,7 @@
 #include "qvpf/preservation.h"
 
 #include "qvpf/codepage.h"
+#include "qvpf/devicemodel_plugin.h"
 #include "qvpf/printerdata.h"
 #include "qvpf/textutil.h"
 #include "qvpf/userreg.h"
@@ -108,7 +109,8 @@ CPreservation_NonDev::~CPreservation_NonDev() = default;
 bool CPreservation_NonDev::Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer,
                                       const char* oemDataType, const char* featureType,
                                       const char* featureProperty, bool writeCache) {
-  if (owner != nullptr && !IsFeatureDataCacheIdCurrent(printer, owner->GetKey())) {
+  if (owner != nullptr &&
+      !CFeatureDataCache().IsFeatureDataCacheIdCurrent(printer, owner->GetKey())) {
     SetPrinterHandle(printer);
     MigrateSpecialPages();
   }

@@ -3,6 +3,7 @@
 
 #include "qvpf/codepage.h"
 #include "qvpf/corekind.h"
+#include "qvpf/devicemodel_plugin.h"
 #include "qvpf/featureondevmode.h"
 #include "qvpf/preservation.h"
 #include "qvpf/printerdata.h"
@@ -115,8 +116,8 @@ TEST_F(DriverSettingsTest, CurrentCacheIsUsedAndItsIdNotRewritten) {
   FeatureLayoutEntry paper = layout[1];
   ASSERT_STREQ(m_desc->GetValueAt(paper.node), "PaperSize");
   paper.offset = 0;
-  ASSERT_TRUE(WriteFeatureDataCache(m_printer, u"FeatureDataCache_Devmode",
-                                    reinterpret_cast<const BYTE*>(&paper), sizeof paper));
+  ASSERT_TRUE(CFeatureDataCache().WriteFeatureDataCache(
+      m_printer, u"FeatureDataCache_Devmode", reinterpret_cast<const BYTE*>(&paper), sizeof paper));
   ASSERT_TRUE(SetPrinterDataDword(m_printer, u"", u"FeatureDataCache_ID_Check", 7));
   CPrinterDriverSettings& s = Settings();
   EXPECT_EQ(s.Store(StoreIndex::Devmode)->GetDataSize(), 1u);

@@ -1,4 +1,5 @@
-// platform/include/win/logfont.h - LOGFONTW, the logical font description (92 bytes)
+// platform/include/win/logfont.h - LOGFONTW / LOGFONTA, the logical font description (92 / 60
+// bytes)
 #pragma once
 
 #include "win/types.h"
@@ -28,6 +29,26 @@ using LPLOGFONTW = LOGFONTW*;
 static_assert(sizeof(LOGFONTW) == 92 && offsetof(LOGFONTW, lfItalic) == 20 &&
                   offsetof(LOGFONTW, lfFaceName) == 28,
               "LOGFONTW layout");
+
+/// The ANSI form: the face name in CHARs.
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+using PLOGFONTA = LOGFONTA*;
+static_assert(sizeof(LOGFONTA) == 60 && offsetof(LOGFONTA, lfFaceName) == 28, "LOGFONTA layout");
 
 inline constexpr LONG FW_DONTCARE = 0;
 inline constexpr LONG FW_THIN = 100;

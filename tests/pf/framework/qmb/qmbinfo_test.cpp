@@ -7,6 +7,7 @@
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/printerdata.h"
 #include "sample_printer.h"
+#include "support/fake_devicemodelmgr.h"
 #include "win/error.h"
 #include "win/profile.h"
 #include "win/registry.h"
@@ -30,7 +31,7 @@ constexpr char16_t kDataKey[] = u"0051004d00420049006e0066006f";
 const Bytes kBlock = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 /// The manager as the holder sees it: only "DocPropFileName" is asked.
-class DocPropOwner : public IDeviceModelMgr {
+class DocPropOwner : public pftest::FakeDeviceModelMgr {
  public:
   HRESULT GetOptionWide(const std::string& feature, std::u16string& value) override {
     if (feature != "DocPropFileName" || !m_has) return E_FAIL;

@@ -1,0 +1,102 @@
+// tests/pf/framework/cst/cst_info_test.cpp - constraint result records and the engine seam
+
+#include "qvpf/cst.h"
+
+#include "support/fake_devicemodelmgr.h"
+#include "support/scripted_cst.h"
+#include "vnf/sample_desc.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Qvpf;
+
+TEST(CstInfo, FeatureMergeKeepsDisplayStatesAndAppendsNewNames) {
+  CCstFeaturesInfo ordinary;
+  ordinary.AddFeature("Duplex", kCstDimOut);
+  ordinary.AddFeature("Staple", kCstMarked);
+  ordinary.AddFeature("Staple", kCstSilentChange);  // the higher state stays
+  CCstFeaturesInfo forced;
+  forced.AddFeature("Punch", kCstHide);
+  forced.AddFeature("Duplex", kCstChange);    // below 6: does not lower DIMOUT
+  forced.AddFeature("Staple", kCstNotAllow);  // replaces MARKED
+  ordinary.Merge(forced);
+  const auto& list = ordinary.GetList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].feature, "Duplex");
+  EXPECT_EQ(list[0].state, kCstDimOut);
+  EXPECT_EQ(list[1].state, kCstNotAllow);
+  EXPECT_EQ(list[2].feature, "Punch");
+}
+
+TEST(CstInfo, OptionsTakeAHigherStateWithItsMessage) {
+  CCstOptionsInfo info;
+  info.AddOption("A3", kCstMarked, "@CM_one");
+  info.AddOption("A3", kCstMarked, "@CM_two");  // equal state keeps its own message
+  info.AddOption("A3", kCstNotAllow, "@CM_three");
+  ASSERT_EQ(info.GetList().size(), 1u);
+  EXPECT_EQ(info.GetList()[0].state, kCstNotAllow);
+  EXPECT_EQ(info.GetList()[0].messageId, "@CM_three");
+}
+
+TEST(CstInfo, FinalSolutionsHoldOneChangePerFeature) {
+  CFinalSolutionsInfo s;
+  s.SetSolution("Duplex", "None");
+  s.SetSolution("Staple", "Off");
+  s.SetSolution("Duplex", "DuplexLongEdge");
+  ASSERT_EQ(s.GetList().size(), 2u);
+  EXPECT_TRUE(s.Contains("Duplex", "DuplexLongEdge"));
+  EXPECT_FALSE(s.Contains("Duplex", "None"));
+  s.SetWarning(true);
+  s.Clear();
+  EXPECT_TRUE(s.GetList().empty());
+  EXPECT_FALSE(s.GetWarning());
+}
+
+TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
+  CWhyCstInfo why;
+  why.AddCstOption("Duplex", "None", kCstNotAllow);
+  why.AddCstOption("Duplex", "DuplexLongEdge", kCstHide);
+  why.SetState(kCstNotAllow);
+  ASSERT_EQ(why.GetConstrainingSettings().size(), 1u);
+  EXPECT_EQ(why.GetConstrainingSettings()[0].option, "None");
+  why.Reset();
+  EXPECT_EQ(why.GetState(), 0);
+  EXPECT_TRUE(why.GetConstrainingSettings().empty());
+}
+
+class CstEngineSeam : public vnftest::SampleDescriptionTest {};
+
+TEST_F(CstEngineSeam, WithoutAnEngineNoHandlerAndNoMacro) {
+  pftest::FakeDeviceModelMgr manager;
+  EXPECT_EQ(CCstHandler::Create(&Desc(), &manager), nullptr);
+  std::vector<std::string> options = {"kept"};
+  EXPECT_FALSE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
+  EXPECT_EQ(options, std::vector<std::string>{"kept"});
+  CFinalSolutionsInfo bin;
+  CCstHandler_OutputBin outputBin(nullptr, &manager);
+  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "", "", bin));
+  EXPECT_TRUE(bin.GetList().empty());
+}
+
+TEST_F(CstEngineSeam, TheInstalledEngineAnswers) {
+  pftest::ScriptedConstraintEngine engine;
+  engine.macros["@CM_InputBin"] = {"Tray1", "Tray2"};
+  engine.outputBin = {{"OutputBin", "Tray"}};
+  pftest::FakeDeviceModelMgr manager;
+  std::unique_ptr<ICstHandler> handler(CCstHandler::Create(&Desc(), &manager));
+  ASSERT_NE(handler, nullptr);
+  std::vector<std::string> options = {"first"};
+  EXPECT_TRUE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
+  EXPECT_EQ(options, (std::vector<std::string>{"first", "Tray1", "Tray2"}));
+  CFinalSolutionsInfo bin;
+  CCstHandler_OutputBin outputBin(handler.get(), &manager);
+  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "ignored", "ignored", bin));
+  ASSERT_EQ(bin.GetList().size(), 1u);
+  EXPECT_EQ(bin.GetList()[0].feature, "OutputBin");
+}
+
+}  // namespace

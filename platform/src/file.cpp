@@ -170,6 +170,7 @@ DWORD errorFromErrno(int error, const fs::path& real) {
   switch (error) {
     case ENOENT: return missingError(real);
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ELOOP: return ERROR_CANT_ACCESS_FILE;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -227,7 +228,12 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
   bool appendOnly = (access & FILE_APPEND_DATA) != 0 &&
                     (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)) == 0;
 
+  bool noLinks = (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
   struct stat st {};
+  if (noLinks && ::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return INVALID_HANDLE_VALUE;
+  }
   bool exists = qv::statOf(real, st);
   if (exists && S_ISDIR(st.st_mode)) {
     if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || disposition == CREATE_NEW ||
@@ -266,6 +272,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
   }
   int flags = O_CLOEXEC | (entry.write ? O_RDWR : O_RDONLY);
   if (appendOnly) flags |= O_APPEND;
+  if (noLinks) flags |= O_NOFOLLOW;
   if (!exists) flags |= O_CREAT | O_EXCL;
   if (truncate) flags |= O_TRUNC;
   int fd = ::open(real.c_str(), flags, 0666);

@@ -211,6 +211,30 @@ TEST_F(FileTest, EnforcesSharingAndDeleteOnClose) {
   EXPECT_FALSE(PathFileExistsW(u"C:\\t.txt"));
 }
 
+TEST_F(FileTest, OpenReparsePointRefusesLinks) {
+  put(u"C:\\target.txt", "kept");
+  fs::create_symlink(host::hostPath(u"C:\\target.txt"), host::hostPath(u"C:\\link.txt"));
+  fs::create_symlink(host::hostPath(u"C:\\missing.txt"), host::hostPath(u"C:\\dangling.txt"));
+  for (const char16_t* link : {u"C:\\link.txt", u"C:\\dangling.txt"}) {
+    SetLastError(0);
+    EXPECT_EQ(
+        open(link, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT),
+        INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_CANT_ACCESS_FILE);
+  }
+  EXPECT_FALSE(fs::exists(host::hostPath(u"C:\\missing.txt")));
+  EXPECT_EQ(get(u"C:\\target.txt"), "kept");
+
+  // A plain file opens as before; without the flag a link is followed.
+  HANDLE h = open(u"C:\\target.txt", FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS,
+                  FILE_FLAG_OPEN_REPARSE_POINT);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  h = open(u"C:\\link.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+}
+
 TEST_F(FileTest, ReadOnlyFilesRefuseChange) {
   put(u"C:\\ro.txt", "x");
   ASSERT_TRUE(SetFileAttributesW(u"C:\\ro.txt", FILE_ATTRIBUTE_READONLY));

@@ -41,6 +41,8 @@ inline constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000;
 inline constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
 inline constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
 inline constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000;
+/// A link as the last part of the path is not followed; the stand-in then refuses the open.
+inline constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
@@ -84,7 +86,8 @@ using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 /// existing file with ERROR_ALREADY_EXISTS as last error (else 0). FILE_FLAG_DELETE_ON_CLOSE
 /// deletes the file when its handle closes. \returns INVALID_HANDLE_VALUE on failure:
 /// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (missing folder), ERROR_FILE_EXISTS
-/// (CREATE_NEW), ERROR_INVALID_NAME, ERROR_BAD_NETPATH (UNC), ERROR_FILE_NOT_FOUND (device).
+/// (CREATE_NEW), ERROR_INVALID_NAME, ERROR_BAD_NETPATH (UNC), ERROR_FILE_NOT_FOUND (device),
+/// ERROR_CANT_ACCESS_FILE (a link with FILE_FLAG_OPEN_REPARSE_POINT).
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,

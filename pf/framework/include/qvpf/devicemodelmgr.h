@@ -340,11 +340,24 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   /// \returns false, and deletes \p feature, when the name was held or \p feature is null.
   bool RegisterFeature(const std::string& name, CFeature* feature);
 
+ protected:
+  /// A manager over \p models (the container of a derived manager or a test's); the
+  /// default constructor makes a plain container.
+  explicit CDeviceModelMgr(std::unique_ptr<CDeviceModelContainer> models);
+
  private:
   CDeviceModel* Model(int32_t key);
   /// The core model when unheld names may reach it: PostScript core, initialised.
   CDeviceModel* CoreForUnheldOptions();
   void RepointModels();
+  /// A non-empty "*PDCTID:" or a "*CustomizedDriver:" of "True".
+  bool IsCustomizedDescription();
+  /// The description the process's singleton holds for the printer; null when it cannot
+  /// be loaded.
+  CDeviceDescription_PlugIn* PrinterDescription();
+  /// Makes the constraint handler over \p description when there is none.
+  bool EnsureCstHandler(CDeviceDescription_PlugIn* description);
+  void ApplyPerfectBindingDefaults(CDeviceDescription_PlugIn* description);
 
   int32_t m_storeKind = kNoStoreKind;
   HANDLE m_printer = nullptr;

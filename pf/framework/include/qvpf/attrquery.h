@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Qvpf {
 
+class IDataMgr;
+class IDeviceModelMgr;
 class IResourceHandler;
 
 // --- Texts ------------------------------------------------------------------------------
@@ -35,8 +38,7 @@ std::u16string FormatTenthsText(IResourceHandler* resources, const std::u16strin
 /// metric system (LOCALE_IMEASURE "0"), tenths of an inch otherwise, in the pattern of the
 /// printer's description strings. Empty when the description or a pattern is missing.
 std::u16string FormatFormSizeText(HANDLE printer, const std::u16string& formName,
-                                  const std::u16string& separator, uint32_t width,
-                                  uint32_t length);
+                                  const std::u16string& separator, uint32_t width, uint32_t length);
 
 /// One variant of "head CR key1 CR text1 CR key2 CR text2 ...": the text of the first key
 /// equal to \p key (keys compared as UTF-8), else the last text with an empty key, else
@@ -56,6 +58,14 @@ bool TruncateToByteLength(std::u16string& text, UINT codePage, size_t limit);
 /// Whether every character is U+0020 or U+3000 (an empty text is blank).
 bool IsBlankText(std::u16string_view text);
 
+/// The "*Description:" texts of the options of feature "ExePrefixInfo", in option order,
+/// appended to \p prefixes; options without one are skipped, a failed list adds nothing.
+void GetAppNamePrefixes(IDeviceModelMgr* manager, std::vector<std::u16string>* prefixes);
+
+/// When "RemoveAppNamefromDocName" reads "On", removes the first application-name prefix
+/// that \p name begins with. Nothing happens without a manager.
+void StripAppNamePrefix(IDeviceModelMgr* manager, std::u16string& name);
+
 // --- Numbers and codes ------------------------------------------------------------------
 
 /// CRC-16 of polynomial 0x1021 over bit-reversed input bytes, initial 0, no final XOR:
@@ -67,7 +77,57 @@ uint16_t CalcCrc16(const BYTE* data, size_t length);
 /// n between "(" and ")" (1 without); 0 for any other name.
 uint32_t GetDataTypeSize(std::string_view type);
 
-// --- Model facts ------------------------------------------------------------------------
+/// The tray number of tray \p position by "TrayComposition" ("4TrayHC" moves 3 and 4 up by
+/// two); 0 becomes 1 and 5 and above move up by one. Unchanged when the feature is unread.
+uint32_t AdjustTrayNumber(IDataMgr* data, uint32_t position);
+
+/// Sets each pair of zero-terminated texts (feature, option) of \p buffer through the
+/// manager, results ignored. The walk ends at an empty name or at a text that is not
+/// terminated inside the buffer.
+void ApplySettingPairs(IDeviceModelMgr* manager, uint32_t size, const BYTE* buffer);
+
+// --- Device and model facts -------------------------------------------------------------
+
+/// The "*CodePage:" of the current "pfsst_FeatureSet" option (decimal), else GetACP().
+UINT GetDeviceCodePage(IDeviceModelMgr* manager);
+
+/// Whether the device takes UTF-8 texts: "*CapSupport_UTF8:" "True" on a "Tolvar" device
+/// ("pfsst_DevicePF"), else "pfsst_PJLUTF8" "On".
+bool IsUtf8Supported(IDataMgr* data);
+/// IsUtf8Supported through a manager; false without one.
+bool IsUtf8SupportedDm(IDeviceModelMgr* manager);
+
+/// Whether the global keyword (such as "*CapSupport_PSNEW_DRIVERCOLLATE:") reads "True".
+bool IsDescriptionFlagTrue(IDeviceModelMgr* manager, const std::string& keyword);
+/// Whether \p feature reads exactly \p text.
+bool IsFeatureValue(IDataMgr* data, const std::string& feature, const std::string& text);
+/// Whether "WarningDisplaying" reads "Show".
+bool IsWarningDisplayShown(IDeviceModelMgr* manager);
+/// Whether "wmName" reads a text that is not empty.
+bool HasWatermarkName(IDeviceModelMgr* manager);
+/// Whether any of the six header/footer items ("HFUserNameToPrint" ...) reads "On".
+bool IsAnyHeaderFooterItemOn(IDeviceModelMgr* manager);
+
+/// The feature set of the device family, besides "QV" and "UDJ", whose device information
+/// comes through "BiDirectionalCommunication".
+inline constexpr char kBidiFeatureSetCode[] = "TQ";
+/// The feature that fetches device information for "pfsst_FeatureSet": "GetTrayInfomation"
+/// for "QV" and "UDJ", "BiDirectionalCommunication" for kBidiFeatureSetCode. \returns
+/// E_FAIL, \p name untouched, for any other set or a failed read.
+HRESULT GetBidiFeatureName(IDataMgr* data, std::string* name);
+
+/// Whether the constraint engine marks (state 5) \p option of \p feature.
+bool IsOptionMarked(IDataMgr* data, const std::string& feature, const std::string& option);
+/// IsOptionMarked of the current option; false when it cannot be read.
+bool IsCurrentOptionMarked(IDataMgr* data, const std::string& feature);
+/// Whether the current option is among the feature's option names.
+bool IsCurrentOptionListed(IDataMgr* data, const std::string& feature);
+
+/// Sets every feature that the children of layout element \p element (and theirs, depth
+/// first) can show to its default option. An unknown element throws the layout's
+/// std::invalid_argument; an element met again below itself is not followed again.
+/// \returns true.
+bool ApplyDependentDefaults(IDataMgr* data, const std::string& element);
 
 /// The top-level "*ModelID:" (hexadecimal after "0x", else decimal) masked with 0xFFF0;
 /// 0 when the keyword is missing.

@@ -25,8 +25,9 @@ class ILayoutHandler {
   virtual bool GetResourceDllList(std::list<std::string>& libraries) = 0;
   /// The default library list of \p kind ("String" or "Layout").
   virtual bool GetDefaultResourceDll(const std::u16string& kind, std::u16string& libraries) = 0;
-  virtual bool EnumTopLevels(int32_t sheetKind, std::list<std::string>& names) = 0;
-  virtual bool EnumTabs(int32_t sheetKind, std::list<std::string>& names) = 0;
+  /// The pages of the sheet \p sheetKind ("DOCPROP" or "DEVPROP"; another text throws).
+  virtual bool EnumTopLevels(const std::string& sheetKind, std::list<std::string>& names) = 0;
+  virtual bool EnumTabs(const std::string& sheetKind, std::list<std::string>& names) = 0;
   /// The element's hierarchy; with \p sort in byte order without duplicates.
   virtual bool EnumHierarchy(const std::string& name, std::list<std::string>& names, bool sort) = 0;
   /// The element's children, in description order with \p documentOrder, else by kind.

@@ -63,8 +63,7 @@ bool IsTrueTypeAsBitmapLocale() {
 bool GetUserTempFolder(std::u16string* folder) {
   for (const char16_t* candidate : {u"%TMP%\\", u"%TEMP%\\", u"%windir%\\"}) {
     WCHAR buffer[kExpandBufferChars] = {};
-    if (!ExpandEnvironmentStringsForUserW(nullptr, candidate, buffer, kExpandBufferChars))
-      continue;
+    if (!ExpandEnvironmentStringsForUserW(nullptr, candidate, buffer, kExpandBufferChars)) continue;
     if (std::u16string_view(buffer) == candidate) continue;  // not set
     *folder = buffer;
     return true;

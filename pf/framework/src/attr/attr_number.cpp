@@ -39,8 +39,8 @@ struct TypeSize {
   uint32_t factor;
 };
 // Type names, matched as prefixes of the type text in this order.
-constexpr TypeSize kTypeSizes[] = {{"BOOL", 1}, {"BYTE", 1},  {"WORD", 2},   {"DWORD", 4},
-                                   {"CHAR", 1}, {"SHORT", 2}, {"LONG", 4},   {"FLOAT", 4},
+constexpr TypeSize kTypeSizes[] = {{"BOOL", 1},   {"BYTE", 1},  {"WORD", 2}, {"DWORD", 4},
+                                   {"CHAR", 1},   {"SHORT", 2}, {"LONG", 4}, {"FLOAT", 4},
                                    {"DOUBLE", 8}, {"STR", 2}};
 
 }  // namespace

@@ -27,9 +27,9 @@ std::u16string FormatInserts(const std::u16string& pattern, ...) {
   va_list args;
   va_start(args, pattern);
   LPWSTR buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING,
-                                 pattern.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                 &args);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING, pattern.c_str(),
+                     0, 0, reinterpret_cast<LPWSTR>(&buffer), 0, &args);
   va_end(args);
   std::u16string text;
   if (n != 0 && buffer != nullptr) text.assign(buffer, n);
@@ -42,8 +42,8 @@ std::u16string Decimal(uint32_t value) { return Utf8ToWide(std::to_string(value)
 /// Bytes of \p text in \p codePage, without terminator.
 int EncodedLength(const std::u16string& text, UINT codePage) {
   if (text.empty()) return 0;
-  return WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr,
-                             0, nullptr, nullptr);
+  return WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                             nullptr, nullptr);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ TEST(ModelGroupTest, ModelIdMaskedToItsGroup) {
 TEST(ModelGroupTest, GroupSet) {
   for (int16_t g : {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810, 0x820, 0x830, 0x840, 0x850, 0x860})
     EXPECT_TRUE(IsModelGroupInSet(g)) << g;
-  for (int16_t g : {0x7E0, 0x7F0, 0x7A0, 0x870, 0x7B1, 0})
-    EXPECT_FALSE(IsModelGroupInSet(g)) << g;
+  for (int16_t g : {0x7E0, 0x7F0, 0x7A0, 0x870, 0x7B1, 0}) EXPECT_FALSE(IsModelGroupInSet(g)) << g;
 }
 
 TEST_F(AttrEnvTest, CountryCodes) {
@@ -42,12 +41,11 @@ TEST_F(AttrEnvTest, CountryCodes) {
     bool letter;
     bool trueTypeAsBitmap;
   };
-  const Case cases[] = {{u"1", true, false},    {u"2", true, false},   {u"49", false, false},
-                        {u"50", true, false},   {u"55", false, false}, {u"56", true, false},
-                        {u"59", true, false},   {u"60", false, false}, {u"500", true, false},
-                        {u"593", false, false}, {u"599", true, false}, {u"600", false, false},
-                        {u"7", false, true},    {u"30", false, true},  {u"359", false, true},
-                        {u"44", false, false}};
+  const Case cases[] = {
+      {u"1", true, false},   {u"2", true, false},    {u"49", false, false}, {u"50", true, false},
+      {u"55", false, false}, {u"56", true, false},   {u"59", true, false},  {u"60", false, false},
+      {u"500", true, false}, {u"593", false, false}, {u"599", true, false}, {u"600", false, false},
+      {u"7", false, true},   {u"30", false, true},   {u"359", false, true}, {u"44", false, false}};
   for (const Case& c : cases) {
     host::setLocaleInfo(LOCALE_ICOUNTRY, c.country);
     EXPECT_EQ(IsLetterRegion(), c.letter) << std::string(c.country, c.country + 3);

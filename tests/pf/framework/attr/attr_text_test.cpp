@@ -69,9 +69,21 @@ const CutCase kCuts[] = {
     {"PairCutAfterHighHalf", u"\U0001F600", 1, false, u"", true},
     {"PairKeptWhole", u"a\U0001F600b", 3, false, u"a\U0001F600", true},
     {"PairSplitAtLimit", u"ab\U0001F600", 3, false, u"ab", true},
-    {"LoneLowRemoved", u"a\xDC00" u"b", 5, false, u"ab", true},
-    {"LoneHighKeptInShortText", u"a\xD800" u"b", 5, false, u"a\xD800" u"b", false},
-    {"LoneHighRemovedWithForce", u"a\xD800" u"b", 5, true, u"ab", true},
+    {"LoneLowRemoved",
+     u"a\xDC00"
+     u"b",
+     5, false, u"ab", true},
+    {"LoneHighKeptInShortText",
+     u"a\xD800"
+     u"b",
+     5, false,
+     u"a\xD800"
+     u"b",
+     false},
+    {"LoneHighRemovedWithForce",
+     u"a\xD800"
+     u"b",
+     5, true, u"ab", true},
     {"SelectorHalfTakesCharBefore", u"ab\xDB40", 3, true, u"a", true},
     {"SelectorHalfTakesPairBefore", u"a\U0001F600\xDB40", 4, true, u"a", true},
     {"SelectorCutFromItsLowHalf", u"x\U000E0100", 2, false, u"", true},

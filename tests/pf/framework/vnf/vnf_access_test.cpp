@@ -193,10 +193,12 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
-  // At the top level only the tab is of level 1.
+  // The top-level pages in description order; the constraint block "Finishing" shares
+  // the name of a tab, so it is listed too.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
-  EXPECT_EQ(names, Names{"Paper"});
+  EXPECT_EQ(names, (Names{"Finishing", "Paper", "Finishing", "StapleDialog", "DeviceOptions",
+                          "TrayDialog"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

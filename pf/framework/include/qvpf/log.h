@@ -17,6 +17,9 @@
 
 namespace Qvpf {
 
+class CDeviceModel;
+class IDeviceModelMgr;
+
 /// Bits of the log switch word that the UI plug-in tests.
 inline constexpr int32_t kLogPublicDevmode = 0x00000001;
 inline constexpr int32_t kLogDmFields = 0x00000002;
@@ -104,6 +107,14 @@ float GetTraceElapsedSeconds();
 void DumpPublicDevmode(CLog& log, const DEVMODEW& devmode);
 /// "<dmFields>", then "ON" or "OFF" for each of 29 flags of dmFields.
 void DumpDmFields(CLog& log, const DEVMODEW& devmode);
+
+/// "<PrivateDevmode>", then "OutputBin", "OutputMethod", "OutputColor" and (unless the
+/// default "PDLKind" is "PS") "BypassPaperType" with their current options, asked of the
+/// plug-in device model \p model; a feature that cannot be read gives "Failed to get the
+/// setting of <name>". A feature kept encrypted ("*Security:" "Encrypt") is left out.
+void DumpPrivateDevmode(CLog& log, CDeviceModel& model);
+/// The same dump through the manager.
+void DumpPrivateDevmodeDm(CLog& log, IDeviceModelMgr& manager);
 
 /// One dump line: \p name left-aligned in 25 columns, "=  ", \p value, line feed, flush.
 template <class T>

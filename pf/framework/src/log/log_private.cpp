@@ -72,7 +72,10 @@ void DumpPrivateDevmodeDm(CLog& log, IDeviceModelMgr& manager) {
   DumpSettings(
       log,
       [&](const char* f, const char* k, DWORD* t, const void** v, DWORD* s) {
-        return manager.GetFeatureAttribute(f, k, t, v, s);
+        const BYTE* bytes = nullptr;
+        HRESULT hr = manager.GetFeatureAttribute(f, k, t, &bytes, s);
+        *v = bytes;
+        return hr;
       },
       [&](const char* f, const char** o) { return manager.GetOption(f, o); });
 }

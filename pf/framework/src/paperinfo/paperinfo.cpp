@@ -49,13 +49,13 @@ bool OptionNumbers(IDeviceModelMgr* manager, const std::string& option, const ch
 bool OptionText(IDeviceModelMgr* manager, const std::string& option, const char* keyword,
                 std::string& text) {
   DWORD type = 0, size = 0;
-  const void* value = nullptr;
+  const BYTE* value = nullptr;
   if (manager == nullptr ||
       manager->GetOptionAttribute(kPaperSize, option.c_str(), keyword, &type, &value, &size) !=
           S_OK ||
       value == nullptr || (type != 5 && type != 7))
     return false;
-  const char* chars = static_cast<const char*>(value);
+  const char* chars = reinterpret_cast<const char*>(value);
   size_t n = 0;
   while (n < size && chars[n] != '\0') ++n;
   text.assign(chars, n);

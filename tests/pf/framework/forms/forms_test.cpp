@@ -3,6 +3,8 @@
 
 #include "qvpf/forms.h"
 
+#include "qvpf/datamgr.h"
+
 #include "win/error.h"
 #include "win/registry.h"
 #include "win/spooler.h"
@@ -349,6 +351,16 @@ TEST_F(FormsTest, LaterBindsKeepTheLoadedLists) {
   EXPECT_EQ(Forms().CountCommonForms(), 1u);  // not reloaded by the bind
   EXPECT_TRUE(Forms().ReloadAll());
   EXPECT_EQ(Forms().CountCommonForms(), 2u);
+}
+
+TEST_F(FormsTest, MaximaComeFromTheDescriptionThroughTheFacade) {
+  Qvpf::CDataMgr data;
+  data.SetDeviceModelMgr(&m_manager);
+  EXPECT_EQ(Forms().GetMaxCommonForms(&data), 8u);
+  EXPECT_EQ(Forms().GetMaxLocalForms(&data), 4u);
+  m_manager.keywords.clear();
+  EXPECT_EQ(Forms().GetMaxLocalForms(&data), 0u);
+  EXPECT_EQ(Forms().GetMaxCommonForms(nullptr), 0u);
 }
 
 }  // namespace

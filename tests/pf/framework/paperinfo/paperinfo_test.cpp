@@ -43,11 +43,11 @@ class PaperManager : public pftest::FakeDeviceModelMgr {
     return S_OK;
   }
   HRESULT GetOptionAttribute(const char* feature, const char* option, const char* keyword,
-                             DWORD* type, const void** value, DWORD* size) override {
+                             DWORD* type, const BYTE** value, DWORD* size) override {
     auto it = texts.find({option, keyword});
     if (std::string(feature) != "PaperSize" || it == texts.end()) return E_FAIL;
     *type = 5;  // narrow text, size with its terminator
-    *value = it->second.c_str();
+    *value = reinterpret_cast<const BYTE*>(it->second.c_str());
     *size = static_cast<DWORD>(it->second.size() + 1);
     return S_OK;
   }

@@ -50,8 +50,9 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 39u) << "the main file, finishing, 28 settings features, 5 more";
-  EXPECT_EQ(std::vector<std::string>(features.end() - 5, features.end()),
+  ASSERT_EQ(features.size(), 56u)
+      << "the main file, finishing, 28 settings features, 5 more, 17 of the manager";
+  EXPECT_EQ(std::vector<std::string>(features.begin() + 34, features.begin() + 39),
             (std::vector<std::string>{"TonerSave", "SleepMode", "JobPIN", "PaperSource",
                                       "PrintResolution"}));
   features.resize(7);

@@ -1,0 +1,151 @@
+// tests/pf/framework/mgr/standin_models.h - a description model over the loaded description
+// Stands in for the description's device model: features, options and attributes come
+// straight from the loaded description; current options live in memory, starting at
+// each feature's "*DefaultOption:". Loads, saves and store states are recorded for the
+// tests to read.
+#pragma once
+
+#include "qvpf/devicemodel.h"
+#include "qvpf/devicemodelmgr.h"
+#include "qvpf/vnf_attribute.h"
+#include "qvpf/vnf_desc.h"
+#include "win/error.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mgrtest {
+
+class StandinDescriptionModel : public Qvpf::CDeviceModel {
+ public:
+  explicit StandinDescriptionModel(Qvpf::CDeviceDescription_PlugIn* d) : m_d(d) {}
+
+  std::map<std::string, std::string> options;
+  std::vector<std::string> sets;  ///< "feature=option" in the order they were made
+  std::vector<int32_t> saved, loaded;
+  std::map<std::string, int32_t> storeStates;
+
+  HRESULT GetFeatureNodes(std::vector<Qvpf::VnfNodeHandle>* nodes) override {
+    return m_d->FindNodes(nullptr, "*Feature:", nodes);
+  }
+  HRESULT GetOptionNameArrayOfNode(const Qvpf::VnfNodeHandle* node, const char* const** names,
+                                   DWORD* count) override {
+    uint32_t n = 0;
+    const HRESULT hr = m_d->GetValueList(node, names, &n, "*Option:", false);
+    *count = n;
+    return hr;
+  }
+  HRESULT GetOption(const char* feature, const char** option) override {
+    auto it = options.find(feature);
+    if (it == options.end()) {
+      const BYTE* value = nullptr;
+      DWORD type = 0, size = 0;
+      if (FAILED(QueryFeatureByName(feature, "*DefaultOption:", &type, &value, &size))) {
+        return E_FAIL;
+      }
+      it = options.emplace(feature, reinterpret_cast<const char*>(value)).first;
+    }
+    *option = it->second.c_str();
+    return S_OK;
+  }
+  HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override {
+    Qvpf::VnfNodeHandle node;
+    if (FAILED(m_d->FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature))) {
+      return E_FAIL;
+    }
+    options[pair->pszFeature] = pair->pszOption;
+    sets.push_back(std::string(pair->pszFeature) + "=" + pair->pszOption);
+    if (result != nullptr) *result = 0;
+    return S_OK;
+  }
+  HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,
+                                    DWORD* type, const BYTE** value, DWORD* size) override {
+    const std::string k = std::string(keyword) == "DefaultOption" ? "*DefaultOption:" : keyword;
+    return Text(node, k.c_str(), type, value, size);
+  }
+  HRESULT QueryFeatureByName(const char* feature, const char* keyword, DWORD* type,
+                             const BYTE** value, DWORD* size) override {
+    Qvpf::VnfNodeHandle node;
+    if (FAILED(m_d->FindKeywordValue(nullptr, &node, "*Feature:", feature))) return E_FAIL;
+    return GetFeatureAttributeOfNode(&node, keyword, type, value, size);
+  }
+  HRESULT GetKeywordValue(const char* keyword, DWORD* type, const BYTE** value,
+                          DWORD* size) override {
+    return Text(nullptr, keyword, type, value, size);
+  }
+  HRESULT GetOptionAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* option,
+                                   const char* keyword, DWORD* type, const BYTE** value,
+                                   DWORD* size) override {
+    Qvpf::VnfNodeHandle o;
+    if (FAILED(m_d->FindKeywordValue(node, &o, "*Option:", option))) return E_FAIL;
+    return Text(&o, keyword, type, value, size);
+  }
+  HRESULT OpenNodeAttribute(const Qvpf::VnfNodeHandle* node, const char* keyword,
+                            Qvpf::CDDAttribute* attribute) override {
+    Qvpf::VnfNodeHandle found;
+    if (FAILED(m_d->FindChild(node, &found, keyword, 0))) return E_FAIL;
+    attribute->Init(m_d, found);
+    return S_OK;
+  }
+  HRESULT OpenOptionAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* option,
+                                    const char* keyword, Qvpf::CDDAttribute* attribute) override {
+    Qvpf::VnfNodeHandle o;
+    if (FAILED(m_d->FindKeywordValue(node, &o, "*Option:", option))) return E_FAIL;
+    return OpenNodeAttribute(&o, keyword, attribute);
+  }
+  HRESULT SaveSettingsOfKind(HANDLE, Qvpf::SettingsKind kind) override {
+    saved.push_back(static_cast<int32_t>(kind));
+    return S_OK;
+  }
+  HRESULT LoadSettingsOfKind(HANDLE, Qvpf::SettingsKind kind) override {
+    loaded.push_back(static_cast<int32_t>(kind));
+    return S_OK;
+  }
+  int32_t GetFeatureStoreState(Qvpf::StoreIndex, const char* feature) override {
+    auto it = storeStates.find(feature);
+    return it == storeStates.end() ? 2 : it->second;
+  }
+
+ private:
+  HRESULT Text(const Qvpf::VnfNodeHandle* node, const char* keyword, DWORD* type,
+               const BYTE** value, DWORD* size) {
+    const char* text = nullptr;
+    uint32_t n = 0;
+    if (m_d->GetAttribute(node, &text, &n, keyword, 0) != S_OK) return E_FAIL;
+    *type = Qvpf::kAttrTypeText;
+    *value = reinterpret_cast<const BYTE*>(text);
+    *size = n;
+    return S_OK;
+  }
+
+  Qvpf::CDeviceDescription_PlugIn* m_d;
+};
+
+/// The container that makes the stand-in as its description model.
+class StandinContainer : public Qvpf::CDeviceModelContainer {
+ public:
+  HRESULT CreatePlugInModel(Qvpf::CDeviceDescription_PlugIn* description, BYTE*, HANDLE) override {
+    if (GetModel(Qvpf::kModelKeyPlugIn) == nullptr) {
+      std::unique_ptr<Qvpf::CDeviceModel> model =
+          std::make_unique<StandinDescriptionModel>(description);
+      AddModel(Qvpf::kModelKeyPlugIn, model);
+    }
+    return S_OK;
+  }
+};
+
+/// A manager over the stand-in, with a settable job-check veto.
+class TestManager : public Qvpf::CDeviceModelMgr {
+ public:
+  TestManager() : CDeviceModelMgr(std::make_unique<StandinContainer>()) {}
+  int32_t CheckJobVeto() override { return veto; }
+  StandinDescriptionModel* Description() {
+    return static_cast<StandinDescriptionModel*>(
+        GetDeviceModels()->GetModel(Qvpf::kModelKeyPlugIn));
+  }
+  int32_t veto = 0;
+};
+
+}  // namespace mgrtest

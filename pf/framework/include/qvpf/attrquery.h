@@ -15,6 +15,7 @@
 
 namespace Qvpf {
 
+class CDMLiteAccess;
 class IDataMgr;
 class IDeviceModelMgr;
 class IResourceHandler;
@@ -159,5 +160,53 @@ bool IsSplwow64Process();
 /// The Winlogon "DefaultUserName" of the machine, accepted when its data takes 1 to 256
 /// bytes; the text ends at its first zero. \returns false, \p name untouched, otherwise.
 bool GetWinlogonDefaultUserName(std::u16string* name);
+
+// --- Customisation ----------------------------------------------------------------------
+
+/// Whether the driver is administrator-customised, asked of a manager, a light feature
+/// access or, with neither, of the printer data "CustomizedDriver" that Save leaves for
+/// processes that cannot read the description. Made on the stack; owns nothing.
+class CDriverCustomizeInfo {
+ public:
+  static constexpr int32_t kNotCustomized = 0;
+  static constexpr int32_t kCustomizedById = 1;    ///< a non-empty "*PDCTID:"
+  static constexpr int32_t kCustomizedByFlag = 2;  ///< "*CustomizedDriver:" "True"
+
+  CDriverCustomizeInfo(IDeviceModelMgr* manager, CDMLiteAccess* lite, HANDLE printer)
+      : m_manager(manager), m_lite(lite), m_printer(printer) {}
+  virtual ~CDriverCustomizeInfo() = default;
+
+  /// Evaluates once when needed. \p evaluated (may be null) tells whether the state is
+  /// evaluated now. \returns kind != 0.
+  bool IsCustomized(bool* evaluated = nullptr);
+  /// Works the kind out. \returns false, leaving the state unevaluated, only when the
+  /// printer-data fall-back cannot be read.
+  bool Evaluate();
+  /// Writes the kind as the REG_DWORD printer data "CustomizedDriver". \returns false when
+  /// the kind cannot be evaluated or written.
+  bool Save();
+
+  IDeviceModelMgr* GetManager() const { return m_manager; }
+  CDMLiteAccess* GetLiteAccess() const { return m_lite; }
+  int32_t GetKind() const { return m_kind; }
+
+ private:
+  IDeviceModelMgr* m_manager;
+  CDMLiteAccess* m_lite;
+  HANDLE m_printer;
+  bool m_evaluated = false;
+  int32_t m_kind = kNotCustomized;
+};
+
+/// The global \p keyword through the state's manager, else its light access. \returns
+/// E_FAIL with neither.
+HRESULT GetDescriptionKeyword(const CDriverCustomizeInfo& state, const std::string& keyword,
+                              std::string* text);
+
+/// Whether the user may set \p feature to \p option on an administrator-customised driver:
+/// not when the feature is locked to another option, nor when the choice is blocked by, or
+/// would change, a setting locked to its option.
+bool CanChangeOptionUnderCustomization(IDataMgr* data, const std::string& feature,
+                                       const std::string& option);
 
 }  // namespace Qvpf

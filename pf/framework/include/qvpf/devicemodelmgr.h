@@ -350,8 +350,6 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   /// The core model when unheld names may reach it: PostScript core, initialised.
   CDeviceModel* CoreForUnheldOptions();
   void RepointModels();
-  /// A non-empty "*PDCTID:" or a "*CustomizedDriver:" of "True".
-  bool IsCustomizedDescription();
   /// The description the process's singleton holds for the printer; null when it cannot
   /// be loaded.
   CDeviceDescription_PlugIn* PrinterDescription();

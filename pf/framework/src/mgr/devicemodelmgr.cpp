@@ -1,6 +1,8 @@
 // pf/framework/src/mgr/devicemodelmgr.cpp - the device-model manager: set-up, routing, texts
 #include "qvpf/devicemodelmgr.h"
 
+#include "qvpf/attrquery.h"
+
 #include "qvpf/codepage.h"
 #include "qvpf/corekind.h"
 #include "qvpf/cst.h"
@@ -134,7 +136,7 @@ HRESULT CDeviceModelMgr::Initialize(bool uiMode, PVOID, PVOID) {
   if (m_description != nullptr) {
     m_models->CreatePlugInModel(m_description, m_privateDevmode, m_printer);
   }
-  m_driverCustomized = IsCustomizedDescription();
+  m_driverCustomized = CDriverCustomizeInfo(this, nullptr, m_printer).IsCustomized();
   if (!BuildFeatureSet()) return E_FAIL;
   if (m_qmbInfo == nullptr) m_qmbInfo = new CQmbInfo(this);
   if (m_dmeTable == nullptr) {
@@ -143,13 +145,6 @@ HRESULT CDeviceModelMgr::Initialize(bool uiMode, PVOID, PVOID) {
   }
   m_initialized = true;
   return S_OK;
-}
-
-bool CDeviceModelMgr::IsCustomizedDescription() {
-  std::string value;
-  if (SUCCEEDED(GetKeywordString("*PDCTID:", value)) && !value.empty()) return true;
-  value.clear();
-  return SUCCEEDED(GetKeywordString("*CustomizedDriver:", value)) && value == "True";
 }
 
 HRESULT CDeviceModelMgr::Reinitialize(bool uiMode) {

@@ -1,12 +1,15 @@
 // tests/pf/framework/attr/attr_settings_test.cpp - questions the current settings answer
+#include "host/sample_device.h"
 #include "qvpf/attrquery.h"
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/layouthandler.h"
+#include "qvpf/printerdata.h"
 #include "support/settings_mgr.h"
 #include "vnf/sample_desc.h"
 
+#include "win/spooler.h"
 #include "win/text.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +228,90 @@ TEST_F(AttrSettingsTest, DependentDefaultsOfAPage) {
   EXPECT_EQ(m_settings.sets,
             (Sets{{"Staple", "None"}, {"Duplex", "None"}, {"Collate", "On"}, {"Duplex", "None"}}));
   EXPECT_THROW(ApplyDependentDefaults(&m_data, "NoSuchPage"), std::invalid_argument);
+}
+
+// --- Customisation ------------------------------------------------------------------------
+
+class DriverCustomizeTest : public AttrSettingsTest {
+ protected:
+  void SetUp() override {
+    AttrSettingsTest::SetUp();
+    host::installSampleDevice();
+  }
+};
+
+TEST_F(DriverCustomizeTest, KindFromTheDescription) {
+  struct Case {
+    const char* pdctId;
+    const char* flag;
+    int32_t kind;
+  };
+  const Case cases[] = {{nullptr, nullptr, 0}, {"ID-42", nullptr, 1}, {"ID-42", "True", 1},
+                        {"", "True", 2},       {nullptr, "True", 2},  {nullptr, "true", 0}};
+  for (const Case& c : cases) {
+    m_settings.keywords.clear();
+    if (c.pdctId != nullptr) m_settings.keywords["*PDCTID:"] = c.pdctId;
+    if (c.flag != nullptr) m_settings.keywords["*CustomizedDriver:"] = c.flag;
+    CDriverCustomizeInfo info(&m_settings, nullptr, nullptr);
+    bool evaluated = false;
+    EXPECT_EQ(info.IsCustomized(&evaluated), c.kind != 0);
+    EXPECT_TRUE(evaluated);
+    EXPECT_EQ(info.GetKind(), c.kind);
+  }
+}
+
+TEST_F(DriverCustomizeTest, PrinterDataFallBack) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr));
+  CDriverCustomizeInfo unknown(nullptr, nullptr, printer);
+  bool evaluated = true;
+  EXPECT_FALSE(unknown.IsCustomized(&evaluated));
+  EXPECT_FALSE(evaluated) << "no printer data yet";
+  EXPECT_FALSE(unknown.Save());
+
+  m_settings.keywords["*CustomizedDriver:"] = "True";
+  CDriverCustomizeInfo described(&m_settings, nullptr, printer);
+  EXPECT_TRUE(described.Save());
+  DWORD stored = 0;
+  ASSERT_TRUE(GetPrinterDataDword(printer, u"", u"CustomizedDriver", stored));
+  EXPECT_EQ(stored, 2u);
+
+  EXPECT_TRUE(unknown.IsCustomized(&evaluated)) << "retried after the failure";
+  EXPECT_TRUE(evaluated);
+  EXPECT_EQ(unknown.GetKind(), 2);
+  std::string text;
+  EXPECT_EQ(GetDescriptionKeyword(unknown, "*PDCTID:", &text), E_FAIL);
+  ClosePrinter(printer);
+}
+
+TEST_F(DriverCustomizeTest, NotCustomizedNeedsNoConstraintEngine) {
+  EXPECT_TRUE(CanChangeOptionUnderCustomization(&m_data, "Staple", "TopLeft"));
+  EXPECT_EQ(m_data.constraintCalls, 0);
+}
+
+TEST_F(DriverCustomizeTest, LockedSettingsRefuseTheChange) {
+  m_settings.keywords["*PDCTID:"] = "ID-42";
+  // Staple is locked to "None"; Duplex is locked to "None" too.
+  for (const char* f : {"Staple", "Duplex"}) {
+    m_settings.featureKeywords[std::string(f) + " *CustomizeFlag:"] = {"NotChange"};
+    m_settings.featureKeywords[std::string(f) + " DefaultOption"] = {"None"};
+  }
+  Option("Staple") = "None";
+  EXPECT_TRUE(CanChangeOptionUnderCustomization(&m_data, "Staple", "None")) << "current option";
+  EXPECT_FALSE(CanChangeOptionUnderCustomization(&m_data, "Staple", "TopLeft"));
+
+  // Collate is free, but its choice is blocked by a locked setting or changes one.
+  EXPECT_TRUE(CanChangeOptionUnderCustomization(&m_data, "Collate", "Off"));
+  m_data.whyState = 9;
+  m_data.constraining = {{"Staple", "None"}};
+  EXPECT_FALSE(CanChangeOptionUnderCustomization(&m_data, "Collate", "Off"));
+  m_data.whyState = 2;  // a change, not a block: the constraining settings do not count
+  EXPECT_TRUE(CanChangeOptionUnderCustomization(&m_data, "Collate", "Off"));
+  m_data.changes = {{"InputBin", "Auto"}, {"Duplex", "None"}};
+  EXPECT_FALSE(CanChangeOptionUnderCustomization(&m_data, "Collate", "Off"));
+  m_data.changes = {{"Duplex", "DuplexLongEdge"}};
+  EXPECT_TRUE(CanChangeOptionUnderCustomization(&m_data, "Collate", "Off"))
+      << "a change to another option than the locked one";
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 56u)
-      << "the main file, finishing, 28 settings features, 5 more, 17 of the manager";
+  ASSERT_EQ(features.size(), 58u) << "the main file, finishing, 28 settings features, 5 more, "
+                                     "17 of the manager, 2 of the device model";
+  EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),
+            (std::vector<std::string>{"JobCopies", "WaterMarkDefaultList"}));
   EXPECT_EQ(std::vector<std::string>(features.begin() + 34, features.begin() + 39),
             (std::vector<std::string>{"TonerSave", "SleepMode", "JobPIN", "PaperSource",
                                       "PrintResolution"}));
@@ -81,7 +83,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(Attribute(staple, "*DMOrder:"), "050");
   EXPECT_EQ(Attribute(Find(root, "*Feature:", "InputBin"), "*DefaultOption:"), "Auto");
   EXPECT_EQ(Values(Find(root, "*Feature:", "RESDLL")->GetFirstChild(), "*Option:"),
-            (std::vector<std::string>{"Strings", "Layout"}));
+            (std::vector<std::string>{"Strings", "Layout", "StringRes"}));
 
   // "PSIZE" is no whole dot segment of the list, so the macro leaves it as written.
   const CParseNode* constraints = Find(root, "*ConstraintsArray:", "Default");

@@ -13,6 +13,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <map>
@@ -200,6 +201,10 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   /// Copies the answer into the cache under \p key and answers the cached copy.
   void ToCache(const std::string& key, DWORD type, const BYTE* data, DWORD size, DWORD* outType,
                const BYTE** value, DWORD* outSize);
+  /// The cached answer under \p key, else \p make's answer added to the cache.
+  /// \returns false when \p make fails (nothing cached).
+  bool Cached(const std::string& key, DWORD answerType, DWORD* type, const BYTE** value,
+              DWORD* size, const std::function<HRESULT(const BYTE**, DWORD*)>& make);
   /// A fixed paper answer of \p words 32-bit values, cached under the node, option, keyword.
   HRESULT FixedAnswer(const VnfNodeHandle* node, const char* option, const char* keyword,
                       DWORD answerType, std::initializer_list<int32_t> words, DWORD* type,

@@ -97,6 +97,17 @@ std::string CDeviceModel_PlugIn::KeptKey(const VnfNodeHandle* node, const char* 
   return MakeAnswerKey(index.c_str(), option, keyword);
 }
 
+bool CDeviceModel_PlugIn::Cached(const std::string& key, DWORD answerType, DWORD* type,
+                                 const BYTE** value, DWORD* size,
+                                 const std::function<HRESULT(const BYTE**, DWORD*)>& make) {
+  if (FromCache(key, type, value, size)) return true;
+  const BYTE* data = nullptr;
+  DWORD dataSize = 0;
+  if (FAILED(make(&data, &dataSize))) return false;
+  ToCache(key, answerType, data, dataSize, type, value, size);
+  return true;
+}
+
 // --- Names and values --------------------------------------------------------------------
 
 HRESULT CDeviceModel_PlugIn::GetFeatureNodes(std::vector<VnfNodeHandle>* nodes) {
@@ -352,13 +363,9 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFontName(const char* font, DWORD* type, co
 HRESULT CDeviceModel_PlugIn::GetDeviceFontDisplayName(const char* font, DWORD* type,
                                                       const BYTE** value, DWORD* size) {
   const std::string key = MakeAnswerKey(font, nullptr, "DisplayName");
-  if (FromCache(key, type, value, size)) return S_OK;
-  const BYTE* data = nullptr;
-  DWORD dataSize = 0;
-  if (SUCCEEDED(GetDeviceFontName(font, nullptr, &data, &dataSize))) {
-    ToCache(key, kAnswerWideText, data, dataSize, type, value, size);
+  if (Cached(key, kAnswerWideText, type, value, size,
+             [&](const BYTE** v, DWORD* s) { return GetDeviceFontName(font, nullptr, v, s); }))
     return S_OK;
-  }
   AnswerUnknown(type, value, size);
   return S_OK;
 }
@@ -537,13 +544,9 @@ HRESULT CDeviceModel_PlugIn::GetOptionRegisterNameText(const VnfNodeHandle* node
 HRESULT CDeviceModel_PlugIn::GetFeatureDisplayName(const VnfNodeHandle* node, DWORD* type,
                                                    const BYTE** value, DWORD* size) {
   const std::string key = MakeAnswerKey(m_description->GetNodeValue(node), nullptr, "DisplayName");
-  if (FromCache(key, type, value, size)) return S_OK;
-  const BYTE* data = nullptr;
-  DWORD dataSize = 0;
-  if (SUCCEEDED(GetFeatureName(node, nullptr, &data, &dataSize))) {
-    ToCache(key, kAnswerWideText, data, dataSize, type, value, size);
+  if (Cached(key, kAnswerWideText, type, value, size,
+             [&](const BYTE** v, DWORD* s) { return GetFeatureName(node, nullptr, v, s); }))
     return S_OK;
-  }
   AnswerUnknown(type, value, size);
   return S_OK;
 }
@@ -551,13 +554,9 @@ HRESULT CDeviceModel_PlugIn::GetFeatureDisplayName(const VnfNodeHandle* node, DW
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const VnfNodeHandle* node, const char* option,
                                                   DWORD* type, const BYTE** value, DWORD* size) {
   const std::string key = MakeAnswerKey(m_description->GetNodeValue(node), option, "DisplayName");
-  if (FromCache(key, type, value, size)) return S_OK;
-  const BYTE* data = nullptr;
-  DWORD dataSize = 0;
-  if (SUCCEEDED(GetOptionName(node, option, nullptr, &data, &dataSize))) {
-    ToCache(key, kAnswerWideText, data, dataSize, type, value, size);
+  if (Cached(key, kAnswerWideText, type, value, size,
+             [&](const BYTE** v, DWORD* s) { return GetOptionName(node, option, nullptr, v, s); }))
     return S_OK;
-  }
   DWORD inputType = 0;
   const BYTE* input = nullptr;
   DWORD inputSize = 0;
@@ -578,13 +577,10 @@ HRESULT CDeviceModel_PlugIn::GetOptionRegisterName(const VnfNodeHandle* node, co
                                                    DWORD* type, const BYTE** value, DWORD* size) {
   const std::string key =
       MakeAnswerKey(m_description->GetNodeValue(node), option, "*rcRegisterNameID:");
-  if (FromCache(key, type, value, size)) return S_OK;
-  const BYTE* data = nullptr;
-  DWORD dataSize = 0;
-  if (SUCCEEDED(GetOptionRegisterNameText(node, option, nullptr, &data, &dataSize))) {
-    ToCache(key, kAnswerWideText, data, dataSize, type, value, size);
+  if (Cached(key, kAnswerWideText, type, value, size, [&](const BYTE** v, DWORD* s) {
+        return GetOptionRegisterNameText(node, option, nullptr, v, s);
+      }))
     return S_OK;
-  }
   AnswerUnknown(type, value, size);
   return S_OK;
 }

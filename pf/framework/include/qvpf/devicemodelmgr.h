@@ -350,6 +350,9 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   /// The core model when unheld names may reach it: PostScript core, initialised.
   CDeviceModel* CoreForUnheldOptions();
   void RepointModels();
+  /// Appends the feature's option names (GetOptionArray) to \p names.
+  template <class Names>
+  HRESULT AppendOptionNames(const std::string& feature, Names& names, DWORD flags);
   /// The description the process's singleton holds for the printer; null when it cannot
   /// be loaded.
   CDeviceDescription_PlugIn* PrinterDescription();

@@ -294,8 +294,8 @@ HRESULT CDeviceModelMgr::GetFeatureArray(const char* const** names, DWORD* count
   return S_OK;
 }
 
-HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::vector<std::string>& names,
-                                        DWORD flags) {
+template <class Names>
+HRESULT CDeviceModelMgr::AppendOptionNames(const std::string& feature, Names& names, DWORD flags) {
   const char* const* array = nullptr;
   DWORD count = 0;
   const HRESULT hr = GetOptionArray(feature.c_str(), &array, &count, flags);
@@ -304,14 +304,14 @@ HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::vector<
   return S_OK;
 }
 
+HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::vector<std::string>& names,
+                                        DWORD flags) {
+  return AppendOptionNames(feature, names, flags);
+}
+
 HRESULT CDeviceModelMgr::GetOptionNames(const std::string& feature, std::list<std::string>& names,
                                         DWORD flags) {
-  const char* const* array = nullptr;
-  DWORD count = 0;
-  const HRESULT hr = GetOptionArray(feature.c_str(), &array, &count, flags);
-  if (FAILED(hr)) return hr;
-  if (array != nullptr) names.insert(names.end(), array, array + count);
-  return S_OK;
+  return AppendOptionNames(feature, names, flags);
 }
 
 HRESULT CDeviceModelMgr::GetOptionArray(const char* feature, const char* const** options,

@@ -173,7 +173,8 @@ bool CModifyDevmode::SyncTrueTypeFontOptions(const std::string& target) {
   if (target == "TTOption") {
     source = "TrueTypeFont";
   } else if (target == "TrueTypeFont") {
-    if (OptionIs("PDLKind", "PCL") && IsTrueTypeAsBitmapLocale()) SetOptionString("TTOption", "Bitmap");
+    if (OptionIs("PDLKind", "PCL") && IsTrueTypeAsBitmapLocale())
+      SetOptionString("TTOption", "Bitmap");
     source = "TTOption";
   } else {
     return false;
@@ -340,8 +341,8 @@ bool CModifyDevmode::SyncCollateField(IPrintCoreHelper* helper) {
     if (metafile == "True") return true;
     clear = OptionOr("HardDisk", "True") == "False" && OptionOr("RamDisk", "False") == "False";
   } else {
-    clear = OptionOr("DeviceCollate", "False") == "False" ||
-            OptionOr("ElectronicSort", "Off") == "Off";
+    clear =
+        OptionOr("DeviceCollate", "False") == "False" || OptionOr("ElectronicSort", "Off") == "Off";
   }
   return !clear || UpdateDmFields(0, kDmCollate);
 }

@@ -25,7 +25,7 @@ using Options = std::map<std::string, std::string>;
 /// A "PaperSize" option as the form search sees it.
 struct Form {
   std::string option;
-  std::string formId;  ///< "" for none
+  std::string formId;         ///< "" for none
   int32_t dimension[2] = {};  ///< width, length in micrometres
   DWORD type = Qvpf::kAnswerSize;
 };

@@ -19,15 +19,6 @@ namespace Qvpf {
 class CDMLiteAccess;
 class IDeviceModelMgr;
 
-/// dmFields bits the rules set, clear or test.
-inline constexpr uint32_t kDmPaperSize = 0x2;
-inline constexpr uint32_t kDmPaperLength = 0x4;
-inline constexpr uint32_t kDmPaperWidth = 0x8;
-inline constexpr uint32_t kDmScale = 0x10;
-inline constexpr uint32_t kDmColor = 0x800;
-inline constexpr uint32_t kDmCollate = 0x8000;
-inline constexpr uint32_t kDmIcmMethod = 0x800000;
-
 /// The "PaperSize" option list searched for a form: standard sizes with their filter,
 /// the custom size, common forms and emulation forms.
 inline constexpr DWORD kFormSearchOptionFlags = 0x17;

@@ -221,7 +221,7 @@ bool CModifyDevmode::SyncICMMethod() {
   if (OptionIs("PDLKind", "PLW") && OptionIs("GraphicsMode", "General")) value = "None";
   if (value.empty()) value = OptionIs("ImageAdjustmentMode", "ICMAdjustment") ? "System" : "None";
   if (SetOptionString("ICMMethod", value) != S_OK) return false;
-  return UpdateDmFields(kDmIcmMethod, 0);
+  return UpdateDmFields(DM_ICMMETHOD, 0);
 }
 
 bool CModifyDevmode::SyncColorModeFromOutputColor() {
@@ -280,7 +280,7 @@ bool CModifyDevmode::ApplyColorModeToOutputColor() {
 bool CModifyDevmode::IsApplicationColorHonoured(const std::string& outputColor, uint32_t dmFields,
                                                 const std::string& applicationSpecifyDmColor,
                                                 const std::string& appSpecifiedColorWhenGray) {
-  if ((dmFields & kDmColor) == 0) return false;
+  if ((dmFields & DM_COLOR) == 0) return false;
   return (applicationSpecifyDmColor == "On" && appSpecifiedColorWhenGray == "On") ||
          outputColor != "Gray";
 }
@@ -296,12 +296,12 @@ bool CModifyDevmode::SyncApplicationZoom() {
   uint32_t mask = static_cast<uint32_t>(fields);
   const bool unidrv = GetCoreKind() == kCoreKindUnidrv;
   if (OptionOr(kFamily, "") != kTolvar) {
-    mask = zoom == "On" ? mask | kDmScale : mask & ~kDmScale;
+    mask = zoom == "On" ? mask | DM_SCALE : mask & ~DM_SCALE;
   } else if (zoom == "Off") {
     SetOptionInt("AppZoomValue", 100);
-    if (unidrv) mask &= ~kDmScale;
+    if (unidrv) mask &= ~DM_SCALE;
   } else if (unidrv) {
-    mask |= kDmScale;
+    mask |= DM_SCALE;
   }
   return SetOptionInt("DMFields", static_cast<int32_t>(mask)) == S_OK;
 }
@@ -344,7 +344,7 @@ bool CModifyDevmode::SyncCollateField(IPrintCoreHelper* helper) {
     clear =
         OptionOr("DeviceCollate", "False") == "False" || OptionOr("ElectronicSort", "Off") == "Off";
   }
-  return !clear || UpdateDmFields(0, kDmCollate);
+  return !clear || UpdateDmFields(0, DM_COLLATE);
 }
 
 bool CModifyDevmode::SyncCustomPageSize() {
@@ -369,7 +369,7 @@ bool CModifyDevmode::ReapplyPaperSizeWithPaperInfo() {
   int32_t fields = 0;
   const bool keep =
       OptionIs("ChangePaperInfoHandling", "On") && GetOptionInt("DMFields", fields) == S_OK;
-  const uint32_t kept = static_cast<uint32_t>(fields) | kDmPaperLength | kDmPaperWidth;
+  const uint32_t kept = static_cast<uint32_t>(fields) | DM_PAPERLENGTH | DM_PAPERWIDTH;
   if (SetOptionString("PaperSize", paper) != S_OK) return false;
   return !keep || SetOptionInt("DMFields", static_cast<int32_t>(kept)) == S_OK;
 }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,8 @@ constexpr CarryCase kCarryCases[] = {
     {"no DEVMODE", kPartSize, kPartSize, false, true, false},
 };
 
+void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.what; }
+
 class LiteCarryTest : public LiteAccessTest, public ::testing::WithParamInterface<CarryCase> {};
 
 TEST_P(LiteCarryTest, PrivateFieldIsUsedOnlyWhereTheDevmodeCarriesIt) {
@@ -380,6 +383,26 @@ TEST_F(LiteAccessTest, PublicListFeaturesGoToTheCoreThroughTheirKeywordMaps) {
   Lite(&d);
   Option("MediaSize", E_FAIL);
   EXPECT_EQ(m_lite->SetFeatureOption("MediaSize", "ISO_A4"), E_FAIL);
+}
+
+TEST_F(LiteAccessTest, CoreKeywordsComeFromTheMapOfTheCoreKind) {
+  UseCustomizedDescription();
+  LiteDevmode d;
+  IPrintCoreHelper* helper = CoreHelper();
+  ASSERT_NE(helper, nullptr);
+  // Before any core has handed over its helper, and under PScript5, the PPD map counts:
+  // MediaSize has none, and PaperSource names the core feature "InputSlot", which this
+  // Unidrv core does not know.
+  for (const int32_t kind : {kCoreKindNone, kCoreKindPostScript}) {
+    SetCoreKind(kind);
+    Lite(&d, false, nullptr, helper);
+    Option("MediaSize", E_FAIL);
+    EXPECT_EQ(m_lite->SetFeatureOption("PaperSource", "Upper"), E_INVALIDARG) << kind;
+  }
+  SetCoreKind(kCoreKindUnidrv);
+  Lite(&d, false, nullptr, helper);
+  EXPECT_EQ(Option("MediaSize"), "ISO_A4");
+  EXPECT_EQ(m_lite->SetFeatureOption("PaperSource", "Upper"), S_OK);
 }
 
 // --- Option lists and keywords ----------------------------------------------------------

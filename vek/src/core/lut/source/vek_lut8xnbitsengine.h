@@ -102,9 +102,9 @@ class VEK_Lut8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
   const Out** m_pointers = nullptr;
 };
 
-/// Unsigned input: needs u_integer data.
-template <class In, class Out>
-class VEK_LutU8xNbitsEngine : public VEK_Lut8xNbitsEngine<In, Out> {
+/// Input of one data type: \p Type names it, the texts name the engine in reports.
+template <class In, class Out, class Type, const char* Text, const char* File, int TypeLine>
+class VEK_LutTyped8xNbitsEngine : public VEK_Lut8xNbitsEngine<In, Out> {
   using Base = VEK_Lut8xNbitsEngine<In, Out>;
 
  public:
@@ -113,40 +113,30 @@ class VEK_LutU8xNbitsEngine : public VEK_Lut8xNbitsEngine<In, Out> {
 
   virtual bool initiate(const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst,
                         const VEK_LutData* table, const VEK_ColorType* color) {
-    const char* kText = "VEK_LutU8xNbitsEngine::initiate()";
-    const char* kFile = "vek_lutu8xnbitsengine_templ";
-    if (!this->check_interface(kText, kFile, 47)) return false;
+    if (!this->check_interface(Text, File, 47)) return false;
     if (!this->initiate_table(header, src, dst, table, color)) return false;
-    if (header->data_type() != VEK_DataType_u_integer::instance()) {
-      this->m_manager->report(kStatusUnsupported, kText, kFile, 54);
+    if (header->data_type() != Type::instance()) {
+      this->m_manager->report(kStatusUnsupported, Text, File, TypeLine);
       return false;
     }
     return true;
   }
 };
+
+inline constexpr char kLutUText[] = "VEK_LutU8xNbitsEngine::initiate()";
+inline constexpr char kLutUFile[] = "vek_lutu8xnbitsengine_templ";
+inline constexpr char kLutSText[] = "VEK_LutS8xNbitsEngine::initiate()";
+inline constexpr char kLutSFile[] = "vek_luts8xnbitsengine_templ";
+
+/// Unsigned input: needs u_integer data.
+template <class In, class Out>
+using VEK_LutU8xNbitsEngine =
+    VEK_LutTyped8xNbitsEngine<In, Out, VEK_DataType_u_integer, kLutUText, kLutUFile, 54>;
 
 /// Signed input: needs s_integer data.
 template <class In, class Out>
-class VEK_LutS8xNbitsEngine : public VEK_Lut8xNbitsEngine<In, Out> {
-  using Base = VEK_Lut8xNbitsEngine<In, Out>;
-
- public:
-  using Base::Base;
-  using Base::initiate;
-
-  virtual bool initiate(const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst,
-                        const VEK_LutData* table, const VEK_ColorType* color) {
-    const char* kText = "VEK_LutS8xNbitsEngine::initiate()";
-    const char* kFile = "vek_luts8xnbitsengine_templ";
-    if (!this->check_interface(kText, kFile, 47)) return false;
-    if (!this->initiate_table(header, src, dst, table, color)) return false;
-    if (header->data_type() != VEK_DataType_s_integer::instance()) {
-      this->m_manager->report(kStatusUnsupported, kText, kFile, 56);
-      return false;
-    }
-    return true;
-  }
-};
+using VEK_LutS8xNbitsEngine =
+    VEK_LutTyped8xNbitsEngine<In, Out, VEK_DataType_s_integer, kLutSText, kLutSFile, 56>;
 
 namespace detail {
 

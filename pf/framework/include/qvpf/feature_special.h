@@ -111,8 +111,8 @@ class CFeature_AccountingSystem : public CFeature_PlugIn {
 /// "FormFolder": its default is the shared folder named by string 26105.
 class CFeature_FormFolder : public CFeature_PlugIn {
  public:
-  CFeature_FormFolder(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                      const char* name, const VnfNodeHandle& node);
+  CFeature_FormFolder(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
+                      const VnfNodeHandle& node);
 
   HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                 DWORD* size) override;

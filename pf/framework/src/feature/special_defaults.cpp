@@ -81,8 +81,8 @@ CFeature_SpecialPageSummary::CFeature_SpecialPageSummary(IDeviceModelMgr* manage
   DWORD type = 0, size = 0;
   const BYTE* value = nullptr;
   if (SUCCEEDED(CFeature_PlugIn::QueryFeatureAttribute("*DataType:", &type, &value, &size))) {
-    m_defaultSize = DataTypeSize(m_manager->GetDeviceDescription(),
-                                 reinterpret_cast<const char*>(value));
+    m_defaultSize =
+        DataTypeSize(m_manager->GetDeviceDescription(), reinterpret_cast<const char*>(value));
   }
   if (m_defaultSize == 0) m_defaultSize = kSpecialPagesDefaultSize;
   m_default.assign(m_defaultSize, 0);
@@ -135,8 +135,8 @@ const char* CFeature_TrueTypeFont::GetLocaleDefaultOption(const char* feature) {
 // --- wmPreviewInColor ------------------------------------------------------------------
 
 CFeature_PreviewInColor::CFeature_PreviewInColor(IDeviceModelMgr* manager,
-                                                 CDeviceModelContainer* container,
-                                                 const char* name, const VnfNodeHandle& node)
+                                                 CDeviceModelContainer* container, const char* name,
+                                                 const VnfNodeHandle& node)
     : CFeature_PlugIn(manager, container, name, node, 0) {}
 
 HRESULT CFeature_PreviewInColor::QueryFeatureAttribute(const char* attribute, DWORD* type,

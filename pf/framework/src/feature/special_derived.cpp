@@ -31,8 +31,7 @@ bool OptionIsOneOf(IDeviceModelMgr* manager, const char* feature,
 
 bool UsesInterposer(IDeviceModelMgr* manager) {
   auto from = [&](const char* on, const char* onValue, const char* tray) {
-    return CurrentOptionIs(manager, on, onValue) &&
-           CurrentOptionIs(manager, tray, "Interposer");
+    return CurrentOptionIs(manager, on, onValue) && CurrentOptionIs(manager, tray, "Interposer");
   };
   return from("AddFrontCover", "On", "FrontCoverTray") ||
          from("AddBackCover", "On", "BackCoverTray") ||

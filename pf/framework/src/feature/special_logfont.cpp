@@ -59,8 +59,7 @@ void CFeature_LogFont::BuildDefault() {
   const size_t faceLength = std::min<size_t>(faceName.size(), LF_FACESIZE - 1);
   std::copy_n(faceName.begin(), faceLength, m_defaultRecord.lfFaceName);
 
-  const std::string hex =
-      BytesToHex(reinterpret_cast<const BYTE*>(&m_defaultRecord), m_recordSize);
+  const std::string hex = BytesToHex(reinterpret_cast<const BYTE*>(&m_defaultRecord), m_recordSize);
   std::memcpy(m_defaultText, hex.c_str(), std::min(hex.size() + 1, sizeof m_defaultText));
 }
 

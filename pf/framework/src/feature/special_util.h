@@ -21,7 +21,6 @@ bool CurrentOptionIs(IDeviceModelMgr* manager, const char* feature, const char* 
 
 /// The pre-configured default of \p feature on the manager's printer, else its enforced
 /// option. \returns false when neither is stored.
-bool PreConfiguredOption(IDeviceModelMgr* manager, const std::string& feature,
-                         std::string* option);
+bool PreConfiguredOption(IDeviceModelMgr* manager, const std::string& feature, std::string* option);
 
 }  // namespace Qvpf

@@ -152,8 +152,8 @@ struct PreviewCase {
   const char* expected;
 };
 constexpr PreviewCase kPreviews[] = {
-    {"Mono", "Mono", "Color", "Off"},      {"Gray", "Color", "Gray", "Off"},
-    {"OnlyGray", nullptr, "Gray", "Off"},  {"Color", "Color", "Color", "On"},
+    {"Mono", "Mono", "Color", "Off"},        {"Gray", "Color", "Gray", "Off"},
+    {"OnlyGray", nullptr, "Gray", "Off"},    {"Color", "Color", "Color", "On"},
     {"NothingRead", nullptr, nullptr, "On"},
 };
 

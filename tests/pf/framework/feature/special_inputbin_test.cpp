@@ -135,9 +135,9 @@ TEST_P(DefaultSourceTest, FormSourceOfTheDevmodeWins) {
 
   EXPECT_EQ(Read(*source), c.current);
   const char* option = nullptr;
-  ASSERT_EQ(source->GetOptionInDevmode(c.givenSource != 0 ? &given : nullptr, sizeof given,
-                                       &option),
-            S_OK);
+  ASSERT_EQ(
+      source->GetOptionInDevmode(c.givenSource != 0 ? &given : nullptr, sizeof given, &option),
+      S_OK);
   EXPECT_STREQ(option, c.inDevmode);
 }
 

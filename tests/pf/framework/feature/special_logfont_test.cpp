@@ -29,9 +29,15 @@ const BYTE kDefaultFont[92] = {
     // the rest of the 32 face-name characters are zero
 };
 // The same record as the option text: two lower-case hexadecimal digits a byte.
-const std::string kDefaultText = std::string("48000000" "00000000" "00000000" "00000000"
-                                             "90010000" "00000001" "00000200"
-                                             "41007200690061006c00") +
+const std::string kDefaultText = std::string(
+                                     "48000000"
+                                     "00000000"
+                                     "00000000"
+                                     "00000000"
+                                     "90010000"
+                                     "00000001"
+                                     "00000200"
+                                     "41007200690061006c00") +
                                  std::string(2 * 54, '0');
 
 using LogFontTest = pftest::SpecialFeatureTest;
@@ -42,7 +48,8 @@ TEST_F(LogFontTest, DefaultIsTheRecordFromTheResourceStrings) {
   const BYTE* value = nullptr;
   ASSERT_EQ(font->GetFeatureAttribute("DefaultOption", &type, &value, &size), S_OK);
   ASSERT_EQ(size, 92u);
-  EXPECT_EQ(std::vector<BYTE>(value, value + size), std::vector<BYTE>(kDefaultFont, kDefaultFont + 92));
+  EXPECT_EQ(std::vector<BYTE>(value, value + size),
+            std::vector<BYTE>(kDefaultFont, kDefaultFont + 92));
   EXPECT_EQ(pftest::SampleFeatureTest::Attribute(*font, "*OEMDataType:"), "OEMDM");
 }
 
@@ -52,11 +59,8 @@ struct TextCase {
   bool isDefault;  // read back as the default text
 };
 constexpr TextCase kTexts[] = {
-    {"Empty", "", true},
-    {"OneZero", "0", true},
-    {"Zeros", "0000", true},
-    {"Font", "48000000", false},
-    {"ZeroThenDigit", "0001", false},
+    {"Empty", "", true},         {"OneZero", "0", true},           {"Zeros", "0000", true},
+    {"Font", "48000000", false}, {"ZeroThenDigit", "0001", false},
 };
 
 class LogFontTextTest : public pftest::SpecialFeatureTest,
@@ -124,13 +128,14 @@ TEST_F(LogFontTest, AllZeroBytesAreWrittenAsTheDefaultRecord) {
   const WriteCase cases[] = {
       {92, 0, std::vector<BYTE>(kDefaultFont, kDefaultFont + 92)},
       {10, 0, std::vector<BYTE>(kDefaultFont, kDefaultFont + 10)},  // as much of the default
-      {93, 0, std::vector<BYTE>(93, 0)},                           // longer than a record
+      {93, 0, std::vector<BYTE>(93, 0)},                            // longer than a record
       {4, 7, std::vector<BYTE>(4, 7)},
   };
   for (const WriteCase& c : cases) {
     const std::vector<BYTE> data(c.size, c.fill);
     ASSERT_EQ(font->SetBinaryValue(data.data(), static_cast<DWORD>(data.size())), S_OK);
-    EXPECT_EQ(m_descModel->binaries["wmLogfont"], c.stored) << c.size << " bytes of " << int(c.fill);
+    EXPECT_EQ(m_descModel->binaries["wmLogfont"], c.stored)
+        << c.size << " bytes of " << int(c.fill);
   }
 }
 

@@ -68,9 +68,9 @@ TEST_F(WarningDisplayingTest, DevmodeFormsUseTheRegistryToo) {
   const PRINT_FEATURE_OPTION pairs[] = {{"WarningDisplaying", "NotShow"}};
   DWORD written = 0, result = 0;
   DEVMODEW devmode{};
-  ASSERT_EQ(warning->SetOptionsInDevmode(&devmode, sizeof devmode, FALSE, pairs, 1, &written,
-                                         &result),
-            S_OK);
+  ASSERT_EQ(
+      warning->SetOptionsInDevmode(&devmode, sizeof devmode, FALSE, pairs, 1, &written, &result),
+      S_OK);
   EXPECT_EQ(Value(kId), u"no");
   const char* option = nullptr;
   ASSERT_EQ(warning->GetOptionInDevmode(&devmode, sizeof devmode, &option), S_OK);

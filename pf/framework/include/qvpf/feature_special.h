@@ -31,11 +31,40 @@ CFeature* CreateSpecialFeature(FeatureClass kind, IDeviceModelMgr* manager,
                                CDeviceModelContainer* container, const char* name,
                                const VnfNodeHandle& node);
 
+/// The base of the specialised features: a description feature built with
+/// NeedOptionUpdate 0.
+class CFeature_Special : public CFeature_PlugIn {
+ public:
+  CFeature_Special(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
+                   const VnfNodeHandle& node)
+      : CFeature_PlugIn(manager, container, name, node, 0) {}
+};
+
+/// A feature whose "DefaultOption" is a text computed on the first request and kept for
+/// the object's life (type 5, size with the terminator); every other attribute is the
+/// description's.
+class CFeature_ComputedDefault : public CFeature_Special {
+ public:
+  using CFeature_Special::CFeature_Special;
+
+  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
+                                DWORD* size) override;
+
+ protected:
+  /// Whether the computed default answers now; otherwise the description's does.
+  virtual bool AnswersComputedDefault() { return true; }
+  virtual std::string ComputeDefault() = 0;
+
+ private:
+  bool m_built = false;
+  std::string m_defaultText;
+};
+
 /// "InputBin". Under the PostScript core every change of the bin sets the core's
 /// "InputSlot" to the bin's core option ("*PPDKeywordMap:" of the bin option), and a read
 /// repairs a bin that does not match the current "InputSlot". Under Unidrv it is a plain
 /// description feature.
-class CFeature_InputBin : public CFeature_PlugIn {
+class CFeature_InputBin : public CFeature_Special {
  public:
   /// The option map is built even when the feature itself has no keyword map.
   CFeature_InputBin(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
@@ -62,10 +91,9 @@ class CFeature_InputBin : public CFeature_PlugIn {
 
 /// "DefaultSource": "FormSource" whenever the DEVMODE's dmDefaultSource is
 /// DMBIN_FORMSOURCE.
-class CFeature_DefaultSource : public CFeature_PlugIn {
+class CFeature_DefaultSource : public CFeature_Special {
  public:
-  CFeature_DefaultSource(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                         const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
  protected:
   /// Tests the manager's public DEVMODE.
@@ -93,10 +121,9 @@ bool IsAccountingComponentAvailable();
 
 /// "AccountingSystem": its default is "Standard" unless "pfsst_FeatureSet" is "QV" and
 /// the accounting tool is installed.
-class CFeature_AccountingSystem : public CFeature_PlugIn {
+class CFeature_AccountingSystem : public CFeature_Special {
  public:
-  CFeature_AccountingSystem(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                            const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
   /// "DefaultOption": the description's answer, its value made "Standard" (size 9) when
   /// "pfsst_FeatureSet" reads and is not "QV", or is "QV" without the tool. The result is
@@ -109,23 +136,18 @@ class CFeature_AccountingSystem : public CFeature_PlugIn {
 };
 
 /// "FormFolder": its default is the shared folder named by string 26105.
-class CFeature_FormFolder : public CFeature_PlugIn {
+class CFeature_FormFolder : public CFeature_ComputedDefault {
  public:
-  CFeature_FormFolder(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
-                      const VnfNodeHandle& node);
+  using CFeature_ComputedDefault::CFeature_ComputedDefault;
 
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
-                                DWORD* size) override;
-
- private:
-  bool m_built = false;
-  std::string m_defaultText;
+ protected:
+  std::string ComputeDefault() override;
 };
 
 /// "wmLogfont": a LOGFONTW kept as 184 lower-case hexadecimal digits (option text) or 92
 /// raw bytes (binary value). An empty or all-zero value stands for the default font: 72
 /// high, weight 400, quality 2, character set string 21090 and face name string 50109.
-class CFeature_LogFont : public CFeature_PlugIn {
+class CFeature_LogFont : public CFeature_Special {
  public:
   CFeature_LogFont(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
                    const VnfNodeHandle& node);
@@ -159,8 +181,9 @@ class CFeature_LogFont : public CFeature_PlugIn {
 
 /// "SpecialPagesSummary": its default is a zero-filled buffer of the size the second item
 /// of "*DataType:" gives (8283 when there is none or it reads 0).
-class CFeature_SpecialPageSummary : public CFeature_PlugIn {
+class CFeature_SpecialPageSummary : public CFeature_Special {
  public:
+  /// Reads the size from "*DataType:".
   CFeature_SpecialPageSummary(IDeviceModelMgr* manager, CDeviceModelContainer* container,
                               const char* name, const VnfNodeHandle& node);
 
@@ -176,10 +199,9 @@ class CFeature_SpecialPageSummary : public CFeature_PlugIn {
 /// "WarningDisplaying": whether the printer's warning is shown, kept per user in the
 /// system's "don't show this again" key under two values named by the printer's unique
 /// id ("<id>": "no" when not shown; "<id>IsInitialized": "On" once set).
-class CFeature_WarningDisplaying : public CFeature_PlugIn {
+class CFeature_WarningDisplaying : public CFeature_Special {
  public:
-  CFeature_WarningDisplaying(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                             const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
  protected:
   /// "NotShow" or "Show" from the registry once initialised (also written to the device
@@ -198,10 +220,9 @@ class CFeature_WarningDisplaying : public CFeature_PlugIn {
 
 /// "FunctionSettings": a summary of the finishing chosen in other features
 /// ("FS_Punch_Offset", "FS_Offset", "FS_Punch", ..., "FS_Default").
-class CFeature_FunctionSettings : public CFeature_PlugIn {
+class CFeature_FunctionSettings : public CFeature_Special {
  public:
-  CFeature_FunctionSettings(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                            const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
  protected:
   /// Always S_OK.
@@ -210,31 +231,28 @@ class CFeature_FunctionSettings : public CFeature_PlugIn {
 
 /// "TrueTypeFont" (Unidrv core) and "TTOption": under the PCL PDL the default comes from
 /// the pre-configuration.
-class CFeature_TrueTypeFont : public CFeature_PlugIn {
+class CFeature_TrueTypeFont : public CFeature_ComputedDefault {
  public:
-  CFeature_TrueTypeFont(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                        const char* name, const VnfNodeHandle& node);
+  using CFeature_ComputedDefault::CFeature_ComputedDefault;
 
-  /// "DefaultOption" while "PDLKind" is "PCL": the pre-configured default or enforced
-  /// option of "TrueTypeFont", else "UseTrueTypeFontReplacePrinterFont".
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
-                                DWORD* size) override;
   /// The option the user's country suggests for \p feature: countries 7, 30 and 359 give
   /// "Bitmap" for "TTOption" and "UseTrueTypeFont" otherwise; every other country (or
   /// none) "SubDev" for "TTOption" and "UseTrueTypeFontReplacePrinterFont" otherwise.
   virtual const char* GetLocaleDefaultOption(const char* feature);
 
- private:
-  bool m_built = false;
-  std::string m_defaultText;
+ protected:
+  /// Only while "PDLKind" is "PCL".
+  bool AnswersComputedDefault() override;
+  /// The pre-configured default or enforced option of "TrueTypeFont", else
+  /// "UseTrueTypeFontReplacePrinterFont".
+  std::string ComputeDefault() override;
 };
 
 /// "SpecifyZoomValue": with "ApplicationZoom" "Off" the zoom that fits "PaperSize" onto
 /// "OutputPaperSize" (from the current settings, also for a DEVMODE read).
-class CFeature_SpecifyZoomValue : public CFeature_PlugIn {
+class CFeature_SpecifyZoomValue : public CFeature_Special {
  public:
-  CFeature_SpecifyZoomValue(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                            const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
  protected:
   /// E_FAIL when a paper size cannot be read while the zoom is computed.
@@ -249,10 +267,9 @@ class CFeature_SpecifyZoomValue : public CFeature_PlugIn {
 };
 
 /// "IndependentScaling": "Off" unless the pre-configuration shows the feature.
-class CFeature_IndependentScaling : public CFeature_PlugIn {
+class CFeature_IndependentScaling : public CFeature_Special {
  public:
-  CFeature_IndependentScaling(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                              const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
  protected:
   /// ReadOptionInDevmode without a DEVMODE.
@@ -261,10 +278,9 @@ class CFeature_IndependentScaling : public CFeature_PlugIn {
 };
 
 /// "wmPreviewInColor": its default is "Off" for a mono or gray job, else "On".
-class CFeature_PreviewInColor : public CFeature_PlugIn {
+class CFeature_PreviewInColor : public CFeature_Special {
  public:
-  CFeature_PreviewInColor(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                          const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
   HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
                                 DWORD* size) override;
@@ -272,54 +288,38 @@ class CFeature_PreviewInColor : public CFeature_PlugIn {
 
 /// "Units" and "PerfectBindingUnits": the default follows the user's measurement system,
 /// "Millimeter" for metric, else "Inches".
-class CFeature_Units : public CFeature_PlugIn {
+class CFeature_Units : public CFeature_ComputedDefault {
  public:
-  CFeature_Units(IDeviceModelMgr* manager, CDeviceModelContainer* container, const char* name,
-                 const VnfNodeHandle& node);
+  using CFeature_ComputedDefault::CFeature_ComputedDefault;
 
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
-                                DWORD* size) override;
-
- private:
-  bool m_built = false;
-  std::string m_defaultText;
+ protected:
+  std::string ComputeDefault() override;
 };
 
 /// "RegionalPaperSetting": the pre-configured default or enforced option, else the user's
 /// country's regional paper setting, else "Legal13".
-class CFeature_RegionalPaperSetting : public CFeature_PlugIn {
+class CFeature_RegionalPaperSetting : public CFeature_ComputedDefault {
  public:
-  CFeature_RegionalPaperSetting(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                                const char* name, const VnfNodeHandle& node);
+  using CFeature_ComputedDefault::CFeature_ComputedDefault;
 
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
-                                DWORD* size) override;
-
- private:
-  bool m_built = false;
-  std::string m_defaultText;
+ protected:
+  std::string ComputeDefault() override;
 };
 
 /// "SwitchPaperSize": the pre-configured default or enforced option, else the user's
 /// country's switch paper size, else "Taiwan".
-class CFeature_SwitchPaperSize : public CFeature_PlugIn {
+class CFeature_SwitchPaperSize : public CFeature_ComputedDefault {
  public:
-  CFeature_SwitchPaperSize(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                           const char* name, const VnfNodeHandle& node);
+  using CFeature_ComputedDefault::CFeature_ComputedDefault;
 
-  HRESULT QueryFeatureAttribute(const char* attribute, DWORD* type, const BYTE** value,
-                                DWORD* size) override;
-
- private:
-  bool m_built = false;
-  std::string m_defaultText;
+ protected:
+  std::string ComputeDefault() override;
 };
 
 /// "MarginShiftPosition": never locked by the administrator's customisation.
-class CFeature_MarginShiftPosition : public CFeature_PlugIn {
+class CFeature_MarginShiftPosition : public CFeature_Special {
  public:
-  CFeature_MarginShiftPosition(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                               const char* name, const VnfNodeHandle& node);
+  using CFeature_Special::CFeature_Special;
 
   HRESULT GetOption(const char** option) override;
   HRESULT SetOption(const char* option, DWORD* result = nullptr) override;

@@ -93,11 +93,6 @@ bool IsAccountingComponentAvailable() {
   return finished && check->present;
 }
 
-CFeature_AccountingSystem::CFeature_AccountingSystem(IDeviceModelMgr* manager,
-                                                     CDeviceModelContainer* container,
-                                                     const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_AccountingSystem::QueryFeatureAttribute(const char* attribute, DWORD* type,
                                                          const BYTE** value, DWORD* size) {
   const HRESULT hr = CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);

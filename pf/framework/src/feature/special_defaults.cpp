@@ -52,23 +52,23 @@ std::string CountryPaperDefault(IDeviceModelMgr* manager, const char* feature,
 
 }  // namespace
 
-// --- FormFolder ----------------------------------------------------------------------
+// --- Computed defaults -------------------------------------------------------------------
 
-CFeature_FormFolder::CFeature_FormFolder(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                                         const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
-HRESULT CFeature_FormFolder::QueryFeatureAttribute(const char* attribute, DWORD* type,
-                                                   const BYTE** value, DWORD* size) {
-  if (!IsDefaultOptionAttribute(attribute)) {
+HRESULT CFeature_ComputedDefault::QueryFeatureAttribute(const char* attribute, DWORD* type,
+                                                        const BYTE** value, DWORD* size) {
+  if (!IsDefaultOptionAttribute(attribute) || !AnswersComputedDefault()) {
     return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
   }
   if (!m_built) {
-    CDefaultFolder folder(m_manager->GetDeviceDescription(), kFormFolderStringId);
-    m_defaultText = WideToUtf8(folder.GetSharedFolderPath());
+    m_defaultText = ComputeDefault();
     m_built = true;
   }
   return AnswerText(m_defaultText, type, value, size);
+}
+
+std::string CFeature_FormFolder::ComputeDefault() {
+  CDefaultFolder folder(m_manager->GetDeviceDescription(), kFormFolderStringId);
+  return WideToUtf8(folder.GetSharedFolderPath());
 }
 
 // --- SpecialPagesSummary ---------------------------------------------------------------
@@ -77,7 +77,7 @@ CFeature_SpecialPageSummary::CFeature_SpecialPageSummary(IDeviceModelMgr* manage
                                                          CDeviceModelContainer* container,
                                                          const char* name,
                                                          const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {
+    : CFeature_Special(manager, container, name, node) {
   DWORD type = 0, size = 0;
   const BYTE* value = nullptr;
   if (SUCCEEDED(CFeature_PlugIn::QueryFeatureAttribute("*DataType:", &type, &value, &size))) {
@@ -101,24 +101,14 @@ HRESULT CFeature_SpecialPageSummary::QueryFeatureAttribute(const char* attribute
 
 // --- TrueTypeFont / TTOption -----------------------------------------------------------
 
-CFeature_TrueTypeFont::CFeature_TrueTypeFont(IDeviceModelMgr* manager,
-                                             CDeviceModelContainer* container, const char* name,
-                                             const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
+bool CFeature_TrueTypeFont::AnswersComputedDefault() {
+  return CurrentOptionIs(m_manager, "PDLKind", "PCL");
+}
 
-HRESULT CFeature_TrueTypeFont::QueryFeatureAttribute(const char* attribute, DWORD* type,
-                                                     const BYTE** value, DWORD* size) {
-  if (!IsDefaultOptionAttribute(attribute) || !CurrentOptionIs(m_manager, "PDLKind", "PCL")) {
-    return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
-  }
-  if (!m_built) {
-    // Both names follow the pre-configuration of "TrueTypeFont".
-    if (!PreConfiguredOption(m_manager, "TrueTypeFont", &m_defaultText)) {
-      m_defaultText = kTrueTypeFallback;
-    }
-    m_built = true;
-  }
-  return AnswerText(m_defaultText, type, value, size);
+std::string CFeature_TrueTypeFont::ComputeDefault() {
+  // Both names follow the pre-configuration of "TrueTypeFont".
+  std::string option;
+  return PreConfiguredOption(m_manager, "TrueTypeFont", &option) ? option : kTrueTypeFallback;
 }
 
 const char* CFeature_TrueTypeFont::GetLocaleDefaultOption(const char* feature) {
@@ -134,11 +124,6 @@ const char* CFeature_TrueTypeFont::GetLocaleDefaultOption(const char* feature) {
 
 // --- wmPreviewInColor ------------------------------------------------------------------
 
-CFeature_PreviewInColor::CFeature_PreviewInColor(IDeviceModelMgr* manager,
-                                                 CDeviceModelContainer* container, const char* name,
-                                                 const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_PreviewInColor::QueryFeatureAttribute(const char* attribute, DWORD* type,
                                                        const BYTE** value, DWORD* size) {
   if (!IsDefaultOptionAttribute(attribute)) {
@@ -152,62 +137,22 @@ HRESULT CFeature_PreviewInColor::QueryFeatureAttribute(const char* attribute, DW
 
 // --- Units / PerfectBindingUnits -------------------------------------------------------
 
-CFeature_Units::CFeature_Units(IDeviceModelMgr* manager, CDeviceModelContainer* container,
-                               const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
-HRESULT CFeature_Units::QueryFeatureAttribute(const char* attribute, DWORD* type,
-                                              const BYTE** value, DWORD* size) {
-  if (!IsDefaultOptionAttribute(attribute)) {
-    return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
-  }
-  if (!m_built) {
-    WCHAR measure[4] = {};
-    const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) != 0 &&
-                        measure[0] == u'0' && measure[1] == 0;
-    m_defaultText = metric ? "Millimeter" : "Inches";
-    m_built = true;
-  }
-  return AnswerText(m_defaultText, type, value, size);
+std::string CFeature_Units::ComputeDefault() {
+  WCHAR measure[4] = {};
+  const bool metric = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, 4) != 0 &&
+                      measure[0] == u'0' && measure[1] == 0;
+  return metric ? "Millimeter" : "Inches";
 }
 
 // --- RegionalPaperSetting / SwitchPaperSize --------------------------------------------
 
-CFeature_RegionalPaperSetting::CFeature_RegionalPaperSetting(IDeviceModelMgr* manager,
-                                                             CDeviceModelContainer* container,
-                                                             const char* name,
-                                                             const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
-HRESULT CFeature_RegionalPaperSetting::QueryFeatureAttribute(const char* attribute, DWORD* type,
-                                                             const BYTE** value, DWORD* size) {
-  if (!IsDefaultOptionAttribute(attribute)) {
-    return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
-  }
-  if (!m_built) {
-    m_defaultText = CountryPaperDefault(m_manager, m_name,
-                                        &CountryPaperDefaults::regionalPaperSetting, "Legal13");
-    m_built = true;
-  }
-  return AnswerText(m_defaultText, type, value, size);
+std::string CFeature_RegionalPaperSetting::ComputeDefault() {
+  return CountryPaperDefault(m_manager, m_name, &CountryPaperDefaults::regionalPaperSetting,
+                             "Legal13");
 }
 
-CFeature_SwitchPaperSize::CFeature_SwitchPaperSize(IDeviceModelMgr* manager,
-                                                   CDeviceModelContainer* container,
-                                                   const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
-HRESULT CFeature_SwitchPaperSize::QueryFeatureAttribute(const char* attribute, DWORD* type,
-                                                        const BYTE** value, DWORD* size) {
-  if (!IsDefaultOptionAttribute(attribute)) {
-    return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
-  }
-  if (!m_built) {
-    m_defaultText =
-        CountryPaperDefault(m_manager, m_name, &CountryPaperDefaults::switchPaperSize, "Taiwan");
-    m_built = true;
-  }
-  return AnswerText(m_defaultText, type, value, size);
+std::string CFeature_SwitchPaperSize::ComputeDefault() {
+  return CountryPaperDefault(m_manager, m_name, &CountryPaperDefaults::switchPaperSize, "Taiwan");
 }
 
 }  // namespace Qvpf

@@ -42,11 +42,6 @@ bool UsesInterposer(IDeviceModelMgr* manager) {
 
 // --- FunctionSettings ------------------------------------------------------------------
 
-CFeature_FunctionSettings::CFeature_FunctionSettings(IDeviceModelMgr* manager,
-                                                     CDeviceModelContainer* container,
-                                                     const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_FunctionSettings::ReadOption(const char** option) {
   IDeviceModelMgr* m = m_manager;
   const bool punch = ReadsOtherThan(m, "PunchHoleInMenu", "None");
@@ -77,11 +72,6 @@ HRESULT CFeature_FunctionSettings::ReadOption(const char** option) {
 
 // --- SpecifyZoomValue ------------------------------------------------------------------
 
-CFeature_SpecifyZoomValue::CFeature_SpecifyZoomValue(IDeviceModelMgr* manager,
-                                                     CDeviceModelContainer* container,
-                                                     const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_SpecifyZoomValue::ComputeZoom(const char** option) {
   if (!CurrentOptionIs(m_manager, "ApplicationZoom", "Off")) return S_FALSE;
   std::string paper, output;
@@ -110,12 +100,6 @@ HRESULT CFeature_SpecifyZoomValue::ReadOptionInDevmode(const DEVMODEW* devmode, 
 
 // --- IndependentScaling ----------------------------------------------------------------
 
-CFeature_IndependentScaling::CFeature_IndependentScaling(IDeviceModelMgr* manager,
-                                                         CDeviceModelContainer* container,
-                                                         const char* name,
-                                                         const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_IndependentScaling::ReadOption(const char** option) {
   return ReadOptionInDevmode(nullptr, 0, option);
 }
@@ -130,12 +114,6 @@ HRESULT CFeature_IndependentScaling::ReadOptionInDevmode(const DEVMODEW* devmode
 }
 
 // --- MarginShiftPosition ---------------------------------------------------------------
-
-CFeature_MarginShiftPosition::CFeature_MarginShiftPosition(IDeviceModelMgr* manager,
-                                                           CDeviceModelContainer* container,
-                                                           const char* name,
-                                                           const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
 
 HRESULT CFeature_MarginShiftPosition::GetOption(const char** option) { return ReadOption(option); }
 

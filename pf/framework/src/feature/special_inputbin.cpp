@@ -23,7 +23,7 @@ constexpr char kHcfMacro[] = "@CM_InputBin_CannotSelectWhen_HCFTray";
 
 CFeature_InputBin::CFeature_InputBin(IDeviceModelMgr* manager, CDeviceModelContainer* container,
                                      const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {
+    : CFeature_Special(manager, container, name, node) {
   BuildKeywordMap(container);
 }
 
@@ -109,11 +109,6 @@ HRESULT CFeature_InputBin::ReadOptionInDevmode(const DEVMODEW* devmode, DWORD si
 }
 
 // --- DefaultSource -------------------------------------------------------------------
-
-CFeature_DefaultSource::CFeature_DefaultSource(IDeviceModelMgr* manager,
-                                               CDeviceModelContainer* container, const char* name,
-                                               const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
 
 HRESULT CFeature_DefaultSource::ReadOption(const char** option) {
   const DEVMODEW* devmode = m_manager->GetPublicDevmode();

@@ -3,6 +3,8 @@
 // built once from two resource strings: the character set and the face name.
 #include "qvpf/feature_special.h"
 
+#include "special_util.h"
+
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/reshandler.h"
 #include "qvpf/textutil.h"
@@ -37,7 +39,7 @@ bool IsZeroBytes(const BYTE* data, DWORD size) {
 
 CFeature_LogFont::CFeature_LogFont(IDeviceModelMgr* manager, CDeviceModelContainer* container,
                                    const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
+    : CFeature_Special(manager, container, name, node) {}
 
 CFeature_LogFont::~CFeature_LogFont() = default;
 
@@ -65,7 +67,7 @@ void CFeature_LogFont::BuildDefault() {
 
 HRESULT CFeature_LogFont::QueryFeatureAttribute(const char* attribute, DWORD* type,
                                                 const BYTE** value, DWORD* size) {
-  if (attribute == nullptr || std::strcmp(attribute, "DefaultOption") != 0) {
+  if (!IsDefaultOptionAttribute(attribute)) {
     return CFeature_PlugIn::QueryFeatureAttribute(attribute, type, value, size);
   }
   BuildDefault();

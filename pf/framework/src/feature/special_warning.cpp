@@ -22,11 +22,6 @@ constexpr char16_t kInitializedSuffix[] = u"IsInitialized";
 
 }  // namespace
 
-CFeature_WarningDisplaying::CFeature_WarningDisplaying(IDeviceModelMgr* manager,
-                                                       CDeviceModelContainer* container,
-                                                       const char* name, const VnfNodeHandle& node)
-    : CFeature_PlugIn(manager, container, name, node, 0) {}
-
 HRESULT CFeature_WarningDisplaying::ReadOption(const char** option) {
   if (option == nullptr) return E_INVALIDARG;
   std::u16string id;

@@ -3,7 +3,6 @@
 
 #include "qvpf/devicemodel.h"
 #include "qvpf/feature.h"
-#include "qvpf/feature_special.h"
 #include "qvpf/featurefactory.h"
 #include "win/error.h"
 
@@ -16,9 +15,6 @@ namespace Qvpf {
 CFeature* CreateDescriptionFeature(IDeviceModelMgr* manager, CDeviceModelContainer* models,
                                    const char* name, const VnfNodeHandle& node) {
   const FeatureChoice choice = ChooseFeatureClass(name, models->IsUnidrv());
-  if (IsSpecialFeatureClass(choice.kind)) {
-    return CreateSpecialFeature(choice.kind, manager, models, name, node);
-  }
   // The specialised classes build on the description feature; a row whose class is not
   // there yet gets the description feature with the row's flag.
   return new (std::nothrow) CFeature_PlugIn(manager, models, name, node, choice.needOptionUpdate);

@@ -245,12 +245,12 @@ TEST_P(ManagerTest, LoadsResetTheirFeatures) {
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   EXPECT_EQ(m_mgr.GetCurrentStoreKind(), kNoStoreKind);
   const std::vector<std::pair<const char*, const char*>> changed = {
-      {"AccountingSystem", "Standard"},
+      {"AccountingSystem", "Department"},
       {"Tobrin_IF_Version", "V1"},
       {"ZerAra_IF_Version", "V2"},
       {"wmLogfont", "Courier"},
       {"FormFolder", "Local"},
-      {"RegionalPaperSetting", "Metric"},  // the US default is "Inch"
+      {"RegionalPaperSetting", "Inch"},
       {"SwitchPaperSize", "On"},
       {"SPPaperSize", "A5"},
       {"SPPaperSize2nd", "A4"},

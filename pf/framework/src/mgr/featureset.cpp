@@ -4,6 +4,7 @@
 #include "qvpf/devicemodel.h"
 #include "qvpf/feature.h"
 #include "qvpf/featurefactory.h"
+#include "qvpf/papersize_core.h"
 #include "win/error.h"
 
 #include <algorithm>
@@ -15,6 +16,15 @@ namespace Qvpf {
 CFeature* CreateDescriptionFeature(IDeviceModelMgr* manager, CDeviceModelContainer* models,
                                    const char* name, const VnfNodeHandle& node) {
   const FeatureChoice choice = ChooseFeatureClass(name, models->IsUnidrv());
+  switch (choice.kind) {
+    case FeatureClass::PaperSize_PS:
+      return new (std::nothrow)
+          CFeature_PaperSize_PS(manager, models, name, node, choice.needOptionUpdate);
+    case FeatureClass::PaperSize_Uni:
+      return new (std::nothrow)
+          CFeature_PaperSize_Uni(manager, models, name, node, choice.needOptionUpdate);
+    default: break;
+  }
   // The specialised classes build on the description feature; a row whose class is not
   // there yet gets the description feature with the row's flag.
   return new (std::nothrow) CFeature_PlugIn(manager, models, name, node, choice.needOptionUpdate);

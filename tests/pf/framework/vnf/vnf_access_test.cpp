@@ -31,7 +31,7 @@ TEST_F(VnfAccessTest, CollectValuesAppendsCopiesInRunOrder) {
   const VnfNodeHandle paper = Feature("PaperSize");
   std::vector<std::string> values{"kept"};
   ASSERT_TRUE(Access().CollectValues(&paper, "*Option:", &values, false));
-  EXPECT_EQ(values, (std::vector<std::string>{"kept", "A4", "LETTER", "A5"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"kept", "A4", "LETTER", "A5", "SpecifySize"}));
 
   Names list;
   ASSERT_TRUE(Access().CollectValueList(&paper, "*Missing:", &list, false));
@@ -75,7 +75,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
   ASSERT_TRUE(Access().FindChild(&paper, "*Option:", 2, &option));
   ASSERT_TRUE(Access().GetNodeText(&option, &value));
   EXPECT_EQ(value, "A5");
-  EXPECT_FALSE(Access().FindChild(&paper, "*Option:", 3, &option));
+  EXPECT_FALSE(Access().FindChild(&paper, "*Option:", 4, &option));
   EXPECT_TRUE(Access().HasValue(&paper, "*Option:", "LETTER", &option));
   EXPECT_EQ(ValueOf(option), "LETTER");
   EXPECT_FALSE(Access().HasValue(&paper, "*Option:", "Tray1", &option));

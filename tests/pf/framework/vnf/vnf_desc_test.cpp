@@ -61,7 +61,7 @@ const ChildCase kChildCases[] = {
     {"FirstOption", Where::PaperSize, "*Option:", 0, S_OK, "A4"},
     {"SecondOption", Where::PaperSize, "*Option:", 1, S_OK, "LETTER"},
     {"ThirdOption", Where::PaperSize, "*Option:", 2, S_OK, "A5"},
-    {"TooFewOptions", Where::PaperSize, "*Option:", 3, E_INVALIDARG, nullptr},
+    {"TooFewOptions", Where::PaperSize, "*Option:", 4, E_INVALIDARG, nullptr},
     {"SecondTopLevelArray", Where::Top, "*ConstraintsArray:", 1, S_OK, "Finishing"},
     {"TopLevelAttribute", Where::Top, "*DefaultStringDLL:", 0, S_OK, "Strings"},
     {"KeywordOfAnotherLevel", Where::Top, "*Option:", 0, E_INVALIDARG, nullptr},
@@ -206,10 +206,11 @@ TEST_F(DescriptionLookupTest, FindNodesListsEveryMatchInRunOrder) {
   const VnfNodeHandle f = Feature("PaperSize");
   std::vector<VnfNodeHandle> nodes{kNoNode};  // kept: the call appends
   ASSERT_EQ(Desc().FindNodes(&f, "*Option:", &nodes), S_OK);
-  ASSERT_EQ(nodes.size(), 4u);
+  ASSERT_EQ(nodes.size(), 5u);
   EXPECT_EQ(ValueOf(nodes[1]), "A4");
   EXPECT_EQ(ValueOf(nodes[2]), "LETTER");
   EXPECT_EQ(ValueOf(nodes[3]), "A5");
+  EXPECT_EQ(ValueOf(nodes[4]), "SpecifySize");
   EXPECT_LT(nodes[1].index, nodes[2].index);
 
   std::vector<VnfNodeHandle> none;
@@ -241,7 +242,7 @@ TEST_F(DescriptionLookupTest, ValueListIsCachedPerHandleKeywordAndFlag) {
   const char* const* first = nullptr;
   uint32_t count = 0;
   ASSERT_EQ(Desc().GetValueList(&f, &first, &count, "*Option:", false), S_OK);
-  EXPECT_EQ(Collect(first, count), (Strings{"A4", "LETTER", "A5"}));
+  EXPECT_EQ(Collect(first, count), (Strings{"A4", "LETTER", "A5", "SpecifySize"}));
 
   // The same question, also through another handle to the same node, gets the same array.
   const VnfNodeHandle again = Feature("PaperSize");
@@ -253,7 +254,7 @@ TEST_F(DescriptionLookupTest, ValueListIsCachedPerHandleKeywordAndFlag) {
   const char* const* prefixed = nullptr;
   ASSERT_EQ(Desc().GetValueList(&f, &prefixed, &count, "*Option:", true), S_OK);
   EXPECT_NE(prefixed, first);
-  EXPECT_EQ(Collect(prefixed, count), (Strings{"A4", "LETTER", "A5"}));
+  EXPECT_EQ(Collect(prefixed, count), (Strings{"A4", "LETTER", "A5", "SpecifySize"}));
 
   const char* const* other = nullptr;
   ASSERT_EQ(Desc().GetValueList(&f, &other, &count, "*D", true), S_OK);

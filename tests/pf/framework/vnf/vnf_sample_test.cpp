@@ -68,7 +68,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   const CParseNode* paper = Find(root, "*Feature:", "PaperSize");
   ASSERT_NE(paper, nullptr);
   EXPECT_EQ(Values(paper->GetFirstChild(), "*Option:"),
-            (std::vector<std::string>{"A4", "LETTER", "A5"}));
+            (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
   EXPECT_EQ(Attribute(paper, "*DefaultOption:"), "A4");
   EXPECT_EQ(Attribute(paper, "*rcNameID:"), "RESDLL.Strings.101");
   const CParseNode* a4 = Find(paper->GetFirstChild(), "*Option:", "A4");

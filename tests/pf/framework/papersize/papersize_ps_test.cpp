@@ -41,15 +41,8 @@ class ScriptedPpdModel : public CDeviceModel_Ppd {
   }
 };
 
-class PaperSizePsTest : public pftest::CoreSizeTest {
+class PaperSizePsTest : public pftest::CoreSizeTest<CFeature_PaperSize_PS> {
  protected:
-  PaperSizePsTest() : CoreSizeTest(host::CoreDriver::PScript5) {}
-
-  CFeature_PaperSize_PS& Paper() {
-    CFeature_PaperSize_PS* paper = HeldPaperSize<CFeature_PaperSize_PS>();
-    EXPECT_NE(paper, nullptr) << "the manager's PaperSize is not the PostScript class";
-    return *paper;
-  }
   /// Models for a feature of its own: the stand-in description model, the scripted PPD
   /// model over the sample's core helper (unless \p withCore is false) and the public model.
   ScriptedPpdModel* UseOwnModels(bool withCore = true) {
@@ -79,8 +72,9 @@ class PaperSizePsTest : public pftest::CoreSizeTest {
 TEST_F(PaperSizePsTest, TheFactoryMakesThePostScriptClass) {
   EXPECT_NE(HeldPaperSize<CFeature_PaperSize_PS>(), nullptr);
   EXPECT_EQ(HeldPaperSize<CFeature_PaperSize_Uni>(), nullptr);
-  EXPECT_EQ(Options(Paper(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
-            (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
+  EXPECT_EQ(
+      Options(PaperSize(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
+      (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
 }
 
 // ---- the sample's sizes -----------------------------------------------------------------
@@ -105,10 +99,10 @@ const SizeCase kSizeCases[] = {
 TEST_F(PaperSizePsTest, StandardSizesComeFromTheCoresPpdAnswers) {
   for (const SizeCase& c : kSizeCases) {
     SCOPED_TRACE(c.option);
-    EXPECT_EQ(Number(Paper(), c.option, "FormID"), c.formId);
-    EXPECT_EQ(WideText(Paper(), c.option, "FormName"), c.formName);
-    EXPECT_EQ(Values(Paper(), c.option, "PaperDimension"), c.dimension);
-    EXPECT_EQ(Values(Paper(), c.option, "ImageableArea"), c.area);
+    EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
+    EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
+    EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
+    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
   }
 }
 
@@ -116,47 +110,47 @@ TEST_F(PaperSizePsTest, TheCoresImageableAreaIsTurnedToTheTopLeftCorner) {
   ScriptedPpdModel* core = UseOwnModels();
   // 20 mm above the bottom edge up to 7039 below the top edge of the 297039 sheet.
   core->rects["A4 ImageableArea"] = std::array<LONG, 4>{5000, 290000, 205000, 20000};
-  auto paper = NewPaperSize<CFeature_PaperSize_PS>(&m_models);
+  auto paper = NewPaperSize(&m_models);
   EXPECT_EQ(Values(*paper, "A4", "ImageableArea"), (Longs{5000, 277039, 205000, 7039}));
 
   // Without the core's answer the spooler form's area (the whole sheet) stays.
   core->rects["A4 ImageableArea"] = std::nullopt;
-  auto unanswered = NewPaperSize<CFeature_PaperSize_PS>(&m_models);
+  auto unanswered = NewPaperSize(&m_models);
   EXPECT_EQ(Values(*unanswered, "A4", "ImageableArea"), (Longs{0, 297000, 210000, 0}));
 }
 
 TEST_F(PaperSizePsTest, FormsAreMatchedByTheCoresDisplayNameInDatabaseOrder) {
   std::u16string name;
-  ASSERT_TRUE(Paper().GetFormNameOfOption("LETTER", &name));
+  ASSERT_TRUE(PaperSize().GetFormNameOfOption("LETTER", &name));
   EXPECT_EQ(name, u"Letter");
   FORM_INFO_1W forms[3] = {};
   const char16_t* names[] = {u"Letter", u"A4", u"A4"};
   for (int i = 0; i < 3; ++i) forms[i].pName = const_cast<LPWSTR>(names[i]);
-  EXPECT_EQ(Paper().FindFormIndex("LETTER", forms, 3), 0u);
-  EXPECT_EQ(Paper().FindFormIndex("A4", forms, 3), 1u);  // the first of the two
-  EXPECT_EQ(Paper().FindFormIndex("A5", forms, 3), 3u);
-  EXPECT_EQ(Paper().FindFormIndex("NoSuchSize", forms, 3), 3u);  // no core name
-  EXPECT_FALSE(Paper().GetFormNameOfOption("NoSuchSize", &name));
+  EXPECT_EQ(PaperSize().FindFormIndex("LETTER", forms, 3), 0u);
+  EXPECT_EQ(PaperSize().FindFormIndex("A4", forms, 3), 1u);  // the first of the two
+  EXPECT_EQ(PaperSize().FindFormIndex("A5", forms, 3), 3u);
+  EXPECT_EQ(PaperSize().FindFormIndex("NoSuchSize", forms, 3), 3u);  // no core name
+  EXPECT_FALSE(PaperSize().GetFormNameOfOption("NoSuchSize", &name));
 }
 
 // ---- the custom size and forms ----------------------------------------------------------
 
 TEST_F(PaperSizePsTest, TheCustomSizeAndFormsTakeTheHardwareMargins) {
   // HWMargins "12 12 12 12" points.
-  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormID"), 32767);
-  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormType"), 3);
-  EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"), (Longs{210000, 297000}));
-  EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"),
+  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormID"), 32767);
+  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormType"), 3);
+  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"), (Longs{210000, 297000}));
+  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"),
             (Longs{4233, 297000 - 4233, 210000 - 4233, 4233}));
   // The printer's own form "TQ Postcard" (100 x 148 mm) is the 119th of the database.
-  ASSERT_EQ(WideText(Paper(), "QVC_119", "FormName"), u"TQ Postcard");
-  EXPECT_EQ(Values(Paper(), "QVC_119", "ImageableArea"),
+  ASSERT_EQ(WideText(PaperSize(), "QVC_119", "FormName"), u"TQ Postcard");
+  EXPECT_EQ(Values(PaperSize(), "QVC_119", "ImageableArea"),
             (Longs{4233, 148000 - 4233, 100000 - 4233, 4233}));
 }
 
 TEST_F(PaperSizePsTest, WithoutHardwareMarginsTheCustomSizeHasNoGeometry) {
   UseOwnModels()->rects["CustomPageSize HWMargins"] = std::nullopt;
-  auto paper = NewPaperSize<CFeature_PaperSize_PS>(&m_models);
+  auto paper = NewPaperSize(&m_models);
   EXPECT_EQ(Values(*paper, "SpecifySize", "PaperDimension"), Longs{});
   EXPECT_EQ(Values(*paper, "SpecifySize", "ImageableArea"), Longs{});
   // A form keeps the area the forms store gave it.
@@ -184,8 +178,9 @@ class CustomTextTest : public PaperSizePsTest,
 TEST_P(CustomTextTest, TheCustomSizeIsWrittenInWholePoints) {
   const CustomTextCase& c = GetParam();
   DWORD result = 0;
-  ASSERT_EQ(Paper().SetCustomSizeInDevmode(Devmode(), DevmodeSize(), c.width, c.length, &result),
-            S_OK);
+  ASSERT_EQ(
+      PaperSize().SetCustomSizeInDevmode(Devmode(), DevmodeSize(), c.width, c.length, &result),
+      S_OK);
   EXPECT_EQ(CoreOption("PageSize"), "CustomPageSize");
   EXPECT_EQ(CoreOption("%CustomPageSize"), c.text);
 }
@@ -194,20 +189,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CustomTextTest, ::testing::ValuesIn(kCustomTextC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaperSizePsTest, WritingTheCustomSizeGoesThroughTheCoreAndReadsBack) {
-  m_mgr.settings = {{"CustomPageWidth", "2100"}, {"CustomPageLength", "2970"}};
+  Settings() = {{"CustomPageWidth", "2100"}, {"CustomPageLength", "2970"}};
   const PRINT_FEATURE_OPTION pair{"PaperSize", "SpecifySize"};
   DWORD written = 0, result = 0;
-  ASSERT_EQ(m_mgr.SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
-            S_OK);
+  ASSERT_EQ(
+      PaperSize().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
+      S_OK);
   EXPECT_EQ(CoreOption("%CustomPageSize"), "595 842 0 0 ShortEdge");
   const char* option = nullptr;
-  ASSERT_EQ(m_mgr.GetOptionInDevmode(Devmode(), DevmodeSize(), "PaperSize", &option), S_OK);
+  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STREQ(option, "SpecifySize");
 }
 
 TEST_F(PaperSizePsTest, WithoutACoreModelTheCustomSizeCannotBeWritten) {
   UseOwnModels(false);
-  auto paper = NewPaperSize<CFeature_PaperSize_PS>(&m_models);
+  auto paper = NewPaperSize(&m_models);
   DWORD result = 0;
   EXPECT_EQ(paper->SetCustomSizeInDevmode(Devmode(), DevmodeSize(), 210000, 297000, &result),
             E_FAIL);

@@ -17,17 +17,7 @@ namespace {
 using namespace Qvpf;
 using pftest::Longs;
 
-class PaperSizeUniTest : public pftest::CoreSizeTest {
- protected:
-  PaperSizeUniTest() : CoreSizeTest(host::CoreDriver::Unidrv) {}
-
-  CFeature_PaperSize_Uni& Paper() {
-    CFeature_PaperSize_Uni* paper = HeldPaperSize<CFeature_PaperSize_Uni>();
-    EXPECT_NE(paper, nullptr) << "the manager's PaperSize is not the Unidrv class";
-    return *paper;
-  }
-  std::map<std::string, std::string>& Settings() { return m_mgr.settings; }
-};
+using PaperSizeUniTest = pftest::CoreSizeTest<CFeature_PaperSize_Uni>;
 
 // ---- master units ---------------------------------------------------------------------
 
@@ -58,8 +48,8 @@ class MasterUnitsTest : public PaperSizeUniTest,
 
 TEST_P(MasterUnitsTest, ConvertsWithTheFirstNumber) {
   const MasterUnitsCase& c = GetParam();
-  m_mgr.keywords["*MasterUnits:"] = c.keyword;
-  auto paper = NewPaperSize<CFeature_PaperSize_Uni>();
+  m_scripted.keywords["*MasterUnits:"] = c.keyword;
+  auto paper = NewPaperSize();
   EXPECT_EQ(paper->GetMasterUnits(), c.units);
   EXPECT_EQ(paper->MasterUnitsToMicrons(c.value), c.microns);
 }
@@ -68,12 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Units, MasterUnitsTest, ::testing::ValuesIn(kMasterUnit
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaperSizeUniTest, MasterUnitsAreReadOnce) {
-  auto paper = NewPaperSize<CFeature_PaperSize_Uni>();
+  auto paper = NewPaperSize();
   EXPECT_EQ(paper->GetMasterUnits(), 600);  // the sample description's own
-  m_mgr.keywords["*MasterUnits:"] = "(1200,1200)";
+  m_scripted.keywords["*MasterUnits:"] = "(1200,1200)";
   EXPECT_EQ(paper->GetMasterUnits(), 600);
-  m_mgr.keywords["*MasterUnits:"] = std::nullopt;
-  auto fresh = NewPaperSize<CFeature_PaperSize_Uni>();
+  m_scripted.keywords["*MasterUnits:"] = std::nullopt;
+  auto fresh = NewPaperSize();
   EXPECT_EQ(fresh->GetMasterUnits(), 1200);
   EXPECT_EQ(fresh->GetMasterUnits(), 1200);
 }
@@ -99,19 +89,20 @@ const SizeCase kSizeCases[] = {
 TEST_F(PaperSizeUniTest, TheFactoryMakesTheUnidrvClass) {
   EXPECT_NE(HeldPaperSize<CFeature_PaperSize_Uni>(), nullptr);
   EXPECT_EQ(HeldPaperSize<CFeature_PaperSize_PS>(), nullptr);
-  EXPECT_EQ(Options(Paper(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
-            (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
+  EXPECT_EQ(
+      Options(PaperSize(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
+      (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
 }
 
 TEST_F(PaperSizeUniTest, StandardSizesComeFromTheGpdKeywordsInMasterUnits) {
   for (const SizeCase& c : kSizeCases) {
     SCOPED_TRACE(c.option);
-    EXPECT_EQ(Number(Paper(), c.option, "FormID"), c.formId);
-    EXPECT_EQ(WideText(Paper(), c.option, "FormName"), c.formName);
-    EXPECT_EQ(Values(Paper(), c.option, "PaperDimension"), c.dimension);
-    EXPECT_EQ(Values(Paper(), c.option, "ImageableArea"), c.area);
+    EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
+    EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
+    EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
+    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
     // Recomputed from the keywords at every question.
-    EXPECT_EQ(Values(Paper(), c.option, "ImageableArea"), c.area);
+    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
   }
 }
 
@@ -120,19 +111,19 @@ TEST_F(PaperSizeUniTest, ASizeWithoutPrintableOriginOrAreaKeepsTheFormsArea) {
   const Longs whole{0, 297000, 210000, 0};
   for (const char* keyword : {"*PrintableOrigin:", "*PrintableArea:"}) {
     SCOPED_TRACE(keyword);
-    m_mgr.withheld = {std::string("A4 ") + keyword};
-    auto paper = NewPaperSize<CFeature_PaperSize_Uni>();
+    m_scripted.withheld = {std::string("A4 ") + keyword};
+    auto paper = NewPaperSize();
     EXPECT_EQ(Values(*paper, "A4", "ImageableArea"), whole);
   }
-  m_mgr.withheld = {"A4 *PageDimensions:"};
-  auto paper = NewPaperSize<CFeature_PaperSize_Uni>();
+  m_scripted.withheld = {"A4 *PageDimensions:"};
+  auto paper = NewPaperSize();
   EXPECT_EQ(Values(*paper, "A4", "PaperDimension"), (Longs{210000, 297000}));
 }
 
 TEST_F(PaperSizeUniTest, AFormTakesTheCustomSizesPrintableOrigin) {
   // The printer's own form "TQ Postcard" (100 x 148 mm) is the 119th of the database.
-  ASSERT_EQ(WideText(Paper(), "QVC_119", "FormName"), u"TQ Postcard");
-  EXPECT_EQ(Values(Paper(), "QVC_119", "ImageableArea"),
+  ASSERT_EQ(WideText(PaperSize(), "QVC_119", "FormName"), u"TQ Postcard");
+  EXPECT_EQ(Values(PaperSize(), "QVC_119", "ImageableArea"),
             (Longs{4233, 148000 - 4233, 100000 - 4233, 4233}));
 }
 
@@ -159,11 +150,11 @@ class CustomAreaTest : public PaperSizeUniTest, public ::testing::WithParamInter
 TEST_P(CustomAreaTest, CentresThePrintableWidthWhenItLeavesWiderMargins) {
   const CustomCase& c = GetParam();
   Settings() = {{"CustomPageWidth", c.width}, {"CustomPageLength", c.length}};
-  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormID"), 256);
-  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormType"), 3);
-  EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"),
+  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormID"), 256);
+  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormType"), 3);
+  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"),
             (Longs{std::atoi(c.width) * 100, std::atoi(c.length) * 100}));
-  EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"), c.area);
+  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"), c.area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Custom, CustomAreaTest, ::testing::ValuesIn(kCustomCases),
@@ -173,15 +164,15 @@ TEST_F(PaperSizeUniTest, ACustomSizeWithoutItsPrintableOriginHasNoGeometry) {
   for (const char* keyword :
        {"*CustPrintableOriginX:", "*CustPrintableOriginY:", "*MaxPrintableWidth:"}) {
     SCOPED_TRACE(keyword);
-    m_mgr.withheld = {std::string("SpecifySize ") + keyword};
-    EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"), Longs{});
-    EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"), Longs{});
-    EXPECT_EQ(Paper().GetCustomSizeAttributeMicrons(keyword), 0u);
+    m_scripted.withheld = {std::string("SpecifySize ") + keyword};
+    EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"), Longs{});
+    EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"), Longs{});
+    EXPECT_EQ(PaperSize().GetCustomSizeAttributeMicrons(keyword), 0u);
   }
-  m_mgr.withheld.clear();
-  EXPECT_EQ(Paper().GetCustomPrintableOriginX(), 4233u);
-  EXPECT_EQ(Paper().GetCustomPrintableOriginY(), 4233u);
-  EXPECT_EQ(Paper().GetMaxPrintableWidth(), 296333u);
+  m_scripted.withheld.clear();
+  EXPECT_EQ(PaperSize().GetCustomPrintableOriginX(), 4233u);
+  EXPECT_EQ(PaperSize().GetCustomPrintableOriginY(), 4233u);
+  EXPECT_EQ(PaperSize().GetMaxPrintableWidth(), 296333u);
 }
 
 TEST_F(PaperSizeUniTest, WritingTheCustomSizeStoresAUserSize) {
@@ -189,8 +180,9 @@ TEST_F(PaperSizeUniTest, WritingTheCustomSizeStoresAUserSize) {
   Devmode()->dmFields |= 0x10000;  // the form name is set
   const PRINT_FEATURE_OPTION pair{"PaperSize", "SpecifySize"};
   DWORD written = 0, result = 0;
-  ASSERT_EQ(m_mgr.SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
-            S_OK);
+  ASSERT_EQ(
+      PaperSize().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
+      S_OK);
   EXPECT_EQ(Devmode()->dmPaperSize, 256);
   EXPECT_EQ(Devmode()->dmPaperWidth, 2159);
   EXPECT_EQ(Devmode()->dmPaperLength, 2794);
@@ -202,12 +194,12 @@ TEST_F(PaperSizeUniTest, ADevmodeWithTheUserPaperNumberReadsAsTheCustomSize) {
   // Nothing has been loaded: the description feature's reading answers, then the number.
   Devmode()->dmPaperSize = 256;
   const char* option = nullptr;
-  ASSERT_EQ(m_mgr.GetOptionInDevmode(Devmode(), DevmodeSize(), "PaperSize", &option), S_OK);
+  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STREQ(option, "SpecifySize");
   Devmode()->dmPaperSize = 9;
   const char* unchanged = "(unchanged)";
   option = unchanged;
-  ASSERT_EQ(m_mgr.GetOptionInDevmode(Devmode(), DevmodeSize(), "PaperSize", &option), S_OK);
+  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STRNE(option, "SpecifySize");
 }
 
@@ -243,7 +235,7 @@ class MarginsTest : public PaperSizeUniTest, public ::testing::WithParamInterfac
 
 TEST_P(MarginsTest, GiveTheImageableAreaOfAStandardSize) {
   Settings() = GetParam().settings;
-  EXPECT_EQ(Values(Paper(), "A4", "ImageableArea"), GetParam().area);
+  EXPECT_EQ(Values(PaperSize(), "A4", "ImageableArea"), GetParam().area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MarginsTest, ::testing::ValuesIn(kMarginsCases),
@@ -300,7 +292,7 @@ TEST_P(MarginsPrefixTest, NamesTheEntryOfTheRecordsSize) {
     FormEntry entry;
     entry.optionName = option;
     std::string got;
-    Paper().GetMarginsSettingPrefix(&got, entry);
+    PaperSize().GetMarginsSettingPrefix(&got, entry);
     EXPECT_EQ(got, prefix) << option;
   }
 }
@@ -321,13 +313,13 @@ TEST_F(PaperSizeUniTest, AnEntrysMarginsApplyToItsSizeOnly) {
                 {"Margins_Right", "20"},
                 {"Margins_Top", "30"},
                 {"Margins_Bottom", "40"}};
-  EXPECT_EQ(Values(Paper(), "A4", "ImageableArea"),
+  EXPECT_EQ(Values(PaperSize(), "A4", "ImageableArea"),
             (Longs{10000, 296968 - 13000, 209973 - 11000, 12000}));
   // A5 has no entry: the other sizes' margins.
-  EXPECT_EQ(Values(Paper(), "A5", "ImageableArea"),
+  EXPECT_EQ(Values(PaperSize(), "A5", "ImageableArea"),
             (Longs{1000, 209973 - 4000, 147997 - 2000, 3000}));
   // LETTER's entry 1 gives no margins of its own: all 0.
-  EXPECT_EQ(Values(Paper(), "LETTER", "ImageableArea"), (Longs{0, 279400, 215900, 0}));
+  EXPECT_EQ(Values(PaperSize(), "LETTER", "ImageableArea"), (Longs{0, 279400, 215900, 0}));
 }
 
 }  // namespace

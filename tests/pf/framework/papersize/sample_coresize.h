@@ -1,9 +1,8 @@
 // tests/pf/framework/papersize/sample_coresize.h - "PaperSize" of the sample printer's core
 // A reset host with the sample printer on one core, its public DEVMODE and core helper,
-// and a manager over the stand-in description model, initialised in UI mode: its
-// "PaperSize" is the class of that core. Settings the sample description does not hold
-// (the margins), global keywords and withheld option keywords answer from maps the test
-// fills; everything else is the manager's own answer.
+// and a manager over the stand-in description model, initialised in UI mode (its own
+// "PaperSize" is the class of that core). The test's own feature of that class is made
+// for a manager that answers what the sample description does not hold from maps.
 #pragma once
 
 #include "qvpf/corekind.h"
@@ -11,6 +10,7 @@
 #include "qvpf/forms.h"
 #include "qvpf/papersize_core.h"
 #include "mgr/standin_models.h"
+#include "support/fake_devicemodelmgr.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/spooler.h"
@@ -21,18 +21,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pftest {
 
-class CoreSizeManager : public mgrtest::TestManager {
+/// The manager a test's own "PaperSize" is made for: it answers from maps the settings the
+/// sample description does not hold (the margins), global keywords and withheld option
+/// keywords of "PaperSize", and hands everything else the feature asks to \p target.
+class CoreSizeManager : public FakeDeviceModelMgr {
  public:
+  explicit CoreSizeManager(Qvpf::IDeviceModelMgr& target) : m_target(target) {}
+
   std::map<std::string, std::string> settings;  ///< feature -> current option
   /// Global keyword -> its text, or none for a keyword the description lacks.
   std::map<std::string, std::optional<std::string>> keywords;
@@ -43,7 +50,7 @@ class CoreSizeManager : public mgrtest::TestManager {
       *option = value->c_str();
       return S_OK;
     }
-    return TestManager::GetOption(feature, option);
+    return m_target.GetOption(feature, option);
   }
   HRESULT GetOptionInDevmode(const DEVMODEW* devmode, DWORD size, const char* feature,
                              const char** option) override {
@@ -51,11 +58,23 @@ class CoreSizeManager : public mgrtest::TestManager {
       *option = value->c_str();
       return S_OK;
     }
-    return TestManager::GetOptionInDevmode(devmode, size, feature, option);
+    return m_target.GetOptionInDevmode(devmode, size, feature, option);
+  }
+  HRESULT GetOptionString(const std::string& feature, std::string& value) override {
+    const std::string* setting = Setting(feature.c_str());
+    if (setting == nullptr) return m_target.GetOptionString(feature, value);
+    value = *setting;
+    return S_OK;
+  }
+  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
+    const std::string* setting = Setting(feature.c_str());
+    if (setting == nullptr) return m_target.GetOptionInt(feature, value);
+    value = std::atoi(setting->c_str());
+    return S_OK;
   }
   HRESULT GetKeywordString(const std::string& keyword, std::string& value) override {
     const auto it = keywords.find(keyword);
-    if (it == keywords.end()) return TestManager::GetKeywordString(keyword, value);
+    if (it == keywords.end()) return m_target.GetKeywordString(keyword, value);
     if (!it->second) return E_FAIL;
     value = *it->second;
     return S_OK;
@@ -66,22 +85,51 @@ class CoreSizeManager : public mgrtest::TestManager {
         withheld.count(std::string(option) + " " + keyword) != 0) {
       return E_FAIL;
     }
-    return TestManager::GetOptionAttribute(feature, option, keyword, type, value, size);
+    return m_target.GetOptionAttribute(feature, option, keyword, type, value, size);
   }
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    return m_target.GetFeatureKeywordValue(feature, keyword, values);
+  }
+  HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD size, const char* feature,
+                             const char* option) override {
+    return m_target.SetOptionInDevmode(devmode, size, feature, option);
+  }
+  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
+    return m_target.SetOptionString(feature, option);
+  }
+  HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override {
+    return m_target.SetOptionWide(feature, option);
+  }
+  HANDLE GetPrinterHandle() override { return m_target.GetPrinterHandle(); }
+  Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override {
+    return m_target.GetDeviceDescription();
+  }
+  int32_t GetCurrentStoreKind() override { return m_target.GetCurrentStoreKind(); }
+  bool IsUIMode() override { return m_target.IsUIMode(); }
+  bool IsDevmodeEmulationEnabled() override { return m_target.IsDevmodeEmulationEnabled(); }
+  bool IsDriverCustomized() override { return m_target.IsDriverCustomized(); }
 
  private:
   const std::string* Setting(const char* feature) const {
     const auto it = feature != nullptr ? settings.find(feature) : settings.end();
     return it != settings.end() ? &it->second : nullptr;
   }
+
+  Qvpf::IDeviceModelMgr& m_target;
 };
 
 /// The 32-bit values of a size (width, length) or an area (left, bottom, right, top).
 using Longs = std::vector<LONG>;
 
+/// The sample printer on the core of \p Paper, with a feature of that class made for a
+/// CoreSizeManager over the initialised manager.
+template <class Paper>
 class CoreSizeTest : public ::testing::Test {
  protected:
-  explicit CoreSizeTest(host::CoreDriver core) : m_core(core) {}
+  static constexpr host::CoreDriver kCore = std::is_same_v<Paper, Qvpf::CFeature_PaperSize_PS>
+                                                ? host::CoreDriver::PScript5
+                                                : host::CoreDriver::Unidrv;
 
   void SetUp() override {
     host::resetAll();
@@ -112,6 +160,7 @@ class CoreSizeTest : public ::testing::Test {
     ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   }
   void TearDown() override {
+    m_paper.reset();
     Qvpf::CForm::ResetProcessState();
     if (m_coreHelper != nullptr) m_coreHelper->Release();
     if (m_helper != nullptr) m_helper->Release();
@@ -119,25 +168,26 @@ class CoreSizeTest : public ::testing::Test {
     Qvpf::SetCoreKind(Qvpf::kCoreKindNone);
   }
 
-  /// The description's "PaperSize" node.
-  Qvpf::VnfNodeHandle PaperSizeNode() {
+  /// A new feature over the description's "PaperSize" and \p models (the manager's when
+  /// null), made for the scripted manager.
+  std::unique_ptr<Paper> NewPaperSize(Qvpf::CDeviceModelContainer* models = nullptr) {
     Qvpf::VnfNodeHandle node;
     EXPECT_EQ(m_desc->FindKeywordValue(nullptr, &node, "*Feature:", "PaperSize"), S_OK);
-    return node;
+    return std::make_unique<Paper>(&m_scripted,
+                                   models != nullptr ? models : m_mgr.GetDeviceModels(),
+                                   m_desc->GetNodeValue(&node), node, 1);
   }
-  /// A new feature of class \p T over the description's "PaperSize" and \p models (the
-  /// manager's when null), beside the manager's own.
-  template <class T>
-  std::unique_ptr<T> NewPaperSize(Qvpf::CDeviceModelContainer* models = nullptr) {
-    const Qvpf::VnfNodeHandle node = PaperSizeNode();
-    return std::make_unique<T>(&m_mgr, models != nullptr ? models : m_mgr.GetDeviceModels(),
-                               m_desc->GetNodeValue(&node), node, 1);
+  /// The test's feature, made at first use.
+  Paper& PaperSize() {
+    if (m_paper == nullptr) m_paper = NewPaperSize();
+    return *m_paper;
   }
   /// The manager's own "PaperSize" as class \p T; null when it is another class.
   template <class T>
   T* HeldPaperSize() {
     return dynamic_cast<T*>(m_mgr.FindFeature("PaperSize"));
   }
+  std::map<std::string, std::string>& Settings() { return m_scripted.settings; }
 
   /// The values of a size or area answer of \p feature's \p option; empty when it fails.
   static Longs Values(Qvpf::CFeature& feature, const char* option, const char* attribute) {
@@ -180,13 +230,15 @@ class CoreSizeTest : public ::testing::Test {
   DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(m_devmode.data()); }
   DWORD DevmodeSize() const { return static_cast<DWORD>(m_devmode.size()); }
 
-  host::CoreDriver m_core;
+  host::CoreDriver m_core = kCore;
   HANDLE m_printer = nullptr;
   IUnknown* m_helper = nullptr;
   IPrintCoreHelper* m_coreHelper = nullptr;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_desc;
   std::vector<uint8_t> m_devmode;
-  CoreSizeManager m_mgr;
+  mgrtest::TestManager m_mgr;
+  CoreSizeManager m_scripted{m_mgr};
+  std::unique_ptr<Paper> m_paper;
 };
 
 }  // namespace pftest

@@ -69,42 +69,20 @@ class PaperSizePsTest : public pftest::CoreSizeTest<CFeature_PaperSize_PS> {
   CDeviceModelContainer m_models;
 };
 
-TEST_F(PaperSizePsTest, TheFactoryMakesThePostScriptClass) {
-  EXPECT_NE(HeldPaperSize<CFeature_PaperSize_PS>(), nullptr);
-  EXPECT_EQ(HeldPaperSize<CFeature_PaperSize_Uni>(), nullptr);
-  EXPECT_EQ(
-      Options(PaperSize(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
-      (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
-}
+TEST_F(PaperSizePsTest, TheFactoryMakesThePostScriptClass) { ExpectTheFactorysClass(); }
 
 // ---- the sample's sizes -----------------------------------------------------------------
 
-struct SizeCase {
-  const char* option;
-  LONG formId;
-  const char16_t* formName;
-  Longs dimension;  // PaperDimension
-  Longs area;       // left, bottom, right, top from the top-left corner
-};
-
 // A4 "595 842", ImageableArea "12 12 583 830"; Letter "612 792", "12 12 600 780"; A5
 // "420 595", "12 12 408 583" (points: llx lly urx ury). 12 points are 4233.
-const SizeCase kSizeCases[] = {
+const std::vector<pftest::StandardSize> kSizes = {
     {"A4", 9, u"A4", {209903, 297039}, {4233, 297039 - 4233, 205669, 297039 - 292806}},
     {"LETTER", 1, u"Letter", {215900, 279400}, {4233, 279400 - 4233, 211667, 279400 - 275167}},
     // The rounded points leave the top and bottom edges one micrometre apart.
     {"A5", 11, u"A5", {148167, 209903}, {4233, 209903 - 4233, 143933, 209903 - 205669}},
 };
 
-TEST_F(PaperSizePsTest, StandardSizesComeFromTheCoresPpdAnswers) {
-  for (const SizeCase& c : kSizeCases) {
-    SCOPED_TRACE(c.option);
-    EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
-    EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
-    EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
-    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
-  }
-}
+TEST_F(PaperSizePsTest, StandardSizesComeFromTheCoresPpdAnswers) { ExpectStandardSizes(kSizes); }
 
 TEST_F(PaperSizePsTest, TheCoresImageableAreaIsTurnedToTheTopLeftCorner) {
   ScriptedPpdModel* core = UseOwnModels();

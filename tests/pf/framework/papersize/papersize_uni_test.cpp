@@ -70,40 +70,18 @@ TEST_F(PaperSizeUniTest, MasterUnitsAreReadOnce) {
 
 // ---- the sample's sizes -----------------------------------------------------------------
 
-struct SizeCase {
-  const char* option;
-  LONG formId;
-  const char16_t* formName;
-  Longs dimension;  // "*PageDimensions:"
-  Longs area;       // "*PrintableOrigin:" (100,100) and "*PrintableArea:"
-};
-
 // A4 (4960,7015) area (4760,6815); LETTER (5100,6600) area (4900,6400); A5 (3496,4960)
 // area (3296,4760); the origin 100 is 4233.
-const SizeCase kSizeCases[] = {
+const std::vector<pftest::StandardSize> kSizes = {
     {"A4", 9, u"A4", {209973, 296968}, {4233, 4233 + 288501, 4233 + 201506, 4233}},
     {"LETTER", 1, u"Letter", {215900, 279400}, {4233, 4233 + 270933, 4233 + 207433, 4233}},
     {"A5", 11, u"A5", {147997, 209973}, {4233, 4233 + 201506, 4233 + 139530, 4233}},
 };
 
-TEST_F(PaperSizeUniTest, TheFactoryMakesTheUnidrvClass) {
-  EXPECT_NE(HeldPaperSize<CFeature_PaperSize_Uni>(), nullptr);
-  EXPECT_EQ(HeldPaperSize<CFeature_PaperSize_PS>(), nullptr);
-  EXPECT_EQ(
-      Options(PaperSize(), kPaperSelectFixed | kPaperSelectCustom | kPaperSelectNoMacroFilter),
-      (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
-}
+TEST_F(PaperSizeUniTest, TheFactoryMakesTheUnidrvClass) { ExpectTheFactorysClass(); }
 
 TEST_F(PaperSizeUniTest, StandardSizesComeFromTheGpdKeywordsInMasterUnits) {
-  for (const SizeCase& c : kSizeCases) {
-    SCOPED_TRACE(c.option);
-    EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
-    EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
-    EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
-    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
-    // Recomputed from the keywords at every question.
-    EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
-  }
+  ExpectStandardSizes(kSizes);
 }
 
 TEST_F(PaperSizeUniTest, ASizeWithoutPrintableOriginOrAreaKeepsTheFormsArea) {

@@ -122,6 +122,15 @@ class CoreSizeManager : public FakeDeviceModelMgr {
 /// The 32-bit values of a size (width, length) or an area (left, bottom, right, top).
 using Longs = std::vector<LONG>;
 
+/// What a standard size of the sample answers.
+struct StandardSize {
+  const char* option;
+  LONG formId;
+  const char16_t* formName;
+  Longs dimension;  ///< "PaperDimension"
+  Longs area;       ///< "ImageableArea": left, bottom, right, top from the top-left corner
+};
+
 /// The sample printer on the core of \p Paper, with a feature of that class made for a
 /// CoreSizeManager over the initialised manager.
 template <class Paper>
@@ -188,6 +197,26 @@ class CoreSizeTest : public ::testing::Test {
     return dynamic_cast<T*>(m_mgr.FindFeature("PaperSize"));
   }
   std::map<std::string, std::string>& Settings() { return m_scripted.settings; }
+
+  /// The factory made the manager's "PaperSize" of class \p Paper; it offers the
+  /// sample's sizes and the custom size.
+  void ExpectTheFactorysClass() {
+    EXPECT_NE(HeldPaperSize<Paper>(), nullptr);
+    EXPECT_EQ(Options(PaperSize(), Qvpf::kPaperSelectFixed | Qvpf::kPaperSelectCustom |
+                                       Qvpf::kPaperSelectNoMacroFilter),
+              (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
+  }
+  /// Each size's answers; the area twice, as it is recomputed at every question.
+  void ExpectStandardSizes(const std::vector<StandardSize>& sizes) {
+    for (const StandardSize& c : sizes) {
+      SCOPED_TRACE(c.option);
+      EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
+      EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
+      EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
+      EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
+      EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
+    }
+  }
 
   /// The values of a size or area answer of \p feature's \p option; empty when it fails.
   static Longs Values(Qvpf::CFeature& feature, const char* option, const char* attribute) {

@@ -99,30 +99,30 @@ TEST_F(PaperSizePsTest, TheCoresImageableAreaIsTurnedToTheTopLeftCorner) {
 
 TEST_F(PaperSizePsTest, FormsAreMatchedByTheCoresDisplayNameInDatabaseOrder) {
   std::u16string name;
-  ASSERT_TRUE(PaperSize().GetFormNameOfOption("LETTER", &name));
+  ASSERT_TRUE(Paper().GetFormNameOfOption("LETTER", &name));
   EXPECT_EQ(name, u"Letter");
   FORM_INFO_1W forms[3] = {};
   const char16_t* names[] = {u"Letter", u"A4", u"A4"};
   for (int i = 0; i < 3; ++i) forms[i].pName = const_cast<LPWSTR>(names[i]);
-  EXPECT_EQ(PaperSize().FindFormIndex("LETTER", forms, 3), 0u);
-  EXPECT_EQ(PaperSize().FindFormIndex("A4", forms, 3), 1u);  // the first of the two
-  EXPECT_EQ(PaperSize().FindFormIndex("A5", forms, 3), 3u);
-  EXPECT_EQ(PaperSize().FindFormIndex("NoSuchSize", forms, 3), 3u);  // no core name
-  EXPECT_FALSE(PaperSize().GetFormNameOfOption("NoSuchSize", &name));
+  EXPECT_EQ(Paper().FindFormIndex("LETTER", forms, 3), 0u);
+  EXPECT_EQ(Paper().FindFormIndex("A4", forms, 3), 1u);  // the first of the two
+  EXPECT_EQ(Paper().FindFormIndex("A5", forms, 3), 3u);
+  EXPECT_EQ(Paper().FindFormIndex("NoSuchSize", forms, 3), 3u);  // no core name
+  EXPECT_FALSE(Paper().GetFormNameOfOption("NoSuchSize", &name));
 }
 
 // ---- the custom size and forms ----------------------------------------------------------
 
 TEST_F(PaperSizePsTest, TheCustomSizeAndFormsTakeTheHardwareMargins) {
   // HWMargins "12 12 12 12" points.
-  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormID"), 32767);
-  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormType"), 3);
-  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"), (Longs{210000, 297000}));
-  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"),
+  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormID"), 32767);
+  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormType"), 3);
+  EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"), (Longs{210000, 297000}));
+  EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"),
             (Longs{4233, 297000 - 4233, 210000 - 4233, 4233}));
   // The printer's own form "TQ Postcard" (100 x 148 mm) is the 119th of the database.
-  ASSERT_EQ(WideText(PaperSize(), "QVC_119", "FormName"), u"TQ Postcard");
-  EXPECT_EQ(Values(PaperSize(), "QVC_119", "ImageableArea"),
+  ASSERT_EQ(WideText(Paper(), "QVC_119", "FormName"), u"TQ Postcard");
+  EXPECT_EQ(Values(Paper(), "QVC_119", "ImageableArea"),
             (Longs{4233, 148000 - 4233, 100000 - 4233, 4233}));
 }
 
@@ -156,9 +156,8 @@ class CustomTextTest : public PaperSizePsTest,
 TEST_P(CustomTextTest, TheCustomSizeIsWrittenInWholePoints) {
   const CustomTextCase& c = GetParam();
   DWORD result = 0;
-  ASSERT_EQ(
-      PaperSize().SetCustomSizeInDevmode(Devmode(), DevmodeSize(), c.width, c.length, &result),
-      S_OK);
+  ASSERT_EQ(Paper().SetCustomSizeInDevmode(Devmode(), DevmodeSize(), c.width, c.length, &result),
+            S_OK);
   EXPECT_EQ(CoreOption("PageSize"), "CustomPageSize");
   EXPECT_EQ(CoreOption("%CustomPageSize"), c.text);
 }
@@ -171,11 +170,11 @@ TEST_F(PaperSizePsTest, WritingTheCustomSizeGoesThroughTheCoreAndReadsBack) {
   const PRINT_FEATURE_OPTION pair{"PaperSize", "SpecifySize"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(
-      PaperSize().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
+      Paper().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
       S_OK);
   EXPECT_EQ(CoreOption("%CustomPageSize"), "595 842 0 0 ShortEdge");
   const char* option = nullptr;
-  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
+  ASSERT_EQ(Paper().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STREQ(option, "SpecifySize");
 }
 

@@ -100,8 +100,8 @@ TEST_F(PaperSizeUniTest, ASizeWithoutPrintableOriginOrAreaKeepsTheFormsArea) {
 
 TEST_F(PaperSizeUniTest, AFormTakesTheCustomSizesPrintableOrigin) {
   // The printer's own form "TQ Postcard" (100 x 148 mm) is the 119th of the database.
-  ASSERT_EQ(WideText(PaperSize(), "QVC_119", "FormName"), u"TQ Postcard");
-  EXPECT_EQ(Values(PaperSize(), "QVC_119", "ImageableArea"),
+  ASSERT_EQ(WideText(Paper(), "QVC_119", "FormName"), u"TQ Postcard");
+  EXPECT_EQ(Values(Paper(), "QVC_119", "ImageableArea"),
             (Longs{4233, 148000 - 4233, 100000 - 4233, 4233}));
 }
 
@@ -128,11 +128,11 @@ class CustomAreaTest : public PaperSizeUniTest, public ::testing::WithParamInter
 TEST_P(CustomAreaTest, CentresThePrintableWidthWhenItLeavesWiderMargins) {
   const CustomCase& c = GetParam();
   Settings() = {{"CustomPageWidth", c.width}, {"CustomPageLength", c.length}};
-  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormID"), 256);
-  EXPECT_EQ(Number(PaperSize(), "SpecifySize", "FormType"), 3);
-  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"),
+  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormID"), 256);
+  EXPECT_EQ(Number(Paper(), "SpecifySize", "FormType"), 3);
+  EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"),
             (Longs{std::atoi(c.width) * 100, std::atoi(c.length) * 100}));
-  EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"), c.area);
+  EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"), c.area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Custom, CustomAreaTest, ::testing::ValuesIn(kCustomCases),
@@ -143,14 +143,14 @@ TEST_F(PaperSizeUniTest, ACustomSizeWithoutItsPrintableOriginHasNoGeometry) {
        {"*CustPrintableOriginX:", "*CustPrintableOriginY:", "*MaxPrintableWidth:"}) {
     SCOPED_TRACE(keyword);
     m_scripted.withheld = {std::string("SpecifySize ") + keyword};
-    EXPECT_EQ(Values(PaperSize(), "SpecifySize", "PaperDimension"), Longs{});
-    EXPECT_EQ(Values(PaperSize(), "SpecifySize", "ImageableArea"), Longs{});
-    EXPECT_EQ(PaperSize().GetCustomSizeAttributeMicrons(keyword), 0u);
+    EXPECT_EQ(Values(Paper(), "SpecifySize", "PaperDimension"), Longs{});
+    EXPECT_EQ(Values(Paper(), "SpecifySize", "ImageableArea"), Longs{});
+    EXPECT_EQ(Paper().GetCustomSizeAttributeMicrons(keyword), 0u);
   }
   m_scripted.withheld.clear();
-  EXPECT_EQ(PaperSize().GetCustomPrintableOriginX(), 4233u);
-  EXPECT_EQ(PaperSize().GetCustomPrintableOriginY(), 4233u);
-  EXPECT_EQ(PaperSize().GetMaxPrintableWidth(), 296333u);
+  EXPECT_EQ(Paper().GetCustomPrintableOriginX(), 4233u);
+  EXPECT_EQ(Paper().GetCustomPrintableOriginY(), 4233u);
+  EXPECT_EQ(Paper().GetMaxPrintableWidth(), 296333u);
 }
 
 TEST_F(PaperSizeUniTest, WritingTheCustomSizeStoresAUserSize) {
@@ -159,7 +159,7 @@ TEST_F(PaperSizeUniTest, WritingTheCustomSizeStoresAUserSize) {
   const PRINT_FEATURE_OPTION pair{"PaperSize", "SpecifySize"};
   DWORD written = 0, result = 0;
   ASSERT_EQ(
-      PaperSize().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
+      Paper().SetOptionsInDevmode(Devmode(), DevmodeSize(), TRUE, &pair, 1, &written, &result),
       S_OK);
   EXPECT_EQ(Devmode()->dmPaperSize, 256);
   EXPECT_EQ(Devmode()->dmPaperWidth, 2159);
@@ -172,12 +172,12 @@ TEST_F(PaperSizeUniTest, ADevmodeWithTheUserPaperNumberReadsAsTheCustomSize) {
   // Nothing has been loaded: the description feature's reading answers, then the number.
   Devmode()->dmPaperSize = 256;
   const char* option = nullptr;
-  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
+  ASSERT_EQ(Paper().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STREQ(option, "SpecifySize");
   Devmode()->dmPaperSize = 9;
   const char* unchanged = "(unchanged)";
   option = unchanged;
-  ASSERT_EQ(PaperSize().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
+  ASSERT_EQ(Paper().GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
   EXPECT_STRNE(option, "SpecifySize");
 }
 
@@ -213,7 +213,7 @@ class MarginsTest : public PaperSizeUniTest, public ::testing::WithParamInterfac
 
 TEST_P(MarginsTest, GiveTheImageableAreaOfAStandardSize) {
   Settings() = GetParam().settings;
-  EXPECT_EQ(Values(PaperSize(), "A4", "ImageableArea"), GetParam().area);
+  EXPECT_EQ(Values(Paper(), "A4", "ImageableArea"), GetParam().area);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MarginsTest, ::testing::ValuesIn(kMarginsCases),
@@ -270,7 +270,7 @@ TEST_P(MarginsPrefixTest, NamesTheEntryOfTheRecordsSize) {
     FormEntry entry;
     entry.optionName = option;
     std::string got;
-    PaperSize().GetMarginsSettingPrefix(&got, entry);
+    Paper().GetMarginsSettingPrefix(&got, entry);
     EXPECT_EQ(got, prefix) << option;
   }
 }
@@ -291,13 +291,13 @@ TEST_F(PaperSizeUniTest, AnEntrysMarginsApplyToItsSizeOnly) {
                 {"Margins_Right", "20"},
                 {"Margins_Top", "30"},
                 {"Margins_Bottom", "40"}};
-  EXPECT_EQ(Values(PaperSize(), "A4", "ImageableArea"),
+  EXPECT_EQ(Values(Paper(), "A4", "ImageableArea"),
             (Longs{10000, 296968 - 13000, 209973 - 11000, 12000}));
   // A5 has no entry: the other sizes' margins.
-  EXPECT_EQ(Values(PaperSize(), "A5", "ImageableArea"),
+  EXPECT_EQ(Values(Paper(), "A5", "ImageableArea"),
             (Longs{1000, 209973 - 4000, 147997 - 2000, 3000}));
   // LETTER's entry 1 gives no margins of its own: all 0.
-  EXPECT_EQ(Values(PaperSize(), "LETTER", "ImageableArea"), (Longs{0, 279400, 215900, 0}));
+  EXPECT_EQ(Values(Paper(), "LETTER", "ImageableArea"), (Longs{0, 279400, 215900, 0}));
 }
 
 }  // namespace

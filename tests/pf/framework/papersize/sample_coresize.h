@@ -1,23 +1,13 @@
 // tests/pf/framework/papersize/sample_coresize.h - "PaperSize" of the sample printer's core
-// A reset host with the sample printer on one core, its public DEVMODE and core helper,
-// and a manager over the stand-in description model, initialised in UI mode (its own
-// "PaperSize" is the class of that core). The test's own feature of that class is made
-// for a manager that answers what the sample description does not hold from maps.
+// The paper-size tests' sample printer on the core of one class (the manager's own
+// "PaperSize" is of that class), and the test's own feature of that class, made for a
+// manager that answers from maps what the sample description does not hold.
 #pragma once
 
-#include "qvpf/corekind.h"
-#include "qvpf/devicemodelmgr.h"
-#include "qvpf/forms.h"
 #include "qvpf/papersize_core.h"
-#include "mgr/standin_models.h"
+#include "papersize/sample_papersize.h"
 #include "support/fake_devicemodelmgr.h"
-#include "vnf/sample_desc.h"
 #include "win/error.h"
-#include "win/spooler.h"
-
-#include "host/host.h"
-#include "host/printcore.h"
-#include "host/sample_device.h"
 
 #include <gtest/gtest.h>
 
@@ -131,63 +121,32 @@ struct StandardSize {
   Longs area;       ///< "ImageableArea": left, bottom, right, top from the top-left corner
 };
 
-/// The sample printer on the core of \p Paper, with a feature of that class made for a
+/// The sample printer on the core of \p Feature, with a feature of that class made for a
 /// CoreSizeManager over the initialised manager.
-template <class Paper>
-class CoreSizeTest : public ::testing::Test {
+template <class Feature>
+class CoreSizeTest : public SamplePaperSizeTest {
  protected:
-  static constexpr host::CoreDriver kCore = std::is_same_v<Paper, Qvpf::CFeature_PaperSize_PS>
+  static constexpr host::CoreDriver kCore = std::is_same_v<Feature, Qvpf::CFeature_PaperSize_PS>
                                                 ? host::CoreDriver::PScript5
                                                 : host::CoreDriver::Unidrv;
 
-  void SetUp() override {
-    host::resetAll();
-    Qvpf::CForm::ResetProcessState();
-    host::installSampleDevice(m_core);
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
-    const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
-    m_desc->SetFolder(path);
-    m_helper = host::createCoreHelper(host::kSamplePrinterName);
-    ASSERT_NE(m_helper, nullptr);
-    m_devmode = host::defaultDevmode(host::kSamplePrinterName, m_core);
-    m_mgr.SetPrinterHandle(m_printer);
-    m_mgr.SetDeviceDescription(m_desc.get());
-    m_mgr.SetPublicDevmode(Devmode());
-    const bool unidrv = m_core == host::CoreDriver::Unidrv;
-    void* core = nullptr;
-    ASSERT_EQ(
-        m_helper->QueryInterface(unidrv ? IID_IPrintCoreHelperUni : IID_IPrintCoreHelperPS, &core),
-        S_OK);
-    m_coreHelper = static_cast<IPrintCoreHelper*>(core);
-    if (unidrv) {
-      m_mgr.SetCoreHelperUni(static_cast<IPrintCoreHelperUni*>(core));
-    } else {
-      m_mgr.SetCoreHelperPS(static_cast<IPrintCoreHelperPS*>(core));
-    }
-    ASSERT_EQ(m_mgr.Initialize(true), S_OK);
-  }
+  CoreSizeTest() : SamplePaperSizeTest(kCore) {}
   void TearDown() override {
     m_paper.reset();
-    Qvpf::CForm::ResetProcessState();
-    if (m_coreHelper != nullptr) m_coreHelper->Release();
-    if (m_helper != nullptr) m_helper->Release();
-    if (m_printer != nullptr) ClosePrinter(m_printer);
-    Qvpf::SetCoreKind(Qvpf::kCoreKindNone);
+    SamplePaperSizeTest::TearDown();
   }
 
   /// A new feature over the description's "PaperSize" and \p models (the manager's when
   /// null), made for the scripted manager.
-  std::unique_ptr<Paper> NewPaperSize(Qvpf::CDeviceModelContainer* models = nullptr) {
+  std::unique_ptr<Feature> NewPaperSize(Qvpf::CDeviceModelContainer* models = nullptr) {
     Qvpf::VnfNodeHandle node;
     EXPECT_EQ(m_desc->FindKeywordValue(nullptr, &node, "*Feature:", "PaperSize"), S_OK);
-    return std::make_unique<Paper>(&m_scripted,
-                                   models != nullptr ? models : m_mgr.GetDeviceModels(),
-                                   m_desc->GetNodeValue(&node), node, 1);
+    return std::make_unique<Feature>(&m_scripted,
+                                     models != nullptr ? models : m_mgr.GetDeviceModels(),
+                                     m_desc->GetNodeValue(&node), node, 1);
   }
   /// The test's feature, made at first use.
-  Paper& PaperSize() {
+  Feature& Paper() {
     if (m_paper == nullptr) m_paper = NewPaperSize();
     return *m_paper;
   }
@@ -198,23 +157,23 @@ class CoreSizeTest : public ::testing::Test {
   }
   std::map<std::string, std::string>& Settings() { return m_scripted.settings; }
 
-  /// The factory made the manager's "PaperSize" of class \p Paper; it offers the
+  /// The factory made the manager's "PaperSize" of class \p Feature; it offers the
   /// sample's sizes and the custom size.
   void ExpectTheFactorysClass() {
-    EXPECT_NE(HeldPaperSize<Paper>(), nullptr);
-    EXPECT_EQ(Options(PaperSize(), Qvpf::kPaperSelectFixed | Qvpf::kPaperSelectCustom |
-                                       Qvpf::kPaperSelectNoMacroFilter),
+    EXPECT_NE(HeldPaperSize<Feature>(), nullptr);
+    EXPECT_EQ(Options(Paper(), Qvpf::kPaperSelectFixed | Qvpf::kPaperSelectCustom |
+                                   Qvpf::kPaperSelectNoMacroFilter),
               (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
   }
   /// Each size's answers; the area twice, as it is recomputed at every question.
   void ExpectStandardSizes(const std::vector<StandardSize>& sizes) {
     for (const StandardSize& c : sizes) {
       SCOPED_TRACE(c.option);
-      EXPECT_EQ(Number(PaperSize(), c.option, "FormID"), c.formId);
-      EXPECT_EQ(WideText(PaperSize(), c.option, "FormName"), c.formName);
-      EXPECT_EQ(Values(PaperSize(), c.option, "PaperDimension"), c.dimension);
-      EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
-      EXPECT_EQ(Values(PaperSize(), c.option, "ImageableArea"), c.area);
+      EXPECT_EQ(Number(Paper(), c.option, "FormID"), c.formId);
+      EXPECT_EQ(WideText(Paper(), c.option, "FormName"), c.formName);
+      EXPECT_EQ(Values(Paper(), c.option, "PaperDimension"), c.dimension);
+      EXPECT_EQ(Values(Paper(), c.option, "ImageableArea"), c.area);
+      EXPECT_EQ(Values(Paper(), c.option, "ImageableArea"), c.area);
     }
   }
 
@@ -256,18 +215,8 @@ class CoreSizeTest : public ::testing::Test {
     return std::vector<std::string>(names, names + count);
   }
 
-  DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(m_devmode.data()); }
-  DWORD DevmodeSize() const { return static_cast<DWORD>(m_devmode.size()); }
-
-  host::CoreDriver m_core = kCore;
-  HANDLE m_printer = nullptr;
-  IUnknown* m_helper = nullptr;
-  IPrintCoreHelper* m_coreHelper = nullptr;
-  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_desc;
-  std::vector<uint8_t> m_devmode;
-  mgrtest::TestManager m_mgr;
   CoreSizeManager m_scripted{m_mgr};
-  std::unique_ptr<Paper> m_paper;
+  std::unique_ptr<Feature> m_paper;
 };
 
 }  // namespace pftest

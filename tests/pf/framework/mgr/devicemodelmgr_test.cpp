@@ -213,10 +213,10 @@ TEST_P(ManagerTest, KeywordAnswersInParts) {
 
   int32_t widthMax = 0, widthMin = 0, lengthMax = 0, lengthMin = 0;
   ASSERT_TRUE(m_mgr.GetCustomPageLimits(&widthMax, &widthMin, &lengthMax, &lengthMin));
-  EXPECT_EQ(widthMax, 29700);
-  EXPECT_EQ(widthMin, 9000);
-  EXPECT_EQ(lengthMax, 43200);
-  EXPECT_EQ(lengthMin, 14800);
+  EXPECT_EQ(widthMax, 297000);
+  EXPECT_EQ(widthMin, 90000);
+  EXPECT_EQ(lengthMax, 432000);
+  EXPECT_EQ(lengthMin, 148000);
 }
 
 TEST_P(ManagerTest, ImageableAreaComesTopBottomRightLeft) {

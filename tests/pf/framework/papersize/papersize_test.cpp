@@ -3,13 +3,16 @@
 #include "qvpf/papersize.h"
 
 #include "papersize/sample_papersize.h"
+#include "qvpf/codepage.h"
 #include "win/error.h"
 #include "win/system.h"
 
+#include "host/spooler.h"
 #include "host/system.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,8 +32,17 @@ class TablePaperSize : public CFeature_PaperSize {
 
   std::map<std::string, std::pair<int32_t, int32_t>> dimensions;
   std::map<std::string, std::u16string> formNames;
+  /// Replaces the description's "*dmPaperSize:" of an option.
+  std::map<std::string, int32_t> paperNumbers;
   std::vector<std::pair<int32_t, int32_t>> customWrites;
   bool customAreaKnown = true;
+  DWORD customNumber = 32767;
+
+  int32_t GetDmPaperSizeOfOption(const char* option) override {
+    auto it = paperNumbers.find(option);
+    return it != paperNumbers.end() ? it->second
+                                    : CFeature_PaperSize::GetDmPaperSizeOfOption(option);
+  }
 
   HRESULT SetCustomSizeInDevmode(DEVMODEW*, DWORD, int32_t width, int32_t length, DWORD*) override {
     customWrites.emplace_back(width, length);
@@ -54,10 +66,87 @@ class TablePaperSize : public CFeature_PaperSize {
     m_customArea = {1000, m_customLength - 2000, m_customWidth - 1000, 2000};
     return true;
   }
-  DWORD GetCustomPaperNumber() override { return 32767; }
+  DWORD GetCustomPaperNumber() override { return customNumber; }
 };
 
-class PaperSizeTest : public pftest::SamplePaperSizeTest {};
+/// The custom-page limits of the sample (tenths of a millimetre x 100).
+constexpr int32_t kWidthMin = 90000, kWidthMax = 297000, kLengthMin = 148000, kLengthMax = 432000;
+
+/// The sample printer under the Unidrv core with forms of its own and the feature under test.
+class PaperSizeTest : public pftest::SamplePaperSizeTest {
+ protected:
+  /// Adds a form to the spooler's database (before the forms are first used); \returns
+  /// its paper number, the 1-based position.
+  DWORD AddSpoolerForm(const std::u16string& name, LONG cx, LONG cy, RECTL area,
+                       DWORD flags = FORM_USER) {
+    std::u16string copy = name;
+    FORM_INFO_1W info{flags, copy.data(), {cx, cy}, area};
+    EXPECT_TRUE(AddFormW(m_printer, 1, reinterpret_cast<LPBYTE>(&info)));
+    return static_cast<DWORD>(host::forms().size());
+  }
+  DWORD AddSpoolerForm(const std::u16string& name, LONG cx, LONG cy) {
+    return AddSpoolerForm(name, cx, cy, {0, 0, cx, cy});
+  }
+  void AddLocalForm(const std::u16string& name, DWORD width, DWORD length) {
+    FormEntry e;
+    e.listKind = kLocalFormList;
+    e.formName = name;
+    e.width = width;
+    e.length = length;
+    ASSERT_TRUE(CForm::GetInstance(&m_mgr)->AddForm(e));
+  }
+  /// The forms of the sample's tests: two of each list inside the custom-page limits
+  /// (one exactly at them), and forms one micrometre outside.
+  void AddForms() {
+    AddSpoolerForm(u"Common In", 200000, 300000, {1000, 2000, 199000, 298000});
+    AddSpoolerForm(u"Common Edge", kWidthMax, kLengthMax);
+    AddSpoolerForm(u"Common Wide", kWidthMax + 1, 400000);
+    AddSpoolerForm(u"Common Short", 100000, kLengthMin - 1);
+    AddLocalForm(u"Local In", 100000, 150000);
+    AddLocalForm(u"Local Edge", kWidthMin, kLengthMin);
+    AddLocalForm(u"Local Narrow", kWidthMin - 1, 200000);
+  }
+
+  /// The option of the form record named \p form; empty when there is none.
+  static std::string OptionOf(TablePaperSize& f, const std::u16string& form) {
+    for (const FormEntry& r : f.GetFormRecords())
+      if (r.formName == form) return r.optionName;
+    return {};
+  }
+  /// The options of \p flags, forms written as "form " and their form name.
+  static Strings Options(TablePaperSize& f, DWORD flags) {
+    const char* const* names = nullptr;
+    DWORD count = 0;
+    if (f.GetOptionArray(&names, &count, flags) != S_OK) return {"(failed)"};
+    Strings out;
+    for (DWORD i = 0; i < count; ++i) {
+      std::string name = names[i];
+      for (const FormEntry& r : f.GetFormRecords())
+        if (r.optionName == name) name = "form " + WideToUtf8(r.formName);
+      out.push_back(name);
+    }
+    return out;
+  }
+  /// The 32-bit words of a typed answer; empty on failure.
+  static std::vector<LONG> Words(TablePaperSize& f, const char* option, const char* attribute,
+                                 DWORD* type = nullptr) {
+    DWORD t = 0, size = 0;
+    const BYTE* value = nullptr;
+    if (f.GetOptionAttribute(option, attribute, &t, &value, &size) != S_OK) return {};
+    if (type != nullptr) *type = t;
+    std::vector<LONG> words(size / 4);
+    std::memcpy(words.data(), value, words.size() * 4);
+    return words;
+  }
+  /// A wide-text answer; "(failed)" on failure.
+  static std::u16string Wide(TablePaperSize& f, const char* option, const char* attribute) {
+    DWORD t = 0, size = 0;
+    const BYTE* value = nullptr;
+    if (f.GetOptionAttribute(option, attribute, &t, &value, &size) != S_OK) return u"(failed)";
+    EXPECT_EQ(t, 6u);
+    return std::u16string(reinterpret_cast<const char16_t*>(value), size / 2);
+  }
+};
 
 TEST_F(PaperSizeTest, DefaultOptionFollowsTheCountry) {
   struct Case {
@@ -116,6 +205,251 @@ TEST_F(PaperSizeTest, FormRectangleTopAndBottomExchange) {
   EXPECT_EQ(area.top, 4);
   EXPECT_EQ(area.right, 3);
   EXPECT_EQ(area.bottom, 2);
+}
+
+TEST_F(PaperSizeTest, DefaultOptionWithoutACountryIsA4) {
+  auto feature = PaperSize<TablePaperSize>();
+  host::setUserLocale(0x0409);  // en-US, country 1
+  EXPECT_STREQ(feature->GetLocaleDefaultOption(), "Letter");
+  DWORD type = 0, size = 0;
+  const BYTE* value = nullptr;
+  // The description's "*DefaultOption:" A4 decides neither answer.
+  ASSERT_EQ(feature->GetFeatureAttribute("*FactoryDefault:", &type, &value, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(value), "Letter");
+  host::setUserLocale(0x7777);  // no such locale: GetLocaleInfoW fails
+  EXPECT_STREQ(feature->GetLocaleDefaultOption(), "A4");
+}
+
+// --- records and the form index ------------------------------------------------------
+
+TEST_F(PaperSizeTest, StandardRecordsAreTheCoreSizesThatAreSpoolerForms) {
+  const DWORD trim = AddSpoolerForm(u"TQ Trim", 148500, 210500, {1000, 2000, 140000, 200000});
+  auto feature = PaperSize<TablePaperSize>();
+  feature->dimensions["A4"] = {209000, 296000};  // the core's own size wins over the form's
+  feature->paperNumbers["LETTER"] = 0;           // no number: found by its form name
+  feature->formNames["LETTER"] = u"Letter";
+  feature->paperNumbers["A5"] = static_cast<int32_t>(trim);
+  const char* const* names = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(feature->GetOptionArray(&names, &count, kPaperSelectFixed | kPaperSelectNoMacroFilter),
+            S_OK);
+
+  struct Expected {
+    const char* option;
+    DWORD number;
+    std::u16string form;
+    DWORD width, length;
+    LONG left, bottom, right, top;
+  };
+  // Predefined forms cover the whole sheet; "TQ Trim"'s {left 1000, top 2000, right 140000,
+  // bottom 200000} is kept left, bottom, right, top.
+  const Expected expected[] = {
+      {"A4", DMPAPER_A4, u"A4", 209000, 296000, 0, 297000, 210000, 0},
+      {"LETTER", DMPAPER_LETTER, u"Letter", 215900, 279400, 0, 279400, 215900, 0},
+      {"A5", trim, u"TQ Trim", 148500, 210500, 1000, 200000, 140000, 2000},
+  };
+  const std::vector<FormEntry>& records = feature->GetStandardRecords();
+  ASSERT_GE(records.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Expected& e = expected[i];
+    const FormEntry& r = records[i];
+    EXPECT_EQ(r.optionName, e.option);
+    EXPECT_EQ(r.paperCode, e.number) << e.option;
+    EXPECT_EQ(r.formName, e.form) << e.option;
+    EXPECT_EQ(r.listKind, kPaperKindFixed) << e.option;
+    EXPECT_EQ(r.width, e.width) << e.option;
+    EXPECT_EQ(r.length, e.length) << e.option;
+    EXPECT_EQ((std::vector<LONG>{r.areaLeft, r.areaBottom, r.areaRight, r.areaTop}),
+              (std::vector<LONG>{e.left, e.bottom, e.right, e.top}))
+        << e.option;
+  }
+  // The answer carries the same order; the base recomputes nothing.
+  DWORD type = 0;
+  EXPECT_EQ(Words(*feature, "A5", "ImageableArea", &type),
+            (std::vector<LONG>{1000, 200000, 140000, 2000}));
+  EXPECT_EQ(type, 9u);
+}
+
+TEST_F(PaperSizeTest, NumbersOutsideTheDatabaseGiveNoRecord) {
+  const DWORD count = static_cast<DWORD>(host::forms().size());
+  auto feature = PaperSize<TablePaperSize>();
+  feature->paperNumbers["A4"] = static_cast<int32_t>(count);  // the last form
+  feature->paperNumbers["LETTER"] = static_cast<int32_t>(count) + 1;
+  feature->paperNumbers["A5"] = -1;
+  feature->formNames["LETTER"] = u"Letter";  // a bad number is not looked up by name
+  EXPECT_EQ(Options(*feature, kPaperSelectFixed), (Strings{"A4"}));
+  ASSERT_FALSE(feature->GetStandardRecords().empty());
+  EXPECT_EQ(feature->GetStandardRecords()[0].formName, host::forms().back().name);
+  DWORD type = 0;
+  EXPECT_TRUE(Words(*feature, "LETTER", "FormID", &type).empty());  // no record: E_FAIL
+}
+
+TEST_F(PaperSizeTest, FormIndexByNumberThenByNameLaterFormsFirst) {
+  // 120 forms "F0".."F119"; "Twice" at 5 and at 119, "Early" at 7.
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 120; ++i) names.push_back(u"F" + Utf8ToWide(std::to_string(i)));
+  names[5] = names[119] = u"Twice";
+  names[7] = u"Early";
+  std::vector<FORM_INFO_1W> forms(names.size());
+  for (size_t i = 0; i < names.size(); ++i) forms[i].pName = names[i].data();
+
+  struct Case {
+    const char* label;
+    int32_t number;
+    const char16_t* name;  // null: no form name
+    DWORD count;
+    DWORD index;
+  };
+  const Case cases[] = {
+      {"first by number", 1, nullptr, 120, 0},
+      {"last by number", 120, nullptr, 120, 119},
+      {"number past the end", 121, u"Early", 120, 120},
+      {"negative number", -3, nullptr, 120, 120},
+      {"later forms first", 0, u"Twice", 120, 119},
+      {"predefined range", 0, u"Early", 120, 7},
+      {"case matters", 0, u"early", 120, 120},
+      {"no form name", 0, nullptr, 120, 120},
+      {"short database", 0, u"Twice", 100, 5},
+      {"beyond a short database", 0, u"F110", 100, 100},
+  };
+  auto feature = PaperSize<TablePaperSize>();
+  for (const Case& c : cases) {
+    feature->paperNumbers["A4"] = c.number;
+    feature->formNames.clear();
+    if (c.name != nullptr) feature->formNames["A4"] = c.name;
+    EXPECT_EQ(feature->FindFormIndex("A4", forms.data(), c.count), c.index) << c.label;
+  }
+}
+
+// --- option lists ----------------------------------------------------------------------
+
+TEST_F(PaperSizeTest, OptionListsBySelection) {
+  AddForms();
+  Setting("DevmodeEmulation") = "Off";
+  m_engine.macros["@CM_PaperSize"] = {"A4", "A5"};
+  auto feature = PaperSize<TablePaperSize>();
+  struct Case {
+    DWORD flags;
+    const char* displayUserSize;
+    Strings expected;
+  };
+  const Strings common = {"form TQ Postcard", "form Common In", "form Common Edge"};
+  const Strings local = {"form Local Edge", "form Local In"};  // the store's sub-key order
+  const Case cases[] = {
+      {kPaperSelectFixed, "On", {"A4", "A5"}},
+      {kPaperSelectFixed | kPaperSelectNoMacroFilter, "On", {"A4", "LETTER", "A5"}},
+      {kPaperSelectCommon, "On", common},
+      {kPaperSelectCommon, "Off", {}},
+      {kPaperSelectLocal, "Off", local},
+      {kPaperSelectCommon | kPaperSelectLocal,
+       "On",
+       {common[0], common[1], common[2], local[0], local[1]}},
+      {kPaperSelectEmulation, "On", {}},  // emulation is off
+  };
+  for (const Case& c : cases) {
+    Setting("pfsst_DisplayUserSize") = c.displayUserSize;
+    EXPECT_EQ(Options(*feature, c.flags), c.expected)
+        << std::hex << c.flags << " " << c.displayUserSize;
+  }
+}
+
+TEST_F(PaperSizeTest, OversizedStandardSizesAreLeftOut) {
+  auto feature = PaperSize<TablePaperSize>();
+  Setting("DisplayOversizedPaper") = "Off";
+  m_engine.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"LETTER"};
+  EXPECT_EQ(Options(*feature, kPaperSelectFixed), (Strings{"A4", "A5"}));
+  Setting("DisplayOversizedPaper") = "On";
+  EXPECT_EQ(Options(*feature, kPaperSelectFixed), (Strings{"A4", "LETTER", "A5"}));
+  // A macro that cannot be evaluated leaves out every standard size, but not the forms.
+  m_engine.macros.erase("@CM_PaperSize_Fixed_CannotOutput");
+  Setting("DisplayOversizedPaper") = "Off";
+  Setting("DevmodeEmulation") = "Off";
+  EXPECT_EQ(Options(*feature, kPaperSelectFixed | kPaperSelectCommon),
+            (Strings{"form TQ Postcard"}));
+}
+
+TEST_F(PaperSizeTest, EmulationFormsAreOfferedApart) {
+  AddForms();
+  auto feature = PaperSize<TablePaperSize>();
+  ASSERT_TRUE(m_mgr.IsDevmodeEmulationEnabled());  // the sample's .cfg turns it on
+  // The spooler forms outside the driver's list within the limits, in database order;
+  // those that are standard sizes only lend them their display text.
+  Strings expected;
+  for (const host::Form& f : host::forms()) {
+    if (f.flags != FORM_BUILTIN && f.name != u"Common Wide" && f.name != u"Common Short") continue;
+    if (f.name == u"A4" || f.name == u"Letter" || f.name == u"A5") continue;
+    if (f.size.cx < kWidthMin || f.size.cx > kWidthMax || f.size.cy < kLengthMin ||
+        f.size.cy > kLengthMax) {
+      continue;
+    }
+    expected.push_back("form " + WideToUtf8(f.name));
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Options(*feature, kPaperSelectEmulation), expected);
+  // The common forms themselves are not emulation forms.
+  EXPECT_EQ(Options(*feature, kPaperSelectCommon),
+            (Strings{"form TQ Postcard", "form Common In", "form Common Edge"}));
+  const FormEntry& a4 = feature->GetStandardRecords()[0];
+  EXPECT_EQ(a4.formName, u"A4");
+  EXPECT_FALSE(a4.displayText.empty());
+  // With emulation a standard size shows its form name.
+  EXPECT_EQ(Wide(*feature, "LETTER", "DisplayName"), u"Letter");
+  Setting("pfsst_DisplayUserSize") = "Off";
+  EXPECT_EQ(Options(*feature, kPaperSelectEmulation), Strings{});
+}
+
+// --- attributes ------------------------------------------------------------------------
+
+TEST_F(PaperSizeTest, RecordAttributes) {
+  AddForms();
+  Setting("DevmodeEmulation") = "Off";
+  auto feature = PaperSize<TablePaperSize>();
+  Options(*feature, 0);
+  const std::string common = OptionOf(*feature, u"Common In");
+  const std::string local = OptionOf(*feature, u"Local In");
+  ASSERT_FALSE(common.empty());
+  ASSERT_FALSE(local.empty());
+  const DWORD commonNumber = static_cast<DWORD>(std::atoi(common.c_str() + 4));
+
+  DWORD type = 0;
+  EXPECT_EQ(Words(*feature, "A4", "FormID", &type), (std::vector<LONG>{DMPAPER_A4}));
+  EXPECT_EQ(type, 4u);
+  EXPECT_EQ(Words(*feature, common.c_str(), "FormID"),
+            (std::vector<LONG>{static_cast<LONG>(commonNumber)}));
+  EXPECT_EQ(Words(*feature, local.c_str(), "FormID"), (std::vector<LONG>{256}));
+  EXPECT_EQ(Words(*feature, local.c_str(), "FormType", &type), (std::vector<LONG>{2}));
+  EXPECT_EQ(type, 2u);
+  EXPECT_EQ(Words(*feature, "A4", "FormType"), (std::vector<LONG>{0}));
+  EXPECT_EQ(Words(*feature, common.c_str(), "PaperDimension", &type),
+            (std::vector<LONG>{200000, 300000}));
+  EXPECT_EQ(type, 8u);
+  EXPECT_EQ(Wide(*feature, "A5", "FormName"), u"A5");
+  EXPECT_EQ(Wide(*feature, local.c_str(), "FormName"), u"Local In");
+  // Forms show the store's display text; without emulation a standard size shows the
+  // description's display name.
+  const FormEntry* localRecord = nullptr;
+  for (const FormEntry& r : feature->GetFormRecords())
+    if (r.optionName == local) localRecord = &r;
+  ASSERT_NE(localRecord, nullptr);
+  ASSERT_FALSE(localRecord->displayText.empty());
+  EXPECT_EQ(Wide(*feature, local.c_str(), "DisplayName"), localRecord->displayText);
+  EXPECT_EQ(Wide(*feature, local.c_str(), "DisplayNameBase"), localRecord->displayText);
+  // A standard size asks the description (whose stand-in model knows no display names).
+  DWORD size = 0;
+  const BYTE* value = nullptr;
+  EXPECT_EQ(
+      feature->GetOptionAttribute("A4", "DisplayName", &type, &value, &size),
+      feature->CFeature_PlugIn::GetOptionAttribute("A4", "DisplayName", &type, &value, &size));
+  // The seven are answered only for options with a record.
+  for (const char* attribute : {"DisplayName", "DisplayNameBase", "PaperDimension", "ImageableArea",
+                                "FormID", "FormType", "FormName"}) {
+    DWORD t = 0, size = 0;
+    const BYTE* value = nullptr;
+    EXPECT_EQ(feature->GetOptionAttribute("B5", attribute, &t, &value, &size), E_FAIL) << attribute;
+  }
+  // Other attributes are the description's.
+  ASSERT_EQ(feature->GetOptionAttribute("A4", "*dmPaperSize:", &type, &value, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(value), "9");
 }
 
 }  // namespace

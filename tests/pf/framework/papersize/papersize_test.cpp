@@ -452,4 +452,148 @@ TEST_F(PaperSizeTest, RecordAttributes) {
   EXPECT_STREQ(reinterpret_cast<const char*>(value), "9");
 }
 
+// --- writing and reading ---------------------------------------------------------------
+
+/// A DEVMODE that holds A4 with its size and a form name.
+void HoldA4(DEVMODEW* dm) {
+  dm->dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
+  dm->dmPaperSize = DMPAPER_A4;
+  dm->dmPaperWidth = 2100;
+  dm->dmPaperLength = 2970;
+}
+
+TEST_F(PaperSizeTest, WritingStoresTheFormAndTheDevmodeFieldsByKind) {
+  AddForms();
+  Setting("DevmodeEmulation") = "Off";
+  auto feature = PaperSize<TablePaperSize>();
+  Options(*feature, 0);
+  const std::string common = OptionOf(*feature, u"Common In");
+  const std::string local = OptionOf(*feature, u"Local In");
+  const auto commonNumber = static_cast<short>(std::atoi(common.c_str() + 4));
+  struct Case {
+    std::string option;
+    const char* type;
+    const char16_t* form;
+    short paper, width, length;
+    DWORD fieldsSet, fieldsClear;
+  };
+  const Case cases[] = {
+      // a local form: 256 with its size in tenths of a millimetre, no form name
+      {local, "Local", u"Local In", 256, 1000, 1500, DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH,
+       DM_FORMNAME},
+      // a common form: its number; the size and form name no longer count
+      {common, "Common", u"Common In", commonNumber, 2100, 2970, DM_PAPERSIZE,
+       DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME},
+  };
+  for (const Case& c : cases) {
+    HoldA4(Devmode());
+    DWORD result = 0;
+    ASSERT_EQ(feature->SetOption(c.option.c_str(), &result), S_OK) << c.type;
+    EXPECT_EQ(Setting("SelectedFormType"), c.type);
+    EXPECT_EQ(Setting("SelectedFormName"), WideToUtf8(c.form));
+    EXPECT_EQ(Devmode()->dmPaperSize, c.paper) << c.type;
+    EXPECT_EQ(Devmode()->dmPaperWidth, c.width) << c.type;
+    EXPECT_EQ(Devmode()->dmPaperLength, c.length) << c.type;
+    EXPECT_EQ(Devmode()->dmFields & c.fieldsSet, c.fieldsSet) << c.type;
+    EXPECT_EQ(Devmode()->dmFields & c.fieldsClear, 0u) << c.type;
+  }
+
+  // A standard size is the core's own option.
+  ASSERT_EQ(feature->SetOption("LETTER"), S_OK);
+  EXPECT_EQ(Setting("SelectedFormType"), "Fixed");
+  EXPECT_EQ(Setting("SelectedFormName"), "Letter");
+  const char* core = nullptr;
+  ASSERT_EQ(feature->ReadCoreOptionInDevmode(nullptr, 0, &core), S_OK);
+  EXPECT_STREQ(core, "LETTER");
+
+  // An option without a record changes nothing.
+  EXPECT_EQ(feature->SetOption("B5"), E_FAIL);
+  EXPECT_EQ(Setting("SelectedFormType"), "Fixed");
+}
+
+TEST_F(PaperSizeTest, ReadingPrefersTheChosenFormAfterLoadsOfOtherStores) {
+  AddForms();
+  Setting("DevmodeEmulation") = "Off";
+  auto feature = PaperSize<TablePaperSize>();
+  Options(*feature, 0);
+  const std::string local = OptionOf(*feature, u"Local In");
+  const std::string common = OptionOf(*feature, u"Common In");
+  HoldA4(Devmode());
+  Setting("SelectedFormName") = "Local In";
+  Setting("SelectedFormType") = "Local";
+  const char* core = nullptr;
+  ASSERT_EQ(feature->ReadCoreOptionInDevmode(nullptr, 0, &core), S_OK);
+
+  struct Case {
+    int32_t storeKind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {kNoStoreKind, core},  // nothing loaded yet: the core answers
+      {0, core},             // the private DEVMODE store: the core answers
+      {1, local},            // the chosen form
+      {3, "A4"},             // a printer-property load: the DEVMODE decides
+      {4, "A4"},
+  };
+  for (const Case& c : cases) {
+    m_mgr.SetCurrentStoreKind(c.storeKind);
+    const char* option = nullptr;
+    ASSERT_EQ(feature->GetOption(&option), S_OK) << c.storeKind;
+    EXPECT_EQ(option, c.expected) << c.storeKind;
+  }
+  // A given DEVMODE is matched by its fields.
+  m_mgr.SetCurrentStoreKind(1);
+  const char* option = nullptr;
+  ASSERT_EQ(feature->GetOptionInDevmode(Devmode(), DevmodeSize(), &option), S_OK);
+  EXPECT_STREQ(option, "A4");
+  // After a write of its own the chosen form counts in kinds 3 and 4 too.
+  ASSERT_EQ(feature->SetOption(common.c_str()), S_OK);
+  m_mgr.SetCurrentStoreKind(3);
+  ASSERT_EQ(feature->GetOption(&option), S_OK);
+  EXPECT_EQ(option, common);
+  // A chosen name that is not local is a standard size first.
+  Setting("SelectedFormName") = "A5";
+  Setting("SelectedFormType") = "Fixed";
+  ASSERT_EQ(feature->GetOption(&option), S_OK);
+  EXPECT_STREQ(option, "A5");
+}
+
+TEST_F(PaperSizeTest, DevmodeFieldsFindTheRecord) {
+  AddForms();
+  Setting("DevmodeEmulation") = "Off";
+  m_mgr.SetCurrentStoreKind(1);  // no chosen form: the DEVMODE decides
+  auto feature = PaperSize<TablePaperSize>();
+  Options(*feature, 0);
+  const std::string local = OptionOf(*feature, u"Local In");
+  const std::string common = OptionOf(*feature, u"Common In");
+  const auto commonNumber = static_cast<short>(std::atoi(common.c_str() + 4));
+  const char* core = nullptr;
+  ASSERT_EQ(feature->ReadCoreOptionInDevmode(Devmode(), DevmodeSize(), &core), S_OK);
+  const std::string coreOption = core;
+  struct Case {
+    const char* label;
+    DWORD fields;
+    short paper, width, length;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no paper-size bit", DM_PAPERLENGTH, DMPAPER_A5, 0, 0, coreOption},
+      {"standard number", DM_PAPERSIZE, DMPAPER_A5, 0, 0, "A5"},
+      {"common form number", DM_PAPERSIZE, commonNumber, 0, 0, common},
+      {"local size", DM_PAPERSIZE, 256, 1000, 1500, local},
+      {"a tenth too long", DM_PAPERSIZE, 256, 1000, 1501, coreOption},
+      {"unknown number", DM_PAPERSIZE, 9999, 0, 0, coreOption},
+  };
+  for (const Case& c : cases) {
+    DEVMODEW* dm = Devmode();
+    dm->dmFields = c.fields;
+    dm->dmPaperSize = c.paper;
+    dm->dmPaperWidth = c.width;
+    dm->dmPaperLength = c.length;
+    const char* option = nullptr;
+    ASSERT_EQ(feature->GetOptionInDevmode(dm, DevmodeSize(), &option), S_OK) << c.label;
+    EXPECT_EQ(option, c.expected) << c.label;
+  }
+}
+
 }  // namespace

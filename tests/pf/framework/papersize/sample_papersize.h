@@ -1,7 +1,7 @@
 // tests/pf/framework/papersize/sample_papersize.h - paper-size features over the sample
 // A reset host with the sample printer on one core, its public DEVMODE and core helper,
-// a scripted constraint engine and a manager over the stand-in description model,
-// initialised. PaperSize<T>() makes
+// a scripted constraint engine and a manager over a stand-in description model that keeps
+// values in memory, initialised. PaperSize<T>() makes
 // a paper-size feature of class T over the description's "PaperSize" beside the manager's
 // own features.
 #pragma once
@@ -25,6 +25,45 @@
 #include <vector>
 
 namespace pftest {
+
+/// The manager tests' stand-in description model, also reading and writing "in a DEVMODE"
+/// (the values it keeps): a feature the description lacks fails, so that the next model
+/// answers, as the description's own model does.
+class PaperDescriptionModel : public mgrtest::StandinDescriptionModel {
+ public:
+  using StandinDescriptionModel::StandinDescriptionModel;
+  HRESULT GetOptionInDevmode(const DEVMODEW*, DWORD, const char* feature,
+                             const char** option) override {
+    return GetOption(feature, option);
+  }
+  HRESULT SetOptionsInDevmode(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION* pairs,
+                              DWORD count, DWORD* written, DWORD* result) override {
+    if (pairs == nullptr || count == 0) return E_FAIL;
+    const HRESULT hr = SetOption(&pairs[0], result);
+    if (SUCCEEDED(hr) && written != nullptr) *written = 1;
+    return hr;
+  }
+};
+
+class PaperContainer : public Qvpf::CDeviceModelContainer {
+ public:
+  HRESULT CreatePlugInModel(Qvpf::CDeviceDescription_PlugIn* description, BYTE*, HANDLE) override {
+    if (GetModel(Qvpf::kModelKeyPlugIn) == nullptr) {
+      std::unique_ptr<Qvpf::CDeviceModel> model =
+          std::make_unique<PaperDescriptionModel>(description);
+      AddModel(Qvpf::kModelKeyPlugIn, model);
+    }
+    return S_OK;
+  }
+};
+
+class PaperManager : public Qvpf::CDeviceModelMgr {
+ public:
+  PaperManager() : CDeviceModelMgr(std::make_unique<PaperContainer>()) {}
+  PaperDescriptionModel* Description() {
+    return static_cast<PaperDescriptionModel*>(GetDeviceModels()->GetModel(Qvpf::kModelKeyPlugIn));
+  }
+};
 
 class SamplePaperSizeTest : public ::testing::Test {
  protected:
@@ -87,7 +126,7 @@ class SamplePaperSizeTest : public ::testing::Test {
   std::vector<uint8_t> m_devmode;
   /// Macros the tests script; installed before the manager is made.
   ScriptedConstraintEngine m_engine;
-  mgrtest::TestManager m_mgr;
+  PaperManager m_mgr;
 };
 
 }  // namespace pftest

@@ -148,6 +148,28 @@ class PaperSizeTest : public pftest::SamplePaperSizeTest {
   }
 };
 
+/// The sample's forms without DEVMODE emulation, and the feature with its lists built.
+class PaperSizeFormsTest : public PaperSizeTest {
+ protected:
+  void SetUp() override {
+    PaperSizeTest::SetUp();
+    AddForms();
+    Setting("DevmodeEmulation") = "Off";
+    m_feature = PaperSize<TablePaperSize>();
+    Options(*m_feature, 0);
+    m_common = OptionOf(*m_feature, u"Common In");
+    m_local = OptionOf(*m_feature, u"Local In");
+    ASSERT_EQ(m_common.rfind("QVC_", 0), 0u);
+    ASSERT_EQ(m_local.rfind("QVL_", 0), 0u);
+    m_commonNumber = static_cast<short>(std::atoi(m_common.c_str() + 4));
+  }
+
+  std::unique_ptr<TablePaperSize> m_feature;
+  std::string m_common;  ///< the option of "Common In"
+  std::string m_local;   ///< the option of "Local In"
+  short m_commonNumber = 0;
+};
+
 TEST_F(PaperSizeTest, DefaultOptionFollowsTheCountry) {
   struct Case {
     const char16_t* country;
@@ -323,11 +345,9 @@ TEST_F(PaperSizeTest, FormIndexByNumberThenByNameLaterFormsFirst) {
 
 // --- option lists ----------------------------------------------------------------------
 
-TEST_F(PaperSizeTest, OptionListsBySelection) {
-  AddForms();
-  Setting("DevmodeEmulation") = "Off";
+TEST_F(PaperSizeFormsTest, OptionListsBySelection) {
   m_engine.macros["@CM_PaperSize"] = {"A4", "A5"};
-  auto feature = PaperSize<TablePaperSize>();
+  TablePaperSize* feature = m_feature.get();
   struct Case {
     DWORD flags;
     const char* displayUserSize;
@@ -400,16 +420,11 @@ TEST_F(PaperSizeTest, EmulationFormsAreOfferedApart) {
 
 // --- attributes ------------------------------------------------------------------------
 
-TEST_F(PaperSizeTest, RecordAttributes) {
-  AddForms();
-  Setting("DevmodeEmulation") = "Off";
-  auto feature = PaperSize<TablePaperSize>();
-  Options(*feature, 0);
-  const std::string common = OptionOf(*feature, u"Common In");
-  const std::string local = OptionOf(*feature, u"Local In");
-  ASSERT_FALSE(common.empty());
-  ASSERT_FALSE(local.empty());
-  const DWORD commonNumber = static_cast<DWORD>(std::atoi(common.c_str() + 4));
+TEST_F(PaperSizeFormsTest, RecordAttributes) {
+  TablePaperSize* feature = m_feature.get();
+  const std::string& common = m_common;
+  const std::string& local = m_local;
+  const short commonNumber = m_commonNumber;
 
   DWORD type = 0;
   EXPECT_EQ(Words(*feature, "A4", "FormID", &type), (std::vector<LONG>{DMPAPER_A4}));
@@ -462,14 +477,11 @@ void HoldA4(DEVMODEW* dm) {
   dm->dmPaperLength = 2970;
 }
 
-TEST_F(PaperSizeTest, WritingStoresTheFormAndTheDevmodeFieldsByKind) {
-  AddForms();
-  Setting("DevmodeEmulation") = "Off";
-  auto feature = PaperSize<TablePaperSize>();
-  Options(*feature, 0);
-  const std::string common = OptionOf(*feature, u"Common In");
-  const std::string local = OptionOf(*feature, u"Local In");
-  const auto commonNumber = static_cast<short>(std::atoi(common.c_str() + 4));
+TEST_F(PaperSizeFormsTest, WritingStoresTheFormAndTheDevmodeFieldsByKind) {
+  TablePaperSize* feature = m_feature.get();
+  const std::string& common = m_common;
+  const std::string& local = m_local;
+  const short commonNumber = m_commonNumber;
   struct Case {
     std::string option;
     const char* type;
@@ -511,13 +523,10 @@ TEST_F(PaperSizeTest, WritingStoresTheFormAndTheDevmodeFieldsByKind) {
   EXPECT_EQ(Setting("SelectedFormType"), "Fixed");
 }
 
-TEST_F(PaperSizeTest, ReadingPrefersTheChosenFormAfterLoadsOfOtherStores) {
-  AddForms();
-  Setting("DevmodeEmulation") = "Off";
-  auto feature = PaperSize<TablePaperSize>();
-  Options(*feature, 0);
-  const std::string local = OptionOf(*feature, u"Local In");
-  const std::string common = OptionOf(*feature, u"Common In");
+TEST_F(PaperSizeFormsTest, ReadingPrefersTheChosenFormAfterLoadsOfOtherStores) {
+  TablePaperSize* feature = m_feature.get();
+  const std::string& common = m_common;
+  const std::string& local = m_local;
   HoldA4(Devmode());
   Setting("SelectedFormName") = "Local In";
   Setting("SelectedFormType") = "Local";
@@ -558,15 +567,12 @@ TEST_F(PaperSizeTest, ReadingPrefersTheChosenFormAfterLoadsOfOtherStores) {
   EXPECT_STREQ(option, "A5");
 }
 
-TEST_F(PaperSizeTest, DevmodeFieldsFindTheRecord) {
-  AddForms();
-  Setting("DevmodeEmulation") = "Off";
+TEST_F(PaperSizeFormsTest, DevmodeFieldsFindTheRecord) {
   m_mgr.SetCurrentStoreKind(1);  // no chosen form: the DEVMODE decides
-  auto feature = PaperSize<TablePaperSize>();
-  Options(*feature, 0);
-  const std::string local = OptionOf(*feature, u"Local In");
-  const std::string common = OptionOf(*feature, u"Common In");
-  const auto commonNumber = static_cast<short>(std::atoi(common.c_str() + 4));
+  TablePaperSize* feature = m_feature.get();
+  const std::string& common = m_common;
+  const std::string& local = m_local;
+  const short commonNumber = m_commonNumber;
   const char* core = nullptr;
   ASSERT_EQ(feature->ReadCoreOptionInDevmode(Devmode(), DevmodeSize(), &core), S_OK);
   const std::string coreOption = core;

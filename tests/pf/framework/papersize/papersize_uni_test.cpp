@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,19 @@ TEST_F(PaperSizeUniTest, AFormTakesTheCustomSizesPrintableOrigin) {
   ASSERT_EQ(WideText(Paper(), "QVC_119", "FormName"), u"TQ Postcard");
   EXPECT_EQ(Values(Paper(), "QVC_119", "ImageableArea"),
             (Longs{4233, 148000 - 4233, 100000 - 4233, 4233}));
+}
+
+TEST_F(PaperSizeUniTest, TheFormNameIsTheRegisteredNameAsWideText) {
+  // The description model answers "*rcRegisterNameID:" as UTF-16 with its terminator.
+  const std::u16string wide = u"B5 (JIS)";
+  std::vector<BYTE> bytes((wide.size() + 1) * sizeof(WCHAR), 0);
+  std::memcpy(bytes.data(), wide.data(), wide.size() * sizeof(WCHAR));
+  m_scripted.answers["A4 *rcRegisterNameID:"] = {kAnswerWideText, bytes};
+  std::u16string name;
+  ASSERT_TRUE(Paper().GetFormNameOfOption("A4", &name));
+  EXPECT_EQ(name, u"B5 (JIS)");
+  m_scripted.withheld = {"A4 *rcRegisterNameID:"};
+  EXPECT_FALSE(Paper().GetFormNameOfOption("A4", &name));
 }
 
 // ---- the custom size ------------------------------------------------------------------

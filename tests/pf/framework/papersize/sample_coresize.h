@@ -24,8 +24,8 @@
 namespace pftest {
 
 /// The manager a test's own "PaperSize" is made for: it answers from maps the settings the
-/// sample description does not hold (the margins), global keywords and withheld option
-/// keywords of "PaperSize", and hands everything else the feature asks to \p target.
+/// sample description does not hold (the margins), global keywords and scripted or withheld
+/// option keywords of "PaperSize", and hands everything else the feature asks to \p target.
 class CoreSizeManager : public FakeDeviceModelMgr {
  public:
   explicit CoreSizeManager(Qvpf::IDeviceModelMgr& target) : m_target(target) {}
@@ -34,6 +34,12 @@ class CoreSizeManager : public FakeDeviceModelMgr {
   /// Global keyword -> its text, or none for a keyword the description lacks.
   std::map<std::string, std::optional<std::string>> keywords;
   std::set<std::string> withheld;  ///< "option keyword" of "PaperSize"
+  /// A typed answer: type code and bytes.
+  struct Answer {
+    DWORD type;
+    std::vector<BYTE> bytes;
+  };
+  std::map<std::string, Answer> answers;  ///< "option keyword" of "PaperSize"
 
   HRESULT GetOption(const char* feature, const char** option) override {
     if (const std::string* value = Setting(feature)) {
@@ -71,9 +77,14 @@ class CoreSizeManager : public FakeDeviceModelMgr {
   }
   HRESULT GetOptionAttribute(const char* feature, const char* option, const char* keyword,
                              DWORD* type, const BYTE** value, DWORD* size) override {
-    if (std::string(feature) == "PaperSize" &&
-        withheld.count(std::string(option) + " " + keyword) != 0) {
-      return E_FAIL;
+    const std::string key = std::string(option) + " " + keyword;
+    if (std::string(feature) == "PaperSize" && withheld.count(key) != 0) return E_FAIL;
+    if (const auto it = answers.find(key);
+        std::string(feature) == "PaperSize" && it != answers.end()) {
+      *type = it->second.type;
+      *value = it->second.bytes.data();
+      *size = static_cast<DWORD>(it->second.bytes.size());
+      return S_OK;
     }
     return m_target.GetOptionAttribute(feature, option, keyword, type, value, size);
   }

@@ -252,14 +252,15 @@ HRESULT CDeviceModel_public::SetOptionInDevmode(DEVMODEW* devmode, DWORD size,
       std::memcpy(field, wide.data(), n * 2);
       break;
     }
-    case kEnum:
-      for (const OptionValue& o : row->options) {
-        if (std::strcmp(o.name, pair->pszOption) == 0) {
-          WriteNumber(field, row->size, o.value);
-          break;
-        }
-      }
+    case kEnum: {
+      const auto match = std::find_if(
+          row->options.begin(), row->options.end(),
+          [&](const OptionValue& o) { return std::strcmp(o.name, pair->pszOption) == 0; });
+      // An option the field does not know is refused, not reported as set.
+      if (match == row->options.end()) return E_FAIL;
+      WriteNumber(field, row->size, match->value);
       break;
+    }
   }
   if (result != nullptr) *result = 0;
   return S_OK;

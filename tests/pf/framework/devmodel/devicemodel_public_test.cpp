@@ -156,11 +156,55 @@ TEST(PublicModelTest, UnknownFeaturesAndMissingDevmode) {
   text = "untouched";
   EXPECT_EQ(model.GetOption("Orientation", &text), S_OK);
   EXPECT_STREQ(text, "untouched");
-  // An unknown option name writes nothing.
-  const PRINT_FEATURE_OPTION bad{"Orientation", "Sideways"};
-  EXPECT_EQ(model.SetOption(&bad, nullptr), S_OK);
-  EXPECT_EQ(dm.get16(76), 9);
 }
+
+struct UnknownOptionCase {
+  const char* feature;
+  size_t offset;  // DEVMODEW byte offset
+  int width;      // 2 or 4
+  const char* unknown;
+  const char* known;
+  int32_t value;  // of the known option
+};
+
+// Each enumerated field with a text that is none of its options (another field's option,
+// a known name in other case, an empty text, a number) and one option it does know.
+const UnknownOptionCase kUnknownOptions[] = {
+    {"ColorMode", 92, 2, "Monochrome", "Color", 2},
+    {"TTOption", 98, 2, "subdev", "DownloadOutline", 4},
+    {"ICMMethod", 188, 4, "Contrast", "Device", 4},
+    {"ICMIntent", 192, 4, "", "AbsColorIMetric", 4},
+    {"Orientation", 76, 2, "Sideways", "Landscape", 2},
+    {"Duplex", 94, 2, "1", "DuplexShortEdge", 3},
+    {"Collate", 100, 2, "OFF", "Off", 0},
+};
+
+class PublicUnknownOptionTest : public ::testing::TestWithParam<UnknownOptionCase> {};
+
+TEST_P(PublicUnknownOptionTest, IsRefusedAndWritesNothing) {
+  const UnknownOptionCase& c = GetParam();
+  DevmodeBytes dm;
+  CDeviceModel_public model(dm.dm());
+  dm.put32(c.offset, 0x55555555);  // covers the field, whichever its width
+  const PRINT_FEATURE_OPTION pair{c.feature, c.unknown};
+  DWORD result = 7;
+  DWORD written = 7;
+  EXPECT_EQ(model.SetOption(&pair, &result), E_FAIL);
+  EXPECT_EQ(model.SetOptionInDevmode(dm.dm(), 220, &pair, &result), E_FAIL);
+  EXPECT_EQ(model.SetOptionsInDevmode(nullptr, 0, TRUE, &pair, 1, &written, &result), E_FAIL);
+  EXPECT_EQ(dm.get32(c.offset), 0x55555555);
+  EXPECT_EQ(result, 7u);
+  EXPECT_EQ(written, 7u);
+
+  const PRINT_FEATURE_OPTION known{c.feature, c.known};
+  EXPECT_EQ(model.SetOption(&known, &result), S_OK);
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(c.width == 2 ? dm.get16(c.offset) : dm.get32(c.offset), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnumeratedFields, PublicUnknownOptionTest,
+                         ::testing::ValuesIn(kUnknownOptions),
+                         [](const auto& info) { return std::string(info.param.feature); });
 
 TEST(PublicModelTest, SetOptionsAppliesOnlyTheFirstPair) {
   DevmodeBytes dm;

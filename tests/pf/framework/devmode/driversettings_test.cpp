@@ -27,22 +27,10 @@ using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
 
 constexpr uint32_t kSampleDataSize = 597;  // the private DEVMODE layout of the sample device
-constexpr WORD kCorePartSize = 16;         // the Unidrv core part in the test DEVMODEs
 
-/// A whole DEVMODE with a Unidrv core part of 16 bytes and a stamped private part.
-struct SampleDevmode {
-  SampleDevmode() : bytes(sizeof(DEVMODEW) + kCorePartSize + PartSize(), 0) {
-    dm()->dmSize = sizeof(DEVMODEW);
-    dm()->dmDriverExtra = static_cast<WORD>(kCorePartSize + PartSize());
-    std::memcpy(bytes.data() + sizeof(DEVMODEW) + 8, &kCorePartSize, 2);
-    StampPrivateDevmodeHeader(part(), PartSize());
-  }
-  static DWORD PartSize() { return (kQvpfHeaderSize + kSampleDataSize + 3) & ~3u; }
-  DEVMODEW* dm() { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
-  BYTE* part() { return bytes.data() + sizeof(DEVMODEW) + kCorePartSize; }
-  BYTE* data() { return part() + kQvpfHeaderSize; }
-  DWORD size() const { return static_cast<DWORD>(bytes.size()); }
-  Bytes bytes;
+/// The sample DEVMODE for the sample's layout.
+struct SampleDevmode : pftest::SampleDevmode {
+  SampleDevmode() : pftest::SampleDevmode(kSampleDataSize) {}
 };
 
 class DriverSettingsTest : public pftest::SampleSettingsTest {

@@ -5,15 +5,39 @@
 
 #include "qvpf/corekind.h"
 #include "qvpf/driversettings.h"
+#include "qvpf/privatedevmode.h"
 #include "qvpf/vnf_desc.h"
 #include "qvpf/vnf_tree.h"
 
 #include "sample_printer.h"
 #include "vnf/sample_desc.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace pftest {
+
+/// A whole DEVMODE with a Unidrv core part of 16 bytes and a stamped private part for
+/// \p dataSize bytes of feature data.
+struct SampleDevmode {
+  static constexpr WORD kCorePartSize = 16;
+
+  explicit SampleDevmode(uint32_t dataSize)
+      : partSize((Qvpf::kQvpfHeaderSize + dataSize + 3) & ~3u),
+        bytes(sizeof(DEVMODEW) + kCorePartSize + partSize, 0) {
+    dm()->dmSize = sizeof(DEVMODEW);
+    dm()->dmDriverExtra = static_cast<WORD>(kCorePartSize + partSize);
+    std::memcpy(bytes.data() + sizeof(DEVMODEW) + 8, &kCorePartSize, 2);
+    Qvpf::StampPrivateDevmodeHeader(part(), partSize);
+  }
+  DEVMODEW* dm() { return reinterpret_cast<DEVMODEW*>(bytes.data()); }
+  BYTE* part() { return bytes.data() + sizeof(DEVMODEW) + kCorePartSize; }
+  BYTE* data() { return part() + Qvpf::kQvpfHeaderSize; }
+  DWORD size() const { return static_cast<DWORD>(bytes.size()); }
+  DWORD partSize;
+  std::vector<BYTE> bytes;
+};
 
 class SampleSettingsTest : public SamplePrinterTest {
  protected:

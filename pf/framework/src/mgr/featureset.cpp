@@ -3,6 +3,7 @@
 
 #include "qvpf/devicemodel.h"
 #include "qvpf/feature.h"
+#include "qvpf/feature_special.h"
 #include "qvpf/featurefactory.h"
 #include "qvpf/papersize_core.h"
 #include "win/error.h"
@@ -23,7 +24,11 @@ CFeature* CreateDescriptionFeature(IDeviceModelMgr* manager, CDeviceModelContain
     case FeatureClass::PaperSize_Uni:
       return new (std::nothrow)
           CFeature_PaperSize_Uni(manager, models, name, node, choice.needOptionUpdate);
-    default: break;
+    default:
+      if (IsSpecialFeatureClass(choice.kind)) {
+        return CreateSpecialFeature(choice.kind, manager, models, name, node);
+      }
+      break;
   }
   // The specialised classes build on the description feature; a row whose class is not
   // there yet gets the description feature with the row's flag.

@@ -246,12 +246,12 @@ TEST_P(ManagerTest, LoadsResetTheirFeatures) {
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   EXPECT_EQ(m_mgr.GetCurrentStoreKind(), kNoStoreKind);
   const std::vector<std::pair<const char*, const char*>> changed = {
-      {"AccountingSystem", "Department"},
+      {"AccountingSystem", "Standard"},
       {"Tobrin_IF_Version", "V1"},
       {"ZerAra_IF_Version", "V2"},
       {"wmLogfont", "Courier"},
       {"FormFolder", "Local"},
-      {"RegionalPaperSetting", "Inch"},
+      {"RegionalPaperSetting", "Metric"},  // the US default is "Inch"
       {"SwitchPaperSize", "On"},
       {"SPPaperSize", "A5"},
       {"SPPaperSize2nd", "A4"},

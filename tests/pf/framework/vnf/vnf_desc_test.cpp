@@ -326,8 +326,9 @@ TEST_F(DescriptionLookupTest, ChildrenOfNodesWithAndWithoutBlock) {
   EXPECT_NE(Desc().HasChildren(nullptr), 0u);
   EXPECT_EQ(Desc().HasChildren(&kNoNode), 0u);
   const VnfNodeHandle bin = Feature("InputBin");
-  const VnfNodeHandle autoBin = Node("*Option:", "Auto", &bin);
-  EXPECT_EQ(Desc().HasChildren(&autoBin), 0u);
+  const VnfNodeHandle duplex = Feature("Duplex");
+  const VnfNodeHandle plainOption = Node("*Option:", "None", &duplex);  // no block
+  EXPECT_EQ(Desc().HasChildren(&plainOption), 0u);
 
   VnfNodeHandle top;
   ASSERT_TRUE(Desc().GetTopHandle(&top));
@@ -339,7 +340,7 @@ TEST_F(DescriptionLookupTest, ChildrenOfNodesWithAndWithoutBlock) {
   ASSERT_TRUE(Desc().GetFirstChild(&bin, &first));
   EXPECT_EQ(first.index, Desc().HasChildren(&bin));
   EXPECT_STREQ(Desc().GetNodeValue(&first), "CHAR");  // "*DataType:" comes first
-  EXPECT_FALSE(Desc().GetFirstChild(&autoBin, &first));
+  EXPECT_FALSE(Desc().GetFirstChild(&plainOption, &first));
   EXPECT_FALSE(Desc().GetFirstChild(&kNoNode, &first));
 }
 

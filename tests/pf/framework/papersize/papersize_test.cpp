@@ -602,4 +602,80 @@ TEST_F(PaperSizeFormsTest, DevmodeFieldsFindTheRecord) {
   }
 }
 
+// --- the custom size -------------------------------------------------------------------
+
+TEST_F(PaperSizeFormsTest, TheCustomSizeIsOfferedWithoutAnyForm) {
+  EXPECT_EQ(Options(*m_feature, kPaperSelectCustom), (Strings{"SpecifySize"}));
+  const FormEntry& custom = m_feature->GetStandardRecords().back();
+  EXPECT_EQ(custom.optionName, "SpecifySize");
+  EXPECT_EQ(custom.listKind, kPaperKindCustom);
+  EXPECT_EQ(custom.paperCode, 32767u);
+  EXPECT_EQ(custom.formName, u"");  // the core names no form for it
+  DWORD type = 0;
+  EXPECT_EQ(Words(*m_feature, "SpecifySize", "FormType", &type), (std::vector<LONG>{3}));
+  // The whole list: standard sizes, common and local forms, then the custom size.
+  EXPECT_EQ(Options(*m_feature, 0),
+            (Strings{"A4", "LETTER", "A5", "form TQ Postcard", "form Common In", "form Common Edge",
+                     "form Local Edge", "form Local In", "SpecifySize"}));
+}
+
+TEST_F(PaperSizeFormsTest, CustomGeometryComesFromTheSettingsOrTheDevmode) {
+  // The UI plug-in: "CustomPageWidth" and "CustomPageLength" in tenths of a millimetre.
+  ASSERT_TRUE(m_mgr.IsUIMode());
+  Setting("CustomPageWidth") = "1500";
+  Setting("CustomPageLength") = "2500";
+  DWORD type = 0;
+  EXPECT_EQ(Words(*m_feature, "SpecifySize", "PaperDimension", &type),
+            (std::vector<LONG>{150000, 250000}));
+  EXPECT_EQ(type, 8u);
+  // The core class's area for that size (the test's: 1000 and 2000 in from the edges).
+  EXPECT_EQ(Words(*m_feature, "SpecifySize", "ImageableArea", &type),
+            (std::vector<LONG>{1000, 248000, 149000, 2000}));
+  EXPECT_EQ(type, 9u);
+  m_feature->customAreaKnown = false;
+  EXPECT_TRUE(Words(*m_feature, "SpecifySize", "PaperDimension").empty());
+  EXPECT_TRUE(Words(*m_feature, "SpecifySize", "ImageableArea").empty());
+  m_feature->customAreaKnown = true;
+
+  // The settings interface: the current DEVMODE's paper width and length.
+  ASSERT_EQ(m_mgr.Initialize(false), S_OK);
+  ASSERT_FALSE(m_mgr.IsUIMode());
+  Devmode()->dmPaperWidth = 1820;
+  Devmode()->dmPaperLength = 2570;
+  EXPECT_EQ(Words(*m_feature, "SpecifySize", "PaperDimension"),
+            (std::vector<LONG>{182000, 257000}));
+}
+
+TEST_F(PaperSizeFormsTest, WritingTheCustomSizeHandsTheCoreTheSettingsSize) {
+  Setting("CustomPageWidth") = "1500";
+  Setting("CustomPageLength") = "2500";
+  ASSERT_EQ(m_feature->SetOption("SpecifySize"), S_OK);
+  EXPECT_EQ(m_feature->customWrites, (std::vector<std::pair<int32_t, int32_t>>{{150000, 250000}}));
+  EXPECT_EQ(Setting("SelectedFormType"), "Custom");
+  EXPECT_EQ(Setting("SelectedFormName"), "");
+}
+
+TEST_F(PaperSizeFormsTest, ThePaperNumberOfTheCustomSizeFindsIt) {
+  m_mgr.SetCurrentStoreKind(1);
+  DEVMODEW* dm = Devmode();
+  dm->dmFields = DM_PAPERSIZE;
+  const char* option = nullptr;
+  // The PostScript number: the custom size by the number alone.
+  dm->dmPaperSize = 32767;
+  ASSERT_EQ(m_feature->GetOptionInDevmode(dm, DevmodeSize(), &option), S_OK);
+  EXPECT_STREQ(option, "SpecifySize");
+  // The Unidrv number is also the local forms': a local size wins, any other size is the
+  // custom size.
+  auto unidrv = PaperSize<TablePaperSize>();
+  unidrv->customNumber = 256;
+  dm->dmPaperSize = 256;
+  dm->dmPaperWidth = 1000;
+  dm->dmPaperLength = 1500;
+  ASSERT_EQ(unidrv->GetOptionInDevmode(dm, DevmodeSize(), &option), S_OK);
+  EXPECT_EQ(option, m_local);
+  dm->dmPaperLength = 1501;
+  ASSERT_EQ(unidrv->GetOptionInDevmode(dm, DevmodeSize(), &option), S_OK);
+  EXPECT_STREQ(option, "SpecifySize");
+}
+
 }  // namespace

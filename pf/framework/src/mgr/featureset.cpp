@@ -5,6 +5,7 @@
 #include "qvpf/feature.h"
 #include "qvpf/feature_special.h"
 #include "qvpf/featurefactory.h"
+#include "qvpf/papersize.h"
 #include "qvpf/papersize_core.h"
 #include "win/error.h"
 
@@ -24,6 +25,9 @@ CFeature* CreateDescriptionFeature(IDeviceModelMgr* manager, CDeviceModelContain
     case FeatureClass::PaperSize_Uni:
       return new (std::nothrow)
           CFeature_PaperSize_Uni(manager, models, name, node, choice.needOptionUpdate);
+    case FeatureClass::PaperSize_Common:
+      return new (std::nothrow)
+          CFeature_PaperSize_Common(manager, models, name, node, choice.needOptionUpdate);
     default:
       if (IsSpecialFeatureClass(choice.kind)) {
         return CreateSpecialFeature(choice.kind, manager, models, name, node);

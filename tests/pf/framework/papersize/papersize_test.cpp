@@ -242,6 +242,20 @@ TEST_F(PaperSizeTest, DefaultOptionWithoutACountryIsA4) {
   EXPECT_STREQ(feature->GetLocaleDefaultOption(), "A4");
 }
 
+TEST_F(PaperSizeTest, TheFactoryMakesTheCommonSizesCountryDefault) {
+  host::setUserLocale(0x0409);  // en-US, country 1
+  for (const char* name : {"SPPaperSize", "SPPaperSize2nd"}) {
+    CFeature* feature = m_mgr.FindFeature(name);
+    ASSERT_NE(dynamic_cast<CFeature_PaperSize_Common*>(feature), nullptr) << name;
+    DWORD type = 0, size = 0;
+    const BYTE* value = nullptr;
+    ASSERT_EQ(feature->GetFeatureAttribute("DefaultOption", &type, &value, &size), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(value), "Letter") << name;
+    ASSERT_EQ(feature->GetNeedOptionUpdate(&type, &value, &size), S_OK);
+    EXPECT_EQ(*value, 1) << name;
+  }
+}
+
 // --- records and the form index ------------------------------------------------------
 
 TEST_F(PaperSizeTest, StandardRecordsAreTheCoreSizesThatAreSpoolerForms) {

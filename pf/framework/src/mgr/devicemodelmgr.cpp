@@ -7,20 +7,26 @@
 #include "qvpf/corekind.h"
 #include "qvpf/cst.h"
 #include "qvpf/customize.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/dme.h"
 #include "qvpf/driverinfo.h"
 #include "qvpf/feature.h"
+#include "qvpf/forms.h"
+#include "qvpf/layouthandler.h"
 #include "qvpf/qmbinfo.h"
 #include "qvpf/textutil.h"
 #include "qvpf/vnf_attribute.h"
 #include "qvpf/vnf_cache.h"
 #include "win/error.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <list>
+#include <memory>
 #include <string_view>
 
 namespace Qvpf {
@@ -854,9 +860,26 @@ bool CDeviceModelMgr::CheckPerfectBinding(CFinalSolutionsInfo& solutions) {
   return true;
 }
 
-void CDeviceModelMgr::ApplyPerfectBindingDefaults(CDeviceDescription_PlugIn*) {
-  // The perfect-binding sizes are checked against the sheet layout and the spooler
-  // forms; that step joins here with them.
+void CDeviceModelMgr::ApplyPerfectBindingDefaults(CDeviceDescription_PlugIn* description) {
+  auto layout = std::make_unique<CLayoutHandler>();
+  layout->Init(description, this);
+  CDataMgr data;
+  data.SetDeviceModelMgr(this);
+  data.SetCstHandler(m_cstHandler);
+  data.SetLayoutHandler(layout.get());
+  if (CForm* forms = CForm::GetInstance(this)) forms->ReloadAll();
+  // The sizes must be offered and not marked by the rules; else the page's defaults apply.
+  static constexpr const char* kSizes[] = {"FinishingSize", "BodyPaperSize", "CoverPaperSize"};
+  bool needed = std::any_of(std::begin(kSizes), std::end(kSizes),
+                            [&](const char* f) { return !IsCurrentOptionListed(&data, f); });
+  if (!needed) {
+    needed = std::any_of(std::begin(kSizes), std::end(kSizes),
+                         [&](const char* f) { return IsCurrentOptionMarked(&data, f); });
+  }
+  if (!needed) return;
+  std::list<std::string> children;
+  data.EnumLayoutSorted("TAB_T018_PerfectBinding", children, 0);
+  for (const std::string& child : children) ApplyDependentDefaults(&data, child);
 }
 
 bool CDeviceModelMgr::ApplyFinalSolutions(CFinalSolutionsInfo& solutions) {

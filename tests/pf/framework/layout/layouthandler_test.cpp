@@ -192,12 +192,13 @@ TEST_F(LayoutHandlerTest, ChildrenByKindOrInDescriptionOrder) {
 TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   Names names;
   EXPECT_TRUE(m_layout.EnumTabs("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Paper", "Finishing"}));
+  EXPECT_EQ(names, (Names{"Paper", "Finishing", "TAB_T018_PerfectBinding"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_TRUE(names.empty()) << "the device sheet has a property page, no tab";
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Finishing", "Paper", "StapleDialog"}));
+  EXPECT_EQ(names, (Names{"Finishing", "Paper", "PerfectBindingSizes", "StapleDialog",
+                          "TAB_T018_PerfectBinding"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
   EXPECT_EQ(names, (Names{"DeviceOptions", "TrayDialog"}));
@@ -219,10 +220,12 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
 TEST_F(LayoutHandlerTest, HierarchyOfBothSheets) {
   Names names;
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, false));
-  EXPECT_EQ(names, (Names{"Paper", "Finishing", "StapleDialog", "DeviceOptions", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"Paper", "Finishing", "StapleDialog", "TAB_T018_PerfectBinding",
+                          "PerfectBindingSizes", "DeviceOptions", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, true));
-  EXPECT_EQ(names, (Names{"DeviceOptions", "Finishing", "Paper", "StapleDialog", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"DeviceOptions", "Finishing", "Paper", "PerfectBindingSizes",
+                          "StapleDialog", "TAB_T018_PerfectBinding", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Finishing", names, false));
   EXPECT_EQ(names, Names{"StapleDialog"});

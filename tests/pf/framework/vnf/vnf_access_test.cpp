@@ -193,12 +193,13 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
-  // The top-level pages in description order; the constraint block "Finishing" shares
-  // the name of a tab, so it is listed too.
+  // The top-level pages in description order (the paper size's include comes before the
+  // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
+  // is listed too.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
-  EXPECT_EQ(names, (Names{"Finishing", "Paper", "Finishing", "StapleDialog", "DeviceOptions",
-                          "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding", "PerfectBindingSizes", "Finishing", "Paper",
+                          "Finishing", "StapleDialog", "DeviceOptions", "TrayDialog"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

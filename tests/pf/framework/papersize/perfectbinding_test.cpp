@@ -1,0 +1,41 @@
+// tests/pf/framework/papersize/perfectbinding_test.cpp - perfect binding at job preparation
+
+#include "qvpf/devicemodelmgr.h"
+#include "qvpf/forms.h"
+
+#include "papersize/sample_papersize.h"
+#include "win/spooler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Qvpf;
+
+class PerfectBindingTest : public pftest::SamplePaperSizeTest {
+ protected:
+  /// Adds a common form to the spooler's database behind the forms store's back.
+  void AddSpoolerForm(const std::u16string& name) {
+    std::u16string copy = name;
+    FORM_INFO_1W info{FORM_USER, copy.data(), {100000, 150000}, {0, 0, 100000, 150000}};
+    ASSERT_TRUE(AddFormW(m_printer, 1, reinterpret_cast<LPBYTE>(&info)));
+  }
+  bool HasCommonForm(const std::u16string& name) {
+    FormEntry entry;
+    return CForm::GetInstance(&m_mgr)->FindByName(name, kCommonFormList, entry);
+  }
+};
+
+TEST_F(PerfectBindingTest, TheFormsAreReloadedOnlyForPerfectBinding) {
+  ASSERT_FALSE(HasCommonForm(u"Late Form"));  // binds the forms store
+  AddSpoolerForm(u"Late Form");
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  EXPECT_FALSE(HasCommonForm(u"Late Form"));
+  Setting("EnablePerfectBinding") = "True";
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  EXPECT_TRUE(HasCommonForm(u"Late Form"));
+}
+
+}  // namespace

@@ -143,6 +143,7 @@ constexpr DefaultCase kDefaults[] = {
     {host::CoreDriver::PScript5, "Collate", "True"},
     {host::CoreDriver::PScript5, "StapleUnit", "NotInstalled"},
     {host::CoreDriver::PScript5, "%PagePerSheet", "1"},
+    {host::CoreDriver::PScript5, "%MetafileSpooling", "True"},
 };
 
 class CoreDefaultTest : public CoreHelperTest, public ::testing::WithParamInterface<DefaultCase> {
@@ -328,9 +329,9 @@ TEST_F(PsHelperTest, EnumeratesPpdFeaturesThenTheCoresOwn) {
   PCSTR* list = nullptr;
   DWORD n = 0;
   ASSERT_EQ(m_ps->EnumFeatures(&list, &n), S_OK);
-  EXPECT_EQ(names(list, n),
-            (std::vector<std::string>{"PageSize", "InputSlot", "Duplex", "Collate", "Staple",
-                                      "StapleUnit", "%PagePerSheet", "%CustomPageSize"}));
+  EXPECT_EQ(names(list, n), (std::vector<std::string>{"PageSize", "InputSlot", "Duplex", "Collate",
+                                                      "Staple", "StapleUnit", "%PagePerSheet",
+                                                      "%MetafileSpooling", "%CustomPageSize"}));
   ASSERT_EQ(m_ps->EnumOptions("PageSize", &list, &n), S_OK);
   EXPECT_EQ(names(list, n), (std::vector<std::string>{"A4", "Letter", "A5", "CustomPageSize"}));
   ASSERT_EQ(m_ps->EnumOptions("InputSlot", &list, &n), S_OK);

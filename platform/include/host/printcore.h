@@ -49,7 +49,8 @@ struct CoreFeature {
 struct CoreDescription {
   bool postScript = false;
   std::vector<CoreFeature>
-      features;  ///< description order; PPD: then "%PagePerSheet", "%CustomPageSize"
+      features;  ///< description order; PPD: then "%PagePerSheet", "%MetafileSpooling",
+                 ///< "%CustomPageSize"
   std::vector<CoreAttribute> globals;  ///< top-level entries without an option
   /// GPD *MasterUnits: (units per inch); 1200 when the GPD gives none. PPD: 72.
   DWORD masterUnitsX = 1200;

@@ -398,6 +398,14 @@ std::optional<CoreDescription> parsePpd(std::string_view text) {
     nup.options.push_back(CoreOption{n, qv::widen(n), {}, {}});
   nup.defaultOption = "1";
   d.features.push_back(std::move(nup));
+  // "Advanced printing features": whether the core spools EMF.
+  CoreFeature emf;
+  emf.name = "%MetafileSpooling";
+  emf.displayName = qv::widen(emf.name);
+  for (const char* n : {"True", "False"})
+    emf.options.push_back(CoreOption{n, qv::widen(n), {}, {}});
+  emf.defaultOption = "True";
+  d.features.push_back(std::move(emf));
   if (custom != nullptr) {
     CoreFeature cps;
     cps.name = "%CustomPageSize";

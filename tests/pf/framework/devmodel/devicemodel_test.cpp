@@ -231,9 +231,9 @@ TEST_F(PpdModelTest, SettableNamesLeaveOutPublicAndInstallableFeatures) {
   std::vector<std::string> names{"stale"};
   ASSERT_TRUE(model.GetSettableFeatureNames(&names));
   // The sample PPD: PageSize, InputSlot, Duplex, Collate, Staple, StapleUnit (installable
-  // options), then the core's own %PagePerSheet and %CustomPageSize.
+  // options), then the core's own %PagePerSheet, %MetafileSpooling and %CustomPageSize.
   EXPECT_EQ(names, (std::vector<std::string>{"PageSize", "InputSlot", "Staple", "%PagePerSheet",
-                                             "%CustomPageSize"}));
+                                             "%MetafileSpooling", "%CustomPageSize"}));
 }
 
 TEST_F(GpdModelTest, SettableNamesLeaveOutPublicFeaturesOnly) {

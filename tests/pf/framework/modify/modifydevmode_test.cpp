@@ -741,7 +741,7 @@ TEST_F(ModifyDevmodeFormTest, ApplicationPaperSizeComesFromTheLastMerge) {
 }
 
 /// The collate rule asks the core whether it spools metafiles over the light access's
-/// DEVMODE: the sample printer on the PostScript core.
+/// DEVMODE: the sample printer on the PostScript core, whose default is "True".
 class ModifyDevmodeCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -754,9 +754,9 @@ class ModifyDevmodeCoreTest : public ::testing::Test {
     m_helper = static_cast<IPrintCoreHelperPS*>(ps);
     m_devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::PScript5);
     SetCoreKind(kPS);
-    // The driver's own switch says metafiles are spooled; the core does not know the
-    // feature, so asking it gives no "True".
-    m_table.options = {{"Collate", "On"},       {"MetafileSpool", "True"},
+    // The driver's own switch says no metafiles are spooled; without a disk the device
+    // cannot collate then.
+    m_table.options = {{"Collate", "On"},       {"MetafileSpool", "False"},
                        {"pfsst_DevicePF", "X"}, {"HardDisk", "False"},
                        {"RamDisk", "False"},    {"DMFields", Mask(0x8010)}};
   }
@@ -767,6 +767,13 @@ class ModifyDevmodeCoreTest : public ::testing::Test {
     host::resetAll();
   }
   DEVMODEW* Devmode() { return reinterpret_cast<DEVMODEW*>(m_devmode.data()); }
+  void SetCoreMetafileSpooling(const char* option) {
+    const PRINT_FEATURE_OPTION pair{"%MetafileSpooling", option};
+    DWORD written = 0, result = 0;
+    ASSERT_EQ(m_helper->SetOptions(Devmode(), static_cast<DWORD>(m_devmode.size()), FALSE, &pair, 1,
+                                   &written, &result),
+              S_OK);
+  }
 
   IUnknown* m_unknown = nullptr;
   IPrintCoreHelperPS* m_helper = nullptr;
@@ -774,26 +781,38 @@ class ModifyDevmodeCoreTest : public ::testing::Test {
   modifytest::ScriptedOptions m_table;
 };
 
-TEST_F(ModifyDevmodeCoreTest, TheCoreIsAskedOnlyOverALightAccessWithADevmode) {
+TEST_F(ModifyDevmodeCoreTest, TheCoreAnswersOverALightAccessWithADevmode) {
   modifytest::ScriptedLiteAccess overDevmode(m_table, Devmode());
+  EXPECT_TRUE(CModifyDevmode(nullptr, &overDevmode).SyncCollateField(m_helper));
+  EXPECT_EQ(m_table.options["DMFields"], Mask(0x8010));  // the core spools metafiles
+
+  SetCoreMetafileSpooling("False");
   EXPECT_TRUE(CModifyDevmode(nullptr, &overDevmode).SyncCollateField(m_helper));
   EXPECT_EQ(m_table.options["DMFields"], Mask(0x10));
 
-  // Without a light access or without its DEVMODE the helper is not asked: the driver's
-  // switch answers, as without a helper.
-  m_table.options["DMFields"] = Mask(0x8010);
-  modifytest::ScriptedLiteAccess noDevmode(m_table);
-  modifytest::ScriptedManager manager(m_table);
-  EXPECT_TRUE(CModifyDevmode(nullptr, &noDevmode).SyncCollateField(m_helper));
-  EXPECT_TRUE(CModifyDevmode(&manager, nullptr).SyncCollateField(m_helper));
-  EXPECT_EQ(m_table.options["DMFields"], Mask(0x8010));
-  m_table.options.erase("MetafileSpool");
-  EXPECT_FALSE(CModifyDevmode(&manager, nullptr).SyncCollateField(m_helper));
-
   // The merge pass hands its helper on.
+  SetCoreMetafileSpooling("True");
   m_table.options["DMFields"] = Mask(0x8010);
   EXPECT_TRUE(CModifyDevmode(nullptr, &overDevmode).SyncPublicDevmodeFeatures(m_helper));
+  EXPECT_EQ(m_table.options["DMFields"], Mask(0x8010));
+  EXPECT_TRUE(CModifyDevmode(nullptr, &overDevmode).SyncPublicDevmodeFeatures(nullptr));
   EXPECT_EQ(m_table.options["DMFields"], Mask(0x10));
+}
+
+TEST_F(ModifyDevmodeCoreTest, WithoutLightAccessOrDevmodeTheDriverSwitchAnswers) {
+  // The core would say "True"; the helper cannot be asked, so "MetafileSpool" answers,
+  // as without a helper.
+  modifytest::ScriptedLiteAccess noDevmode(m_table);
+  EXPECT_TRUE(CModifyDevmode(nullptr, &noDevmode).SyncCollateField(m_helper));
+  EXPECT_EQ(m_table.options["DMFields"], Mask(0x10));
+
+  m_table.options["DMFields"] = Mask(0x8010);
+  modifytest::ScriptedManager manager(m_table);
+  EXPECT_TRUE(CModifyDevmode(&manager, nullptr).SyncCollateField(m_helper));
+  EXPECT_EQ(m_table.options["DMFields"], Mask(0x10));
+
+  m_table.options.erase("MetafileSpool");
+  EXPECT_FALSE(CModifyDevmode(&manager, nullptr).SyncCollateField(m_helper));
 }
 
 TEST_F(ModifyDevmodeCoreTest, AFaultInsideTheCoreCountsAsNoMetafileSpooling) {

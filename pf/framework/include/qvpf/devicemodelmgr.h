@@ -174,6 +174,13 @@ class IDeviceModelMgr {
   virtual bool IsDriverCustomized() = 0;
 };
 
+/// The limits of a custom page, in micrometres, asked of \p manager: "*MaxValue:" and
+/// "*MinValue:" of "CustomPageLength", then of "CustomPageWidth" (GetFeatureKeywordValue,
+/// first text, atoi), each times 100. \returns false at the first value that cannot be
+/// read; outputs written before it keep their (unmultiplied) values.
+bool GetCustomPageLimits(IDeviceModelMgr* manager, int32_t* widthMax, int32_t* widthMin,
+                         int32_t* lengthMax, int32_t* lengthMin);
+
 /// The manager. Construct, hand it the set-up values, Initialize, use, destroy: the
 /// features are deleted before the models they refer to.
 class CDeviceModelMgr : public IDeviceModelMgr {
@@ -319,8 +326,7 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   CFeature* FindFeature(const char* name);
   /// The device models, for the features the manager builds.
   CDeviceModelContainer* GetDeviceModels() { return m_models.get(); }
-  /// The limits of a custom page: "*MaxValue:" / "*MinValue:" of "CustomPageWidth" and
-  /// "CustomPageLength", times 100. \returns false at the first value that cannot be read.
+  /// The free GetCustomPageLimits over this manager.
   bool GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin, int32_t* lengthMax,
                            int32_t* lengthMin);
 

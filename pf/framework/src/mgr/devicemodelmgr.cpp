@@ -913,8 +913,8 @@ bool CDeviceModelMgr::IsDevmodeEmulationEnabled() {
   return m_dmeTable != nullptr && m_dmeTable->formDbMode == 1;
 }
 
-bool CDeviceModelMgr::GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin, int32_t* lengthMax,
-                                          int32_t* lengthMin) {
+bool GetCustomPageLimits(IDeviceModelMgr* manager, int32_t* widthMax, int32_t* widthMin,
+                         int32_t* lengthMax, int32_t* lengthMin) {
   struct Limit {
     const char* feature;
     const char* keyword;
@@ -926,13 +926,18 @@ bool CDeviceModelMgr::GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin, 
                           {"CustomPageWidth", "*MinValue:", widthMin}};
   for (const Limit& l : limits) {
     std::vector<std::string> values;
-    if (FAILED(GetFeatureKeywordValue(l.feature, l.keyword, values)) || values.empty()) {
+    if (FAILED(manager->GetFeatureKeywordValue(l.feature, l.keyword, values)) || values.empty()) {
       return false;
     }
     *l.out = std::atoi(values.front().c_str());
   }
   for (const Limit& l : limits) *l.out *= 100;
   return true;
+}
+
+bool CDeviceModelMgr::GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin, int32_t* lengthMax,
+                                          int32_t* lengthMin) {
+  return Qvpf::GetCustomPageLimits(this, widthMax, widthMin, lengthMax, lengthMin);
 }
 
 }  // namespace Qvpf

@@ -7,6 +7,7 @@
 #include "qvpf/featurefactory.h"
 #include "qvpf/papersize.h"
 #include "qvpf/papersize_core.h"
+#include "qvpf/papersize_derived.h"
 #include "win/error.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ CFeature* CreateDescriptionFeature(IDeviceModelMgr* manager, CDeviceModelContain
     default:
       if (IsSpecialFeatureClass(choice.kind)) {
         return CreateSpecialFeature(choice.kind, manager, models, name, node);
+      }
+      if (IsDerivedPaperSizeClass(choice.kind)) {
+        return CreateDerivedPaperSizeFeature(choice, manager, models, name, node);
       }
       break;
   }

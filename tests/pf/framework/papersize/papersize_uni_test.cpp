@@ -257,9 +257,10 @@ const PrefixCase kPrefixCases[] = {
      "Margins",
      "Margins",
      "Margins"},
-    // The search ends at the first entry that cannot be read.
+    // The search ends at the first entry that cannot be read (the sample description has
+    // entries 1 to 3).
     {"SearchEndsAtAGap",
-     {{"SpecifyMarginsPaperSize", "On"}, {"MarginsEntry2_PaperSize", "A4"}},
+     {{"SpecifyMarginsPaperSize", "On"}, {"MarginsEntry5_PaperSize", "A4"}},
      "Margins",
      "Margins",
      "Margins"},

@@ -14,9 +14,9 @@ using Qvpf::CFeature_PaperSize_PerfectBinding_CoverPaperSize;
 using Qvpf::CFeature_PaperSize_PerfectBinding_FinishingSize;
 using Qvpf::PaperExtent;
 
-class PerfectBindingTest : public pftest::DerivedPaperTest {};
+class PerfectBindingSizeTest : public pftest::DerivedPaperTest {};
 
-TEST_F(PerfectBindingTest, BodyOffersThePaperSizesItsMacroKeepsSpecifySizeIncluded) {
+TEST_F(PerfectBindingSizeTest, BodyOffersThePaperSizesItsMacroKeepsSpecifySizeIncluded) {
   auto body = Make<CFeature_PaperSize_PerfectBinding>("BodyPaperSize");
   EXPECT_EQ(Options(*body),
             (Names{"A4", "LETTER", "A3", "QVC_1", "QVC_2", "QVL_1", "SpecifySize"}));
@@ -27,7 +27,7 @@ TEST_F(PerfectBindingTest, BodyOffersThePaperSizesItsMacroKeepsSpecifySizeInclud
   EXPECT_EQ(Options(*body), Names{"(failed)"});
 }
 
-TEST_F(PerfectBindingTest, StandardSizesMeasureByTheirMillimetres) {
+TEST_F(PerfectBindingSizeTest, StandardSizesMeasureByTheirMillimetres) {
   m_paper.hiddenByPaperSizeMacro = {"A4"};  // not among the filtered standard sizes
   auto body = Make<CFeature_PaperSize_PerfectBinding>("BodyPaperSize");
   EXPECT_EQ(Dimension(*body, "LETTER"), (PaperExtent{216000, 279000}));  // "(2160,2790)"
@@ -99,7 +99,7 @@ TEST_P(FinishingSizeTest, SpecifySizeIsTheBodyLessTheCutWithinTheLimits) {
 INSTANTIATE_TEST_SUITE_P(Cuts, FinishingSizeTest, ::testing::ValuesIn(kFinishing),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(PerfectBindingTest, FinishingSizeTakesTheSettingsUnderAutomaticCut) {
+TEST_F(PerfectBindingSizeTest, FinishingSizeTakesTheSettingsUnderAutomaticCut) {
   auto finishing = Make<CFeature_PaperSize_PerfectBinding_FinishingSize>("FinishingSize");
   m_paper.settings["CutMethod"] = "Auto";
   m_paper.settings["FinishingSizeWidth"] = "1500";
@@ -108,7 +108,7 @@ TEST_F(PerfectBindingTest, FinishingSizeTakesTheSettingsUnderAutomaticCut) {
   EXPECT_EQ(Dimension(*finishing, "A4"), (PaperExtent{210000, 297000}));  // by "*MMDimensions:"
 }
 
-TEST_F(PerfectBindingTest, FinishingLimitsApplyOnlyWhenAllFourCanBeRead) {
+TEST_F(PerfectBindingSizeTest, FinishingLimitsApplyOnlyWhenAllFourCanBeRead) {
   m_paper.featureKeywords[{"FinishingSizeWidth", "*MinValue:"}] = {};
   auto finishing = Make<CFeature_PaperSize_PerfectBinding_FinishingSize>("FinishingSize");
   m_paper.settings["CutMethod"] = "CutMinForeEdge";

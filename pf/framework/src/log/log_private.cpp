@@ -19,18 +19,18 @@ constexpr const char* kDumpedFeatures[] = {"OutputBin", "OutputMethod", "OutputC
                                            "BypassPaperType"};
 
 using AttributeQuery = std::function<HRESULT(const char* feature, const char* keyword, DWORD* type,
-                                             const void** value, DWORD* size)>;
+                                             const BYTE** value, DWORD* size)>;
 using OptionQuery = std::function<HRESULT(const char* feature, const char** option)>;
 
 /// Whether the feature's attribute \p keyword is the narrow text \p expected.
 bool AttributeIs(const AttributeQuery& query, const char* feature, const char* keyword,
                  const char* expected) {
   DWORD type = 0, size = 0;
-  const void* value = nullptr;
+  const BYTE* value = nullptr;
   if (query(feature, keyword, &type, &value, &size) != S_OK || value == nullptr ||
       (type != 5 && type != 7))
     return false;
-  const char* text = static_cast<const char*>(value);
+  const char* text = reinterpret_cast<const char*>(value);
   size_t n = 0;
   while (n < size && text[n] != '\0') ++n;
   return std::string(text, n) == expected;
@@ -58,26 +58,14 @@ void DumpSettings(CLog& log, const AttributeQuery& attribute, const OptionQuery&
 
 void DumpPrivateDevmode(CLog& log, CDeviceModel& model) {
   DumpSettings(
-      log,
-      [&](const char* f, const char* k, DWORD* t, const void** v, DWORD* s) {
-        const BYTE* bytes = nullptr;
-        HRESULT hr = model.QueryFeatureByName(f, k, t, &bytes, s);
-        *v = bytes;
-        return hr;
-      },
-      [&](const char* f, const char** o) { return model.GetOption(f, o); });
+      log, [&](auto... a) { return model.QueryFeatureByName(a...); },
+      [&](auto... a) { return model.GetOption(a...); });
 }
 
 void DumpPrivateDevmodeDm(CLog& log, IDeviceModelMgr& manager) {
   DumpSettings(
-      log,
-      [&](const char* f, const char* k, DWORD* t, const void** v, DWORD* s) {
-        const BYTE* bytes = nullptr;
-        HRESULT hr = manager.GetFeatureAttribute(f, k, t, &bytes, s);
-        *v = bytes;
-        return hr;
-      },
-      [&](const char* f, const char** o) { return manager.GetOption(f, o); });
+      log, [&](auto... a) { return manager.GetFeatureAttribute(a...); },
+      [&](auto... a) { return manager.GetOption(a...); });
 }
 
 }  // namespace Qvpf

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -33,12 +34,12 @@ struct Settings {
     *option = it->second.c_str();
     return S_OK;
   }
-  HRESULT Attribute(const char* feature, const char* keyword, DWORD* type, const void** value,
+  HRESULT Attribute(const char* feature, const char* keyword, DWORD* type, const BYTE** value,
                     DWORD* size) const {
     auto it = attributes.find({feature, keyword});
     if (it == attributes.end()) return E_FAIL;
     *type = 5;
-    *value = it->second.c_str();
+    *value = reinterpret_cast<const BYTE*>(it->second.c_str());
     *size = static_cast<DWORD>(it->second.size() + 1);
     return S_OK;
   }
@@ -52,10 +53,7 @@ class SettingsManager : public pftest::FakeDeviceModelMgr {
   }
   HRESULT GetFeatureAttribute(const char* feature, const char* keyword, DWORD* type,
                               const BYTE** value, DWORD* size) override {
-    const void* v = nullptr;
-    HRESULT hr = m_s.Attribute(feature, keyword, type, &v, size);
-    *value = static_cast<const BYTE*>(v);
-    return hr;
+    return m_s.Attribute(feature, keyword, type, value, size);
   }
 
  private:
@@ -70,10 +68,7 @@ class SettingsModel : public Qvpf::CDeviceModel {
   }
   HRESULT QueryFeatureByName(const char* feature, const char* keyword, DWORD* type,
                              const BYTE** value, DWORD* size) override {
-    const void* v = nullptr;
-    HRESULT hr = m_s.Attribute(feature, keyword, type, &v, size);
-    *value = static_cast<const BYTE*>(v);
-    return hr;
+    return m_s.Attribute(feature, keyword, type, value, size);
   }
 
  private:
@@ -84,7 +79,32 @@ std::string Line(const std::string& name, const std::string& value) {
   return name + std::string(25 - name.size(), ' ') + "=  " + value + "\r\n";
 }
 
-class LogPrivateTest : public ::testing::TestWithParam<bool> {
+struct DumpCase {
+  const char* name;
+  Settings settings;
+  std::string expected;  // the dump after "<PrivateDevmode>"
+  const char* secret;    // a text that never shows, or null
+};
+
+const DumpCase kDumps[] = {
+    {"UnreadableIsReported",
+     {{{"OutputBin", "Tray1"}, {"OutputColor", "Mono"}, {"BypassPaperType", "Plain"}},
+      {{{"PDLKind", "DefaultOption"}, "PCLXL"}}},
+     Line("OutputBin", "Tray1") + "Failed to get the setting of OutputMethod\r\n" +
+         Line("OutputColor", "Mono") + Line("BypassPaperType", "Plain"),
+     nullptr},
+    {"PostScriptSkipsBypassPaperTypeAndSecrets",
+     {{{"OutputBin", "Tray1"},
+       {"OutputMethod", "PIN1234"},
+       {"OutputColor", "Mono"},
+       {"BypassPaperType", "Plain"}},
+      {{{"PDLKind", "DefaultOption"}, "PS"}, {{"OutputMethod", "*Security:"}, "Encrypt"}}},
+     Line("OutputBin", "Tray1") + Line("OutputColor", "Mono"),
+     "PIN1234"},
+};
+
+/// A dump case through the plug-in model (true) or the manager (false).
+class LogPrivateTest : public ::testing::TestWithParam<std::tuple<bool, DumpCase>> {
  protected:
   void SetUp() override {
     host::resetAll();
@@ -92,48 +112,36 @@ class LogPrivateTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", u"4", kCfgPath.c_str()));
     Qvpf::SetLogIniPath(kCfgPath);
   }
-  /// The dump through the plug-in model (parameter true) or the manager.
-  std::string Dump() {
+  std::string Dump(bool throughModel, const Settings& settings) {
     {
       Qvpf::CLog log(1);
-      if (GetParam()) {
-        SettingsModel model(m_settings);
+      if (throughModel) {
+        SettingsModel model(settings);
         Qvpf::DumpPrivateDevmode(log, model);
       } else {
-        SettingsManager manager(m_settings);
+        SettingsManager manager(settings);
         Qvpf::DumpPrivateDevmodeDm(log, manager);
       }
     }
     std::ifstream in(host::hostPath(u"C:\\DEBUG_LOG\\DEBUG_LOG.txt"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
-  Settings m_settings;
 };
 
-TEST_P(LogPrivateTest, DumpsFourSettingsAndReportsTheUnreadable) {
-  m_settings.options = {
-      {"OutputBin", "Tray1"}, {"OutputColor", "Mono"}, {"BypassPaperType", "Plain"}};
-  m_settings.attributes[{"PDLKind", "DefaultOption"}] = "PCLXL";
-  EXPECT_EQ(Dump(), "<PrivateDevmode>\r\n" + Line("OutputBin", "Tray1") +
-                        "Failed to get the setting of OutputMethod\r\n" +
-                        Line("OutputColor", "Mono") + Line("BypassPaperType", "Plain"));
+TEST_P(LogPrivateTest, DumpsTheFourSettings) {
+  const auto& [throughModel, c] = GetParam();
+  const std::string text = Dump(throughModel, c.settings);
+  EXPECT_EQ(text, "<PrivateDevmode>\r\n" + c.expected);
+  if (c.secret != nullptr) {
+    EXPECT_EQ(text.find(c.secret), std::string::npos);
+  }
 }
 
-TEST_P(LogPrivateTest, PostScriptSkipsTheBypassPaperTypeAndSecretsAreNeverDumped) {
-  m_settings.options = {{"OutputBin", "Tray1"},
-                        {"OutputMethod", "PIN1234"},
-                        {"OutputColor", "Mono"},
-                        {"BypassPaperType", "Plain"}};
-  m_settings.attributes[{"PDLKind", "DefaultOption"}] = "PS";
-  m_settings.attributes[{"OutputMethod", "*Security:"}] = "Encrypt";
-  const std::string text = Dump();
-  EXPECT_EQ(text,
-            "<PrivateDevmode>\r\n" + Line("OutputBin", "Tray1") + Line("OutputColor", "Mono"));
-  EXPECT_EQ(text.find("PIN1234"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sources, LogPrivateTest, ::testing::Bool(),
-                         [](const auto& i) { return i.param ? "PlugInModel" : "Manager"; });
+INSTANTIATE_TEST_SUITE_P(Sources, LogPrivateTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kDumps)),
+                         [](const auto& i) {
+                           return std::string(std::get<0>(i.param) ? "PlugInModel" : "Manager") +
+                                  "_" + std::get<1>(i.param).name;
+                         });
 
 }  // namespace

@@ -260,47 +260,56 @@ TEST_F(LogTest, PublicDevmodeDumpListsEveryFieldInOrder) {
       Line("dmDitherType", "5") + Line("dmReserved1", "6") + Line("dmReserved2", "7") +
       Line("dmPanningWidth", "8") + Line("dmPanningHeight", "9");
   EXPECT_EQ(ReadHostFile(kDebugLog), expected);
-  // The orientation line of the Part's example, spelled out.
+  // The orientation line, spelled out.
   EXPECT_NE(expected.find("dmOrientation            =  1\r\n"), std::string::npos);
 }
 
-// The 29 names in their order and spellings, with their bits.
-const std::pair<DWORD, const char*> kFlagNames[] = {
-    {0x1, "dmOrientation"},
-    {0x2, "dmPaperSize"},
-    {0x4, "dmPaperLength"},
-    {0x8, "dmPaperWidth"},
-    {0x10, "dmScale"},
-    {0x20, "dmPosition"},
-    {0x40, "dmNup"},
-    {0x80, "dmDisplayOrientation"},
-    {0x100, "dmCopies"},
-    {0x200, "dmDefaultSource"},
-    {0x400, "dmPrintQuality"},
-    {0x800, "dmColor"},
-    {0x1000, "dmDuplex"},
-    {0x2000, "dmYResolution"},
-    {0x4000, "dmTTOption"},
-    {0x8000, "dmCollate"},
-    {0x10000, "dmFormName"},
-    {0x20000, "dmLogPixels"},
-    {0x40000, "dmBitsPerPel"},
-    {0x80000, "dmPelsWidth"},
-    {0x100000, "dmPelsheight"},
-    {0x200000, "dmDisplayFlags"},
-    {0x400000, "dmDisplayFrequen"},
-    {0x800000, "dmICMMetHod"},
-    {0x1000000, "dmICMintent"},
-    {0x2000000, "dmMediaType"},
-    {0x4000000, "dmDitherType"},
-    {0x10000000, "dmPanningHeight"},
-    {0x20000000, "dmDisplayFixedOutPut"},
-};
+// The dmFields dump of 0x30100203 (orientation, paper size, default source, pels height,
+// panning height, display fixed output): the 29 flags in their order and spellings.
+constexpr char kFieldsOfMixed[] = R"(<dmFields>
+dmOrientation            =  ON
+dmPaperSize              =  ON
+dmPaperLength            =  OFF
+dmPaperWidth             =  OFF
+dmScale                  =  OFF
+dmPosition               =  OFF
+dmNup                    =  OFF
+dmDisplayOrientation     =  OFF
+dmCopies                 =  OFF
+dmDefaultSource          =  ON
+dmPrintQuality           =  OFF
+dmColor                  =  OFF
+dmDuplex                 =  OFF
+dmYResolution            =  OFF
+dmTTOption               =  OFF
+dmCollate                =  OFF
+dmFormName               =  OFF
+dmLogPixels              =  OFF
+dmBitsPerPel             =  OFF
+dmPelsWidth              =  OFF
+dmPelsheight             =  ON
+dmDisplayFlags           =  OFF
+dmDisplayFrequen         =  OFF
+dmICMMetHod              =  OFF
+dmICMintent              =  OFF
+dmMediaType              =  OFF
+dmDitherType             =  OFF
+dmPanningHeight          =  ON
+dmDisplayFixedOutPut     =  ON
+)";
 
-std::string FieldsDump(DWORD on) {
-  std::string s = "<dmFields>\r\n";
-  for (const auto& [bit, name] : kFlagNames) s += Line(name, (on & bit) != 0 ? "ON" : "OFF");
-  return s;
+/// \p text with "\r\n" line ends, as the log writes them.
+std::string WithCrLf(std::string text) {
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+    text.replace(at, 1, "\r\n");
+  return text;
+}
+
+/// \p text with every flag OFF.
+std::string AllOff(std::string text) {
+  for (size_t at = text.find("=  ON"); at != std::string::npos; at = text.find("=  ON", at))
+    text.replace(at, 5, "=  OFF");
+  return text;
 }
 
 TEST_F(LogTest, DmFieldsDumpNamesTheListedFlags) {
@@ -311,12 +320,13 @@ TEST_F(LogTest, DmFieldsDumpNamesTheListedFlags) {
     Qvpf::CLog log(1);
     Qvpf::DumpDmFields(log, dm);
   }
-  dm.dmFields = 0x30100203 | 0x40000000;
+  dm.dmFields = 0x30100203 | 0x40000000;  // the bit above the list changes nothing
   {
     Qvpf::CLog log(1);
     Qvpf::DumpDmFields(log, dm);
   }
-  EXPECT_EQ(ReadHostFile(kDebugLog), FieldsDump(0) + FieldsDump(0x30100203));
+  const std::string mixed = WithCrLf(kFieldsOfMixed);
+  EXPECT_EQ(ReadHostFile(kDebugLog), AllOff(mixed) + mixed);
 }
 
 }  // namespace

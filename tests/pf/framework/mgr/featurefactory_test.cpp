@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using Qvpf::ChooseFeatureClass;
@@ -28,58 +30,55 @@ TEST_P(FactoryTable, ChoosesTheClassAndFlag) {
   EXPECT_EQ(ps.needOptionUpdate, r.postScript == FeatureClass::PlugIn ? 0 : r.needOptionUpdate);
 }
 
-constexpr FeatureClass P = FeatureClass::PlugIn;
+using enum Qvpf::FeatureClass;
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FactoryTable,
-    ::testing::Values(
-        Row{"PaperSize", FeatureClass::PaperSize_Uni, FeatureClass::PaperSize_PS, 1},
-        Row{"OutputPaperSize", FeatureClass::OutputPaperSize, FeatureClass::OutputPaperSize, 1},
-        Row{"CustomPageWidth", FeatureClass::CustomSize, FeatureClass::CustomSize, 0},
-        Row{"CustomPageLength", FeatureClass::CustomSize, FeatureClass::CustomSize, 0},
-        Row{"BookletOutputPaperSize", FeatureClass::PaperSize_Common,
-            FeatureClass::PaperSize_Common, 1},
-        Row{"SPPaperSize", FeatureClass::PaperSize_Common, FeatureClass::PaperSize_Common, 1},
-        Row{"SPPaperSize2nd", FeatureClass::PaperSize_Common, FeatureClass::PaperSize_Common, 1},
-        Row{"AccountingSystem", FeatureClass::AccountingSystem, FeatureClass::AccountingSystem, 0},
-        Row{"wmPreviewPaperSize", FeatureClass::wmPreviewPaperSize,
-            FeatureClass::wmPreviewPaperSize, 1},
-        Row{"wmLogfont", FeatureClass::LogFont, FeatureClass::LogFont, 0},
-        Row{"FormFolder", FeatureClass::FormFolder, FeatureClass::FormFolder, 0},
-        Row{"SpecialPagesSummary", FeatureClass::SpecialPageSummary,
-            FeatureClass::SpecialPageSummary, 0},
-        Row{"InputBin", FeatureClass::InputBin, FeatureClass::InputBin, 0},
-        Row{"WarningDisplaying", FeatureClass::WarningDisplaying, FeatureClass::WarningDisplaying,
-            0},
-        Row{"MarginsEntry1_PaperSize", FeatureClass::MarginsPaperSize,
-            FeatureClass::MarginsPaperSize, 1},
-        Row{"MarginsEntry6_PaperSize", FeatureClass::MarginsPaperSize,
-            FeatureClass::MarginsPaperSize, 1},
-        Row{"DefaultSource", FeatureClass::DefaultSource, FeatureClass::DefaultSource, 0},
-        Row{"FunctionSettings", FeatureClass::FunctionSettings, FeatureClass::FunctionSettings, 0},
-        // Unidrv only: under PostScript the name falls through to the plain feature.
-        Row{"TrueTypeFont", FeatureClass::TrueTypeFont, P, 0},
-        Row{"TTOption", FeatureClass::TrueTypeFont, FeatureClass::TrueTypeFont, 0},
-        Row{"SpecifyZoomValue", FeatureClass::SpecifyZoomValue, FeatureClass::SpecifyZoomValue, 0},
-        Row{"IndependentScaling", FeatureClass::IndependentScaling,
-            FeatureClass::IndependentScaling, 0},
-        Row{"wmPreviewInColor", FeatureClass::PreviewInColor, FeatureClass::PreviewInColor, 0},
-        Row{"Units", FeatureClass::Units, FeatureClass::Units, 0},
-        Row{"PerfectBindingUnits", FeatureClass::Units, FeatureClass::Units, 0},
-        Row{"RegionalPaperSetting", FeatureClass::RegionalPaperSetting,
-            FeatureClass::RegionalPaperSetting, 0},
-        Row{"SwitchPaperSize", FeatureClass::SwitchPaperSize, FeatureClass::SwitchPaperSize, 0},
-        Row{"MarginShiftPosition", FeatureClass::MarginShiftPosition,
-            FeatureClass::MarginShiftPosition, 0},
-        Row{"FinishingSize", FeatureClass::PaperSize_PerfectBinding_FinishingSize,
-            FeatureClass::PaperSize_PerfectBinding_FinishingSize, 1},
-        Row{"BodyPaperSize", FeatureClass::PaperSize_PerfectBinding,
-            FeatureClass::PaperSize_PerfectBinding, 1},
-        Row{"CoverPaperSize", FeatureClass::PaperSize_PerfectBinding_CoverPaperSize,
-            FeatureClass::PaperSize_PerfectBinding_CoverPaperSize, 1},
-        Row{"EnvowizPaperSize", FeatureClass::EnvowizPaperSize, FeatureClass::EnvowizPaperSize, 1},
-        // Whole names, case-sensitive; anything else is the plain description feature.
-        Row{"papersize", P, P, 0}, Row{"MarginsEntry7_PaperSize", P, P, 0},
-        Row{"InputBinX", P, P, 0}, Row{"Duplex", P, P, 0}));
+/// A name that gets the same class under both cores.
+constexpr Row Both(const char* name, FeatureClass kind, int needOptionUpdate) {
+  return {name, kind, kind, needOptionUpdate};
+}
+
+const Row kRows[] = {
+    {"PaperSize", PaperSize_Uni, PaperSize_PS, 1},
+    Both("OutputPaperSize", OutputPaperSize, 1),
+    Both("CustomPageWidth", CustomSize, 0),
+    Both("CustomPageLength", CustomSize, 0),
+    Both("BookletOutputPaperSize", PaperSize_Common, 1),
+    Both("SPPaperSize", PaperSize_Common, 1),
+    Both("SPPaperSize2nd", PaperSize_Common, 1),
+    Both("AccountingSystem", AccountingSystem, 0),
+    Both("wmPreviewPaperSize", wmPreviewPaperSize, 1),
+    Both("wmLogfont", LogFont, 0),
+    Both("FormFolder", FormFolder, 0),
+    Both("SpecialPagesSummary", SpecialPageSummary, 0),
+    Both("InputBin", InputBin, 0),
+    Both("WarningDisplaying", WarningDisplaying, 0),
+    Both("MarginsEntry1_PaperSize", MarginsPaperSize, 1),
+    Both("MarginsEntry6_PaperSize", MarginsPaperSize, 1),
+    Both("DefaultSource", DefaultSource, 0),
+    Both("FunctionSettings", FunctionSettings, 0),
+    // Unidrv only: under PostScript the name falls through to the plain feature.
+    {"TrueTypeFont", TrueTypeFont, PlugIn, 0},
+    Both("TTOption", TrueTypeFont, 0),
+    Both("SpecifyZoomValue", SpecifyZoomValue, 0),
+    Both("IndependentScaling", IndependentScaling, 0),
+    Both("wmPreviewInColor", PreviewInColor, 0),
+    Both("Units", Units, 0),
+    Both("PerfectBindingUnits", Units, 0),
+    Both("RegionalPaperSetting", RegionalPaperSetting, 0),
+    Both("SwitchPaperSize", SwitchPaperSize, 0),
+    Both("MarginShiftPosition", MarginShiftPosition, 0),
+    Both("FinishingSize", PaperSize_PerfectBinding_FinishingSize, 1),
+    Both("BodyPaperSize", PaperSize_PerfectBinding, 1),
+    Both("CoverPaperSize", PaperSize_PerfectBinding_CoverPaperSize, 1),
+    Both("EnvowizPaperSize", EnvowizPaperSize, 1),
+    // Whole names, case-sensitive; anything else is the plain description feature.
+    Both("papersize", PlugIn, 0),
+    Both("MarginsEntry7_PaperSize", PlugIn, 0),
+    Both("InputBinX", PlugIn, 0),
+    Both("Duplex", PlugIn, 0),
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FactoryTable, ::testing::ValuesIn(kRows),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

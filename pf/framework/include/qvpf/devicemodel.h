@@ -41,6 +41,18 @@ inline constexpr int32_t kModelKeyPlugIn = 0;
 inline constexpr int32_t kModelKeyCore = 1;
 inline constexpr int32_t kModelKeyPublic = 2;
 
+/// UTF-16 copies of narrow texts made for attribute answers, each kept at a fixed address
+/// until the list goes.
+class CKeptWideTexts {
+ public:
+  /// A new UTF-16 copy of \p text; \p size gets its bytes with the terminator. Null, and
+  /// \p size untouched, when \p text is not UTF-8.
+  const WCHAR* Keep(const char* text, DWORD* size);
+
+ private:
+  std::list<std::unique_ptr<WCHAR[]>> m_texts;
+};
+
 /// The common base: every operation, in its fixed order, with a neutral answer (0, E_FAIL
 /// or nothing done). Results are HRESULTs unless said otherwise. Text outputs stay owned
 /// by the model (or what it reads from) and live as long as it does.
@@ -152,11 +164,11 @@ class CDeviceModel_GpdPpd : public CDeviceModel {
   IPrintCoreHelper* Helper() const { return m_helper; }
   void SetHelper(IPrintCoreHelper* helper) { m_helper = helper; }
   /// A new UTF-16 copy of \p text kept until the model goes; null when it cannot be made.
-  const WCHAR* KeepWide(const char* text, DWORD* size);
+  const WCHAR* KeepWide(const char* text, DWORD* size) { return m_wideTexts.Keep(text, size); }
 
  private:
   IPrintCoreHelper* m_helper;
-  std::list<std::unique_ptr<WCHAR[]>> m_wideTexts;
+  CKeptWideTexts m_wideTexts;
 };
 
 /// The Unidrv core's model: no attribute queries (E_FAIL).
@@ -222,11 +234,9 @@ class CDeviceModel_public : public CDeviceModel {
   DEVMODEW* PublicDevmode() const { return m_devmode; }
 
  private:
-  const WCHAR* KeepWide(const char* text, DWORD* size);
-
   DEVMODEW* m_devmode;
   std::map<std::string, std::string> m_texts;
-  std::list<std::unique_ptr<WCHAR[]>> m_wideTexts;
+  CKeptWideTexts m_wideTexts;
 };
 
 /// The names of the eighteen public-DEVMODE features, in table order.

@@ -25,7 +25,6 @@
 namespace Qvpf {
 
 class CPrinterDriverSettings;
-class CPrinterDriverSettings;
 class CResourceHandler;
 
 /// The description's model. Attribute answers are {type code, value pointer, size}; a
@@ -191,6 +190,11 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT FindFeatureNode(const char* feature, VnfNodeHandle* node);
   HRESULT FindOptionNode(const VnfNodeHandle* feature, const char* option, VnfNodeHandle* node);
   HRESULT FindFontNode(const char* font, VnfNodeHandle* node);
+  /// The checks of both text answers (E_FAIL for a null keyword, \p value or \p size,
+  /// E_INVALIDARG for an empty keyword), then the text of the node's first child with
+  /// \p keyword.
+  HRESULT FindChildText(const VnfNodeHandle* node, const char* keyword, const BYTE** value,
+                        DWORD* size, VnfNodeHandle* child, const char** text);
   /// The key of a kept answer made for a node (its index), an option and a keyword.
   std::string KeptKey(const VnfNodeHandle* node, const char* option, const char* keyword);
   /// "A.B.C" as the "*Name:" of option B of feature A, "=", C; kept under \p keptKey.

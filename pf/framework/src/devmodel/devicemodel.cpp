@@ -1,13 +1,26 @@
-// pf/framework/src/devmodel/devicemodel.cpp - CDeviceModel's neutral answers and the container
+// pf/framework/src/devmodel/devicemodel.cpp - neutral answers, kept wide texts, the container
+// the container
 
 #include "qvpf/devicemodel.h"
 
+#include "qvpf/codepage.h"
 #include "qvpf/devicemodel_plugin.h"
 #include "win/error.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Qvpf {
+
+const WCHAR* CKeptWideTexts::Keep(const char* text, DWORD* size) {
+  const std::u16string wide = Utf8ToWide(text);
+  if (wide.empty() && text[0] != '\0') return nullptr;
+  auto buffer = std::make_unique<WCHAR[]>(wide.size() + 1);
+  std::copy(wide.begin(), wide.end(), buffer.get());
+  *size = static_cast<DWORD>((wide.size() + 1) * sizeof(WCHAR));
+  m_texts.push_back(std::move(buffer));
+  return m_texts.back().get();
+}
 
 // --- CDeviceModel: what a model that cannot answer says --------------------------------
 

@@ -34,16 +34,6 @@ bool IsPercentName(const char* name) { return name != nullptr && name[0] == '%';
 
 CDeviceModel_GpdPpd::~CDeviceModel_GpdPpd() { m_helper = nullptr; }
 
-const WCHAR* CDeviceModel_GpdPpd::KeepWide(const char* text, DWORD* size) {
-  const std::u16string wide = Utf8ToWide(text);
-  if (wide.empty() && text[0] != '\0') return nullptr;
-  auto buffer = std::make_unique<WCHAR[]>(wide.size() + 1);
-  std::copy(wide.begin(), wide.end(), buffer.get());
-  *size = static_cast<DWORD>((wide.size() + 1) * sizeof(WCHAR));
-  m_wideTexts.push_back(std::move(buffer));
-  return m_wideTexts.back().get();
-}
-
 HRESULT CDeviceModel_GpdPpd::GetFeatureNameArray(const char* const** names, DWORD* count) {
   if (m_helper == nullptr) return E_FAIL;
   PCSTR* list = nullptr;

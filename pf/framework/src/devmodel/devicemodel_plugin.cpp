@@ -451,15 +451,21 @@ HRESULT CDeviceModel_PlugIn::GetTextWithoutTerminator(const VnfNodeHandle* node,
   return S_OK;
 }
 
-HRESULT CDeviceModel_PlugIn::GetAnswerText(const VnfNodeHandle* node, const char* keyword,
-                                           DWORD* type, const BYTE** value, DWORD* size) {
+HRESULT CDeviceModel_PlugIn::FindChildText(const VnfNodeHandle* node, const char* keyword,
+                                           const BYTE** value, DWORD* size, VnfNodeHandle* child,
+                                           const char** text) {
   if (keyword == nullptr || value == nullptr || size == nullptr) return E_FAIL;
   if (keyword[0] == '\0') return E_INVALIDARG;
-  VnfNodeHandle child;
-  if (const HRESULT hr = m_description->FindChild(node, &child, keyword, 0); FAILED(hr)) return hr;
-  const char* text = nullptr;
+  if (const HRESULT hr = m_description->FindChild(node, child, keyword, 0); FAILED(hr)) return hr;
   uint32_t textSize = 0;
-  if (const HRESULT hr = m_description->GetNodeText(&child, &text, &textSize); FAILED(hr))
+  return m_description->GetNodeText(child, text, &textSize);
+}
+
+HRESULT CDeviceModel_PlugIn::GetAnswerText(const VnfNodeHandle* node, const char* keyword,
+                                           DWORD* type, const BYTE** value, DWORD* size) {
+  VnfNodeHandle child;
+  const char* text = nullptr;
+  if (const HRESULT hr = FindChildText(node, keyword, value, size, &child, &text); FAILED(hr))
     return hr;
   if (std::strstr(text, kStringResMark) == nullptr) {
     if (type != nullptr) *type = kAnswerText;
@@ -478,13 +484,9 @@ HRESULT CDeviceModel_PlugIn::GetAnswerText(const VnfNodeHandle* node, const char
 
 HRESULT CDeviceModel_PlugIn::GetAnswerTextWide(const VnfNodeHandle* node, const char* keyword,
                                                DWORD* type, const BYTE** value, DWORD* size) {
-  if (keyword == nullptr || value == nullptr || size == nullptr) return E_FAIL;
-  if (keyword[0] == '\0') return E_INVALIDARG;
   VnfNodeHandle child;
-  if (const HRESULT hr = m_description->FindChild(node, &child, keyword, 0); FAILED(hr)) return hr;
   const char* text = nullptr;
-  uint32_t textSize = 0;
-  if (const HRESULT hr = m_description->GetNodeText(&child, &text, &textSize); FAILED(hr))
+  if (const HRESULT hr = FindChildText(node, keyword, value, size, &child, &text); FAILED(hr))
     return hr;
   std::u16string wide;
   if (std::strstr(text, kStringResMark) == nullptr)

@@ -121,15 +121,6 @@ const std::vector<std::string>& PublicDevmodeFeatureNames() {
   return names;
 }
 
-const WCHAR* CDeviceModel_public::KeepWide(const char* text, DWORD* size) {
-  const std::u16string wide = Utf8ToWide(text);
-  auto buffer = std::make_unique<WCHAR[]>(wide.size() + 1);
-  std::copy(wide.begin(), wide.end(), buffer.get());
-  *size = static_cast<DWORD>((wide.size() + 1) * sizeof(WCHAR));
-  m_wideTexts.push_back(std::move(buffer));
-  return m_wideTexts.back().get();
-}
-
 HRESULT CDeviceModel_public::GetFeatureNameArray(const char* const** names, DWORD* count) {
   static const char* const kNames[] = {kRows[0].feature,
                                        kRows[1].feature,
@@ -288,7 +279,7 @@ HRESULT CDeviceModel_public::QueryFeatureByName(const char* feature, const char*
     return E_INVALIDARG;
   const std::string_view key(keyword);
   if (key == "DisplayName") {
-    *value = reinterpret_cast<const BYTE*>(KeepWide(row->feature, size));
+    *value = reinterpret_cast<const BYTE*>(m_wideTexts.Keep(row->feature, size));
     *type = kAnswerWideText;
     return S_OK;
   }
@@ -321,7 +312,7 @@ HRESULT CDeviceModel_public::GetOptionAttribute(const char* feature, const char*
     return E_INVALIDARG;
   for (const OptionValue& o : row->options) {
     if (std::strcmp(o.name, option) == 0) {
-      *value = reinterpret_cast<const BYTE*>(KeepWide(o.name, size));
+      *value = reinterpret_cast<const BYTE*>(m_wideTexts.Keep(o.name, size));
       *type = kAnswerWideText;
       return S_OK;
     }

@@ -167,9 +167,6 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   bool ReadDevmodeNumber(const DEVMODEW* devmode, DWORD size, const char* field, int32_t* value);
   /// Writes a public-DEVMODE field of \p devmode as "%d"; nothing without the model.
   HRESULT WriteDevmodeNumber(DEVMODEW* devmode, DWORD size, const char* field, int32_t value);
-  /// The manager's custom-page limits (micrometres); false when they cannot be read.
-  bool GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin, int32_t* lengthMax,
-                           int32_t* lengthMin);
 
   bool m_changed = false;
   int32_t m_customWidth = 0;

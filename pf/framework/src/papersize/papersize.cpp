@@ -251,7 +251,7 @@ HRESULT CFeature_PaperSize::GetOptionArray(const char* const** names, DWORD* cou
       displayUserSize == "On";
   const std::vector<FormEntry> emulationForms = EmulationForms();
   int32_t widthMax = 0, widthMin = 0, lengthMax = 0, lengthMin = 0;
-  const bool limited = GetCustomPageLimits(&widthMax, &widthMin, &lengthMax, &lengthMin);
+  const bool limited = GetCustomPageLimits(m_manager, &widthMax, &widthMin, &lengthMax, &lengthMin);
   const auto addForms = [&](DWORD kind, bool wantEmulation) {
     if (!limited) return;
     for (const FormEntry& r : m_formRecords) {
@@ -277,13 +277,6 @@ HRESULT CFeature_PaperSize::GetOptionArray(const char* const** names, DWORD* cou
   *names = m_optionList.data();
   *count = static_cast<DWORD>(m_optionList.size());
   return S_OK;
-}
-
-bool CFeature_PaperSize::GetCustomPageLimits(int32_t* widthMax, int32_t* widthMin,
-                                             int32_t* lengthMax, int32_t* lengthMin) {
-  auto* manager = dynamic_cast<CDeviceModelMgr*>(m_manager);
-  return manager != nullptr &&
-         manager->GetCustomPageLimits(widthMax, widthMin, lengthMax, lengthMin);
 }
 
 // --- attributes -------------------------------------------------------------------------

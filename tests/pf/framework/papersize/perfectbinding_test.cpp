@@ -6,6 +6,8 @@
 #include "papersize/sample_papersize.h"
 #include "win/spooler.h"
 
+#include "host/system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +38,31 @@ TEST_F(PerfectBindingTest, TheFormsAreReloadedOnlyForPerfectBinding) {
   Setting("EnablePerfectBinding") = "True";
   ASSERT_TRUE(m_mgr.PrepareJobSettings());
   EXPECT_TRUE(HasCommonForm(u"Late Form"));
+}
+
+TEST_F(PerfectBindingTest, ASizeNotOfferedBringsThePagesDefaults) {
+  host::setUserLocale(0x0407);  // de-DE: the sizes default to "A4", the cover to "A3"
+  Setting("EnablePerfectBinding") = "True";
+  for (const char* size : {"BodyPaperSize", "CoverPaperSize", "FinishingSize"})
+    Setting(size) = "A5";
+  // Every size is offered and none is marked: nothing changes.
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  for (const char* size : {"BodyPaperSize", "CoverPaperSize", "FinishingSize"}) {
+    EXPECT_EQ(Setting(size), "A5") << size;
+  }
+  // A cover size that "PaperSize" does not offer: the sizes' dialog below the
+  // perfect-binding page gets its defaults.
+  Setting("CoverPaperSize") = "B5";
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  EXPECT_EQ(Setting("BodyPaperSize"), "A4");
+  EXPECT_EQ(Setting("CoverPaperSize"), "A3");
+  EXPECT_EQ(Setting("FinishingSize"), "A4");
+  EXPECT_EQ(Setting("EnablePerfectBinding"), "True") << "the page itself is not reset";
+  // Without perfect binding the sizes stay as they are.
+  Setting("EnablePerfectBinding") = "False";
+  Setting("CoverPaperSize") = "B5";
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  EXPECT_EQ(Setting("CoverPaperSize"), "B5");
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ TEST_F(DerivedOverPaperSizeTest, OutputSizeOffersSameAsTheOutputableSizesAndForm
   EXPECT_EQ(Options("OutputPaperSize"),
             (Names{"SameAsPaperSize", "A4", "LETTER", "A5", Postcard()}));
   m_engine.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"A5"};
-  EXPECT_EQ(Options("OutputPaperSize"), (Names{"SameAsPaperSize", "A4", "LETTER", Postcard()}));
+  for (const char* oversized : {"On", "Off"}) {  // whether PaperSize shows oversized paper
+    Setting("DisplayOversizedPaper") = oversized;
+    EXPECT_EQ(Options("OutputPaperSize"), (Names{"SameAsPaperSize", "A4", "LETTER", Postcard()}))
+        << oversized;
+  }
   EXPECT_EQ(Keyword("OutputPaperSize", "SameAsPaperSize", "PaperDimension"),
             (Names{"209973", "296968"}));
   EXPECT_EQ(Keyword("OutputPaperSize", Postcard().c_str(), "PaperDimension"),

@@ -702,6 +702,12 @@ void CDeviceModelMgr::SetFeatureToDefault(const char* feature) {
   const BYTE* value = nullptr;
   DWORD size = 0;
   if (FAILED(f->GetFeatureAttribute("DefaultOption", &type, &value, &size))) return;
+  // A default given as bytes (a record) is written as bytes: as text it would stop at its
+  // first zero byte.
+  if (type == kAttrTypeByte) {
+    SetBinaryValue(feature, value, size);
+    return;
+  }
   SetOptionString(feature, ValueText(value, size));
 }
 

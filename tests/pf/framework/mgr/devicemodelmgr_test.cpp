@@ -271,6 +271,10 @@ TEST_P(ManagerTest, LoadsResetTheirFeatures) {
   change();
   m_mgr.LoadSettingsOfKind(m_printer, 7, false, false);
   EXPECT_EQ(unchanged(), (Strings{"SPPaperSize", "SPPaperSize2nd", "wmPreviewPaperSize", "Units"}));
+  // The font's default is its 92-byte record, written whole (lfHeight 72 first), not cut
+  // at its first zero byte.
+  EXPECT_EQ(Option("wmLogfont").size(), 184u);
+  EXPECT_EQ(Option("wmLogfont").substr(0, 8), "48000000");
   EXPECT_EQ(m_mgr.GetCurrentStoreKind(), 7);
   EXPECT_FALSE(m_mgr.IsSettingsChanged());
 

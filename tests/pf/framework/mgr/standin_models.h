@@ -60,6 +60,17 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     if (result != nullptr) *result = 0;
     return S_OK;
   }
+  /// Binary values are kept as lower-case hexadecimal text, as the settings stores keep them.
+  HRESULT SetBinaryValue(const char* feature, const BYTE* data, DWORD size) override {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (DWORD i = 0; i < size; ++i) {
+      hex += kDigits[data[i] >> 4];
+      hex += kDigits[data[i] & 0x0F];
+    }
+    options[feature] = hex;
+    return S_OK;
+  }
   HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,
                                     DWORD* type, const BYTE** value, DWORD* size) override {
     const std::string k = std::string(keyword) == "DefaultOption" ? "*DefaultOption:" : keyword;

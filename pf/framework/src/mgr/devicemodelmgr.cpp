@@ -454,7 +454,9 @@ HRESULT CDeviceModelMgr::GetOptionKeywordValue(const std::string& feature,
   }
   if (keyword == "ImageableArea") {
     if (FAILED(GetOptionAttribute(f, o, keyword.c_str(), &type, &value, &size))) return E_FAIL;
-    // left, top, right, bottom answered as top, bottom, right, left
+    // Words 1, 3, 2, 0 of the answer: a RECT {left, top, right, bottom} reads as top,
+    // bottom, right, left; a paper-size record {left, bottom, right, top} as bottom, top,
+    // right, left.
     for (size_t index : {1, 3, 2, 0}) values.push_back(IntToString(ValueInt(value, size, index)));
     return S_OK;
   }

@@ -7,6 +7,7 @@
 
 #include "qvpf/devicemodel.h"
 #include "qvpf/devicemodelmgr.h"
+#include "qvpf/textutil.h"
 #include "qvpf/vnf_attribute.h"
 #include "qvpf/vnf_desc.h"
 #include "win/error.h"
@@ -62,13 +63,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   }
   /// Binary values are kept as lower-case hexadecimal text, as the settings stores keep them.
   HRESULT SetBinaryValue(const char* feature, const BYTE* data, DWORD size) override {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (DWORD i = 0; i < size; ++i) {
-      hex += kDigits[data[i] >> 4];
-      hex += kDigits[data[i] & 0x0F];
-    }
-    options[feature] = hex;
+    options[feature] = Qvpf::BytesToHex(data, size);
     return S_OK;
   }
   HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,

@@ -1,4 +1,5 @@
-# cmake/QvHelpers.cmake - warning set, sanitizers and the library and test helpers
+# cmake/QvHelpers.cmake - warning set, sanitizers, build-speed settings and the library and
+# test helpers
 
 set(QV_WARNINGS -Wall -Wextra)
 if(QV_WERROR)
@@ -11,9 +12,50 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Unity builds join a target's sources in batches; a small batch keeps a one-file change
+# cheap. QV_UNITY=OFF builds every file alone (it proves that each file has its includes).
+option(QV_UNITY "Build libraries and tests as unity builds" ON)
+set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+# CTest runs each test binary as this many GoogleTest shards.
+cmake_host_system_information(RESULT qv_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(qv_cores LESS 4)
+  set(qv_cores 4)
+endif()
+set(QV_TEST_SHARDS ${qv_cores} CACHE STRING "GoogleTest shards per test binary")
+
+# QV_ONLY: a list of test areas ("vek", "pf/framework", "platform", ...). When set, only
+# their tests are configured and only what those tests need is built by default.
+set(QV_ONLY "" CACHE STRING "Test areas to build and run (empty: all)")
+
+# Is the test folder tests/<rel> selected by QV_ONLY? A parent folder of a selected area
+# is, so that its CMakeLists can reach the area.
+function(qv_test_area_selected rel out)
+  set(${out} TRUE PARENT_SCOPE)
+  if(NOT QV_ONLY)
+    return()
+  endif()
+  foreach(area IN LISTS QV_ONLY)
+    string(FIND "${rel}/" "${area}/" at_rel)
+    string(FIND "${area}/" "${rel}/" at_area)
+    if(at_rel EQUAL 0 OR at_area EQUAL 0)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # Applies the project's warnings to a target of our own.
 function(qv_warnings target)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+endfunction()
+
+# Unity build for a target of ours, where it has more than one source.
+function(qv_unity target)
+  if(QV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  endif()
 endfunction()
 
 # qv_add_library(NAME [SOURCE_DIRS dir...] [SOURCES file...] [PUBLIC_INCLUDES dir...]
@@ -41,10 +83,17 @@ function(qv_add_library name)
   target_compile_definitions(${name} PUBLIC ${A_PUBLIC_DEFINES})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   qv_warnings(${name})
+  qv_unity(${name})
+  if(QV_ONLY)
+    # Built only where a selected test needs it.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # qv_add_test(NAME DIRS dir... LIBS lib...)
-# One GoogleTest binary from every *_test.cpp below DIRS, discovered by CTest.
+# One GoogleTest binary from every *_test.cpp below DIRS, run by CTest as QV_TEST_SHARDS
+# shards (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX). One case alone:
+#   <binary> --gtest_filter=Suite.Case
 function(qv_add_test name)
   cmake_parse_arguments(A "" "" "DIRS;SOURCES;LIBS" ${ARGN})
   set(srcs ${A_SOURCES})
@@ -60,6 +109,14 @@ function(qv_add_test name)
   target_compile_definitions(${name} PRIVATE
     QV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   qv_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QV_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  qv_unity(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cstdint> <cstring> <map> <memory> <string> <vector>)
+  foreach(i RANGE 1 ${QV_TEST_SHARDS})
+    math(EXPR index "${i} - 1")
+    set(test_name "${name}/${i}of${QV_TEST_SHARDS}")
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${index};QV_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  endforeach()
 endfunction()

@@ -29,7 +29,7 @@ Clock& hostClock() {
   return c;
 }
 
-const bool kRegistered = host::registerReset([] {
+const bool kClockResetRegistered = host::registerReset([] {
   auto& c = hostClock();
   std::lock_guard<std::mutex> g(c.lock);
   c.stopped = false;

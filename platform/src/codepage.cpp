@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<UINT> g_ansiCodePage{1252};
 
-const bool kRegistered = host::registerReset([] { g_ansiCodePage = 1252; });
+const bool kCodePageResetRegistered = host::registerReset([] { g_ansiCodePage = 1252; });
 
 UINT resolve(UINT codePage) {
   switch (codePage) {

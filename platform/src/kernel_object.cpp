@@ -1,4 +1,4 @@
-// platform/src/kernel_object.cpp - the handle table and CloseHandle
+// platform/src/kernel_object.cpp - the handle kernelObjectTable and CloseHandle
 
 #include "kernel_object.h"
 #include "win/error.h"
@@ -18,7 +18,7 @@ struct Table {
   uintptr_t next = 1;
 };
 
-Table& table() {
+Table& kernelObjectTable() {
   static Table t;
   return t;
 }
@@ -26,12 +26,12 @@ Table& table() {
 // Handles are multiples of 4 from 0x100, as kernel handles are.
 uintptr_t keyOf(HANDLE h) { return reinterpret_cast<uintptr_t>(h); }
 
-const bool kRegistered = host::registerReset([] {
+const bool kKernelObjectResetRegistered = host::registerReset([] {
   std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> old;
   {
-    std::lock_guard<std::mutex> g(table().lock);
-    old.swap(table().objects);
-    table().next = 1;
+    std::lock_guard<std::mutex> g(kernelObjectTable().lock);
+    old.swap(kernelObjectTable().objects);
+    kernelObjectTable().next = 1;
   }
   // Objects are destroyed outside the lock: a thread object may join its thread.
 });
@@ -39,7 +39,7 @@ const bool kRegistered = host::registerReset([] {
 }  // namespace
 
 HANDLE insertHandle(std::shared_ptr<KernelObject> object) {
-  auto& t = table();
+  auto& t = kernelObjectTable();
   std::lock_guard<std::mutex> g(t.lock);
   uintptr_t key = 0x100 + 4 * t.next++;
   t.objects.emplace(key, std::move(object));
@@ -47,7 +47,7 @@ HANDLE insertHandle(std::shared_ptr<KernelObject> object) {
 }
 
 std::shared_ptr<KernelObject> findHandle(HANDLE handle) {
-  auto& t = table();
+  auto& t = kernelObjectTable();
   std::lock_guard<std::mutex> g(t.lock);
   auto it = t.objects.find(keyOf(handle));
   return it == t.objects.end() ? nullptr : it->second;
@@ -56,7 +56,7 @@ std::shared_ptr<KernelObject> findHandle(HANDLE handle) {
 bool removeHandle(HANDLE handle) {
   std::shared_ptr<KernelObject> object;
   {
-    auto& t = table();
+    auto& t = kernelObjectTable();
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.objects.find(keyOf(handle));
     if (it == t.objects.end()) return false;
@@ -68,7 +68,7 @@ bool removeHandle(HANDLE handle) {
 }
 
 size_t openHandleCount() {
-  auto& t = table();
+  auto& t = kernelObjectTable();
   std::lock_guard<std::mutex> g(t.lock);
   return t.objects.size();
 }

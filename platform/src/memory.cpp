@@ -194,7 +194,8 @@ constexpr ULONGLONG kDefaultAvailVirtual = sizeof(void*) == 8 ? kTotalVirtual - 
 
 std::atomic<ULONGLONG> g_availVirtual{kDefaultAvailVirtual};
 
-const bool kRegistered = host::registerReset([] { g_availVirtual = kDefaultAvailVirtual; });
+const bool kMemoryResetRegistered =
+    host::registerReset([] { g_availVirtual = kDefaultAvailVirtual; });
 
 }  // namespace
 

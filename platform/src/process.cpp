@@ -40,13 +40,13 @@ struct ProcessState {
   ModulePathLookup moduleLookup = nullptr;
 };
 
-ProcessState& state() {
+ProcessState& processState() {
   static ProcessState s;
   return s;
 }
 
 void resetState() {
-  auto& s = state();
+  auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);
   const std::u16string profile = u"C:\\Users\\" + kDefaultUser;
   s.environment = {
@@ -82,7 +82,7 @@ void resetState() {
   }
 }
 
-const bool kRegistered = host::registerReset(resetState);
+const bool kProcessResetRegistered = host::registerReset(resetState);
 
 // Copies \p text into \p buffer of \p size characters the way the folder and variable
 // queries do: the length without terminator, or the size needed with it.
@@ -118,7 +118,7 @@ std::u16string expand(std::u16string_view src) {
 }  // namespace
 
 std::optional<std::u16string> environmentValue(std::u16string_view name) {
-  auto& s = state();
+  auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.environment.find(std::u16string(name));
   if (it == s.environment.end()) return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<std::u16string> environmentValue(std::u16string_view name) {
 }
 
 std::u16string currentDirectory() {
-  auto& s = state();
+  auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);
   return s.currentDirectory;
 }
@@ -155,7 +155,7 @@ std::u16string absolutePath(std::u16string_view path) {
 }
 
 void setModulePathLookup(ModulePathLookup lookup) {
-  auto& s = state();
+  auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.moduleLookup = lookup;
 }
@@ -163,7 +163,7 @@ void setModulePathLookup(ModulePathLookup lookup) {
 bool modulePath(HMODULE module, std::u16string& path) {
   ModulePathLookup lookup = nullptr;
   {
-    auto& s = state();
+    auto& s = processState();
     std::lock_guard<std::mutex> g(s.lock);
     if (module == nullptr) {
       path = s.moduleFileName;
@@ -175,7 +175,7 @@ bool modulePath(HMODULE module, std::u16string& path) {
 }
 
 bool setCurrentDirectory(std::u16string dir) {
-  auto& s = state();
+  auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.currentDirectory = std::move(dir);
   return true;
@@ -190,20 +190,20 @@ DWORD copyPathOut(const std::u16string& text, LPWSTR buffer, DWORD size) {
 namespace host {
 
 void setModuleFileName(std::u16string path) {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.commandLine = u"\"" + path + u"\"";
   s.moduleFileName = std::move(path);
 }
 
 void setCommandLine(std::u16string commandLine) {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.commandLine = std::move(commandLine);
 }
 
 void setEnvironmentVariable(std::u16string name, std::optional<std::u16string> value) {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   if (value) {
     s.environment[std::move(name)] = std::move(*value);
@@ -215,19 +215,19 @@ void setEnvironmentVariable(std::u16string name, std::optional<std::u16string> v
 size_t openHandleCount() { return qv::openHandleCount(); }
 
 std::u16string debugOutput() {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   return s.debugOutput;
 }
 
 void setUserName(std::u16string name) {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.userName = std::move(name);
 }
 
 void setComputerName(std::u16string name) {
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.computerName = std::move(name);
 }
@@ -295,7 +295,7 @@ LPWSTR GetCommandLineW() {
   static std::deque<std::u16string> kept;  // a deque: earlier texts never move
   std::u16string line;
   {
-    auto& s = qv::state();
+    auto& s = qv::processState();
     std::lock_guard<std::mutex> g(s.lock);
     line = s.commandLine;
   }
@@ -389,7 +389,7 @@ BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
   }
   std::u16string name;
   {
-    auto& s = qv::state();
+    auto& s = qv::processState();
     std::lock_guard<std::mutex> g(s.lock);
     name = s.userName;
   }
@@ -411,7 +411,7 @@ BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
   }
   std::u16string name;
   {
-    auto& s = qv::state();
+    auto& s = qv::processState();
     std::lock_guard<std::mutex> g(s.lock);
     name = s.computerName;
   }
@@ -428,7 +428,7 @@ BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
 
 void OutputDebugStringW(LPCWSTR text) {
   if (text == nullptr) return;
-  auto& s = qv::state();
+  auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.debugOutput += text;
 }

@@ -35,7 +35,7 @@ std::u16string trim(std::u16string_view s) {
   return std::u16string(s.substr(b, e - b));
 }
 
-bool same(const std::u16string& a, LPCWSTR b) { return lstrcmpiW(a.c_str(), b) == 0; }
+bool sameKey(const std::u16string& a, LPCWSTR b) { return lstrcmpiW(a.c_str(), b) == 0; }
 
 bool resolveIni(LPCWSTR file, std::filesystem::path& real) {
   if (file == nullptr) {
@@ -149,7 +149,7 @@ bool keyLine(const std::u16string& line, std::u16string& key, std::u16string& va
 std::pair<size_t, size_t> sectionRange(const IniFile& ini, LPCWSTR section) {
   for (size_t i = 0; i < ini.lines.size(); ++i) {
     auto name = sectionName(ini.lines[i]);
-    if (!name || !same(*name, section)) continue;
+    if (!name || !sameKey(*name, section)) continue;
     size_t end = i + 1;
     while (end < ini.lines.size() && !sectionName(ini.lines[end])) ++end;
     return {i + 1, end};
@@ -162,7 +162,7 @@ std::optional<std::u16string> valueOf(const IniFile& ini, LPCWSTR section, LPCWS
   if (first == std::u16string::npos) return std::nullopt;
   for (size_t i = first; i < end; ++i) {
     std::u16string k, v;
-    if (keyLine(ini.lines[i], k, v) && same(k, key)) return v;
+    if (keyLine(ini.lines[i], k, v) && sameKey(k, key)) return v;
   }
   return std::nullopt;
 }
@@ -205,7 +205,7 @@ std::u16string unquote(std::u16string v) {
 }
 
 // Narrow helpers for the A functions.
-std::optional<std::u16string> wide(LPCSTR s) {
+std::optional<std::u16string> profileWide(LPCSTR s) {
   if (s == nullptr) return std::nullopt;
   int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
   std::u16string w(size_t(n), u'\0');
@@ -272,7 +272,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR file) {
-  auto s = wide(section), k = wide(key), d = wide(defaultValue), f = wide(file);
+  auto s = profileWide(section), k = profileWide(key), d = profileWide(defaultValue),
+       f = profileWide(file);
   std::u16string w(size_t(size) * 2 + 2, u'\0');
   DWORD n = GetPrivateProfileStringW(ptr(s), ptr(k), ptr(d), w.data(), DWORD(w.size()), ptr(f));
   bool multi = section == nullptr || key == nullptr;
@@ -311,7 +312,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR file) {
-  auto s = wide(section), f = wide(file);
+  auto s = profileWide(section), f = profileWide(file);
   std::u16string w(size_t(size) * 2 + 2, u'\0');
   DWORD n = GetPrivateProfileSectionW(ptr(s), w.data(), DWORD(w.size()), ptr(f));
   return narrowOut(w, n + 1, buffer, size, true);
@@ -363,7 +364,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     if (found) {
       for (size_t i = first; i < end; ++i) {
         std::u16string k, v;
-        if (!keyLine(ini.lines[i], k, v) || !same(k, key)) continue;
+        if (!keyLine(ini.lines[i], k, v) || !sameKey(k, key)) continue;
         if (value == nullptr) {
           ini.lines.erase(ini.lines.begin() + std::ptrdiff_t(i));
         } else {
@@ -384,7 +385,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  auto s = wide(section), k = wide(key), v = wide(value), f = wide(file);
+  auto s = profileWide(section), k = profileWide(key), v = profileWide(value),
+       f = profileWide(file);
   return WritePrivateProfileStringW(ptr(s), ptr(k), ptr(v), ptr(f));
 }
 

@@ -26,14 +26,14 @@ struct SecurityTable {
   std::map<std::string, host::FileSecurity> entries;  // by normalised host path
 };
 
-SecurityTable& table() {
+SecurityTable& securityTable() {
   static SecurityTable t;
   return t;
 }
 
-const bool kResetRegistered = host::registerReset([] {
-  std::lock_guard<std::mutex> g(table().lock);
-  table().entries.clear();
+const bool kSecurityResetRegistered = host::registerReset([] {
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  securityTable().entries.clear();
 });
 
 std::string keyOf(const std::filesystem::path& real) { return real.lexically_normal().string(); }
@@ -99,13 +99,13 @@ std::vector<BYTE> makeAcl(const std::vector<std::pair<SidBytes, ACCESS_MASK>>& a
 namespace qv {
 
 void dropFileSecurity(const std::filesystem::path& real) {
-  std::lock_guard<std::mutex> g(table().lock);
-  table().entries.erase(keyOf(real));
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  securityTable().entries.erase(keyOf(real));
 }
 
 void moveFileSecurity(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::lock_guard<std::mutex> g(table().lock);
-  auto& e = table().entries;
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  auto& e = securityTable().entries;
   auto it = e.find(keyOf(from));
   if (it == e.end()) {
     e.erase(keyOf(to));
@@ -123,8 +123,8 @@ namespace host {
 void setFileSecurity(std::u16string_view windowsPath, FileSecurity security) {
   auto real = hostPath(windowsPath);
   if (real.empty()) return;
-  std::lock_guard<std::mutex> g(table().lock);
-  table().entries[keyOf(real)] = std::move(security);
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  securityTable().entries[keyOf(real)] = std::move(security);
 }
 
 }  // namespace host
@@ -146,8 +146,9 @@ DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
 
   host::FileSecurity s{currentUser(), false};
   {
-    std::lock_guard<std::mutex> g(table().lock);
-    if (auto it = table().entries.find(keyOf(real)); it != table().entries.end()) s = it->second;
+    std::lock_guard<std::mutex> g(securityTable().lock);
+    if (auto it = securityTable().entries.find(keyOf(real)); it != securityTable().entries.end())
+      s = it->second;
   }
   SidBytes owner = sidOfName(s.owner);
   std::vector<std::pair<SidBytes, ACCESS_MASK>> aces = {

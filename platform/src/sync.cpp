@@ -122,7 +122,7 @@ std::map<std::u16string, std::weak_ptr<Waitable>>& names() {
   return m;
 }
 
-const bool kRegistered = host::registerReset([] {
+const bool kSyncResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(syncLock());
   names().clear();
 });
@@ -133,7 +133,7 @@ std::u16string objectName(LPCWSTR name) {
   return n;
 }
 
-std::u16string wide(LPCSTR s) {
+std::u16string syncWide(LPCSTR s) {
   int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
   std::u16string w(size_t(n > 0 ? n : 1), u'\0');
   if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, w.data(), n);
@@ -250,7 +250,7 @@ HANDLE CreateMutexW(SECURITY_ATTRIBUTES* /*security*/, BOOL initialOwner, LPCWST
 
 HANDLE CreateMutexA(SECURITY_ATTRIBUTES* security, BOOL initialOwner, LPCSTR name) {
   if (name == nullptr) return CreateMutexW(security, initialOwner, nullptr);
-  std::u16string w = wide(name);
+  std::u16string w = syncWide(name);
   return CreateMutexW(security, initialOwner, w.c_str());
 }
 
@@ -285,7 +285,7 @@ HANDLE CreateEventW(SECURITY_ATTRIBUTES* /*security*/, BOOL manualReset, BOOL in
 HANDLE CreateEventA(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState,
                     LPCSTR name) {
   if (name == nullptr) return CreateEventW(security, manualReset, initialState, nullptr);
-  std::u16string w = wide(name);
+  std::u16string w = syncWide(name);
   return CreateEventW(security, manualReset, initialState, w.c_str());
 }
 

@@ -58,13 +58,13 @@ struct SystemState {
   std::vector<std::u16string> uiLanguages{u"en-US"};
 };
 
-SystemState& state() {
+SystemState& systemState() {
   static SystemState s;
   return s;
 }
 
-const bool kRegistered = host::registerReset([] {
-  auto& s = state();
+const bool kSystemResetRegistered = host::registerReset([] {
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.major = 10;
   s.minor = 0;
@@ -145,7 +145,7 @@ namespace host {
 
 void setOsVersion(DWORD major, DWORD minor, DWORD build, WORD servicePackMajor,
                   std::u16string servicePack) {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.major = major;
   s.minor = minor;
@@ -155,25 +155,25 @@ void setOsVersion(DWORD major, DWORD minor, DWORD build, WORD servicePackMajor,
 }
 
 void setNativeProcessorArchitecture(WORD architecture) {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.nativeArchitecture = architecture;
 }
 
 void setUserLocale(LCID locale) {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.userLocale = locale;
 }
 
 void setLocaleInfo(DWORD type, std::u16string value) {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.overrides[type] = std::move(value);
 }
 
 void setUiLanguages(std::vector<std::u16string> languages) {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   s.uiLanguages = std::move(languages);
 }
@@ -186,7 +186,7 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   info->dwMajorVersion = s.major;
   info->dwMinorVersion = s.minor;
@@ -286,7 +286,7 @@ void GetSystemInfo(LPSYSTEM_INFO info) { fillSystemInfo(info, kBuildArchitecture
 void GetNativeSystemInfo(LPSYSTEM_INFO info) {
   WORD arch;
   {
-    auto& s = state();
+    auto& s = systemState();
     std::lock_guard<std::mutex> g(s.lock);
     arch = s.nativeArchitecture;
   }
@@ -298,7 +298,7 @@ BOOL IsWow64Process(HANDLE /*process*/, PBOOL wow64) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   *wow64 = kBuildArchitecture == PROCESSOR_ARCHITECTURE_INTEL &&
                    s.nativeArchitecture != PROCESSOR_ARCHITECTURE_INTEL
@@ -317,7 +317,7 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int chars) {
   LCID user;
   std::map<DWORD, std::u16string> overrides;
   {
-    auto& s = state();
+    auto& s = systemState();
     std::lock_guard<std::mutex> g(s.lock);
     user = s.userLocale;
     overrides = s.overrides;
@@ -374,7 +374,7 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int chars) {
 }
 
 LCID GetUserDefaultLCID() {
-  auto& s = state();
+  auto& s = systemState();
   std::lock_guard<std::mutex> g(s.lock);
   return s.userLocale;
 }
@@ -386,7 +386,7 @@ LCID GetThreadLocale() { return GetUserDefaultLCID(); }
 LANGID GetUserDefaultUILanguage() {
   std::vector<std::u16string> languages;
   {
-    auto& s = state();
+    auto& s = systemState();
     std::lock_guard<std::mutex> g(s.lock);
     languages = s.uiLanguages;
   }
@@ -404,7 +404,7 @@ BOOL GetUserPreferredUILanguages(DWORD flags, PULONG languageCount, PZZWSTR buff
   }
   std::vector<std::u16string> languages;
   {
-    auto& s = state();
+    auto& s = systemState();
     std::lock_guard<std::mutex> g(s.lock);
     languages = s.uiLanguages;
   }

@@ -19,13 +19,13 @@ struct UuidState {
   std::mt19937_64 random{std::random_device{}()};
 };
 
-UuidState& state() {
+UuidState& uuidState() {
   static UuidState s;
   return s;
 }
 
-const bool kRegistered = host::registerReset([] {
-  auto& s = state();
+const bool kUuidResetRegistered = host::registerReset([] {
+  auto& s = uuidState();
   std::lock_guard<std::mutex> g(s.lock);
   s.queued.clear();
   s.status = RPC_S_OK;
@@ -42,7 +42,7 @@ int hexValue(WCHAR c) {
 
 namespace host {
 void queueUuids(std::vector<GUID> uuids, LONG status) {
-  auto& s = state();
+  auto& s = uuidState();
   std::lock_guard<std::mutex> g(s.lock);
   s.queued.assign(uuids.begin(), uuids.end());
   s.status = status;
@@ -51,7 +51,7 @@ void queueUuids(std::vector<GUID> uuids, LONG status) {
 
 RPC_STATUS UuidCreate(UUID* uuid) {
   if (uuid == nullptr) return RPC_S_OUT_OF_MEMORY;
-  auto& s = state();
+  auto& s = uuidState();
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.queued.empty()) {
     *uuid = s.queued.front();

@@ -24,7 +24,7 @@ int compareWith(const WCHAR* a, size_t an, const WCHAR* b, size_t bn, Map map) {
   return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-WCHAR same(WCHAR c) { return c; }
+WCHAR sameUnit(WCHAR c) { return c; }
 
 size_t boundedLength(const WCHAR* s, size_t max) {
   size_t n = 0;
@@ -101,7 +101,7 @@ int lstrlenA(LPCSTR s) { return s == nullptr ? 0 : static_cast<int>(std::strlen(
 int lstrcmpW(LPCWSTR a, LPCWSTR b) {
   if (a == nullptr) a = u"";
   if (b == nullptr) b = u"";
-  return compareWith(a, Traits::length(a), b, Traits::length(b), same);
+  return compareWith(a, Traits::length(a), b, Traits::length(b), sameUnit);
 }
 
 int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
@@ -153,16 +153,16 @@ int CompareStringW(LCID /*locale*/, DWORD flags, LPCWSTR a, int aChars, LPCWSTR 
   size_t an = aChars == -1 ? Traits::length(a) : size_t(aChars);
   size_t bn = bChars == -1 ? Traits::length(b) : size_t(bChars);
   int r = (flags & NORM_IGNORECASE) != 0 ? compareWith(a, an, b, bn, qvUpperW)
-                                         : compareWith(a, an, b, bn, same);
+                                         : compareWith(a, an, b, bn, sameUnit);
   return r + CSTR_EQUAL;
 }
 
 size_t wcslen(const WCHAR* s) { return Traits::length(s); }
 int wcscmp(const WCHAR* a, const WCHAR* b) {
-  return compareWith(a, Traits::length(a), b, Traits::length(b), same);
+  return compareWith(a, Traits::length(a), b, Traits::length(b), sameUnit);
 }
 int wcsncmp(const WCHAR* a, const WCHAR* b, size_t n) {
-  return compareWith(a, boundedLength(a, n), b, boundedLength(b, n), same);
+  return compareWith(a, boundedLength(a, n), b, boundedLength(b, n), sameUnit);
 }
 int _wcsicmp(const WCHAR* a, const WCHAR* b) {
   return compareWith(a, Traits::length(a), b, Traits::length(b), qvLowerW);

@@ -7,7 +7,7 @@ namespace vek {
 namespace {
 
 constexpr const char* kInitiate = "VEK_DeviceBrightnessAndContrastEngine::initiate()";
-constexpr const char* kFile = "vek_devicebrightnessandcontrastengine";
+constexpr const char* kBrightnessContrastFile = "vek_devicebrightnessandcontrastengine";
 
 }  // namespace
 
@@ -18,13 +18,13 @@ VEK_DeviceBrightnessAndContrastEngine::~VEK_DeviceBrightnessAndContrastEngine() 
 bool VEK_DeviceBrightnessAndContrastEngine::initiate(
     const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst,
     const VEK_DeviceBrightnessAndContrast::Param* param) {
-  if (!check_interface(kInitiate, kFile, 106)) return false;
+  if (!check_interface(kInitiate, kBrightnessContrastFile, 106)) return false;
   if (!VEK_ProcessLineToLineEngine::initiate(header, src, dst)) return false;
   const VEK_ColorType* color = header->color_type();
   if (header->data_type() != VEK_DataType_u_integer::instance() || header->bits_per_sample != 8 ||
       (header->channels != 1 && header->channels != 3) ||
       (color != VEK_ColorType_s_rgb::instance() && color != VEK_ColorType_gray::instance())) {
-    m_manager->report(kStatusUnsupported, kInitiate, kFile, 115);
+    m_manager->report(kStatusUnsupported, kInitiate, kBrightnessContrastFile, 115);
     return false;
   }
   m_param = *param;

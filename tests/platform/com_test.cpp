@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace {
+namespace com_test {
 
 constexpr CLSID kClass = {0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 constexpr IID kOther = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
@@ -111,4 +111,4 @@ TEST(ComText, BstrKeepsItsLength) {
   CoTaskMemFree(m);
 }
 
-}  // namespace
+}  // namespace com_test

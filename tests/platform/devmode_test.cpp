@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace {
+namespace devmode_test {
 
 TEST(DevmodeLayout, FieldsSitAtTheirDocumentedBytes) {
   DEVMODEW dm;
@@ -79,4 +79,4 @@ TEST(LogfontLayout, Is92Bytes) {
   EXPECT_EQ(b[90], 0x7a);
 }
 
-}  // namespace
+}  // namespace devmode_test

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace file_test {
 
 namespace fs = std::filesystem;
 
@@ -433,4 +433,4 @@ TEST_F(FileTest, ShellFoldersExist) {
   EXPECT_EQ(SHGetFolderPathW(nullptr, 0x7F, nullptr, 0, path), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace file_test

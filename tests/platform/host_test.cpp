@@ -6,7 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-namespace {
+namespace host_test {
 
 class HostTest : public ::testing::Test {
  protected:
@@ -60,4 +60,4 @@ TEST(LastError, IsPerThread) {
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_OUTOFMEMORY), E_OUTOFMEMORY);
 }
 
-}  // namespace
+}  // namespace host_test

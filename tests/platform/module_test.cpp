@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
+namespace module_test {
 
 int answer42() { return 42; }
 int answer7(int x) { return 7 * x; }
@@ -263,9 +263,9 @@ TEST_F(ResourceTest, VersionBlockAnswersFixedStringAndTranslation) {
   EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\Drivers\\TQ\\none.dll", &handle), 0u);
 }
 
-}  // namespace
+}  // namespace module_test
 
-namespace {
+namespace module_test {
 
 TEST(Kernel32Module, AnswersTheFunctionsLookedUpByName) {
   host::resetAll();
@@ -276,4 +276,4 @@ TEST(Kernel32Module, AnswersTheFunctionsLookedUpByName) {
   FreeLibrary(k);
 }
 
-}  // namespace
+}  // namespace module_test

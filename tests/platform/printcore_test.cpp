@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace printcore_test {
 
 std::vector<std::string> names(PCSTR* list, DWORD n) { return {list, list + n}; }
 
@@ -508,4 +508,4 @@ TEST(CoreHelperCreate, NeedsAPrinterWithAReadableDataFile) {
   EXPECT_EQ(host::createCoreHelper(host::kSamplePrinterName), nullptr);
 }
 
-}  // namespace
+}  // namespace printcore_test

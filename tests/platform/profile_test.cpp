@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace profile_test {
 
 const char16_t kIni[] = u"C:\\Windows\\Temp\\qv.ini";
 
@@ -168,4 +168,4 @@ TEST_F(ProfileTest, StructsCarryAChecksum) {
   EXPECT_FALSE(GetPrivateProfileStructW(u"Q", u"Missing", out, 3, kIni));
 }
 
-}  // namespace
+}  // namespace profile_test

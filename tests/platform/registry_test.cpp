@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
+namespace registry_test {
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -208,4 +208,4 @@ TEST_F(RegistryTest, LoadRejectsForeignFiles) {
   EXPECT_TRUE(host::regKeyExists(HKEY_CURRENT_USER, u"Software\\Keep"));
 }
 
-}  // namespace
+}  // namespace registry_test

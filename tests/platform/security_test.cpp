@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace security_test {
 
 class SecurityTest : public ::testing::Test {
  protected:
@@ -167,4 +167,4 @@ TEST_F(SecurityTest, RefusesWhatItCannotAnswer) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-}  // namespace
+}  // namespace security_test

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace {
+namespace spooler_test {
 
 class SpoolerTest : public ::testing::Test {
  protected:
@@ -305,4 +305,4 @@ TEST(SampleDeviceTest, AddSamplePrinterKeepsTheInstalledFiles) {
   EXPECT_EQ(text, "changed");
 }
 
-}  // namespace
+}  // namespace spooler_test

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-namespace {
+namespace sync_test {
 
 class SyncTest : public ::testing::Test {
  protected:
@@ -172,4 +172,4 @@ TEST_F(SyncTest, InterlockedOperations) {
   for (auto t : threads) CloseHandle(t);
 }
 
-}  // namespace
+}  // namespace sync_test

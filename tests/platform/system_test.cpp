@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace system_test {
 
 class SystemTest : public ::testing::Test {
  protected:
@@ -285,4 +285,4 @@ TEST(MulDiv, RoundsAndRefusesZero) {
   EXPECT_EQ(MulDiv(0x7FFFFFFF, 4, 2), -1);  // overflow
 }
 
-}  // namespace
+}  // namespace system_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_test {
 
 class TextTest : public ::testing::Test {
  protected:
@@ -392,4 +392,4 @@ TEST(Memory, HeapsOwnTheirBlocks) {
   EXPECT_FALSE(HeapDestroy(GetProcessHeap()));
 }
 
-}  // namespace
+}  // namespace text_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace user_test {
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -77,4 +77,4 @@ TEST_F(WindowTest, DestroyTakesChildrenAndOwnedWindows) {
   EXPECT_FALSE(DestroyWindow(app));
 }
 
-}  // namespace
+}  // namespace user_test

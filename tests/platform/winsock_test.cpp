@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace {
+namespace winsock_test {
 
 template <typename F>
 F proc(HMODULE m, const char* name) {
@@ -186,4 +186,4 @@ TEST_F(WinsockTest, ScriptedFailures) {
   cleanup();
 }
 
-}  // namespace
+}  // namespace winsock_test

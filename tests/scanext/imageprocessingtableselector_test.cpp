@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vek {
-namespace {
+namespace imageprocessingtableselector_test {
 
 struct Curves {
   const uint8_t* c[3] = {};
@@ -272,5 +272,5 @@ TEST(SelectorTest, ModelIndexPicksTheSelector) {
   }
 }
 
-}  // namespace
+}  // namespace imageprocessingtableselector_test
 }  // namespace vek

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 namespace vek {
-namespace {
+namespace imageprocessorcore_test {
 
 // Gray input table diagonal of the default model, nodes 0-16, in hundredths.
 constexpr int kDiagonal[17] = {0,     1150,  2360,  3631,  4962,  6353,  7804,  9316, 10888,
@@ -108,5 +108,5 @@ TEST(ProcessorTest, ConstructsTheProcessorOfEachKind) {
   EXPECT_EQ(ConstructImageProcessor(static_cast<ImageKind>(3), memory), nullptr);
 }
 
-}  // namespace
+}  // namespace imageprocessorcore_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include <random>
 
 namespace vek {
-namespace {
+namespace interpolatetetrahedral_test {
 
 using Vec3 = std::array<double, 3>;
 
@@ -109,5 +109,5 @@ TEST_F(InterpolateTetrahedralTest, HitsNodesExactlyAndReachesTheLastNode) {
     EXPECT_NEAR(top[c], table->entry[e15][c] / 16 + table->entry[e16][c] * 15 / 16, 1e-9);
 }
 
-}  // namespace
+}  // namespace interpolatetetrahedral_test
 }  // namespace vek

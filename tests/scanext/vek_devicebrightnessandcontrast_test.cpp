@@ -15,13 +15,13 @@
 #include "support/vek_test_support.h"
 
 // Counts the ordinary heap's allocations while a test asks for it.
-namespace {
+namespace heap_count {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_heap_allocations{0};
-}  // namespace
+}  // namespace heap_count
 
 void* operator new(std::size_t bytes) {
-  if (g_counting) ++g_heap_allocations;
+  if (heap_count::g_counting) ++heap_count::g_heap_allocations;
   if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
   throw std::bad_alloc();
 }
@@ -34,7 +34,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace vek {
-namespace {
+namespace vek_devicebrightnessandcontrast_test {
 
 using Param = VEK_DeviceBrightnessAndContrast::Param;
 using test::expectNoError;
@@ -121,12 +121,12 @@ uint64_t RunAllocations(uint64_t height) {
   if (sink == nullptr) return UINT64_MAX;
   sink->data.reserve(pixels.size());
   const uint64_t before = manager.memory_manager().allocations();
-  g_heap_allocations = 0;
-  g_counting = true;
+  heap_count::g_heap_allocations = 0;
+  heap_count::g_counting = true;
   while (sink->execute()) {
   }
-  g_counting = false;
-  EXPECT_EQ(g_heap_allocations, 0u);  // no processor or selector made per line
+  heap_count::g_counting = false;
+  EXPECT_EQ(heap_count::g_heap_allocations, 0u);  // no processor or selector made per line
   EXPECT_EQ(sink->data.size(), pixels.size());
   return manager.memory_manager().allocations() - before;
 }
@@ -186,5 +186,5 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DeviceBrightnessAndContrastRefusalTest,
                          ::testing::ValuesIn(kRefused),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace vek_devicebrightnessandcontrast_test
 }  // namespace vek

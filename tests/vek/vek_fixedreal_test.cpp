@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vek {
-namespace {
+namespace vek_fixedreal_test {
 
 using Fixed64 = VEK_FixedRealImpl<std::int64_t, 24>;
 using Fixed32 = VEK_FixedRealImpl<std::int32_t, 12>;
@@ -155,5 +155,5 @@ TEST(FixedRealTest, BuildPicksItsInstance) {
 #endif
 }
 
-}  // namespace
+}  // namespace vek_fixedreal_test
 }  // namespace vek

@@ -37,7 +37,7 @@ Classes& classes() {
   return c;
 }
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kComResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(classes().lock);
   classes().table.clear();
 });

@@ -1,4 +1,4 @@
-// platform/src/module/module.cpp - the module table
+// platform/src/module/module.cpp - the module moduleTable
 // Registered stand-ins answer by file name or full path; any other existing file is
 // loaded as a resource library when it is one. Handles look like image bases.
 
@@ -88,11 +88,11 @@ LookupKey lookupKey(std::u16string_view name) {
 void addBuiltins(Table& t);
 bool lookupPath(HMODULE module, std::u16string& path);
 
-Table& table() {
+Table& moduleTable() {
   static Table* t = [] {
     auto* made = new Table;  // lives to the end of the process
     addBuiltins(*made);
-    qv::setModulePathLookup(&lookupPath);  // GetModuleFileNameW asks the table
+    qv::setModulePathLookup(&lookupPath);  // GetModuleFileNameW asks the moduleTable
     return made;
   }();
   return *t;
@@ -108,8 +108,8 @@ void addBuiltins(Table& t) {
   }
 }
 
-const bool kResetRegistered = host::registerReset([] {
-  auto& t = table();
+const bool kModuleResetRegistered = host::registerReset([] {
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   t.loaded.clear();
   t.registrations.clear();
@@ -121,13 +121,13 @@ std::u16string registeredPath(const host::ModuleSpec& spec) {
 }
 
 std::optional<ULONG_PTR> findLoaded(bool byPath, const std::u16string& key) {
-  for (auto& [h, m] : table().loaded)
+  for (auto& [h, m] : moduleTable().loaded)
     if ((byPath ? m.pathKey : m.fileKey) == key) return h;
   return std::nullopt;
 }
 
 HMODULE addLoaded(Loaded m) {
-  auto& t = table();
+  auto& t = moduleTable();
   ULONG_PTR base = t.nextBase;
   t.nextBase += 0x10000;
   m.refs = 1;
@@ -138,7 +138,7 @@ HMODULE addLoaded(Loaded m) {
 }
 
 HMODULE fail(DWORD code, std::string why) {
-  table().lastError = std::move(why);
+  moduleTable().lastError = std::move(why);
   SetLastError(code);
   return nullptr;
 }
@@ -175,19 +175,19 @@ HMODULE loadDataFile(const std::u16string& path) {
 }
 
 const Registration* registrationByPath(const std::u16string& key) {
-  for (auto& [k, r] : table().registrations)
+  for (auto& [k, r] : moduleTable().registrations)
     if (pathKey(registeredPath(r.spec)) == key) return &r;
   return nullptr;
 }
 
 Loaded* loadedOf(HMODULE h) {
-  auto it = table().loaded.find(reinterpret_cast<ULONG_PTR>(h));
-  return it == table().loaded.end() ? nullptr : &it->second;
+  auto it = moduleTable().loaded.find(reinterpret_cast<ULONG_PTR>(h));
+  return it == moduleTable().loaded.end() ? nullptr : &it->second;
 }
 
 bool lookupPath(HMODULE module, std::u16string& path) {
   if (reinterpret_cast<ULONG_PTR>(module) == kProcessModule) return qv::modulePath(nullptr, path);
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   Loaded* m = loadedOf(module);
   if (m == nullptr) return false;
@@ -204,7 +204,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
   if (name.empty() || name.back() == u'\\')
     return fail(ERROR_MOD_NOT_FOUND, "no module " + host::toUtf8(name));
   name = withExtension(name);
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto [hasFolder, key] = lookupKey(name);
   if (auto h = findLoaded(hasFolder, key)) {
@@ -232,7 +232,7 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   std::u16string name = withExtension(std::u16string(lpModuleName));
   for (auto& c : name)
     if (c == u'/') c = u'\\';
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto [hasFolder, key] = lookupKey(name);
   if (auto h = findLoaded(hasFolder, key)) return reinterpret_cast<HMODULE>(*h);
@@ -241,7 +241,7 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   Loaded* m = loadedOf(hModule);
   if (m == nullptr) {
@@ -264,7 +264,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto it = t.loaded.find(reinterpret_cast<ULONG_PTR>(hLibModule));
   if (it == t.loaded.end()) {
@@ -278,7 +278,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 namespace qv {
 
 std::shared_ptr<const ResourceLibrary> moduleResources(HMODULE module) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   Loaded* m = loadedOf(module);
   return m == nullptr ? nullptr : m->resources;
@@ -288,7 +288,7 @@ std::shared_ptr<const ResourceLibrary> libraryResourcesByPath(std::u16string_vie
   std::u16string name = withExtension(std::u16string(path));
   auto key = pathKey(name);
   {
-    auto& t = table();
+    auto& t = moduleTable();
     std::lock_guard<std::recursive_mutex> g(t.lock);
     if (auto h = findLoaded(true, key)) return t.loaded[*h].resources;
     if (const Registration* r = registrationByPath(key)) {
@@ -307,7 +307,7 @@ namespace host {
 namespace {
 
 void addRegistration(ModuleSpec spec, bool builtin) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   spec.name = withExtension(spec.name);
   auto key = qv::folded(fileNameOf(spec.name));
@@ -321,14 +321,14 @@ void registerModule(ModuleSpec spec) { addRegistration(std::move(spec), false); 
 void registerBuiltinModule(ModuleSpec spec) { addRegistration(std::move(spec), true); }
 
 void unregisterModule(std::u16string_view name) {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   t.registrations.erase(qv::folded(fileNameOf(withExtension(std::u16string(name)))));
 }
 
 int moduleLoadCount(std::u16string_view nameOrPath) {
   std::u16string name = withExtension(std::u16string(nameOrPath));
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto [hasFolder, key] = lookupKey(name);
   auto h = findLoaded(hasFolder, key);
@@ -336,7 +336,7 @@ int moduleLoadCount(std::u16string_view nameOrPath) {
 }
 
 std::string moduleLoadError() {
-  auto& t = table();
+  auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
   return t.lastError;
 }

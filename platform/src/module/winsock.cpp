@@ -34,9 +34,9 @@ Network& net() {
   return n;
 }
 
-thread_local int t_lastError = 0;
+thread_local int t_wsaLastError = 0;
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kWinsockResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(net().lock);
   net().script = host::NetworkScript{};
   net().startups = 0;
@@ -155,7 +155,7 @@ bool sameName(const std::string& a, const char* b) {
 
 bool started() {
   if (net().startups > 0) return true;
-  t_lastError = WSANOTINITIALISED;
+  t_wsaLastError = WSANOTINITIALISED;
   return false;
 }
 
@@ -178,25 +178,25 @@ int wsaStartup(WORD requested, LPWSADATA data) {
 int wsaCleanup() {
   std::lock_guard<std::mutex> g(net().lock);
   if (net().startups == 0) {
-    t_lastError = WSANOTINITIALISED;
+    t_wsaLastError = WSANOTINITIALISED;
     return SOCKET_ERROR;
   }
   --net().startups;
   return 0;
 }
 
-int wsaGetLastError() { return t_lastError; }
+int wsaGetLastError() { return t_wsaLastError; }
 
 int getHostName(char* name, int namelen) {
   std::lock_guard<std::mutex> g(net().lock);
   if (!started()) return SOCKET_ERROR;
   const auto& s = net().script;
   if (s.hostNameFails) {
-    t_lastError = WSAEINVAL;
+    t_wsaLastError = WSAEINVAL;
     return SOCKET_ERROR;
   }
   if (name == nullptr || namelen <= static_cast<int>(s.hostName.size())) {
-    t_lastError = WSAEFAULT;
+    t_wsaLastError = WSAEFAULT;
     return SOCKET_ERROR;
   }
   std::memcpy(name, s.hostName.c_str(), s.hostName.size() + 1);
@@ -226,7 +226,7 @@ hostent* getHostByName(const char* name) {
     }
   }
   if (found.empty()) {
-    t_lastError = WSAHOST_NOT_FOUND;
+    t_wsaLastError = WSAHOST_NOT_FOUND;
     return nullptr;
   }
   HostEntry& e = t_entry;

@@ -39,7 +39,7 @@ CoreHostState& hostState() {
   return s;
 }
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kCoreHelperResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(hostState().lock);
   hostState().faults.clear();
   hostState().fonts.clear();

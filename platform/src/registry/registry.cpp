@@ -66,7 +66,7 @@ Registry& reg() {
   return r;
 }
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kRegistryResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(reg().lock);
   reg().clear();
 });

@@ -23,7 +23,7 @@ Images& images() {
   return i;
 }
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kImageObjectsResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(images().lock);
   images().items.clear();
 });

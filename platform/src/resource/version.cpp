@@ -25,7 +25,7 @@ const qv::Resource* versionBlock(LPCWSTR path) {
   return r;
 }
 
-WORD rd16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+WORD versionRd16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 size_t align4(size_t v) { return (v + 3) & ~size_t{3}; }
 
 // One node of the block: [length, value length, type, key, pad, value, pad, children].
@@ -39,14 +39,14 @@ struct Node {
 bool readNode(const BYTE* p, size_t avail, Node& n) {
   if (avail < 6) return false;
   n.base = p;
-  n.length = rd16(p);
-  n.valueLength = rd16(p + 2);
-  n.type = rd16(p + 4);
+  n.length = versionRd16(p);
+  n.valueLength = versionRd16(p + 2);
+  n.type = versionRd16(p + 4);
   if (n.length < 6 || n.length > avail) return false;
   size_t pos = 6;
   n.key.clear();
-  while (pos + 2 <= n.length && rd16(p + pos) != 0) {
-    n.key += static_cast<char16_t>(rd16(p + pos));
+  while (pos + 2 <= n.length && versionRd16(p + pos) != 0) {
+    n.key += static_cast<char16_t>(versionRd16(p + pos));
     pos += 2;
   }
   pos = align4(pos + 2);
@@ -79,7 +79,7 @@ BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, PUIN
   if (pBlock == nullptr || lplpBuffer == nullptr) return FALSE;
   const BYTE* p = static_cast<const BYTE*>(pBlock);
   Node node;
-  if (!readNode(p, rd16(p), node)) return FALSE;
+  if (!readNode(p, versionRd16(p), node)) return FALSE;
   std::u16string_view rest = qv::view(lpSubBlock);
   while (!rest.empty()) {
     while (!rest.empty() && rest.front() == u'\\') rest.remove_prefix(1);

@@ -57,7 +57,7 @@ Spooler& spooler() {
   return s;
 }
 
-const bool kResetRegistered = host::registerReset([] {
+const bool kSpoolerResetRegistered = host::registerReset([] {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   spooler().clear();
 });

@@ -1,4 +1,4 @@
-// platform/src/user/window.cpp - the window table: handles, tree, titles, window values
+// platform/src/user/window.cpp - the window windowTable: handles, tree, titles, window values
 
 #include "win/user.h"
 
@@ -31,19 +31,19 @@ struct WindowTable {
   uintptr_t nextHandle = 0x10010;
 };
 
-WindowTable& table() {
+WindowTable& windowTable() {
   static WindowTable t;
   return t;
 }
 
-[[maybe_unused]] const bool kResetRegistered = host::registerReset([] {
-  std::lock_guard<std::mutex> g(table().lock);
-  table().windows.clear();
+[[maybe_unused]] const bool kWindowResetRegistered = host::registerReset([] {
+  std::lock_guard<std::mutex> g(windowTable().lock);
+  windowTable().windows.clear();
 });
 
-// Looks a window up under the table's lock; sets the last error when there is none.
+// Looks a window up under the windowTable's lock; sets the last error when there is none.
 Window* find(HWND w) {
-  auto& windows = table().windows;
+  auto& windows = windowTable().windows;
   auto it = windows.find(w);
   if (it == windows.end()) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -69,7 +69,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto& t = table();
+  auto& t = windowTable();
   std::lock_guard<std::mutex> g(t.lock);
   if (hWndParent != nullptr && find(hWndParent) == nullptr) return nullptr;
   Window w;
@@ -87,7 +87,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
 }
 
 BOOL DestroyWindow(HWND hWnd) {
-  auto& t = table();
+  auto& t = windowTable();
   std::lock_guard<std::mutex> g(t.lock);
   if (find(hWnd) == nullptr) return FALSE;
   // Children and owned windows go with their window.
@@ -100,18 +100,18 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
-  std::lock_guard<std::mutex> g(table().lock);
-  return table().windows.count(hWnd) != 0 ? TRUE : FALSE;
+  std::lock_guard<std::mutex> g(windowTable().lock);
+  return windowTable().windows.count(hWnd) != 0 ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hWnd) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   const Window* w = find(hWnd);
   return w != nullptr ? w->parent : nullptr;
 }
 
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   const Window* w = find(hWnd);
   if (w == nullptr) {
     if (lpString != nullptr && nMaxCount > 0) *lpString = u'\0';
@@ -121,13 +121,13 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
 }
 
 int GetWindowTextLengthW(HWND hWnd) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   const Window* w = find(hWnd);
   return w != nullptr ? static_cast<int>(w->title.size()) : 0;
 }
 
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   Window* w = find(hWnd);
   if (w == nullptr) return FALSE;
   w->title = lpString != nullptr ? lpString : u"";
@@ -135,13 +135,13 @@ BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
 }
 
 int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   const Window* w = find(hWnd);
   return w != nullptr ? copyText(w->className, lpClassName, nMaxCount) : 0;
 }
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   const Window* w = find(hWnd);
   if (w == nullptr) return 0;
   switch (nIndex) {
@@ -157,7 +157,7 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
-  std::lock_guard<std::mutex> g(table().lock);
+  std::lock_guard<std::mutex> g(windowTable().lock);
   Window* w = find(hWnd);
   if (w == nullptr) return 0;
   LONG_PTR old = 0;

@@ -10,7 +10,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_buffer_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -325,5 +325,5 @@ TEST_P(BufferFailureTest, ReportsItsRow) {
 INSTANTIATE_TEST_SUITE_P(Rows, BufferFailureTest, ::testing::ValuesIn(kBufferFailures),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace vek_buffer_test
 }  // namespace vek

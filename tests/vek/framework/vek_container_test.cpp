@@ -7,7 +7,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_container_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -174,5 +174,5 @@ TEST_F(ContainerTest, MapInsertIndexAndErase) {
   expectStatus(manager, {0x80000000u, "VEK_Map<Key, T, Compare>::erase()"});
 }
 
-}  // namespace
+}  // namespace vek_container_test
 }  // namespace vek

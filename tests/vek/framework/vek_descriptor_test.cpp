@@ -6,7 +6,7 @@
 #include <string>
 
 namespace vek {
-namespace {
+namespace vek_descriptor_test {
 
 struct ColorCase {
   const VEK_ColorType* type;
@@ -128,5 +128,5 @@ TEST_P(DataTypeTest, AcceptsItsBitDepths) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DataTypeTest, ::testing::ValuesIn(kDatas),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace vek_descriptor_test
 }  // namespace vek

@@ -12,7 +12,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_engine_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -320,5 +320,5 @@ TEST_P(BaseInitiateTest, ReportsItsLine) {
 INSTANTIATE_TEST_SUITE_P(Rows, BaseInitiateTest, ::testing::ValuesIn(kInitiates),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace vek_engine_test
 }  // namespace vek

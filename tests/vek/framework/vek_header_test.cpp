@@ -10,7 +10,11 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_header_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::expectNoError;
 using test::expectStatus;
@@ -19,9 +23,6 @@ using test::TestManager;
 const VEK_ColorType* kNone = VEK_ColorType_none::instance();
 const VEK_ColorType* kGray = VEK_ColorType_gray::instance();
 const VEK_ColorType* kRgb = VEK_ColorType_s_rgb::instance();
-const VEK_DataType* kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* kF = VEK_DataType_floating::instance();
 const VEK_DataType* kUnknown = VEK_DataType_unknown::instance();
 
 struct ValidityCase {
@@ -248,5 +249,5 @@ TEST_F(HeaderTest, PaletteCopyReplacesAndEmpties) {
   expectNoError(manager);
 }
 
-}  // namespace
+}  // namespace vek_header_test
 }  // namespace vek

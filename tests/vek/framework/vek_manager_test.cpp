@@ -6,7 +6,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_manager_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -83,5 +83,5 @@ TEST(ManagerTest, TerminateKeepsAWarningAndClearReturnsTheResult) {
   expectNoError(manager);
 }
 
-}  // namespace
+}  // namespace vek_manager_test
 }  // namespace vek

@@ -10,7 +10,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_status_test {
 
 using test::TestManager;
 
@@ -126,5 +126,5 @@ TEST(FirstErrorHandlerTest, ConcurrentReportsKeepOneWholeError) {
   EXPECT_STREQ(handler.status().function(), "error");
 }
 
-}  // namespace
+}  // namespace vek_status_test
 }  // namespace vek

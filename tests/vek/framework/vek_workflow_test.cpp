@@ -8,7 +8,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_workflow_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -234,5 +234,5 @@ TEST_F(WorkflowTest, FailedInitiateEndsTheTakenBuffers) {
   EXPECT_EQ(log, Log{"pattern"});
 }
 
-}  // namespace
+}  // namespace vek_workflow_test
 }  // namespace vek

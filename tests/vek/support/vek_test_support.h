@@ -15,6 +15,11 @@
 
 namespace vek::test {
 
+// The sample types the tests name most.
+inline const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
+inline const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
+inline const VEK_DataType* const kF = VEK_DataType_floating::instance();
+
 class FailingMemoryManager : public VEK_MemoryManager {
  public:
   /// The next \p n allocations succeed, every later one fails.

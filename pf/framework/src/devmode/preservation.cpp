@@ -21,7 +21,7 @@
 namespace Qvpf {
 namespace {
 
-constexpr char16_t kNoData[] = u"NoData";
+constexpr char16_t kStoreNoData[] = u"NoData";
 constexpr char16_t kPipePrefix[] = u"\\\\.\\pipe\\";
 
 // Cache value names by store index; keep in step with StoreIndex.
@@ -35,7 +35,7 @@ constexpr const char16_t* kCacheNames[kStoreCount] = {u"FeatureDataCache_Devmode
                                                       u"FeatureDataCache_UserDeviceOptions",
                                                       u"FeatureDataCache_UserDeviceCommunication"};
 
-DWORD ReadDword(const BYTE* p) {
+DWORD ReadStoreDword(const BYTE* p) {
   DWORD v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -44,7 +44,7 @@ DWORD ReadDword(const BYTE* p) {
 bool IsTextType(uint8_t type) { return type == kDataTypeChar || type == kDataTypeStr; }
 
 bool IsCacheBlob(const BYTE* data, uint32_t size) {
-  return size >= kFeatureDataCacheHeaderSize && ReadDword(data) == 0 && data[4] == 1 &&
+  return size >= kFeatureDataCacheHeaderSize && ReadStoreDword(data) == 0 && data[4] == 1 &&
          data[5] == 0;
 }
 
@@ -173,7 +173,7 @@ bool CPreservation::CreateEntriesFromRecords(const std::vector<std::string>& nam
     std::memcpy(&e, last, sizeof e);
     m_capacity = e.offset + uint32_t{e.count} * e.elementSize;
   } else {
-    m_capacity = ReadDword(last + 24) + ReadDword(last + 16) * ReadDword(last + 20);
+    m_capacity = ReadStoreDword(last + 24) + ReadStoreDword(last + 16) * ReadStoreDword(last + 20);
   }
   if (count != names.size()) return false;
   ClearRecordEntries();
@@ -381,9 +381,9 @@ bool CPreservation::FillEntryFromRecord(const VnfNodeHandle& node, const BYTE* r
   FindDefaultOption(node, &e);
   FindDMOrder(node, &e);
   if (form == 1) {
-    e.elementSize = static_cast<uint8_t>(ReadDword(record + 16));
-    e.count = static_cast<uint16_t>(ReadDword(record + 20));
-    e.offset = static_cast<uint16_t>(ReadDword(record + 24));
+    e.elementSize = static_cast<uint8_t>(ReadStoreDword(record + 16));
+    e.count = static_cast<uint16_t>(ReadStoreDword(record + 20));
+    e.offset = static_cast<uint16_t>(ReadStoreDword(record + 24));
     e.typeByte = static_cast<uint8_t>(record[12] & kLayoutTypeMask);
     if (record[28] != 0) e.typeByte |= kLayoutPickOneBit;
     if (record[29] != 0) e.typeByte |= kLayoutEncryptBit;
@@ -418,10 +418,10 @@ bool CPreservation::ReadDocPropIni(const std::u16string& section, const std::u16
     if (size != 0) {
       std::u16string buffer(size + 1, u'\0');
       const std::u16string key = Utf8ToWide(WStringToHex(feature));
-      const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), kNoData, buffer.data(),
-                                               size + 1, file.c_str());
+      const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), kStoreNoData,
+                                               buffer.data(), size + 1, file.c_str());
       buffer.resize(n);
-      if (buffer != kNoData) {
+      if (buffer != kStoreNoData) {
         const CFeatureOnDevmode* value = Find(WideToUtf8(feature));
         *text = value != nullptr && value->IsByteArray() ? buffer : HexToWString(buffer);
         return true;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr char16_t kNonDev[] = u"NonDev";
 constexpr char16_t kUserInfo[] = u"UserInfo";
-constexpr char16_t kDriverSettings[] = u"DriverSettings";
+constexpr char16_t kStoresDriverSettings[] = u"DriverSettings";
 constexpr char16_t kSpecialPages[] = u"SpecialPagesSummary";
 constexpr char16_t kSpecialPagesEx[] = u"SpecialPagesSummary_Ex";
 constexpr char kMailNotify[] = "MailNotify";
@@ -304,7 +304,7 @@ CPreservation_PrinterData_PS::CPreservation_PrinterData_PS()
 bool CPreservation_PrinterData_PS::Write(StoreLocation location, const std::string& feature,
                                          const std::string& text) {
   return location == StoreLocation::PrinterData &&
-         WritePrinterDataValue(kDriverSettings, Utf8ToWide(feature), Utf8ToWide(text));
+         WritePrinterDataValue(kStoresDriverSettings, Utf8ToWide(feature), Utf8ToWide(text));
 }
 
 bool CPreservation_PrinterData_PS::Read(StoreLocation location, const std::string& feature,
@@ -312,7 +312,7 @@ bool CPreservation_PrinterData_PS::Read(StoreLocation location, const std::strin
   const std::u16string f = Utf8ToWide(feature);
   std::u16string wide;
   if (location == StoreLocation::PrinterData)
-    return ToUtf8(ReadPrinterDataThenDefault(kDriverSettings, f, &wide), wide, text);
+    return ToUtf8(ReadPrinterDataThenDefault(kStoresDriverSettings, f, &wide), wide, text);
   if (location == StoreLocation::Defaults) return ToUtf8(ReadDefault(f, &wide), wide, text);
   return false;
 }

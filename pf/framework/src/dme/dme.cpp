@@ -89,7 +89,7 @@ struct DmeGroup {
 };
 
 // In entry order; keep in step with the kDme* indexes of the header.
-constexpr DmeGroup kGroups[kDmeEntryCount] = {
+constexpr DmeGroup kDmeGroups[kDmeEntryCount] = {
     {6, u"fields", 0, -1, -1, -1, -1, kFieldNames, std::size(kFieldNames), InitialPairs::FieldBits,
      nullptr, 0},
     {18, u"collate", kAttrMerge | kAttrDefault, 1, 0, -1, -1, kCollateNames,
@@ -179,7 +179,7 @@ DmeEntry* DmeCreateDefaults() {
   DmeEntry* entries = allocZeroed<DmeEntry>(kDmeEntryCount);
   if (entries == nullptr) return nullptr;
   for (uint16_t i = 0; i < kDmeEntryCount; ++i) {
-    const DmeGroup& g = kGroups[i];
+    const DmeGroup& g = kDmeGroups[i];
     DmeEntry& e = entries[i];
     e.groupId = g.id;
     e.merge = g.merge;
@@ -388,7 +388,7 @@ DmeTable* DmeLoad(LPCWSTR iniPath, int /*unused*/) {
   }
   for (uint16_t i = 0; i < kDmeEntryCount; ++i) {
     DmeEntry& e = table->entries[i];
-    const DmeGroup& g = kGroups[i];
+    const DmeGroup& g = kDmeGroups[i];
     bool stored = DmeReadAttributes(section, e, g);
     if (e.windowsValue == 1 && g.windowsList != nullptr) DmeWindowsPairs(e, g);
     stored = DmeReadValueNames(section, e, g) || stored;

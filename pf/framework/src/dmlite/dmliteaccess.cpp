@@ -25,7 +25,7 @@
 namespace Qvpf {
 namespace {
 
-constexpr char16_t kDriverSettings[] = u"DriverSettings";
+constexpr char16_t kLiteDriverSettings[] = u"DriverSettings";
 constexpr char kDefaultOption[] = "*DefaultOption:";
 constexpr char kCustomizeFlag[] = "*CustomizeFlag:";
 constexpr char kCustomizedDefault[] = "*CustomizedDefault:";
@@ -230,7 +230,7 @@ HRESULT CDMLiteAccess::GetPrivateOption(const FeatureEntry& entry, std::string* 
 
 HRESULT CDMLiteAccess::GetPrinterDataOption(const FeatureEntry& entry, std::string* option) {
   std::u16string text;
-  if (GetPrinterDataString(m_printer, kDriverSettings, Utf8ToWide(entry.name), text)) {
+  if (GetPrinterDataString(m_printer, kLiteDriverSettings, Utf8ToWide(entry.name), text)) {
     *option = WideToUtf8(text);
     return S_OK;
   }

@@ -52,7 +52,7 @@ bool ReadTyped(HANDLE printer, const std::u16string& subKey, const std::u16strin
 }
 
 // The text of \p chars UTF-16 units at \p data, up to its first null.
-std::u16string TextOf(const BYTE* data, size_t chars) {
+std::u16string WideTextAt(const BYTE* data, size_t chars) {
   std::u16string text(chars, u'\0');
   std::copy_n(data, chars * 2, reinterpret_cast<BYTE*>(text.data()));
   return text.substr(0, text.find(u'\0'));
@@ -84,7 +84,7 @@ bool GetPrinterDataString(HANDLE printer, const std::u16string& subKey, const st
   }
   DWORD got = 0;
   if (!ReadValue(printer, key, name, buffer, bufferSize, got)) return false;
-  text = TextOf(buffer, got / 2);
+  text = WideTextAt(buffer, got / 2);
   return true;
 }
 

@@ -16,7 +16,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char16_t kDontShowKey[] =
+constexpr char16_t kWarningDontShowKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 constexpr char16_t kInitializedSuffix[] = u"IsInitialized";
 
@@ -26,7 +26,7 @@ HRESULT CFeature_WarningDisplaying::ReadOption(const char** option) {
   if (option == nullptr) return E_INVALIDARG;
   std::u16string id;
   if (!GetPrinterUniqueId(m_manager->GetPrinterHandle(), &id)) return E_FAIL;
-  CCurrentUserRegAccess key(kDontShowKey);
+  CCurrentUserRegAccess key(kWarningDontShowKey);
   std::u16string text;
   if (key.ReadString(id + kInitializedSuffix, text)) {
     const char* chosen = key.ReadString(id, text) ? "NotShow" : "Show";
@@ -53,7 +53,7 @@ HRESULT CFeature_WarningDisplaying::WriteOption(const char* option, DWORD* resul
   std::u16string id, printerKey;
   if (!GetPrinterUniqueId(printer, &id)) return E_FAIL;
   if (GetUserPrinterRegPath(printer, printerKey) && CCurrentUserRegAccess(printerKey).KeyExists()) {
-    CCurrentUserRegAccess key(kDontShowKey);
+    CCurrentUserRegAccess key(kWarningDontShowKey);
     if (std::strcmp(option, "Show") == 0) {
       key.DeleteValue(id);
     } else {

@@ -23,7 +23,7 @@ constexpr uint32_t kCommonBase = 20000;
 constexpr char kNoDdmMap[] = "256";
 
 /// The feature's current option; an empty text when it cannot be read.
-std::string Option(IDeviceModelMgr* manager, const std::string& feature) {
+std::string CurrentOptionOf(IDeviceModelMgr* manager, const std::string& feature) {
   std::string value;
   if (manager->GetOptionString(feature, value) != S_OK) value.clear();
   return value;
@@ -125,8 +125,8 @@ std::string DdmMapNumber(IDeviceModelMgr* manager, const std::string& option) {
 }  // namespace
 
 std::string GetSheetOrientation(IDeviceModelMgr* manager) {
-  const bool portrait = Option(manager, "Orientation") == "Portrait";
-  const std::string up = Option(manager, "MultipleUp");
+  const bool portrait = CurrentOptionOf(manager, "Orientation") == "Portrait";
+  const std::string up = CurrentOptionOf(manager, "MultipleUp");
   // Square layouts keep the page's orientation on the sheet; the others turn it.
   const bool square = up == "None" || up == "4Up" || up == "9Up" || up == "16Up";
   return portrait == square ? "Portrait" : "Landscape";
@@ -135,16 +135,16 @@ std::string GetSheetOrientation(IDeviceModelMgr* manager) {
 uint16_t GetStapleLayoutCode(IDeviceModelMgr* manager) {
   std::string staple;
   if (manager->GetOptionString("StapleInMenu", staple) != S_OK) return 0;
-  if (Option(manager, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
-  if (Option(manager, "EnableMixSizePrint") != "False") {
+  if (CurrentOptionOf(manager, "FoldingType") == "BiFoldAndStapleMultiple") return 11;
+  if (CurrentOptionOf(manager, "EnableMixSizePrint") != "False") {
     if (staple == "Off") return 0;
     return staple == "Staple1" ? 9 : 10;
   }
   if (staple == "Off") return 0;
   const bool portrait = IsPortraitSheet(manager);
-  if (staple == "Staple1") return Lookup(kOneStaple, Option(manager, "1Staple"), portrait);
+  if (staple == "Staple1") return Lookup(kOneStaple, CurrentOptionOf(manager, "1Staple"), portrait);
   return Lookup(staple == "Staple2" ? std::span<const CodeRow>(kTwoStaples) : kOtherStaples,
-                Option(manager, "2Staple"), portrait);
+                CurrentOptionOf(manager, "2Staple"), portrait);
 }
 
 uint16_t GetPunchLayoutCode(IDeviceModelMgr* manager) {
@@ -152,22 +152,22 @@ uint16_t GetPunchLayoutCode(IDeviceModelMgr* manager) {
   if (manager->GetOptionString("PunchHoleInMenu", punch) != S_OK) return 0;
   if (punch == "None") return 0;
   // Mixed sizes count as on only for the exact "True" here.
-  if (Option(manager, "EnableMixSizePrint") == "True") return 5;
-  return Lookup(kPunch, Option(manager, "2Staple"), IsPortraitSheet(manager));
+  if (CurrentOptionOf(manager, "EnableMixSizePrint") == "True") return 5;
+  return Lookup(kPunch, CurrentOptionOf(manager, "2Staple"), IsPortraitSheet(manager));
 }
 
 uint16_t GetFoldLayoutCode(IDeviceModelMgr* manager) {
-  const std::string folding = Option(manager, "FoldingType");
+  const std::string folding = CurrentOptionOf(manager, "FoldingType");
   uint16_t code = 0;
   for (const FoldRow& row : kFolds)
     if (folding == row.folding) code = row.code;
-  if (Option(manager, "ZFoldHalfSheet") == "On")
-    code = Option(manager, "EnableMixSizePrint") == "True" ? 6 : 1;
+  if (CurrentOptionOf(manager, "ZFoldHalfSheet") == "On")
+    code = CurrentOptionOf(manager, "EnableMixSizePrint") == "True" ? 6 : 1;
   return code;
 }
 
 bool IsA3Device(IDeviceModelMgr* manager) {
-  return manager == nullptr || Option(manager, "pfsst_A3Device") != "False";
+  return manager == nullptr || CurrentOptionOf(manager, "pfsst_A3Device") != "False";
 }
 
 bool IsSignaturePaperPair(IDeviceModelMgr* manager, const std::string& paper,
@@ -180,7 +180,7 @@ bool IsSignaturePaperPair(IDeviceModelMgr* manager, const std::string& paper,
 
 bool SelectSignaturePaperSize(IDeviceModelMgr* manager, const std::string& paper,
                               const std::string& output, std::string* sheet) {
-  if (Option(manager, "BookletFitToNewPage") != "Off" &&
+  if (CurrentOptionOf(manager, "BookletFitToNewPage") != "Off" &&
       output.find("PaperFromTray") == std::string::npos) {
     *sheet = IsSignaturePaperPair(manager, paper, output) ? paper : output;
     return true;

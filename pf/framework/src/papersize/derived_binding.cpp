@@ -20,8 +20,6 @@
 namespace Qvpf {
 namespace {
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
 /// A text "(x,y)": split at the first "(", the first "," after it and the first ")" after
 /// that, each part read with atoi. \returns false when a mark is missing.
 bool ParseNumberPair(const std::string& text, PaperExtent* pair) {

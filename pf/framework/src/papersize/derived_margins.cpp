@@ -24,8 +24,6 @@ constexpr char kNotDefined[] = "NotDefined";
 constexpr UINT kNotDefinedStringId = 35409;
 constexpr uint32_t kFirstFormNumber = 20000;
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
 /// The "*DdmMap:" number of standard size \p option. \returns false without one.
 bool GetDdmMapNumber(IDeviceModelMgr* manager, const std::string& option, int32_t* number) {
   std::vector<std::string> values;

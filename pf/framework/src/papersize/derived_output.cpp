@@ -29,8 +29,6 @@ bool IsLocalFormName(const char* option) {
   return option != nullptr && std::strncmp(option, kLocalFormPrefix, 4) == 0;
 }
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
 }  // namespace
 
 HRESULT CFeature_OutputPaperSize::GetOptionArray(const char* const** names, DWORD* count,

@@ -7,6 +7,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ bool GetPaperSizeOptions(IDeviceModelMgr* manager, DWORD flags, std::vector<std:
 /// \returns false when it cannot be evaluated.
 bool EvaluateMacroOptions(IDeviceModelMgr* manager, const std::string& macro,
                           const std::string& feature, std::vector<std::string>* names);
+
+/// Whether the texts \p a and \p b are the same.
+inline bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 /// Whether \p names holds \p name exactly.
 bool HoldsName(const std::vector<std::string>& names, const std::string& name);

@@ -27,7 +27,7 @@ constexpr DWORD kFieldsUserSize = 0xE;     // size, length, width
 constexpr DWORD kFieldsLengthWidth = 0xC;  // length, width
 constexpr DWORD kFieldFormName = 0x10000;
 
-bool Equals(const char* a, const char* b) {
+bool SameOptionName(const char* a, const char* b) {
   return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
 }
 
@@ -112,7 +112,7 @@ bool CFeature_PaperSize::EnsureStandardRecords() {
       entry.areaBottom = area.top;
       entry.areaRight = area.right;
       entry.areaTop = area.bottom;
-    } else if (Equals(option, kCustomOption)) {
+    } else if (SameOptionName(option, kCustomOption)) {
       entry.paperCode = GetCustomPaperNumber();
       if (!GetFormNameOfOption(kCustomOption, &entry.formName)) entry.formName.clear();
       entry.listKind = kPaperKindCustom;
@@ -287,14 +287,14 @@ HRESULT CFeature_PaperSize::GetOptionAttribute(const char* option, const char* a
                                          "ImageableArea", "FormID",          "FormType",
                                          "FormName"};
   const bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
-                               [&](const char* n) { return Equals(attribute, n); });
+                               [&](const char* n) { return SameOptionName(attribute, n); });
   if (!own)
     return CFeature_PaperSize_Common::GetOptionAttribute(option, attribute, type, value, size);
   if (type == nullptr || value == nullptr || size == nullptr) return E_INVALIDARG;
   FormEntry* record = FindRecordByOption(option);
   if (record == nullptr) return E_FAIL;
   const std::string_view name(attribute);
-  const bool custom = Equals(option, kCustomOption);
+  const bool custom = SameOptionName(option, kCustomOption);
   if (name == "DisplayName" || name == "DisplayNameBase") {
     if (name == "DisplayName" && m_manager != nullptr && m_manager->IsDevmodeEmulationEnabled() &&
         (record->listKind == kPaperKindFixed || record->listKind == kPaperKindCommon)) {

@@ -16,7 +16,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kCustomOption[] = "SpecifySize";
+constexpr char kPsCustomOption[] = "SpecifySize";
 
 /// The first \p N 32-bit values of a typed answer; false for a shorter one.
 template <size_t N>
@@ -109,7 +109,7 @@ bool CFeature_PaperSize_PS::ComputeStandardImageableArea(FormEntry& entry) {
 bool CFeature_PaperSize_PS::GetHardwareMargins(std::array<LONG, 4>* margins) {
   DWORD type = 0, size = 0;
   const BYTE* value = nullptr;
-  return SUCCEEDED(GetOptionAttribute(kCustomOption, "HWMargins", &type, &value, &size)) &&
+  return SUCCEEDED(GetOptionAttribute(kPsCustomOption, "HWMargins", &type, &value, &size)) &&
          ReadLongs(value, size, margins);
 }
 

@@ -18,7 +18,7 @@ namespace Qvpf {
 
 namespace {
 
-constexpr char kCustomOption[] = "SpecifySize";
+constexpr char kUniCustomOption[] = "SpecifySize";
 /// Below this many units per inch the conversion's divisor (units / 100) would be 0.
 constexpr int32_t kLowestMasterUnits = 100;
 constexpr int kLastMarginsEntry = 99;
@@ -116,14 +116,14 @@ HRESULT CFeature_PaperSize_Uni::ReadCoreOptionInDevmode(const DEVMODEW* devmode,
                                                         const char** option) {
   if (FAILED(CFeature_PaperSize::ReadCoreOptionInDevmode(devmode, size, option))) return E_FAIL;
   if (GetDmPaperSize(devmode, size) == static_cast<int32_t>(kUserPaperNumber)) {
-    *option = kCustomOption;
+    *option = kUniCustomOption;
   }
   return S_OK;
 }
 
 bool CFeature_PaperSize_Uni::ReadCustomSizeMicrons(const char* keyword, DWORD* microns) {
   std::string text;
-  if (!GetPaperSizeText(kCustomOption, keyword, &text)) return false;
+  if (!GetPaperSizeText(kUniCustomOption, keyword, &text)) return false;
   *microns = static_cast<DWORD>(MasterUnitsToMicrons(std::atoi(text.c_str())));
   return true;
 }

@@ -22,7 +22,7 @@ namespace Qvpf {
 namespace {
 
 constexpr char kDocPropFileFeature[] = "DocPropFileName";
-constexpr char16_t kNoData[] = u"NoData";
+constexpr char16_t kQmbNoData[] = u"NoData";
 
 std::u16string hexKey(const std::u16string& name) {
   const std::string hex = WStringToHex(name);
@@ -86,10 +86,10 @@ bool CQmbInfo::LoadDocPropFile() {
   const DWORD fileSize = GetFileSizeByFind(file.c_str());
   if (fileSize == 0) return false;
   std::u16string text(fileSize, u'\0');
-  const DWORD n = GetPrivateProfileStringW(m_subKey.c_str(), hexKey(m_sizeName).c_str(), kNoData,
+  const DWORD n = GetPrivateProfileStringW(m_subKey.c_str(), hexKey(m_sizeName).c_str(), kQmbNoData,
                                            text.data(), fileSize, file.c_str());
   text.resize(n);
-  if (text == kNoData) return false;
+  if (text == kQmbNoData) return false;
   uint32_t size = 0;
   if (!ParseUInt(WideToUtf8(HexToWString(text)).c_str(), &size)) return false;
   m_size = size;

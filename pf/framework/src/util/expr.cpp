@@ -2,14 +2,14 @@
 
 #include "qvpf/expr.h"
 
+#include "util/hexdigit.h"
+
 #include <cstdlib>
 
 namespace Qvpf {
 namespace {
 
 constexpr int kClassBlank = 3;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void SkipBlanks(ExprReader& r) {
   while (ExprClassifyChar(r.current) == kClassBlank) ExprAdvance(r);

@@ -8,11 +8,6 @@
 #include <cstdlib>
 
 namespace Qvpf {
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 bool ParseUInt(const char* text, uint32_t* value) {
   if (value == nullptr) return false;

@@ -25,12 +25,12 @@ bool SameNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct Group {
+struct PreConfigGroup {
   const char* name;
   std::vector<const char*> members;
 };
 
-const Group kGroups[] = {
+const PreConfigGroup kPreConfigGroups[] = {
     {"SECURE_PRINT",
      {"JobType.display=dimout", "JobType.enforced=secure_print", "Option_HardDisk.display=dimout",
       "Option_HardDisk.enforced=on"}},
@@ -117,22 +117,22 @@ const Word kWords[] = {
 
 const Word kDisplayWords[] = {{"HIDE", "0"}, {"DIMOUT", "1"}, {"SHOW", "2"}};
 
-struct Option {
+struct PreConfigOption {
   const char* number;
   const char* keyword;
 };
 
-struct Name {
+struct PreConfigName {
   const char* iniName;
   const char* feature;
-  std::vector<Option> options;  // empty: the value followed by "MB"
+  std::vector<PreConfigOption> options;  // empty: the value followed by "MB"
 };
 
-using O = std::vector<Option>;
-const O kFalseTrue = {{"0", "False"}, {"1", "True"}};
-const O kOffOn = {{"0", "Off"}, {"1", "On"}};
+using PreConfigOptions = std::vector<PreConfigOption>;
+const PreConfigOptions kFalseTrue = {{"0", "False"}, {"1", "True"}};
+const PreConfigOptions kOffOn = {{"0", "Off"}, {"1", "On"}};
 
-const Name kNames[] = {
+const PreConfigName kNames[] = {
     {"JobType",
      "JobType",
      {{"0", "NormalPrint"},
@@ -199,13 +199,13 @@ const Name kNames[] = {
     {"ImageableAreaSetting", "ImageableAreaSetting", kOffOn},
 };
 
-const Group* FindGroup(std::string_view name) {
-  for (const auto& g : kGroups)
+const PreConfigGroup* FindGroup(std::string_view name) {
+  for (const auto& g : kPreConfigGroups)
     if (SameNoCase(name, g.name)) return &g;
   return nullptr;
 }
 
-const Name* FindName(std::string_view name) {
+const PreConfigName* FindName(std::string_view name) {
   for (const auto& n : kNames)
     if (SameNoCase(name, n.iniName)) return &n;
   return nullptr;
@@ -231,7 +231,7 @@ std::vector<std::string> ExpandGroups(const std::vector<std::string>& entries) {
   std::vector<std::string> members, rest;
   for (const auto& e : entries) {
     size_t eq = e.find('=');
-    const Group* group = FindGroup(std::string_view(e).substr(0, eq));
+    const PreConfigGroup* group = FindGroup(std::string_view(e).substr(0, eq));
     if (group == nullptr) {
       rest.push_back(e);
       continue;
@@ -283,7 +283,7 @@ void CPreConfigInfo::AddEntry(const std::string& entry) {
       break;
     }
   }
-  const Name* n = FindName(name);
+  const PreConfigName* n = FindName(name);
   if (n == nullptr) return;
 
   Map* map = nullptr;
@@ -299,7 +299,7 @@ void CPreConfigInfo::AddEntry(const std::string& entry) {
     if (n->options.empty()) {
       value += "MB";
     } else {
-      const Option* option = nullptr;
+      const PreConfigOption* option = nullptr;
       for (const auto& o : n->options)
         if (SameNoCase(value, o.number)) option = &o;
       if (option == nullptr) return;

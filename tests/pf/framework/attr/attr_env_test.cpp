@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace attr_env_test {
 
 using namespace Qvpf;
 
@@ -134,4 +134,4 @@ TEST_F(AttrEnvTest, WinlogonUserNameSizeRule) {
   EXPECT_EQ(name, u"kept");
 }
 
-}  // namespace
+}  // namespace attr_env_test

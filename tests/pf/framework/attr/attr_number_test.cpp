@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace attr_number_test {
 
 using namespace Qvpf;
 
@@ -48,4 +48,4 @@ TEST(GetDataTypeSizeTest, TypePrefixTimesCount) {
   for (const SizeCase& c : kSizes) EXPECT_EQ(GetDataTypeSize(c.type), c.size) << c.type;
 }
 
-}  // namespace
+}  // namespace attr_number_test

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace attr_settings_test {
 
 using namespace Qvpf;
 using Sets = std::vector<std::pair<std::string, std::string>>;
@@ -314,4 +314,4 @@ TEST_F(DriverCustomizeTest, LockedSettingsRefuseTheChange) {
       << "a change to another option than the locked one";
 }
 
-}  // namespace
+}  // namespace attr_settings_test

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace attr_text_test {
 
 using namespace Qvpf;
 
@@ -163,4 +163,4 @@ TEST_F(FormSizeTextTest, UsSystemShowsTenthsOfAnInch) {
   EXPECT_EQ(FormatFormSizeText(m_printer, u"A4", u",", 210000, 297000), u"A4 (8,2 x 11,6 in.)");
 }
 
-}  // namespace
+}  // namespace attr_text_test

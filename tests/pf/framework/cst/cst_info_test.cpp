@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace {
+namespace cst_info_test {
 
 using namespace Qvpf;
 
@@ -99,4 +99,4 @@ TEST_F(CstEngineSeam, TheInstalledEngineAnswers) {
   EXPECT_EQ(bin.GetList()[0].feature, "OutputBin");
 }
 
-}  // namespace
+}  // namespace cst_info_test

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace driversettings_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -310,4 +310,4 @@ TEST_F(DriverSettingsTest, SaveOfKindZeroWritesPrinterDataAndTheUserKey) {
             kValueStateDefault);
 }
 
-}  // namespace
+}  // namespace driversettings_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace featureondevmode_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -299,4 +299,4 @@ TEST_F(FeatureOnDevmodeTest, RecordOfTheValueObjectIsItsLayoutEntry) {
   EXPECT_EQ(f->GetDataType(), kDataTypeStr);
 }
 
-}  // namespace
+}  // namespace featureondevmode_test

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace preservation_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -249,4 +249,4 @@ TEST_F(PreservationTest, EntriesFromOlderRecords) {
       << "count differs from the names";
 }
 
-}  // namespace
+}  // namespace preservation_test

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace privatedevmode_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -182,4 +182,4 @@ TEST(ConvertOlderVersionTest, SizeCopyBeyondTheRealInputIsNotReadPastIt) {
   EXPECT_EQ(out[64], 0xDD);
 }
 
-}  // namespace
+}  // namespace privatedevmode_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace devicemodel_plugin_settings_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -348,4 +348,4 @@ TEST_F(PlugInSettingsTest, SaveAndLoadOfKindGoThroughTheStores) {
             kValueStateLoaded);
 }
 
-}  // namespace
+}  // namespace devicemodel_plugin_settings_test

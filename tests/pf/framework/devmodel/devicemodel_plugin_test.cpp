@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace devicemodel_plugin_test {
 
 using namespace Qvpf;
 
@@ -313,4 +313,4 @@ TEST_F(PlugInGlobalsTest, FixedPageSizeAnswers) {
   EXPECT_EQ(Option("PageSize", "CustomPageSize", "HWMargins").hr, E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace devicemodel_plugin_test

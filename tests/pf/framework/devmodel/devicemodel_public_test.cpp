@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace devicemodel_public_test {
 
 using namespace Qvpf;
 
@@ -298,4 +298,4 @@ TEST_F(PublicFavoriteTest, SavesEveryFieldAndLoadsThemBack) {
   EXPECT_EQ(fresh.get16(100), 1);
 }
 
-}  // namespace
+}  // namespace devicemodel_public_test

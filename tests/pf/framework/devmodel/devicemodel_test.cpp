@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace devicemodel_test {
 
 using namespace Qvpf;
 
@@ -299,4 +299,4 @@ TEST_F(GpdModelTest, EmptyFavoriteNameWritesNothing) {
   EXPECT_TRUE(names.empty());
 }
 
-}  // namespace
+}  // namespace devicemodel_test

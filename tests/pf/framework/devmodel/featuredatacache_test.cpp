@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace {
+namespace featuredatacache_test {
 
 using namespace Qvpf;
 
@@ -69,4 +69,4 @@ TEST_F(FeatureDataCacheTest, ReadsOnlyUnderTheCurrentId) {
   EXPECT_EQ(data[10], 3);
 }
 
-}  // namespace
+}  // namespace featuredatacache_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dme_test {
 
 using namespace Qvpf;
 using namespace std::string_literals;
@@ -425,4 +425,4 @@ TEST_F(DmeTest, SampleDeviceSection) {
   GlobalFree(pairs);
 }
 
-}  // namespace
+}  // namespace dme_test

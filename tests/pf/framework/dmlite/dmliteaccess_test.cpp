@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dmliteaccess_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -536,4 +536,4 @@ TEST_F(LiteAccessTest, LockedFeaturesAnswerAndAllowOnlyTheirCustomisedDefault) {
   EXPECT_EQ(m_lite->SetFeatureOption("SleepMode", "Normal"), E_FAIL) << "not locked";
 }
 
-}  // namespace
+}  // namespace dmliteaccess_test

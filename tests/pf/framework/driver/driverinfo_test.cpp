@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace driverinfo_test {
 
 const std::u16string kFolder = std::u16string(host::kDriverFolder) + u"\\";
 
@@ -111,4 +111,4 @@ TEST_F(DriverInfoTest, JobInfoRefreshSeesChanges) {
   EXPECT_EQ(missing.Get<JOB_INFO_1W>(), nullptr);
 }
 
-}  // namespace
+}  // namespace driverinfo_test

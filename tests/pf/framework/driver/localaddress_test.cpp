@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace localaddress_test {
 
 struct AddressCase {
   const char* name;
@@ -143,4 +143,4 @@ TEST(LocalAddressLibraryTest, MissingLibrary) {
   host::resetAll();
 }
 
-}  // namespace
+}  // namespace localaddress_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace printerdata_test {
 
 using Qvpf::PrinterDataKey;
 
@@ -281,4 +281,4 @@ TEST_F(PrinterDataTest, SetUniqueIdIsReadBack) {
   EXPECT_EQ(id, u"drv:given");
 }
 
-}  // namespace
+}  // namespace printerdata_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace customize_test {
 
 using Qvpf::CCustomizeInfo;
 using Qvpf::CCustomizeState;
@@ -165,4 +165,4 @@ TEST(CustomizeInfo, WithoutManagerOrAccessEverythingFails) {
   EXPECT_EQ(option, "kept");
 }
 
-}  // namespace
+}  // namespace customize_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace feature_system_test {
 
 using pftest::SampleFeatureTest;
 
@@ -151,4 +151,4 @@ TEST_F(PostScriptFeatureTest, CoreOnlyFeatureTypesFollowTheGroup) {
   EXPECT_EQ(Options(unit), (std::vector<std::string>{"NotInstalled", "Installed"}));
 }
 
-}  // namespace
+}  // namespace feature_system_test

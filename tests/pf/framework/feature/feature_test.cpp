@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace feature_test {
 
 using pftest::SampleFeatureTest;
 using Qvpf::CCustomizeState;
@@ -300,4 +300,4 @@ TEST_F(PublicFeatureTest, DevmodeFieldTestReadsDmFields) {
   EXPECT_FALSE(copies.IsDevmodeFieldSet(Devmode(), size, DM_COPIES));
 }
 
-}  // namespace
+}  // namespace feature_test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace special_accounting_test {
 
 using Qvpf::AccountingComponentConfig;
 
@@ -182,4 +182,4 @@ TEST_P(AccountingDefaultTest, StandardUnlessTheToolIsThere) {
 INSTANTIATE_TEST_SUITE_P(FeatureSets, AccountingDefaultTest, ::testing::ValuesIn(kDefaults),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace special_accounting_test

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace {
+namespace special_defaults_test {
 
 using namespace Qvpf;
 
@@ -244,4 +244,4 @@ TEST_P(RegionalDefaultTest, PreConfigurationThenCountryThenFallback) {
 INSTANTIATE_TEST_SUITE_P(Sources, RegionalDefaultTest, ::testing::ValuesIn(kRegional),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace special_defaults_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace special_derived_test {
 
 using namespace Qvpf;
 using Values = std::vector<std::pair<const char*, const char*>>;
@@ -214,4 +214,4 @@ TEST_P(SpecialFactoryTest, BuildsTheClassOfTheNameWithoutOptionUpdate) {
 INSTANTIATE_TEST_SUITE_P(Names, SpecialFactoryTest, ::testing::ValuesIn(kFactory),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace special_derived_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace special_inputbin_test {
 
 using Qvpf::CFeature_DefaultSource;
 using Qvpf::CFeature_InputBin;
@@ -144,4 +144,4 @@ TEST_P(DefaultSourceTest, FormSourceOfTheDevmodeWins) {
 INSTANTIATE_TEST_SUITE_P(Sources, DefaultSourceTest, ::testing::ValuesIn(kSources),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace special_inputbin_test

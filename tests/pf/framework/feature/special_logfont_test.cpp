@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace special_logfont_test {
 
 using Qvpf::CFeature_LogFont;
 
@@ -139,4 +139,4 @@ TEST_F(LogFontTest, AllZeroBytesAreWrittenAsTheDefaultRecord) {
   }
 }
 
-}  // namespace
+}  // namespace special_logfont_test

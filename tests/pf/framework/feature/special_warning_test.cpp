@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace special_warning_test {
 
 using Qvpf::CFeature_WarningDisplaying;
 
@@ -88,4 +88,4 @@ TEST_F(WarningDisplayingTest, FailsWithoutPrinterId) {
   EXPECT_EQ(warning->GetOption(nullptr), E_INVALIDARG);
 }
 
-}  // namespace
+}  // namespace special_warning_test

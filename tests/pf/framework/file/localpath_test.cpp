@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace localpath_test {
 
 struct PathCase {
   const char* name;
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(Paths, LocalFilePathTest, ::testing::ValuesIn(kPaths),
 
 TEST(LocalFilePathNullTest, NullIsRefused) { EXPECT_FALSE(Qvpf::IsLocalFilePath(nullptr)); }
 
-}  // namespace
+}  // namespace localpath_test

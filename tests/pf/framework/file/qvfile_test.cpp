@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-namespace {
+namespace qvfile_test {
 
 using Qvpf::CQvFile;
 
@@ -122,4 +122,4 @@ TEST(IsNonPipePathTest, RefusesPipesAndEmptyPaths) {
     EXPECT_EQ(Qvpf::IsNonPipePath(c.path), c.nonPipe) << (c.path ? host::toUtf8(c.path) : "null");
 }
 
-}  // namespace
+}  // namespace qvfile_test

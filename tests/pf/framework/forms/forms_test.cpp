@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace forms_test {
 
 using Qvpf::CForm;
 using Qvpf::FormEntry;
@@ -363,4 +363,4 @@ TEST_F(FormsTest, MaximaComeFromTheDescriptionThroughTheFacade) {
   EXPECT_EQ(Forms().GetMaxCommonForms(nullptr), 0u);
 }
 
-}  // namespace
+}  // namespace forms_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace layouthandler_test {
 
 using namespace Qvpf;
 using Names = std::list<std::string>;
@@ -278,4 +278,4 @@ TEST(LayoutHandlerTextTest, MissingSheetAndLibraries) {
   EXPECT_FALSE(layout.GetFeature("A", feature)) << "no feature and no manager";
 }
 
-}  // namespace
+}  // namespace layouthandler_test

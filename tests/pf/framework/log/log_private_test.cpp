@@ -19,7 +19,7 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace log_private_test {
 
 const std::u16string kCfgPath = std::u16string(host::kDriverFolder) + u"\\tq7140.cfg";
 
@@ -144,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(Sources, LogPrivateTest,
                                   "_" + std::get<1>(i.param).name;
                          });
 
-}  // namespace
+}  // namespace log_private_test

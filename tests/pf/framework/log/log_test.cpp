@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace log_test {
 
 namespace fs = std::filesystem;
 
@@ -329,4 +329,4 @@ TEST_F(LogTest, DmFieldsDumpNamesTheListedFlags) {
   EXPECT_EQ(ReadHostFile(kDebugLog), AllOff(mixed) + mixed);
 }
 
-}  // namespace
+}  // namespace log_test

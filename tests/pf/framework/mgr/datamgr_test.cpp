@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace datamgr_test {
 
 using namespace Qvpf;
 
@@ -92,4 +92,4 @@ TEST_F(DataMgrTest, AConstraintPassFillsTheSolutions) {
   EXPECT_EQ(s.GetList()[0].option, "None");
 }
 
-}  // namespace
+}  // namespace datamgr_test

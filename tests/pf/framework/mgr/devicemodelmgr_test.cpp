@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace devicemodelmgr_test {
 
 using namespace Qvpf;
 using Strings = std::vector<std::string>;
@@ -347,4 +347,4 @@ TEST_P(ManagerTest, DimmedAndHiddenFeaturesAreNotSelectable) {
   EXPECT_EQ(m_engine.refreshed, 1);
 }
 
-}  // namespace
+}  // namespace devicemodelmgr_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace featurefactory_test {
 
 using Qvpf::ChooseFeatureClass;
 using Qvpf::FeatureClass;
@@ -81,4 +81,4 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FactoryTable, ::testing::ValuesIn(kRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace featurefactory_test

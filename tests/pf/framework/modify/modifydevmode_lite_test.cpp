@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace {
+namespace modifydevmode_lite_test {
 
 using namespace Qvpf;
 
@@ -60,4 +60,4 @@ TEST_F(ModifyDevmodeLiteTest, ADevmodeWithoutIcmMethodKeepsItsMask) {
   EXPECT_EQ(Devmode()->dmICMMethod, 3u);
 }
 
-}  // namespace
+}  // namespace modifydevmode_lite_test

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace {
+namespace modifydevmode_manager_test {
 
 using namespace Qvpf;
 
@@ -63,4 +63,4 @@ TEST_F(ModifyDevmodeManagerTest, SheetPassRunsEveryRuleAfterAFailure) {
   EXPECT_EQ(Devmode()->dmICMMethod, 1u);
 }
 
-}  // namespace
+}  // namespace modifydevmode_manager_test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace modifydevmode_test {
 
 using namespace Qvpf;
 using modifytest::Form;
@@ -878,4 +878,4 @@ TEST(ModifyDevmodeAccessors, WithoutManagerOrLightAccessNothingChanges) {
   SetCoreKind(kCoreKindNone);
 }
 
-}  // namespace
+}  // namespace modifydevmode_test

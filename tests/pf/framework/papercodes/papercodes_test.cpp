@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace papercodes_test {
 
 using namespace Qvpf;
 using Options = std::map<std::string, std::string>;
@@ -321,4 +321,4 @@ TEST(BleedModeTest, FinishedAgainstPaper) {
   }
 }
 
-}  // namespace
+}  // namespace papercodes_test

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+namespace paperdefaults_test {
 
 struct CountryCase {
   const char* name;
@@ -115,4 +115,4 @@ TEST(PrintableOriginTest, ConvertsTwelveHundredthsOfAnInchRoundingDown) {
   EXPECT_EQ(Qvpf::PrintableOriginToMicrometres(0), 0);
 }
 
-}  // namespace
+}  // namespace paperdefaults_test

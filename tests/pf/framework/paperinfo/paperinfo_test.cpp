@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace paperinfo_test {
 
 using Key = std::pair<std::string, std::string>;  // option, keyword of "PaperSize"
 
@@ -245,4 +245,4 @@ TEST_F(PaperInfoTest, FeatureValueComparesExactly) {
   EXPECT_FALSE(Qvpf::IsFeatureValue(&m_holder, "Missing", ""));
 }
 
-}  // namespace
+}  // namespace paperinfo_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace derived_binding_test {
 
 using Qvpf::CFeature_PaperSize_PerfectBinding;
 using Qvpf::CFeature_PaperSize_PerfectBinding_CoverPaperSize;
@@ -119,4 +119,4 @@ TEST_F(PerfectBindingSizeTest, FinishingLimitsApplyOnlyWhenAllFourCanBeRead) {
   EXPECT_EQ(Dimension(*finishing, "SpecifySize"), (PaperExtent{-3000, -4000}));
 }
 
-}  // namespace
+}  // namespace derived_binding_test

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace {
+namespace derived_customsize_test {
 
 using Qvpf::CFeature_CustomSize;
 
@@ -88,4 +88,4 @@ TEST_F(CustomSizePostScriptTest, FailsWithoutTheCoreModelOrForAnotherFeature) {
   EXPECT_EQ(Attribute(*width, "*MinValue:"), "(failed)");
 }
 
-}  // namespace
+}  // namespace derived_customsize_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace derived_manager_test {
 
 using Names = std::vector<std::string>;
 
@@ -149,4 +149,4 @@ TEST_F(DerivedOverPaperSizeTest, CustomPageLimitsComeFromTheDescription) {
   EXPECT_EQ(lengthMin, 148000);
 }
 
-}  // namespace
+}  // namespace derived_manager_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace derived_margins_test {
 
 using pftest::kCommon;
 using pftest::kStandard;
@@ -169,4 +169,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, MarginsDefaultTest, ::testing::ValuesIn(kMargi
                                   (i.param.country[0] == u'1' ? "Us" : "Germany");
                          });
 
-}  // namespace
+}  // namespace derived_margins_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace derived_output_test {
 
 using pftest::kCommon;
 using pftest::kLocal;
@@ -187,4 +187,4 @@ TEST_F(OutputPaperSizeTest, TakesOverTheValueOfTheFeatureItInheritsFrom) {
   EXPECT_EQ(Current(*m_feature), "LETTER");  // "INITIAL" is not taken over
 }
 
-}  // namespace
+}  // namespace derived_output_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace derived_preview_test {
 
 template <class F>
 class PreviewPaperSizeTest : public pftest::DerivedPaperTest {
@@ -55,4 +55,4 @@ TYPED_TEST(PreviewPaperSizeTest, AnswersThePaperSizeAttributesWithTheBaseDisplay
             (std::vector<std::string>{"DisplayNameBase", "PaperDimension"}));
 }
 
-}  // namespace
+}  // namespace derived_preview_test

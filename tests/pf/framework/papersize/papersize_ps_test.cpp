@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace papersize_ps_test {
 
 using namespace Qvpf;
 using pftest::Longs;
@@ -187,4 +187,4 @@ TEST_F(PaperSizePsTest, WithoutACoreModelTheCustomSizeCannotBeWritten) {
   EXPECT_EQ(CoreOption("PageSize"), "A4");
 }
 
-}  // namespace
+}  // namespace papersize_ps_test

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace papersize_test {
 
 using namespace Qvpf;
 using Strings = std::vector<std::string>;
@@ -692,4 +692,4 @@ TEST_F(PaperSizeFormsTest, ThePaperNumberOfTheCustomSizeFindsIt) {
   EXPECT_STREQ(option, "SpecifySize");
 }
 
-}  // namespace
+}  // namespace papersize_test

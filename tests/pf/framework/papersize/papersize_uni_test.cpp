@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace papersize_uni_test {
 
 using namespace Qvpf;
 using pftest::Longs;
@@ -109,8 +109,8 @@ TEST_F(PaperSizeUniTest, AFormTakesTheCustomSizesPrintableOrigin) {
 TEST_F(PaperSizeUniTest, TheFormNameIsTheRegisteredNameAsWideText) {
   // The description model answers "*rcRegisterNameID:" as UTF-16 with its terminator.
   const std::u16string wide = u"B5 (JIS)";
-  std::vector<BYTE> bytes((wide.size() + 1) * sizeof(WCHAR), 0);
-  std::memcpy(bytes.data(), wide.data(), wide.size() * sizeof(WCHAR));
+  const BYTE* raw = reinterpret_cast<const BYTE*>(wide.c_str());
+  std::vector<BYTE> bytes(raw, raw + (wide.size() + 1) * sizeof(WCHAR));
   m_scripted.answers["A4 *rcRegisterNameID:"] = {kAnswerWideText, bytes};
   std::u16string name;
   ASSERT_TRUE(Paper().GetFormNameOfOption("A4", &name));
@@ -315,4 +315,4 @@ TEST_F(PaperSizeUniTest, AnEntrysMarginsApplyToItsSizeOnly) {
   EXPECT_EQ(Values(Paper(), "LETTER", "ImageableArea"), (Longs{0, 279400, 215900, 0}));
 }
 
-}  // namespace
+}  // namespace papersize_uni_test

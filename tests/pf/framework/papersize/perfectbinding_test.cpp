@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace perfectbinding_test {
 
 using namespace Qvpf;
 
@@ -65,4 +65,4 @@ TEST_F(PerfectBindingTest, ASizeNotOfferedBringsThePagesDefaults) {
   EXPECT_EQ(Setting("CoverPaperSize"), "B5");
 }
 
-}  // namespace
+}  // namespace perfectbinding_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qmbinfo_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
@@ -280,4 +280,4 @@ TEST_F(QmbInfoTest, SizeNeverExceedsTheBytesRead) {
   EXPECT_EQ(*partial.GetData(), (Bytes{4, 5}));
 }
 
-}  // namespace
+}  // namespace qmbinfo_test

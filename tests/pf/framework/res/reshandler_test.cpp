@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace reshandler_test {
 
 using namespace Qvpf;
 using vnftest::kSampleFolder;
@@ -251,4 +251,4 @@ TEST(TrimBlanksTest, RemovesOnlySpacesAtBothEnds) {
   }
 }
 
-}  // namespace
+}  // namespace reshandler_test

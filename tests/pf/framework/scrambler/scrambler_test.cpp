@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scrambler_test {
 
 using Qvpf::Base64Decode;
 using Qvpf::Base64Encode;
@@ -201,4 +201,4 @@ TEST(Base64SpaceTest, IsTabToCarriageReturnAndSpace) {
   }
 }
 
-}  // namespace
+}  // namespace scrambler_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace curuserreg_test {
 
 using namespace Qvpf;
 using namespace std::string_view_literals;
@@ -198,4 +198,4 @@ TEST_F(CurrentUserRegAccessTest, Deletions) {
   EXPECT_FALSE(CCurrentUserRegAccess(u"Software\\Missing").DeleteValue(u"v"));
 }
 
-}  // namespace
+}  // namespace curuserreg_test

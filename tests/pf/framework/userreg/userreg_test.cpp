@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace userreg_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<uint8_t>;
@@ -226,4 +226,4 @@ TEST_F(UserRegTest, Favourites) {
   EXPECT_TRUE(names.empty());
 }
 
-}  // namespace
+}  // namespace userreg_test

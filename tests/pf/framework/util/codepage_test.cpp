@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace codepage_test {
 
 using namespace Qvpf;
 
@@ -63,4 +63,4 @@ TEST_F(CodePageTest, BufferFormCountsTheTerminator) {
   EXPECT_EQ(untouched, &sentinel);
 }
 
-}  // namespace
+}  // namespace codepage_test

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace corekind_test {
 
 // Read during static initialisation, before any test can have set it.
 const int32_t kAtLoad = Qvpf::GetCoreKind();
@@ -31,4 +31,4 @@ TEST(CoreKindTest, IsSharedByAllThreads) {
   Qvpf::SetCoreKind(before);
 }
 
-}  // namespace
+}  // namespace corekind_test

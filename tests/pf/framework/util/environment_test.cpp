@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace environment_test {
 
 using namespace Qvpf;
 
@@ -219,4 +219,4 @@ TEST_F(PropSheetOriginTest, ShellModuleNameIsComparedExactly) {
   EXPECT_FALSE(IsShellOwnedWindow(ownerUnder(u"x", lower)));
 }
 
-}  // namespace
+}  // namespace environment_test

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace {
+namespace expr_test {
 
 double Evaluate(const std::string& text) {
   Qvpf::ExprReader r;
@@ -70,4 +70,4 @@ TEST(ExprTest, StopsWithTheUnreadRestAsCurrent) {
   EXPECT_EQ(r.current, 'x');
 }
 
-}  // namespace
+}  // namespace expr_test

@@ -11,7 +11,7 @@
 #include <climits>
 #include <vector>
 
-namespace {
+namespace textutil_test {
 
 using namespace Qvpf;
 
@@ -309,4 +309,4 @@ TEST(SecretTextTest, DecryptSkipsWhiteSpace) {
   EXPECT_EQ(DecryptString(stored), "secret");
 }
 
-}  // namespace
+}  // namespace textutil_test

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace preconfig_test {
 
 using Map = Qvpf::CPreConfigInfo::Map;
 
@@ -269,4 +269,4 @@ TEST_F(PreConfigTest, QueriesOfStoredValues) {
   EXPECT_TRUE(info.IsEnforcedCurrent(current, "JobType", "NormalPrint"));
 }
 
-}  // namespace
+}  // namespace preconfig_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vnf_access_test {
 
 using namespace Qvpf;
 using Names = std::list<std::string>;
@@ -236,4 +236,4 @@ TEST_F(VnfAccessTest, LevelNodesVisitTheSelectedRows) {
   EXPECT_EQ(names, (Names{"PaperMenuRestore", "PaperMenuSeparator", "PaperMenuAbout"}));
 }
 
-}  // namespace
+}  // namespace vnf_access_test

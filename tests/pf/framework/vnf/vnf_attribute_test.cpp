@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vnf_attribute_test {
 
 using namespace Qvpf;
 using Wide = std::vector<std::u16string>;
@@ -113,4 +113,4 @@ TEST(DDAttributeNoDescriptionTest, AnswersFail) {
   EXPECT_EQ(attribute.GetSubAttribute("*Option:", &sub), E_FAIL);
 }
 
-}  // namespace
+}  // namespace vnf_attribute_test

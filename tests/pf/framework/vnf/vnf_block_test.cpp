@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace {
+namespace vnf_block_test {
 
 using namespace Qvpf;
 using Bytes = std::vector<uint8_t>;
@@ -458,4 +458,4 @@ TEST(CMyHashTest, RunningHash) {
   EXPECT_EQ(wrap.GetValue(), expect);
 }
 
-}  // namespace
+}  // namespace vnf_block_test

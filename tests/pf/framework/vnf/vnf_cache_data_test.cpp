@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace vnf_cache_data_test {
 
 using namespace Qvpf;
 
@@ -96,4 +96,4 @@ TEST_F(AttributeCacheTest, FirstValueOfANodeStays) {
   EXPECT_EQ(cache->Get(&samePaper, "*InputType:"), first);
 }
 
-}  // namespace
+}  // namespace vnf_cache_data_test

@@ -13,7 +13,7 @@
 #include <functional>
 #include <random>
 
-namespace {
+namespace vnf_cache_test {
 
 using namespace Qvpf;
 using vnftest::Path;
@@ -283,4 +283,4 @@ TEST_F(VnfCacheTest, SavingOverAForeignFileMakesItPrivate) {
   EXPECT_FALSE(CVNFSingleton::IsPrivateFile(u"C:\\vnf\\none.vnfc"));  // missing
 }
 
-}  // namespace
+}  // namespace vnf_cache_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vnf_desc_test {
 
 using namespace Qvpf;
 using vnftest::SampleDescriptionTest;
@@ -432,4 +432,4 @@ TEST(SplitListNullTest, RefusesNullText) {
   EXPECT_FALSE(desc->SplitList(nullptr, &items));
 }
 
-}  // namespace
+}  // namespace vnf_desc_test

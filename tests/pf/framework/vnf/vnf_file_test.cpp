@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace vnf_file_test {
 
 using Qvpf::CVnfTree;
 using vnftest::Dump;
@@ -89,4 +89,4 @@ TEST_F(VnfFileTest, TextBufferIncludesFromGivenFolder) {
   EXPECT_EQ(Dump(tree), "*Option:=X;*Option:=Y");
 }
 
-}  // namespace
+}  // namespace vnf_file_test

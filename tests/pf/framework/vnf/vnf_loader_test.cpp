@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace vnf_loader_test {
 
 using namespace vnftest;
 using Qvpf::CVnfFileInfo;
@@ -159,4 +159,4 @@ TEST_F(VnfLoaderTest, FailedLoadThenRepairedFiles) {
   EXPECT_FALSE(block->IsRejected());
 }
 
-}  // namespace
+}  // namespace vnf_loader_test

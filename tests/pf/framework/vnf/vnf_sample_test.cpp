@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vnf_sample_test {
 
 using namespace Qvpf;
 
@@ -121,4 +121,4 @@ TEST_F(SampleDescriptionTest, CompilesToABlockThatReadsBackTheSameTree) {
   EXPECT_EQ(vnftest::Dump(again), vnftest::Dump(tree));
 }
 
-}  // namespace
+}  // namespace vnf_sample_test

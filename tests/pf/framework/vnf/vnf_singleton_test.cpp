@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace vnf_singleton_test {
 
 using namespace vnftest;
 using Qvpf::CDeviceDescription_PlugIn;
@@ -126,4 +126,4 @@ TEST(VnfSecondProcessTest, FindsTheFirstProcessCache) {
   std::filesystem::remove_all(root);
 }
 
-}  // namespace
+}  // namespace vnf_singleton_test

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace vnf_tree_test {
 
 using Qvpf::CVnfTree;
 using vnftest::Dump;
@@ -187,4 +187,4 @@ TEST(VnfTreeTest, DeepAndLongTreesAreFreed) {
   tree.reset();
 }
 
-}  // namespace
+}  // namespace vnf_tree_test

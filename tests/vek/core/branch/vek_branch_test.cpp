@@ -8,7 +8,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_branch_test {
 
 using test::drain;
 using test::expectNoError;
@@ -69,5 +69,5 @@ TEST_F(BranchTest, RewriteRefusesNullUpstream) {
   expectStatus(manager, {0x80800000u, "VEK_RewriteHeader::engine()", "vek_rewriteheader", 55});
 }
 
-}  // namespace
+}  // namespace vek_branch_test
 }  // namespace vek

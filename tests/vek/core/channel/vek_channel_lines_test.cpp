@@ -10,7 +10,7 @@
 #include "support/vek_test_bits.h"
 
 namespace vek {
-namespace {
+namespace vek_channel_lines_test {
 
 using test::bits;
 
@@ -174,5 +174,5 @@ TYPED_TEST(MergeChannelsTypedTest, FastPathsEqualGenericLoop) {
   }
 }
 
-}  // namespace
+}  // namespace vek_channel_lines_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_channel_test {
 
 using test::bits;
 using test::drain;
@@ -140,5 +140,5 @@ TEST_F(ChannelTest, MergeRefusesMissingInputs) {
                {0x80800000u, "VEK_MergeChannel8xNbits::engine()", "vek_mergechannel8xnbits", 51});
 }
 
-}  // namespace
+}  // namespace vek_channel_test
 }  // namespace vek

@@ -17,7 +17,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_colormatrix_test {
 
 using test::drain;
 using test::expectNoError;
@@ -365,5 +365,5 @@ TEST_F(ColorMatrixTest, FixedMatrixTruncatesTowardZero) {
   EXPECT_EQ(fixed.columns(), 0u);
 }
 
-}  // namespace
+}  // namespace vek_colormatrix_test
 }  // namespace vek

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace vek {
-namespace {
+namespace vek_constantcolor_line_test {
 
 TEST(ConstantColorLineTest, OneBitLines) {
   std::vector<uint8_t> line(2, 0x5A);
@@ -44,5 +44,5 @@ TEST(ConstantColorLineTest, WholeSampleLines) {
   EXPECT_EQ(0, std::memcmp(dl, d, sizeof d));  // bit for bit
 }
 
-}  // namespace
+}  // namespace vek_constantcolor_line_test
 }  // namespace vek

@@ -12,7 +12,11 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_constantcolor_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::drain;
 using test::expectNoError;
@@ -113,9 +117,6 @@ TEST_P(ConstantColorRefusedTest, ReportsAndGivesNull) {
   expectStatus(manager, {c.code, c.function, c.file, c.line});
 }
 
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 constexpr const char* kOp = "VEK_ConstantColorRaw::engine()";
 constexpr const char* k8xN = "VEK_ConstantColorRaw8xNBitsEngine::initiate()";
 constexpr const char* kCommon = "VEK_ConstantColorRawEngine::initiate()";
@@ -222,5 +223,5 @@ TEST_F(ConstantColorTest, RefusesCodedHeaders) {
   expectStatus(manager, {0x81000000u, kCommon, "vek_constantcolorrawengine_templ", 52});
 }
 
-}  // namespace
+}  // namespace vek_constantcolor_test
 }  // namespace vek

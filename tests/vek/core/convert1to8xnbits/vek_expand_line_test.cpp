@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vek {
-namespace {
+namespace vek_expand_line_test {
 
 TEST(ExpandLineTest, TableRowIsTheByteFirstBitFirst) {
   std::vector<uint8_t> table(kExpandTableSamples);
@@ -47,5 +47,5 @@ TEST(ExpandLineTest, EveryByteValueExpands) {
   }
 }
 
-}  // namespace
+}  // namespace vek_expand_line_test
 }  // namespace vek

@@ -14,7 +14,11 @@
 #include "support/vek_test_samples.h"
 
 namespace vek {
-namespace {
+namespace vek_convertdatatype1bit_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::bits;
 using test::drain;
@@ -22,10 +26,6 @@ using test::expectNoError;
 using test::expectStatus;
 using test::sampleBytes;
 using test::samplesOf;
-
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 
 class ConvertDataType1bitTest : public test::EngineTest {
  protected:
@@ -158,5 +158,5 @@ TEST_F(ConvertDataType1bitTest, ToOneBitRefusals) {
                          "vek_convertdatatypeto1bitengine_templ", 103});
 }
 
-}  // namespace
+}  // namespace vek_convertdatatype1bit_test
 }  // namespace vek

@@ -17,7 +17,11 @@
 #include "support/vek_test_samples.h"
 
 namespace vek {
-namespace {
+namespace vek_convertdatatype8xnbits_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::drain;
 using test::expectNoError;
@@ -25,9 +29,6 @@ using test::expectStatus;
 using test::sampleBytes;
 using test::samplesOf;
 
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 constexpr const char* kEngineText = "VEK_ConvertDataType8xNbitsEngine::initiate()";
 constexpr const char* kEngineFile = "vek_convertdatatype8xnbitsengine_templ";
 
@@ -293,5 +294,5 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, ConvertDataType8xNbitsPairTest, ::testing::Va
                            return std::string(i.param.from->name) + "To" + i.param.to->name;
                          });
 
-}  // namespace
+}  // namespace vek_convertdatatype8xnbits_test
 }  // namespace vek

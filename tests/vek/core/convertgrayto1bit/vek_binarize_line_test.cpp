@@ -10,7 +10,7 @@
 #include "support/vek_test_bits.h"
 
 namespace vek {
-namespace {
+namespace vek_binarize_line_test {
 
 using test::bits;
 
@@ -53,5 +53,5 @@ TEST(BinarizeLineTest, WideSamplesCompareWhole) {
   EXPECT_EQ(out, bits("111"));
 }
 
-}  // namespace
+}  // namespace vek_binarize_line_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_convertgrayto1bit_test {
 
 using test::bits;
 using test::drain;
@@ -180,5 +180,5 @@ TEST_F(Convert1To8xNBitsTest, RefusesBadRequests) {
   expectStatus(manager, {0x80800000u, kWideOp, "vek_convert1to8xnbits", 49});
 }
 
-}  // namespace
+}  // namespace vek_convertgrayto1bit_test
 }  // namespace vek

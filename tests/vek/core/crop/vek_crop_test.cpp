@@ -10,7 +10,7 @@
 #include "support/vek_test_chain.h"
 
 namespace vek {
-namespace {
+namespace vek_crop_test {
 
 using test::expectStatus;
 using test::Image;
@@ -227,5 +227,5 @@ TEST(CropWidthTest, OneBitMaskAndNoReadPastTheLine) {
   test::expectNoError(manager);
 }
 
-}  // namespace
+}  // namespace vek_crop_test
 }  // namespace vek

@@ -16,7 +16,9 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_dluttetrahedron_test {
+
+using test::kU;
 
 using test::BlockSource;
 using test::drain;
@@ -394,7 +396,6 @@ struct Refusal {
   uint32_t code;
 };
 
-const VEK_DataType* kU = VEK_DataType_u_integer::instance();
 const VEK_ColorType* kNone = VEK_ColorType_none::instance();
 const VEK_ColorType* kRgb = VEK_ColorType_s_rgb::instance();
 
@@ -465,5 +466,5 @@ TEST(DLutMemoryTest, EveryFailedAllocationGivesNull) {
   EXPECT_TRUE(vector_failed);  // the pair vector of five channels is the last allocation
 }
 
-}  // namespace
+}  // namespace vek_dluttetrahedron_test
 }  // namespace vek

@@ -13,7 +13,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_errordiffusion_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -274,5 +274,5 @@ TEST_P(ErrorDiffusionRefusalTest, EngineRefusesTheInput) {
 INSTANTIATE_TEST_SUITE_P(Inputs, ErrorDiffusionRefusalTest, ::testing::ValuesIn(kRefused),
                          [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace vek_errordiffusion_test
 }  // namespace vek

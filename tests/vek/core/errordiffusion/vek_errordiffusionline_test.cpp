@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vek {
-namespace {
+namespace vek_errordiffusionline_test {
 
 // Error lines of one run: count lines of width + 2 margin entries.
 struct ErrorLines {
@@ -256,5 +256,5 @@ TEST(ErrorDiffusionLineTest, KeepsTheMeanLevelOfAnImage) {
   }
 }
 
-}  // namespace
+}  // namespace vek_errordiffusionline_test
 }  // namespace vek

@@ -11,7 +11,11 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_lut_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::drain;
 using test::expectNoError;
@@ -20,10 +24,6 @@ using test::samplesOf;
 
 constexpr const char* kTableText = "VEK_Lut8xNbitsEngine::initiate()";
 constexpr const char* kTableFile = "vek_lut8xnbitsengine_templ";
-
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 
 class LutTest : public test::EngineTest {
  protected:
@@ -289,5 +289,5 @@ TEST_F(LutTest, TableDataValueAndValidity) {
   }
 }
 
-}  // namespace
+}  // namespace vek_lut_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_memory_test {
 
 using test::expectNoError;
 using test::expectStatus;
@@ -405,5 +405,5 @@ TEST(MemoryReaderTest, CodedStreamEndsWithAShortBlock) {
   EXPECT_TRUE(std::equal(in.begin(), in.end(), out.begin()));
 }
 
-}  // namespace
+}  // namespace vek_memory_test
 }  // namespace vek

@@ -11,7 +11,11 @@
 #include "support/vek_test_samples.h"
 
 namespace vek {
-namespace {
+namespace vek_operation_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::bits;
 using test::drain;
@@ -20,9 +24,6 @@ using test::expectStatus;
 using test::sampleBytes;
 using test::samplesOf;
 
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 constexpr const char* kOrText = "VEK_OpConstLogical::engine()";
 constexpr const char* kOrFile = "vek_opconstlogical_templ";
 
@@ -112,5 +113,5 @@ TEST_F(OpConstTest, NotRefusals) {
   expectStatus(manager, {0x81000000u, "VEK_Not::engine()", "vek_not", 52});
 }
 
-}  // namespace
+}  // namespace vek_operation_test
 }  // namespace vek

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qvrle_test {
 
 constexpr uint32_t T = 0xFFFFFFFF;  // terminator value
 
@@ -369,4 +369,4 @@ TEST(QVRLEDecoderFuzz, RandomStreamsReportAStatus) {
   }
 }
 
-}  // namespace
+}  // namespace qvrle_test

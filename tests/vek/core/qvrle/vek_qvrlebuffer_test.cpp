@@ -6,7 +6,7 @@
 #include "support/vek_test_qvrle.h"
 
 namespace vek::test {
-namespace {
+namespace vek_qvrlebuffer_test {
 
 using Runs = std::vector<std::pair<unsigned int, unsigned int>>;
 
@@ -97,5 +97,5 @@ TEST_F(QVRLEBufferTest, CreateRefusesBadArguments) {
   expectStatus(m, {0x81000000, "VEK_QVRLEBufferBase::initiate()"});
 }
 
-}  // namespace
+}  // namespace vek_qvrlebuffer_test
 }  // namespace vek::test

@@ -10,7 +10,7 @@
 #include "vek/vek_qvrlebuffer.h"
 
 namespace vek::test {
-namespace {
+namespace vek_qvrlecodec_test {
 
 class QVRLECodecEngineTest : public ::testing::Test {
  protected:
@@ -193,5 +193,5 @@ INSTANTIATE_TEST_SUITE_P(Widths, QVRLEEngineRoundTrip,
                          ::testing::Values(1, 7, 8, 10, 31, 32, 33, 40, 64, 1000),
                          [](const auto& i) { return "W" + std::to_string(i.param); });
 
-}  // namespace
+}  // namespace vek_qvrlecodec_test
 }  // namespace vek::test

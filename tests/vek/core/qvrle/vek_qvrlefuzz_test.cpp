@@ -11,7 +11,7 @@
 #include "vek/vek_qvrleline.h"
 
 namespace vek::test {
-namespace {
+namespace vek_qvrlefuzz_test {
 
 constexpr uint64_t kWidth = 21;
 constexpr uint64_t kHeight = 5;
@@ -140,5 +140,5 @@ TEST(QVRLEFuzz, RandomStreamsReportAndStop) {
   for (int i = 0; i < 300; ++i) feed(random_stream(rng), false);
 }
 
-}  // namespace
+}  // namespace vek_qvrlefuzz_test
 }  // namespace vek::test

@@ -6,7 +6,7 @@
 #include "support/vek_test_qvrle.h"
 
 namespace vek::test {
-namespace {
+namespace vek_qvrleline_test {
 
 using Runs = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -147,5 +147,5 @@ TEST_F(QVRLELineReaderTest, LabelledReaderTakesTwelveByteRecords) {
   r->end();
 }
 
-}  // namespace
+}  // namespace vek_qvrleline_test
 }  // namespace vek::test

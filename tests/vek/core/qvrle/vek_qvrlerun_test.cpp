@@ -8,7 +8,7 @@
 #include "support/vek_test_qvrle.h"
 
 namespace vek::test {
-namespace {
+namespace vek_qvrlerun_test {
 
 using Runs = std::vector<std::pair<unsigned int, unsigned int>>;
 
@@ -171,5 +171,5 @@ TEST(QVRLERunVectorTest, HandsOutRunsInOrder) {
   EXPECT_EQ(e, 2u);
 }
 
-}  // namespace
+}  // namespace vek_qvrlerun_test
 }  // namespace vek::test

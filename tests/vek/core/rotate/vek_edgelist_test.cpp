@@ -10,7 +10,7 @@
 #include "vek/vek_qvrlebuffer.h"
 
 namespace vek::test {
-namespace {
+namespace vek_edgelist_test {
 
 using Pixels = std::vector<std::vector<bool>>;  // [y][x]
 
@@ -120,5 +120,5 @@ TEST_P(EdgeListRandom, MovesEveryPixelWhereTheTurnSends) {
 INSTANTIATE_TEST_SUITE_P(Angles, EdgeListRandom, ::testing::Values(90u, 180u, 270u),
                          [](const auto& i) { return "A" + std::to_string(i.param); });
 
-}  // namespace
+}  // namespace vek_edgelist_test
 }  // namespace vek::test

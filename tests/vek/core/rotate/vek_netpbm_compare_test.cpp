@@ -15,7 +15,7 @@
 #include "support/vek_test_pnm.h"
 
 namespace vek {
-namespace {
+namespace vek_netpbm_compare_test {
 
 using test::Image;
 using test::PnmFormat;
@@ -84,5 +84,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, NetpbmTest,
                                   std::get<1>(i.param).name;
                          });
 
-}  // namespace
+}  // namespace vek_netpbm_compare_test
 }  // namespace vek

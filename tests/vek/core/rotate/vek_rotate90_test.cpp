@@ -10,7 +10,7 @@
 #include "support/vek_test_chain.h"
 
 namespace vek {
-namespace {
+namespace vek_rotate90_test {
 
 using test::expectStatus;
 using test::Image;
@@ -230,5 +230,5 @@ TEST(MirrorTest, OneLineComesBackAndOddLayoutsAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace vek_rotate90_test
 }  // namespace vek

@@ -13,7 +13,7 @@
 #include "support/vek_test_pnm.h"
 
 namespace vek {
-namespace {
+namespace vek_scaleire_netpbm_test {
 
 using test::HeightOperator;
 using test::Image;
@@ -68,5 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, EnlargeNetpbmTest,
                                   std::get<1>(i.param).name;
                          });
 
-}  // namespace
+}  // namespace vek_scaleire_netpbm_test
 }  // namespace vek

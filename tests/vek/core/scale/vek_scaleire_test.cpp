@@ -15,16 +15,16 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_scaleire_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::bits;
 using test::BlockSource;
 using test::drain;
 using test::HeightOperator;
-
-const VEK_DataType* kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* kF = VEK_DataType_floating::instance();
 
 VEK_Engine* widen(VEK_Manager& m, VEK_Engine* up, uint64_t factor) {
   if (up->header()->bits_per_sample == 1) return VEK_ScaleWidthIRE1Bit(&m).engine(up, factor);
@@ -298,5 +298,5 @@ TEST_F(ScaleIRETest, OneBitTableMemoryFailureIsReported) {
   manager.memory_manager().never_fail();
 }
 
-}  // namespace
+}  // namespace vek_scaleire_test
 }  // namespace vek

@@ -14,15 +14,15 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_shiftdata_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::drain;
 using test::expectNoError;
 using test::expectStatus;
-
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
 
 struct IntKind {
   const char* name;
@@ -340,5 +340,5 @@ INSTANTIATE_TEST_SUITE_P(AllPairs, ShiftDataPairTest, ::testing::ValuesIn(kindPa
                            return std::string(i.param.from->name) + "To" + i.param.to->name;
                          });
 
-}  // namespace
+}  // namespace vek_shiftdata_test
 }  // namespace vek

@@ -13,7 +13,7 @@
 #include "support/vek_test_support.h"
 
 namespace vek {
-namespace {
+namespace vek_matrix_test {
 
 using Matrix = VEK_Matrix<double>;
 using Values = std::vector<double>;
@@ -238,5 +238,5 @@ TEST_F(MatrixTest, AffineDataDefaultsAndCopies) {
             (std::vector<unsigned int>{255, 7}));
 }
 
-}  // namespace
+}  // namespace vek_matrix_test
 }  // namespace vek

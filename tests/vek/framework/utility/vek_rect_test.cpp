@@ -6,7 +6,7 @@
 #include <cstdint>
 
 namespace vek {
-namespace {
+namespace vek_rect_test {
 
 VEK_Rect rect(uint64_t left, uint64_t right, uint64_t top, uint64_t bottom) {
   VEK_Rect r;
@@ -93,5 +93,5 @@ TEST(RectTest, EqualityComparesAllFields) {
   EXPECT_FALSE(rect(1, 2, 3, 4) == rect(1, 2, 3, 5));
 }
 
-}  // namespace
+}  // namespace vek_rect_test
 }  // namespace vek

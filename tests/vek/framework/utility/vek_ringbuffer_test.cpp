@@ -10,7 +10,11 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace vek_ringbuffer_test {
+
+using test::kF;
+using test::kS;
+using test::kU;
 
 using test::expectNoError;
 using test::expectStatus;
@@ -213,10 +217,6 @@ TEST_P(RingBufferFillTest, ChecksFillValues) {
   r->end();
 }
 
-const VEK_DataType* const kU = VEK_DataType_u_integer::instance();
-const VEK_DataType* const kS = VEK_DataType_s_integer::instance();
-const VEK_DataType* const kF = VEK_DataType_floating::instance();
-
 const FillCase kFillCases[] = {
     {"U8Max", 8, 1, 0, kU, {255}, 0},
     {"U8Over", 8, 1, 0, kU, {256}, 675},
@@ -264,5 +264,5 @@ TEST_F(RingBufferTest, RefusesBadWindowsAndSampleFormats) {
   }
 }
 
-}  // namespace
+}  // namespace vek_ringbuffer_test
 }  // namespace vek

@@ -7,13 +7,13 @@
 namespace vek {
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double kColorMatrixEpsilon = 2.220446049250313e-16;  // 2^-52
 
 bool isIdentity(const VEK_Matrix<double>& m) {
   if (!m.has_table() || m.rows() != m.columns()) return false;
   for (uint32_t r = 0; r < m.rows(); ++r) {
     for (uint32_t c = 0; c < m.columns(); ++c) {
-      if (std::fabs(m(r, c) - (r == c ? 1.0 : 0.0)) > kEpsilon) return false;
+      if (std::fabs(m(r, c) - (r == c ? 1.0 : 0.0)) > kColorMatrixEpsilon) return false;
     }
   }
   return true;

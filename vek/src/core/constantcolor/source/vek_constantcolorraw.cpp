@@ -7,7 +7,7 @@ namespace vek {
 namespace {
 
 constexpr const char* kEngineText = "VEK_ConstantColorRaw::engine()";
-constexpr const char* kFile = "vek_constantcolorraw";
+constexpr const char* kConstantColorRawFile = "vek_constantcolorraw";
 
 // Every value must lie in [lo, hi]; the copy holds them as T.
 template <class T, class V>
@@ -15,7 +15,7 @@ bool narrowed(VEK_Manager* manager, const VEK_Vector<V>& values, V lo, V hi, int
               VEK_Vector<T>& out) {
   for (const V& v : values) {
     if (v < lo || v > hi) {
-      manager->report(kStatusArgument, kEngineText, kFile, line);
+      manager->report(kStatusArgument, kEngineText, kConstantColorRawFile, line);
       return false;
     }
   }
@@ -93,7 +93,9 @@ VEK_Engine* VEK_ConstantColorRaw::engine(const VEK_Header* header, const VEK_Vec
       return g.make<VEK_ConstantColorRaw8xNBitsEngine<int16_t>>(header, v);
     }
     case 2:
-    case 4: m_manager->report(kStatusArgument, kEngineText, kFile, 125); return nullptr;
+    case 4:
+      m_manager->report(kStatusArgument, kEngineText, kConstantColorRawFile, 125);
+      return nullptr;
     default: return g.make<VEK_ConstantColorRaw8xNBitsEngine<int>>(header, values);
   }
 }

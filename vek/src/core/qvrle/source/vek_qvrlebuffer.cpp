@@ -8,7 +8,7 @@
 namespace vek {
 
 namespace {
-constexpr uint64_t k2To32 = uint64_t{1} << 32;
+constexpr uint64_t kBuffer2To32 = uint64_t{1} << 32;
 constexpr const char* kRead = "VEK_QVRLEBuffer::regist_runarray()";
 }  // namespace
 
@@ -20,8 +20,8 @@ VEK_QVRLEBufferBase::~VEK_QVRLEBufferBase() {
 }
 
 bool VEK_QVRLEBufferBase::check(const VEK_Header& h) {
-  return h.width < k2To32 && h.height < k2To32 && h.bits_per_sample == 1 && h.channels == 1 &&
-         h.data_type() == VEK_DataType_u_integer::instance() &&
+  return h.width < kBuffer2To32 && h.height < kBuffer2To32 && h.bits_per_sample == 1 &&
+         h.channels == 1 && h.data_type() == VEK_DataType_u_integer::instance() &&
          h.encode_type() == VEK_EncodeType_qv_rle::instance();
 }
 

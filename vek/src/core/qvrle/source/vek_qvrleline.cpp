@@ -7,7 +7,7 @@ namespace vek {
 
 namespace {
 
-constexpr uint64_t k2To32 = uint64_t{1} << 32;
+constexpr uint64_t kLine2To32 = uint64_t{1} << 32;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ bool VEK_QVRLELineBase<Run, RunVector>::finish() {
 
 template <class Run, class RunVector>
 bool VEK_QVRLELineBase<Run, RunVector>::check(const VEK_Header& header) const {
-  return header.width < k2To32 && header.height < k2To32;
+  return header.width < kLine2To32 && header.height < kLine2To32;
 }
 
 template <class Run, class RunVector>

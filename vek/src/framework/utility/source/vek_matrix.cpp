@@ -8,10 +8,10 @@
 namespace vek {
 namespace {
 
-constexpr double kEpsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double kMatrixEpsilon = 2.220446049250313e-16;  // 2^-52
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon; }
+bool near(double a, double b) { return std::fabs(a - b) <= kMatrixEpsilon; }
 
 // A non-negative angle goes to 0 <= a < 360, a negative one to -180 <= a < 180.
 double reduceDegrees(double degrees) {
@@ -112,7 +112,7 @@ bool VEK_Matrix<double>::invert(const VEK_Matrix& source) {
       if (std::fabs(work(r, i)) > std::fabs(work(b, i))) b = r;
     }
     const double d = work(b, i);
-    if (std::fabs(d) <= kEpsilon) {
+    if (std::fabs(d) <= kMatrixEpsilon) {
       ok = false;
       break;
     }
@@ -123,7 +123,7 @@ bool VEK_Matrix<double>::invert(const VEK_Matrix& source) {
     for (uint32_t c = 0; c < n; ++c) work(i, c) /= d;
     for (uint32_t j = 0; j < n; ++j) {
       const double e = work(j, i);
-      if (j == i || std::fabs(e) <= kEpsilon) continue;
+      if (j == i || std::fabs(e) <= kMatrixEpsilon) continue;
       for (uint32_t c = 0; c < n; ++c) {
         if (c != i) work(j, c) -= e * work(i, c);
       }

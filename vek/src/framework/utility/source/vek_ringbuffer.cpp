@@ -11,7 +11,7 @@
 namespace vek {
 namespace {
 
-constexpr const char* kFile = "vek_ringbuffer";
+constexpr const char* kRingBufferFile = "vek_ringbuffer";
 constexpr const char* kInitiate = "VEK_RingBuffer::initiate()";
 constexpr const char* kFillInitiate = "VEK_RingBufferConstantFill::initiate()";
 
@@ -51,11 +51,11 @@ bool VEK_RingBuffer::initiate(VEK_SrcBuffer* src, const VEK_Header* header,
                               const VEK_KernelAttr& attr) {
   if (src == nullptr || header == nullptr || attr.width == 0 || attr.height == 0 ||
       attr.x >= attr.width || attr.y >= attr.height || !header->is_valid()) {
-    m_manager->report(kStatusArgument, kInitiate, kFile, 93);
+    m_manager->report(kStatusArgument, kInitiate, kRingBufferFile, 93);
     return false;
   }
   if (!supportedSamples(*header) || !header->is_raw()) {
-    m_manager->report(kStatusUnsupported, kInitiate, kFile, 113);
+    m_manager->report(kStatusUnsupported, kInitiate, kRingBufferFile, 113);
     return false;
   }
   m_source = src;
@@ -145,14 +145,14 @@ bool integerPattern(VEK_Manager* manager, const VEK_Header* header, const VEK_Ve
   using S16 = std::conditional_t<std::is_signed_v<V>, int16_t, uint16_t>;
   using S32 = std::conditional_t<std::is_signed_v<V>, int32_t, uint32_t>;
   if (header->data_type() != type || values.size() < header->channels) {
-    manager->report(kStatusArgument, kFillInitiate, kFile, lines[0]);
+    manager->report(kStatusArgument, kFillInitiate, kRingBufferFile, lines[0]);
     return false;
   }
   // One sample of type S, refused at \p line when \p v does not keep its value in S.
   auto put = [&](auto sample_type, V v, int32_t line) {
     using S = decltype(sample_type);
     if (static_cast<V>(static_cast<S>(v)) != v) {
-      manager->report(kStatusArgument, kFillInitiate, kFile, line);
+      manager->report(kStatusArgument, kFillInitiate, kRingBufferFile, line);
       return false;
     }
     return append(pattern, static_cast<S>(v));
@@ -174,7 +174,7 @@ bool floatingPattern(VEK_Manager* manager, const VEK_Header* header, const VEK_V
                      int32_t line, VEK_Vector<uint8_t>& pattern) {
   if (header->data_type() != VEK_DataType_floating::instance() ||
       header->bits_per_sample != sizeof(F) * 8 || values.size() < header->channels) {
-    manager->report(kStatusArgument, kFillInitiate, kFile, line);
+    manager->report(kStatusArgument, kFillInitiate, kRingBufferFile, line);
     return false;
   }
   for (uint16_t c = 0; c < header->channels; ++c) {

@@ -17,6 +17,14 @@ endif()
 option(QV_UNITY "Build libraries and tests as unity builds" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
+# Test code is compiled with light optimisation (the code under test keeps the build's
+# flags): it is most of what is compiled, and runs for seconds.
+if(QV_SANITIZE)
+  set(QV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of the test binaries' own code")
+else()
+  set(QV_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the test binaries' own code")
+endif()
+
 # CTest runs each test binary as this many GoogleTest shards.
 cmake_host_system_information(RESULT qv_cores QUERY NUMBER_OF_LOGICAL_CORES)
 if(qv_cores LESS 4)
@@ -110,6 +118,7 @@ function(qv_add_test name)
     QV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   qv_warnings(${name})
   qv_unity(${name})
+  target_compile_options(${name} PRIVATE ${QV_TEST_OPTIMIZE})
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <cstdint> <cstring> <map> <memory> <string> <vector>)
   foreach(i RANGE 1 ${QV_TEST_SHARDS})

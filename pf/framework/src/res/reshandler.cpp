@@ -17,8 +17,6 @@
 namespace Qvpf {
 namespace {
 
-constexpr int kStringBufferSize = 8192;
-
 CCriticalSection2 g_resourceLock;
 std::unique_ptr<CResourceAccess> g_access;
 std::u16string g_stringLibraries;  // default lists: empty until the description answered
@@ -107,16 +105,17 @@ bool CResourceHandler::GetStringFrom(const std::u16string& libraries, int id,
                                      std::u16string* text) {
   if (text == nullptr) return false;
   size_t begin = 0;
-  std::vector<WCHAR> buffer(kStringBufferSize);
   for (;;) {
     const size_t comma = libraries.find(u',', begin);
     const std::u16string name =
         libraries.substr(begin, comma == std::u16string::npos ? comma : comma - begin);
     if (HMODULE module = GetModule(name, 0, nullptr)) {
+      // A zero size asks for a read-only pointer to the string in the resource itself.
+      const WCHAR* resource = nullptr;
       const int length =
-          LoadStringW(module, static_cast<UINT>(id), buffer.data(), kStringBufferSize);
-      if (length > 0) {
-        text->assign(buffer.data(), static_cast<size_t>(length));
+          LoadStringW(module, static_cast<UINT>(id), reinterpret_cast<LPWSTR>(&resource), 0);
+      if (length > 0 && resource != nullptr) {
+        text->assign(resource, static_cast<size_t>(length));
         return true;
       }
     }

@@ -112,7 +112,7 @@ class EngineTest : public ::testing::Test {
   VEK_Header& header(uint64_t width, uint64_t height, uint16_t bits, uint16_t channels,
                      const VEK_DataType* type = VEK_DataType_u_integer::instance(),
                      const VEK_ColorType* color = VEK_ColorType_none::instance()) {
-    headers.emplace_back(new VEK_Header(&manager));
+    headers.push_back(makeOnHeap<VEK_Header>(&manager));
     setHeader(*headers.back(), width, height, bits, channels, type, color);
     return *headers.back();
   }
@@ -143,13 +143,7 @@ class EngineTest : public ::testing::Test {
 
   TestManager manager;
   std::vector<VEK_SrcBuffer*> taken;
-  struct HeaderDeleter {
-    void operator()(VEK_Header* h) const {
-      h->~VEK_Header();
-      ::operator delete(h);
-    }
-  };
-  std::vector<std::unique_ptr<VEK_Header, HeaderDeleter>> headers;
+  std::vector<HeapPtr<VEK_Header>> headers;
 };
 
 }  // namespace vek::test

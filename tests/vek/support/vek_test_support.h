@@ -8,12 +8,33 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vek/vek.h"
 
 namespace vek::test {
+
+/// Gives back a library object made by makeOnHeap: the library's classes free nothing
+/// themselves (their operator delete does nothing).
+struct HeapDeleter {
+  template <class T>
+  void operator()(T* object) const {
+    object->~T();
+    ::operator delete(object);
+  }
+};
+template <class T>
+using HeapPtr = std::unique_ptr<T, HeapDeleter>;
+
+/// A library object in ordinary heap memory, outside any manager.
+template <class T, class... Args>
+HeapPtr<T> makeOnHeap(Args&&... args) {
+  return HeapPtr<T>(new (::operator new(sizeof(T))) T(std::forward<Args>(args)...));
+}
 
 // The sample types the tests name most.
 inline const VEK_DataType* const kU = VEK_DataType_u_integer::instance();

@@ -30,7 +30,7 @@ class LutTest : public test::EngineTest {
   /// A table of \p channels x \p entries entries of type T from \p entry(channel, index).
   template <class T, class F>
   VEK_LutData& table(uint16_t channels, uint32_t entries, const VEK_DataType* type, F entry) {
-    m_tables.emplace_back(new VEK_LutData(&manager));
+    m_tables.push_back(test::makeOnHeap<VEK_LutData>(&manager));
     VEK_LutData& t = *m_tables.back();
     t.bits = 8 * sizeof(T);
     t.channels = channels;
@@ -45,13 +45,7 @@ class LutTest : public test::EngineTest {
   }
 
  private:
-  struct Deleter {
-    void operator()(VEK_LutData* t) const {
-      t->~VEK_LutData();
-      ::operator delete(t);
-    }
-  };
-  std::vector<std::unique_ptr<VEK_LutData, Deleter>> m_tables;
+  std::vector<test::HeapPtr<VEK_LutData>> m_tables;
 };
 
 TEST_F(LutTest, SharedTableMapsEveryChannel) {

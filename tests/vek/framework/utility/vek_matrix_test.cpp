@@ -22,7 +22,7 @@ class MatrixTest : public ::testing::Test {
  protected:
   /// A rows x columns matrix holding \p v row by row.
   Matrix& make(uint32_t rows, uint32_t columns, std::initializer_list<double> v = {}) {
-    m_matrices.emplace_back(new Matrix(&manager, rows, columns));
+    m_matrices.push_back(test::makeOnHeap<Matrix>(&manager, rows, columns));
     Matrix& m = *m_matrices.back();
     uint64_t i = 0;
     for (double x : v) m.data()[i++] = x;
@@ -33,13 +33,7 @@ class MatrixTest : public ::testing::Test {
   test::TestManager manager;
 
  private:
-  struct Deleter {
-    void operator()(Matrix* m) const {
-      m->~Matrix();
-      ::operator delete(m);
-    }
-  };
-  std::vector<std::unique_ptr<Matrix, Deleter>> m_matrices;
+  std::vector<test::HeapPtr<Matrix>> m_matrices;
 };
 
 TEST_F(MatrixTest, NewMatrixIsZeroAndIdentityNeedsASquare) {

@@ -153,6 +153,7 @@ function(qv_add_deliverable name)
   target_include_directories(${name} PRIVATE ${A_PRIVATE_INCLUDES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_platform)
   qv_warnings(${name})
+  qv_unity(${name})
   add_test(NAME exports.${name}
     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> "-DEXPORTS=${A_EXPORTS}"
             -DNM=${CMAKE_NM} -P ${PROJECT_SOURCE_DIR}/cmake/QvCheckExports.cmake)

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +22,11 @@ namespace {
 
 using AddProc = int (*)(int, int);
 using DoubleSeedProc = DWORD (*)(LPCWSTR);
+
+// The ELF header fields the bad-file cases change (no <elf.h>: its macros stay out).
+constexpr size_t kElfClassAt = 4;   // e_ident[EI_CLASS]: 1 32-bit, 2 64-bit
+constexpr size_t kElfTypeAt = 16;   // e_type, little-endian: 2 executable, 3 shared object
+constexpr size_t kElf32HeaderSize = 52;
 
 const std::filesystem::path kBuiltLibrary = QV_TEST_LIBRARY;
 const std::filesystem::path kBuiltResources = QV_TEST_LIBRARY_RESOURCES;
@@ -214,13 +217,13 @@ TEST_P(BadLibraryFileTest, FailsWithBadExeFormatAndLeavesNothing) {
       bytes = "MZ this is no library";
       break;
     case 1:
-      bytes.resize(sizeof(Elf32_Ehdr) + 16);
+      bytes.resize(kElf32HeaderSize + 16);
       break;
     case 2:
-      bytes[EI_CLASS] = sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64;
+      bytes[kElfClassAt] = sizeof(void*) == 8 ? 1 : 2;
       break;
     case 3:
-      bytes[EI_NIDENT] = ET_EXEC;
+      bytes[kElfTypeAt] = 2;
       break;
   }
   std::u16string file = writeBeside(u"Bad.dll", bytes);

@@ -129,3 +129,41 @@ function(qv_add_test name)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${index};QV_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
   endforeach()
 endfunction()
+
+# qv_add_deliverable(NAME EXPORTS symbol... [SOURCE_DIRS dir...] [SOURCES file...]
+#                    [PRIVATE_INCLUDES dir...] [LIBS lib...] [OUTPUT_NAME name])
+# A deliverable: a shared library whose dynamic symbols are exactly EXPORTS (a linker
+# version script), everything else compiled with hidden visibility. LIBS (the area's
+# internal static libraries) are linked privately; the platform is linked as the shared
+# qv_platform. A test "exports.NAME" checks the built export list with nm.
+function(qv_add_deliverable name)
+  cmake_parse_arguments(A "" "OUTPUT_NAME"
+    "EXPORTS;SOURCE_DIRS;SOURCES;PRIVATE_INCLUDES;LIBS" ${ARGN})
+  if(NOT A_EXPORTS)
+    message(FATAL_ERROR "qv_add_deliverable(${name}): no EXPORTS")
+  endif()
+  set(srcs ${A_SOURCES})
+  foreach(dir IN LISTS A_SOURCE_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(JOIN A_EXPORTS ";\n    " exported)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports.map)
+  file(CONFIGURE OUTPUT ${script}
+    CONTENT "{\n  global:\n    ${exported};\n  local:\n    *;\n};\n")
+  add_library(${name} SHARED ${srcs})
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${script})
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  target_include_directories(${name} PRIVATE ${A_PRIVATE_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} qv_platform)
+  qv_warnings(${name})
+  qv_unity(${name})
+  add_test(NAME exports.${name}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> "-DEXPORTS=${A_EXPORTS}"
+            -DNM=${CMAKE_NM} -P ${PROJECT_SOURCE_DIR}/cmake/QvCheckExports.cmake)
+endfunction()

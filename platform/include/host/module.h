@@ -1,12 +1,14 @@
-// platform/include/host/module.h - registering in-process stand-in libraries
+// platform/include/host/module.h - stand-in libraries and installed shared libraries
 // Tests and later areas register the outside libraries the system loads by name, each
 // with its named (and optionally numbered) entry points. Registrations made with
 // registerModule are dropped by resetAll(); the platform's own (Kernel32, Ws2_32) stay.
+// Built deliverables are installed as files under the root and load as the real thing.
 #pragma once
 
 #include "host/host.h"
 #include "win/types.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,5 +47,30 @@ int moduleLoadCount(std::u16string_view nameOrPath);
 
 /// Why the last failed load failed (a resource library's parse error names file and line).
 std::string moduleLoadError();
+
+/// True while the shared library at that Windows path is mapped in the process (a
+/// failed or finished load leaves nothing behind).
+bool libraryMapped(std::u16string_view windowsPath);
+
+/// Installs a built shared library at \p windowsPath as a package installation would
+/// (folders made as needed), with \p resources (a resource library file, optional) as
+/// its resource file beside it. Each file is written anew and renamed into place, so that
+/// a copy still mapped from before is never overwritten. \returns false on failure.
+bool installLibrary(const std::filesystem::path& built, std::u16string_view windowsPath,
+                    const std::filesystem::path& resources = {});
+/// installLibrary into the driver folder of a printer added before, under \p fileName
+/// ("tq7140ui.dll"). \returns the Windows path, empty without printer or driver folder.
+std::u16string installDriverLibrary(std::u16string_view printerName,
+                                    const std::filesystem::path& built,
+                                    std::u16string_view fileName,
+                                    const std::filesystem::path& resources = {});
+
+/// The folder of the TWAIN data sources, "C:\Windows\twain_32".
+std::u16string twainFolder();
+/// installLibrary below twainFolder(); \p relativePath is "<maker folder>\<file>.ds".
+/// \returns the Windows path, empty on failure.
+std::u16string installTwainSource(const std::filesystem::path& built,
+                                  std::u16string_view relativePath,
+                                  const std::filesystem::path& resources = {});
 
 }  // namespace host

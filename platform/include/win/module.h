@@ -1,7 +1,8 @@
 // platform/include/win/module.h - the module table: loading libraries and their entry points
-// A library is either an in-process stand-in registered by name with its entry points,
-// or a resource library: a data file of our own text format (see platform/README.md)
-// whose loading never runs code.
+// A library is a real shared library (an ELF shared object under the host root, loaded
+// with dlopen), an in-process stand-in registered by name with its entry points, or a
+// resource library: a data file of our own text format whose loading never runs code
+// (see platform/README.md).
 #pragma once
 
 #include "win/types.h"
@@ -22,16 +23,45 @@ inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE = 0x00000040;
 inline constexpr DWORD LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR = 0x00000100;
 inline constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
 
-/// Loads a library by name ("Ws2_32", "ws2_32.dll") or path. A name without extension
-/// gets ".dll". Loading a loaded library again counts a reference and gives the same
-/// handle. Null with ERROR_MOD_NOT_FOUND when nothing answers to the name, or
-/// ERROR_BAD_EXE_FORMAT for a file that is no library.
+// DllMain reasons.
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+inline constexpr DWORD DLL_THREAD_ATTACH = 2;
+inline constexpr DWORD DLL_THREAD_DETACH = 3;
+
+/// Marks a function a shared library exports. Libraries are built with hidden visibility
+/// and a linker export list; what the list names must carry this (it plays the part of
+/// __declspec(dllexport)).
+#define QV_DLLEXPORT __attribute__((visibility("default")))
+
+/// One numbered export: what "name @ordinal" in a module-definition file gives. A library
+/// whose entry points are bound by ordinal exports the table QvOrdinalExports, ended by an
+/// entry with a null name; GetProcAddress(h, MAKEINTRESOURCEA(n)) answers the export
+/// named at ordinal n.
+struct QV_ORDINAL_EXPORT {
+  WORD ordinal;
+  const char* name;
+};
+inline constexpr char QV_ORDINAL_TABLE[] = "QvOrdinalExports";
+
+/// Loads a library by path, or by name ("Ws2_32", "ws2_32.dll") from the system folder
+/// only (no search path; a relative path finds nothing). A name without extension gets
+/// ".dll". A file that is a shared library or a resource library wins over a registered
+/// stand-in of that name or path. Loading a loaded library again counts a reference and
+/// gives the same handle. A shared library's exported DllMain gets DLL_PROCESS_ATTACH;
+/// LOAD_LIBRARY_AS_DATAFILE (and the other resource-only flags, and
+/// DONT_RESOLVE_DLL_REFERENCES) load its resources only and run none of its code. Null with ERROR_MOD_NOT_FOUND when nothing answers to the
+/// name or a library it needs is missing, ERROR_BAD_EXE_FORMAT for a file that is no
+/// library (or one of another word size), ERROR_DLL_INIT_FAILED when DllMain answers
+/// FALSE to the attach (it then gets DLL_PROCESS_DETACH and is unloaded).
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 /// The handle of a loaded library without loading it (null: the process's own module).
+/// GetModuleFileNameW answers a shared library's Windows path as its file is spelled.
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
 /// An entry point by name, or by ordinal when \p lpProcName is MAKEINTRESOURCEA(n).
 /// Null with ERROR_PROC_NOT_FOUND; a resource library has no entry points.
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
-/// Drops one reference; the library leaves the table at the last.
+/// Drops one reference; at the last a shared library's DllMain gets DLL_PROCESS_DETACH,
+/// the library leaves the table and is unloaded.
 BOOL FreeLibrary(HMODULE hLibModule);

@@ -1,6 +1,7 @@
-// platform/src/module/module.cpp - the module moduleTable
-// Registered stand-ins answer by file name or full path; any other existing file is
-// loaded as a resource library when it is one. Handles look like image bases.
+// platform/src/module/module.cpp - the module table
+// A file under the root that is a shared library (ELF) is loaded with dlopen, one that is
+// a resource library is read as data; either wins over a stand-in registered by the same
+// file name or path, which answers otherwise. Handles look like image bases.
 
 #include "win/module.h"
 
@@ -8,6 +9,7 @@
 #include "module/builtin_modules.h"
 #include "host/module.h"
 #include "module/module_table.h"
+#include "module/shared_object.h"
 #include "process_state.h"
 #include "win/error.h"
 #include "win/resource.h"
@@ -35,7 +37,11 @@ struct Loaded {
   std::map<WORD, void*> byOrdinal;
   std::shared_ptr<qv::ResourceLibrary> resources;
   int refs = 0;
+  void* object = nullptr;   // dlopen handle of a shared library loaded to run
+  bool dataImage = false;   // a shared library loaded for its resources only
 };
+
+using DllMainProc = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
 struct Table {
   std::recursive_mutex lock;
@@ -92,7 +98,7 @@ Table& moduleTable() {
   static Table* t = [] {
     auto* made = new Table;  // lives to the end of the process
     addBuiltins(*made);
-    qv::setModulePathLookup(&lookupPath);  // GetModuleFileNameW asks the moduleTable
+    qv::setModulePathLookup(&lookupPath);  // GetModuleFileNameW asks the table
     return made;
   }();
   return *t;
@@ -108,6 +114,8 @@ void addBuiltins(Table& t) {
   }
 }
 
+// Libraries still loaded at a reset leave the table without their DllMain running, and
+// stay mapped: host state they registered (classes, windows) may still point into them.
 const bool kModuleResetRegistered = host::registerReset([] {
   auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
@@ -120,10 +128,22 @@ std::u16string registeredPath(const host::ModuleSpec& spec) {
   return spec.path.empty() ? std::u16string(kSystemFolder) + withExtension(spec.name) : spec.path;
 }
 
-std::optional<ULONG_PTR> findLoaded(bool byPath, const std::u16string& key) {
-  for (auto& [h, m] : moduleTable().loaded)
-    if ((byPath ? m.pathKey : m.fileKey) == key) return h;
-  return std::nullopt;
+// A library loaded to run answers before one loaded as data; \p toRun skips the latter.
+std::optional<ULONG_PTR> findLoaded(bool byPath, const std::u16string& key, bool toRun = false) {
+  std::optional<ULONG_PTR> data;
+  for (auto& [h, m] : moduleTable().loaded) {
+    if ((byPath ? m.pathKey : m.fileKey) != key) continue;
+    if (!m.dataImage) return h;
+    if (!toRun && !data) data = h;
+  }
+  return data;
+}
+
+// Loading as data runs no code of a shared library; neither does a load that must not
+// run DllMain (dlopen would run the library's constructors).
+bool asData(DWORD flags) {
+  return (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
+                   LOAD_LIBRARY_AS_IMAGE_RESOURCE | DONT_RESOLVE_DLL_REFERENCES)) != 0;
 }
 
 HMODULE addLoaded(Loaded m) {
@@ -135,6 +155,12 @@ HMODULE addLoaded(Loaded m) {
   m.fileKey = qv::folded(fileNameOf(m.path));
   t.loaded.emplace(base, std::move(m));
   return reinterpret_cast<HMODULE>(base);
+}
+
+// Counts one more reference to a loaded library.
+HMODULE addReference(ULONG_PTR h) {
+  ++moduleTable().loaded[h].refs;
+  return reinterpret_cast<HMODULE>(h);
 }
 
 HMODULE fail(DWORD code, std::string why) {
@@ -158,11 +184,70 @@ HMODULE loadRegistered(const Registration& r) {
   return addLoaded(std::move(m));
 }
 
-HMODULE loadDataFile(const std::u16string& path) {
+// The resources of a shared library: the resource library beside it (see README.md).
+std::filesystem::path resourcesBeside(const std::filesystem::path& real) {
+  std::filesystem::path beside = real;
+  beside += ".qvres";
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(real.parent_path(), ec))
+    if (qv::folded(e.path().filename().u16string()) == qv::folded(beside.filename().u16string()))
+      return e.path();
+  return {};
+}
+
+bool loadableFile(const std::filesystem::path& real) {
+  std::error_code ec;
+  return !real.empty() && std::filesystem::is_regular_file(real, ec) &&
+         (qv::elfKind(real) == qv::ElfKind::Library || qv::ResourceLibrary::isLibraryFile(real));
+}
+
+HMODULE loadSharedObject(const std::u16string& path, const std::filesystem::path& real,
+                         bool dataOnly) {
+  Loaded m;
+  m.path = host::windowsPath(real);  // the file's own spelling, found once
+  if (m.path.empty()) m.path = path;
+  // A spelling the loader's lookup did not fold to this one ("..") still finds it.
+  if (auto h = findLoaded(true, pathKey(m.path), !dataOnly)) return addReference(*h);
+  m.dataImage = dataOnly;
+  if (auto res = resourcesBeside(real); !res.empty()) {
+    std::string error;
+    m.resources = qv::ResourceLibrary::load(res, &error);
+    if (!m.resources) return fail(ERROR_BAD_EXE_FORMAT, error);
+  }
+  if (dataOnly) return addLoaded(std::move(m));
+  std::string error;
+  m.object = qv::openSharedObject(real, &error);
+  if (m.object == nullptr) {
+    // As the system answers: a missing library it needs, a missing import, a broken file.
+    DWORD code = error.find("cannot open shared object") != std::string::npos ? ERROR_MOD_NOT_FOUND
+                 : error.find("undefined symbol") != std::string::npos ? ERROR_PROC_NOT_FOUND
+                                                                       : ERROR_BAD_EXE_FORMAT;
+    return fail(code, host::toUtf8(path) + ": " + error);
+  }
+  void* object = m.object;
+  auto dllMain = reinterpret_cast<DllMainProc>(qv::ownSymbol(object, "DllMain"));
+  HMODULE h = addLoaded(std::move(m));
+  if (dllMain == nullptr || dllMain(h, DLL_PROCESS_ATTACH, nullptr)) return h;
+  // The system undoes a failed attach as a process detach, then unloads.
+  dllMain(h, DLL_PROCESS_DETACH, nullptr);
+  moduleTable().loaded.erase(reinterpret_cast<ULONG_PTR>(h));
+  qv::closeSharedObject(object);
+  return fail(ERROR_DLL_INIT_FAILED, host::toUtf8(path) + ": DllMain failed the attach");
+}
+
+HMODULE loadDataFile(const std::u16string& path, DWORD flags) {
   auto real = host::hostPath(path);
   std::error_code ec;
   if (real.empty() || !std::filesystem::is_regular_file(real, ec))
     return fail(ERROR_MOD_NOT_FOUND, "no module " + host::toUtf8(path));
+  switch (qv::elfKind(real)) {
+    case qv::ElfKind::Library:
+      return loadSharedObject(path, real, asData(flags));
+    case qv::ElfKind::Foreign:
+      return fail(ERROR_BAD_EXE_FORMAT, host::toUtf8(path) + " is a shared object of another kind");
+    case qv::ElfKind::None:
+      break;
+  }
   if (!qv::ResourceLibrary::isLibraryFile(real))
     return fail(ERROR_BAD_EXE_FORMAT, host::toUtf8(path) + " is not a library");
   std::string error;
@@ -195,9 +280,20 @@ bool lookupPath(HMODULE module, std::u16string& path) {
   return true;
 }
 
+// An export of a shared library by name, or by ordinal through its QvOrdinalExports.
+void* sharedObjectProc(void* object, LPCSTR name) {
+  if (name == nullptr) return nullptr;
+  if (!IS_INTRESOURCE(name)) return qv::ownSymbol(object, name);
+  auto ordinal = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+  const auto* exports = static_cast<const QV_ORDINAL_EXPORT*>(qv::ownSymbol(object, QV_ORDINAL_TABLE));
+  for (; exports != nullptr && exports->name != nullptr; ++exports)
+    if (exports->ordinal == ordinal) return qv::ownSymbol(object, exports->name);
+  return nullptr;
+}
+
 }  // namespace
 
-HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
+HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags) {
   std::u16string name(qv::view(lpLibFileName));
   for (auto& c : name)
     if (c == u'/') c = u'\\';
@@ -206,23 +302,21 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
   name = withExtension(name);
   auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
+  const bool toRun = !asData(dwFlags);
   auto [hasFolder, key] = lookupKey(name);
-  if (auto h = findLoaded(hasFolder, key)) {
-    ++t.loaded[*h].refs;
-    return reinterpret_cast<HMODULE>(*h);
-  }
+  if (auto h = findLoaded(hasFolder, key, toRun)) return addReference(*h);
   if (hasFolder) {
-    if (const Registration* r = registrationByPath(key)) return loadRegistered(*r);
-    return loadDataFile(name);
+    const Registration* r = registrationByPath(key);
+    if (r != nullptr && !loadableFile(host::hostPath(name))) return loadRegistered(*r);
+    return loadDataFile(name, dwFlags);
   }
-  if (auto it = t.registrations.find(key); it != t.registrations.end())
-    return loadRegistered(it->second);
+  // A bare name is looked for in the system folder only.
   std::u16string systemPath = std::u16string(kSystemFolder) + name;
-  if (auto h = findLoaded(true, pathKey(systemPath))) {
-    ++t.loaded[*h].refs;
-    return reinterpret_cast<HMODULE>(*h);
-  }
-  return loadDataFile(systemPath);
+  if (auto h = findLoaded(true, pathKey(systemPath), toRun)) return addReference(*h);
+  if (auto it = t.registrations.find(key);
+      it != t.registrations.end() && !loadableFile(host::hostPath(systemPath)))
+    return loadRegistered(it->second);
+  return loadDataFile(systemPath, dwFlags);
 }
 
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
@@ -249,7 +343,9 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return nullptr;
   }
   void* proc = nullptr;
-  if (IS_INTRESOURCE(lpProcName)) {
+  if (m->object != nullptr) {
+    proc = sharedObjectProc(m->object, lpProcName);
+  } else if (IS_INTRESOURCE(lpProcName)) {
     auto it = m->byOrdinal.find(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpProcName)));
     if (it != m->byOrdinal.end()) proc = it->second;
   } else if (lpProcName != nullptr) {
@@ -271,7 +367,16 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (--it->second.refs == 0) t.loaded.erase(it);
+  if (--it->second.refs > 0) return TRUE;
+  if (void* object = it->second.object) {
+    // DllMain runs while the library is still in the table (it may ask its own path).
+    if (auto dllMain = reinterpret_cast<DllMainProc>(qv::ownSymbol(object, "DllMain")))
+      dllMain(hLibModule, DLL_PROCESS_DETACH, nullptr);
+    t.loaded.erase(reinterpret_cast<ULONG_PTR>(hLibModule));
+    qv::closeSharedObject(object);
+    return TRUE;
+  }
+  t.loaded.erase(it);
   return TRUE;
 }
 
@@ -291,13 +396,19 @@ std::shared_ptr<const ResourceLibrary> libraryResourcesByPath(std::u16string_vie
     auto& t = moduleTable();
     std::lock_guard<std::recursive_mutex> g(t.lock);
     if (auto h = findLoaded(true, key)) return t.loaded[*h].resources;
-    if (const Registration* r = registrationByPath(key)) {
+    const Registration* r = registrationByPath(key);
+    if (r != nullptr && !loadableFile(host::hostPath(name))) {
       if (r->spec.resourceFile.empty()) return nullptr;
       return ResourceLibrary::load(host::hostPath(r->spec.resourceFile), nullptr);
     }
   }
   auto real = host::hostPath(name);
-  if (real.empty() || !ResourceLibrary::isLibraryFile(real)) return nullptr;
+  if (real.empty()) return nullptr;
+  if (elfKind(real) == ElfKind::Library) {
+    auto beside = resourcesBeside(real);
+    return beside.empty() ? nullptr : ResourceLibrary::load(beside, nullptr);
+  }
+  if (!ResourceLibrary::isLibraryFile(real)) return nullptr;
   return ResourceLibrary::load(real, nullptr);
 }
 

@@ -28,8 +28,8 @@ class VEK_ConvertDataType : public VEK_EngineCreator {
  private:
   VEK_Engine* table_engine(VEK_Engine* upstream, const VEK_DataType* data_type, uint16_t bits,
                            double scale, double offset);
-  VEK_Engine* from_1bit_engine(VEK_Engine* upstream, const VEK_DataType* data_type,
-                               uint16_t bits, double scale, double offset);
+  VEK_Engine* from_1bit_engine(VEK_Engine* upstream, const VEK_DataType* data_type, uint16_t bits,
+                               double scale, double offset);
 
   // Scratch values of one engine() call.
   int16_t m_shift = 0;

@@ -46,7 +46,8 @@ class ColorSpaceNetpbmTest : public ::testing::Test, public test::NetpbmFixture 
   }
   void TearDown() override { cleanup(); }
 
-  void expectSame(const char* command, const PnmFormat& f, const Image& in, const test::Step& step) {
+  void expectSame(const char* command, const PnmFormat& f, const Image& in,
+                  const test::Step& step) {
     Image want;
     ASSERT_TRUE(run(command, f, in, want));
     const test::Result got = test::runChain(in, step);
@@ -59,7 +60,8 @@ class ColorSpaceNetpbmTest : public ::testing::Test, public test::NetpbmFixture 
 TEST_F(ColorSpaceNetpbmTest, InversionsEqualPnminvert) {
   {
     SCOPED_TRACE("sRGB to cmy");
-    expectSame("pnminvert", kPpm, test::randomImage(67, 41, 8, 3, 1), toColor(VEK_ColorType_cmy::instance()));
+    expectSame("pnminvert", kPpm, test::randomImage(67, 41, 8, 3, 1),
+               toColor(VEK_ColorType_cmy::instance()));
   }
   {
     SCOPED_TRACE("gray to gray_reverse");

@@ -145,7 +145,7 @@ class CsPlanContentTest : public CsPlanTest {};
 TEST_F(CsPlanContentTest, MatricesAreTheFixedOnes) {
   VEK_CsUtilityMaker<unsigned char> ycbcr(&manager, kSrgb, kYcbcr, 8);
   ASSERT_TRUE(ycbcr.make());
-  const double want[] = {0.298992944, 0.587015974,  0.113991082, -0.16873191, -0.331273123,
+  const double want[] = {0.298992944, 0.587015974, 0.113991082,  -0.16873191, -0.331273123,
                          0.500005033, 0.500005033, -0.418698983, -0.08130605};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(ycbcr.plan.matrix.data()[i], want[i]) << i;
   VEK_CsUtilityMaker<unsigned char> back(&manager, kYcbcr, kSrgb, 8);
@@ -223,7 +223,8 @@ class ColorSpaceTest : public test::EngineTest {
   }
   /// The samples of \p in converted to \p color; the pipe end must be an \p E.
   template <class T, class E = VEK_Engine>
-  std::vector<T> convert(const VEK_Header& h, const std::vector<T>& in, const VEK_ColorType* color) {
+  std::vector<T> convert(const VEK_Header& h, const std::vector<T>& in,
+                         const VEK_ColorType* color) {
     VEK_Engine* e = to(lines(h, sampleBytes(in)), color);
     EXPECT_NE(dynamic_cast<E*>(e), nullptr);  // before the drain ends it
     if (e == nullptr) return {};
@@ -293,11 +294,12 @@ TEST_F(ColorSpaceTest, OneBitGrayToLstarOnlyRelabels) {
 
 TEST_F(ColorSpaceTest, SrgbToGrayIsFixedPointAt8BitsAndDoubleAt16) {
   // 0.298992944 x 255 = 76.24, 0.587015974 x 255 = 149.69, 0.113991082 x 255 = 29.07.
-  EXPECT_EQ((convert<uint8_t, FixedMatrix8>(image(5, 1, 8, 3, kSrgb),
-                             {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0}, kGray)),
+  EXPECT_EQ((convert<uint8_t, FixedMatrix8>(
+                image(5, 1, 8, 3, kSrgb), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0},
+                kGray)),
             (std::vector<uint8_t>{76, 150, 29, 255, 0}));
-  EXPECT_EQ((convert<uint16_t, DoubleMatrix16>(image(3, 1, 16, 3, kSrgb), {65535, 0, 0, 0, 0, 65535, 65535, 65535, 65535},
-                              kGray)),
+  EXPECT_EQ((convert<uint16_t, DoubleMatrix16>(
+                image(3, 1, 16, 3, kSrgb), {65535, 0, 0, 0, 0, 65535, 65535, 65535, 65535}, kGray)),
             (std::vector<uint16_t>{19595, 7470, 65535}));
   test::expectNoError(manager);
 }
@@ -339,9 +341,11 @@ TEST_F(ColorSpaceTest, InversionTablesComplementEverySample) {
 
 TEST_F(ColorSpaceTest, HslAndGrayGoThroughSrgb) {
   // S = 0: gray of the lightness.
-  EXPECT_EQ((convert<uint8_t, FixedMatrix8>(image(2, 1, 8, 3, kHsl), {10, 0, 200, 99, 0, 30}, kGray)),
-            (std::vector<uint8_t>{200, 30}));
-  EXPECT_EQ((convert<uint8_t, VEK_ColorSpaceConverterPtoPEngine<unsigned char>>(image(2, 1, 8, 1, kGray), {200, 30}, kHsl)),
+  EXPECT_EQ(
+      (convert<uint8_t, FixedMatrix8>(image(2, 1, 8, 3, kHsl), {10, 0, 200, 99, 0, 30}, kGray)),
+      (std::vector<uint8_t>{200, 30}));
+  EXPECT_EQ((convert<uint8_t, VEK_ColorSpaceConverterPtoPEngine<unsigned char>>(
+                image(2, 1, 8, 1, kGray), {200, 30}, kHsl)),
             (std::vector<uint8_t>{0, 0, 200, 0, 0, 30}));
   EXPECT_EQ(convert<uint16_t>(image(1, 1, 16, 3, kSrgb), {0, 0, 65535}, kHsl),
             (std::vector<uint16_t>{43690, 65535, 32768}));
@@ -356,8 +360,8 @@ TEST_F(ColorSpaceTest, GridCornersAreExact) {
             (std::vector<uint8_t>{255, 128, 96}));
   EXPECT_EQ(convert<uint16_t>(image(1, 1, 16, 3, kSrgb), {65535, 65535, 65535}, kItuLab),
             (std::vector<uint16_t>{65535, 32768, 24576}));
-  EXPECT_EQ((convert<uint16_t, Grid16>(image(3, 1, 16, 3, kSrgb), {65535, 65535, 65535, 0, 0, 0, 65535, 0, 0},
-                              kCmyk)),
+  EXPECT_EQ((convert<uint16_t, Grid16>(image(3, 1, 16, 3, kSrgb),
+                                       {65535, 65535, 65535, 0, 0, 0, 65535, 0, 0}, kCmyk)),
             (std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 0, 65535, 0, 65535, 65535, 0}));
   EXPECT_EQ(convert<uint8_t>(image(2, 1, 8, 4, kCmyk), {0, 0, 0, 0, 255, 0, 0, 0}, kSrgb),
             (std::vector<uint8_t>{255, 255, 255, 0, 255, 255}));
@@ -500,7 +504,8 @@ TEST_F(ColorSpacePtoPTest, EngineChecksItsInput) {
 }
 
 TEST_F(ColorSpaceTest, GrayToRgbWritesEverySampleThreeTimes) {
-  EXPECT_EQ((convert<uint16_t, VEK_ColorSpaceGrayToRGBEngine<unsigned short>>(image(3, 1, 16, 1, kGray), {0, 1234, 65535}, kSrgb)),
+  EXPECT_EQ((convert<uint16_t, VEK_ColorSpaceGrayToRGBEngine<unsigned short>>(
+                image(3, 1, 16, 1, kGray), {0, 1234, 65535}, kSrgb)),
             (std::vector<uint16_t>{0, 0, 0, 1234, 1234, 1234, 65535, 65535, 65535}));
   constexpr const char* kOp = "VEK_ColorSpaceGrayToRGB::engine()";
   EXPECT_EQ(VEK_ColorSpaceGrayToRGB(&manager).engine(nullptr), nullptr);

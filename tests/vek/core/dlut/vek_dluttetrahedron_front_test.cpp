@@ -47,8 +47,8 @@ TEST_F(DLutTetrahedronFrontTest, PicksTheEngineOfTheSampleWidth) {
   EXPECT_EQ(e8->header()->color_type(), VEK_ColorType_gray::instance());
   EXPECT_EQ(drain(e8), (std::vector<uint8_t>{100, 150}));
   // An 8-bit table on 16-bit samples is widened by 257.
-  VEK_Engine* e16 = front(lines(header(1, 1, 16, 2), test::sampleBytes<uint16_t>({65535, 0})), 8,
-                          table8);
+  VEK_Engine* e16 =
+      front(lines(header(1, 1, 16, 2), test::sampleBytes<uint16_t>({65535, 0})), 8, table8);
   ASSERT_NE((dynamic_cast<VEK_DLutTetrahedronEngine<unsigned short int, double>*>(e16)), nullptr);
   EXPECT_EQ(test::samplesOf<uint16_t>(drain(e16)), (std::vector<uint16_t>{50 * 257}));
   test::expectNoError(manager);

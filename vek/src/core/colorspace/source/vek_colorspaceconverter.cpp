@@ -21,9 +21,8 @@ VEK_Engine* VEK_ColorSpaceConverter::lut_engine(VEK_Engine* upstream, const VEK_
   return VEK_Lut(m_manager).engine(upstream, &table, color);
 }
 
-VEK_Engine* VEK_ColorSpaceConverter::matrix_engine(VEK_Engine* upstream,
-                                                   const VEK_ColorType* color, uint16_t bits,
-                                                   const VEK_CsUtility& plan) {
+VEK_Engine* VEK_ColorSpaceConverter::matrix_engine(VEK_Engine* upstream, const VEK_ColorType* color,
+                                                   uint16_t bits, const VEK_CsUtility& plan) {
   const auto* ycbcr = VEK_ColorType_ycbcr::instance();
   const double h = static_cast<double>(uint32_t{1} << (bits - 1));
   const bool ycbcr_in = upstream != nullptr && upstream->header() != nullptr &&
@@ -41,7 +40,8 @@ VEK_Engine* VEK_ColorSpaceConverter::matrix_engine(VEK_Engine* upstream,
                                            bits <= 8);
 }
 
-VEK_Engine* VEK_ColorSpaceConverter::engine_special(VEK_Engine* upstream, const VEK_ColorType* color,
+VEK_Engine* VEK_ColorSpaceConverter::engine_special(VEK_Engine* upstream,
+                                                    const VEK_ColorType* color,
                                                     const VEK_CsUtility& plan) {
   const uint16_t bits = upstream->header()->bits_per_sample;
   switch (plan.kind) {

@@ -22,8 +22,7 @@ VEK_CsPointConverter<double>* VEK_CsPointConverterFactory<T>::to_xyz(const VEK_C
 }
 
 template <class T>
-VEK_CsPointConverter<double>* VEK_CsPointConverterFactory<T>::from_xyz(
-    const VEK_ColorType* color) {
+VEK_CsPointConverter<double>* VEK_CsPointConverterFactory<T>::from_xyz(const VEK_ColorType* color) {
   VEK_Manager* m = m_manager;
   if (color == VEK_ColorType_gray::instance()) return vek_new<Xyz2gray<double>>(m);
   if (color == VEK_ColorType_gray_reverse::instance()) return vek_new<Xyz2grayrev<double>>(m);

@@ -34,8 +34,8 @@ namespace cs {
 
 constexpr double kLabEpsilon = 0.008856451679035631;
 constexpr double kLabKappa = 7.787037037037036;
-constexpr double kC16 = 0.13793103448275862;  // 16 / 116
-constexpr double kDelta = 0.20689655172413793;  // 6 / 29
+constexpr double kC16 = 0.13793103448275862;     // 16 / 116
+constexpr double kDelta = 0.20689655172413793;   // 6 / 29
 constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
 constexpr double kWhiteX = 0.9643;
 constexpr double kWhiteZ = 0.8251;
@@ -371,8 +371,7 @@ template <class D, class T>
 class Cielab2itulabDEC : public VEK_CsPointConverter<D> {
  public:
   explicit Cielab2itulabDEC(VEK_Manager* manager)
-      : VEK_CsPointConverter<D>(manager),
-        m_offset{0, 0.5 * kItuScale<T>, 0.375 * kItuScale<T>} {}
+      : VEK_CsPointConverter<D>(manager), m_offset{0, 0.5 * kItuScale<T>, 0.375 * kItuScale<T>} {}
   void convert(const D* in, D* out) override {
     out[0] = 0.01 * in[0] + m_offset[0];
     out[1] = in[1] / 170 + m_offset[1];
@@ -401,11 +400,11 @@ class VEK_CsChain : public VEK_CsPointConverter<D> {
 };
 
 // Composite decimal converters.
-#define VEK_CS_CHAIN(name, first, second)                             \
-  template <class D>                                                  \
-  class name : public VEK_CsChain<D, first<D>, second<D>> {           \
-   public:                                                            \
-    using VEK_CsChain<D, first<D>, second<D>>::VEK_CsChain;           \
+#define VEK_CS_CHAIN(name, first, second)                   \
+  template <class D>                                        \
+  class name : public VEK_CsChain<D, first<D>, second<D>> { \
+   public:                                                  \
+    using VEK_CsChain<D, first<D>, second<D>>::VEK_CsChain; \
   };
 VEK_CS_CHAIN(Gray2xyz, Gray2rgbDEC, Srgb2xyz)
 VEK_CS_CHAIN(Xyz2gray, Xyz2srgb, Rgb2grayDEC)
@@ -481,7 +480,8 @@ class Cmyk2rgbINT : public VEK_CsPointConverter<T> {
 template <class T, class D, template <class> class Dec>
 class VEK_CsIntAround : public VEK_CsPointConverter<T> {
  public:
-  explicit VEK_CsIntAround(VEK_Manager* manager) : VEK_CsPointConverter<T>(manager), m_dec(manager) {}
+  explicit VEK_CsIntAround(VEK_Manager* manager)
+      : VEK_CsPointConverter<T>(manager), m_dec(manager) {}
   void convert(const T* in, T* out) override {
     const D max = this->m_max;
     const D v[3] = {in[0] / max, in[1] / max, in[2] / max};

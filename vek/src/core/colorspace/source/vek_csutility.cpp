@@ -15,9 +15,9 @@ constexpr double kGrayToYcbcr[] = {1, 0, 0};
 constexpr double kRgbToYcbcr[] = {0.298992944, 0.587015974,  0.113991082,  //
                                   -0.16873191, -0.331273123, 0.500005033,  //
                                   0.500005033, -0.418698983, -0.08130605};
-constexpr double kYcbcrToRgb[] = {1, 0,      1.402,    //
+constexpr double kYcbcrToRgb[] = {1, 0,       1.402,    //
                                   1, -0.3441, -0.7141,  //
-                                  1, 1.772,  0};
+                                  1, 1.772,   0};
 
 template <class T>
 T sampleOf(double coordinate, int64_t max) {
@@ -116,7 +116,8 @@ bool VEK_CsUtilityMaker<T>::make() {
   if (src == gray) {
     if (dst == s_rgb) return kind(kCsGrayToRgb);
     if (dst == ycbcr) return kind(kCsMatrix) && set_matrix(3, 1, kGrayToYcbcr);
-    if (dst == gray_reverse) return one_bit ? kind(kCsRewriteNot) : kind(kCsTable) && make_inversion_lut(1);
+    if (dst == gray_reverse)
+      return one_bit ? kind(kCsRewriteNot) : kind(kCsTable) && make_inversion_lut(1);
     if (dst == lstar && one_bit) return kind(kCsRewrite);
     return make_through_xyz();
   }

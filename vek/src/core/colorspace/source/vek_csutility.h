@@ -16,17 +16,17 @@ namespace vek {
 
 /// Conversion kinds.
 enum VEK_CsKind : int32_t {
-  kCsTable = 0,            // 1D table
-  kCsMatrix = 1,           // colour matrix
-  kCsGrid = 2,             // grid table, tetrahedral interpolation
-  kCsMatrixTable = 3,      // matrix to the intermediate type, then table
-  kCsTableMatrix = 4,      // table to the intermediate type, then matrix
-  kCsRewriteNot = 5,       // new colour type on the same samples, then NOT
-  kCsPointToPoint = 6,     // per-pixel sRGB/HSL converter
-  kCsRewrite = 7,          // new colour type on the same samples
-  kCsPointToPointThen = 8, // per-pixel converter to the intermediate type, then a new plan
-  kCsThenPointToPoint = 9, // a new plan to the intermediate type, then per-pixel converter
-  kCsGrayToRgb = 10,       // gray-to-sRGB widener
+  kCsTable = 0,             // 1D table
+  kCsMatrix = 1,            // colour matrix
+  kCsGrid = 2,              // grid table, tetrahedral interpolation
+  kCsMatrixTable = 3,       // matrix to the intermediate type, then table
+  kCsTableMatrix = 4,       // table to the intermediate type, then matrix
+  kCsRewriteNot = 5,        // new colour type on the same samples, then NOT
+  kCsPointToPoint = 6,      // per-pixel sRGB/HSL converter
+  kCsRewrite = 7,           // new colour type on the same samples
+  kCsPointToPointThen = 8,  // per-pixel converter to the intermediate type, then a new plan
+  kCsThenPointToPoint = 9,  // a new plan to the intermediate type, then per-pixel converter
+  kCsGrayToRgb = 10,        // gray-to-sRGB widener
 };
 
 /// Points of the grid per input channel.

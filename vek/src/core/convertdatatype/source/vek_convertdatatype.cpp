@@ -64,7 +64,8 @@ VEK_Engine* VEK_ConvertDataType::table_engine(VEK_Engine* upstream, const VEK_Da
   void* values = m_manager->allocate(bytes);
   if (values == nullptr) return nullptr;
   int64_t first = 0;
-  if (!convertdatatype_route::isUnsigned(h->data_type())) first = h->bits_per_sample == 8 ? -128 : -32768;
+  if (!convertdatatype_route::isUnsigned(h->data_type()))
+    first = h->bits_per_sample == 8 ? -128 : -32768;
   vek_with_sample_type(vek_sample_type(bits, data_type), [&]<class T>(std::type_identity<T>) {
     T* out = static_cast<T*>(values);
     for (uint32_t i = 0; i < entries; ++i)
@@ -118,7 +119,8 @@ VEK_Engine* VEK_ConvertDataType::engine(VEK_Engine* upstream, const VEK_DataType
     return table_engine(upstream, data_type, bits, scale, offset);
 
   if (in_bits == 1) return from_1bit_engine(upstream, data_type, bits, scale, offset);
-  if (bits == 1) return VEK_ConvertDataTypeTo1bit(m_manager).engine(upstream, data_type, scale, offset);
+  if (bits == 1)
+    return VEK_ConvertDataTypeTo1bit(m_manager).engine(upstream, data_type, scale, offset);
 
   if (!isFloating(in_type) && !isFloating(data_type) && std::fabs(scale) > kEpsilon &&
       std::fabs(offset) <= kEpsilon && scale >= 0) {

@@ -21,9 +21,7 @@ VEK_Engine* VEK_DLutTetrahedron::engine(VEK_Engine* upstream, uint16_t table_bit
     case 16:
       return make_engine<VEK_DLutTetrahedronEngine<unsigned short int, double>>(
           upstream, table_bits, out_channels, grid, first_slowest, table, color);
-    default:
-      m_manager->report(kStatusUnsupported, kText, kFile, 83);
-      return nullptr;
+    default: m_manager->report(kStatusUnsupported, kText, kFile, 83); return nullptr;
   }
 }
 

@@ -234,35 +234,31 @@ bool VEK_CsUtilityMaker<T>::fill_grid() {
 }
 
 template <class T>
-bool VEK_CsUtilityMaker<T>::fill_rgb_to_cmyk_grid() {
-  if (!plan.alloc_grid(m_bits, 3, 4)) return false;
+template <class C>
+bool VEK_CsUtilityMaker<T>::fill_integer_grid(uint16_t in_channels, uint16_t out_channels) {
+  if (!plan.alloc_grid(m_bits, in_channels, out_channels)) return false;
   double c[kCsGridPoints];
   coordinates(c);
-  Rgb2cmykINT<T> convert(m_manager);
+  C convert(m_manager);
   T* out = static_cast<T*>(plan.grid);
-  each_node(3, [&](const uint32_t* index) {
-    T rgb[3];
-    for (int k = 0; k < 3; ++k) rgb[k] = csutility_tables::sampleOf<T>(c[index[k]], m_max);
-    convert.convert(rgb, out);
-    out += 4;
+  each_node(in_channels, [&](const uint32_t* index) {
+    T in[4];
+    for (uint16_t k = 0; k < in_channels; ++k)
+      in[k] = csutility_tables::sampleOf<T>(c[index[k]], m_max);
+    convert.convert(in, out);
+    out += out_channels;
   });
   return true;
 }
 
 template <class T>
+bool VEK_CsUtilityMaker<T>::fill_rgb_to_cmyk_grid() {
+  return fill_integer_grid<Rgb2cmykINT<T>>(3, 4);
+}
+
+template <class T>
 bool VEK_CsUtilityMaker<T>::fill_cmyk_to_rgb_grid() {
-  if (!plan.alloc_grid(m_bits, 4, 3)) return false;
-  double c[kCsGridPoints];
-  coordinates(c);
-  Cmyk2rgbINT<T> convert(m_manager);
-  T* out = static_cast<T*>(plan.grid);
-  each_node(4, [&](const uint32_t* index) {
-    T cmyk[4];
-    for (int k = 0; k < 4; ++k) cmyk[k] = csutility_tables::sampleOf<T>(c[index[k]], m_max);
-    convert.convert(cmyk, out);
-    out += 3;
-  });
-  return true;
+  return fill_integer_grid<Cmyk2rgbINT<T>>(4, 3);
 }
 
 template class VEK_CsUtilityMaker<unsigned char>;

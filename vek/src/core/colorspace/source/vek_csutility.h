@@ -90,6 +90,10 @@ class VEK_CsUtilityMaker : public VEK_Utility {
   /// Calls \p f(index of each input channel) for every node, first channel slowest.
   template <class F>
   void each_node(uint16_t in_channels, F&& f) const;
+  /// A grid whose node samples (the coordinates rounded to samples) go through the
+  /// integer converter \p C.
+  template <class C>
+  bool fill_integer_grid(uint16_t in_channels, uint16_t out_channels);
 
   const VEK_ColorType* m_src;
   const VEK_ColorType* m_dst;

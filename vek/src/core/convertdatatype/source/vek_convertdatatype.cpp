@@ -31,6 +31,14 @@ bool truncated(double x, int64_t& out) {
   return true;
 }
 
+// ln(scale) x 1/ln 2 in 64-bit floating point. The stores round away the wider x87
+// intermediates of the 32-bit build, which would call 2.9999999999999996 a 3.
+double log2OfScale(double scale) {
+  volatile double ln = std::log(scale);
+  volatile double g = ln * kInvLn2;
+  return g;
+}
+
 bool isFloating(const VEK_DataType* t) { return t == VEK_DataType_floating::instance(); }
 bool isSigned(const VEK_DataType* t) { return t == VEK_DataType_s_integer::instance(); }
 bool isUnsigned(const VEK_DataType* t) { return t == VEK_DataType_u_integer::instance(); }
@@ -124,7 +132,7 @@ VEK_Engine* VEK_ConvertDataType::engine(VEK_Engine* upstream, const VEK_DataType
 
   if (!isFloating(in_type) && !isFloating(data_type) && std::fabs(scale) > kEpsilon &&
       std::fabs(offset) <= kEpsilon && scale >= 0) {
-    const double g = std::log(scale) * kInvLn2;
+    const double g = log2OfScale(scale);
     if (isWhole(g) && g >= -32.0 && g <= 32.0) {
       m_shift = static_cast<int16_t>(g);
       if (m_shift >= -31 && m_shift <= 31) {

@@ -148,19 +148,15 @@ void BM_Peer(benchmark::State& state, const Peer& p) {
     return;
   }
   const std::string out = p.stdout_file == nullptr ? "" : dir + "/" + p.stdout_file;
-  double copy = 1e9, work = 1e9;
-  for (auto _ : state) {
-    bench::Run base{true, 0, 0};
-    if (!p.copy.empty()) base = bench::runProgram(expand(p.copy, dir), out);
-    const bench::Run r = bench::runProgram(expand(p.work, dir), out);
-    if (!base.ok || !r.ok) {
-      state.SkipWithError("the peer failed");
-      return;
-    }
-    state.SetIterationTime(r.wall);
-    copy = std::min(copy, base.cpu);
-    work = std::min(work, r.cpu);
-  }
+  const bench::PeerTimes t = bench::timePeer(
+      state,
+      [&] {
+        return p.copy.empty() ? bench::Run{true, 0, 0}
+                              : bench::runProgram(expand(p.copy, dir), out);
+      },
+      [&] { return bench::runProgram(expand(p.work, dir), out); }, "the peer failed");
+  if (!t.ok) return;
+  const double copy = t.copy, work = t.work;
   const double ours = oursSeconds(p.ours, p.out_bytes);
   state.counters["copy_cpu_ms"] = copy * 1e3;
   state.counters["peer_cpu_ms"] = work * 1e3;

@@ -5,12 +5,14 @@
 // the processor time of this process.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -70,6 +72,33 @@ inline Run runProgram(std::vector<std::string> args, const std::string& stdout_p
   r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
+}
+
+/// The least processor times of a peer's copy and work over the iterations of a benchmark.
+struct PeerTimes {
+  bool ok = false;
+  double copy = 1e9, work = 1e9;  // seconds
+};
+
+/// Runs \p copy, then \p work (callables giving a Run) once per iteration of \p state;
+/// the wall time of the work is the iteration time. Not ok (the state skipped with
+/// \p failure) when a run fails.
+template <class Copy, class Work>
+PeerTimes timePeer(benchmark::State& state, Copy copy, Work work, const char* failure) {
+  PeerTimes t;
+  for (auto _ : state) {
+    const Run base = copy();
+    const Run r = work();
+    if (!base.ok || !r.ok) {
+      state.SkipWithError(failure);
+      return t;
+    }
+    state.SetIterationTime(r.wall);
+    t.copy = std::min(t.copy, base.cpu);
+    t.work = std::min(t.work, r.cpu);
+  }
+  t.ok = true;
+  return t;
 }
 
 /// The processor time of this process, in seconds.

@@ -126,18 +126,17 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   }
   const std::string out = workDir() + "/out.v";
   const std::string angle = "d" + std::to_string(c.angle);
-  double copy = 1e9, rot = 1e9;
-  for (auto _ : state) {
-    const bench::Run base = vips({"copy", in, out});
-    const bench::Run r = vips({"rot", in, out, angle});
-    if (!base.ok || !r.ok) {
-      state.SkipWithError("vips failed");
-      return;
-    }
-    state.SetIterationTime(r.wall);
-    copy = std::min(copy, base.cpu);
-    rot = std::min(rot, r.cpu);
-  }
+  const bench::PeerTimes t = bench::timePeer(
+      state,
+      [&] {
+        return vips({"copy", in, out});
+      },
+      [&] {
+        return vips({"rot", in, out, angle});
+      },
+      "vips failed");
+  if (!t.ok) return;
+  const double copy = t.copy, rot = t.work;
   const double ours = oursSeconds(c);
   state.counters["copy_cpu_ms"] = copy * 1e3;
   state.counters["rot_cpu_ms"] = rot * 1e3;

@@ -405,16 +405,9 @@ TEST_P(GridPathTest, StaysWithinOneLevelOfTheConverters) {
   VEK_CsPointConverter<double>* from = factory.from_xyz(pair.dst);
   int worst = 0;
   for (uint64_t p = 0; p < kPixels; ++p) {
-    double v[4] = {}, mid[4] = {}, y[4] = {};
+    double v[4] = {}, y[4] = {};
     for (uint16_t k = 0; k < m; ++k) v[k] = in[p * m + k] / 255.0;
-    if (to == nullptr) {
-      from->convert(v, y);
-    } else if (from == nullptr) {
-      to->convert(v, y);
-    } else {
-      to->convert(v, mid);
-      from->convert(mid, y);
-    }
+    cs::throughXyz(to, from, v, y);
     for (uint16_t k = 0; k < n; ++k) {
       const int want = cs::toSample<unsigned char>(y[k], 255);
       worst = std::max(worst, std::abs(want - out[p * n + k]));

@@ -506,6 +506,25 @@ class Hsl2rgbINT : public VEK_CsIntAround<T, D, Hsl2rgbDEC> {
   using VEK_CsIntAround<T, D, Hsl2rgbDEC>::VEK_CsIntAround;
 };
 
+namespace cs {
+
+/// \p in through \p to (to XYZ), then \p from (from XYZ); a null side, that of xyz
+/// itself, is left out.
+inline void throughXyz(VEK_CsPointConverter<double>* to, VEK_CsPointConverter<double>* from,
+                       const double* in, double* out) {
+  if (to == nullptr) {
+    from->convert(in, out);
+  } else if (from == nullptr) {
+    to->convert(in, out);
+  } else {
+    double mid[4] = {};
+    to->convert(in, mid);
+    from->convert(mid, out);
+  }
+}
+
+}  // namespace cs
+
 /// Creates the decimal converters of a colour type in manager memory; \p T (unsigned
 /// char or unsigned short) picks the ITU L*a*b* offsets.
 template <class T>

@@ -182,9 +182,9 @@ bool VEK_CsUtilityMaker<T>::make_through_xyz() {
   const double step = 1.0 / static_cast<double>(m_max);
   double x = 0;
   for (int64_t i = 0; i <= m_max; ++i, x += step) {
-    double v[4] = {x, x, x, 0}, mid[4] = {}, y[4] = {};
-    m_to_xyz->convert(v, mid);
-    m_from_xyz->convert(mid, y);
+    const double v[4] = {x, x, x, 0};
+    double y[4] = {};
+    cs::throughXyz(m_to_xyz, m_from_xyz, v, y);
     out[i] = cs::toSample<T>(y[0], static_cast<double>(m_max));
   }
   return true;
@@ -218,16 +218,9 @@ bool VEK_CsUtilityMaker<T>::fill_grid() {
   T* out = static_cast<T*>(plan.grid);
   const double max = static_cast<double>(m_max);
   each_node(m, [&](const uint32_t* index) {
-    double v[4], mid[4] = {}, y[4] = {};
+    double v[4], y[4] = {};
     for (uint16_t k = 0; k < 4; ++k) v[k] = c[index[m == 1 ? 0 : (k < m ? k : 0)]];
-    if (m_to_xyz == nullptr) {
-      m_from_xyz->convert(v, y);
-    } else if (m_from_xyz == nullptr) {
-      m_to_xyz->convert(v, y);
-    } else {
-      m_to_xyz->convert(v, mid);
-      m_from_xyz->convert(mid, y);
-    }
+    cs::throughXyz(m_to_xyz, m_from_xyz, v, y);
     for (uint16_t k = 0; k < n; ++k) *out++ = cs::toSample<T>(y[k], max);
   });
   return true;

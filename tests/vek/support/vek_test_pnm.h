@@ -18,7 +18,10 @@
 namespace vek::test {
 
 inline bool haveTool(const char* name) {
-  std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+  // Appended piece by piece: the one-expression form trips a false -Warray-bounds of
+  // g++ 12 in the 32-bit build.
+  std::string probe = "command -v ";
+  probe.append(name).append(" >/dev/null 2>&1");
   return std::system(probe.c_str()) == 0;
 }
 

@@ -68,16 +68,19 @@ inline std::vector<uint8_t> textPage() {
   return page;
 }
 
-/// Reads \p in as page \p p, applies \p step to the reader and writes the result into
-/// \p out (sized by the caller). \returns whether the manager ended without an error.
+/// Reads \p in as page \p p (of colour type \p color when given), applies \p step to the
+/// reader and writes the result into \p out (sized by the caller). \returns whether the
+/// manager ended without an error.
 template <class Step>
-bool runChain(const Page& p, const std::vector<uint8_t>& in, std::vector<uint8_t>& out, Step step) {
+bool runChain(const Page& p, const std::vector<uint8_t>& in, std::vector<uint8_t>& out, Step step,
+              const vek::VEK_ColorType* color = nullptr) {
   vek::VEK_DefaultManager manager;
   vek::VEK_Header h(&manager);
   h.width = p.width;
   h.height = p.height;
   h.bits_per_sample = p.bits;
   h.channels = p.channels;
+  if (color != nullptr) h.color_type(color);
   vek::VEK_Engine* reader = vek::VEK_ReadMemory(&manager).engine(&h, in.data(), in.size(), nullptr);
   vek::VEK_Engine* end = reader == nullptr ? nullptr : step(manager, reader);
   vek::VEK_Engine* writer =

@@ -14,25 +14,15 @@
 // -> write chains) and ratio = net_ms / ours_ms. vips holds a one-bit page as one byte a pixel (0
 // or 255); our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bm_page.h"
+#include "bm_peer.h"
 #include "core/rotate/source/vek_rotate90.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,20 +50,14 @@ bool rotateOnce(const Case& c, std::vector<uint8_t>& out) {
                          });
 }
 
-double processSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 /// The least processor time of five of our turns, in seconds.
 double oursSeconds(const Case& c) {
   std::vector<uint8_t> out(bench::planeBytes(c.page));
   double least = 1e9;
   for (int i = 0; i < 5; ++i) {
-    const double t0 = processSeconds();
+    const double t0 = bench::processSeconds();
     rotateOnce(c, out);
-    least = std::min(least, processSeconds() - t0);
+    least = std::min(least, bench::processSeconds() - t0);
   }
   return least;
 }
@@ -93,67 +77,15 @@ void BM_Rotate(benchmark::State& state, Case c) {
 
 // ---- vips ------------------------------------------------------------------------------
 
-bool vipsOnPath() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "";
-  for (size_t at = 0; at <= dirs.size();) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
-    if (access((dir + "/vips").c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
-
-struct Run {
-  bool ok = false;
-  double wall = 0, cpu = 0;  // seconds
-};
-
 /// Runs `vips <args...> --vips-concurrency=1` with VIPS_CONCURRENCY=1.
-Run vips(std::vector<std::string> args) {
-  Run r;
+bench::Run vips(std::vector<std::string> args) {
   args.insert(args.begin(), "vips");
   args.emplace_back("--vips-concurrency=1");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  setenv("VIPS_CONCURRENCY", "1", 1);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "vips", nullptr, nullptr, argv.data(), environ) != 0) return r;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return r;
-  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return r;
+  return bench::runProgram(std::move(args));
 }
 
-/// A folder of its own for the page files, removed at exit.
-class WorkDir {
- public:
-  WorkDir() {
-    std::string pattern =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/vek_bench_rot.XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~WorkDir() {
-    if (path.empty()) return;
-    for (const char* f : {"in.pbm", "in.ppm", "in.v", "out.v"})
-      std::remove((path + "/" + f).c_str());
-    rmdir(path.c_str());
-  }
-  std::string path;
-};
-
 const std::string& workDir() {
-  static const WorkDir dir;
+  static const bench::WorkDir dir("rot");
   return dir.path;
 }
 
@@ -175,11 +107,7 @@ std::string vipsInput(const Case& c) {
     if (!bw) {
       for (size_t i = 0; i + 2 < bytes.size(); i += 3) std::swap(bytes[i], bytes[i + 2]);
     }
-    std::ofstream f(netpbm, std::ios::binary);
-    f << (bw ? "P4\n" : "P6\n") << p.width << ' ' << p.height << (bw ? "\n" : "\n255\n");
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-    if (!f) return "";
+    if (!bench::writePnm(netpbm, p.width, p.height, p.bits, p.channels, bytes)) return "";
   }
   if (!vips({"copy", netpbm, in}).ok) return "";
   written = &data;
@@ -187,7 +115,7 @@ std::string vipsInput(const Case& c) {
 }
 
 void BM_VipsRot(benchmark::State& state, Case c) {
-  if (!vipsOnPath()) {
+  if (!bench::onPath("vips")) {
     state.SkipWithError("vips is not on PATH");
     return;
   }
@@ -198,18 +126,17 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   }
   const std::string out = workDir() + "/out.v";
   const std::string angle = "d" + std::to_string(c.angle);
-  double copy = 1e9, rot = 1e9;
-  for (auto _ : state) {
-    const Run base = vips({"copy", in, out});
-    const Run r = vips({"rot", in, out, angle});
-    if (!base.ok || !r.ok) {
-      state.SkipWithError("vips failed");
-      return;
-    }
-    state.SetIterationTime(r.wall);
-    copy = std::min(copy, base.cpu);
-    rot = std::min(rot, r.cpu);
-  }
+  const bench::PeerTimes t = bench::timePeer(
+      state,
+      [&] {
+        return vips({"copy", in, out});
+      },
+      [&] {
+        return vips({"rot", in, out, angle});
+      },
+      "vips failed");
+  if (!t.ok) return;
+  const double copy = t.copy, rot = t.work;
   const double ours = oursSeconds(c);
   state.counters["copy_cpu_ms"] = copy * 1e3;
   state.counters["rot_cpu_ms"] = rot * 1e3;

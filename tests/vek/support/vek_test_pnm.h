@@ -18,7 +18,10 @@
 namespace vek::test {
 
 inline bool haveTool(const char* name) {
-  std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+  // Appended piece by piece: the one-expression form trips a false -Warray-bounds of
+  // g++ 12 in the 32-bit build.
+  std::string probe = "command -v ";
+  probe.append(name).append(" >/dev/null 2>&1");
   return std::system(probe.c_str()) == 0;
 }
 
@@ -74,6 +77,11 @@ class NetpbmFixture {
   }
   /// Writes \p im, runs "command in > out" and reads the result into \p out.
   bool run(const std::string& command, const PnmFormat& f, const Image& im, Image& out) {
+    return run(command, f, im, f, out);
+  }
+  /// The same where the result has another format, \p out_format.
+  bool run(const std::string& command, const PnmFormat& f, const Image& im,
+           const PnmFormat& out_format, Image& out) {
     writePnm(m_dir / "in.pnm", f, im);
     std::string line = command + " " + (m_dir / "in.pnm").string() + " > " +
                        (m_dir / "out.pnm").string() + " 2>/dev/null";
@@ -81,7 +89,7 @@ class NetpbmFixture {
       ADD_FAILURE() << line;
       return false;
     }
-    return readPnm(m_dir / "out.pnm", f, out);
+    return readPnm(m_dir / "out.pnm", out_format, out);
   }
 
   std::filesystem::path m_dir;

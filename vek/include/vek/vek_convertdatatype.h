@@ -1,7 +1,8 @@
 // vek/include/vek/vek_convertdatatype.h - linear conversions between sample types
 // Every operator here computes input x scale + offset and saturates it to the target
-// sample type; VEK_ConvertDataType8xNbits works between whole-byte samples, the others
-// where one side has one bit per sample.
+// sample type. VEK_ConvertDataType is the entry that picks the cheapest route; the others
+// are its routes: VEK_ConvertDataType8xNbits between whole-byte samples, the rest where
+// one side has one bit per sample.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,33 @@
 #include "vek/vek_engine.h"
 
 namespace vek {
+
+/// Changes data type and width of samples by output = input x scale + offset, saturated.
+class VEK_ConvertDataType : public VEK_EngineCreator {
+ public:
+  using VEK_EngineCreator::VEK_EngineCreator;
+
+  /// The first route that applies: the upstream itself when type, width, scale 1 and
+  /// offset 0 change nothing; a look-up table for 8- or 16-bit input with more samples
+  /// than table entries; the 1-bit operators for 1-bit input or output; a bit shift for
+  /// an integer power-of-two scale without offset; else VEK_ConvertDataType8xNbits.
+  /// A null upstream, header or \p data_type is reported (0x80800000); every other
+  /// failure is reported by the route, and null returned.
+  virtual VEK_Engine* engine(VEK_Engine* upstream, const VEK_DataType* data_type, uint16_t bits,
+                             double scale, double offset);
+
+ private:
+  VEK_Engine* table_engine(VEK_Engine* upstream, const VEK_DataType* data_type, uint16_t bits,
+                           double scale, double offset);
+  VEK_Engine* from_1bit_engine(VEK_Engine* upstream, const VEK_DataType* data_type, uint16_t bits,
+                               double scale, double offset);
+
+  // Scratch values of one engine() call.
+  int16_t m_shift = 0;
+  int64_t m_zero_value = 0;
+  int64_t m_one_value = 0;
+  bool m_with_limit = false;
+};
 
 /// The general linear conversion between whole-byte samples (8, 16, 32 or 64 bits).
 class VEK_ConvertDataType8xNbits : public VEK_EngineCreator {

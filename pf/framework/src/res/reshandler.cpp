@@ -48,6 +48,13 @@ CResourceAccess::~CResourceAccess() {
 HMODULE CResourceAccess::GetModule(const std::u16string& name) {
   CCritSecLock lock(g_resourceLock);
   if (const auto it = m_modules.find(name); it != m_modules.end()) return it->second;
+  // Names come from the description: plain file names of the driver folder only, so that
+  // no name reaches a library elsewhere.
+  if (name.empty() || name == u"." || name == u".." ||
+      name.find_first_of(u"\\/:") != std::u16string::npos) {
+    m_modules.emplace(name, nullptr);
+    return nullptr;
+  }
   const std::u16string path = m_folder + u"\\" + name;
   // As data: no library code runs, dependencies resolve from the library's folder.
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr,

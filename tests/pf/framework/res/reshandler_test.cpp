@@ -66,6 +66,18 @@ TEST_F(ResourceHandlerTest, EachLibraryIsLoadedOnce) {
   EXPECT_EQ(LoadCount(kRes), 2);
 }
 
+TEST_F(ResourceHandlerTest, NamesOutsideTheDriverFolderAreNotLoaded) {
+  CResourceHandler handler(kSampleFolder);
+  // A copy of the library one folder up, reachable by a relative or an absolute path.
+  const std::u16string up = kSampleFolder + u"..\\tq7140res.dll";
+  std::filesystem::copy_file(host::hostPath(kSampleFolder + kRes), host::hostPath(up));
+  for (const std::u16string& name : std::initializer_list<std::u16string>{
+           u"..\\tq7140res.dll", u"../tq7140res.dll", up, u"3\\..\\tq7140res.dll", u".."}) {
+    EXPECT_EQ(handler.GetModule(name, 0, nullptr), nullptr) << std::string(name.begin(), name.end());
+  }
+  EXPECT_NE(handler.GetModule(kRes, 0, nullptr), nullptr);
+}
+
 TEST_F(ResourceHandlerTest, FailedLoadIsRememberedAndSkipped) {
   CResourceHandler handler(kSampleFolder);
   HMODULE found = handler.GetModule(u"tq7140extra.dll,,tq7140res.dll", 0, nullptr);

@@ -24,5 +24,12 @@ DEVMODEW* PublicDevmode(CDeviceModelMgrDdm* manager, DEVMODEW* devmode);
 /// in with a size, within \p size (the public-DEVMODE model's rule).
 bool FieldFits(const DEVMODEW* dm, bool handedIn, DWORD size, size_t offset, size_t bytes);
 
+/// The option of \p feature in the DEVMODE as text; E_FAIL also when no text is given.
+HRESULT ReadOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, const char* feature,
+                   std::string* option);
+/// Writes \p option into \p feature of the DEVMODE; the manager's result.
+HRESULT WriteOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, const char* feature,
+                    const std::string& option);
+
 }  // namespace ddm
 }  // namespace Qvpf

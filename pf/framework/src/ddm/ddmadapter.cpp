@@ -46,6 +46,21 @@ bool FieldFits(const DEVMODEW* dm, bool handedIn, DWORD size, size_t offset, siz
   return size == 0 || end <= size;
 }
 
+HRESULT ReadOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, const char* feature,
+                   std::string* option) {
+  const char* text = nullptr;
+  const HRESULT hr = manager->GetOptionInDevmode(devmode, size, feature, &text);
+  if (FAILED(hr)) return hr;
+  if (text == nullptr) return E_FAIL;
+  *option = text;
+  return hr;
+}
+
+HRESULT WriteOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, const char* feature,
+                    const std::string& option) {
+  return manager->SetOptionInDevmode(devmode, size, feature, option.c_str());
+}
+
 }  // namespace ddm
 
 CDdmAdapter::CDdmAdapter(CDeviceModelMgrDdm* manager, int32_t kind, int32_t size)

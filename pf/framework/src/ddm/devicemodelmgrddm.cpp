@@ -7,6 +7,7 @@
 
 #include "qvpf/ddmadapter.h"
 #include "qvpf/ddmadapters.h"
+#include "qvpf/ddmadapters_finish.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/textutil.h"
 #include "win/error.h"
@@ -153,10 +154,12 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   // Every device. Classes not listed yet keep their place in the order as comments.
   AddAdapter(std::unique_ptr<CDdmAdapter>(new (std::nothrow) CDdmAdapter_SimpleMap(
       this, kDdmKindSelfDescribed, 0, m_featureMap.get())));
-  // CDdmAdpt_OffsetCatch, CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR, CDdmAdpt_NupType
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_OffsetCatch>(this, kDdmKindPickOne, 0));
+  // CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR, CDdmAdpt_NupType
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMFields>(this, kDdmKindInteger, 4));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_FormName>(this, kDdmKindText, 64));
-  // CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PunchHoleSetting>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_FoldingType>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_ResolutionPQYR>(this, kDdmKindPickOne, 2));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PrintQuality>(this, kDdmKindPickOne, 2));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PaperWidthLength>(this, kDdmKindInteger, 0));
@@ -164,15 +167,20 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMDriverVersion>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMStructVersion>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_ModelName>(this, kDdmKindText, 64));
-  // CDdmAdpt_StampNameList, CDdmAdpt_StampColor, CDdmAdpt_MixStaple, CDdmAdpt_MixPunch,
+  // CDdmAdpt_StampNameList, CDdmAdpt_StampColor
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_MixStaple>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_MixPunch>(this, kDdmKindPickOne, 0));
   // CDdmAdpt_Password, CDdmAdpt_NetworkAddress
   AddAdapter(MakeDdmAdapter<CDdmAdpt_ModelID>(this, kDdmKindInteger, 0));
-  // CDdmAdpt_DelayedPrintTime, CDdmAdpt_UseTabCoatPaper
+  // CDdmAdpt_DelayedPrintTime
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_UseTabCoatPaper>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DeviceName>(this, kDdmKindText, 64));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_SpecVersion>(this, kDdmKindInteger, 0));
-  // CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge, CDdmAdpt_LorebinNo,
-  // CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi, CDdmAdpt_TonerSave,
-  // CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection,
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PunchEdge>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_StapleEdge>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_MarginEdge>(this, kDdmKindPickOne, 0));
+  // CDdmAdpt_LorebinNo, CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi,
+  // CDdmAdpt_TonerSave, CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection,
   // CDdmAdpt_TrayModuleSelect_Kisyu (trayModuleByModel) or CDdmAdpt_TrayModuleSelect,
   // CDdmAdpt_PaperInDevice, CDdmAdpt_FixedQuality, CDdmAdpt_CustomPaperSize,
   // CDdmAdpt_CustomPaperName, CDdmAdpt_StampScale, CDdmAdpt_PageComposeType,
@@ -189,7 +197,10 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
     // CDdmAdpt_HeaderLFHeight, CDdmAdpt_MemorySelect, CDdmAdpt_GradationEnhance,
     // CDdmAdpt_EnvowizPaperSize
   }
-  // "PS", "PCL", "HBPL": CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin
+  if (pdl == "PS" || pdl == "PCL" || pdl == "HBPL") {
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_SeparatorOptions>(this, kDdmKindPickOne, 0));
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_CenterMargin>(this, kDdmKindPickOne, 0));
+  }
   // "PS": CDdmAdpt_OutputPaperSize_PS, CDdmAdpt_NegativeImage
   // "PLW": CDdmAdpt_ICMMode
   if (!postScript) {

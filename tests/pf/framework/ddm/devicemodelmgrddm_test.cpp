@@ -5,6 +5,7 @@
 
 #include "ddm/sample_ddm.h"
 #include "qvpf/ddmadapters.h"
+#include "qvpf/ddmadapters_finish.h"
 
 #include <gtest/gtest.h>
 
@@ -91,17 +92,27 @@ struct ListCase {
 
 // The rows every device gets, in list order.
 Classes CommonRows() {
-  return ClassesOf<CDdmAdapter_SimpleMap, CDdmAdpt_DMFields, CDdmAdpt_FormName,
+  return ClassesOf<CDdmAdapter_SimpleMap, CDdmAdpt_OffsetCatch, CDdmAdpt_DMFields,
+                   CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType,
                    CDdmAdpt_ResolutionPQYR, CDdmAdpt_PrintQuality, CDdmAdpt_PaperWidthLength,
                    CDdmAdpt_DriverVersion, CDdmAdpt_DMDriverVersion, CDdmAdpt_DMStructVersion,
-                   CDdmAdpt_ModelName, CDdmAdpt_ModelID, CDdmAdpt_DeviceName,
-                   CDdmAdpt_SpecVersion>();
+                   CDdmAdpt_ModelName, CDdmAdpt_MixStaple, CDdmAdpt_MixPunch, CDdmAdpt_ModelID,
+                   CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName, CDdmAdpt_SpecVersion,
+                   CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge>();
 }
 Classes Plus(Classes rows, const Classes& more) {
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }
-Classes NonPostScriptRows() {
+// The rows after the common ones.
+Classes PostScriptRows() {
+  return Plus(CommonRows(), ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>());
+}
+Classes PclRows() {
+  return Plus(CommonRows(), ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_SeparatorOptions,
+                                      CDdmAdpt_CenterMargin, CDdmAdpt_RequisiteFeatures>());
+}
+Classes PlwRows() {
   return Plus(CommonRows(), ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_RequisiteFeatures>());
 }
 
@@ -116,14 +127,14 @@ TEST_P(DdmAdapterListTest, HoldsTheRowsOfThePdlAndModelGroup) {
 }
 
 const ListCase kListCases[] = {
-    {"PostScript", "PS", nullptr, CommonRows()},
-    {"Pcl", "PCL", nullptr, NonPostScriptRows()},
-    {"Hbpl", "HBPL", nullptr, NonPostScriptRows()},
-    {"Plw", "PLW", nullptr, NonPostScriptRows()},
-    {"GroupHex7B0", "PCL", "0x7B5", NonPostScriptRows()},
-    {"GroupDecimal7B0", "PCL", "1973", NonPostScriptRows()},
-    {"Group7E0", "PCL", "0x7E0", NonPostScriptRows()},
-    {"Group7C0UnderPostScript", "PS", "0x7C3", CommonRows()},
+    {"PostScript", "PS", nullptr, PostScriptRows()},
+    {"Pcl", "PCL", nullptr, PclRows()},
+    {"Hbpl", "HBPL", nullptr, PclRows()},
+    {"Plw", "PLW", nullptr, PlwRows()},
+    {"GroupHex7B0", "PCL", "0x7B5", PclRows()},
+    {"GroupDecimal7B0", "PCL", "1973", PclRows()},
+    {"Group7E0", "PCL", "0x7E0", PclRows()},
+    {"Group7C0UnderPostScript", "PS", "0x7C3", PostScriptRows()},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DdmAdapterListTest, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -137,7 +148,10 @@ TEST_F(DdmManagerTest, TheRequiredItemsAdapterStaysOutWhenTheDescriptionMapsThem
       "*Feature: BarcodeMode\n{\n*DdmMap: 1355\n*DefaultOption: A\n*Option: A\n}\n",
       u"tq7140_ddmpaper.vnfi");
   Mgr().BuildAdapters();
-  EXPECT_EQ(Listed(), Plus(CommonRows(), ClassesOf<CDdmAdpt_FewColorPrint>()));
+  EXPECT_EQ(
+      Listed(),
+      Plus(CommonRows(),
+           ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>()));
 }
 
 TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {
@@ -163,7 +177,7 @@ TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {
   EXPECT_EQ(Count(ids, 258), 1u);
   // The simple map's ids come first, in ascending order.
   const Ids head(ids.begin(), ids.begin() + 6);
-  EXPECT_EQ(head, (Ids{20, 8210, 0x2013, 0x2020, 0x2021, 0x2030}));
+  EXPECT_EQ(head, (Ids{7, 20, 267, 295, 465, 8210}));
 }
 
 TEST_F(DdmManagerTest, ItemZeroIsNeverMapped) {

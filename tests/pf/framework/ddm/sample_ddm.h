@@ -19,15 +19,36 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace ddmtest {
 
+/// The manager over the stand-in model; a test may script option lists and refuse
+/// writes of some features.
 class DdmManager : public Qvpf::CDeviceModelMgrDdm {
  public:
   DdmManager() : CDeviceModelMgrDdm(std::make_unique<pftest::PaperContainer>()) {}
+
+  std::map<std::string, std::vector<std::string>> optionLists;  ///< answered first
+  std::set<std::string> refusedWrites;  ///< SetOptionInDevmode answers 1 and writes nothing
+
+  using CDeviceModelMgrDdm::GetOptionNames;
+  HRESULT GetOptionNames(const std::string& feature, std::vector<std::string>& names,
+                         DWORD flags) override {
+    const auto it = optionLists.find(feature);
+    if (it == optionLists.end()) return CDeviceModelMgrDdm::GetOptionNames(feature, names, flags);
+    names.insert(names.end(), it->second.begin(), it->second.end());
+    return S_OK;
+  }
+  HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD size, const char* feature,
+                             const char* option) override {
+    if (refusedWrites.count(feature) != 0) return 1;
+    return CDeviceModelMgrDdm::SetOptionInDevmode(devmode, size, feature, option);
+  }
   pftest::PaperDescriptionModel* Description() {
     return static_cast<pftest::PaperDescriptionModel*>(
         GetDeviceModels()->GetModel(Qvpf::kModelKeyPlugIn));

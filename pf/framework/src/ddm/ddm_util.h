@@ -5,11 +5,14 @@
 #include "win/types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Qvpf {
 
 class CDeviceModelMgrDdm;
+struct FormEntry;
 
 namespace ddm {
 
@@ -30,6 +33,22 @@ HRESULT ReadOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, c
 /// Writes \p option into \p feature of the DEVMODE; the manager's result.
 HRESULT WriteOption(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size, const char* feature,
                     const std::string& option);
+
+/// The option names of \p feature in option order; false when they cannot be read.
+bool OptionNames(CDeviceModelMgrDdm* manager, const std::string& feature,
+                 std::vector<std::string>* names);
+/// The option's "*DdmMap:" number; false when it has none.
+bool OptionDdmMap(CDeviceModelMgrDdm* manager, const std::string& feature,
+                  const std::string& option, int32_t* value);
+/// The settings-interface number of a "PaperSize" option (GetPaperSizeDdmValue).
+int32_t PaperNumber(CDeviceModelMgrDdm* manager, const std::string& option);
+/// The spooler forms list: the common forms, then the per-user forms.
+std::vector<FormEntry> SpoolerForms(CDeviceModelMgrDdm* manager);
+/// The model group: item 5137 (the "*ModelID:" number) AND 0xFFF0; 0 when it cannot be
+/// read.
+uint16_t ModelGroupOfItem(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size);
+/// The model group of the "*ModelID:" keyword; 0 when it is missing.
+uint16_t ModelGroupOfKeyword(CDeviceModelMgrDdm* manager);
 
 }  // namespace ddm
 }  // namespace Qvpf

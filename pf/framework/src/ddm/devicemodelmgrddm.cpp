@@ -8,6 +8,7 @@
 #include "qvpf/ddmadapter.h"
 #include "qvpf/ddmadapters.h"
 #include "qvpf/ddmadapters_finish.h"
+#include "qvpf/ddmadapters_paper.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/textutil.h"
 #include "win/error.h"
@@ -149,13 +150,13 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   GetKeywordString("*ModelID:", modelId);
   const auto group = static_cast<uint16_t>(StringToLong(modelId) & 0xFFF0);
   const bool trayModuleByModel = IsTrayModuleModelGroup(group);
-  (void)trayModuleByModel;
 
   // Every device. Classes not listed yet keep their place in the order as comments.
   AddAdapter(std::unique_ptr<CDdmAdapter>(new (std::nothrow) CDdmAdapter_SimpleMap(
       this, kDdmKindSelfDescribed, 0, m_featureMap.get())));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_OffsetCatch>(this, kDdmKindPickOne, 0));
-  // CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR, CDdmAdpt_NupType
+  // CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_NupType>(this, kDdmKindPickOne, 26));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMFields>(this, kDdmKindInteger, 4));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_FormName>(this, kDdmKindText, 64));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PunchHoleSetting>(this, kDdmKindPickOne, 0));
@@ -180,28 +181,43 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   AddAdapter(MakeDdmAdapter<CDdmAdpt_StapleEdge>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_MarginEdge>(this, kDdmKindPickOne, 0));
   // CDdmAdpt_LorebinNo, CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi,
-  // CDdmAdpt_TonerSave, CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection,
-  // CDdmAdpt_TrayModuleSelect_Kisyu (trayModuleByModel) or CDdmAdpt_TrayModuleSelect,
-  // CDdmAdpt_PaperInDevice, CDdmAdpt_FixedQuality, CDdmAdpt_CustomPaperSize,
-  // CDdmAdpt_CustomPaperName, CDdmAdpt_StampScale, CDdmAdpt_PageComposeType,
-  // CDdmAdpt_MixPageOrientation, CDdmAdpt_PaperSize_PerfectBinding
+  // CDdmAdpt_TonerSave, CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection
+  if (trayModuleByModel) {
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_TrayModuleSelect_Kisyu>(this, kDdmKindPickOne, 0));
+  } else {
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_TrayModuleSelect>(this, kDdmKindPickOne, 0));
+  }
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PaperInDevice>(this, kDdmKindPickOne, 0));
+  // CDdmAdpt_FixedQuality
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_CustomPaperSize>(this, kDdmKindInteger, 4));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_CustomPaperName>(this, kDdmKindText, 64));
+  // CDdmAdpt_StampScale
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PageComposeType>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_MixPageOrientation>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PaperSize_PerfectBinding>(this, kDdmKindPickOne, 0));
 
   // The rest depends on the page description language of this moment.
   std::string pdl;
   GetOptionString("PDLKind", pdl);
   const bool postScript = pdl == "PS";
   if (!postScript) {
-    // CDdmAdpt_OutputPaperSize, CDdmAdpt_ProfileInputImage
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_OutputPaperSize>(this, kDdmKindPickOne, 0));
+    // CDdmAdpt_ProfileInputImage
     AddAdapter(MakeDdmAdapter<CDdmAdpt_FewColorPrint>(this, kDdmKindPickOne, 0));
     // CDdmAdpt_PrintType, CDdmAdpt_AdjustObject, CDdmAdpt_DefaultFontSize,
-    // CDdmAdpt_HeaderLFHeight, CDdmAdpt_MemorySelect, CDdmAdpt_GradationEnhance,
-    // CDdmAdpt_EnvowizPaperSize
+    // CDdmAdpt_HeaderLFHeight
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_MemorySelect>(this, kDdmKindPickOne, 0));
+    // CDdmAdpt_GradationEnhance
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_EnvowizPaperSize>(this, kDdmKindPickOne, 0));
   }
   if (pdl == "PS" || pdl == "PCL" || pdl == "HBPL") {
     AddAdapter(MakeDdmAdapter<CDdmAdpt_SeparatorOptions>(this, kDdmKindPickOne, 0));
     AddAdapter(MakeDdmAdapter<CDdmAdpt_CenterMargin>(this, kDdmKindPickOne, 0));
   }
-  // "PS": CDdmAdpt_OutputPaperSize_PS, CDdmAdpt_NegativeImage
+  if (postScript) {
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_OutputPaperSize_PS>(this, kDdmKindPickOne, 0));
+    // CDdmAdpt_NegativeImage
+  }
   // "PLW": CDdmAdpt_ICMMode
   if (!postScript) {
     // Kept only when some required item is not mapped by the description.

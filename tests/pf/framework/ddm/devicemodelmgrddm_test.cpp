@@ -6,6 +6,7 @@
 #include "ddm/sample_ddm.h"
 #include "qvpf/ddmadapters.h"
 #include "qvpf/ddmadapters_finish.h"
+#include "qvpf/ddmadapters_paper.h"
 
 #include <gtest/gtest.h>
 
@@ -90,30 +91,35 @@ struct ListCase {
   Classes expected;
 };
 
-// The rows every device gets, in list order.
+// The rows every device gets, in list order, with the tray-module class of the model.
+template <class Tray = CDdmAdpt_TrayModuleSelect>
 Classes CommonRows() {
-  return ClassesOf<CDdmAdapter_SimpleMap, CDdmAdpt_OffsetCatch, CDdmAdpt_DMFields,
-                   CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType,
-                   CDdmAdpt_ResolutionPQYR, CDdmAdpt_PrintQuality, CDdmAdpt_PaperWidthLength,
-                   CDdmAdpt_DriverVersion, CDdmAdpt_DMDriverVersion, CDdmAdpt_DMStructVersion,
-                   CDdmAdpt_ModelName, CDdmAdpt_MixStaple, CDdmAdpt_MixPunch, CDdmAdpt_ModelID,
-                   CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName, CDdmAdpt_SpecVersion,
-                   CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge>();
+  return ClassesOf<
+      CDdmAdapter_SimpleMap, CDdmAdpt_OffsetCatch, CDdmAdpt_NupType, CDdmAdpt_DMFields,
+      CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType, CDdmAdpt_ResolutionPQYR,
+      CDdmAdpt_PrintQuality, CDdmAdpt_PaperWidthLength, CDdmAdpt_DriverVersion,
+      CDdmAdpt_DMDriverVersion, CDdmAdpt_DMStructVersion, CDdmAdpt_ModelName, CDdmAdpt_MixStaple,
+      CDdmAdpt_MixPunch, CDdmAdpt_ModelID, CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName,
+      CDdmAdpt_SpecVersion, CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge, Tray,
+      CDdmAdpt_PaperInDevice, CDdmAdpt_CustomPaperSize, CDdmAdpt_CustomPaperName,
+      CDdmAdpt_PageComposeType, CDdmAdpt_MixPageOrientation, CDdmAdpt_PaperSize_PerfectBinding>();
 }
 Classes Plus(Classes rows, const Classes& more) {
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }
 // The rows after the common ones.
-Classes PostScriptRows() {
-  return Plus(CommonRows(), ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>());
+Classes PostScriptTail() {
+  return ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin, CDdmAdpt_OutputPaperSize_PS>();
 }
-Classes PclRows() {
-  return Plus(CommonRows(), ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_SeparatorOptions,
-                                      CDdmAdpt_CenterMargin, CDdmAdpt_RequisiteFeatures>());
+Classes PclTail() {
+  return ClassesOf<CDdmAdpt_OutputPaperSize, CDdmAdpt_FewColorPrint, CDdmAdpt_MemorySelect,
+                   CDdmAdpt_EnvowizPaperSize, CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin,
+                   CDdmAdpt_RequisiteFeatures>();
 }
-Classes PlwRows() {
-  return Plus(CommonRows(), ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_RequisiteFeatures>());
+Classes PlwTail() {
+  return ClassesOf<CDdmAdpt_OutputPaperSize, CDdmAdpt_FewColorPrint, CDdmAdpt_MemorySelect,
+                   CDdmAdpt_EnvowizPaperSize, CDdmAdpt_RequisiteFeatures>();
 }
 
 class DdmAdapterListTest : public DdmManagerTest, public ::testing::WithParamInterface<ListCase> {};
@@ -127,14 +133,18 @@ TEST_P(DdmAdapterListTest, HoldsTheRowsOfThePdlAndModelGroup) {
 }
 
 const ListCase kListCases[] = {
-    {"PostScript", "PS", nullptr, PostScriptRows()},
-    {"Pcl", "PCL", nullptr, PclRows()},
-    {"Hbpl", "HBPL", nullptr, PclRows()},
-    {"Plw", "PLW", nullptr, PlwRows()},
-    {"GroupHex7B0", "PCL", "0x7B5", PclRows()},
-    {"GroupDecimal7B0", "PCL", "1973", PclRows()},
-    {"Group7E0", "PCL", "0x7E0", PclRows()},
-    {"Group7C0UnderPostScript", "PS", "0x7C3", PostScriptRows()},
+    {"PostScript", "PS", nullptr, Plus(CommonRows(), PostScriptTail())},
+    {"Pcl", "PCL", nullptr, Plus(CommonRows(), PclTail())},
+    {"Hbpl", "HBPL", nullptr, Plus(CommonRows(), PclTail())},
+    {"Plw", "PLW", nullptr, Plus(CommonRows(), PlwTail())},
+    {"GroupHex7B0", "PCL", "0x7B5", Plus(CommonRows<CDdmAdpt_TrayModuleSelect_Kisyu>(), PclTail())},
+    {"GroupDecimal7B0", "PCL", "1973",
+     Plus(CommonRows<CDdmAdpt_TrayModuleSelect_Kisyu>(), PclTail())},
+    {"Group860", "HBPL", "0x86F", Plus(CommonRows<CDdmAdpt_TrayModuleSelect_Kisyu>(), PclTail())},
+    {"Group7E0", "PCL", "0x7E0", Plus(CommonRows(), PclTail())},
+    {"Group7C0UnderPostScript", "PS", "0x7C3",
+     Plus(CommonRows<CDdmAdpt_TrayModuleSelect_Kisyu>(), PostScriptTail())},
+    {"Group800OutsideTheTrayModuleGroups", "PS", "0x800", Plus(CommonRows(), PostScriptTail())},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DdmAdapterListTest, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -148,10 +158,9 @@ TEST_F(DdmManagerTest, TheRequiredItemsAdapterStaysOutWhenTheDescriptionMapsThem
       "*Feature: BarcodeMode\n{\n*DdmMap: 1355\n*DefaultOption: A\n*Option: A\n}\n",
       u"tq7140_ddmpaper.vnfi");
   Mgr().BuildAdapters();
-  EXPECT_EQ(
-      Listed(),
-      Plus(CommonRows(),
-           ClassesOf<CDdmAdpt_FewColorPrint, CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin>()));
+  Classes withoutRequired = Plus(CommonRows(), PclTail());
+  withoutRequired.pop_back();
+  EXPECT_EQ(Listed(), withoutRequired);
 }
 
 TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {

@@ -148,9 +148,10 @@ bool TrayOutOfUse(bool highCapacity, int position) {
   return highCapacity ? (position == 3 || position == 4) : (position == 5 || position == 6);
 }
 
-bool IsFeedReversed(CDeviceModelMgrDdm* manager) {
+bool IsFeedReversed(CDeviceModelMgrDdm* manager, DEVMODEW* devmode, DWORD size) {
   std::string feed;
-  return SUCCEEDED(manager->GetOptionString("pfsst_FeedDirection", feed)) && feed == "FB";
+  return SUCCEEDED(ddm::ReadOption(manager, devmode, size, "pfsst_FeedDirection", &feed)) &&
+         feed == "FB";
 }
 
 }  // namespace
@@ -194,7 +195,7 @@ HRESULT CDdmAdpt_PaperInDevice::GetItemValue(DEVMODEW* devmode, DWORD size, uint
   HRESULT hr = S_OK;
   switch (kind) {
     case 2: {
-      const bool reversed = IsFeedReversed(m_manager);
+      const bool reversed = IsFeedReversed(m_manager, devmode, size);
       hr = ddm::ReadOption(m_manager, devmode, size, feature.c_str(), &option);
       if (FAILED(hr)) return hr;
       *value = option == "SEF" ? (reversed ? 1 : 2) : option == "LEF" ? (reversed ? 2 : 1) : 0;
@@ -275,7 +276,7 @@ HRESULT CDdmAdpt_PaperInDevice::SetItemValue(DEVMODEW* devmode, DWORD size, uint
   switch (kind) {
     case 1: return SetPaperSize(devmode, size, item, feature.c_str(), value);
     case 2: {
-      const bool reversed = IsFeedReversed(m_manager);
+      const bool reversed = IsFeedReversed(m_manager, devmode, size);
       const char* option = value == 2   ? (reversed ? "LEF" : "SEF")
                            : value == 1 ? (reversed ? "SEF" : "LEF")
                                         : kUndefined;

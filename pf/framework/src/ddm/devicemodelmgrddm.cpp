@@ -8,6 +8,7 @@
 #include "qvpf/ddmadapter.h"
 #include "qvpf/ddmadapters.h"
 #include "qvpf/ddmadapters_finish.h"
+#include "qvpf/ddmadapters_job.h"
 #include "qvpf/ddmadapters_paper.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/textutil.h"
@@ -149,13 +150,13 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   std::string modelId;
   GetKeywordString("*ModelID:", modelId);
   const auto group = static_cast<uint16_t>(StringToLong(modelId) & 0xFFF0);
-  const bool trayModuleByModel = IsTrayModuleModelGroup(group);
 
-  // Every device. Classes not listed yet keep their place in the order as comments.
+  // Every device.
   AddAdapter(std::unique_ptr<CDdmAdapter>(new (std::nothrow) CDdmAdapter_SimpleMap(
       this, kDdmKindSelfDescribed, 0, m_featureMap.get())));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_OffsetCatch>(this, kDdmKindPickOne, 0));
-  // CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_WatermarkOptions>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_EnableTQR>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_NupType>(this, kDdmKindPickOne, 26));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMFields>(this, kDdmKindInteger, 4));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_FormName>(this, kDdmKindText, 64));
@@ -168,30 +169,36 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMDriverVersion>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DMStructVersion>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_ModelName>(this, kDdmKindText, 64));
-  // CDdmAdpt_StampNameList, CDdmAdpt_StampColor
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_StampNameList>(this, kDdmKindText, 64));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_StampColor>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_MixStaple>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_MixPunch>(this, kDdmKindPickOne, 0));
-  // CDdmAdpt_Password, CDdmAdpt_NetworkAddress
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_Password>(this, kDdmKindSelfDescribed, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_NetworkAddress>(this, kDdmKindText, 84));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_ModelID>(this, kDdmKindInteger, 0));
-  // CDdmAdpt_DelayedPrintTime
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_DelayedPrintTime>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_UseTabCoatPaper>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_DeviceName>(this, kDdmKindText, 64));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_SpecVersion>(this, kDdmKindInteger, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PunchEdge>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_StapleEdge>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_MarginEdge>(this, kDdmKindPickOne, 0));
-  // CDdmAdpt_LorebinNo, CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi,
-  // CDdmAdpt_TonerSave, CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection
-  if (trayModuleByModel) {
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_LorebinNo>(this, kDdmKindText, 10));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_PasswordWithEncrypting>(this, kDdmKindSelfDescribed, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_ConfigEnableBidi>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_TonerSave>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_ColorTemperature>(this, kDdmKindPickOne, 0));
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_GammaCorrection>(this, kDdmKindPickOne, 0));
+  if (IsTrayModuleModelGroup(group)) {
     AddAdapter(MakeDdmAdapter<CDdmAdpt_TrayModuleSelect_Kisyu>(this, kDdmKindPickOne, 0));
   } else {
     AddAdapter(MakeDdmAdapter<CDdmAdpt_TrayModuleSelect>(this, kDdmKindPickOne, 0));
   }
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PaperInDevice>(this, kDdmKindPickOne, 0));
-  // CDdmAdpt_FixedQuality
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_FixedQuality>(this, kDdmKindInteger, 4));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_CustomPaperSize>(this, kDdmKindInteger, 4));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_CustomPaperName>(this, kDdmKindText, 64));
-  // CDdmAdpt_StampScale
+  AddAdapter(MakeDdmAdapter<CDdmAdpt_StampScale>(this, kDdmKindInteger, 2));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PageComposeType>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_MixPageOrientation>(this, kDdmKindPickOne, 0));
   AddAdapter(MakeDdmAdapter<CDdmAdpt_PaperSize_PerfectBinding>(this, kDdmKindPickOne, 0));
@@ -202,12 +209,14 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   const bool postScript = pdl == "PS";
   if (!postScript) {
     AddAdapter(MakeDdmAdapter<CDdmAdpt_OutputPaperSize>(this, kDdmKindPickOne, 0));
-    // CDdmAdpt_ProfileInputImage
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_ProfileInputImage>(this, kDdmKindPickOne, 0));
     AddAdapter(MakeDdmAdapter<CDdmAdpt_FewColorPrint>(this, kDdmKindPickOne, 0));
-    // CDdmAdpt_PrintType, CDdmAdpt_AdjustObject, CDdmAdpt_DefaultFontSize,
-    // CDdmAdpt_HeaderLFHeight
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_PrintType>(this, kDdmKindPickOne, 0));
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_AdjustObject>(this, kDdmKindPickOne, 0));
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_DefaultFontSize>(this, kDdmKindInteger, 0));
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_HeaderLFHeight>(this, kDdmKindInteger, 0));
     AddAdapter(MakeDdmAdapter<CDdmAdpt_MemorySelect>(this, kDdmKindPickOne, 0));
-    // CDdmAdpt_GradationEnhance
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_GradationEnhance>(this, kDdmKindPickOne, 0));
     AddAdapter(MakeDdmAdapter<CDdmAdpt_EnvowizPaperSize>(this, kDdmKindPickOne, 0));
   }
   if (pdl == "PS" || pdl == "PCL" || pdl == "HBPL") {
@@ -216,9 +225,9 @@ void CDeviceModelMgrDdm::CreateAdapterList() {
   }
   if (postScript) {
     AddAdapter(MakeDdmAdapter<CDdmAdpt_OutputPaperSize_PS>(this, kDdmKindPickOne, 0));
-    // CDdmAdpt_NegativeImage
+    AddAdapter(MakeDdmAdapter<CDdmAdpt_NegativeImage>(this, kDdmKindPickOne, 0));
   }
-  // "PLW": CDdmAdpt_ICMMode
+  if (pdl == "PLW") AddAdapter(MakeDdmAdapter<CDdmAdpt_ICMMode>(this, kDdmKindPickOne, 0));
   if (!postScript) {
     // Kept only when some required item is not mapped by the description.
     std::unique_ptr<CDdmAdpt_RequisiteFeatures> requisite(

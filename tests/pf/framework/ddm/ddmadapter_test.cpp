@@ -147,7 +147,7 @@ TEST_F(DdmSimpleMapTest, AnInputTypeTheMapDoesNotKnowIsLeftOut) {
   EXPECT_EQ(size, 32);  // "STR(16)"
   Ids texts;
   map.GetItemIds(texts, kDdmKindText);
-  EXPECT_EQ(texts, (Ids{0x2021}));
+  EXPECT_EQ(texts, (Ids{297, 0x2021}));
   Ids fonts;
   map.GetItemIds(fonts, kDdmKindLogfont);
   EXPECT_EQ(fonts, (Ids{0x2020}));

@@ -6,6 +6,7 @@
 #include "ddm/sample_ddm.h"
 #include "qvpf/ddmadapters.h"
 #include "qvpf/ddmadapters_finish.h"
+#include "qvpf/ddmadapters_job.h"
 #include "qvpf/ddmadapters_paper.h"
 
 #include <gtest/gtest.h>
@@ -95,14 +96,19 @@ struct ListCase {
 template <class Tray = CDdmAdpt_TrayModuleSelect>
 Classes CommonRows() {
   return ClassesOf<
-      CDdmAdapter_SimpleMap, CDdmAdpt_OffsetCatch, CDdmAdpt_NupType, CDdmAdpt_DMFields,
-      CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting, CDdmAdpt_FoldingType, CDdmAdpt_ResolutionPQYR,
-      CDdmAdpt_PrintQuality, CDdmAdpt_PaperWidthLength, CDdmAdpt_DriverVersion,
-      CDdmAdpt_DMDriverVersion, CDdmAdpt_DMStructVersion, CDdmAdpt_ModelName, CDdmAdpt_MixStaple,
-      CDdmAdpt_MixPunch, CDdmAdpt_ModelID, CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName,
-      CDdmAdpt_SpecVersion, CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge, Tray,
-      CDdmAdpt_PaperInDevice, CDdmAdpt_CustomPaperSize, CDdmAdpt_CustomPaperName,
-      CDdmAdpt_PageComposeType, CDdmAdpt_MixPageOrientation, CDdmAdpt_PaperSize_PerfectBinding>();
+      CDdmAdapter_SimpleMap, CDdmAdpt_OffsetCatch, CDdmAdpt_WatermarkOptions, CDdmAdpt_EnableTQR,
+      CDdmAdpt_NupType, CDdmAdpt_DMFields, CDdmAdpt_FormName, CDdmAdpt_PunchHoleSetting,
+      CDdmAdpt_FoldingType, CDdmAdpt_ResolutionPQYR, CDdmAdpt_PrintQuality,
+      CDdmAdpt_PaperWidthLength, CDdmAdpt_DriverVersion, CDdmAdpt_DMDriverVersion,
+      CDdmAdpt_DMStructVersion, CDdmAdpt_ModelName, CDdmAdpt_StampNameList, CDdmAdpt_StampColor,
+      CDdmAdpt_MixStaple, CDdmAdpt_MixPunch, CDdmAdpt_Password, CDdmAdpt_NetworkAddress,
+      CDdmAdpt_ModelID, CDdmAdpt_DelayedPrintTime, CDdmAdpt_UseTabCoatPaper, CDdmAdpt_DeviceName,
+      CDdmAdpt_SpecVersion, CDdmAdpt_PunchEdge, CDdmAdpt_StapleEdge, CDdmAdpt_MarginEdge,
+      CDdmAdpt_LorebinNo, CDdmAdpt_PasswordWithEncrypting, CDdmAdpt_ConfigEnableBidi,
+      CDdmAdpt_TonerSave, CDdmAdpt_ColorTemperature, CDdmAdpt_GammaCorrection, Tray,
+      CDdmAdpt_PaperInDevice, CDdmAdpt_FixedQuality, CDdmAdpt_CustomPaperSize,
+      CDdmAdpt_CustomPaperName, CDdmAdpt_StampScale, CDdmAdpt_PageComposeType,
+      CDdmAdpt_MixPageOrientation, CDdmAdpt_PaperSize_PerfectBinding>();
 }
 Classes Plus(Classes rows, const Classes& more) {
   rows.insert(rows.end(), more.begin(), more.end());
@@ -110,16 +116,22 @@ Classes Plus(Classes rows, const Classes& more) {
 }
 // The rows after the common ones.
 Classes PostScriptTail() {
-  return ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin, CDdmAdpt_OutputPaperSize_PS>();
+  return ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin, CDdmAdpt_OutputPaperSize_PS,
+                   CDdmAdpt_NegativeImage>();
+}
+Classes NonPostScriptRows() {
+  return ClassesOf<CDdmAdpt_OutputPaperSize, CDdmAdpt_ProfileInputImage, CDdmAdpt_FewColorPrint,
+                   CDdmAdpt_PrintType, CDdmAdpt_AdjustObject, CDdmAdpt_DefaultFontSize,
+                   CDdmAdpt_HeaderLFHeight, CDdmAdpt_MemorySelect, CDdmAdpt_GradationEnhance,
+                   CDdmAdpt_EnvowizPaperSize>();
 }
 Classes PclTail() {
-  return ClassesOf<CDdmAdpt_OutputPaperSize, CDdmAdpt_FewColorPrint, CDdmAdpt_MemorySelect,
-                   CDdmAdpt_EnvowizPaperSize, CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin,
-                   CDdmAdpt_RequisiteFeatures>();
+  return Plus(
+      NonPostScriptRows(),
+      ClassesOf<CDdmAdpt_SeparatorOptions, CDdmAdpt_CenterMargin, CDdmAdpt_RequisiteFeatures>());
 }
 Classes PlwTail() {
-  return ClassesOf<CDdmAdpt_OutputPaperSize, CDdmAdpt_FewColorPrint, CDdmAdpt_MemorySelect,
-                   CDdmAdpt_EnvowizPaperSize, CDdmAdpt_RequisiteFeatures>();
+  return Plus(NonPostScriptRows(), ClassesOf<CDdmAdpt_ICMMode, CDdmAdpt_RequisiteFeatures>());
 }
 
 class DdmAdapterListTest : public DdmManagerTest, public ::testing::WithParamInterface<ListCase> {};
@@ -130,6 +142,10 @@ TEST_P(DdmAdapterListTest, HoldsTheRowsOfThePdlAndModelGroup) {
   Setting("PDLKind") = c.pdl;
   Mgr().BuildAdapters();
   EXPECT_EQ(Listed(), c.expected);
+  // Rows 1-45 and 56-59 under "PS"; 1-57 and 61 under "PCL" and "HBPL"; 1-55, 60 and 61
+  // under "PLW" (the sample maps none of the required items).
+  const std::string pdl = c.pdl;
+  EXPECT_EQ(Listed().size(), pdl == "PS" ? 49u : pdl == "PLW" ? 57u : 58u);
 }
 
 const ListCase kListCases[] = {
@@ -186,7 +202,7 @@ TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {
   EXPECT_EQ(Count(ids, 258), 1u);
   // The simple map's ids come first, in ascending order.
   const Ids head(ids.begin(), ids.begin() + 6);
-  EXPECT_EQ(head, (Ids{7, 20, 267, 295, 465, 8210}));
+  EXPECT_EQ(head, (Ids{7, 20, 267, 274, 275, 276}));
 }
 
 TEST_F(DdmManagerTest, ItemZeroIsNeverMapped) {

@@ -288,7 +288,8 @@ class CDeviceModelMgr : public IDeviceModelMgr {
                               DWORD length);
   virtual HRESULT GetItemTextPointer(DEVMODEW* devmode, DWORD size, uint16_t item,
                                      const WCHAR** text);
-  virtual HRESULT GetItemText(DEVMODEW* devmode, DWORD size, uint16_t item, WCHAR* buffer,
+  /// \p buffer takes the item's text as ANSI.
+  virtual HRESULT GetItemText(DEVMODEW* devmode, DWORD size, uint16_t item, char* buffer,
                               DWORD* length);
   virtual HRESULT SetItemFontWide(uint16_t item, LOGFONTW font);
   virtual HRESULT SetItemFont(uint16_t item, LOGFONTA font);

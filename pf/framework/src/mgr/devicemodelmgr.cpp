@@ -790,7 +790,7 @@ HRESULT CDeviceModelMgr::SetItemText(DEVMODEW*, DWORD, uint16_t, const char*, DW
 HRESULT CDeviceModelMgr::GetItemTextPointer(DEVMODEW*, DWORD, uint16_t, const WCHAR**) {
   return E_FAIL;
 }
-HRESULT CDeviceModelMgr::GetItemText(DEVMODEW*, DWORD, uint16_t, WCHAR*, DWORD*) { return E_FAIL; }
+HRESULT CDeviceModelMgr::GetItemText(DEVMODEW*, DWORD, uint16_t, char*, DWORD*) { return E_FAIL; }
 HRESULT CDeviceModelMgr::SetItemFontWide(uint16_t, LOGFONTW) { return E_FAIL; }
 HRESULT CDeviceModelMgr::SetItemFont(uint16_t, LOGFONTA) { return E_FAIL; }
 HRESULT CDeviceModelMgr::GetItemFontWide(uint16_t, LOGFONTW*) { return E_FAIL; }

@@ -66,6 +66,15 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     options[feature] = Qvpf::BytesToHex(data, size);
     return S_OK;
   }
+  /// The bytes of a value SetBinaryValue kept; E_FAIL for a feature that has none.
+  HRESULT GetBinaryValue(const char* feature, BYTE* buffer, DWORD* size) override {
+    const auto it = options.find(feature);
+    if (it == options.end() || size == nullptr) return E_FAIL;
+    uint32_t capacity = *size;
+    const HRESULT hr = Qvpf::HexToBytes(it->second, buffer, &capacity);
+    if (hr == E_OUTOFMEMORY) *size = capacity;
+    return hr;
+  }
   HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,
                                     DWORD* type, const BYTE** value, DWORD* size) override {
     const std::string k = std::string(keyword) == "DefaultOption" ? "*DefaultOption:" : keyword;

@@ -1,10 +1,10 @@
 // pf/framework/include/qvpf/cst.h - constraint handlers, their result records and macros
 // A constraint handler answers, for one device-model manager, which features and options
 // the description's constraint rules ("*ConstraintsArray:", "*ForcedConstraintsArray:")
-// constrain, what a tentative choice triggers and which changes it leads to. The rule
-// engine is plugged in behind IConstraintEngine: CCstHandler::Create, CCstHandler_OutputBin
-// and EvaluateConstraintMacro ask the installed engine, and without one no handler can be
-// made and no macro is known.
+// constrain, what a tentative choice triggers and which changes it leads to. The handler
+// is plugged in behind IConstraintEngine: CCstHandler::Create and CCstHandler_OutputBin
+// ask the installed engine, and without one no handler can be made. Macros are evaluated
+// by the rule classes themselves (cst_target.h).
 //
 // States are action kinds: 0 NORMAL, 1 SILENTCHANGE, 2 CHANGE, 3 SELECTIONCHANGE,
 // 4 SELECTION, 5 MARKED, 6 NOTALLOW, 7 SHOW, 8 CHECKED, 9 DIMOUT, 10 HIDE.
@@ -19,6 +19,7 @@
 
 namespace Qvpf {
 
+class CCstDMM;
 class CDeviceDescription_PlugIn;
 class IDeviceModelMgr;
 class CConstraintAction;
@@ -119,6 +120,7 @@ class CFinalSolutionsInfo {
   virtual bool Contains(const std::string& feature, const std::string& option) const;
   /// Replaces the feature's change, or appends one.
   virtual void SetSolution(const std::string& feature, const std::string& option);
+  /// Removes the changes; the flags stay.
   virtual void Clear();
   virtual void SetWarning(bool warning) { m_warning = warning; }
   virtual bool GetWarning() const { return m_warning; }
@@ -165,7 +167,7 @@ class ICstHandler {
   virtual CConstraintAction* GetConstraintAction(const char* feature, const char* option,
                                                  CWhyCstInfo& why) = 0;
   /// The tentative-value overlay over the manager.
-  virtual IDeviceModelMgr* GetCstDMM() = 0;
+  virtual CCstDMM* GetCstDMM() = 0;
   /// False for NOTALLOW, DIMOUT and HIDE.
   virtual bool IsSelectable(int32_t state) {
     return state != kCstNotAllow && state != kCstDimOut && state != kCstHide;
@@ -184,12 +186,6 @@ class IConstraintEngine {
   /// settings; nothing when the current bin stays valid.
   virtual bool OutputBinSolutions(ICstHandler* handler, IDeviceModelMgr* manager,
                                   CFinalSolutionsInfo& solutions) = 0;
-  /// Evaluates the macro (feature name, macro name) against the current settings,
-  /// appending the options it yields. \returns false, \p options untouched, when the name
-  /// denotes no "*ConstraintMacro:" of the description.
-  virtual bool EvaluateMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                             const std::string& macro, const std::string& feature,
-                             std::vector<std::string>& options) = 0;
 };
 
 /// Installs \p engine (not owned) for the whole process; null removes it.
@@ -228,7 +224,7 @@ class CCstHandler_OutputBin : public ICstHandler {
                      std::vector<std::string>& options) override;
   CConstraintAction* GetConstraintAction(const char* feature, const char* option,
                                          CWhyCstInfo& why) override;
-  IDeviceModelMgr* GetCstDMM() override;
+  CCstDMM* GetCstDMM() override;
 
  private:
   ICstHandler* m_handler;
@@ -236,8 +232,9 @@ class CCstHandler_OutputBin : public ICstHandler {
 };
 
 /// Evaluates the constraint macro \p macro ("@CM_..."), for \p feature or an empty text,
-/// against the current settings of \p manager and appends the option names it yields.
-/// \returns false, \p options untouched, when the name does not denote a macro.
+/// against the current settings of \p manager, over a description access and an overlay
+/// of its own, and appends the option names it yields. \returns false, \p options
+/// untouched, when the text is no macro or the macro does not resolve.
 bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
                              const std::string& macro, const std::string& feature,
                              std::vector<std::string>& options);

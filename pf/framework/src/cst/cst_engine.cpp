@@ -1,4 +1,4 @@
-// pf/framework/src/cst/cst_engine.cpp - the handlers and macros over the installed engine
+// pf/framework/src/cst/cst_engine.cpp - the handlers over the installed engine
 #include "qvpf/cst.h"
 
 #include <atomic>
@@ -18,17 +18,6 @@ ICstHandler* CCstHandler::Create(CDeviceDescription_PlugIn* description, IDevice
   IConstraintEngine* engine = GetConstraintEngine();
   if (engine == nullptr || description == nullptr) return nullptr;
   return engine->CreateHandler(description, manager);
-}
-
-bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                             const std::string& macro, const std::string& feature,
-                             std::vector<std::string>& options) {
-  IConstraintEngine* engine = GetConstraintEngine();
-  if (engine == nullptr || description == nullptr) return false;
-  std::vector<std::string> yielded;
-  if (!engine->EvaluateMacro(description, manager, macro, feature, yielded)) return false;
-  options.insert(options.end(), yielded.begin(), yielded.end());
-  return true;
 }
 
 CCstHandler_OutputBin::CCstHandler_OutputBin(ICstHandler* handler, IDeviceModelMgr* manager)
@@ -79,7 +68,7 @@ CConstraintAction* CCstHandler_OutputBin::GetConstraintAction(const char* featur
   return m_handler != nullptr ? m_handler->GetConstraintAction(feature, option, why) : nullptr;
 }
 
-IDeviceModelMgr* CCstHandler_OutputBin::GetCstDMM() {
+CCstDMM* CCstHandler_OutputBin::GetCstDMM() {
   return m_handler != nullptr ? m_handler->GetCstDMM() : nullptr;
 }
 

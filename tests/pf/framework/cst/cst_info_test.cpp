@@ -1,6 +1,7 @@
-// tests/pf/framework/cst/cst_info_test.cpp - constraint result records and the engine seam
+// tests/pf/framework/cst/cst_info_test.cpp - constraint result records and the handler seam
 
 #include "qvpf/cst.h"
+#include "qvpf/cst_dmm.h"
 
 #include "support/fake_devicemodelmgr.h"
 #include "support/scripted_cst.h"
@@ -50,10 +51,16 @@ TEST(CstInfo, FinalSolutionsHoldOneChangePerFeature) {
   ASSERT_EQ(s.GetList().size(), 2u);
   EXPECT_TRUE(s.Contains("Duplex", "DuplexLongEdge"));
   EXPECT_FALSE(s.Contains("Duplex", "None"));
+  // Clearing removes the changes only: a warning raised for a locked setting survives the
+  // substitute paper size that replaces the changes.
   s.SetWarning(true);
+  s.SetInstallableOption(true);
+  s.applyAnyway = true;
   s.Clear();
   EXPECT_TRUE(s.GetList().empty());
-  EXPECT_FALSE(s.GetWarning());
+  EXPECT_TRUE(s.GetWarning());
+  EXPECT_TRUE(s.GetInstallableOption());
+  EXPECT_TRUE(s.applyAnyway);
 }
 
 TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
@@ -70,12 +77,9 @@ TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
 
 class CstEngineSeam : public vnftest::SampleDescriptionTest {};
 
-TEST_F(CstEngineSeam, WithoutAnEngineNoHandlerAndNoMacro) {
+TEST_F(CstEngineSeam, WithoutAnEngineNoHandler) {
   pftest::FakeDeviceModelMgr manager;
   EXPECT_EQ(CCstHandler::Create(&Desc(), &manager), nullptr);
-  std::vector<std::string> options = {"kept"};
-  EXPECT_FALSE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
-  EXPECT_EQ(options, std::vector<std::string>{"kept"});
   CFinalSolutionsInfo bin;
   CCstHandler_OutputBin outputBin(nullptr, &manager);
   EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "", "", bin));
@@ -84,19 +88,21 @@ TEST_F(CstEngineSeam, WithoutAnEngineNoHandlerAndNoMacro) {
 
 TEST_F(CstEngineSeam, TheInstalledEngineAnswers) {
   pftest::ScriptedConstraintEngine engine;
-  engine.macros["@CM_InputBin"] = {"Tray1", "Tray2"};
   engine.outputBin = {{"OutputBin", "Tray"}};
   pftest::FakeDeviceModelMgr manager;
   std::unique_ptr<ICstHandler> handler(CCstHandler::Create(&Desc(), &manager));
   ASSERT_NE(handler, nullptr);
-  std::vector<std::string> options = {"first"};
-  EXPECT_TRUE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
-  EXPECT_EQ(options, (std::vector<std::string>{"first", "Tray1", "Tray2"}));
   CFinalSolutionsInfo bin;
   CCstHandler_OutputBin outputBin(handler.get(), &manager);
   EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "ignored", "ignored", bin));
   ASSERT_EQ(bin.GetList().size(), 1u);
   EXPECT_EQ(bin.GetList()[0].feature, "OutputBin");
+  // The handler's overlay and macros are the description's own.
+  ASSERT_NE(handler->GetCstDMM(), nullptr);
+  EXPECT_EQ(handler->GetCstDMM()->GetDeviceModelMgr(), &manager);
+  std::vector<std::string> pictures;
+  EXPECT_TRUE(handler->EvaluateMacro("@CM_StaplePicture", "", pictures));
+  EXPECT_EQ(pictures, (std::vector<std::string>{"staple_on.bmp", "staple_off.bmp"}));
 }
 
 }  // namespace cst_info_test

@@ -71,7 +71,6 @@ TEST_F(DataMgrTest, OptionsGoToTheManagerAndFailuresEmptyTheOutput) {
 }
 
 TEST_F(DataMgrTest, AMacroPictureBecomesTheMacrosFirstOption) {
-  m_engine.macros["@CM_StaplePicture"] = {"staple_on.bmp", "staple_off.bmp"};
   std::vector<std::string> values;
   ASSERT_EQ(m_data.GetFeatureKeywordValue("Staple", "*Bitmap:", values), S_OK);
   EXPECT_EQ(values, (std::vector<std::string>{"tq7140res.dll", "staple_on.bmp"}));

@@ -178,7 +178,6 @@ TEST_P(ManagerTest, HasOptionGivesThePositionOrTheCount) {
 }
 
 TEST_P(ManagerTest, KeywordAnswersInParts) {
-  m_engine.macros["@CM_WatermarkPage"] = {"PG_Watermark2", "PG_Watermark1"};
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   Strings v;
   ASSERT_EQ(m_mgr.GetFeatureKeywordValue("Watermark", "*Bitmap:", v), S_OK);

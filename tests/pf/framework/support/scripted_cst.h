@@ -1,10 +1,12 @@
 // tests/pf/framework/support/scripted_cst.h - a scripted constraint engine
-// Stands in for the description's rule engine: the test writes down which macros yield
-// which options, which changes a choice (or "Printing" "START") leads to, the output-bin
-// change, and the feature states. Installed for the lifetime of the object.
+// Stands in for the constraint handler: the test writes down which changes a choice (or
+// "Printing" "START") leads to, the output-bin change, and the feature states. Macros are
+// the description's own, evaluated over the handler's overlay. Installed for the lifetime
+// of the object.
 #pragma once
 
 #include "qvpf/cst.h"
+#include "qvpf/cst_dmm.h"
 
 #include <map>
 #include <string>
@@ -22,8 +24,6 @@ class ScriptedConstraintEngine : public Qvpf::IConstraintEngine {
   ScriptedConstraintEngine(const ScriptedConstraintEngine&) = delete;
   ScriptedConstraintEngine& operator=(const ScriptedConstraintEngine&) = delete;
 
-  /// Macro name ("@CM_...") -> the options it yields; names not listed are no macro.
-  std::map<std::string, std::vector<std::string>> macros;
   /// "feature:option" -> the changes GetFinalSolutions appends.
   std::map<std::string, Changes> solutions;
   /// The output-bin changes.
@@ -36,31 +36,24 @@ class ScriptedConstraintEngine : public Qvpf::IConstraintEngine {
   int created = 0;
   int refreshed = 0;
 
-  Qvpf::ICstHandler* CreateHandler(Qvpf::CDeviceDescription_PlugIn*,
+  Qvpf::ICstHandler* CreateHandler(Qvpf::CDeviceDescription_PlugIn* description,
                                    Qvpf::IDeviceModelMgr* manager) override {
     if (!canCreate) return nullptr;
     ++created;
-    return new Handler(*this, manager);
+    return new Handler(*this, description, manager);
   }
   bool OutputBinSolutions(Qvpf::ICstHandler*, Qvpf::IDeviceModelMgr*,
                           Qvpf::CFinalSolutionsInfo& out) override {
     for (const auto& [f, o] : outputBin) out.SetSolution(f, o);
     return true;
   }
-  bool EvaluateMacro(Qvpf::CDeviceDescription_PlugIn*, Qvpf::IDeviceModelMgr*,
-                     const std::string& macro, const std::string&,
-                     std::vector<std::string>& options) override {
-    auto it = macros.find(macro);
-    if (it == macros.end()) return false;
-    options.insert(options.end(), it->second.begin(), it->second.end());
-    return true;
-  }
 
  private:
   class Handler : public Qvpf::ICstHandler {
    public:
-    Handler(ScriptedConstraintEngine& engine, Qvpf::IDeviceModelMgr* manager)
-        : m_engine(engine), m_manager(manager) {}
+    Handler(ScriptedConstraintEngine& engine, Qvpf::CDeviceDescription_PlugIn* description,
+            Qvpf::IDeviceModelMgr* manager)
+        : m_engine(engine), m_description(description), m_manager(manager), m_overlay(manager) {}
     bool GetConstrainedFeatures(UINT_PTR, DWORD, Qvpf::CCstFeaturesInfo& info) override {
       for (const auto& [f, s] : m_engine.states) info.AddFeature(f, s);
       return true;
@@ -90,17 +83,19 @@ class ScriptedConstraintEngine : public Qvpf::IConstraintEngine {
     }
     bool EvaluateMacro(const char* macro, const char* feature,
                        std::vector<std::string>& options) override {
-      return m_engine.EvaluateMacro(nullptr, m_manager, macro, feature, options);
+      return Qvpf::EvaluateConstraintMacro(m_description, m_manager, macro, feature, options);
     }
     Qvpf::CConstraintAction* GetConstraintAction(const char*, const char*,
                                                  Qvpf::CWhyCstInfo&) override {
       return nullptr;
     }
-    Qvpf::IDeviceModelMgr* GetCstDMM() override { return m_manager; }
+    Qvpf::CCstDMM* GetCstDMM() override { return &m_overlay; }
 
    private:
     ScriptedConstraintEngine& m_engine;
+    Qvpf::CDeviceDescription_PlugIn* m_description;
     Qvpf::IDeviceModelMgr* m_manager;
+    Qvpf::CCstDMM m_overlay;
   };
 };
 

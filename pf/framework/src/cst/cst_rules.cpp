@@ -95,7 +95,7 @@ void CConstraint::LoadText(const std::string& line) {
   const std::string& solutions = fields[2];
   if (solutions.find("LIST") != std::string::npos) {
     for (const std::string& item : cstdetail::ListItems(solutions)) AddSolutionItem(item);
-  } else {
+  } else if (!solutions.empty()) {  // a line without the field proposes nothing
     AddSolutionItem(solutions);
   }
   m_messageId = fields[3];

@@ -25,6 +25,11 @@ std::vector<std::string>& ActiveMacros() {
   return macros;
 }
 
+bool& MacroAborted() {
+  thread_local bool aborted = false;
+  return aborted;
+}
+
 std::vector<std::string> ListItems(const std::string& text) {
   std::vector<std::string> items;
   const size_t list = text.find("LIST");

@@ -16,26 +16,34 @@
 namespace Qvpf {
 namespace cst_target_macro_cpp {
 
-/// Marks a macro as being evaluated for its lifetime; ok() is false when it already was
-/// or the nesting is too deep.
+/// Marks a macro as being evaluated for its lifetime. ok() is false when it already was
+/// or the nesting is too deep, and then the whole evaluation fails: failed() tells the
+/// macros further out, and the outermost one clears the mark.
 class ActiveMacro {
  public:
   explicit ActiveMacro(const std::string& name) {
     auto& active = cstdetail::ActiveMacros();
-    if (!m_guard.ok() || std::find(active.begin(), active.end(), name) != active.end()) return;
+    m_outermost = active.empty();
+    if (!m_guard.ok() || std::find(active.begin(), active.end(), name) != active.end()) {
+      cstdetail::MacroAborted() = true;
+      return;
+    }
     active.push_back(name);
     m_pushed = true;
   }
   ~ActiveMacro() {
     if (m_pushed) cstdetail::ActiveMacros().pop_back();
+    if (m_outermost) cstdetail::MacroAborted() = false;
   }
   ActiveMacro(const ActiveMacro&) = delete;
   ActiveMacro& operator=(const ActiveMacro&) = delete;
   bool ok() const { return m_pushed; }
+  bool failed() const { return cstdetail::MacroAborted(); }
 
  private:
   cstdetail::NestingGuard m_guard;
   bool m_pushed = false;
+  bool m_outermost = false;
 };
 
 }  // namespace cst_target_macro_cpp
@@ -110,7 +118,11 @@ bool CTarget_Macro::Evaluate(std::vector<std::string>& list) {
   cst_target_macro_cpp::ActiveMacro active(m_text);
   if (!active.ok()) return false;
   std::unique_ptr<CTarget> target = Resolve();
-  if (target == nullptr || !target->ApplyToList(list, 0, 0)) return false;
+  std::vector<std::string> result = list;
+  if (active.failed() || target == nullptr || !target->ApplyToList(result, 0, 0) ||
+      active.failed())
+    return false;
+  list = std::move(result);
   AdjustForOutputPaperSize(list);
   return true;
 }
@@ -123,7 +135,9 @@ bool CTarget_Macro::IsMatch(const std::string& option) {
   cst_target_macro_cpp::ActiveMacro active(m_text);
   if (!active.ok()) return false;
   std::unique_ptr<CTarget> target = Resolve();
-  return target != nullptr && target->IsMatch(option) != m_negated;
+  if (active.failed() || target == nullptr) return false;
+  const bool match = target->IsMatch(option);
+  return !active.failed() && match != m_negated;
 }
 
 bool CTarget_Macro::GetFirstSwitchSetting(std::string& feature, std::string& value) {

@@ -28,6 +28,10 @@ class NestingGuard {
 /// The macros the calling thread is evaluating, innermost last.
 std::vector<std::string>& ActiveMacros();
 
+/// Set when the calling thread's macro evaluation led back to a macro being evaluated or
+/// nested too deep: the whole evaluation then fails. Cleared by the outermost macro.
+bool& MacroAborted();
+
 /// The texts between the first "(" after "LIST" and each following "," or ")": a plain
 /// search, not depth-aware. Empty items are kept.
 std::vector<std::string> ListItems(const std::string& text);

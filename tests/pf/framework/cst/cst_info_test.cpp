@@ -33,6 +33,33 @@ TEST(CstInfo, FeatureMergeKeepsDisplayStatesAndAppendsNewNames) {
   EXPECT_EQ(list[2].feature, "Punch");
 }
 
+struct MergeCase {
+  int32_t existing;
+  int32_t forced;
+  int32_t expected;
+};
+
+TEST(CstInfo, AForcedStateReplacesAnOrdinaryOneButNeverLowersADisplayState) {
+  const MergeCase cases[] = {{9, 1, 9}, {9, 10, 10}, {3, 1, 1}, {6, 5, 6}, {5, 6, 6}, {10, 9, 9}};
+  for (const MergeCase& c : cases) {
+    CCstFeaturesInfo ordinary, forced;
+    ordinary.AddFeature("F", c.existing);
+    forced.AddFeature("F", c.forced);
+    ordinary.Merge(forced);
+    EXPECT_EQ(ordinary.GetList()[0].state, c.expected) << c.existing << " " << c.forced;
+    CCstOptionsInfo options, forcedOptions;
+    options.AddOption("O", c.existing, "ordinary");
+    forcedOptions.AddOption("O", c.forced, "forced");
+    options.Merge(forcedOptions);
+    EXPECT_EQ(options.GetList()[0].state, c.expected);
+    EXPECT_EQ(options.GetList()[0].messageId, c.expected == c.forced ? "forced" : "ordinary");
+  }
+  CCstFeaturesInfo f;
+  f.AddFeature("F", 9);
+  f.AddFeature("F", 4);
+  EXPECT_EQ(f.GetList()[0].state, 9);
+}
+
 TEST(CstInfo, OptionsTakeAHigherStateWithItsMessage) {
   CCstOptionsInfo info;
   info.AddOption("A3", kCstMarked, "@CM_one");
@@ -49,6 +76,7 @@ TEST(CstInfo, FinalSolutionsHoldOneChangePerFeature) {
   s.SetSolution("Staple", "Off");
   s.SetSolution("Duplex", "DuplexLongEdge");
   ASSERT_EQ(s.GetList().size(), 2u);
+  EXPECT_EQ(s.GetList()[0].feature, "Duplex");  // in the first entry's place
   EXPECT_TRUE(s.Contains("Duplex", "DuplexLongEdge"));
   EXPECT_FALSE(s.Contains("Duplex", "None"));
   // Clearing removes the changes only: a warning raised for a locked setting survives the

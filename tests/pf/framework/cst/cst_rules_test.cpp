@@ -63,7 +63,7 @@ struct LineCase {
   const char* target;  ///< the parsed target text; null: none
 };
 
-const LineCase kLines[] = {
+const LineCase kRuleLines[] = {
     {"OptionTarget", "LIST(PaperSize.A5,DIMOUT,NONE)", "PaperSize", 1, 9, {}, "", "A5"},
     {"FeatureRule", "LIST(Staple,HIDE,NONE,CM_X)", "Staple", 0, 10, {}, "CM_X", nullptr},
     {"CommaInsideParentheses", "LIST(PaperSize.LIST(A4,A5),NOTALLOW,NONE)", "PaperSize", 1, 6,
@@ -115,7 +115,7 @@ TEST_P(LineTest, SplitsIntoTargetActionSolutionsAndMessage) {
     EXPECT_EQ(rule->GetTarget()->GetText(), c.target);
   }
 }
-INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(kLines),
+INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(kRuleLines),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(CstRulesTest, TheSampleBlocksReadTheirLinesAsWritten) {

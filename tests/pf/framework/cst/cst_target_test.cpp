@@ -21,7 +21,7 @@ class CstTargetSampleTest : public csttest::CstSampleTest {};
 
 // --- The factory and the prefixes ------------------------------------------------------
 
-struct FactoryCase {
+struct TargetTextCase {
   const char* name;
   const char* text;
   int32_t kind;
@@ -42,7 +42,7 @@ const char* ClassOf(CTarget* t) {
   return "?";
 }
 
-const FactoryCase kFactory[] = {
+const TargetTextCase kTargetTexts[] = {
     {"Option", ".A5", 1, "Option", 0, false, "A5"},
     {"NegatedList", ".!LIST(A4,A5)", 1, "Option", 0, true, "LIST(A4,A5)"},
     {"PreOption", "&On", 2, "PreOption", 0, false, "On"},
@@ -65,10 +65,10 @@ const FactoryCase kFactory[] = {
 };
 
 class TargetFactoryTest : public csttest::CstSampleTest,
-                          public ::testing::WithParamInterface<FactoryCase> {};
+                          public ::testing::WithParamInterface<TargetTextCase> {};
 
 TEST_P(TargetFactoryTest, KindClassAndPrefixes) {
-  const FactoryCase& c = GetParam();
+  const TargetTextCase& c = GetParam();
   auto t = Target("PaperSize", c.text);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->GetKind(), c.kind);
@@ -77,7 +77,7 @@ TEST_P(TargetFactoryTest, KindClassAndPrefixes) {
   EXPECT_EQ(t->IsNegated(), c.negated);
   EXPECT_EQ(t->GetText(), c.parsed);
 }
-INSTANTIATE_TEST_SUITE_P(Texts, TargetFactoryTest, ::testing::ValuesIn(kFactory),
+INSTANTIATE_TEST_SUITE_P(Texts, TargetFactoryTest, ::testing::ValuesIn(kTargetTexts),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(CstDepthZeroFind, CountsOnlyOutsideParenthesesAndAnswersTheLastPositionForNone) {
@@ -178,21 +178,21 @@ TEST_F(CstTargetSampleTest, OutputPaperSizeListsHoldSameAsPaperSizeWithTheCurren
   EXPECT_EQ(OptionsOf(*Target("Staple", ".LIST(A5)")), Names{"A5"});  // other features: as is
 }
 
-struct TextCase {
+struct LengthCase {
   const char* text;
   const char16_t* value;
   bool expected;
 };
 
 TEST(CstTextTarget, TestsTheLengthAndIgnoresTheNegation) {
-  const TextCase cases[] = {
+  const LengthCase cases[] = {
       {"$<1", u"", true},         {"$<1", u"a", false},     {"$!<1", u"", true},
       {"$!<1", u"a", false},      {"$>=2", u"ab", true},    {"$>=2", u"a", false},
       {"$>1", u"\u00e9\u00e9", true},  // UTF-16 units
       {"$<=0", u"", true},        {"$", u"anything", true},  // no operator: always
       {"$<99999999999", u"", false},                          // too large: no match
   };
-  for (const TextCase& c : cases) {
+  for (const LengthCase& c : cases) {
     std::unique_ptr<CTarget> t(CTarget::Create("JobPIN", c.text, nullptr, nullptr));
     EXPECT_EQ(t->IsTextMatch(c.value), c.expected) << c.text;
   }

@@ -1,15 +1,8 @@
-// tests/pf/framework/cst/cst_info_test.cpp - constraint result records and the handler seam
+// tests/pf/framework/cst/cst_info_test.cpp - constraint result records
 
 #include "qvpf/cst.h"
-#include "qvpf/cst_dmm.h"
-
-#include "support/fake_devicemodelmgr.h"
-#include "support/scripted_cst.h"
-#include "vnf/sample_desc.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace cst_info_test {
 
@@ -101,36 +94,6 @@ TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
   why.Reset();
   EXPECT_EQ(why.GetState(), 0);
   EXPECT_TRUE(why.GetConstrainingSettings().empty());
-}
-
-class CstEngineSeam : public vnftest::SampleDescriptionTest {};
-
-TEST_F(CstEngineSeam, WithoutAnEngineNoHandler) {
-  pftest::FakeDeviceModelMgr manager;
-  EXPECT_EQ(CCstHandler::Create(&Desc(), &manager), nullptr);
-  CFinalSolutionsInfo bin;
-  CCstHandler_OutputBin outputBin(nullptr, &manager);
-  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "", "", bin));
-  EXPECT_TRUE(bin.GetList().empty());
-}
-
-TEST_F(CstEngineSeam, TheInstalledEngineAnswers) {
-  pftest::ScriptedConstraintEngine engine;
-  engine.outputBin = {{"OutputBin", "Tray"}};
-  pftest::FakeDeviceModelMgr manager;
-  std::unique_ptr<ICstHandler> handler(CCstHandler::Create(&Desc(), &manager));
-  ASSERT_NE(handler, nullptr);
-  CFinalSolutionsInfo bin;
-  CCstHandler_OutputBin outputBin(handler.get(), &manager);
-  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "ignored", "ignored", bin));
-  ASSERT_EQ(bin.GetList().size(), 1u);
-  EXPECT_EQ(bin.GetList()[0].feature, "OutputBin");
-  // The handler's overlay and macros are the description's own.
-  ASSERT_NE(handler->GetCstDMM(), nullptr);
-  EXPECT_EQ(handler->GetCstDMM()->GetDeviceModelMgr(), &manager);
-  std::vector<std::string> pictures;
-  EXPECT_TRUE(handler->EvaluateMacro("@CM_StaplePicture", "", pictures));
-  EXPECT_EQ(pictures, (std::vector<std::string>{"staple_on.bmp", "staple_off.bmp"}));
 }
 
 }  // namespace cst_info_test

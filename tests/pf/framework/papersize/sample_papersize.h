@@ -1,16 +1,14 @@
 // tests/pf/framework/papersize/sample_papersize.h - paper-size features over the sample
 // A reset host with the sample printer on one core, its public DEVMODE and core helper,
-// a scripted constraint engine and a manager over a stand-in description model that keeps
-// values in memory, initialised. PaperSize<T>() makes
-// a paper-size feature of class T over the description's "PaperSize" beside the manager's
-// own features.
+// and a manager over a stand-in description model that keeps values in memory,
+// initialised. PaperSize<T>() makes a paper-size feature of class T over the
+// description's "PaperSize" beside the manager's own features.
 #pragma once
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/forms.h"
 #include "mgr/standin_models.h"
-#include "support/scripted_cst.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/spooler.h"
@@ -124,8 +122,6 @@ class SamplePaperSizeTest : public ::testing::Test {
   IUnknown* m_helper = nullptr;
   IPrintCoreHelper* m_coreHelper = nullptr;
   std::vector<uint8_t> m_devmode;
-  /// Macros the tests script; installed before the manager is made.
-  ScriptedConstraintEngine m_engine;
   PaperManager m_mgr;
 };
 

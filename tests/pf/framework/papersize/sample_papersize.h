@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class PaperContainer : public Qvpf::CDeviceModelContainer {
 class PaperManager : public Qvpf::CDeviceModelMgr {
  public:
   PaperManager() : CDeviceModelMgr(std::make_unique<PaperContainer>()) {}
+  /// Set: answers whether the driver is customised in place of the description.
+  std::optional<bool> customized;
+  bool IsDriverCustomized() override {
+    return customized.has_value() ? *customized : CDeviceModelMgr::IsDriverCustomized();
+  }
   PaperDescriptionModel* Description() {
     return static_cast<PaperDescriptionModel*>(GetDeviceModels()->GetModel(Qvpf::kModelKeyPlugIn));
   }

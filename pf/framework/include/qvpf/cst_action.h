@@ -96,8 +96,8 @@ class CConstraintAction {
  protected:
   /// Steps 1 and 2 of a refused resolution: the changes when they are to be applied
   /// anyway, and with \p message the warning. \returns false.
-  bool Refuse(IDeviceModelMgr* manager, CFinalSolutionsInfo& solutions,
-              CCstMessageCreator* creator, bool message);
+  bool Refuse(IDeviceModelMgr* manager, CFinalSolutionsInfo& solutions, CCstMessageCreator* creator,
+              bool message);
   static CCstMessage::Settings AsSettings(const std::vector<CFinalSolutionsInfo::Change>& changes);
 
   int32_t m_kind;

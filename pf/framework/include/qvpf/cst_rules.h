@@ -94,8 +94,7 @@ class CConstraint {
 class CConstraintsArray {
  public:
   /// A new block (owned by the caller) with the "*Constraint:" lines of \p node loaded.
-  static CConstraintsArray* Create(CVNFAccess* access, CCstDMM* overlay,
-                                   const VnfNodeHandle& node);
+  static CConstraintsArray* Create(CVNFAccess* access, CCstDMM* overlay, const VnfNodeHandle& node);
 
   CConstraintsArray(CVNFAccess* access, CCstDMM* overlay) : m_access(access), m_overlay(overlay) {}
   virtual ~CConstraintsArray();
@@ -106,8 +105,7 @@ class CConstraintsArray {
   virtual bool CollectFeatures(UINT_PTR a, DWORD b, CCstFeaturesInfo& receiver);
   /// Every rule on \p feature with an action and a target of kind 1 to 5 whose other
   /// conditions hold adds its options. \returns true.
-  virtual bool CollectOptions(UINT_PTR a, DWORD b, const char* feature,
-                              CCstOptionsInfo& receiver);
+  virtual bool CollectOptions(UINT_PTR a, DWORD b, const char* feature, CCstOptionsInfo& receiver);
   /// Every rule with an action that \p option of \p feature satisfies and whose other
   /// conditions hold fills \p record, after the constraining settings of the other
   /// conditions; with a collector attached, the traced settings follow. \returns true.

@@ -106,8 +106,7 @@ bool CConstraintAction_Selection::Apply(const char* feature, const char* option,
     return Refuse(manager, solutions, creator, true);
   if (creator != nullptr) {
     std::unique_ptr<CCstMessage> box(creator->CreateMessage(m_kind, why.GetMessageId()));
-    if (box != nullptr &&
-        !box->ConfirmConstraint(feature, option, AsSettings(solutions.GetList())))
+    if (box != nullptr && !box->ConfirmConstraint(feature, option, AsSettings(solutions.GetList())))
       return false;
   }
   return ApplySolutions(manager, solutions.GetList());

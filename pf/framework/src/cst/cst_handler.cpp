@@ -75,14 +75,14 @@ bool CCstHandler::GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature
   return true;
 }
 
-bool CCstHandler::CheckTentativeValue(UINT_PTR a, DWORD b, const char* feature,
-                                      const char* option, CWhyCstInfo& why, bool forced,
-                                      bool refresh) {
+bool CCstHandler::CheckTentativeValue(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                      CWhyCstInfo& why, bool forced, bool refresh) {
   if (feature == nullptr || option == nullptr) return true;
   std::string previous;
   if (FAILED(m_overlay->GetOptionString(feature, previous))) previous.clear();
   m_overlay->SetTentative(feature, option);
-  for (const auto& block : forced ? m_forced : m_blocks) block->CheckChoice(a, b, feature, option, why);
+  for (const auto& block : forced ? m_forced : m_blocks)
+    block->CheckChoice(a, b, feature, option, why);
   m_overlay->SetTentative(feature, previous);
   if (refresh) m_overlay->ClearTentative();
   return true;
@@ -181,7 +181,9 @@ CConstraintAction* CCstHandler::GetConstraintAction(const char* feature, const c
   return CConstraintAction::Create(why.GetState());
 }
 
-bool CCstHandler::IsChangingKind(int32_t kind) { return kind >= kCstSilentChange && kind <= kCstSelection; }
+bool CCstHandler::IsChangingKind(int32_t kind) {
+  return kind >= kCstSilentChange && kind <= kCstSelection;
+}
 
 // --- CCstHandler_Override -------------------------------------------------------------
 
@@ -194,8 +196,8 @@ bool CCstHandler_Override::GetConstrainedOptions(UINT_PTR a, DWORD b, const char
   return m_handler != nullptr && m_handler->GetConstrainedOptions(a, b, feature, info);
 }
 
-bool CCstHandler_Override::CheckOption(UINT_PTR a, DWORD b, const char* feature,
-                                       const char* option, CWhyCstInfo& why, bool refresh) {
+bool CCstHandler_Override::CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                       CWhyCstInfo& why, bool refresh) {
   return m_handler != nullptr && m_handler->CheckOption(a, b, feature, option, why, refresh);
 }
 
@@ -224,8 +226,7 @@ bool CCstHandler_Override::EvaluateMacro(const char* macro, const char* feature,
 }
 
 CConstraintAction* CCstHandler_Override::GetConstraintAction(const char* feature,
-                                                             const char* option,
-                                                             CWhyCstInfo& why) {
+                                                             const char* option, CWhyCstInfo& why) {
   CheckOptionRefreshing(0, 0, feature, option, why);
   return CConstraintAction::Create(why.GetState());
 }

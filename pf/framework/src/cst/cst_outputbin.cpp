@@ -30,15 +30,15 @@ uint8_t Lookup(const std::string& value, const std::pair<const char*, uint8_t> (
 }
 
 constexpr std::pair<const char*, uint8_t> kFinishers[] = {
-    {"None", 0},      {"Light", 1},           {"BFinisher", 2},     {"CFinisher", 3},
-    {"DFinisher", 4}, {"CFinisherBooklet", 5}, {"DFinisherFold", 6}, {"SBFinisher", 7},
-    {"AFinisher", 10}};
+    {"None", 0},          {"Light", 1},      {"BFinisher", 2},
+    {"CFinisher", 3},     {"DFinisher", 4},  {"CFinisherBooklet", 5},
+    {"DFinisherFold", 6}, {"SBFinisher", 7}, {"AFinisher", 10}};
 
 constexpr std::pair<const char*, uint8_t> kOutputMethods[] = {
-    {"None", 0},      {"LargeStack", 1}, {"FaceUp", 2},    {"MailBin1", 3},  {"MailBin2", 4},
-    {"MailBin3", 5},  {"MailBin4", 6},   {"MailBin5", 7},  {"MailBin6", 8},  {"MailBin7", 9},
-    {"MailBin8", 10}, {"MailBin9", 11},  {"MailBin10", 12}, {"FaceDown", 13}, {"Top", 14},
-    {"HCStack", 18}};
+    {"None", 0},       {"LargeStack", 1}, {"FaceUp", 2},    {"MailBin1", 3},
+    {"MailBin2", 4},   {"MailBin3", 5},   {"MailBin4", 6},  {"MailBin5", 7},
+    {"MailBin6", 8},   {"MailBin7", 9},   {"MailBin8", 10}, {"MailBin9", 11},
+    {"MailBin10", 12}, {"FaceDown", 13},  {"Top", 14},      {"HCStack", 18}};
 
 bool Is(IDeviceModelMgr* manager, const char* feature, const char* value) {
   return Read(manager, feature) == value;
@@ -71,7 +71,7 @@ std::string AFinisherBin(IDeviceModelMgr* manager, ICstHandler* handler) {
       current.empty())
     return "FinisherTray";
   return std::find(sizes.begin(), sizes.end(), current) != sizes.end() ? "FinisherTray"
-                                                                         : "SideTray";
+                                                                       : "SideTray";
 }
 
 }  // namespace cst_outputbin_cpp
@@ -113,7 +113,10 @@ std::string ProposeOutputBin(const OutputBinStatus& s, IDeviceModelMgr* manager,
   using namespace cst_outputbin_cpp;
   if (Is(manager, "JobType", "SaveToMailBox")) {
     switch (s.finisher) {
-      case 2: case 3: case 5: case 7: return "CenterTrayALT";
+      case 2:
+      case 3:
+      case 5:
+      case 7: return "CenterTrayALT";
       case 10: return "FinisherTray";
       default: return "CenterTray";
     }
@@ -155,8 +158,7 @@ std::string ProposeOutputBin(const OutputBinStatus& s, IDeviceModelMgr* manager,
     case 4:
     case 6: {
       if (s.perfectBinding) return "PerfectBindingTray";
-      const bool top =
-          !s.stacker || (punch != 0 && !s.coilPunch) || fold == 1 || s.interposer != 0;
+      const bool top = !s.stacker || (punch != 0 && !s.coilPunch) || fold == 1 || s.interposer != 0;
       if (stapled) return "FinisherTray";
       if (staple == 11 || booklet) return "BookletTray";
       if (fold == 2 || fold == 3) return "FoldTray";

@@ -115,7 +115,8 @@ void MarkWarning(ICstHandler* handler, CFinalSolutionsInfo& solutions,
   solutions.SetWarning(true);
   std::vector<std::string> installable;
   CCstDMM* overlay = handler->GetCstDMM();
-  if (overlay == nullptr || FAILED(overlay->GetOptionNames("InstallableOptionList", installable, 0)))
+  if (overlay == nullptr ||
+      FAILED(overlay->GetOptionNames("InstallableOptionList", installable, 0)))
     return;
   for (const std::string& feature : blocked) {
     if (cst_resolution_cpp::Has(installable, feature)) {
@@ -133,7 +134,8 @@ bool FindSubstitutePaperSize(ICstHandler* handler, std::string& option) {
   if (FAILED(manager->GetOptionString("PaperSize", current))) current.clear();
   if (IsChoiceViable(handler, 0, 0, "PaperSize", current.c_str(), true)) return false;
   std::vector<std::string> defaults;
-  if (FAILED(handler->GetCstDMM()->GetFeatureKeywordValue("PaperSize", "DefaultOption", defaults)) ||
+  if (FAILED(
+          handler->GetCstDMM()->GetFeatureKeywordValue("PaperSize", "DefaultOption", defaults)) ||
       defaults.empty())
     return false;
   if (IsChoiceViable(handler, 0, 0, "PaperSize", defaults[0].c_str(), true)) {

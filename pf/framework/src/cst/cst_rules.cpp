@@ -16,8 +16,8 @@ namespace Qvpf {
 namespace cst_rules_cpp {
 
 constexpr std::array<const char*, 11> kActionWords = {
-    "NORMAL", "SILENTCHANGE", "CHANGE", "SELECTIONCHANGE", "SELECTION", "MARKED",
-    "NOTALLOW", "SHOW", "CHECKED", "DIMOUT", "HIDE"};
+    "NORMAL",   "SILENTCHANGE", "CHANGE",  "SELECTIONCHANGE", "SELECTION", "MARKED",
+    "NOTALLOW", "SHOW",         "CHECKED", "DIMOUT",          "HIDE"};
 
 /// Target, action, solutions and message id of a line; missing fields are empty.
 std::array<std::string, 4> SplitFields(const std::string& line) {
@@ -56,9 +56,8 @@ int32_t CstActionOfWord(const std::string& word, CCstDMM* overlay) {
     if (word == kActionWords[i]) return static_cast<int32_t>(i);
   if (word == "DIMOUTNOTALLOW") {
     std::string policy;
-    const bool read =
-        overlay != nullptr &&
-        SUCCEEDED(overlay->GetKeywordString("*DimoutNotAllowPolicy:", policy));
+    const bool read = overlay != nullptr &&
+                      SUCCEEDED(overlay->GetKeywordString("*DimoutNotAllowPolicy:", policy));
     return read && policy == "NOTALLOW" ? kCstNotAllow : kCstDimOut;
   }
   return kCstNormal;
@@ -109,8 +108,7 @@ void CConstraint::AddSolutionItem(const std::string& item) {
   const auto firstDefault = [&](const std::string& of) {
     std::vector<std::string> values;
     if (m_overlay == nullptr ||
-        FAILED(m_overlay->GetFeatureKeywordValue(of, "*FactoryDefault:", values)) ||
-        values.empty())
+        FAILED(m_overlay->GetFeatureKeywordValue(of, "*FactoryDefault:", values)) || values.empty())
       return false;
     option = values[0];
     return true;

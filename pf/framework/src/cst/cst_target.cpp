@@ -77,8 +77,7 @@ bool IsLogicText(const std::string& text) {
   }
   std::string copy = text;
   if (!copy.empty() && std::strchr("+-*!", copy[0]) != nullptr) copy.erase(0, 1);
-  if (!copy.empty() && copy[0] == '(' &&
-      CstDepthZeroFind(copy, ")", 0) == copy.size() - 1) {
+  if (!copy.empty() && copy[0] == '(' && CstDepthZeroFind(copy, ")", 0) == copy.size() - 1) {
     copy = copy.size() >= 2 ? copy.substr(1, copy.size() - 2) : std::string();
   }
   if (copy.size() < 2) return false;

@@ -108,8 +108,7 @@ bool CTarget_Macro::EvaluateNode(const VnfNodeHandle& node, VnfNodeHandle& resul
 std::unique_ptr<CTarget> CTarget_Macro::Resolve() {
   VnfNodeHandle node, result;
   std::string text;
-  if (!FindMacroNode(node) || !EvaluateNode(node, result) ||
-      !m_access->GetNodeText(&result, &text))
+  if (!FindMacroNode(node) || !EvaluateNode(node, result) || !m_access->GetNodeText(&result, &text))
     return nullptr;
   return Make(m_feature, text);
 }
@@ -119,8 +118,7 @@ bool CTarget_Macro::Evaluate(std::vector<std::string>& list) {
   if (!active.ok()) return false;
   std::unique_ptr<CTarget> target = Resolve();
   std::vector<std::string> result = list;
-  if (active.failed() || target == nullptr || !target->ApplyToList(result, 0, 0) ||
-      active.failed())
+  if (active.failed() || target == nullptr || !target->ApplyToList(result, 0, 0) || active.failed())
     return false;
   list = std::move(result);
   AdjustForOutputPaperSize(list);

@@ -295,9 +295,7 @@ int32_t CTarget_PairValue::Test(const std::string& option) {
     case 9: r = l >= m_longBound; break;
     case 10: r = l < m_longBound; break;
     case 11: r = l <= m_longBound; break;
-    case 12:
-      r = m_shortBound <= s && s <= m_shortMax && m_longBound <= l && l <= m_longMax;
-      break;
+    case 12: r = m_shortBound <= s && s <= m_shortMax && m_longBound <= l && l <= m_longMax; break;
     case 13: r = s != 0 && l / s > m_ratioBound; break;
     case 14: r = s != 0 && l / s >= m_ratioBound; break;
     case 15: r = s != 0 && l / s < m_ratioBound; break;

@@ -25,12 +25,54 @@ namespace {
 
 using namespace Qvpf;
 
-constexpr const char* kPieces[] = {
-    ".", "#", "^", "$", ":", "&", "(", ")", "+", "-", "*", "!", "?", ",", "@CM_", "LIST(",
-    "RANGE", "WIDTH", "LENGTH", "RATIO", "LONGEDGE(", "SHORTEDGE(", "PaperSize", "Duplex",
-    "A4", "A5", ">", ">=", "<", "<=", "1", "29", "-5", "1e999", "99999999999", " ", "DEFAULT",
-    "CURRENT", "USER_PAPERSIZE", "SameAsPaperSize", "OutputPaperSize", "NOTALLOW", "MARKED",
-    "DIMOUTNOTALLOW", "NONE", "0", "3", "/"};
+constexpr const char* kPieces[] = {".",
+                                   "#",
+                                   "^",
+                                   "$",
+                                   ":",
+                                   "&",
+                                   "(",
+                                   ")",
+                                   "+",
+                                   "-",
+                                   "*",
+                                   "!",
+                                   "?",
+                                   ",",
+                                   "@CM_",
+                                   "LIST(",
+                                   "RANGE",
+                                   "WIDTH",
+                                   "LENGTH",
+                                   "RATIO",
+                                   "LONGEDGE(",
+                                   "SHORTEDGE(",
+                                   "PaperSize",
+                                   "Duplex",
+                                   "A4",
+                                   "A5",
+                                   ">",
+                                   ">=",
+                                   "<",
+                                   "<=",
+                                   "1",
+                                   "29",
+                                   "-5",
+                                   "1e999",
+                                   "99999999999",
+                                   " ",
+                                   "DEFAULT",
+                                   "CURRENT",
+                                   "USER_PAPERSIZE",
+                                   "SameAsPaperSize",
+                                   "OutputPaperSize",
+                                   "NOTALLOW",
+                                   "MARKED",
+                                   "DIMOUTNOTALLOW",
+                                   "NONE",
+                                   "0",
+                                   "3",
+                                   "/"};
 
 class CstFuzzTest : public ::testing::Test {
  protected:
@@ -94,8 +136,8 @@ TEST_F(CstFuzzTest, RandomAndTruncatedRuleLinesAndTargets) {
       Exercise(rule);
     }
     for (size_t cut = 0; cut <= text.size(); cut += 1 + cut / 4) {
-      std::unique_ptr<CTarget> target(CTarget::Create("PaperSize", text.substr(0, cut), nullptr,
-                                                      &m_overlay));
+      std::unique_ptr<CTarget> target(
+          CTarget::Create("PaperSize", text.substr(0, cut), nullptr, &m_overlay));
       ASSERT_NE(target, nullptr);
       Exercise(*target);
     }
@@ -118,8 +160,13 @@ TEST_F(CstFuzzTest, DeepNestingIsBounded) {
 std::string RandomMacros(std::mt19937& rng, int count) {
   std::uniform_int_distribution<int> macro(0, count - 1), coin(0, 3);
   const char* switches[] = {"PaperSize", "Duplex", "$DimoutNotAllowPolicy", "NoSuch", "$NoSuch"};
-  const char* results[] = {"LIST(A4)", "LIST(A4,A5)", ".!LIST(A5)", "LIST(DEFAULT,CURRENT)",
-                           "^>=WIDTH?(LONGEDGE(PaperSize))", "LIST(E_FAIL)", "#>1"};
+  const char* results[] = {"LIST(A4)",
+                           "LIST(A4,A5)",
+                           ".!LIST(A5)",
+                           "LIST(DEFAULT,CURRENT)",
+                           "^>=WIDTH?(LONGEDGE(PaperSize))",
+                           "LIST(E_FAIL)",
+                           "#>1"};
   std::uniform_int_distribution<size_t> sw(0, std::size(switches) - 1),
       res(0, std::size(results) - 1);
   const auto result = [&]() -> std::string {
@@ -163,8 +210,8 @@ TEST_F(CstFuzzTest, RandomMacroTreesThatCallEachOther) {
       const std::string name = "@CM_" + std::to_string(m);
       std::vector<std::string> list;
       EvaluateConstraintMacro(desc.get(), &m_mgr, name, "OutputPaperSize", list);
-      std::unique_ptr<CTarget> target(CTarget::Create("PaperSize", "!" + name, &access,
-                                                      &m_overlay));
+      std::unique_ptr<CTarget> target(
+          CTarget::Create("PaperSize", "!" + name, &access, &m_overlay));
       Exercise(*target);
       CConstraint rule(&m_overlay, &access);
       rule.LoadText("LIST(PaperSize." + name + ",CHANGE,LIST(Duplex." + name + "))");
@@ -178,8 +225,7 @@ TEST_F(CstFuzzTest, MacroChainsDeeperThanTheLimitDoNotResolve) {
     std::string text;
     for (int i = 0; i < length; ++i) {
       text += "*ConstraintMacro: CM_" + std::to_string(i) + "\n{\n*Return: " +
-              (i + 1 < length ? "@CM_" + std::to_string(i + 1) : std::string("LIST(A4)")) +
-              "\n}\n";
+              (i + 1 < length ? "@CM_" + std::to_string(i + 1) : std::string("LIST(A4)")) + "\n}\n";
     }
     return vnftest::DescriptionOf(text.c_str());
   };

@@ -24,7 +24,8 @@ using csttest::Names;
 /// Messages that record what they are asked and give one answer to every question.
 class RecordingMessage : public CCstMessage_08 {
  public:
-  RecordingMessage(Names& log, bool answer) : CCstMessage_08(nullptr, u"", nullptr), m_log(log), m_answer(answer) {}
+  RecordingMessage(Names& log, bool answer)
+      : CCstMessage_08(nullptr, u"", nullptr), m_log(log), m_answer(answer) {}
   int32_t Show() override {
     m_log.push_back("Show");
     return 1;
@@ -189,11 +190,13 @@ TEST_F(CstHandlerTest, MacrosActionsAndTheOverlay) {
     int32_t kind;
   };
   Setting("Duplex") = "DuplexLongEdge";
-  for (const ActionCase& c : {ActionCase{"JobCopies", "2", 1}, ActionCase{"PaperSize", "A5", 6},
-                              ActionCase{"Watermark", "Draft", 4}, ActionCase{"InputBin", "Tray1", 0},
-                              ActionCase{"SpecifyZoomValue", "300", 2}}) {
+  for (const ActionCase& c :
+       {ActionCase{"JobCopies", "2", 1}, ActionCase{"PaperSize", "A5", 6},
+        ActionCase{"Watermark", "Draft", 4}, ActionCase{"InputBin", "Tray1", 0},
+        ActionCase{"SpecifyZoomValue", "300", 2}}) {
     CWhyCstInfo why;
-    std::unique_ptr<CConstraintAction> action(m_handler->GetConstraintAction(c.feature, c.option, why));
+    std::unique_ptr<CConstraintAction> action(
+        m_handler->GetConstraintAction(c.feature, c.option, why));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->GetKind(), c.kind) << c.feature;
   }
@@ -216,14 +219,15 @@ TEST(CstActions, EachKindGetsItsClass) {
                             {10, "NoSolution"}};
   for (const KindCase& c : cases) {
     std::unique_ptr<CConstraintAction> a(CConstraintAction::Create(c.kind));
-    const char* cls = dynamic_cast<CConstraintAction_Normal*>(a.get())            ? "Normal"
-                      : dynamic_cast<CConstraintAction_SilentChange*>(a.get())    ? "SilentChange"
-                      : dynamic_cast<CConstraintAction_Change*>(a.get())          ? "Change"
-                      : dynamic_cast<CConstraintAction_SelectionChange*>(a.get()) ? "SelectionChange"
-                      : dynamic_cast<CConstraintAction_Selection*>(a.get())       ? "Selection"
-                      : dynamic_cast<CConstraintAction_NotAllow*>(a.get())        ? "NotAllow"
-                      : dynamic_cast<CConstraintAction_NoSolution*>(a.get())      ? "NoSolution"
-                                                                                  : "?";
+    const char* cls = dynamic_cast<CConstraintAction_Normal*>(a.get())         ? "Normal"
+                      : dynamic_cast<CConstraintAction_SilentChange*>(a.get()) ? "SilentChange"
+                      : dynamic_cast<CConstraintAction_Change*>(a.get())       ? "Change"
+                      : dynamic_cast<CConstraintAction_SelectionChange*>(a.get())
+                          ? "SelectionChange"
+                      : dynamic_cast<CConstraintAction_Selection*>(a.get())  ? "Selection"
+                      : dynamic_cast<CConstraintAction_NotAllow*>(a.get())   ? "NotAllow"
+                      : dynamic_cast<CConstraintAction_NoSolution*>(a.get()) ? "NoSolution"
+                                                                             : "?";
     EXPECT_STREQ(cls, c.cls) << c.kind;
     EXPECT_EQ(a->GetKind(), c.kind);
   }
@@ -237,8 +241,8 @@ TEST(CstActions, EachKindGetsItsClass) {
 TEST_F(CstHandlerTest, ADeclinedSelectionChangesNothingAnAcceptedOneAppliesItsChanges) {
   m_creator.answer = false;
   EXPECT_FALSE(Choose("Watermark", "Draft"));
-  EXPECT_EQ(m_creator.log,
-            (Names{"kind 4 CM_WatermarkAsk", "Confirm Watermark=Draft Collate=Off Watermark=Draft"}));
+  EXPECT_EQ(m_creator.log, (Names{"kind 4 CM_WatermarkAsk",
+                                  "Confirm Watermark=Draft Collate=Off Watermark=Draft"}));
   EXPECT_EQ(Current("Watermark"), "None");
   EXPECT_EQ(Current("Collate"), "On");
   m_creator.answer = true;
@@ -266,8 +270,9 @@ TEST_F(CstHandlerTest, ASelectionChangeAsksWithTheConstrainingSettings) {
   Setting("Duplex") = "DuplexShortEdge";
   m_creator.answer = false;
   EXPECT_FALSE(Choose("SpecifyZoomValue", "30"));
-  EXPECT_EQ(m_creator.log, (Names{"kind 3 CM_ZoomAsk", "Ask SpecifyZoomValue=30 Duplex=DuplexShortEdge"
-                                                       " / Collate=Off SpecifyZoomValue=30"}));
+  EXPECT_EQ(m_creator.log, (Names{"kind 3 CM_ZoomAsk",
+                                  "Ask SpecifyZoomValue=30 Duplex=DuplexShortEdge"
+                                  " / Collate=Off SpecifyZoomValue=30"}));
   EXPECT_EQ(Current("SpecifyZoomValue"), "100");
   HideWarnings();  // applied without asking
   EXPECT_TRUE(Choose("SpecifyZoomValue", "30"));
@@ -277,7 +282,8 @@ TEST_F(CstHandlerTest, ASelectionChangeAsksWithTheConstrainingSettings) {
 TEST_F(CstHandlerTest, RefusalsShowTheirMessageAndDisplayStatesNone) {
   Setting("Duplex") = "DuplexLongEdge";
   EXPECT_FALSE(Choose("PaperSize", "A5"));
-  EXPECT_EQ(m_creator.log, (Names{"kind 6 CM_DuplexA5", "Confirm PaperSize=A5 Duplex=DuplexLongEdge"}));
+  EXPECT_EQ(m_creator.log,
+            (Names{"kind 6 CM_DuplexA5", "Confirm PaperSize=A5 Duplex=DuplexLongEdge"}));
   EXPECT_EQ(Current("PaperSize"), "A4");
   m_creator.log.clear();
   std::unique_ptr<CConstraintAction> dim(CConstraintAction::Create(kCstDimOut));
@@ -313,8 +319,8 @@ TEST_F(CstLockTest, LockedSettingsRefuseOtherOptionsWithAWarning) {
     bool survives;
     const char* warning;  ///< null: none
   };
-  for (const LockCase& c : {LockCase{"3", false, "WARNING_113"}, LockCase{"4", false, "WARNING_115"},
-                            LockCase{"5", true, nullptr}}) {
+  for (const LockCase& c : {LockCase{"3", false, "WARNING_113"},
+                            LockCase{"4", false, "WARNING_115"}, LockCase{"5", true, nullptr}}) {
     m_creator.log.clear();
     CFinalSolutionsInfo s;
     EXPECT_EQ(RunConstraintResolution(m_handler.get(), 0, 0, "JobCopies", c.copies, s), c.survives)
@@ -379,27 +385,38 @@ const BinCase kBins[] = {
     {"MailBoxWithAFinisher",
      {{"JobType", "SaveToMailBox"}, {"Finisher", "AFinisher"}, {"OutputMethod", "MailBin10"}},
      "FinisherTray"},
-    {"MailBoxWithBFinisher", {{"JobType", "SaveToMailBox"}, {"Finisher", "BFinisher"}}, "CenterTrayALT"},
+    {"MailBoxWithBFinisher",
+     {{"JobType", "SaveToMailBox"}, {"Finisher", "BFinisher"}},
+     "CenterTrayALT"},
     {"MailBin10", {{"OutputMethod", "MailBin10"}}, "MainBin10"},
-    {"FaceDownInner", {{"OutputMethod", "FaceDown"}, {"Finisher", "None"}, {"InnerOutputTray", "True"}},
+    {"FaceDownInner",
+     {{"OutputMethod", "FaceDown"}, {"Finisher", "None"}, {"InnerOutputTray", "True"}},
      "CenterTrayUpper"},
     {"DFinisherBooklet",
      {{"Finisher", "DFinisher"}, {"PageLayout", "Booklet"}, {"BookletFinishing", "FoldAndStaple"}},
      "BookletTray"},
     {"DFinisherBookletStapled",
-     {{"Finisher", "DFinisher"}, {"PageLayout", "Booklet"}, {"BookletFinishing", "FoldAndStaple"},
-      {"StapleInMenu", "Staple1"}, {"EnableMixSizePrint", "True"}},
+     {{"Finisher", "DFinisher"},
+      {"PageLayout", "Booklet"},
+      {"BookletFinishing", "FoldAndStaple"},
+      {"StapleInMenu", "Staple1"},
+      {"EnableMixSizePrint", "True"}},
      "FinisherTray"},
-    {"DFinisherPerfectBinding", {{"Finisher", "DFinisher"}, {"EnablePerfectBinding", "True"}},
+    {"DFinisherPerfectBinding",
+     {{"Finisher", "DFinisher"}, {"EnablePerfectBinding", "True"}},
      "PerfectBindingTray"},
     {"NoStackerFeatureCountsAsAStacker", {{"Finisher", "None"}}, "HCSTopTray"},
     {"WithoutStacker", {{"Finisher", "None"}, {"Stacker", "False"}}, "CenterTray"},
     {"AFinisherSizeOutOfList",
-     {{"Finisher", "AFinisher"}, {"PDLKind", "PLW"}, {"OutputPaperSize", "SameAsPaperSize"},
+     {{"Finisher", "AFinisher"},
+      {"PDLKind", "PLW"},
+      {"OutputPaperSize", "SameAsPaperSize"},
       {"PaperSize", "A5"}},
      "SideTray"},
     {"AFinisherSizeInList",
-     {{"Finisher", "AFinisher"}, {"PDLKind", "PLW"}, {"OutputPaperSize", "SameAsPaperSize"},
+     {{"Finisher", "AFinisher"},
+      {"PDLKind", "PLW"},
+      {"OutputPaperSize", "SameAsPaperSize"},
       {"PaperSize", "A4"}},
      "FinisherTray"},
     {"AFinisherSizeUnreadable", {{"Finisher", "AFinisher"}, {"PDLKind", "PCL"}}, "FinisherTray"},

@@ -45,7 +45,8 @@ class CstRulesTest : public csttest::CstSampleTest {
   }
   static std::vector<std::string> Settings(const std::vector<CWhyCstInfo::Setting>& list) {
     std::vector<std::string> out;
-    for (const auto& s : list) out.push_back(s.feature + "=" + s.option + " " + std::to_string(s.state));
+    for (const auto& s : list)
+      out.push_back(s.feature + "=" + s.option + " " + std::to_string(s.state));
     return out;
   }
 };
@@ -66,35 +67,99 @@ struct LineCase {
 const LineCase kRuleLines[] = {
     {"OptionTarget", "LIST(PaperSize.A5,DIMOUT,NONE)", "PaperSize", 1, 9, {}, "", "A5"},
     {"FeatureRule", "LIST(Staple,HIDE,NONE,CM_X)", "Staple", 0, 10, {}, "CM_X", nullptr},
-    {"CommaInsideParentheses", "LIST(PaperSize.LIST(A4,A5),NOTALLOW,NONE)", "PaperSize", 1, 6,
-     {}, "", "LIST(A4,A5)"},
+    {"CommaInsideParentheses",
+     "LIST(PaperSize.LIST(A4,A5),NOTALLOW,NONE)",
+     "PaperSize",
+     1,
+     6,
+     {},
+     "",
+     "LIST(A4,A5)"},
     {"SolutionListAndFieldsPastTheFourth",
-     "LIST(Duplex.None,CHANGE,LIST(Duplex.DEFAULT,Staple.None),CM_Y,extra)", "Duplex", 1, 2,
-     {{"Duplex", "None"}, {"Staple", "None"}}, "CM_Y", "None"},
+     "LIST(Duplex.None,CHANGE,LIST(Duplex.DEFAULT,Staple.None),CM_Y,extra)",
+     "Duplex",
+     1,
+     2,
+     {{"Duplex", "None"}, {"Staple", "None"}},
+     "CM_Y",
+     "None"},
     {"TwoFields", "LIST(Collate.On,SELECTION)", "Collate", 1, 4, {}, "", "On"},
     {"OneField", "LIST(Collate)", "Collate", 0, 0, {}, "", nullptr},
     {"EmptyLine", "", "", 0, 0, {}, "", nullptr},
     {"NoParenthesis", "Staple.TopLeft", "Staple", 1, 0, {}, "", "TopLef"},
-    {"UnknownWordIsNormal", "LIST(JobCopies#RANGE(1,10),UNKNOWNWORD,NONE)", "JobCopies", 4, 0, {},
-     "", "RANGE(1,10)"},
+    {"UnknownWordIsNormal",
+     "LIST(JobCopies#RANGE(1,10),UNKNOWNWORD,NONE)",
+     "JobCopies",
+     4,
+     0,
+     {},
+     "",
+     "RANGE(1,10)"},
     {"TextTarget", "LIST(JobPIN$<1,NORMAL,NONE)", "JobPIN", 3, 0, {}, "", "<1"},
-    {"PaperTarget", "LIST(PaperSize^>=WIDTH?(LONGEDGE(PaperSize)),MARKED,NONE)", "PaperSize", 5,
-     5, {}, "", ">=WIDTH?(LONGEDGE(PaperSize))"},
-    {"EventWithCurrent", "LIST(AllProp:OPEN,SILENTCHANGE,Collate.CURRENT)", "AllProp", 6, 1,
-     {{"Collate", "On"}}, "", "OPEN"},
-    {"UnreadableDefaultDropped", "LIST(Collate&On,NORMAL,RecordedBin.DEFAULT)", "Collate", 2, 0,
-     {}, "", "On"},
+    {"PaperTarget",
+     "LIST(PaperSize^>=WIDTH?(LONGEDGE(PaperSize)),MARKED,NONE)",
+     "PaperSize",
+     5,
+     5,
+     {},
+     "",
+     ">=WIDTH?(LONGEDGE(PaperSize))"},
+    {"EventWithCurrent",
+     "LIST(AllProp:OPEN,SILENTCHANGE,Collate.CURRENT)",
+     "AllProp",
+     6,
+     1,
+     {{"Collate", "On"}},
+     "",
+     "OPEN"},
+    {"UnreadableDefaultDropped",
+     "LIST(Collate&On,NORMAL,RecordedBin.DEFAULT)",
+     "Collate",
+     2,
+     0,
+     {},
+     "",
+     "On"},
     {"NotSameAsPaperSize",
      "LIST(OutputPaperSize_NotSameAsPaperSize.LIST(SameAsPaperSize,A4),DIMOUT,NONE)",
-     "OutputPaperSize", 1, 9, {}, "", "LIST(SameAsPaperSize,A4)"},
-    {"LateSolutionKeptAsText", "LIST(Collate.@CM_StapleOnOff,CHECKED,Collate.@CM_StapleOnOff)",
-     "Collate", 1, 8, {{"Collate", "@CM_StapleOnOff"}}, "", "@CM_StapleOnOff"},
-    {"ItemWithoutDot", "LIST(Collate.On,CHANGE,Staple)", "Collate", 1, 2, {{"Staple", "Staple"}},
-     "", "On"},
-    {"EmptyListItemsKept", "LIST(Collate.On,CHANGE,LIST(,Staple.None))", "Collate", 1, 2,
-     {{"", ""}, {"Staple", "None"}}, "", "On"},
+     "OutputPaperSize",
+     1,
+     9,
+     {},
+     "",
+     "LIST(SameAsPaperSize,A4)"},
+    {"LateSolutionKeptAsText",
+     "LIST(Collate.@CM_StapleOnOff,CHECKED,Collate.@CM_StapleOnOff)",
+     "Collate",
+     1,
+     8,
+     {{"Collate", "@CM_StapleOnOff"}},
+     "",
+     "@CM_StapleOnOff"},
+    {"ItemWithoutDot",
+     "LIST(Collate.On,CHANGE,Staple)",
+     "Collate",
+     1,
+     2,
+     {{"Staple", "Staple"}},
+     "",
+     "On"},
+    {"EmptyListItemsKept",
+     "LIST(Collate.On,CHANGE,LIST(,Staple.None))",
+     "Collate",
+     1,
+     2,
+     {{"", ""}, {"Staple", "None"}},
+     "",
+     "On"},
     // Nothing is trimmed: " NOTALLOW" is no action word and " NONE" is an item.
-    {"BlanksStay", "LIST(Collate.On, NOTALLOW, NONE)", "Collate", 1, 0, {{" NONE", " NONE"}}, "",
+    {"BlanksStay",
+     "LIST(Collate.On, NOTALLOW, NONE)",
+     "Collate",
+     1,
+     0,
+     {{" NONE", " NONE"}},
+     "",
      "On"},
 };
 
@@ -127,7 +192,8 @@ TEST_F(CstRulesTest, TheSampleBlocksReadTheirLinesAsWritten) {
   }
   EXPECT_EQ(kinds, (std::vector<int32_t>{1, 1, 0, 1, 1, 4, 3, 5, 6, 2, 1, 1}));
   EXPECT_EQ(actions, (std::vector<int32_t>{9, 0, 10, 9, 4, 0, 0, 5, 1, 0, 8, 0}));
-  EXPECT_EQ(block->GetRules()[3]->GetSolutions(), (Solutions{{"Duplex", "None"}, {"Staple", "None"}}));
+  EXPECT_EQ(block->GetRules()[3]->GetSolutions(),
+            (Solutions{{"Duplex", "None"}, {"Staple", "None"}}));
   // The conditions on A4 and A5 exclude each other: the feature rule never takes effect.
   CCstFeaturesInfo features;
   EXPECT_TRUE(block->CollectFeatures(0, 0, features));
@@ -151,8 +217,9 @@ TEST(CstActionWords, DimoutNotAllowFollowsThePolicy) {
     CCstDMM overlay(&mgr);
     EXPECT_EQ(CstActionOfWord("DIMOUTNOTALLOW", &overlay), c.action) << (c.policy ? c.policy : "-");
   }
-  const char* words[] = {"NORMAL", "SILENTCHANGE", "CHANGE", "SELECTIONCHANGE", "SELECTION",
-                         "MARKED", "NOTALLOW", "SHOW", "CHECKED", "DIMOUT", "HIDE"};
+  const char* words[] = {"NORMAL",    "SILENTCHANGE", "CHANGE",   "SELECTIONCHANGE",
+                         "SELECTION", "MARKED",       "NOTALLOW", "SHOW",
+                         "CHECKED",   "DIMOUT",       "HIDE"};
   for (int32_t i = 0; i < 11; ++i) EXPECT_EQ(CstActionOfWord(words[i], nullptr), i) << words[i];
   EXPECT_EQ(CstActionOfWord("Hide", nullptr), 0);
 }
@@ -226,8 +293,7 @@ TEST_F(CstRulesTest, MissingFeaturesCountAsMetUnreadableOnesFail) {
   EXPECT_EQ(why.GetState(), kCstSilentChange);
   ASSERT_EQ(why.GetSolutions().size(), 1u);
   EXPECT_EQ(why.GetSolutions()[0].feature, "Duplex");
-  EXPECT_EQ(Settings(why.GetConstrainingSettings()),
-            std::vector<std::string>{"PSIZE= 9"});
+  EXPECT_EQ(Settings(why.GetConstrainingSettings()), std::vector<std::string>{"PSIZE= 9"});
   // "SelectedFormName" exists but has no value: its condition fails the block.
   std::string form;
   ASSERT_TRUE(FAILED(m_overlay->GetOptionString("SelectedFormName", form)));
@@ -238,8 +304,7 @@ TEST_F(CstRulesTest, MissingFeaturesCountAsMetUnreadableOnesFail) {
 
 TEST_F(CstRulesTest, TheOutputSizeNeverConstrainsSameAsPaperSize) {
   auto block = Block("OutputSize");
-  EXPECT_EQ(OptionsOf(*block, "OutputPaperSize"),
-            (std::vector<std::string>{"A4 9 ", "A5 9 "}));
+  EXPECT_EQ(OptionsOf(*block, "OutputPaperSize"), (std::vector<std::string>{"A4 9 ", "A5 9 "}));
   const auto& rule = block->GetRules()[0];
   EXPECT_TRUE(rule->IsNotSameAsPaperSize());
   EXPECT_FALSE(rule->IsMatch("OutputPaperSize", "SameAsPaperSize"));

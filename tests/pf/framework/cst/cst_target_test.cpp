@@ -99,7 +99,10 @@ struct MatchCase {
 const MatchCase kMatches[] = {
     {"List", "PaperSize", ".LIST(A4,A5)", {{"A4", true}, {"A5", true}, {"LETTER", false}}},
     {"NegatedList", "PaperSize", ".!LIST(A4,A5)", {{"LETTER", true}, {"A4", false}, {"A5", false}}},
-    {"Range", "JobCopies", "#RANGE(1,10)", {{"1", true}, {"10", true}, {"11", false}, {"0", false}}},
+    {"Range",
+     "JobCopies",
+     "#RANGE(1,10)",
+     {{"1", true}, {"10", true}, {"11", false}, {"0", false}}},
     {"AboveMinusFive", "JobCopies", "#>-5", {{"-4", true}, {"-5", false}}},
     {"NegatedAtMost", "JobCopies", "#!<=2", {{"3", true}, {"2", false}}},
     {"BoundTooLarge", "JobCopies", "#>=1e999", {{"5", false}}},
@@ -108,9 +111,13 @@ const MatchCase kMatches[] = {
     {"TextNeverMatchesAChoice", "JobPIN", "$<1", {{"", false}}},
     {"Union", "PaperSize", ".A4+.LETTER", {{"A4", true}, {"LETTER", true}, {"A5", false}}},
     {"Difference", "PaperSize", ".LIST(A4,A5)-.A5", {{"A4", true}, {"A5", false}}},
-    {"Intersection", "PaperSize", ".LIST(A4,A5)*.LIST(A5,LETTER)",
+    {"Intersection",
+     "PaperSize",
+     ".LIST(A4,A5)*.LIST(A5,LETTER)",
      {{"A5", true}, {"A4", false}, {"LETTER", false}}},
-    {"IntersectionBindsTighter", "PaperSize", ".A4+.LIST(A4,A5)*.A5",
+    {"IntersectionBindsTighter",
+     "PaperSize",
+     ".A4+.LIST(A4,A5)*.A5",
      {{"A4", true}, {"A5", true}, {"LETTER", false}}},
     {"NegatedLogic", "PaperSize", "!(.A4+.A5)", {{"LETTER", true}, {"A4", false}}},
     {"Event", "AllProp", ":OPEN", {{"OPEN", true}, {"CLOSE", false}}},
@@ -186,11 +193,16 @@ struct LengthCase {
 
 TEST(CstTextTarget, TestsTheLengthAndIgnoresTheNegation) {
   const LengthCase cases[] = {
-      {"$<1", u"", true},         {"$<1", u"a", false},     {"$!<1", u"", true},
-      {"$!<1", u"a", false},      {"$>=2", u"ab", true},    {"$>=2", u"a", false},
+      {"$<1", u"", true},
+      {"$<1", u"a", false},
+      {"$!<1", u"", true},
+      {"$!<1", u"a", false},
+      {"$>=2", u"ab", true},
+      {"$>=2", u"a", false},
       {"$>1", u"\u00e9\u00e9", true},  // UTF-16 units
-      {"$<=0", u"", true},        {"$", u"anything", true},  // no operator: always
-      {"$<99999999999", u"", false},                          // too large: no match
+      {"$<=0", u"", true},
+      {"$", u"anything", true},       // no operator: always
+      {"$<99999999999", u"", false},  // too large: no match
   };
   for (const LengthCase& c : cases) {
     std::unique_ptr<CTarget> t(CTarget::Create("JobPIN", c.text, nullptr, nullptr));
@@ -230,15 +242,19 @@ struct PairCase {
 
 const PairCase kPairs[] = {
     // The bound is the current paper's long edge 2970 truncated to 2900.
-    {"WidthAtLeastLongEdge", "^>=WIDTH?(LONGEDGE(PaperSize))",
+    {"WidthAtLeastLongEdge",
+     "^>=WIDTH?(LONGEDGE(PaperSize))",
      {{"Big", true}, {"Near", false}, {"Base", false}, {"Huge", false}}},
-    {"ArithmeticInParentheses", "^>=WIDTH?(LONGEDGE(PaperSize)-10)",
+    {"ArithmeticInParentheses",
+     "^>=WIDTH?(LONGEDGE(PaperSize)-10)",
      {{"Big", true}, {"Near", false}}},
     // A reference left in the text counts as 0 from there: 2900 + 0.
-    {"UnreadableReferenceAfter", "^>=WIDTH?(LONGEDGE(PaperSize)+SHORTEDGE(NoPaper))",
+    {"UnreadableReferenceAfter",
+     "^>=WIDTH?(LONGEDGE(PaperSize)+SHORTEDGE(NoPaper))",
      {{"Big", true}, {"Near", false}}},
     // LONGEDGE is replaced first; the SHORTEDGE left in front stops the sum at 0.
-    {"UnreadableReferenceFirst", "^>=WIDTH?(SHORTEDGE(NoPaper)+LONGEDGE(PaperSize))",
+    {"UnreadableReferenceFirst",
+     "^>=WIDTH?(SHORTEDGE(NoPaper)+LONGEDGE(PaperSize))",
      {{"Base", true}, {"Near", true}}},
     {"BothEdgesBelow", "^<(2500,3000)", {{"Base", true}, {"Near", false}, {"Big", false}}},
     {"Ratio", "^>=RATIO(1.4)", {{"Base", true}, {"Big", true}, {"Near", false}}},

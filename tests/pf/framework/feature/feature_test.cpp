@@ -117,7 +117,8 @@ TEST_F(SampleFeatureTest, ReplacedDefaultDoesNotLock) {
 // --- Option lists and constraint macros ---------------------------------------------------
 
 TEST_F(SampleFeatureTest, MacroKeepsDescriptionOrderAndOnlyItsOptions) {
-  m_manager.options["pfsst_DeviceConfiguration"] = "AFinisher";  // "@CM_Staple": DualLeft, None, Elsewhere
+  // "@CM_Staple" yields DualLeft, None and Elsewhere.
+  m_manager.options["pfsst_DeviceConfiguration"] = "AFinisher";
   auto staple = PlugIn("Staple");
   EXPECT_EQ(Options(*staple), (std::vector<std::string>{"None", "DualLeft"}));
   // No macro "@CM_InputBin": every option stays.

@@ -79,7 +79,7 @@ TEST_F(DerivedOverPaperSizeTest, OutputSizeOffersSameAsTheOutputableSizesAndForm
   EXPECT_EQ(Options("OutputPaperSize"),
             (Names{"SameAsPaperSize", "A4", "LETTER", "A5", Postcard()}));
   Setting("pfsst_DeviceConfiguration") = "CFinisher";  // LETTER cannot be output
-  for (const char* oversized : {"On", "Off"}) {  // whether PaperSize shows oversized paper
+  for (const char* oversized : {"On", "Off"}) {        // whether PaperSize shows oversized paper
     Setting("DisplayOversizedPaper") = oversized;
     EXPECT_EQ(Options("OutputPaperSize"), (Names{"SameAsPaperSize", "A4", "A5", Postcard()}))
         << oversized;

@@ -49,13 +49,13 @@ class OutputPaperSizeTest : public pftest::DerivedPaperTest {
 
 TEST_F(OutputPaperSizeTest, ListsSameAsPaperSizeThenOutputableSizesThenFormsWithinLimits) {
   m_paper.settings["pfsst_DeviceConfiguration"] = "EFinisher";  // A3 cannot be output
-  m_paper.hiddenByPaperSizeMacro = {"LETTER"};  // asked unfiltered: LETTER stays
+  m_paper.hiddenByPaperSizeMacro = {"LETTER"};                  // asked unfiltered: LETTER stays
   EXPECT_EQ(Options(*m_feature), (Names{"SameAsPaperSize", "A4", "LETTER", "QVC_1", "QVL_1"}));
   EXPECT_EQ(m_paper.askedFlags, (std::vector<DWORD>{kStandard | kUnfiltered, kCommon | kLocal}));
 }
 
 TEST_F(OutputPaperSizeTest, OwnMacroFiltersSameAsAndStandardSizesButNotForms) {
-  m_paper.settings["pfsst_DeviceConfiguration"] = "AFinisher";  // "@CM_OutputPaperSize" yields LETTER
+  m_paper.settings["pfsst_DeviceConfiguration"] = "AFinisher";  // the macro yields LETTER
   EXPECT_EQ(Options(*m_feature), (Names{"LETTER", "QVC_1", "QVL_1"}));
   m_paper.settings["pfsst_DeviceConfiguration"] = "BFinisher";  // ... SameAsPaperSize, A3
   EXPECT_EQ(Options(*m_feature), (Names{"SameAsPaperSize", "A3", "QVC_1", "QVL_1"}));
@@ -101,7 +101,7 @@ TEST_P(OutputPaperSizeDefaultTest, DefaultsToSameAsPaperSizeWhenTheMacroYieldsIt
 
 const DefaultCase kDefaults[] = {
     {"Yielded", u"49", "FFinisher", "SameAsPaperSize"},  // A4, SameAsPaperSize
-    {"NotYieldedUs", u"1", "GFinisher", "Letter"},        // A4
+    {"NotYieldedUs", u"1", "GFinisher", "Letter"},       // A4
     {"NoMacroGermany", u"49", nullptr, "A4"},
     {"NoMacroMexico", u"52", nullptr, "Letter"},
 };

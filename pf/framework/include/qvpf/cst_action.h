@@ -98,6 +98,11 @@ class CConstraintAction {
   /// anyway, and with \p message the warning. \returns false.
   bool Refuse(IDeviceModelMgr* manager, CFinalSolutionsInfo& solutions, CCstMessageCreator* creator,
               bool message);
+  /// The resolution of the choice into \p solutions; when it is refused, Refuse with the
+  /// warning and false.
+  bool ResolveOrRefuse(const char* feature, const char* option, IDeviceModelMgr* manager,
+                       ICstHandler* handler, CCstMessageCreator* creator,
+                       CFinalSolutionsInfo& solutions);
   static CCstMessage::Settings AsSettings(const std::vector<CFinalSolutionsInfo::Change>& changes);
 
   int32_t m_kind;

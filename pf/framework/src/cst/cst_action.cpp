@@ -57,6 +57,14 @@ bool CConstraintAction::Refuse(IDeviceModelMgr* manager, CFinalSolutionsInfo& so
   return false;
 }
 
+bool CConstraintAction::ResolveOrRefuse(const char* feature, const char* option,
+                                        IDeviceModelMgr* manager, ICstHandler* handler,
+                                        CCstMessageCreator* creator,
+                                        CFinalSolutionsInfo& solutions) {
+  if (RunConstraintResolution(handler, 0, 0, feature, option, solutions)) return true;
+  return Refuse(manager, solutions, creator, true);
+}
+
 bool CConstraintAction::ApplySilently(const char* feature, const char* option,
                                       IDeviceModelMgr* manager, ICstHandler* handler) {
   CFinalSolutionsInfo solutions;
@@ -68,8 +76,7 @@ bool CConstraintAction::ApplySilently(const char* feature, const char* option,
 bool CConstraintAction::Apply(const char* feature, const char* option, IDeviceModelMgr* manager,
                               CWhyCstInfo&, ICstHandler* handler, CCstMessageCreator* creator) {
   CFinalSolutionsInfo solutions;
-  if (!RunConstraintResolution(handler, 0, 0, feature, option, solutions))
-    return Refuse(manager, solutions, creator, true);
+  if (!ResolveOrRefuse(feature, option, manager, handler, creator, solutions)) return false;
   return ApplySolutions(manager, solutions.GetList());
 }
 
@@ -89,8 +96,7 @@ bool CConstraintAction_Change::Apply(const char* feature, const char* option,
                                      IDeviceModelMgr* manager, CWhyCstInfo& why,
                                      ICstHandler* handler, CCstMessageCreator* creator) {
   CFinalSolutionsInfo solutions;
-  if (!RunConstraintResolution(handler, 0, 0, feature, option, solutions))
-    return Refuse(manager, solutions, creator, true);
+  if (!ResolveOrRefuse(feature, option, manager, handler, creator, solutions)) return false;
   if (creator != nullptr && IsWarningDisplayShown(manager)) {
     std::unique_ptr<CCstMessage> box(creator->CreateMessage(m_kind, why.GetMessageId()));
     if (box != nullptr) box->ConfirmConstraint(feature, option, AsSettings(solutions.GetList()));
@@ -102,8 +108,7 @@ bool CConstraintAction_Selection::Apply(const char* feature, const char* option,
                                         IDeviceModelMgr* manager, CWhyCstInfo& why,
                                         ICstHandler* handler, CCstMessageCreator* creator) {
   CFinalSolutionsInfo solutions;
-  if (!RunConstraintResolution(handler, 0, 0, feature, option, solutions))
-    return Refuse(manager, solutions, creator, true);
+  if (!ResolveOrRefuse(feature, option, manager, handler, creator, solutions)) return false;
   if (creator != nullptr) {
     std::unique_ptr<CCstMessage> box(creator->CreateMessage(m_kind, why.GetMessageId()));
     if (box != nullptr && !box->ConfirmConstraint(feature, option, AsSettings(solutions.GetList())))
@@ -117,8 +122,7 @@ bool CConstraintAction_SelectionChange::Apply(const char* feature, const char* o
                                               ICstHandler* handler, CCstMessageCreator* creator) {
   CFinalSolutionsInfo solutions;
   // A failed resolution is refused like that of the other changing kinds.
-  if (!RunConstraintResolution(handler, 0, 0, feature, option, solutions))
-    return Refuse(manager, solutions, creator, true);
+  if (!ResolveOrRefuse(feature, option, manager, handler, creator, solutions)) return false;
   if (creator != nullptr && IsWarningDisplayShown(manager)) {
     std::unique_ptr<CCstMessage> box(creator->CreateMessage(m_kind, why.GetMessageId()));
     auto* question = dynamic_cast<CCstMessage_08*>(box.get());

@@ -341,6 +341,21 @@ TEST_F(CstLockTest, LockedSettingsRefuseOtherOptionsWithAWarning) {
   EXPECT_TRUE(turn.Contains("MarginShiftPosition", "Left"));
 }
 
+TEST_F(CstLockTest, SeveralPagesASheetKeepTheLockedImageOrder) {
+  CFinalSolutionsInfo s;
+  EXPECT_TRUE(RunConstraintResolution(m_handler.get(), 0, 0, "MultipleUp", "2", s));
+  EXPECT_EQ(Changes(s), (Names{"Collate=Off", "MultipleUp=2"}));
+  EXPECT_FALSE(s.GetWarning());
+  EXPECT_TRUE(m_handler->GetCstDMM()->GetTentativeMap().empty());
+  // The same change for another choice is refused.
+  CFinalSolutionsInfo other;
+  EXPECT_TRUE(m_handler->GetFinalSolutions(0, 0, "MultipleUp", "2", other));
+  other.GetList().clear();
+  other.SetSolution("ImageOrder", "RightToLeft");
+  EXPECT_FALSE(RecheckLockedSettings(m_handler.get(), 0, 0, "Collate", other));
+  EXPECT_TRUE(other.GetWarning());
+}
+
 TEST_F(CstLockTest, ARefusedPaperSizeProposesASubstituteWhenTheCurrentOneIsNotViable) {
   CFinalSolutionsInfo kept;
   EXPECT_FALSE(RunConstraintResolution(m_handler.get(), 0, 0, "PaperSize", "LETTER", kept));

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace cst_dmm_test {
 
 using namespace Qvpf;
 
@@ -89,4 +89,4 @@ TEST_F(CstDmmTest, QuestionsGoToTheManager) {
   EXPECT_TRUE(collector.GetMap().empty());
 }
 
-}  // namespace
+}  // namespace cst_dmm_test

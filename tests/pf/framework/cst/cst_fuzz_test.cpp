@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cst_fuzz_test {
 
 using namespace Qvpf;
 
@@ -241,4 +241,4 @@ TEST_F(CstFuzzTest, MacroChainsDeeperThanTheLimitDoNotResolve) {
   EXPECT_TRUE(EvaluateConstraintMacro(shallow.get(), &m_mgr, "@CM_0", "", list));
 }
 
-}  // namespace
+}  // namespace cst_fuzz_test

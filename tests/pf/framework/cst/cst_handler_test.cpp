@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cst_handler_test {
 
 using namespace Qvpf;
 using csttest::Names;
@@ -469,4 +469,4 @@ TEST_F(CstHandlerTest, AnUnchangedBinGivesNoChange) {
   EXPECT_EQ(Changes(finisher), Names{"OutputBin=FinisherTray"});
 }
 
-}  // namespace
+}  // namespace cst_handler_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace cst_rules_test {
 
 using namespace Qvpf;
 using csttest::Names;
@@ -349,4 +349,4 @@ TEST_F(CstRulesTest, ACollectorTracesTheSwitchesOfFiringMacroRules) {
   EXPECT_FALSE(block->GetRules()[0]->AddTracedSettings(traced, 0, 0));
 }
 
-}  // namespace
+}  // namespace cst_rules_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cst_target_test {
 
 using namespace Qvpf;
 using csttest::Names;
@@ -384,4 +384,4 @@ TEST_F(CstTargetSampleTest, TheDeviceModelsMacrosFollowTheDeviceConfiguration) {
   EXPECT_EQ(staple, (Names{"None", "DualLeft"}));
 }
 
-}  // namespace
+}  // namespace cst_target_test

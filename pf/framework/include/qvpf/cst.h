@@ -2,9 +2,8 @@
 // A constraint handler answers, for one device-model manager, which features and options
 // the description's constraint rules ("*ConstraintsArray:", "*ForcedConstraintsArray:")
 // constrain, what a tentative choice triggers and which changes it leads to. The rule
-// engine is plugged in behind IConstraintEngine: CCstHandler::Create, CCstHandler_OutputBin
-// and EvaluateConstraintMacro ask the installed engine, and without one no handler can be
-// made and no macro is known.
+// engine is in cst_rules.h and cst_target.h, the handlers in cst_handler.h and the
+// actions of a choice in cst_action.h.
 //
 // States are action kinds: 0 NORMAL, 1 SILENTCHANGE, 2 CHANGE, 3 SELECTIONCHANGE,
 // 4 SELECTION, 5 MARKED, 6 NOTALLOW, 7 SHOW, 8 CHECKED, 9 DIMOUT, 10 HIDE.
@@ -19,6 +18,7 @@
 
 namespace Qvpf {
 
+class CCstDMM;
 class CDeviceDescription_PlugIn;
 class IDeviceModelMgr;
 class CConstraintAction;
@@ -119,6 +119,7 @@ class CFinalSolutionsInfo {
   virtual bool Contains(const std::string& feature, const std::string& option) const;
   /// Replaces the feature's change, or appends one.
   virtual void SetSolution(const std::string& feature, const std::string& option);
+  /// Removes the changes; the flags stay.
   virtual void Clear();
   virtual void SetWarning(bool warning) { m_warning = warning; }
   virtual bool GetWarning() const { return m_warning; }
@@ -165,79 +166,17 @@ class ICstHandler {
   virtual CConstraintAction* GetConstraintAction(const char* feature, const char* option,
                                                  CWhyCstInfo& why) = 0;
   /// The tentative-value overlay over the manager.
-  virtual IDeviceModelMgr* GetCstDMM() = 0;
+  virtual CCstDMM* GetCstDMM() = 0;
   /// False for NOTALLOW, DIMOUT and HIDE.
   virtual bool IsSelectable(int32_t state) {
     return state != kCstNotAllow && state != kCstDimOut && state != kCstHide;
   }
 };
 
-/// The rule engine behind the handlers and macros.
-class IConstraintEngine {
- public:
-  virtual ~IConstraintEngine() = default;
-  /// A handler of \p manager with the description's rule blocks loaded; null when none
-  /// can be made. The caller owns it.
-  virtual ICstHandler* CreateHandler(CDeviceDescription_PlugIn* description,
-                                     IDeviceModelMgr* manager) = 0;
-  /// Appends the output-bin change the finisher and bin rules require for the current
-  /// settings; nothing when the current bin stays valid.
-  virtual bool OutputBinSolutions(ICstHandler* handler, IDeviceModelMgr* manager,
-                                  CFinalSolutionsInfo& solutions) = 0;
-  /// Evaluates the macro (feature name, macro name) against the current settings,
-  /// appending the options it yields. \returns false, \p options untouched, when the name
-  /// denotes no "*ConstraintMacro:" of the description.
-  virtual bool EvaluateMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
-                             const std::string& macro, const std::string& feature,
-                             std::vector<std::string>& options) = 0;
-};
-
-/// Installs \p engine (not owned) for the whole process; null removes it.
-void SetConstraintEngine(IConstraintEngine* engine);
-IConstraintEngine* GetConstraintEngine();
-
-/// The constraint handler of the description's rule engine.
-class CCstHandler {
- public:
-  /// A new handler of \p manager over \p description; null when it cannot be made. The
-  /// caller deletes it through its virtual destructor.
-  static ICstHandler* Create(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager);
-};
-
-/// The output-bin override handler: its GetFinalSolutions ignores the choice and appends
-/// the output-bin change the current settings require. Every other question goes to the
-/// wrapped handler.
-class CCstHandler_OutputBin : public ICstHandler {
- public:
-  /// Neither is owned.
-  CCstHandler_OutputBin(ICstHandler* handler, IDeviceModelMgr* manager);
-  ~CCstHandler_OutputBin() override = default;
-
-  bool GetConstrainedFeatures(UINT_PTR a, DWORD b, CCstFeaturesInfo& info) override;
-  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
-                             CCstOptionsInfo& info) override;
-  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
-                   bool refresh) override;
-  bool CheckOptionCollecting(UINT_PTR a, DWORD b, const char* feature, const char* option,
-                             CWhyCstInfo& why) override;
-  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
-                         CFinalSolutionsInfo& solutions) override;
-  void UpdateConstrainedFeatures(UINT_PTR a = 0, DWORD b = 0, DWORD c = 0) override;
-  int32_t GetFeatureState(const char* feature) override;
-  bool EvaluateMacro(const char* macro, const char* feature,
-                     std::vector<std::string>& options) override;
-  CConstraintAction* GetConstraintAction(const char* feature, const char* option,
-                                         CWhyCstInfo& why) override;
-  IDeviceModelMgr* GetCstDMM() override;
-
- private:
-  ICstHandler* m_handler;
-  IDeviceModelMgr* m_manager;
-};
-
 /// Evaluates the constraint macro \p macro ("@CM_..."), for \p feature or an empty text,
-/// against the current settings of \p manager and appends the option names it yields.
-/// \returns false, \p options untouched, when the name does not denote a macro.
+/// against the current settings of \p manager, over a description access and an overlay
+/// of its own, and appends the option names it yields. \returns false, \p options
+/// untouched, when the text is no macro or the macro does not resolve.
 bool EvaluateConstraintMacro(CDeviceDescription_PlugIn* description, IDeviceModelMgr* manager,
                              const std::string& macro, const std::string& feature,
                              std::vector<std::string>& options);

@@ -105,10 +105,6 @@ void CFinalSolutionsInfo::SetSolution(const std::string& feature, const std::str
   }
 }
 
-void CFinalSolutionsInfo::Clear() {
-  m_changes.clear();
-  m_warning = false;
-  m_installableOption = false;
-}
+void CFinalSolutionsInfo::Clear() { m_changes.clear(); }
 
 }  // namespace Qvpf

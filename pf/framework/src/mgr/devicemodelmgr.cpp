@@ -6,6 +6,7 @@
 #include "qvpf/codepage.h"
 #include "qvpf/corekind.h"
 #include "qvpf/cst.h"
+#include "qvpf/cst_handler.h"
 #include "qvpf/customize.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodel.h"

@@ -1,14 +1,8 @@
-// tests/pf/framework/cst/cst_info_test.cpp - constraint result records and the engine seam
+// tests/pf/framework/cst/cst_info_test.cpp - constraint result records
 
 #include "qvpf/cst.h"
 
-#include "support/fake_devicemodelmgr.h"
-#include "support/scripted_cst.h"
-#include "vnf/sample_desc.h"
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace cst_info_test {
 
@@ -32,6 +26,33 @@ TEST(CstInfo, FeatureMergeKeepsDisplayStatesAndAppendsNewNames) {
   EXPECT_EQ(list[2].feature, "Punch");
 }
 
+struct MergeCase {
+  int32_t existing;
+  int32_t forced;
+  int32_t expected;
+};
+
+TEST(CstInfo, AForcedStateReplacesAnOrdinaryOneButNeverLowersADisplayState) {
+  const MergeCase cases[] = {{9, 1, 9}, {9, 10, 10}, {3, 1, 1}, {6, 5, 6}, {5, 6, 6}, {10, 9, 9}};
+  for (const MergeCase& c : cases) {
+    CCstFeaturesInfo ordinary, forced;
+    ordinary.AddFeature("F", c.existing);
+    forced.AddFeature("F", c.forced);
+    ordinary.Merge(forced);
+    EXPECT_EQ(ordinary.GetList()[0].state, c.expected) << c.existing << " " << c.forced;
+    CCstOptionsInfo options, forcedOptions;
+    options.AddOption("O", c.existing, "ordinary");
+    forcedOptions.AddOption("O", c.forced, "forced");
+    options.Merge(forcedOptions);
+    EXPECT_EQ(options.GetList()[0].state, c.expected);
+    EXPECT_EQ(options.GetList()[0].messageId, c.expected == c.forced ? "forced" : "ordinary");
+  }
+  CCstFeaturesInfo f;
+  f.AddFeature("F", 9);
+  f.AddFeature("F", 4);
+  EXPECT_EQ(f.GetList()[0].state, 9);
+}
+
 TEST(CstInfo, OptionsTakeAHigherStateWithItsMessage) {
   CCstOptionsInfo info;
   info.AddOption("A3", kCstMarked, "@CM_one");
@@ -48,12 +69,19 @@ TEST(CstInfo, FinalSolutionsHoldOneChangePerFeature) {
   s.SetSolution("Staple", "Off");
   s.SetSolution("Duplex", "DuplexLongEdge");
   ASSERT_EQ(s.GetList().size(), 2u);
+  EXPECT_EQ(s.GetList()[0].feature, "Duplex");  // in the first entry's place
   EXPECT_TRUE(s.Contains("Duplex", "DuplexLongEdge"));
   EXPECT_FALSE(s.Contains("Duplex", "None"));
+  // Clearing removes the changes only: a warning raised for a locked setting survives the
+  // substitute paper size that replaces the changes.
   s.SetWarning(true);
+  s.SetInstallableOption(true);
+  s.applyAnyway = true;
   s.Clear();
   EXPECT_TRUE(s.GetList().empty());
-  EXPECT_FALSE(s.GetWarning());
+  EXPECT_TRUE(s.GetWarning());
+  EXPECT_TRUE(s.GetInstallableOption());
+  EXPECT_TRUE(s.applyAnyway);
 }
 
 TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
@@ -66,37 +94,6 @@ TEST(CstInfo, WhyKeepsTheFirstSettingOfAFeature) {
   why.Reset();
   EXPECT_EQ(why.GetState(), 0);
   EXPECT_TRUE(why.GetConstrainingSettings().empty());
-}
-
-class CstEngineSeam : public vnftest::SampleDescriptionTest {};
-
-TEST_F(CstEngineSeam, WithoutAnEngineNoHandlerAndNoMacro) {
-  pftest::FakeDeviceModelMgr manager;
-  EXPECT_EQ(CCstHandler::Create(&Desc(), &manager), nullptr);
-  std::vector<std::string> options = {"kept"};
-  EXPECT_FALSE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
-  EXPECT_EQ(options, std::vector<std::string>{"kept"});
-  CFinalSolutionsInfo bin;
-  CCstHandler_OutputBin outputBin(nullptr, &manager);
-  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "", "", bin));
-  EXPECT_TRUE(bin.GetList().empty());
-}
-
-TEST_F(CstEngineSeam, TheInstalledEngineAnswers) {
-  pftest::ScriptedConstraintEngine engine;
-  engine.macros["@CM_InputBin"] = {"Tray1", "Tray2"};
-  engine.outputBin = {{"OutputBin", "Tray"}};
-  pftest::FakeDeviceModelMgr manager;
-  std::unique_ptr<ICstHandler> handler(CCstHandler::Create(&Desc(), &manager));
-  ASSERT_NE(handler, nullptr);
-  std::vector<std::string> options = {"first"};
-  EXPECT_TRUE(EvaluateConstraintMacro(&Desc(), &manager, "@CM_InputBin", "", options));
-  EXPECT_EQ(options, (std::vector<std::string>{"first", "Tray1", "Tray2"}));
-  CFinalSolutionsInfo bin;
-  CCstHandler_OutputBin outputBin(handler.get(), &manager);
-  EXPECT_TRUE(outputBin.GetFinalSolutions(0, 0, "ignored", "ignored", bin));
-  ASSERT_EQ(bin.GetList().size(), 1u);
-  EXPECT_EQ(bin.GetList()[0].feature, "OutputBin");
 }
 
 }  // namespace cst_info_test

@@ -9,7 +9,6 @@
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/forms.h"
 #include "papersize/sample_papersize.h"
-#include "support/scripted_cst.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/spooler.h"
@@ -121,7 +120,6 @@ class SampleDdmTest : public ::testing::Test {
   IUnknown* m_helper = nullptr;
   IPrintCoreHelperUni* m_coreHelper = nullptr;
   std::vector<uint8_t> m_devmode;
-  pftest::ScriptedConstraintEngine m_engine;
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_desc;
   std::unique_ptr<DdmManager> m_mgr;
 };

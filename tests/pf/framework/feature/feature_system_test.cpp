@@ -3,7 +3,6 @@
 #include "qvpf/feature.h"
 
 #include "feature/sample_features.h"
-#include "support/scripted_cst.h"
 #include "host/module.h"
 #include "host/system.h"
 #include "win/error.h"
@@ -89,9 +88,9 @@ TEST_F(SampleFeatureTest, CPUTypeFailsWithoutKernel32) {
 }
 
 TEST_F(SampleFeatureTest, SystemFeaturesListTheirOptionsThroughTheirMacros) {
-  pftest::ScriptedConstraintEngine engine;
-  engine.macros["@CM_OSType"] = {"Windows10OrLater", "WindowsXP"};
-  engine.macros["@CM_PluginType"] = {"UniDrv"};  // never applied
+  // "@CM_OSType" yields Windows10OrLater and WindowsXP; "@CM_PluginType" (UniDrv) is
+  // never applied.
+  m_manager.options["pfsst_DeviceConfiguration"] = "AFinisher";
   Qvpf::CFeature_OSType os(&m_manager, &m_container);
   EXPECT_EQ(Options(os), (std::vector<std::string>{"WindowsXP", "Windows10OrLater"}));
   Qvpf::CFeature_CPUType cpu(&m_manager, &m_container);

@@ -3,7 +3,6 @@
 #include "qvpf/feature.h"
 
 #include "feature/sample_features.h"
-#include "support/scripted_cst.h"
 #include "win/error.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +117,8 @@ TEST_F(SampleFeatureTest, ReplacedDefaultDoesNotLock) {
 // --- Option lists and constraint macros ---------------------------------------------------
 
 TEST_F(SampleFeatureTest, MacroKeepsDescriptionOrderAndOnlyItsOptions) {
-  pftest::ScriptedConstraintEngine engine;
-  engine.macros["@CM_Staple"] = {"DualLeft", "None", "Elsewhere"};
+  // "@CM_Staple" yields DualLeft, None and Elsewhere.
+  m_manager.options["pfsst_DeviceConfiguration"] = "AFinisher";
   auto staple = PlugIn("Staple");
   EXPECT_EQ(Options(*staple), (std::vector<std::string>{"None", "DualLeft"}));
   // No macro "@CM_InputBin": every option stays.
@@ -128,8 +127,7 @@ TEST_F(SampleFeatureTest, MacroKeepsDescriptionOrderAndOnlyItsOptions) {
 }
 
 TEST_F(SampleFeatureTest, FilterOptionsByMacroRemovesOnlyWhatTheMacroLacks) {
-  pftest::ScriptedConstraintEngine engine;
-  engine.macros["@CM_PaperSize_LONGX"] = {"A5", "A4"};
+  m_manager.options["pfsst_DeviceConfiguration"] = "AFinisher";  // "@CM_PaperSize_LONGX": A5, A4
   auto paper = PlugIn("PaperSize");
   std::vector<const char*> names = {"A4", "LETTER", "A5"};
   ASSERT_EQ(paper->FilterOptionsByMacro("PaperSize_LONGX", &names), S_OK);

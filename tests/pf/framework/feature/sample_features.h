@@ -16,18 +16,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace pftest {
 
-/// The manager features are built for: the driver-customised switch and the description.
+/// The manager features are built for: the driver-customised switch, the description and
+/// the current options that the description's macros read.
 class SampleFeatureMgr : public FakeDeviceModelMgr {
  public:
   bool customized = true;
   Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+  std::map<std::string, std::string> options;
   bool IsDriverCustomized() override { return customized; }
+  HRESULT GetOptionString(const std::string& feature, std::string& value) override {
+    const auto it = options.find(feature);
+    if (it == options.end()) return FakeDeviceModelMgr::GetOptionString(feature, value);
+    value = it->second;
+    return S_OK;
+  }
   Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return description; }
 };
 

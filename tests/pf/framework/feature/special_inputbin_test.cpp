@@ -3,7 +3,6 @@
 #include "qvpf/feature_special.h"
 
 #include "feature/special_features.h"
-#include "support/scripted_cst.h"
 
 #include "host/printcore.h"
 
@@ -13,8 +12,6 @@ namespace special_inputbin_test {
 
 using Qvpf::CFeature_DefaultSource;
 using Qvpf::CFeature_InputBin;
-
-constexpr char kHcfMacro[] = "@CM_InputBin_CannotSelectWhen_HCFTray";
 
 class InputBinPostScriptTest : public pftest::SpecialFeatureTest {
  protected:
@@ -31,8 +28,6 @@ class InputBinPostScriptTest : public pftest::SpecialFeatureTest {
     if (FAILED(m_helper->GetOption(devmode, size, "InputSlot", &option))) return "(failed)";
     return option;
   }
-
-  pftest::ScriptedConstraintEngine m_engine;
 };
 
 TEST_F(InputBinPostScriptTest, ChangingTheBinSetsItsSlot) {
@@ -53,7 +48,7 @@ TEST_F(InputBinPostScriptTest, ReadFollowsASlotChangedInTheCore) {
 }
 
 TEST_F(InputBinPostScriptTest, RefusedBinLetsTheSlotFollowTheBin) {
-  m_engine.macros[kHcfMacro] = {"Tray1"};
+  m_descModel->values["pfsst_DeviceConfiguration"] = "HCFTray";  // the macro refuses Tray1
   auto bin = Make<CFeature_InputBin>("InputBin");
   SetCoreSlot("Tray1");
   EXPECT_EQ(Read(*bin), "Auto");
@@ -83,7 +78,7 @@ TEST_F(InputBinPostScriptTest, DevmodeWriteAndRepairWorkOnTheGivenDevmode) {
   EXPECT_EQ(CoreSlot(devmode, size), "Tray2");
 
   // With the slot's bin refused the DEVMODE's slot follows the bin instead.
-  m_engine.macros[kHcfMacro] = {"Tray1"};
+  m_descModel->values["pfsst_DeviceConfiguration"] = "HCFTray";
   SetCoreSlot("Tray1", devmode, size);
   ASSERT_EQ(bin->GetOptionInDevmode(devmode, size, &option), S_OK);
   EXPECT_STREQ(option, "Tray2");

@@ -2,9 +2,9 @@
 
 #include "qvpf/datamgr.h"
 
+#include "qvpf/cst_handler.h"
 #include "qvpf/layouthandler_if.h"
 #include "support/fake_devicemodelmgr.h"
-#include "support/scripted_cst.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 
@@ -51,7 +51,6 @@ class DataMgrTest : public vnftest::SampleDescriptionTest {
     m_data.SetDeviceModelMgr(&m_manager);
     m_data.SetCstHandler(m_handler.get());
   }
-  pftest::ScriptedConstraintEngine m_engine;
   Manager m_manager;
   std::unique_ptr<ICstHandler> m_handler;
   CDataMgr m_data;
@@ -71,7 +70,6 @@ TEST_F(DataMgrTest, OptionsGoToTheManagerAndFailuresEmptyTheOutput) {
 }
 
 TEST_F(DataMgrTest, AMacroPictureBecomesTheMacrosFirstOption) {
-  m_engine.macros["@CM_StaplePicture"] = {"staple_on.bmp", "staple_off.bmp"};
   std::vector<std::string> values;
   ASSERT_EQ(m_data.GetFeatureKeywordValue("Staple", "*Bitmap:", values), S_OK);
   EXPECT_EQ(values, (std::vector<std::string>{"tq7140res.dll", "staple_on.bmp"}));
@@ -85,11 +83,13 @@ TEST_F(DataMgrTest, AMacroPictureBecomesTheMacrosFirstOption) {
 }
 
 TEST_F(DataMgrTest, AConstraintPassFillsTheSolutions) {
-  m_engine.solutions["Printing:START"] = {{"Duplex", "None"}};
+  // The sample's start rule: its condition on the device configuration, which this
+  // manager does not list, counts as met; Duplex already is long-edge.
   CFinalSolutionsInfo s;
   EXPECT_EQ(m_data.RunConstraintPass(0, 0, "Printing", "START", s), S_OK);
-  ASSERT_EQ(s.GetList().size(), 1u);
-  EXPECT_EQ(s.GetList()[0].option, "None");
+  std::vector<std::string> changes;
+  for (const auto& c : s.GetList()) changes.push_back(c.feature + "=" + c.option);
+  EXPECT_EQ(changes, (std::vector<std::string>{"PagePerSheet=2", "Printing=START"}));
 }
 
 }  // namespace datamgr_test

@@ -7,7 +7,6 @@
 #include "qvpf/corekind.h"
 #include "qvpf/cst.h"
 #include "qvpf/feature.h"
-#include "support/scripted_cst.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/spooler.h"
@@ -75,7 +74,6 @@ class ManagerTest : public vnftest::SampleDescriptionTest,
     return SUCCEEDED(m_mgr.GetOptionString(feature, option)) ? option : "<none>";
   }
 
-  pftest::ScriptedConstraintEngine m_engine;
   HANDLE m_printer = nullptr;
   std::unique_ptr<CDeviceDescription_PlugIn_bin> m_desc;
   IUnknown* m_helper = nullptr;
@@ -178,7 +176,6 @@ TEST_P(ManagerTest, HasOptionGivesThePositionOrTheCount) {
 }
 
 TEST_P(ManagerTest, KeywordAnswersInParts) {
-  m_engine.macros["@CM_WatermarkPage"] = {"PG_Watermark2", "PG_Watermark1"};
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   Strings v;
   ASSERT_EQ(m_mgr.GetFeatureKeywordValue("Watermark", "*Bitmap:", v), S_OK);
@@ -305,13 +302,18 @@ TEST_P(ManagerTest, LoadsResetTheirFeatures) {
 }
 
 TEST_P(ManagerTest, PrepareJobSettingsAppliesTheStartSolutions) {
-  m_engine.outputBin = {{"InputBin", "Tray2"}};
-  // A description feature and a core-only PostScript feature named without its "%".
-  m_engine.solutions["Printing:START"] = {{"Duplex", "DuplexLongEdge"}, {"PagePerSheet", "2"}};
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
   ASSERT_TRUE(m_mgr.PrepareJobSettings());
-  EXPECT_EQ(m_mgr.Description()->loaded, std::vector<int32_t>{4});
-  EXPECT_EQ(Option("InputBin"), "Tray2");
+  EXPECT_EQ(Option("OutputBin"), "CenterTray");  // nothing fitted: the bin stays
+  EXPECT_EQ(Option("Duplex"), "None");
+  // The sample's rules: the mail bin's output method goes to its bin, and with the
+  // high-capacity feeder jobs start long-edge duplex, two pages a sheet - a description
+  // feature and a core-only PostScript feature named without its "%".
+  m_mgr.Description()->options["OutputMethod"] = "MailBin10";
+  m_mgr.Description()->options["pfsst_DeviceConfiguration"] = "HCFTray";
+  ASSERT_TRUE(m_mgr.PrepareJobSettings());
+  EXPECT_EQ(m_mgr.Description()->loaded, (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(Option("OutputBin"), "MainBin10");
   // The held feature is set under its own name under both cores.
   EXPECT_EQ(Option("Duplex"), "DuplexLongEdge");
   EXPECT_EQ(Option("%PagePerSheet"), PostScript() ? "2" : "<none>");
@@ -319,32 +321,25 @@ TEST_P(ManagerTest, PrepareJobSettingsAppliesTheStartSolutions) {
 
 TEST_P(ManagerTest, PrepareJobSettingsRefuses) {
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
-  m_engine.solutions["Printing:START"] = {{"Duplex", "DuplexLongEdge"}};
+  m_mgr.Description()->options["OutputMethod"] = "MailBin10";
+  m_mgr.Description()->options["pfsst_DeviceConfiguration"] = "HCFTray";
   m_mgr.veto = 1;
   EXPECT_FALSE(m_mgr.PrepareJobSettings());
-  m_mgr.veto = 0;
-  m_engine.outputBin = {{"InputBin", "Tray2"}, {"Collate", "Off"}};
-  EXPECT_FALSE(m_mgr.PrepareJobSettings());
-  EXPECT_EQ(Option("InputBin"), "Auto");
+  EXPECT_EQ(Option("OutputBin"), "CenterTray");
   EXPECT_EQ(Option("Duplex"), "None");
 }
 
-TEST_P(ManagerTest, NoConstraintHandlerMeansNoJobAndEverythingSelectable) {
-  m_engine.canCreate = false;
-  ASSERT_EQ(m_mgr.Initialize(true), S_OK);
-  EXPECT_FALSE(m_mgr.PrepareJobSettings());
-  EXPECT_FALSE(m_mgr.UpdateConstrainedFeatures());
-  EXPECT_TRUE(m_mgr.IsFeatureSelectable("Duplex"));
-}
-
 TEST_P(ManagerTest, DimmedAndHiddenFeaturesAreNotSelectable) {
-  m_engine.states = {{"Duplex", kCstDimOut}, {"Collate", kCstHide}, {"InputBin", kCstChecked}};
   ASSERT_EQ(m_mgr.Initialize(true), S_OK);
+  EXPECT_TRUE(m_mgr.IsFeatureSelectable("Duplex"));
+  // The sample's feature rules while collation is off: Duplex dimmed, Staple hidden,
+  // InputBin checked.
+  m_mgr.Description()->options["Collate"] = "Off";
+  EXPECT_TRUE(m_mgr.IsFeatureSelectable("Duplex")) << "states of the last refresh";
+  ASSERT_TRUE(m_mgr.UpdateConstrainedFeatures());
   EXPECT_FALSE(m_mgr.IsFeatureSelectable("Duplex"));
-  EXPECT_FALSE(m_mgr.IsFeatureSelectable("Collate"));
+  EXPECT_FALSE(m_mgr.IsFeatureSelectable("Staple"));
   EXPECT_TRUE(m_mgr.IsFeatureSelectable("InputBin"));
-  EXPECT_EQ(m_engine.created, 1);
-  EXPECT_EQ(m_engine.refreshed, 1);
 }
 
 }  // namespace devicemodelmgr_test

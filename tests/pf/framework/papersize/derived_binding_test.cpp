@@ -20,7 +20,7 @@ TEST_F(PerfectBindingSizeTest, BodyOffersThePaperSizesItsMacroKeepsSpecifySizeIn
   auto body = Make<CFeature_PaperSize_PerfectBinding>("BodyPaperSize");
   EXPECT_EQ(Options(*body),
             (Names{"A4", "LETTER", "A3", "QVC_1", "QVC_2", "QVL_1", "SpecifySize"}));
-  m_engine.macros["@CM_BodyPaperSize"] = {"SpecifySize", "A3"};
+  m_paper.settings["pfsst_DeviceConfiguration"] = "DFinisher";  // the macro: SpecifySize, A3
   EXPECT_EQ(Options(*body), (Names{"A3", "SpecifySize"}));
   EXPECT_EQ(m_paper.askedFlags, (std::vector<DWORD>{0x0F, 0x0F}));
   m_paper.listFails = true;

@@ -78,10 +78,10 @@ TEST_F(DerivedOverPaperSizeTest, OutputSizeOffersSameAsTheOutputableSizesAndForm
   // The postcard's length is the shortest allowed: a form at a limit is offered.
   EXPECT_EQ(Options("OutputPaperSize"),
             (Names{"SameAsPaperSize", "A4", "LETTER", "A5", Postcard()}));
-  m_engine.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"A5"};
-  for (const char* oversized : {"On", "Off"}) {  // whether PaperSize shows oversized paper
+  Setting("pfsst_DeviceConfiguration") = "CFinisher";  // LETTER cannot be output
+  for (const char* oversized : {"On", "Off"}) {        // whether PaperSize shows oversized paper
     Setting("DisplayOversizedPaper") = oversized;
-    EXPECT_EQ(Options("OutputPaperSize"), (Names{"SameAsPaperSize", "A4", "LETTER", Postcard()}))
+    EXPECT_EQ(Options("OutputPaperSize"), (Names{"SameAsPaperSize", "A4", "A5", Postcard()}))
         << oversized;
   }
   EXPECT_EQ(Keyword("OutputPaperSize", "SameAsPaperSize", "PaperDimension"),

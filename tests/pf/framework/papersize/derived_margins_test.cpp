@@ -40,8 +40,8 @@ class MarginsPaperSizeTest : public pftest::DerivedPaperTest {
 };
 
 TEST_F(MarginsPaperSizeTest, ListsFilteredStandardSizesThenCommonFormsWithinLimitsThenNotDefined) {
-  m_paper.hiddenByPaperSizeMacro = {"A3"};  // asked unfiltered: A3 stays
-  m_engine.macros["@CM_MarginsEntry3_PaperSize"] = {"A4", "A3", "QVC_2"};
+  m_paper.hiddenByPaperSizeMacro = {"A3"};                      // asked unfiltered: A3 stays
+  m_paper.settings["pfsst_DeviceConfiguration"] = "DFinisher";  // the macro yields A4, A3, QVC_2
   EXPECT_EQ(Options(*m_feature), (Names{"A4", "A3", "QVC_1", "NotDefined"}));
   EXPECT_EQ(m_paper.askedFlags, (std::vector<DWORD>{kStandard | kUnfiltered, kCommon}));
 }

@@ -48,16 +48,16 @@ class OutputPaperSizeTest : public pftest::DerivedPaperTest {
 };
 
 TEST_F(OutputPaperSizeTest, ListsSameAsPaperSizeThenOutputableSizesThenFormsWithinLimits) {
-  m_engine.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"A3"};
-  m_paper.hiddenByPaperSizeMacro = {"LETTER"};  // asked unfiltered: LETTER stays
+  m_paper.settings["pfsst_DeviceConfiguration"] = "EFinisher";  // A3 cannot be output
+  m_paper.hiddenByPaperSizeMacro = {"LETTER"};                  // asked unfiltered: LETTER stays
   EXPECT_EQ(Options(*m_feature), (Names{"SameAsPaperSize", "A4", "LETTER", "QVC_1", "QVL_1"}));
   EXPECT_EQ(m_paper.askedFlags, (std::vector<DWORD>{kStandard | kUnfiltered, kCommon | kLocal}));
 }
 
 TEST_F(OutputPaperSizeTest, OwnMacroFiltersSameAsAndStandardSizesButNotForms) {
-  m_engine.macros["@CM_OutputPaperSize"] = {"LETTER"};
+  m_paper.settings["pfsst_DeviceConfiguration"] = "AFinisher";  // the macro yields LETTER
   EXPECT_EQ(Options(*m_feature), (Names{"LETTER", "QVC_1", "QVL_1"}));
-  m_engine.macros["@CM_OutputPaperSize"] = {"SameAsPaperSize", "A3"};
+  m_paper.settings["pfsst_DeviceConfiguration"] = "BFinisher";  // ... SameAsPaperSize, A3
   EXPECT_EQ(Options(*m_feature), (Names{"SameAsPaperSize", "A3", "QVC_1", "QVL_1"}));
 }
 
@@ -85,8 +85,7 @@ TEST_F(OutputPaperSizeTest, ListedNamesOutliveTheNextPaperSizeRequest) {
 struct DefaultCase {
   const char* name;
   const char16_t* country;
-  bool macro;
-  std::vector<std::string> yields;
+  const char* configuration;  ///< null: the macro yields nothing
   const char* expected;
 };
 
@@ -95,15 +94,16 @@ class OutputPaperSizeDefaultTest : public OutputPaperSizeTest,
 
 TEST_P(OutputPaperSizeDefaultTest, DefaultsToSameAsPaperSizeWhenTheMacroYieldsIt) {
   host::setLocaleInfo(LOCALE_ICOUNTRY, GetParam().country);
-  if (GetParam().macro) m_engine.macros["@CM_OutputPaperSize"] = GetParam().yields;
+  if (GetParam().configuration != nullptr)
+    m_paper.settings["pfsst_DeviceConfiguration"] = GetParam().configuration;
   EXPECT_EQ(DefaultOption(*m_feature), GetParam().expected);
 }
 
 const DefaultCase kDefaults[] = {
-    {"Yielded", u"49", true, {"A4", "SameAsPaperSize"}, "SameAsPaperSize"},
-    {"NotYieldedUs", u"1", true, {"A4"}, "Letter"},
-    {"NoMacroGermany", u"49", false, {}, "A4"},
-    {"NoMacroMexico", u"52", false, {}, "Letter"},
+    {"Yielded", u"49", "FFinisher", "SameAsPaperSize"},  // A4, SameAsPaperSize
+    {"NotYieldedUs", u"1", "GFinisher", "Letter"},       // A4
+    {"NoMacroGermany", u"49", nullptr, "A4"},
+    {"NoMacroMexico", u"52", nullptr, "Letter"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, OutputPaperSizeDefaultTest, ::testing::ValuesIn(kDefaults),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -10,7 +10,6 @@
 #include "qvpf/feature.h"
 #include "qvpf/papersize_derived.h"
 #include "feature/sample_features.h"
-#include "support/scripted_cst.h"
 
 #include "host/system.h"
 #include "win/system.h"
@@ -225,7 +224,7 @@ class PaperSizeStandInMgr : public SampleFeatureMgr {
 };
 
 /// The sample printer's description features, built over the "PaperSize" stand-in, with
-/// a scripted constraint engine and a few papers (micrometres) within custom-page limits
+/// a few papers (micrometres) within custom-page limits
 /// of 90000..300000 by 148000..450000.
 class DerivedPaperTest : public SampleFeatureTest {
  protected:
@@ -311,7 +310,6 @@ class DerivedPaperTest : public SampleFeatureTest {
   }
   using Names = std::vector<std::string>;
 
-  ScriptedConstraintEngine m_engine;
   PaperSizeStandInMgr m_paper;
 };
 

@@ -33,8 +33,8 @@ TYPED_TEST_SUITE(PreviewPaperSizeTest, Previews);
 TYPED_TEST(PreviewPaperSizeTest, OffersEveryPaperButTheLongOnesAndSpecifySize) {
   auto preview = this->MakePreview();
   this->m_paper.hiddenByPaperSizeMacro = {"LETTER"};  // the "@CM_PaperSize" filter applies
-  this->m_engine.macros["@CM_PaperSize_LONGX"] = {"QVC_2"};
-  this->m_engine.macros[std::string("@CM_") + preview->GetName()] = {"A4"};  // not applied
+  // "@CM_PaperSize_LONGX" yields QVC_2; the preview's own macro (A4) is not applied.
+  this->m_paper.settings["pfsst_DeviceConfiguration"] = "DFinisher";
   EXPECT_EQ(this->Options(*preview), (std::vector<std::string>{"A4", "A3", "QVC_1", "QVL_1"}));
   EXPECT_EQ(this->m_paper.askedFlags, (std::vector<DWORD>{0x0F}));
 }

@@ -360,7 +360,7 @@ TEST_F(PaperSizeTest, FormIndexByNumberThenByNameLaterFormsFirst) {
 // --- option lists ----------------------------------------------------------------------
 
 TEST_F(PaperSizeFormsTest, OptionListsBySelection) {
-  m_engine.macros["@CM_PaperSize"] = {"A4", "A5"};
+  Setting("pfsst_DeviceConfiguration") = "BFinisher";  // "@CM_PaperSize" keeps A4 and A5
   TablePaperSize* feature = m_feature.get();
   struct Case {
     DWORD flags;
@@ -390,12 +390,12 @@ TEST_F(PaperSizeFormsTest, OptionListsBySelection) {
 TEST_F(PaperSizeTest, OversizedStandardSizesAreLeftOut) {
   auto feature = PaperSize<TablePaperSize>();
   Setting("DisplayOversizedPaper") = "Off";
-  m_engine.macros["@CM_PaperSize_Fixed_CannotOutput"] = {"LETTER"};
+  Setting("pfsst_DeviceConfiguration") = "CFinisher";  // LETTER cannot be output
   EXPECT_EQ(Options(*feature, kPaperSelectFixed), (Strings{"A4", "A5"}));
   Setting("DisplayOversizedPaper") = "On";
   EXPECT_EQ(Options(*feature, kPaperSelectFixed), (Strings{"A4", "LETTER", "A5"}));
   // A macro that cannot be evaluated leaves out every standard size, but not the forms.
-  m_engine.macros.erase("@CM_PaperSize_Fixed_CannotOutput");
+  Setting("pfsst_DeviceConfiguration") = "Standard";
   Setting("DisplayOversizedPaper") = "Off";
   Setting("DevmodeEmulation") = "Off";
   EXPECT_EQ(Options(*feature, kPaperSelectFixed | kPaperSelectCommon),

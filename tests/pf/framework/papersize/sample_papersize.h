@@ -1,16 +1,14 @@
 // tests/pf/framework/papersize/sample_papersize.h - paper-size features over the sample
 // A reset host with the sample printer on one core, its public DEVMODE and core helper,
-// a scripted constraint engine and a manager over a stand-in description model that keeps
-// values in memory, initialised. PaperSize<T>() makes
-// a paper-size feature of class T over the description's "PaperSize" beside the manager's
-// own features.
+// and a manager over a stand-in description model that keeps values in memory,
+// initialised. PaperSize<T>() makes a paper-size feature of class T over the
+// description's "PaperSize" beside the manager's own features.
 #pragma once
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/forms.h"
 #include "mgr/standin_models.h"
-#include "support/scripted_cst.h"
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/spooler.h"
@@ -21,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +59,11 @@ class PaperContainer : public Qvpf::CDeviceModelContainer {
 class PaperManager : public Qvpf::CDeviceModelMgr {
  public:
   PaperManager() : CDeviceModelMgr(std::make_unique<PaperContainer>()) {}
+  /// Set: answers whether the driver is customised in place of the description.
+  std::optional<bool> customized;
+  bool IsDriverCustomized() override {
+    return customized.has_value() ? *customized : CDeviceModelMgr::IsDriverCustomized();
+  }
   PaperDescriptionModel* Description() {
     return static_cast<PaperDescriptionModel*>(GetDeviceModels()->GetModel(Qvpf::kModelKeyPlugIn));
   }
@@ -124,8 +128,6 @@ class SamplePaperSizeTest : public ::testing::Test {
   IUnknown* m_helper = nullptr;
   IPrintCoreHelper* m_coreHelper = nullptr;
   std::vector<uint8_t> m_devmode;
-  /// Macros the tests script; installed before the manager is made.
-  ScriptedConstraintEngine m_engine;
   PaperManager m_mgr;
 };
 

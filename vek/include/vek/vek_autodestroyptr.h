@@ -1,0 +1,44 @@
+// vek/include/vek/vek_autodestroyptr.h - an owning pointer to a VEK_Utility object
+// Holds one object in manager memory and destroys it (VEK_Utility::destroy) when reset or
+// destroyed itself. Copying hands the object over, so the pointer can live in a VEK_Vector,
+// whose growth copies its elements.
+#pragma once
+
+namespace vek {
+
+template <class T>
+class VEK_AutoDestroyPtr {
+ public:
+  VEK_AutoDestroyPtr() = default;
+  explicit VEK_AutoDestroyPtr(T* object) : m_object(object) {}
+  /// Takes \p other's object; \p other is left empty.
+  VEK_AutoDestroyPtr(const VEK_AutoDestroyPtr& other) : m_object(other.release()) {}
+  VEK_AutoDestroyPtr& operator=(const VEK_AutoDestroyPtr& other) {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  ~VEK_AutoDestroyPtr() { reset(); }
+
+  T* get() const { return m_object; }
+  T* operator->() const { return m_object; }
+  T& operator*() const { return *m_object; }
+  explicit operator bool() const { return m_object != nullptr; }
+
+  /// Gives the object up without destroying it.
+  T* release() const {
+    T* object = m_object;
+    m_object = nullptr;
+    return object;
+  }
+  /// Destroys the object held and keeps \p object instead.
+  void reset(T* object = nullptr) {
+    if (m_object == object) return;
+    if (m_object != nullptr) m_object->destroy();
+    m_object = object;
+  }
+
+ private:
+  mutable T* m_object = nullptr;
+};
+
+}  // namespace vek

@@ -1,10 +1,21 @@
-// vek/include/vek/vek_autodestroyptr.h - an owning pointer to a VEK_Utility object
-// Holds one object in manager memory and destroys it (VEK_Utility::destroy) when reset or
-// destroyed itself. Copying hands the object over, so the pointer can live in a VEK_Vector,
-// whose growth copies its elements.
+// vek/include/vek/vek_autodestroyptr.h - ownership helpers for objects in manager memory
+// VEK_AutoDestroyPtr holds one VEK_Utility object and destroys it (VEK_Utility::destroy) when
+// reset or destroyed itself; copying hands the object over, so the pointer can live in a
+// VEK_Vector, whose growth copies its elements. vek_end_held ends a reader or ring buffer
+// that an engine holds.
 #pragma once
 
 namespace vek {
+
+/// Ends \p object (a VEK_Object held by an engine) when there is one and forgets it.
+/// \returns true when nothing was held or the end succeeded.
+template <class T>
+bool vek_end_held(T*& object) {
+  if (object == nullptr) return true;
+  const bool ok = object->end();
+  object = nullptr;
+  return ok;
+}
 
 template <class T>
 class VEK_AutoDestroyPtr {

@@ -25,11 +25,8 @@ test::Image pictureImage(const Picture& rows) {
   return im;
 }
 
-Picture filtered8(const Picture& rows, unsigned int min_count, uint32_t* code = nullptr) {
-  test::Result r = test::runChain(pictureImage(rows), [&](VEK_Manager& m, VEK_Engine* up) {
-    return VEK_NoiseReductionFilter8Neighbors(&m).engine(up, min_count);
-  });
-  if (code != nullptr) *code = r.code;
+/// The 1-bit output of a run as a picture.
+Picture picture(const test::Result& r) {
   Picture out(r.height, std::string(r.width, '.'));
   const uint64_t line = (r.width + 7) / 8;
   for (uint64_t y = 0; y < r.height; ++y) {
@@ -40,19 +37,20 @@ Picture filtered8(const Picture& rows, unsigned int min_count, uint32_t* code = 
   return out;
 }
 
+Picture filtered8(const Picture& rows, unsigned int min_count, uint32_t* code = nullptr) {
+  test::Result r = test::runChain(pictureImage(rows), [&](VEK_Manager& m, VEK_Engine* up) {
+    return VEK_NoiseReductionFilter8Neighbors(&m).engine(up, min_count);
+  });
+  if (code != nullptr) *code = r.code;
+  return picture(r);
+}
+
 Picture filteredMxN(const Picture& rows, unsigned int m, unsigned int n) {
   test::Result r = test::runChain(pictureImage(rows), [&](VEK_Manager& manager, VEK_Engine* up) {
     return VEK_NoiseReductionMxN(&manager).engine(up, m, n);
   });
   EXPECT_EQ(r.code, 0u);
-  Picture out(r.height, std::string(r.width, '.'));
-  const uint64_t line = (r.width + 7) / 8;
-  for (uint64_t y = 0; y < r.height; ++y) {
-    for (uint64_t x = 0; x < r.width; ++x) {
-      if (test::pixelAt(r.data, line, x, y)) out[y][x] = '#';
-    }
-  }
-  return out;
+  return picture(r);
 }
 
 TEST(NoiseReduction8Test, MinCountTwoClearsLonePixelKeepsPair) {

@@ -1,6 +1,7 @@
 // vek/src/qvextension/binarizethreshold/vek_binarizethreshold.cpp - labelled runs back to a
 // 1-bit run-length image by a threshold on the label
 #include "qvextension/binarizethreshold/vek_binarizethresholdengine.h"
+#include "vek/vek_autodestroyptr.h"
 
 namespace vek {
 
@@ -77,9 +78,7 @@ bool VEK_BinarizeThresholdQVRLENEngine::execute() {
 }
 
 bool VEK_BinarizeThresholdQVRLENEngine::finish() {
-  bool ok = true;
-  if (m_reader != nullptr) ok = m_reader->end();
-  m_reader = nullptr;
+  const bool ok = vek_end_held(m_reader);
   return VEK_ProcessEngine::finish() && ok;
 }
 

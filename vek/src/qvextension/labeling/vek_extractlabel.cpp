@@ -75,9 +75,7 @@ bool VEK_ModifyLabelQVRLENEngine::execute() {
 bool VEK_ModifyLabelQVRLENEngine::finish() {
   if (m_table != nullptr) m_manager->free(m_table);
   m_table = nullptr;
-  bool ok = true;
-  if (m_reader != nullptr) ok = m_reader->end();
-  m_reader = nullptr;
+  const bool ok = vek_end_held(m_reader);
   return VEK_ProcessEngine::finish() && ok;
 }
 

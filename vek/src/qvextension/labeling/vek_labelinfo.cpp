@@ -106,9 +106,7 @@ bool VEK_AnalyzeLabelInfoQVRLENEngine::execute() {
 }
 
 bool VEK_AnalyzeLabelInfoQVRLENEngine::finish() {
-  bool ok = true;
-  if (m_reader != nullptr) ok = m_reader->end();
-  m_reader = nullptr;
+  const bool ok = vek_end_held(m_reader);
   return VEK_AnalyzeEngine::finish() && ok;
 }
 

@@ -174,9 +174,7 @@ bool VEK_LabelingQVRLENEngine::execute() {
 }
 
 bool VEK_LabelingQVRLENEngine::finish() {
-  bool ok = true;
-  if (m_reader != nullptr) ok = m_reader->end();
-  m_reader = nullptr;
+  const bool ok = vek_end_held(m_reader);
   m_lines.clear();
   return VEK_ProcessEngine::finish() && ok;
 }

@@ -1,6 +1,7 @@
 // vek/src/qvextension/noisereduction/vek_noisereduction8neighbors.cpp - the 3 x 3 neighbour
 // count filter
 #include "vek/vek_convert1bit.h"
+#include "vek/vek_autodestroyptr.h"
 #include "vek/vek_noisereduction.h"
 
 namespace vek {
@@ -70,9 +71,7 @@ bool VEK_NoiseReductionFilterNeighborsCoreEngine::execute() {
 }
 
 bool VEK_NoiseReductionFilterNeighborsCoreEngine::finish() {
-  bool ok = true;
-  if (m_ring != nullptr) ok = m_ring->end();
-  m_ring = nullptr;
+  const bool ok = vek_end_held(m_ring);
   return VEK_ProcessEngine::finish() && ok;
 }
 

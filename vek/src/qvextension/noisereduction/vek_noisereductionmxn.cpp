@@ -6,6 +6,7 @@
 // both sides in every row of the frame, so where rows 0 and L are clear over the run too, the
 // pixels of the band inside it are whole specks and are cleared.
 #include "vek/vek_branch.h"
+#include "vek/vek_autodestroyptr.h"
 #include "vek/vek_noisereduction.h"
 #include "vek/vek_qvrlerun.h"
 
@@ -159,9 +160,7 @@ bool VEK_NoiseReductionMxNEngine::execute() {
 }
 
 bool VEK_NoiseReductionMxNEngine::finish() {
-  bool ok = true;
-  if (m_ring != nullptr) ok = m_ring->end();
-  m_ring = nullptr;
+  const bool ok = vek_end_held(m_ring);
   if (m_encoder != nullptr) {
     m_encoder->~QVRLEEncoder();
     m_manager->free(m_encoder);

@@ -1,6 +1,7 @@
 // vek/src/core/expandfilter/source/vek_expandfilter.cpp - the expand operator and engine, and
 // the base both morphology engines share
 #include "core/expandfilter/source/vek_morphologyengine.h"
+#include "vek/vek_autodestroyptr.h"
 
 #include <cstring>
 
@@ -44,9 +45,7 @@ bool VEK_MorphologyEngineBase::initiate_common(const VEK_Header* header, VEK_Src
 }
 
 bool VEK_MorphologyEngineBase::finish() {
-  bool ok = true;
-  if (m_ring != nullptr) ok = m_ring->end();
-  m_ring = nullptr;
+  const bool ok = vek_end_held(m_ring);
   return VEK_ProcessEngine::finish() && ok;
 }
 

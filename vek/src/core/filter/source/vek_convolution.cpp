@@ -4,6 +4,7 @@
 // products in 64 bits in both builds, so a 16-bit image and a large kernel cannot overflow
 // the sum.
 #include "core/filter/source/vek_convolution8xnbitsengine_templ.h"
+#include "vek/vek_autodestroyptr.h"
 
 namespace vek {
 
@@ -160,9 +161,7 @@ bool VEK_Convolution8xNbitsEngine<K, P>::execute() {
 
 template <class K, class P>
 bool VEK_Convolution8xNbitsEngine<K, P>::finish() {
-  bool ok = true;
-  if (m_ring != nullptr) ok = m_ring->end();
-  m_ring = nullptr;
+  const bool ok = vek_end_held(m_ring);
   if (m_rows != nullptr) m_manager->free(m_rows);
   m_rows = nullptr;
   return VEK_ProcessEngine::finish() && ok;

@@ -90,7 +90,8 @@ VEK_Engine* VEK_CropAndRotate::engine(VEK_Engine* upstream, const Param& param,
   VEK_Engine* end =
       VEK_Crop(m_manager).engine(upstream, param.region.left, param.region.top, w, hh);
   if (end == nullptr) return nullptr;
-  uint64_t left = 0, top = 0;
+  // Without a turn the output region is the whole crop, at (0, 0).
+  const uint64_t left = job.output.left, top = job.output.top;
   if (std::fabs(job.angle) > kCropEpsilon) {
     VEK_RotateNN nearest(m_manager);
     VEK_Rotate* rotator = &nearest;
@@ -99,8 +100,6 @@ VEK_Engine* VEK_CropAndRotate::engine(VEK_Engine* upstream, const Param& param,
     }
     end = rotator->engine(end, job.angle, param.fill, true, false);
     if (end == nullptr) return nullptr;
-    left = job.output.left;
-    top = job.output.top;
     end = VEK_Crop(m_manager).engine(end, left, top, job.output.right - left + 1,
                                      job.output.bottom - top + 1);
     if (end == nullptr) return nullptr;

@@ -12,7 +12,7 @@
 #include "support/vek_test_samples.h"
 
 namespace vek {
-namespace {
+namespace affine_test {
 
 /// Runs \p in through VEK_AffineNN with matrix rows \p m (2 x 3, last row 0 0 1).
 template <class T = unsigned int>
@@ -284,5 +284,5 @@ TEST(AffineRandomTest, SamplesOnlyInsideTheSource) {
   EXPECT_GT(built, 250);
 }
 
-}  // namespace
+}  // namespace affine_test
 }  // namespace vek

@@ -10,7 +10,7 @@
 #include "vek/vek_filter.h"
 
 namespace vek {
-namespace {
+namespace convolution_test {
 
 struct Arith {
   const char* name;
@@ -161,5 +161,5 @@ TEST(KernelTest, AssignCopiesAttributesAndTable) {
   EXPECT_FALSE(f.is_valid());
 }
 
-}  // namespace
+}  // namespace convolution_test
 }  // namespace vek

@@ -19,7 +19,7 @@
 #include "vek/vek_filter.h"
 
 namespace vek {
-namespace {
+namespace filter_tools_test {
 
 const test::PnmFormat kPgm{"Pgm", 8, 1, "P5"};
 
@@ -134,5 +134,5 @@ TEST_F(MorphConvTest, ShrinkEqualsErodeOffTheBorder) {
   }
 }
 
-}  // namespace
+}  // namespace filter_tools_test
 }  // namespace vek

@@ -8,7 +8,7 @@
 #include "vek/vek_filter.h"
 
 namespace vek {
-namespace {
+namespace morphology_test {
 
 using Picture = std::vector<std::string>;  // '#' is 255, '.' is 0
 
@@ -98,5 +98,5 @@ TEST(MorphologyTest, RefusesOtherLayoutsAndThinWindows) {
   }
 }
 
-}  // namespace
+}  // namespace morphology_test
 }  // namespace vek

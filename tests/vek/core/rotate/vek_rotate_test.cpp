@@ -17,7 +17,7 @@
 #include "support/vek_test_pnm.h"
 
 namespace vek {
-namespace {
+namespace rotate_test {
 
 class RotateTest : public test::EngineTest {
  protected:
@@ -142,5 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Tools, RotateNetpbmTest,
                                   std::get<1>(i.param).name;
                          });
 
-}  // namespace
+}  // namespace rotate_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include "vek/vek_branch.h"
 
 namespace vek {
-namespace {
+namespace cropandrotate_test {
 
 VEK_CropAndRotate::Param param(uint64_t w, uint64_t h, uint64_t p, uint64_t q) {
   VEK_CropAndRotate::Param r;
@@ -185,5 +185,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"SixteenBits", 16, param(20, 20, 5, 5), 0x81000000u}),
     [](const auto& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace cropandrotate_test
 }  // namespace vek

@@ -12,7 +12,7 @@
 #include "vek/vek_labeling.h"
 
 namespace vek {
-namespace {
+namespace labeling_fuzz_test {
 
 struct Stream {
   uint64_t width, height;
@@ -109,5 +109,5 @@ INSTANTIATE_TEST_SUITE_P(Engines, LabelFuzzTest,
                                            Target::kThreshold),
                          [](const auto& i) { return targetName(i.param); });
 
-}  // namespace
+}  // namespace labeling_fuzz_test
 }  // namespace vek

@@ -18,7 +18,7 @@
 #include "vek/vek_labeling.h"
 
 namespace vek {
-namespace {
+namespace labeling_magick_test {
 
 struct Component {
   uint64_t id, left, top, width, height, area;
@@ -137,5 +137,5 @@ INSTANTIATE_TEST_SUITE_P(Images, LabelingMagickTest, ::testing::Range(0, 5), [](
   return i.param < 4 ? "Random" + std::to_string(i.param) : std::string("Structured");
 });
 
-}  // namespace
+}  // namespace labeling_magick_test
 }  // namespace vek

@@ -11,7 +11,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace labeling_test {
 
 using test::LabelLines;
 using test::LabelRun;
@@ -242,5 +242,5 @@ TEST_F(LabelingTest, LabelOutsideTheVectorFailsWithAStatus) {
   manager.memory_manager().never_fail();
 }
 
-}  // namespace
+}  // namespace labeling_test
 }  // namespace vek

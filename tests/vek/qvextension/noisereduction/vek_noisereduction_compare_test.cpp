@@ -12,7 +12,7 @@
 #include "vek/vek_noisereduction.h"
 
 namespace vek {
-namespace {
+namespace noisereduction_compare_test {
 
 /// A random 1-bit image with about one pixel in \p sparseness set (padding bits clear).
 test::Image sparseImage(uint64_t w, uint64_t h, unsigned sparseness, unsigned seed) {
@@ -143,5 +143,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MxNPropertyTest,
                            return std::to_string(i.param.m) + "x" + std::to_string(i.param.n);
                          });
 
-}  // namespace
+}  // namespace noisereduction_compare_test
 }  // namespace vek

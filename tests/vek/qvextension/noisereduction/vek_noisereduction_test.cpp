@@ -12,7 +12,7 @@
 #include "support/vek_test_lines.h"
 
 namespace vek {
-namespace {
+namespace noisereduction_test {
 
 using Picture = std::vector<std::string>;
 
@@ -179,5 +179,5 @@ TEST(NoiseReductionMxNErrorTest, RefusesWhatIsNotOneBitAndZeroSizes) {
   manager.terminate(status);
 }
 
-}  // namespace
+}  // namespace noisereduction_test
 }  // namespace vek

@@ -16,12 +16,12 @@ namespace {
 
 constexpr const char* kAffineInitiate = "VEK_AffineEngine::initiate()";
 constexpr const char* kAffineFile = "vek_affineengine";
-constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr double kAffineEpsilon = 2.220446049250313e-16;
 constexpr double kLargestSide = 4294967296.0;  // 2^32
 
 /// Whether fill value \p v is a sample of \p bits of the signedness of T.
 template <class T>
-bool representable(T v, uint16_t bits) {
+bool fillRepresentable(T v, uint16_t bits) {
   const int64_t s = static_cast<int64_t>(v);
   if (bits == 1) return s == 0 || s == 1;
   if (bits != 8 && bits != 16) return false;
@@ -33,11 +33,11 @@ bool representable(T v, uint16_t bits) {
   }
 }
 
-struct Point {
+struct AffinePoint {
   double x, y;
 };
 
-Point apply(const VEK_Matrix<double>& m, double x, double y) {
+AffinePoint affineApply(const VEK_Matrix<double>& m, double x, double y) {
   return {m(0, 0) * x + m(0, 1) * y + m(0, 2), m(1, 0) * x + m(1, 1) * y + m(1, 2)};
 }
 
@@ -82,7 +82,7 @@ bool VEK_AffineEngine::initiate_affine(const VEK_Header* header, VEK_SrcBuffer* 
   const VEK_Vector<T>& fill = data.fill_values;
   if (!fill.empty()) {
     bool ok = fill.size() >= channels;
-    for (uint16_t c = 0; ok && c < channels; ++c) ok = representable(fill[c], m_bits);
+    for (uint16_t c = 0; ok && c < channels; ++c) ok = fillRepresentable(fill[c], m_bits);
     if (!ok) {
       m_manager->report(kStatusArgument, kAffineInitiate, kAffineFile, 150);
       return false;
@@ -98,10 +98,10 @@ bool VEK_AffineEngine::initiate_affine(const VEK_Header* header, VEK_SrcBuffer* 
   }
   if (data.fit != 0) {
     const double w = static_cast<double>(m_in_width - 1), h = static_cast<double>(m_in_height - 1);
-    const Point corners[4] = {apply(matrix, 0, 0), apply(matrix, w, 0), apply(matrix, 0, h),
-                              apply(matrix, w, h)};
+    const AffinePoint corners[4] = {affineApply(matrix, 0, 0), affineApply(matrix, w, 0), affineApply(matrix, 0, h),
+                              affineApply(matrix, w, h)};
     double min_x = corners[0].x, max_x = corners[0].x, min_y = corners[0].y, max_y = corners[0].y;
-    for (const Point& p : corners) {
+    for (const AffinePoint& p : corners) {
       min_x = std::min(min_x, p.x);
       max_x = std::max(max_x, p.x);
       min_y = std::min(min_y, p.y);
@@ -176,8 +176,8 @@ bool VEK_AffineEngine::initiate_affine(const VEK_Header* header, VEK_SrcBuffer* 
     m_manager->report(kStatusArgument, kAffineInitiate, kAffineFile, 235);
     return false;
   }
-  const Point p0 = apply(inverse, 0, 0), px = apply(inverse, 1, 0), py = apply(inverse, 0, 1);
-  const Point p1 = apply(inverse, static_cast<double>(m_header.width - 1), 0);
+  const AffinePoint p0 = affineApply(inverse, 0, 0), px = affineApply(inverse, 1, 0), py = affineApply(inverse, 0, 1);
+  const AffinePoint p1 = affineApply(inverse, static_cast<double>(m_header.width - 1), 0);
   m_x0 = p0.x;
   m_y0 = p0.y;
   m_x1 = p1.x;
@@ -197,8 +197,8 @@ bool VEK_AffineEngine::initiate_affine(const VEK_Header* header, VEK_SrcBuffer* 
   m_y1 += shift_y;
   // A step that moves nowhere would sample one source pixel for a whole line or image;
   // it is reported rather than answered with nothing.
-  if ((std::fabs(m_dxx) <= kEpsilon && std::fabs(m_dxy) <= kEpsilon) ||
-      (std::fabs(m_dyx) <= kEpsilon && std::fabs(m_dyy) <= kEpsilon)) {
+  if ((std::fabs(m_dxx) <= kAffineEpsilon && std::fabs(m_dxy) <= kAffineEpsilon) ||
+      (std::fabs(m_dyx) <= kAffineEpsilon && std::fabs(m_dyy) <= kAffineEpsilon)) {
     m_manager->report(kStatusArgument, kAffineInitiate, kAffineFile, 258);
     return false;
   }

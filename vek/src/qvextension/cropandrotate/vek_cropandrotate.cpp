@@ -39,8 +39,9 @@ VEK_CropAndRotateParam::VEK_CropAndRotateParam(const VEK_CropAndRotate::Param& p
   }
   double t = 0;
   if (std::fabs(q) > kCropEpsilon && q > 0) {
-    const double a = std::atan(p / q);
-    const double d = a * 90 * 0.6366197723675814;
+    // Stored as doubles: an x87 build would otherwise judge 45 degrees in extended precision.
+    const volatile double a = std::atan(p / q);
+    const volatile double d = a * 90 * 0.6366197723675814;
     if (std::fabs(d - 45) > kCropEpsilon && d > 45) {
       angle = 90 - d;
       t = 1.5707963267948966 - a;

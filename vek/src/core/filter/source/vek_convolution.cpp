@@ -1,0 +1,177 @@
+// vek/src/core/filter/source/vek_convolution.cpp - the convolution operator and engines
+// Each output sample is the sum over the window rows (outer) and columns of sample x
+// coefficient, channels apart. Double kernels sum in double; fixed-point kernels sum raw
+// products in 64 bits in both builds, so a 16-bit image and a large kernel cannot overflow
+// the sum.
+#include "core/filter/source/vek_convolution8xnbitsengine_templ.h"
+#include "vek/vek_autodestroyptr.h"
+
+namespace vek {
+
+namespace {
+
+constexpr const char* kConvolutionInitiate = "VEK_Convolution8xNbitsEngine::initiate()";
+constexpr const char* kConvolutionFile = "vek_convolution8xnbitsengine_templ";
+
+}  // namespace
+
+VEK_Engine* VEK_Convolution::engine(VEK_Engine* upstream, const VEK_Kernel<double>& kernel,
+                                    bool absolute, bool fixed_point) {
+  if (upstream == nullptr || upstream->header() == nullptr) {
+    m_manager->report(kStatusArgument, "VEK_Convolution::engine()", "vek_convolution", 57);
+    return nullptr;
+  }
+  const VEK_Header* h = upstream->header();
+  const VEK_DataType* type = h->data_type();
+  if (fixed_point && type != VEK_DataType_floating::instance()) {
+    // Coefficients x 2^N truncated toward zero; a kernel without table stays without one
+    // and is refused by the engine.
+    VEK_Kernel<VEK_FixedReal> fixed(m_manager);
+    if (kernel.table() != nullptr) {
+      if (!fixed.reshape(kernel)) return nullptr;
+      for (uint64_t i = 0; i < kernel.width * kernel.height; ++i) {
+        fixed.table()[i] = VEK_FixedReal::from_double(kernel.table()[i]);
+      }
+    }
+    if (type != VEK_DataType_u_integer::instance()) {
+      m_manager->report(kStatusUnsupported, "VEK_Convolution::engine()", "vek_convolution", 73);
+      return nullptr;
+    }
+    if (h->bits_per_sample == 8) {
+      return make_engine<VEK_Convolution8xNbitsEngine<VEK_FixedReal, unsigned char>>(
+          upstream, fixed, absolute);
+    }
+    return make_engine<VEK_Convolution8xNbitsEngine<VEK_FixedReal, unsigned short>>(upstream, fixed,
+                                                                                    absolute);
+  }
+  if (type == VEK_DataType_u_integer::instance()) {
+    if (h->bits_per_sample == 8) {
+      return make_engine<VEK_Convolution8xNbitsEngine<double, unsigned char>>(upstream, kernel,
+                                                                              absolute);
+    }
+    return make_engine<VEK_Convolution8xNbitsEngine<double, unsigned short>>(upstream, kernel,
+                                                                             absolute);
+  }
+  if (type == VEK_DataType_floating::instance()) {
+    if (h->bits_per_sample == 32) {
+      return make_engine<VEK_Convolution8xNbitsEngine<double, float>>(upstream, kernel, absolute);
+    }
+    return make_engine<VEK_Convolution8xNbitsEngine<double, double>>(upstream, kernel, absolute);
+  }
+  m_manager->report(kStatusUnsupported, "VEK_Convolution::engine()", "vek_convolution", 95);
+  return nullptr;
+}
+
+template <class K, class P>
+bool VEK_Convolution8xNbitsEngine<K, P>::initiate(const VEK_Header* header, VEK_SrcBuffer* src,
+                                                  VEK_DstBuffer* dst, const VEK_Kernel<K>& kernel,
+                                                  bool absolute) {
+  if (!check_interface(kConvolutionInitiate, kConvolutionFile, 88)) return false;
+  if (!VEK_ProcessEngine::initiate(header, src, dst)) return false;
+  const VEK_DataType* type = header->data_type();
+  if ((type != VEK_DataType_u_integer::instance() && type != VEK_DataType_floating::instance()) ||
+      header->bits_per_sample != 8 * sizeof(P) || !header->palette.empty() || !header->is_raw()) {
+    m_manager->report(kStatusUnsupported, kConvolutionInitiate, kConvolutionFile, 99);
+    return false;
+  }
+  if (!kernel.is_valid()) {
+    m_manager->report(kStatusArgument, kConvolutionInitiate, kConvolutionFile, 104);
+    return false;
+  }
+  if (!m_kernel.assign(kernel)) return false;
+  m_channels = header->channels;
+  m_width = header->width;
+  m_height = header->height;
+  m_bits = header->bits_per_sample;
+  if constexpr (std::is_floating_point_v<P>) {
+    m_min = -std::numeric_limits<P>::max();
+    m_max = std::numeric_limits<P>::max();
+  } else {
+    m_min = 0;
+    m_max = std::numeric_limits<P>::max();
+  }
+  m_floating = type == VEK_DataType_floating::instance();
+  m_absolute = absolute;
+  m_ring = VEK_RingBufferOutlineCopy::create(m_manager, src, header, kernel);
+  if (m_ring == nullptr) return false;
+  m_rows = static_cast<const P**>(m_manager->allocate(kernel.height * sizeof(const P*)));
+  if (m_rows == nullptr) return false;
+  return dst->block_bytes(header->line_bytes());
+}
+
+template <class K, class P>
+P VEK_Convolution8xNbitsEngine<K, P>::store(double acc) const {
+  if constexpr (std::is_floating_point_v<P>) {
+    if (std::isnan(acc) || acc < static_cast<double>(m_min)) return m_min;
+    if (acc > static_cast<double>(m_max)) return m_max;
+    return static_cast<P>(acc);
+  } else {
+    if (m_absolute) {
+      if (std::isnan(acc)) return 0;
+      const double a = std::fabs(acc);
+      return a > static_cast<double>(m_max) ? m_max : static_cast<P>(a + 0.5);
+    }
+    if (std::isnan(acc) || acc < static_cast<double>(m_min)) return m_min;
+    if (acc > static_cast<double>(m_max)) return m_max;
+    return static_cast<P>(acc + 0.5);
+  }
+}
+
+template <class K, class P>
+P VEK_Convolution8xNbitsEngine<K, P>::store_fixed(int64_t acc) const {
+  constexpr int kBits = VEK_FixedReal::kFractionBits;
+  const int64_t top = static_cast<int64_t>(m_max) << kBits;
+  if (m_absolute && acc < 0) acc = acc == INT64_MIN ? INT64_MAX : -acc;
+  if (acc < 0) return m_min;
+  if (acc > top) return m_max;
+  return static_cast<P>((acc + (int64_t{1} << (kBits - 1))) >> kBits);
+}
+
+template <class K, class P>
+bool VEK_Convolution8xNbitsEngine<K, P>::execute() {
+  if (++m_line > m_height) return false;
+  if (!m_ring->next()) return false;
+  P* out = reinterpret_cast<P*>(m_dst->get());
+  if (out == nullptr) return false;
+  const uint64_t kh = m_kernel.height, kw = m_kernel.width, c = m_channels;
+  for (uint64_t r = 0; r < kh; ++r) m_rows[r] = reinterpret_cast<const P*>(m_ring->row(r));
+  const uint64_t samples = c * m_width;
+  const K* coefficients = m_kernel.table();
+  for (uint64_t i = 0; i < samples; ++i) {
+    if constexpr (std::is_same_v<K, double>) {
+      double acc = 0;
+      for (uint64_t r = 0; r < kh; ++r) {
+        const P* row = m_rows[r] + i;
+        const double* k = coefficients + r * kw;
+        for (uint64_t j = 0; j < kw; ++j) acc += static_cast<double>(row[j * c]) * k[j];
+      }
+      out[i] = store(acc);
+    } else {
+      int64_t acc = 0;
+      for (uint64_t r = 0; r < kh; ++r) {
+        const P* row = m_rows[r] + i;
+        const K* k = coefficients + r * kw;
+        for (uint64_t j = 0; j < kw; ++j) acc += static_cast<int64_t>(row[j * c]) * k[j].raw();
+      }
+      out[i] = store_fixed(acc);
+    }
+  }
+  return m_dst->release(m_dst->block_bytes());
+}
+
+template <class K, class P>
+bool VEK_Convolution8xNbitsEngine<K, P>::finish() {
+  const bool ok = vek_end_held(m_ring);
+  if (m_rows != nullptr) m_manager->free(m_rows);
+  m_rows = nullptr;
+  return VEK_ProcessEngine::finish() && ok;
+}
+
+template class VEK_Convolution8xNbitsEngine<double, unsigned char>;
+template class VEK_Convolution8xNbitsEngine<double, unsigned short>;
+template class VEK_Convolution8xNbitsEngine<double, float>;
+template class VEK_Convolution8xNbitsEngine<double, double>;
+template class VEK_Convolution8xNbitsEngine<VEK_FixedReal, unsigned char>;
+template class VEK_Convolution8xNbitsEngine<VEK_FixedReal, unsigned short>;
+
+}  // namespace vek

@@ -108,6 +108,25 @@ inline double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+/// Runs `vips <args...> --vips-concurrency=1`.
+inline Run vips(std::vector<std::string> args) {
+  args.insert(args.begin(), "vips");
+  args.emplace_back("--vips-concurrency=1");
+  return runProgram(std::move(args));
+}
+
+/// The least processor time of \p runs calls of \p work, in seconds.
+template <class Work>
+double leastSeconds(int runs, Work work) {
+  double least = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const double t0 = processSeconds();
+    work();
+    least = std::min(least, processSeconds() - t0);
+  }
+  return least;
+}
+
 /// A folder of its own for the peer files, removed with everything in it.
 class WorkDir {
  public:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/operation/source/vek_qvrleoperation.h"
 #include "vek/vek_operation.h"
 #include "support/vek_test_bits.h"
 #include "support/vek_test_lines.h"
@@ -106,11 +107,12 @@ TEST_F(OpConstTest, NotRefusals) {
     expectStatus(manager, {0x81000000u, "VEK_OpNotEngine::initiate()", "vek_opnotengine", 56});
     manager.reset();
   }
-  // Run-length input has no complement engine yet.
+  // Run-length input goes to the complement of runs.
   VEK_Header& coded = header(8, 1, 1, 1);
   coded.encode_type(VEK_EncodeType_qv_rle::instance());
-  EXPECT_EQ(VEK_Not(&manager).engine(lines(coded, {0})), nullptr);
-  expectStatus(manager, {0x81000000u, "VEK_Not::engine()", "vek_not", 52});
+  VEK_Engine* runs = VEK_Not(&manager).engine(lines(coded, {0}));
+  EXPECT_NE(dynamic_cast<VEK_NotQVRLEEngine*>(runs), nullptr);
+  test::expectNoError(manager);
 }
 
 }  // namespace vek_operation_test

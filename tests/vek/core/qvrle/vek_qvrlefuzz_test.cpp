@@ -5,6 +5,9 @@
 
 #include <random>
 
+#include "core/crop/source/vek_cropqvrle.h"
+#include "core/operation/source/vek_qvrleoperation.h"
+#include "core/rotate/source/vek_rotate90qvrle.h"
 #include "support/vek_test_qvrle.h"
 #include "vek/vek_qvrlebuffer.h"
 #include "vek/vek_qvrlecodec.h"
@@ -119,6 +122,91 @@ void feed(const std::vector<uint8_t>& stream, bool expect_ok) {
     VEK_Status s(&m);
     m.terminate(s);
   }
+}
+
+/// Checks that \p out is whole coded lines of runs inside \p width; \returns the line count.
+uint64_t coded_lines(const std::vector<uint8_t>& out, uint64_t width) {
+  EXPECT_EQ(out.size() % 8, 0u);
+  uint64_t lines = 0;
+  int64_t last = -1;  // end of the previous run of the line
+  for (size_t at = 0; at + 8 <= out.size(); at += 8) {
+    const VEK_QVRLERun r = VEK_QVRLERun::load(out.data() + at);
+    if (r.is_end()) {
+      ++lines;
+      last = -1;
+      continue;
+    }
+    EXPECT_LE(r.start, r.end);
+    EXPECT_LT(r.end, width);
+    EXPECT_GT(static_cast<int64_t>(r.start), last);
+    last = r.end;
+  }
+  return lines;
+}
+
+/// Feeds \p stream to NOT, OR (with itself), the crop and the three turns; with
+/// \p expect_ok each must give every line, otherwise stop with what it wrote well-formed.
+void feed_engines(const std::vector<uint8_t>& stream, bool expect_ok) {
+  if (stream.empty()) return;
+  struct Op {
+    uint64_t width, height;
+    VEK_Engine* (*make)(VEK_Manager&, const std::vector<uint8_t>&);
+  };
+  const Op ops[] = {
+      {kWidth, kHeight,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_NotQVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s));
+       }},
+      {kWidth, kHeight,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_OrQVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s),
+                                       make_coded_source(m, kWidth, kHeight, s));
+       }},
+      {10, 3,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_CropQVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s), 3, 1, 10, 3);
+       }},
+      {kHeight, kWidth,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_Rotate90QVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s), 90);
+       }},
+      {kWidth, kHeight,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_Rotate90QVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s), 180);
+       }},
+      {kHeight, kWidth,
+       [](VEK_Manager& m, const std::vector<uint8_t>& s) {
+         return VEK_Rotate90QVRLE(&m).engine(make_coded_source(m, kWidth, kHeight, s), 270);
+       }},
+  };
+  for (const Op& op : ops) {
+    TestManager m;
+    VEK_Engine* e = op.make(m, stream);
+    ASSERT_NE(e, nullptr);
+    const uint64_t lines = coded_lines(drain(e), op.width);
+    EXPECT_LE(lines, op.height);
+    if (expect_ok) {
+      EXPECT_EQ(lines, op.height);
+      expectNoError(m);
+    }
+    VEK_Status s(&m);
+    m.terminate(s);
+  }
+}
+
+TEST(QVRLEFuzz, EnginesOnValidStreams) {
+  std::mt19937 rng(31);
+  for (int i = 0; i < 20; ++i) feed_engines(valid_stream(rng), true);
+}
+
+TEST(QVRLEFuzz, EnginesOnTruncatedAndRandomStreams) {
+  std::mt19937 rng(77);
+  for (int i = 0; i < 4; ++i) {
+    const auto full = valid_stream(rng);
+    for (size_t cut = 1; cut < full.size(); cut += 1 + rng() % 7)
+      feed_engines(std::vector<uint8_t>(full.begin(), full.begin() + cut), false);
+  }
+  for (int i = 0; i < 150; ++i) feed_engines(random_stream(rng), false);
 }
 
 TEST(QVRLEFuzz, ValidStreamsReadWhole) {

@@ -1,7 +1,10 @@
 // vek/src/core/crop/source/vek_crop.cpp - crop operators and engines
 #include "core/crop/source/vek_crop.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "core/crop/source/vek_cropqvrle.h"
 
 namespace vek {
 namespace {
@@ -178,9 +181,12 @@ VEK_Engine* VEK_Crop::engine(VEK_Engine* upstream, uint64_t x, uint64_t y, uint6
     m_manager->report(kStatusUnsupported, "VEK_Crop::engine()", "vek_crop", 60);
     return nullptr;
   }
-  // The run-length crop, which clips runs without decoding, plugs in here.
-  m_manager->report(kStatusUnsupported, "VEK_Crop::engine()", "vek_crop", 62);
-  return nullptr;
+  // Sizes beyond 32 bits cover every column and line there is.
+  const auto clamp32 = [](uint64_t v) {
+    return static_cast<uint32_t>(std::min<uint64_t>(v, 0xFFFFFFFFu));
+  };
+  return VEK_CropQVRLE(m_manager).engine(upstream, static_cast<uint32_t>(x),
+                                         static_cast<uint32_t>(y), clamp32(width), clamp32(height));
 }
 
 VEK_Engine* VEK_CropHeight::engine(VEK_Engine* upstream, uint64_t y, uint64_t height) {

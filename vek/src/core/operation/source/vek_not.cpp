@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/operation/source/vek_operationengine.h"
+#include "core/operation/source/vek_qvrleoperation.h"
 #include "vek/vek_operation.h"
 
 namespace vek {
@@ -12,9 +13,7 @@ VEK_Engine* VEK_Not::engine(VEK_Engine* upstream) {
     return nullptr;
   }
   if (upstream->header()->encode_type() == VEK_EncodeType_qv_rle::instance()) {
-    // The run-length complement plugs in here.
-    m_manager->report(kStatusUnsupported, "VEK_Not::engine()", "vek_not", 52);
-    return nullptr;
+    return VEK_NotQVRLE(m_manager).engine(upstream);
   }
   return make_engine<VEK_OpNotEngine>(upstream);
 }

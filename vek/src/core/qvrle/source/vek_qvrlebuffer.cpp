@@ -3,6 +3,8 @@
 // it, so that reading a page costs two growing vectors, not one allocation per line.
 #include "vek/vek_qvrlebuffer.h"
 
+#include <algorithm>
+
 #include "core/qvrle/source/vek_qvrlecreate.h"
 
 namespace vek {
@@ -107,6 +109,10 @@ bool VEK_QVRLEBuffer::regist_runarray() {
       return false;
     }
     if (!m_src->release()) return false;
+    // Room for the whole block at once, doubling: a page of runs is copied about once.
+    const uint64_t room = m_runs.size() + bytes / VEK_QVRLERun::kRecordBytes;
+    if (room > m_runs.capacity() && !m_runs.reserve(std::max(room, 2 * m_runs.capacity())))
+      return false;
     for (uint64_t at = 0; at < bytes; at += VEK_QVRLERun::kRecordBytes) {
       const VEK_QVRLERun run = VEK_QVRLERun::load(m_block + at);
       if (run.is_end()) {

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "core/rotate/source/vek_rotate90qvrle.h"
+
 namespace vek {
 namespace {
 
@@ -288,9 +290,7 @@ VEK_Engine* VEK_Rotate90::engine(VEK_Engine* upstream, int64_t angle) {
   if (h->bits_per_sample != 1) return VEK_Rotate90_8xN(m_manager).engine(upstream, angle, 200);
   if (h->is_raw()) return VEK_Rotate90_1(m_manager).engine(upstream, angle, 64);
   if (h->encode_type() == VEK_EncodeType_qv_rle::instance()) {
-    // The run-length rotation plugs in here.
-    m_manager->report(kStatusUnsupported, "VEK_Rotate90::engine()", "vek_rotate90", 58);
-    return nullptr;
+    return VEK_Rotate90QVRLE(m_manager).engine(upstream, angle);
   }
   m_manager->report(kStatusUnsupported, "VEK_Rotate90::engine()", "vek_rotate90", 61);
   return nullptr;

@@ -185,15 +185,19 @@ Setup& Sample() {
   return setup;
 }
 
+/// The set-up, or false with the run skipped when the description did not load.
+bool Ready(benchmark::State& state) {
+  if (Sample().ok) return true;
+  state.SkipWithError("the generated description did not load");
+  return false;
+}
+
 double g_refreshSeconds = 0;
 double g_cupsSeconds = 0;
 
 void BM_ScreenRefresh(benchmark::State& state) {
+  if (!Ready(state)) return;
   Setup& s = Sample();
-  if (!s.ok) {
-    state.SkipWithError("the generated description did not load");
-    return;
-  }
   size_t options = 0;
   for (auto _ : state) {
     for (const std::string& f : s.features) {
@@ -211,21 +215,15 @@ void BM_ScreenRefresh(benchmark::State& state) {
 BENCHMARK(BM_ScreenRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateConstrainedFeatures(benchmark::State& state) {
+  if (!Ready(state)) return;
   Setup& s = Sample();
-  if (!s.ok) {
-    state.SkipWithError("the generated description did not load");
-    return;
-  }
   for (auto _ : state) s.handler->UpdateConstrainedFeatures();
 }
 BENCHMARK(BM_UpdateConstrainedFeatures)->Unit(benchmark::kMillisecond);
 
 void BM_ResolutionCascadeDepth5(benchmark::State& state) {
+  if (!Ready(state)) return;
   Setup& s = Sample();
-  if (!s.ok) {
-    state.SkipWithError("the generated description did not load");
-    return;
-  }
   size_t changes = 0;
   for (auto _ : state) {
     Qvpf::CFinalSolutionsInfo solutions;

@@ -330,6 +330,20 @@ struct OEM_DMEXTRAHEADER {
 using POEM_DMEXTRAHEADER = OEM_DMEXTRAHEADER*;
 static_assert(sizeof(OEM_DMEXTRAHEADER) == 12, "OEM_DMEXTRAHEADER layout");
 
+// What the core driver hands a plug-in's DevMode call.
+struct OEMDMPARAM {
+  DWORD cbSize;
+  PVOID pdriverobj;
+  HANDLE hPrinter;
+  HANDLE hModule;
+  PDEVMODEW pPublicDMIn;
+  PDEVMODEW pPublicDMOut;
+  PVOID pOEMDMIn;
+  PVOID pOEMDMOut;
+  DWORD cbBufSize;
+};
+using POEMDMPARAM = OEMDMPARAM*;
+
 // The core drivers' private parts at the start of the driver data. Each records its own
 // size in a 16-bit field: the plug-in's part starts that many bytes into the driver data.
 inline constexpr size_t kUnidrvPrivateSizeOffset = 8;     ///< Unidrv: WORD at offset 8

@@ -6,6 +6,7 @@
 #include "host/module.h"
 #include "host/system.h"
 #include "host/twain.h"
+#include "qvtwain/data_source.h"
 #include "win/module.h"
 #include "win/twain.h"
 
@@ -148,6 +149,46 @@ class TwainTest : public ::testing::Test {
     host::setSleepAdvancesClock(true);
   }
   void TearDown() override { host::resetAll(); }
+};
+
+}  // namespace twaintest
+
+namespace twaintest {
+
+/// The session of the data source's code linked into the test, attached with the
+/// installed source's module (loaded as data) so that it finds the libraries beside it.
+class SessionTest : public TwainTest {
+ protected:
+  void SetUp() override {
+    TwainTest::SetUp();
+    path_ = installSource(installed_);
+  }
+  void TearDown() override {
+    DsProcessDetach();
+    if (module_ != nullptr) FreeLibrary(module_);
+    TwainTest::TearDown();
+  }
+  /// Attaches the session. \returns false when the attach fails.
+  bool attach() {
+    module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return module_ != nullptr && DsProcessAttach(module_) && TheDataSource() != nullptr;
+  }
+  /// Attaches and opens the source for an application of protocol \p major.\p minor.
+  void open(TW_UINT16 major = 2, TW_UINT16 minor = 4) {
+    ASSERT_TRUE(attach());
+    TW_IDENTITY app{};
+    app.Id = 1;
+    app.ProtocolMajor = major;
+    app.ProtocolMinor = minor;
+    TW_IDENTITY id{};
+    id.Id = 1000;
+    ASSERT_EQ(DsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &id), TWRC_SUCCESS);
+  }
+  CDataSource& ds() { return *TheDataSource(); }
+
+  Installed installed_;
+  std::u16string path_;
+  HMODULE module_ = nullptr;
 };
 
 }  // namespace twaintest

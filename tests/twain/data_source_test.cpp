@@ -52,7 +52,8 @@ TEST_F(DataSourceTest, ListsTheSourceWithItsIdentity) {
   EXPECT_EQ(id.Version.Country, TWCY_USA);
   EXPECT_EQ(id.ProtocolMajor, 2);
   EXPECT_EQ(id.ProtocolMinor, 0);
-  EXPECT_EQ(id.SupportedGroups, DG_CONTROL | DG_IMAGE);
+  const TW_UINT32 groups = id.SupportedGroups;  // a packed member: read by value
+  EXPECT_EQ(groups, DG_CONTROL | DG_IMAGE);
 }
 
 TEST_F(DataSourceTest, IdentityBeforeOpenHasIdZero) {

@@ -110,7 +110,8 @@ TEST_F(StateTableTest, StepsThroughTheStates) {
     EXPECT_EQ(ds().DSStatus.ConditionCode, step.condition) << step.name;
     EXPECT_EQ(ds().DSState, statesAfter[i++]) << step.name;
   }
-  EXPECT_EQ(ds().appIdentity.Id, 0u);
+  const TW_UINT32 holder = ds().appIdentity.Id;  // a packed member: read by value
+  EXPECT_EQ(holder, 0u);
 }
 
 TEST_F(StateTableTest, DisableIsAcceptedInStatesFiveToSeven) {

@@ -63,6 +63,9 @@ const bool kManagerResetRegistered = host::registerReset([] {
   m.condition = TWCC_SUCCESS;
 });
 
+// Identities are packed: their Id is read by value before it goes to a container.
+TW_UINT32 idOf(const TW_IDENTITY* identity) { return identity->Id; }
+
 TW_UINT16 failWith(Manager& m, TW_UINT16 condition) {
   m.condition = condition;
   return TWRC_FAILURE;
@@ -148,14 +151,14 @@ TW_UINT16 openSource(Manager& m, pTW_IDENTITY app, pTW_IDENTITY wanted) {
     FreeLibrary(module);
     return rc;
   }
-  m.open[id] = OpenSource{module, entry, app->Id};
+  m.open[id] = OpenSource{module, entry, idOf(app)};
   return rc;
 }
 
 TW_UINT16 closeSource(Manager& m, pTW_IDENTITY app, pTW_IDENTITY source) {
   if (source == nullptr) return failWith(m, TWCC_BADVALUE);
-  auto it = m.open.find(source->Id);
-  if (it == m.open.end() || it->second.appId != app->Id) return failWith(m, TWCC_NODS);
+  auto it = m.open.find(idOf(source));
+  if (it == m.open.end() || it->second.appId != idOf(app)) return failWith(m, TWCC_NODS);
   TW_UINT16 rc = it->second.entry(app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, source);
   if (rc == TWRC_SUCCESS) {
     HMODULE module = it->second.module;
@@ -190,12 +193,12 @@ TW_UINT16 identityMsg(Manager& m, pTW_IDENTITY app, TW_UINT16 msg, TW_MEMREF dat
 
 // A source's notification to its application.
 TW_UINT16 notify(Manager& m, pTW_IDENTITY source, pTW_IDENTITY app, TW_UINT16 msg) {
-  auto cb = m.callbacks.find(app->Id);
+  auto cb = m.callbacks.find(idOf(app));
   if (cb != m.callbacks.end() && cb->second != nullptr) {
     TWAINCALLBACKPROC proc = cb->second;
     return proc(source, app, DG_CONTROL, DAT_NULL, msg, nullptr);
   }
-  m.pending[app->Id].push_back(msg);
+  m.pending[idOf(app)].push_back(msg);
   return TWRC_SUCCESS;
 }
 
@@ -205,27 +208,39 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
   std::lock_guard<std::recursive_mutex> g(m.lock);
   if (origin == nullptr) return failWith(m, TWCC_BADVALUE);
   // A loaded source sends DAT_NULL to the application it belongs to.
-  if (dat == DAT_NULL && dest != nullptr && m.open.count(origin->Id) != 0)
+  if (dat == DAT_NULL && dest != nullptr && m.open.count(idOf(origin)) != 0)
     return notify(m, origin, dest, msg);
   if (dg == DG_CONTROL && dat == DAT_PARENT) {
     if (msg == MSG_OPENDSM) {
       if (origin->Id == 0) origin->Id = m.nextAppId++;
-      m.apps[origin->Id] = true;
+      m.apps[idOf(origin)] = true;
       return TWRC_SUCCESS;
     }
     if (msg == MSG_CLOSEDSM) {
-      m.apps.erase(origin->Id);
-      m.callbacks.erase(origin->Id);
-      m.pending.erase(origin->Id);
+      // Sources the application left open are closed and released with it.
+      for (auto it = m.open.begin(); it != m.open.end();) {
+        if (it->second.appId != idOf(origin)) {
+          ++it;
+          continue;
+        }
+        TW_IDENTITY source{};
+        source.Id = it->first;
+        it->second.entry(origin, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
+        FreeLibrary(it->second.module);
+        it = m.open.erase(it);
+      }
+      m.apps.erase(idOf(origin));
+      m.callbacks.erase(idOf(origin));
+      m.pending.erase(idOf(origin));
       return TWRC_SUCCESS;
     }
     return failWith(m, TWCC_BADPROTOCOL);
   }
-  if (m.apps.count(origin->Id) == 0) return failWith(m, TWCC_SEQERROR);
+  if (m.apps.count(idOf(origin)) == 0) return failWith(m, TWCC_SEQERROR);
   if (dg == DG_CONTROL && dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK) {
     auto* cb = static_cast<TW_CALLBACK*>(data);
     if (cb == nullptr) return failWith(m, TWCC_BADVALUE);
-    m.callbacks[origin->Id] = reinterpret_cast<TWAINCALLBACKPROC>(cb->CallBackProc);
+    m.callbacks[idOf(origin)] = reinterpret_cast<TWAINCALLBACKPROC>(cb->CallBackProc);
     return TWRC_SUCCESS;
   }
   if (dest == nullptr) {
@@ -239,12 +254,12 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
     }
     return failWith(m, TWCC_BADPROTOCOL);
   }
-  auto it = m.open.find(dest->Id);
-  if (it == m.open.end() || it->second.appId != origin->Id) return failWith(m, TWCC_BADDEST);
+  auto it = m.open.find(idOf(dest));
+  if (it == m.open.end() || it->second.appId != idOf(origin)) return failWith(m, TWCC_BADDEST);
   DSENTRYPROC entry = it->second.entry;
   TW_UINT16 rc = entry(origin, dg, dat, msg, data);
   if (msg == MSG_PROCESSEVENT && data != nullptr) {
-    auto& queue = m.pending[origin->Id];
+    auto& queue = m.pending[idOf(origin)];
     if (!queue.empty()) {
       static_cast<TW_EVENT*>(data)->TWMessage = queue.front();
       queue.pop_front();

@@ -73,7 +73,9 @@ class Application {
     setText(identity_.ProductFamily, "Tests");
     setText(identity_.ProductName, name);
   }
+  /// Closes the manager, and with it a source left open.
   ~Application() {
+    if (dsm_ != nullptr) toManager(DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr);
     if (manager_ != nullptr) FreeLibrary(manager_);
   }
   Application(const Application&) = delete;

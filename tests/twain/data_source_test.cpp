@@ -15,8 +15,8 @@
 namespace {
 
 using twaintest::Application;
-using twaintest::installSource;
 using twaintest::Installed;
+using twaintest::installSource;
 
 std::vector<TW_UINT16> g_received;
 
@@ -174,8 +174,7 @@ TEST_F(DataSourceTest, SecondApplicationGetsNineAndChangesNothing) {
     EXPECT_EQ(entry(&other, DG_CONTROL, DAT_IDENTITY, msg, &id), TWRC_DATANOTAVAILABLE);
   EXPECT_EQ(entry(&other, DG_CONTROL, DAT_STATUS, MSG_GET, &status), TWRC_DATANOTAVAILABLE);
   TW_EVENT event{};
-  EXPECT_EQ(entry(&other, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event),
-            TWRC_DATANOTAVAILABLE);
+  EXPECT_EQ(entry(&other, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_DATANOTAVAILABLE);
   FreeLibrary(ds);
   // The first keeps the source and its condition code.
   EXPECT_EQ(first.status(), TWCC_BADPROTOCOL);

@@ -103,7 +103,7 @@ TEST_F(StateTableTest, StepsThroughTheStates) {
     id.Id = 1000;
     TW_USERINTERFACE ui{0, 0, nullptr};
     TW_UINT32 group = 0;
-    TW_MEMREF data = step.dat == DAT_IDENTITY ? static_cast<TW_MEMREF>(&id)
+    TW_MEMREF data = step.dat == DAT_IDENTITY        ? static_cast<TW_MEMREF>(&id)
                      : step.dat == DAT_USERINTERFACE ? static_cast<TW_MEMREF>(&ui)
                                                      : static_cast<TW_MEMREF>(&group);
     EXPECT_EQ(DsEntry(&app, DG_CONTROL, step.dat, step.msg, data), step.rc) << step.name;
@@ -133,9 +133,9 @@ TEST_F(StateTableTest, NullOriginOrDataIsABadValue) {
   TW_IDENTITY app{};
   app.Id = 1;
   for (TW_UINT16 dat : {DAT_IDENTITY, DAT_USERINTERFACE, DAT_XFERGROUP}) {
-    EXPECT_EQ(DsEntry(&app, DG_CONTROL, dat, dat == DAT_USERINTERFACE ? MSG_ENABLEDS : MSG_GET,
-                      nullptr),
-              TWRC_FAILURE);
+    EXPECT_EQ(
+        DsEntry(&app, DG_CONTROL, dat, dat == DAT_USERINTERFACE ? MSG_ENABLEDS : MSG_GET, nullptr),
+        TWRC_FAILURE);
     EXPECT_EQ(ds().DSStatus.ConditionCode, TWCC_BADVALUE);
   }
 }

@@ -16,7 +16,9 @@ namespace {
 
 using twaintest::SessionTest;
 
-double valueAt(const DsCapabilityItem* r, int i) { return static_cast<const double*>(r->Values)[i]; }
+double valueAt(const DsCapabilityItem* r, int i) {
+  return static_cast<const double*>(r->Values)[i];
+}
 double defaultOf(const DsCapabilityItem* r) { return *static_cast<const double*>(r->Default); }
 
 class SessionSettingsTest : public SessionTest {};
@@ -37,9 +39,9 @@ TEST_F(SessionSettingsTest, DefaultsComeFromTheOemLibrary) {
   EXPECT_EQ(ds().Exposure, 1);
   // The settings key is made when missing.
   HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tarvenic\\TQ7140 Scanner", 0, KEY_READ,
-                          &key),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tarvenic\\TQ7140 Scanner", 0, KEY_READ, &key),
+      ERROR_SUCCESS);
   RegCloseKey(key);
   // The OEM library is released again after the defaults.
   EXPECT_EQ(ds().oem.Module(), nullptr);
@@ -77,13 +79,14 @@ TEST_F(SessionSettingsTest, OpenRegistersTheRecordsAndResets) {
   EXPECT_EQ(ds().flatBedPaperSize, TWSS_A4);
   // The colour-filter library is released at the end of the registration.
   EXPECT_EQ(ds().colorFilter.Module(), nullptr);
-  for (TW_UINT16 cap : {CAP_UICONTROLLABLE, ICAP_PLANARCHUNKY, ICAP_COMPRESSION, ICAP_BRIGHTNESS,
-                        ICAP_CONTRAST, ICAP_THRESHOLD, CAP_INDICATORS, ICAP_ORIENTATION,
-                        ICAP_ROTATION, ICAP_XSCALING, ICAP_YSCALING, CAP_XFERCOUNT,
-                        ICAP_IMAGEFILEFORMAT, ICAP_XFERMECH, ICAP_UNITS, ICAP_PIXELFLAVOR,
-                        ICAP_BITORDER, ICAP_XRESOLUTION, ICAP_YRESOLUTION, ICAP_MINIMUMWIDTH,
-                        ICAP_MINIMUMHEIGHT, CAP_ENABLEDSUIONLY, CAP_CUSTOMDSDATA, CAP_SEGMENTED,
-                        ICAP_AUTOSIZE, CAP_DUPLEX, CAP_DUPLEXENABLED, ICAP_FLIPROTATION}) {
+  for (TW_UINT16 cap :
+       {CAP_UICONTROLLABLE,   ICAP_PLANARCHUNKY,  ICAP_COMPRESSION,  ICAP_BRIGHTNESS,
+        ICAP_CONTRAST,        ICAP_THRESHOLD,     CAP_INDICATORS,    ICAP_ORIENTATION,
+        ICAP_ROTATION,        ICAP_XSCALING,      ICAP_YSCALING,     CAP_XFERCOUNT,
+        ICAP_IMAGEFILEFORMAT, ICAP_XFERMECH,      ICAP_UNITS,        ICAP_PIXELFLAVOR,
+        ICAP_BITORDER,        ICAP_XRESOLUTION,   ICAP_YRESOLUTION,  ICAP_MINIMUMWIDTH,
+        ICAP_MINIMUMHEIGHT,   CAP_ENABLEDSUIONLY, CAP_CUSTOMDSDATA,  CAP_SEGMENTED,
+        ICAP_AUTOSIZE,        CAP_DUPLEX,         CAP_DUPLEXENABLED, ICAP_FLIPROTATION}) {
     const DsCapabilityItem* r = FindCapability(ds(), cap);
     ASSERT_NE(r, nullptr) << cap;
     EXPECT_EQ(r->CurrentContainer, TWON_ONEVALUE) << cap;

@@ -7,7 +7,8 @@ extern "C" {
 
 QV_DLLEXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH: return DsProcessAttach(reinterpret_cast<HMODULE>(module)) ? TRUE : FALSE;
+    case DLL_PROCESS_ATTACH:
+      return DsProcessAttach(reinterpret_cast<HMODULE>(module)) ? TRUE : FALSE;
     case DLL_PROCESS_DETACH: DsProcessDetach(); return TRUE;
   }
   return TRUE;

@@ -122,7 +122,8 @@ void setResolutionRange(CDataSource& ds, DsCapabilityItem* r) {
 
 void setMinimum(CDataSource& ds, DsCapabilityItem* r) {
   bool width = r->Cap == ICAP_MINIMUMWIDTH;
-  double resolution = CurrentNumber(FindCapability(ds, width ? ICAP_XRESOLUTION : ICAP_YRESOLUTION));
+  double resolution =
+      CurrentNumber(FindCapability(ds, width ? ICAP_XRESOLUTION : ICAP_YRESOLUTION));
   double value = kMinimumInches;
   switch (ds.Units) {
     case TWUN_PIXELS: value = std::floor(resolution * 0.4000000001); break;
@@ -205,21 +206,28 @@ void SetCurrentNumber(DsCapabilityItem* item, double value) {
     case TWTY_UINT16:
     case TWTY_BOOL: *static_cast<TW_UINT16*>(item->Current) = static_cast<TW_UINT16>(value); break;
     case TWTY_INT32: *static_cast<TW_INT32*>(item->Current) = static_cast<TW_INT32>(value); break;
-    case TWTY_UINT32: *static_cast<TW_UINT32*>(item->Current) = static_cast<TW_UINT32>(value); break;
+    case TWTY_UINT32:
+      *static_cast<TW_UINT32*>(item->Current) = static_cast<TW_UINT32>(value);
+      break;
     case TWTY_FIX32: *static_cast<double*>(item->Current) = value; break;
   }
 }
 
+namespace capstore_detail {
+
+void copyStored(const DsCapabilityItem* item, void* to, const void* from) {
+  if (item == nullptr || to == nullptr || from == nullptr || to == from) return;
+  std::memmove(to, from, StoredTypeSize(item->ItemType));
+}
+
+}  // namespace capstore_detail
+
 void CurrentFromDefault(DsCapabilityItem* item) {
-  if (item == nullptr || item->Current == nullptr || item->Default == nullptr) return;
-  if (item->Current != item->Default)
-    std::memmove(item->Current, item->Default, StoredTypeSize(item->ItemType));
+  if (item != nullptr) copyStored(item, item->Current, item->Default);
 }
 
 void DefaultFromCurrent(DsCapabilityItem* item) {
-  if (item == nullptr || item->Current == nullptr || item->Default == nullptr) return;
-  if (item->Current != item->Default)
-    std::memmove(item->Default, item->Current, StoredTypeSize(item->ItemType));
+  if (item != nullptr) copyStored(item, item->Default, item->Current);
 }
 
 DsCapabilityItem* FindCapability(CDataSource& ds, TW_UINT16 cap) {
@@ -239,11 +247,11 @@ int RegisterCapabilities(CDataSource& ds) {
   t.duplexEnabled = t.duplexEnabledDefault;
   double* yCurrent = eval ? &ds.YResolution : &ds.XResolution;
   DsCapabilityItem records[] = {
-      item(CAP_UICONTROLLABLE, TWTY_BOOL, TWON_ONEVALUE, TWQC_GET, t.trueFalse, 2,
-           t.uiControllable, nullptr),
+      item(CAP_UICONTROLLABLE, TWTY_BOOL, TWON_ONEVALUE, TWQC_GET, t.trueFalse, 2, t.uiControllable,
+           nullptr),
       item(ICAP_PLANARCHUNKY, TWTY_UINT16, TWON_ENUMERATION, kRead, t.chunky, 1, t.chunky, nullptr),
-      item(ICAP_COMPRESSION, TWTY_UINT16, TWON_ENUMERATION, kRead, t.compression, 1,
-           t.compression, nullptr),
+      item(ICAP_COMPRESSION, TWTY_UINT16, TWON_ENUMERATION, kRead, t.compression, 1, t.compression,
+           nullptr),
       item(ICAP_BRIGHTNESS, TWTY_FIX32, TWON_RANGE, kAll, t.brightness, 3, &t.brightnessDefault,
            &ds.Brightness),
       item(ICAP_CONTRAST, TWTY_FIX32, TWON_RANGE, kAll, t.contrast, 3, &t.contrastDefault,
@@ -262,15 +270,13 @@ int RegisterCapabilities(CDataSource& ds) {
            &ds.XScaling),
       item(CAP_XFERCOUNT, TWTY_INT16, TWON_ONEVALUE, kAll, t.xferCount, 3, &t.xferCountDefault,
            &ds.XferCount),
-      item(ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, kAll, t.fileFormat, 1,
-           t.fileFormat, nullptr),
+      item(ICAP_IMAGEFILEFORMAT, TWTY_UINT16, TWON_ENUMERATION, kAll, t.fileFormat, 1, t.fileFormat,
+           nullptr),
       item(ICAP_XFERMECH, TWTY_UINT16, TWON_ENUMERATION, kAll, t.xferMechs, 3, &t.xferMechDefault,
            &ds.XferMech),
-      item(ICAP_UNITS, TWTY_UINT16, TWON_ENUMERATION, kAll, t.units, 4, &t.unitsDefault,
-           &ds.Units),
+      item(ICAP_UNITS, TWTY_UINT16, TWON_ENUMERATION, kAll, t.units, 4, &t.unitsDefault, &ds.Units),
       item(ICAP_PIXELFLAVOR, TWTY_UINT16, TWON_ENUMERATION, kAll, t.flavor, 1, t.flavor, nullptr),
-      item(ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, kRead, t.bitOrder, 1, t.bitOrder,
-           nullptr),
+      item(ICAP_BITORDER, TWTY_UINT16, TWON_ENUMERATION, kRead, t.bitOrder, 1, t.bitOrder, nullptr),
       item(ICAP_XRESOLUTION, TWTY_FIX32, TWON_RANGE, kAll, t.range400, 3, &t.defaultC,
            &ds.XResolution),
       item(ICAP_YRESOLUTION, TWTY_FIX32, TWON_RANGE, kAll, t.range400, 3, &t.defaultE, yCurrent),
@@ -278,14 +284,13 @@ int RegisterCapabilities(CDataSource& ds) {
            &t.minimumWidth, nullptr),
       item(ICAP_MINIMUMHEIGHT, TWTY_FIX32, TWON_ONEVALUE, TWQC_GET, &t.minimumHeight, 1,
            &t.minimumHeight, nullptr),
-      item(CAP_ENABLEDSUIONLY, TWTY_BOOL, TWON_ONEVALUE, kRead, t.enableUiOnly, 1,
-           t.enableUiOnly, nullptr),
+      item(CAP_ENABLEDSUIONLY, TWTY_BOOL, TWON_ONEVALUE, kRead, t.enableUiOnly, 1, t.enableUiOnly,
+           nullptr),
       item(CAP_CUSTOMDSDATA, TWTY_BOOL, TWON_ONEVALUE, kRead, t.customData, 1, t.customData,
            nullptr),
       item(CAP_SEGMENTED, TWTY_UINT16, TWON_ENUMERATION, kAll, t.segmented, 1, t.segmented,
            nullptr),
-      item(ICAP_AUTOSIZE, TWTY_UINT16, TWON_ENUMERATION, kAll, t.autoSize, 1, t.autoSize,
-           nullptr),
+      item(ICAP_AUTOSIZE, TWTY_UINT16, TWON_ENUMERATION, kAll, t.autoSize, 1, t.autoSize, nullptr),
       item(CAP_DUPLEX, TWTY_UINT16, TWON_ONEVALUE, kRead, t.duplex, 1, t.duplex, nullptr),
       item(CAP_DUPLEXENABLED, TWTY_BOOL, TWON_ONEVALUE, kAll, t.trueFalse, 2,
            &t.duplexEnabledDefault, &t.duplexEnabled),

@@ -72,8 +72,7 @@ DWORD readMachineDword(const std::u16string& keyName, const char16_t* value) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, access, &key) != ERROR_SUCCESS)
     return 0;
   DWORD data = 0, size = sizeof data, type = 0;
-  LSTATUS rc = RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(&data),
-                                &size);
+  LSTATUS rc = RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size);
   RegCloseKey(key);
   return rc == ERROR_SUCCESS && type == REG_DWORD ? data : 0;
 }
@@ -82,8 +81,7 @@ void notify(CDataSource& ds, TW_UINT16 msg) {
   HMODULE manager = LoadLibraryW(u"TWAIN_32.DLL");
   if (manager == nullptr) return;
   auto entry = reinterpret_cast<DSMENTRYPROC>(GetProcAddress(manager, "DSM_Entry"));
-  if (entry != nullptr)
-    entry(&ds.dsIdentity, &ds.appIdentity, DG_CONTROL, DAT_NULL, msg, nullptr);
+  if (entry != nullptr) entry(&ds.dsIdentity, &ds.appIdentity, DG_CONTROL, DAT_NULL, msg, nullptr);
   FreeLibrary(manager);
 }
 
@@ -173,8 +171,7 @@ void FillSourceIdentity(CDataSource& ds, TW_IDENTITY& identity, TW_INT32 state) 
   identity.Version.Language = TWLG_USERLOCALE;
   identity.Version.Country = TWCY_USA;
   char info[34] = {};
-  std::snprintf(info, sizeof info, "%d.%d.%d.%d", version[0], version[1], version[2],
-                version[3]);
+  std::snprintf(info, sizeof info, "%d.%d.%d.%d", version[0], version[1], version[2], version[3]);
   copyField(identity.Version.Info, sizeof identity.Version.Info, info);
   identity.ProtocolMajor = 2;
   identity.ProtocolMinor = 0;
@@ -197,8 +194,7 @@ bool DsProcessAttach(HMODULE module) {
   if (g_source == nullptr) return false;
   CDataSource& ds = *g_source;
   std::u16string ini = ModuleFolder(module) + u"debug.ini";
-  if (ini.size() < MAX_PATH)
-    SetTraceFlags(GetPrivateProfileIntW(u"DS", u"TRACE", 0, ini.c_str()));
+  if (ini.size() < MAX_PATH) SetTraceFlags(GetPrivateProfileIntW(u"DS", u"TRACE", 0, ini.c_str()));
   ds.oem.SetModule(module);
   ds.device.SetModule(module);
   ds.resource.SetModule(module);
@@ -216,8 +212,7 @@ void DsProcessDetach() {
   g_source = nullptr;
 }
 
-TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
-                  TW_MEMREF data) {
+TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
   if (g_source == nullptr) return TWRC_FAILURE;
   CDataSource& ds = *g_source;
   if (origin == nullptr) return fail(ds, TWCC_BADVALUE);
@@ -230,8 +225,7 @@ TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 ms
   DsOperation operation = nullptr;
   if (dg == DG_CONTROL) operation = lookUp(kControlTable, dat);
   if (dg == DG_IMAGE) operation = lookUp(kImageTable, dat);
-  TW_UINT16 rc = operation != nullptr ? operation(origin, msg, data)
-                                      : fail(ds, TWCC_BADPROTOCOL);
+  TW_UINT16 rc = operation != nullptr ? operation(origin, msg, data) : fail(ds, TWCC_BADPROTOCOL);
   TraceInfo("   twRc = %s [ConditionCode = %s]\n", ReturnCodeName(rc).c_str(),
             ConditionCodeName(ds.DSStatus.ConditionCode).c_str());
   if (rc == TWRC_FAILURE) {
@@ -269,8 +263,7 @@ TW_UINT16 OpenDS(CDataSource& ds, pTW_IDENTITY origin, pTW_IDENTITY dsIdentity) 
     LogParameters(nullptr, nullptr, "OpenDS", "call scan button manager.");
   }
   if (ds.DSState != 300) return fail(ds, TWCC_SEQERROR);
-  ds.fB_SeriesStandard =
-      static_cast<TW_INT32>(readMachineDword(ds.registoryPath, u"ISO_B_Series"));
+  ds.fB_SeriesStandard = static_cast<TW_INT32>(readMachineDword(ds.registoryPath, u"ISO_B_Series"));
   forgetPreview(ds);
   bool recordedHere = false;
   if (ds.appIdentity.Id != 0) {
@@ -283,8 +276,7 @@ TW_UINT16 OpenDS(CDataSource& ds, pTW_IDENTITY origin, pTW_IDENTITY dsIdentity) 
     TraceInfo("  Application TWAIN Protocol: %d.%d [%s/%s/Ver %d.%d(%s)]\n", app.ProtocolMajor,
               app.ProtocolMinor, fieldText(app.Manufacturer, sizeof app.Manufacturer).c_str(),
               fieldText(app.ProductName, sizeof app.ProductName).c_str(), app.Version.MajorNum,
-              app.Version.MinorNum,
-              fieldText(app.Version.Info, sizeof app.Version.Info).c_str());
+              app.Version.MinorNum, fieldText(app.Version.Info, sizeof app.Version.Info).c_str());
   }
   ds.rightToLeft = rightToLeftLocale(ds.languageCode);
 
@@ -295,13 +287,12 @@ TW_UINT16 OpenDS(CDataSource& ds, pTW_IDENTITY origin, pTW_IDENTITY dsIdentity) 
     ds.fUSB = 1;
     WCHAR identity[256] = {};
     WCHAR address[256] = {};
-    if (ds.preference.isUseGlobalIdentity)
-      ds.preference.globalIdentity.copy(identity, 255);
+    if (ds.preference.isUseGlobalIdentity) ds.preference.globalIdentity.copy(identity, 255);
     ds.preference.connectAddr.copy(address, 255);
     ds.device.ScannerClose();
-    result = ds.device.ScannerOpen(ds.hModule, ds.StiDevice.c_str(), address, ds.fUSB,
-                                   &ds.fBackSide, identity, ds.preference.isUseGlobalIdentity,
-                                   &ds.fADFUnit);
+    result =
+        ds.device.ScannerOpen(ds.hModule, ds.StiDevice.c_str(), address, ds.fUSB, &ds.fBackSide,
+                              identity, ds.preference.isUseGlobalIdentity, &ds.fADFUnit);
     if (result != kScannerBusy || attempt == kOpenAttempts) break;
     TraceInfo(" device conflict...retry [%d: 0x%08X]\n", kOpenAttempts - attempt,
               static_cast<unsigned>(result));
@@ -367,8 +358,7 @@ TW_UINT16 EnableDS(CDataSource& ds, const TW_USERINTERFACE& ui, bool uiOnly) {
   ds.ScanCount = 0;
   if (ds.DSState != 400) return fail(ds, TWCC_SEQERROR);
   TraceInfo("  hParent: 0x%08X, ShowUI: %d, ModalUI: %d\n",
-            static_cast<unsigned>(reinterpret_cast<uintptr_t>(ui.hParent)), ui.ShowUI,
-            ui.ModalUI);
+            static_cast<unsigned>(reinterpret_cast<uintptr_t>(ui.hParent)), ui.ShowUI, ui.ModalUI);
   SetThreadExecutionState(ES_SYSTEM_REQUIRED);
   ds.ShowUI = ui.ShowUI;
   ds.UIOnly = uiOnly ? 1 : 0;
@@ -377,8 +367,7 @@ TW_UINT16 EnableDS(CDataSource& ds, const TW_USERINTERFACE& ui, bool uiOnly) {
   // stand-in of a source without user interface can be made.
   HWND dialog = nullptr;
   if (!ds.ShowUI) {
-    HWND owner = IsWindow(static_cast<HWND>(ui.hParent)) ? static_cast<HWND>(ui.hParent)
-                                                         : nullptr;
+    HWND owner = IsWindow(static_cast<HWND>(ui.hParent)) ? static_cast<HWND>(ui.hParent) : nullptr;
     dialog = CreateWindowExW(0, u"#32770", ds.DialogTitle.c_str(), WS_POPUP, 0, 0, 0, 0, owner,
                              nullptr, ds.hModule, &ds);
   }

@@ -124,8 +124,7 @@ int CDeviceControl::ScannerOpen(HMODULE module, LPCWSTR sti, LPCWSTR address, in
                                 int* adfUnit) {
   Ensure();
   if (m_ScannerOpen == nullptr) return -1;
-  return m_ScannerOpen(module, sti, address, usb, backSide, identity, useGlobalIdentity,
-                       adfUnit);
+  return m_ScannerOpen(module, sti, address, usb, backSide, identity, useGlobalIdentity, adfUnit);
 }
 
 int CDeviceControl::ScannerClose() {
@@ -153,8 +152,7 @@ void CDeviceControl::EndWait() {
   if (m_EndWait != nullptr) m_EndWait();
 }
 
-int CDeviceControl::GetImage(BYTE* buffer, int* bytes, DsDeviceParameters* p,
-                             ProgressCallback cb) {
+int CDeviceControl::GetImage(BYTE* buffer, int* bytes, DsDeviceParameters* p, ProgressCallback cb) {
   Ensure();
   return m_GetImage != nullptr ? m_GetImage(buffer, bytes, p, cb) : -2;
 }
@@ -285,12 +283,12 @@ void clearText(LPSTR buffer, int size) {
 
 }  // namespace dllcontrol_detail
 
-#define QV_OEM_TEXT(name, type)                               \
-  void COEMControl::name(type buffer, int size) {             \
-    Ensure();                                                 \
-    dllcontrol_detail::clearText(buffer, size);               \
-    if (m_##name != nullptr) m_##name(buffer, size);          \
-    if (buffer != nullptr && size > 0) buffer[size - 1] = 0;  \
+#define QV_OEM_TEXT(name, type)                              \
+  void COEMControl::name(type buffer, int size) {            \
+    Ensure();                                                \
+    dllcontrol_detail::clearText(buffer, size);              \
+    if (m_##name != nullptr) m_##name(buffer, size);         \
+    if (buffer != nullptr && size > 0) buffer[size - 1] = 0; \
   }
 QV_OEM_TEXT(GetStiDeviceNameW, LPWSTR)
 QV_OEM_TEXT(GetRegistoryNameW, LPWSTR)

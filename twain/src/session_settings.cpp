@@ -25,21 +25,36 @@ struct PaperSize {
 };
 
 constexpr PaperSize kPaperSizes[] = {
-    {TWSS_A4, 210, 297, false},          {TWSS_JISB5, 182, 257, false},
-    {TWSS_USLETTER, 8.5, 11, true},      {TWSS_USLEGAL, 8.5, 14, true},
-    {TWSS_A5, 148, 210, false},          {TWSS_ISOB4, 250, 353, false},
-    {TWSS_ISOB6, 125, 176, false},       {TWSS_USLEDGER, 11, 17, true},
-    {TWSS_USEXECUTIVE, 7.25, 10.5, true}, {TWSS_A3, 297, 420, false},
-    {TWSS_A6, 105, 148, false},          {TWSS_C4, 229, 324, false},
-    {TWSS_C5, 162, 229, false},          {TWSS_C6, 114, 162, false},
-    {TWSS_ISOB5, 176, 250, false},       {TWSS_JISB4, 257, 364, false},
-    {TWSS_JISB6, 128, 182, false},       {TWSS_C3, 324, 458, false},
-    {TWSS_USSTATEMENT, 5.5, 8.5, true},  {TWSS_BUSINESSCARD, 55, 90, false},
-    {0x8000, 8.5, 13, true},             {0x8001, 270, 390, false},
-    {0x8002, 195, 270, false},           {0x8004, 267, 388, false},
-    {0x8005, 194, 267, false},           {0x8006, 297, 210, false},
-    {0x8007, 257, 182, false},           {0x8008, 270, 195, false},
-    {0x8009, 267, 194, false},           {0x8010, 11, 8.5, true},
+    {TWSS_A4, 210, 297, false},
+    {TWSS_JISB5, 182, 257, false},
+    {TWSS_USLETTER, 8.5, 11, true},
+    {TWSS_USLEGAL, 8.5, 14, true},
+    {TWSS_A5, 148, 210, false},
+    {TWSS_ISOB4, 250, 353, false},
+    {TWSS_ISOB6, 125, 176, false},
+    {TWSS_USLEDGER, 11, 17, true},
+    {TWSS_USEXECUTIVE, 7.25, 10.5, true},
+    {TWSS_A3, 297, 420, false},
+    {TWSS_A6, 105, 148, false},
+    {TWSS_C4, 229, 324, false},
+    {TWSS_C5, 162, 229, false},
+    {TWSS_C6, 114, 162, false},
+    {TWSS_ISOB5, 176, 250, false},
+    {TWSS_JISB4, 257, 364, false},
+    {TWSS_JISB6, 128, 182, false},
+    {TWSS_C3, 324, 458, false},
+    {TWSS_USSTATEMENT, 5.5, 8.5, true},
+    {TWSS_BUSINESSCARD, 55, 90, false},
+    {0x8000, 8.5, 13, true},
+    {0x8001, 270, 390, false},
+    {0x8002, 195, 270, false},
+    {0x8004, 267, 388, false},
+    {0x8005, 194, 267, false},
+    {0x8006, 297, 210, false},
+    {0x8007, 257, 182, false},
+    {0x8008, 270, 195, false},
+    {0x8009, 267, 194, false},
+    {0x8010, 11, 8.5, true},
 };
 
 bool fileReadable(const std::u16string& path) {
@@ -55,9 +70,7 @@ void copyAnsi33(char (&dst)[34], const char* src) {
   std::strncpy(dst, src, 33);
 }
 
-bool feederOn(CDataSource& ds) {
-  return CurrentNumber(FindCapability(ds, CAP_FEEDERENABLED)) != 0;
-}
+bool feederOn(CDataSource& ds) { return CurrentNumber(FindCapability(ds, CAP_FEEDERENABLED)) != 0; }
 
 void resetToDefault(CDataSource& ds, TW_UINT16 cap) { CurrentFromDefault(FindCapability(ds, cap)); }
 
@@ -236,8 +249,9 @@ void PaperSizeFrame(CDataSource& ds, TW_UINT16 size, DsFrame& frame) {
   const TW_IDENTITY& app = ds.appIdentity;
   if (app.ProtocolMajor < 2 && app.ProtocolMinor <= 7 && size == TWSS_ISOB6) {
     size = TWSS_JISB6;
-    TraceInfo("  Protocol compatibility: change 'TWSS_B6(TWSS_ISOB6) to TWSS_JISB6' [-> TWAIN "
-              "Spec 1.9 A-507]\n");
+    TraceInfo(
+        "  Protocol compatibility: change 'TWSS_B6(TWSS_ISOB6) to TWSS_JISB6' [-> TWAIN "
+        "Spec 1.9 A-507]\n");
   }
   if (size == TWSS_NONE) return;
   double width = 0, height = 0, physicalWidth = 0, physicalHeight = 0;

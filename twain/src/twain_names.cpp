@@ -117,7 +117,8 @@ constexpr Named kConditionCodes[] = {
     {TWCC_CHECKDEVICEONLINE, "TWCC_CHECKDEVICEONLINE"},
 };
 
-constexpr Named kGroups[] = {{DG_CONTROL, "DG_CONTROL"}, {DG_IMAGE, "DG_IMAGE"}, {DG_AUDIO, "DG_AUDIO"}};
+constexpr Named kGroups[] = {
+    {DG_CONTROL, "DG_CONTROL"}, {DG_IMAGE, "DG_IMAGE"}, {DG_AUDIO, "DG_AUDIO"}};
 
 template <size_t N>
 std::string nameOf(const Named (&table)[N], TW_UINT32 value) {

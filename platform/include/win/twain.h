@@ -123,8 +123,8 @@ static_assert(sizeof(TW_ONEVALUE) == 6 && sizeof(TW_RANGE) == 22);
 static_assert(offsetof(TW_ARRAY, ItemList) == 6 && offsetof(TW_ENUMERATION, ItemList) == 14);
 
 /// DS_Entry of a data source and DSM_Entry of the source manager.
-using DSENTRYPROC = TW_UINT16 (*)(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat,
-                                  TW_UINT16 msg, TW_MEMREF data);
+using DSENTRYPROC = TW_UINT16 (*)(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                                  TW_MEMREF data);
 using DSMENTRYPROC = TW_UINT16 (*)(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg,
                                    TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
 /// What an application registers as its callback (the source manager's own signature).

@@ -42,7 +42,9 @@ QV_DLLEXPORT void GetStiDeviceNameW(LPWSTR b, int n) { copyWide(oem().stiDevice,
 QV_DLLEXPORT void GetRegistoryNameW(LPWSTR b, int n) { copyWide(oem().registryKey, b, n); }
 QV_DLLEXPORT void GetRegistoryGuideNameW(LPWSTR b, int n) { copyWide(oem().guideKey, b, n); }
 QV_DLLEXPORT void GetDialogTitle(LPWSTR b, int n) { copyWide(oem().dialogTitle, b, n); }
-QV_DLLEXPORT void GetTwaintNameW(LPWSTR b, int n) { copyWide(host::fromUtf8(oem().twainName), b, n); }
+QV_DLLEXPORT void GetTwaintNameW(LPWSTR b, int n) {
+  copyWide(host::fromUtf8(oem().twainName), b, n);
+}
 
 // The settings folder is made when missing.
 QV_DLLEXPORT void GetAppPath(LPWSTR b, int n) {

@@ -58,8 +58,8 @@ HINSTANCE g_self = nullptr;
 OwnValues g_values;
 std::map<uint16_t, ScanCapRecord>* g_store = nullptr;
 
-ScanCapRecord record(uint16_t cap, uint16_t type, uint16_t container, uint32_t query,
-                     void* values, uint32_t count, void* def, void* current) {
+ScanCapRecord record(uint16_t cap, uint16_t type, uint16_t container, uint32_t query, void* values,
+                     uint32_t count, void* def, void* current) {
   ScanCapRecord r{};
   r.Cap = cap;
   r.ItemType = type;
@@ -89,7 +89,8 @@ void fillStore() {
   auto& st = *g_store;
   st.clear();
   auto add = [&](ScanCapRecord r) { st[r.Cap] = r; };
-  add(record(0x0101, kTyUint16, kOnEnum, kQcAll, v.pixelTypes, 3, &v.pixelType[0], &v.pixelType[1]));
+  add(record(0x0101, kTyUint16, kOnEnum, kQcAll, v.pixelTypes, 3, &v.pixelType[0],
+             &v.pixelType[1]));
   add(record(0x1002, kTyBool, kOnOne, kQcAll, v.bools, 2, &v.feeder[0], &v.feeder[1]));
   add(record(0x1003, kTyBool, kOnOne, kQcRead, &v.loaded[0], 1, &v.loaded[0], &v.loaded[1]));
   add(record(kCapPhysicalWidth, kTyFix32, kOnOne, 1, &v.width[0], 1, &v.width[0], &v.width[1]));
@@ -98,7 +99,8 @@ void fillStore() {
   add(record(0x112b, kTyUint16, kOnEnum, kQcAll, v.depths, 3, &v.depth[0], &v.depth[1]));
   add(record(0x112c, kTyUint16, kOnEnum, kQcRead, v.reduction, 1, v.reduction, v.reduction));
   add(record(0x9001, kTyUint16, kOnOne, kQcRead, v.grayDepth, 1, v.grayDepth, v.grayDepth));
-  add(record(0x9002, kTyUint16, kOnEnum, kQcAll, v.colorDepths, 2, &v.colorDepth[0], &v.colorDepth[1]));
+  add(record(0x9002, kTyUint16, kOnEnum, kQcAll, v.colorDepths, 2, &v.colorDepth[0],
+             &v.colorDepth[1]));
 }
 
 double currentDouble(uint16_t cap, double fallback) {

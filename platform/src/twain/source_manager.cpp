@@ -39,8 +39,8 @@ struct Manager {
   size_t nextListed = 0;
   std::map<std::u16string, TW_UINT32> sourceIds;  // by path, stable for the process
   TW_UINT32 nextSourceId = 1000;
-  std::map<TW_UINT32, OpenSource> open;  // by source Id
-  std::map<TW_UINT32, TWAINCALLBACKPROC> callbacks;  // by application Id
+  std::map<TW_UINT32, OpenSource> open;                // by source Id
+  std::map<TW_UINT32, TWAINCALLBACKPROC> callbacks;    // by application Id
   std::map<TW_UINT32, std::deque<TW_UINT16>> pending;  // by application Id
   TW_UINT16 condition = TWCC_SUCCESS;
 };
@@ -173,9 +173,7 @@ TW_UINT16 identityMsg(Manager& m, pTW_IDENTITY app, TW_UINT16 msg, TW_MEMREF dat
   switch (msg) {
     case MSG_GETFIRST:
     case MSG_GETDEFAULT:
-    case MSG_USERSELECT:
-      listSources(m, app);
-      [[fallthrough]];
+    case MSG_USERSELECT: listSources(m, app); [[fallthrough]];
     case MSG_GETNEXT: {
       if (identity == nullptr) return failWith(m, TWCC_BADVALUE);
       if (m.nextListed >= m.listed.size()) {
@@ -274,8 +272,8 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
 namespace qv {
 
 host::ModuleSpec twainManagerModule() {
-  return {u"TWAIN_32.DLL", u"C:\\Windows\\TWAIN_32.DLL", {host::entry("DSM_Entry", &DSM_Entry)},
-          u""};
+  return {
+      u"TWAIN_32.DLL", u"C:\\Windows\\TWAIN_32.DLL", {host::entry("DSM_Entry", &DSM_Entry)}, u""};
 }
 
 }  // namespace qv

@@ -95,8 +95,8 @@ class Application {
   std::vector<TW_IDENTITY> sources() {
     std::vector<TW_IDENTITY> found;
     TW_IDENTITY id{};
-    for (TW_UINT16 rc = toManager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id);
-         rc == TWRC_SUCCESS; rc = toManager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
+    for (TW_UINT16 rc = toManager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+         rc = toManager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
       found.push_back(id);
     return found;
   }

@@ -40,7 +40,7 @@ class CDataSource : public DsTwainParameters {
 
   DsDeviceParameters deviceParameters{};
 
-  void* openGuard = nullptr;    ///< long-lived open of the memory transfer
+  void* openGuard = nullptr;     ///< long-lived open of the memory transfer
   void* scannedImage = nullptr;  ///< memory block or file view
   std::u16string memXferTmpFileName;
   TW_INT32 sizeCheckFlag = 0;  ///< 2: the scanned image is held in memory
@@ -61,8 +61,7 @@ bool DsProcessAttach(HMODULE module);
 void DsProcessDetach();
 
 /// The TWAIN entry of the data source.
-TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
-                  TW_MEMREF data);
+TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
 
 /// Operations of the dispatch tables: the whole triplet in, the return code out; each
 /// sets DSStatus.ConditionCode.

@@ -22,6 +22,7 @@ struct Clock {
   int64_t stoppedUtc = 0;    // 100 ns since 1601
   int64_t stoppedTicks = 0;  // 100 ns since the clock stopped, plus a start value
   LONG biasMinutes = 0;
+  bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
 };
 
 Clock& hostClock() {
@@ -34,6 +35,7 @@ const bool kClockResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(c.lock);
   c.stopped = false;
   c.biasMinutes = 0;
+  c.sleepAdvances = false;
 });
 
 int64_t nowUtc() {
@@ -103,6 +105,12 @@ void advanceClock(ULONGLONG milliseconds) {
   std::lock_guard<std::mutex> g(c.lock);
   c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
   c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+}
+
+void setSleepAdvancesClock(bool on) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.sleepAdvances = on;
 }
 
 void setTimeZoneBias(LONG biasMinutes) {
@@ -212,6 +220,15 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 void Sleep(DWORD milliseconds) {
+  {
+    auto& c = hostClock();
+    std::lock_guard<std::mutex> g(c.lock);
+    if (c.stopped && c.sleepAdvances) {
+      c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
+      c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+      return;
+    }
+  }
   if (milliseconds == 0) {
     std::this_thread::yield();
     return;

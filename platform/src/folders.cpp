@@ -174,6 +174,7 @@ HRESULT SHGetFolderPathW(HWND /*window*/, int csidl, HANDLE /*token*/, DWORD /*f
   switch (csidl & ~CSIDL_FLAG_MASK) {
     case CSIDL_DESKTOP: dir = profile + u"\\Desktop"; break;
     case CSIDL_PERSONAL: dir = profile + u"\\Documents"; break;
+    case CSIDL_MYPICTURES: dir = profile + u"\\Pictures"; break;
     case CSIDL_APPDATA: dir = profile + u"\\AppData\\Roaming"; break;
     case CSIDL_LOCAL_APPDATA: dir = profile + u"\\AppData\\Local"; break;
     case CSIDL_COMMON_APPDATA: dir = u"C:\\ProgramData"; break;

@@ -75,7 +75,8 @@ void resetState() {
   // The folders a fresh machine has.
   for (const char16_t* dir : {u"C:\\Windows\\System32", u"C:\\Windows\\Temp", u"C:\\ProgramData",
                               u"C:\\Program Files\\QvHost", u"C:\\Users\\Public\\Documents",
-                              u"C:\\Users\\User\\Documents", u"C:\\Users\\User\\AppData\\Roaming",
+                              u"C:\\Users\\User\\Documents", u"C:\\Users\\User\\Pictures",
+                              u"C:\\Users\\User\\AppData\\Roaming",
                               u"C:\\Users\\User\\AppData\\Local\\Temp"}) {
     std::error_code ec;
     std::filesystem::create_directories(host::hostPath(dir), ec);

@@ -60,6 +60,9 @@ void setUiLanguages(std::vector<std::u16string> languages);
 void setClock(const SYSTEMTIME& utc);
 /// Moves a stopped clock on by \p milliseconds.
 void advanceClock(ULONGLONG milliseconds);
+/// With \p on, Sleep on a stopped clock advances it by the time asked and returns at
+/// once (timed retries run without waiting). Default off.
+void setSleepAdvancesClock(bool on);
 /// Local time = UTC - \p biasMinutes (the platform's sign: -60 for UTC+1); default 0.
 void setTimeZoneBias(LONG biasMinutes);
 

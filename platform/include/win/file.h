@@ -174,6 +174,7 @@ BOOL PathIsDirectoryW(LPCWSTR path);
 
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
+inline constexpr int CSIDL_MYPICTURES = 0x0027;
 inline constexpr int CSIDL_APPDATA = 0x001A;
 inline constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 inline constexpr int CSIDL_COMMON_APPDATA = 0x0023;
@@ -187,7 +188,7 @@ inline constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 inline constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
 
 /// The folder of \p csidl into \p path (MAX_PATH characters): the profile folders of the
-/// user ("C:\Users\User\Documents", "...\AppData\Roaming", "...\AppData\Local"), the public
+/// user ("C:\Users\User\Documents", "...\Pictures", "...\AppData\Roaming", "...\AppData\Local"), the public
 /// documents ("C:\Users\Public\Documents"), "C:\ProgramData", the Windows, system and
 /// program folders. CSIDL_FLAG_CREATE makes it. \returns S_OK, E_FAIL when it does not
 /// exist, E_INVALIDARG for another CSIDL.

@@ -11,5 +11,7 @@ namespace qv {
 host::ModuleSpec winsockModule();
 /// "Kernel32.dll": the kernel functions the system looks up by name (kernel32.cpp).
 host::ModuleSpec kernel32Module();
+/// "TWAIN_32.DLL": the TWAIN source manager (twain/source_manager.cpp).
+host::ModuleSpec twainManagerModule();
 
 }  // namespace qv

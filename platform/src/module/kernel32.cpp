@@ -11,7 +11,8 @@ host::ModuleSpec kernel32Module() {
   return {u"Kernel32.dll",
           u"",
           {host::entry("GetNativeSystemInfo", &GetNativeSystemInfo),
-           host::entry("GetUserPreferredUILanguages", &GetUserPreferredUILanguages)},
+           host::entry("GetUserPreferredUILanguages", &GetUserPreferredUILanguages),
+           host::entry("IsWow64Process", &IsWow64Process)},
           u""};
 }
 

@@ -105,7 +105,8 @@ Table& moduleTable() {
 }
 
 void addBuiltins(Table& t) {
-  std::vector<host::ModuleSpec> specs = {qv::winsockModule(), qv::kernel32Module()};
+  std::vector<host::ModuleSpec> specs = {qv::winsockModule(), qv::kernel32Module(),
+                                         qv::twainManagerModule()};
   specs.insert(specs.end(), t.extraBuiltins.begin(), t.extraBuiltins.end());
   for (auto& spec : specs) {
     spec.name = withExtension(spec.name);

@@ -1,0 +1,13 @@
+// twain/include/qvtwain/twain_names.h - names of the TWAIN constants for the trace
+#pragma once
+
+#include "win/twain.h"
+
+#include <string>
+
+/// The standard's constant name, or the value in decimal when it has none.
+std::string DatName(TW_UINT16 dat);
+std::string DgName(TW_UINT32 dg);
+std::string MsgName(TW_UINT16 msg);
+std::string ReturnCodeName(TW_UINT16 rc);
+std::string ConditionCodeName(TW_UINT16 cc);

@@ -97,7 +97,9 @@ void BM_EdgeErase(benchmark::State& state, Page p) {
 
 enum class Peer { kVips, kNetpbm };
 
-std::string pnmName(const Page& p) { return p.bits == 1 ? ".pbm" : (p.channels == 3 ? ".ppm" : ".pgm"); }
+std::string pnmName(const Page& p) {
+  return p.bits == 1 ? ".pbm" : (p.channels == 3 ? ".ppm" : ".pgm");
+}
 
 /// Writes page, frame, keep image and 1 x 1 images of \p p into \p dir (and converts them
 /// to vips files when \p vips).
@@ -105,11 +107,12 @@ bool writePeerInputs(const Page& p, const std::string& dir, bool vips) {
   const Margins g = marginsOf(p);
   const std::string ext = pnmName(p);
   const uint64_t keep_line = (uint64_t{p.channels} * p.bits * g.keep_width + 7) / 8;
-  const std::vector<uint8_t> frame(bench::planeBytes(p), 0xFF),
-      keep(keep_line * g.keep_height, 0), tiny(p.channels, 0);
+  const std::vector<uint8_t> frame(bench::planeBytes(p), 0xFF), keep(keep_line * g.keep_height, 0),
+      tiny(p.channels, 0);
   if (!bench::writePnm(dir + "/page" + ext, p.width, p.height, p.bits, p.channels, pagePixels(p)) ||
       !bench::writePnm(dir + "/frame" + ext, p.width, p.height, p.bits, p.channels, frame) ||
-      !bench::writePnm(dir + "/keep" + ext, g.keep_width, g.keep_height, p.bits, p.channels, keep) ||
+      !bench::writePnm(dir + "/keep" + ext, g.keep_width, g.keep_height, p.bits, p.channels,
+                       keep) ||
       !bench::writePnm(dir + "/tiny" + ext, 1, 1, p.bits, p.channels, tiny)) {
     return false;
   }
@@ -128,7 +131,8 @@ bench::Run peerComposite(Peer peer, const Page& p, const std::string& dir, bool 
   const std::string page = dir + (tiny ? "/tiny" : "/page") + ext;
   const std::string frame = dir + (tiny ? "/tiny" : "/frame") + ext;
   const std::string keep = dir + (tiny ? "/tiny" : "/keep") + ext;
-  const std::string x = tiny ? "0" : std::to_string(g.left), y1 = tiny ? "0" : std::to_string(g.top),
+  const std::string x = tiny ? "0" : std::to_string(g.left),
+                    y1 = tiny ? "0" : std::to_string(g.top),
                     y2 = tiny ? "0" : std::to_string(g.second_top);
   const std::string t1 = dir + "/t1" + ext, t2 = dir + "/t2" + ext, out = dir + "/out" + ext;
   bench::Run steps[3];
@@ -186,9 +190,8 @@ void BM_PeerEdgeErase(benchmark::State& state, Page p, Peer peer) {
         ->Unit(benchmark::kMillisecond);
     for (const auto& [peer, name] :
          {std::pair{Peer::kVips, "Vips"}, std::pair{Peer::kNetpbm, "Netpbm"}}) {
-      benchmark::RegisterBenchmark(
-          (std::string("BM_Peer") + name + "EdgeErase/" + e.name).c_str(), BM_PeerEdgeErase,
-          e.page, peer)
+      benchmark::RegisterBenchmark((std::string("BM_Peer") + name + "EdgeErase/" + e.name).c_str(),
+                                   BM_PeerEdgeErase, e.page, peer)
           ->UseManualTime()
           ->Iterations(3)
           ->Unit(benchmark::kMillisecond);

@@ -80,7 +80,8 @@ inline std::vector<uint8_t> overlayReference(OverlayKind kind, const Image& base
       for (uint64_t ch = 0; ch < c; ++ch) {
         if (base.bits == 1) {
           const uint64_t at = static_cast<uint64_t>(X) * c + ch;
-          const bool v = imageBit(overlay, static_cast<uint64_t>(oy), static_cast<uint64_t>(ox) * c + ch);
+          const bool v =
+              imageBit(overlay, static_cast<uint64_t>(oy), static_cast<uint64_t>(ox) * c + ch);
           const bool bv = imageBit(base, static_cast<uint64_t>(Y), at);
           const bool r = kind == OverlayKind::kOr ? (v || bv) : v;
           uint8_t& byte = out[static_cast<uint64_t>(Y) * row + at / 8];
@@ -92,7 +93,8 @@ inline std::vector<uint8_t> overlayReference(OverlayKind kind, const Image& base
         for (uint64_t i = 0; i < sb; ++i) {
           const uint8_t v = overlay.data[static_cast<uint64_t>(oy) * orow +
                                          (static_cast<uint64_t>(ox) * c + ch) * sb + i];
-          uint8_t& o = out[static_cast<uint64_t>(Y) * row + (static_cast<uint64_t>(X) * c + ch) * sb + i];
+          uint8_t& o =
+              out[static_cast<uint64_t>(Y) * row + (static_cast<uint64_t>(X) * c + ch) * sb + i];
           o = kind == OverlayKind::kOr ? static_cast<uint8_t>(o | v) : v;
         }
       }

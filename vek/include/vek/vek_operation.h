@@ -46,8 +46,7 @@ class VEK_Overwrite : public VEK_EngineCreator {
   /// Masked form: a set mask bit takes the overlay's pixel, a clear one keeps the base's.
   /// Integer data only: a base without header or data type is 0x80800000, floating data
   /// and other sample sizes 0x81000000. \returns the new pipe end, or null after a report.
-  VEK_Engine* engine(VEK_Engine* base, VEK_Engine* overlay, VEK_Engine* mask, int64_t x,
-                     int64_t y);
+  VEK_Engine* engine(VEK_Engine* base, VEK_Engine* overlay, VEK_Engine* mask, int64_t x, int64_t y);
   /// Without mask, on 1-bit and every 8-, 16-, 32- and 64-bit sample type.
   VEK_Engine* engine(VEK_Engine* base, VEK_Engine* overlay, int64_t x, int64_t y);
 };

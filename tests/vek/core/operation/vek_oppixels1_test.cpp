@@ -68,12 +68,14 @@ void checkAgainstReference(OverlayKind kind, bool masked, const Placement& q, un
 
 TEST(OpPixels1EngineTest, OverwriteMatchesThePerBitReference) {
   unsigned seed = 1;
-  for (const Placement& q : placements()) checkAgainstReference(OverlayKind::kOverwrite, false, q, seed += 3);
+  for (const Placement& q : placements())
+    checkAgainstReference(OverlayKind::kOverwrite, false, q, seed += 3);
 }
 
 TEST(OpPixels1EngineTest, MaskedOverwriteMatchesThePerBitReference) {
   unsigned seed = 5000;
-  for (const Placement& q : placements()) checkAgainstReference(OverlayKind::kOverwrite, true, q, seed += 3);
+  for (const Placement& q : placements())
+    checkAgainstReference(OverlayKind::kOverwrite, true, q, seed += 3);
 }
 
 TEST(OpPixels1EngineTest, OrMatchesThePerBitReference) {
@@ -88,9 +90,9 @@ class OpPixels1MaskTest : public test::EngineTest {
  protected:
   // The engine of an Or of a Wo-wide overlay at column x on a Wb-wide base.
   const VEK_OpPixels1Engine<VEK_PixelOperator::Or>* engineFor(uint64_t wb, uint64_t wo, int64_t x) {
-    VEK_Engine* e = VEK_Or(&manager).engine(lines(header(wb, 1, 1, 1), std::vector<uint8_t>(3)),
-                                            lines(header(wo, 1, 1, 1), std::vector<uint8_t>(3)), x,
-                                            0);
+    VEK_Engine* e =
+        VEK_Or(&manager).engine(lines(header(wb, 1, 1, 1), std::vector<uint8_t>(3)),
+                                lines(header(wo, 1, 1, 1), std::vector<uint8_t>(3)), x, 0);
     return dynamic_cast<const VEK_OpPixels1Engine<VEK_PixelOperator::Or>*>(e);
   }
 };
@@ -114,8 +116,9 @@ TEST_F(OpPixels1MaskTest, FirstAndLastByteMasks) {
 }
 
 TEST_F(OpPixels1MaskTest, OrOfTheSpanKeepsEveryOtherBit) {
-  VEK_Engine* e = VEK_Or(&manager).engine(lines(header(20, 1, 1, 1), test::bits("1010 1010 1010 1010 1010")),
-                                          lines(header(10, 1, 1, 1), test::bits("11 1111 1111")), 3, 0);
+  VEK_Engine* e =
+      VEK_Or(&manager).engine(lines(header(20, 1, 1, 1), test::bits("1010 1010 1010 1010 1010")),
+                              lines(header(10, 1, 1, 1), test::bits("11 1111 1111")), 3, 0);
   EXPECT_EQ(test::drain(e), test::bits("101 1111111111 0101010"));
   test::expectNoError(manager);
 }

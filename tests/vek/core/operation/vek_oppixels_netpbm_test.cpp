@@ -23,7 +23,8 @@ constexpr PnmFormat kFormats[] = {{"Pbm", 1, 1, "P4"},
                                   {"Ppm8", 8, 3, "P6"},
                                   {"Ppm16", 16, 3, "P6"}};
 
-class OpPixelsNetpbmTest : public ::testing::TestWithParam<PnmFormat>, protected test::NetpbmFixture {
+class OpPixelsNetpbmTest : public ::testing::TestWithParam<PnmFormat>,
+                           protected test::NetpbmFixture {
  protected:
   void SetUp() override {
     if (!prepare({"pamcomp", "pamarith"})) GTEST_SKIP() << "netpbm is not installed";
@@ -52,12 +53,14 @@ TEST_P(OpPixelsNetpbmTest, OverwriteAtAnOffsetIsPamcomp) {
     int64_t x, y;
   };
   unsigned seed = 10;
-  for (const Offset o : {Offset{0, 0}, Offset{5, 3}, Offset{-4, 7}, Offset{13, -6}, Offset{-9, -2}}) {
+  for (const Offset o :
+       {Offset{0, 0}, Offset{5, 3}, Offset{-4, 7}, Offset{13, -6}, Offset{-9, -2}}) {
     SCOPED_TRACE(::testing::Message() << "x " << o.x << " y " << o.y);
     const Image base = image(37, 21, seed++), overlay = image(19, 12, seed++);
-    const Image want = peer("pamcomp -xoff=" + std::to_string(o.x) + " -yoff=" + std::to_string(o.y) +
-                                " " + file("overlay.pnm") + " " + file("base.pnm"),
-                            overlay, base);
+    const Image want =
+        peer("pamcomp -xoff=" + std::to_string(o.x) + " -yoff=" + std::to_string(o.y) + " " +
+                 file("overlay.pnm") + " " + file("base.pnm"),
+             overlay, base);
     const test::OverlayOutcome r =
         test::runOverlay(OverlayKind::kOverwrite, base, overlay, nullptr, o.x, o.y);
     EXPECT_EQ(r.code, 0u);
@@ -76,7 +79,8 @@ TEST_P(OpPixelsNetpbmTest, MaskedOverwriteIsPamcompWithAnAlphaOfZeroAndFull) {
   const Image want = peer("pamcomp -xoff=6 -yoff=-3 -alpha=" + file("alpha.pgm") + " " +
                               file("overlay.pnm") + " " + file("base.pnm"),
                           overlay, base);
-  const test::OverlayOutcome r = test::runOverlay(OverlayKind::kOverwrite, base, overlay, &mask, 6, -3);
+  const test::OverlayOutcome r =
+      test::runOverlay(OverlayKind::kOverwrite, base, overlay, &mask, 6, -3);
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.data, want.data);
 }

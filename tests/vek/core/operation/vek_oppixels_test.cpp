@@ -61,9 +61,9 @@ TEST_F(OpPixelsTest, OverwritePlacesTheOverlayAndKeepsTheBaseHeader) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->header()->width, 6u);
   EXPECT_EQ(e->header()->height, 4u);
-  EXPECT_EQ(drain(e), (std::vector<uint8_t>{0,  1,  2,   3,   4,   5,     // above: the base
-                                            10, 11, 100, 101, 102, 15,    // columns 2 to 4
-                                            20, 21, 110, 111, 112, 25,    //
+  EXPECT_EQ(drain(e), (std::vector<uint8_t>{0,  1,  2,   3,   4,   5,      // above: the base
+                                            10, 11, 100, 101, 102, 15,     // columns 2 to 4
+                                            20, 21, 110, 111, 112, 25,     //
                                             30, 31, 32,  33,  34,  35}));  // below: the base
   expectNoError(manager);
 }
@@ -73,9 +73,11 @@ struct MissCase {
   int64_t x, y;
 };
 // Base 6 x 4, overlay 3 x 2.
-constexpr MissCase kMisses[] = {
-    {"RightOfTheBase", 6, 0}, {"BelowTheBase", 0, 4}, {"LeftOfTheBase", -3, 0},
-    {"AboveTheBase", 0, -2},  {"FarAway", INT64_MIN, INT64_MAX}};
+constexpr MissCase kMisses[] = {{"RightOfTheBase", 6, 0},
+                                {"BelowTheBase", 0, 4},
+                                {"LeftOfTheBase", -3, 0},
+                                {"AboveTheBase", 0, -2},
+                                {"FarAway", INT64_MIN, INT64_MAX}};
 
 class OpPixelsMissTest : public OpPixelsTest, public ::testing::WithParamInterface<MissCase> {};
 
@@ -111,14 +113,14 @@ TEST_F(OpPixelsTest, OverlayHangingOffTheEdgesIsCut) {
 TEST_F(OpPixelsTest, OrOfSixteenBitSamplesOnTheCoveredLinesOnly) {
   VEK_Header& h = header(3, 3, 16, 1, kU, VEK_ColorType_gray::instance());
   VEK_Header& oh = header(2, 1, 16, 1, kU, VEK_ColorType_gray::instance());
-  const std::vector<uint16_t> base = {0x0001, 0x0002, 0x0004, 0x0100, 0x0200, 0x0400,
-                                      0x1000, 0x2000, 0x4000};
+  const std::vector<uint16_t> base = {0x0001, 0x0002, 0x0004, 0x0100, 0x0200,
+                                      0x0400, 0x1000, 0x2000, 0x4000};
   VEK_Engine* e = VEK_Or(&manager).engine(lines(h, sampleBytes(base)),
                                           lines(oh, sampleBytes<uint16_t>({0x8080, 0x0001})), 1, 1);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(test::samplesOf<uint16_t>(drain(e)),
-            (std::vector<uint16_t>{0x0001, 0x0002, 0x0004, 0x0100, 0x8280, 0x0401, 0x1000,
-                                   0x2000, 0x4000}));
+            (std::vector<uint16_t>{0x0001, 0x0002, 0x0004, 0x0100, 0x8280, 0x0401, 0x1000, 0x2000,
+                                   0x4000}));
   expectNoError(manager);
 }
 
@@ -200,13 +202,13 @@ TEST_F(OpPixelsTest, MaskedOverwriteRefusesFloatingDataAndWideMasks) {
   manager.reset();
 
   VEK_Engine* wide_mask = source(ramp(2, 1, 0));
-  EXPECT_EQ(VEK_Overwrite(&manager).engine(source(ramp(2, 1, 0)), source(ramp(2, 1, 0)),
-                                           wide_mask, 0, 0),
-            nullptr);
-  expectStatus(manager,
-               {0x81000000u,
-                "VEK_OpPixelsMasked<OPBin, DataType>::create_engine() - mask must be 1-bit.",
-                kTemplFile, 284});
+  EXPECT_EQ(
+      VEK_Overwrite(&manager).engine(source(ramp(2, 1, 0)), source(ramp(2, 1, 0)), wide_mask, 0, 0),
+      nullptr);
+  expectStatus(
+      manager,
+      {0x81000000u, "VEK_OpPixelsMasked<OPBin, DataType>::create_engine() - mask must be 1-bit.",
+       kTemplFile, 284});
   manager.reset();
 
   // 64-bit samples cannot take the widened mask.
@@ -226,8 +228,8 @@ TEST_F(OpPixelsTest, EnginesRefuseInputsThatDoNotFit) {
   VEK_Header& rgb1 = header(4, 1, 1, 3, kU, VEK_ColorType_s_rgb::instance());
   const std::vector<uint8_t> row = {0xAB, 0xC0};
   EXPECT_EQ(VEK_Or(&manager).engine(lines(rgb1, row), lines(rgb1, row), 0, 0), nullptr);
-  expectStatus(manager, {0x81000000u, "VEK_OpPixels1Engine::initiate()",
-                         "vek_oppixels1engine_templ", 74});
+  expectStatus(manager,
+               {0x81000000u, "VEK_OpPixels1Engine::initiate()", "vek_oppixels1engine_templ", 74});
   manager.reset();
   EXPECT_NE(VEK_Overwrite(&manager).engine(lines(rgb1, row), lines(rgb1, row), 0, 0), nullptr);
   expectNoError(manager);
@@ -255,17 +257,18 @@ TEST_F(OpPixelsTest, EnginesRefuseInputsThatDoNotFit) {
   VEK_Vector<VEK_Engine*> engines(&manager);
   ASSERT_TRUE(engines.push_back(lines(u8, std::vector<uint8_t>(4))));
   ASSERT_TRUE(engines.push_back(lines(u8, std::vector<uint8_t>(4))));
-  EXPECT_EQ((VEK_OpPixels8xNBitsUnMasked<P::MultiplyWithNormalization, unsigned int>(&manager)
-                 .engine(engines, 0, 0)),
-            nullptr);
+  EXPECT_EQ(
+      (VEK_OpPixels8xNBitsUnMasked<P::MultiplyWithNormalization, unsigned int>(&manager).engine(
+          engines, 0, 0)),
+      nullptr);
   expectStatus(manager, {0x81000000u, "VEK_OpPixels8xNBitsEngine::initiate()",
                          "vek_oppixels8xnbitsengine_templ", 71});
   manager.reset();
   engines.pop_back();
   EXPECT_EQ((VEK_OpPixels8xNBitsUnMasked<P::Or, unsigned char>(&manager).engine(engines, 0, 0)),
             nullptr);
-  expectStatus(manager, {0x80800000u, "VEK_OpPixels8xNBits::engine()",
-                         "vek_oppixels8xnbits_templ", 131});
+  expectStatus(manager,
+               {0x80800000u, "VEK_OpPixels8xNBits::engine()", "vek_oppixels8xnbits_templ", 131});
 }
 
 // ---- masks ------------------------------------------------------------------------------
@@ -276,16 +279,15 @@ TEST_F(OpPixelsTest, OneBitMaskOnAThreeChannelOverlayBecomesAThreeChannelByteMas
   for (int i = 0; i < 12; ++i) overlay.data.push_back(static_cast<uint8_t>(0xA0 + i));
   // The mask is larger than the overlay: cut to 2 x 2 at the overlay's origin.
   mask.data = {0x80, 0x60, 0xE0};  // 100, 011, 111
-  VEK_Engine* e =
-      VEK_Overwrite(&manager).engine(source(base), source(overlay), source(mask), 1, 0);
+  VEK_Engine* e = VEK_Overwrite(&manager).engine(source(base), source(overlay), source(mask), 1, 0);
   auto* engine = dynamic_cast<VEK_OpPixels8xNBitsMaskedEngine<P::Overwrite, unsigned char>*>(e);
   ASSERT_NE(engine, nullptr);
   ASSERT_EQ(engine->input_count(), 3u);
   EXPECT_EQ(engine->header(2)->channels, 3);
   EXPECT_EQ(engine->header(2)->bits_per_sample, 8);
   EXPECT_EQ(engine->header(2)->width, 2u);
-  EXPECT_EQ(drain(e), (std::vector<uint8_t>{0,  1,  2,  0xA0, 0xA1, 0xA2, 6,    7,    8,  // mask 10
-                                            9, 10, 11, 12,   13,   14,   0xA9, 0xAA, 0xAB}));  // 01
+  EXPECT_EQ(drain(e), (std::vector<uint8_t>{0, 1, 2, 0xA0, 0xA1, 0xA2, 6, 7, 8,          // mask 10
+                                            9, 10, 11, 12, 13, 14, 0xA9, 0xAA, 0xAB}));  // 01
   expectNoError(manager);
 }
 
@@ -294,15 +296,15 @@ TEST_F(OpPixelsTest, OneBitMaskOnAThreeChannelOverlayBecomesAThreeChannelByteMas
 TEST_F(OpPixelsTest, RunLengthImagesGoToTheRunLengthOrAtZeroOffsetOnly) {
   using test::le_bytes;
   using test::T;
-  VEK_Engine* e = VEK_Or(&manager).engine(test::make_coded_source(manager, 20, 1, le_bytes({0, 4, T, T})),
-                                          test::make_coded_source(manager, 20, 1, le_bytes({5, 9, T, T})),
-                                          0, 0);
+  VEK_Engine* e = VEK_Or(&manager).engine(
+      test::make_coded_source(manager, 20, 1, le_bytes({0, 4, T, T})),
+      test::make_coded_source(manager, 20, 1, le_bytes({5, 9, T, T})), 0, 0);
   ASSERT_NE(dynamic_cast<VEK_OrQVRLEEngine*>(e), nullptr);
   EXPECT_EQ(drain(e), le_bytes({0, 9, T, T}));
   expectNoError(manager);
   e = VEK_Or(&manager).engine(test::make_coded_source(manager, 20, 1, le_bytes({0, 4, T, T})),
-                              test::make_coded_source(manager, 20, 1, le_bytes({5, 9, T, T})),
-                              1, 0);
+                              test::make_coded_source(manager, 20, 1, le_bytes({5, 9, T, T})), 1,
+                              0);
   EXPECT_EQ(e, nullptr);
   expectStatus(manager, {0x81000000u, "VEK_OpPixelsEngine::initiate()", "vek_oppixelsengine", 59});
 }
@@ -347,8 +349,8 @@ const ArithCase kArith[] = {
     {"MultiplyShortLow", combineOne<P::Multiply, short>, -300, 300, -32768},
     {"NormalizedByLargest", combineOne<P::MultiplyWithNormalization, unsigned int>, 4294967295.0,
      12345, 12345},
-    {"NormalizedHalfTimesTwo", combineOne<P::MultiplyWithNormalization, unsigned int>,
-     2147483648.0, 2, 1},
+    {"NormalizedHalfTimesTwo", combineOne<P::MultiplyWithNormalization, unsigned int>, 2147483648.0,
+     2, 1},
     {"AddFloatHigh", combineOne<P::Add, float>, 3e38, 3e38, 3.4028235e38},
     {"AddDoubleInfinite", combineOne<P::Add, double>, kInf, 1, 1.7976931348623157e308},
     {"MultiplyDoubleBothNegative", combineOne<P::Multiply, double>, -1e200, -1e200,

@@ -13,7 +13,9 @@ namespace vek {
 namespace vek_oppixels_detail {
 
 // |v| of a negative offset, 0 for the others (also for the most negative value).
-uint64_t magnitudeBelowZero(int64_t v) { return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : 0; }
+uint64_t magnitudeBelowZero(int64_t v) {
+  return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : 0;
+}
 
 }  // namespace vek_oppixels_detail
 
@@ -31,8 +33,8 @@ VEK_Engine* VEK_OpPixels::engine(VEK_Engine* base, VEK_Engine* overlay, int64_t 
   return engine(base, overlay, nullptr, x, y);
 }
 
-VEK_Engine* VEK_OpPixels::engine(VEK_Engine* base, VEK_Engine* overlay, VEK_Engine* mask,
-                                 int64_t x, int64_t y) {
+VEK_Engine* VEK_OpPixels::engine(VEK_Engine* base, VEK_Engine* overlay, VEK_Engine* mask, int64_t x,
+                                 int64_t y) {
   VEK_Vector<VEK_Engine*> engines(m_manager);
   if (!engines.push_back(base) || !engines.push_back(overlay)) return nullptr;
   if (mask != nullptr && !engines.push_back(mask)) return nullptr;
@@ -66,10 +68,10 @@ bool VEK_OpPixels::crop_overlay(VEK_Vector<VEK_Engine*>& engines, int64_t x, int
   // of or below it; a crop covering its whole input adds no engine.
   VEK_Engine* first = crop.engine(engines.data()[1], magnitudeBelowZero(x), magnitudeBelowZero(y),
                                   std::min(o.width, b.width), std::min(o.height, b.height));
-  VEK_Engine* second =
-      first == nullptr ? nullptr
-                       : crop.engine(first, 0, 0, b.width - static_cast<uint64_t>(at_x),
-                                     b.height - static_cast<uint64_t>(at_y));
+  VEK_Engine* second = first == nullptr
+                           ? nullptr
+                           : crop.engine(first, 0, 0, b.width - static_cast<uint64_t>(at_x),
+                                         b.height - static_cast<uint64_t>(at_y));
   if (second == nullptr) return false;
   engines.data()[1] = second;
   *out_x = at_x;

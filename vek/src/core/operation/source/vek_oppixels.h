@@ -27,8 +27,8 @@ class VEK_OpPixels : public VEK_EngineCreator {
   virtual bool check_engines(const VEK_Vector<VEK_Engine*>& engines, int64_t x, int64_t y) = 0;
   /// Replaces the overlay by its part on the base and gives the offsets to use with it,
   /// both non-negative; false when a crop fails.
-  virtual bool crop_overlay(VEK_Vector<VEK_Engine*>& engines, int64_t x, int64_t y,
-                            int64_t* out_x, int64_t* out_y);
+  virtual bool crop_overlay(VEK_Vector<VEK_Engine*>& engines, int64_t x, int64_t y, int64_t* out_x,
+                            int64_t* out_y);
   /// The 5-argument form without mask.
   virtual VEK_Engine* engine(VEK_Engine* base, VEK_Engine* overlay, int64_t x, int64_t y);
 
@@ -97,8 +97,8 @@ class VEK_OpPixels1UnMasked : public VEK_OpPixels1 {
  public:
   using VEK_OpPixels1::VEK_OpPixels1;
   VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst,
-                          int64_t x, int64_t y) override;
+                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
+                          int64_t y) override;
   /// Exactly two entries.
   bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
 };
@@ -108,8 +108,8 @@ class VEK_OpPixels1Masked : public VEK_OpPixels1 {
  public:
   using VEK_OpPixels1::VEK_OpPixels1;
   VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst,
-                          int64_t x, int64_t y) override;
+                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
+                          int64_t y) override;
   /// Exactly three entries.
   bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
 };
@@ -126,8 +126,8 @@ class VEK_OpPixels8xNBitsUnMasked : public VEK_OpPixels8xNBits {
  public:
   using VEK_OpPixels8xNBits::VEK_OpPixels8xNBits;
   VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst,
-                          int64_t x, int64_t y) override;
+                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
+                          int64_t y) override;
   /// Exactly two entries, each present and with a header.
   bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
 };
@@ -137,8 +137,8 @@ class VEK_OpPixels8xNBitsMasked : public VEK_OpPixels8xNBits {
  public:
   using VEK_OpPixels8xNBits::VEK_OpPixels8xNBits;
   VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst,
-                          int64_t x, int64_t y) override;
+                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
+                          int64_t y) override;
   /// Exactly three entries, each present and with a header.
   bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
 };

@@ -118,8 +118,7 @@ template <class OPBin>
 bool VEK_OpPixels1MaskedEngine<OPBin>::initiate(const VEK_Vector<const VEK_Header*>& headers,
                                                 const VEK_Vector<VEK_SrcBuffer*>& sources,
                                                 VEK_DstBuffer* dst, uint64_t x, uint64_t y) {
-  if (!this->check_interface("VEK_OpPixels1Engine::initiate()", "vek_oppixels1engine_templ",
-                             137)) {
+  if (!this->check_interface("VEK_OpPixels1Engine::initiate()", "vek_oppixels1engine_templ", 137)) {
     return false;
   }
   if (!VEK_OpPixels1Engine<OPBin>::initiate(headers, sources, dst, x, y)) return false;
@@ -129,7 +128,8 @@ bool VEK_OpPixels1MaskedEngine<OPBin>::initiate(const VEK_Vector<const VEK_Heade
                             "vek_oppixelsengine", 59);
     return false;
   }
-  this->m_mask_line = static_cast<uint8_t*>(this->m_manager->allocate(this->header(2)->line_bytes()));
+  this->m_mask_line =
+      static_cast<uint8_t*>(this->m_manager->allocate(this->header(2)->line_bytes()));
   return this->m_mask_line != nullptr;
 }
 
@@ -208,7 +208,8 @@ bool VEK_OpPixels1Engine<OPBin>::run_line(bool with_mask) {
   if (covers(m_line)) {
     const bool overlay = src_buffer(1)->get(m_overlay_line, nullptr);
     const bool mask = with_mask && overlay && src_buffer(2)->get(m_mask_line, nullptr);
-    if (overlay && mask == with_mask) combine(out, m_overlay_line, with_mask ? m_mask_line : nullptr);
+    if (overlay && mask == with_mask)
+      combine(out, m_overlay_line, with_mask ? m_mask_line : nullptr);
     ok = overlay && mask == with_mask;
     if (overlay) ok = src_buffer(1)->release() && ok;
     if (mask) ok = src_buffer(2)->release() && ok;
@@ -271,8 +272,7 @@ bool VEK_OpPixels8xNBitsEngine<OPBin, DataType>::run_line(bool with_mask) {
           U* o = reinterpret_cast<U*>(out) + m_first;
           const U* ov = reinterpret_cast<const U*>(v);
           const U* mv = reinterpret_cast<const U*>(m);
-          for (uint64_t i = 0; i < n; ++i)
-            o[i] = static_cast<U>((mv[i] & ov[i]) | (~mv[i] & o[i]));
+          for (uint64_t i = 0; i < n; ++i) o[i] = static_cast<U>((mv[i] & ov[i]) | (~mv[i] & o[i]));
         }
       } else if constexpr (std::is_same_v<OPBin, VEK_PixelOperator::Overwrite>) {
         // The overlay's bits are copied as they are.
@@ -289,10 +289,10 @@ bool VEK_OpPixels8xNBitsEngine<OPBin, DataType>::run_line(bool with_mask) {
   return end_line(ok);
 }
 
-#define VEK_OPPIXELS8XN_UNMASKED(KIND, TYPE)                                  \
+#define VEK_OPPIXELS8XN_UNMASKED(KIND, TYPE)                               \
   template class VEK_OpPixels8xNBitsEngine<VEK_PixelOperator::KIND, TYPE>; \
   template class VEK_OpPixels8xNBitsUnMaskedEngine<VEK_PixelOperator::KIND, TYPE>;
-#define VEK_OPPIXELS8XN_ARITH(KIND)           \
+#define VEK_OPPIXELS8XN_ARITH(KIND)            \
   VEK_OPPIXELS8XN_UNMASKED(KIND, char)         \
   VEK_OPPIXELS8XN_UNMASKED(KIND, short)        \
   VEK_OPPIXELS8XN_UNMASKED(KIND, int)          \

@@ -71,7 +71,8 @@ struct VEK_PixelArith {
     bool positive = false;
     if constexpr (std::is_same_v<OPBin, P::Add>) positive = b > 0 && v > 0;
     if constexpr (std::is_same_v<OPBin, P::Sub>) positive = b > 0 && v < 0;
-    if constexpr (std::is_same_v<OPBin, P::Multiply>) positive = (b > 0 && v > 0) || (b < 0 && v < 0);
+    if constexpr (std::is_same_v<OPBin, P::Multiply>)
+      positive = (b > 0 && v > 0) || (b < 0 && v < 0);
     return positive ? DBL_MAX : -DBL_MAX;
   }
 };

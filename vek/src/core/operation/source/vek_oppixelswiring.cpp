@@ -13,7 +13,8 @@ VEK_Engine* makeOpPixelsEngine(VEK_Manager* manager, const VEK_Vector<const VEK_
                                int64_t x, int64_t y) {
   E* engine = vek_new<E>(manager);
   if (engine == nullptr) return nullptr;
-  if (!engine->initiate(headers, sources, dst, static_cast<uint64_t>(x), static_cast<uint64_t>(y))) {
+  if (!engine->initiate(headers, sources, dst, static_cast<uint64_t>(x),
+                        static_cast<uint64_t>(y))) {
     engine->end();
     return nullptr;
   }
@@ -57,8 +58,8 @@ template <class OPBin>
 VEK_Engine* VEK_OpPixels1UnMasked<OPBin>::make_engine(const VEK_Vector<const VEK_Header*>& headers,
                                                       const VEK_Vector<VEK_SrcBuffer*>& sources,
                                                       VEK_DstBuffer* dst, int64_t x, int64_t y) {
-  return makeOpPixelsEngine<VEK_OpPixels1UnMaskedEngine<OPBin>>(m_manager, headers, sources, dst,
-                                                                x, y);
+  return makeOpPixelsEngine<VEK_OpPixels1UnMaskedEngine<OPBin>>(m_manager, headers, sources, dst, x,
+                                                                y);
 }
 
 template <class OPBin>
@@ -83,8 +84,8 @@ template <class OPBin, class DataType>
 VEK_Engine* VEK_OpPixels8xNBitsUnMasked<OPBin, DataType>::make_engine(
     const VEK_Vector<const VEK_Header*>& headers, const VEK_Vector<VEK_SrcBuffer*>& sources,
     VEK_DstBuffer* dst, int64_t x, int64_t y) {
-  return makeOpPixelsEngine<VEK_OpPixels8xNBitsUnMaskedEngine<OPBin, DataType>>(
-      m_manager, headers, sources, dst, x, y);
+  return makeOpPixelsEngine<VEK_OpPixels8xNBitsUnMaskedEngine<OPBin, DataType>>(m_manager, headers,
+                                                                                sources, dst, x, y);
 }
 
 template <class OPBin, class DataType>
@@ -97,8 +98,8 @@ template <class OPBin, class DataType>
 VEK_Engine* VEK_OpPixels8xNBitsMasked<OPBin, DataType>::make_engine(
     const VEK_Vector<const VEK_Header*>& headers, const VEK_Vector<VEK_SrcBuffer*>& sources,
     VEK_DstBuffer* dst, int64_t x, int64_t y) {
-  return makeOpPixelsEngine<VEK_OpPixels8xNBitsMaskedEngine<OPBin, DataType>>(
-      m_manager, headers, sources, dst, x, y);
+  return makeOpPixelsEngine<VEK_OpPixels8xNBitsMaskedEngine<OPBin, DataType>>(m_manager, headers,
+                                                                              sources, dst, x, y);
 }
 
 template <class OPBin, class DataType>
@@ -113,7 +114,7 @@ template class VEK_OpPixels1Masked<VEK_PixelOperator::Overwrite>;
 
 #define VEK_WIRING8XN_UNMASKED(KIND, TYPE) \
   template class VEK_OpPixels8xNBitsUnMasked<VEK_PixelOperator::KIND, TYPE>;
-#define VEK_WIRING8XN_ARITH(KIND)           \
+#define VEK_WIRING8XN_ARITH(KIND)            \
   VEK_WIRING8XN_UNMASKED(KIND, char)         \
   VEK_WIRING8XN_UNMASKED(KIND, short)        \
   VEK_WIRING8XN_UNMASKED(KIND, int)          \

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/operation/source/vek_oppixelsengine.h"
 #include "vek/vek.h"
 #include "vek/vek_operation.h"
 
@@ -92,28 +93,6 @@ class VEK_OpPixels1 : public VEK_OpPixelsWiring {
       : VEK_OpPixelsWiring(manager, "VEK_OpPixels1::engine()", "vek_oppixels1_templ", 58) {}
 };
 
-template <class OPBin>
-class VEK_OpPixels1UnMasked : public VEK_OpPixels1 {
- public:
-  using VEK_OpPixels1::VEK_OpPixels1;
-  VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
-                          int64_t y) override;
-  /// Exactly two entries.
-  bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
-};
-
-template <class OPBin>
-class VEK_OpPixels1Masked : public VEK_OpPixels1 {
- public:
-  using VEK_OpPixels1::VEK_OpPixels1;
-  VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
-                          int64_t y) override;
-  /// Exactly three entries.
-  bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
-};
-
 class VEK_OpPixels8xNBits : public VEK_OpPixelsWiring {
  public:
   explicit VEK_OpPixels8xNBits(VEK_Manager* manager)
@@ -121,26 +100,68 @@ class VEK_OpPixels8xNBits : public VEK_OpPixelsWiring {
                            131) {}
 };
 
-template <class OPBin, class DataType>
-class VEK_OpPixels8xNBitsUnMasked : public VEK_OpPixels8xNBits {
+/// The wiring operator of engine E under \p Wiring: exactly \p kInputs entries, each present
+/// and with a header when \p kHeaders.
+template <class Wiring, class E, uint64_t kInputs, bool kHeaders>
+class VEK_OpPixelsWiringOf : public Wiring {
  public:
-  using VEK_OpPixels8xNBits::VEK_OpPixels8xNBits;
+  using Wiring::Wiring;
   VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
                           const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
-                          int64_t y) override;
-  /// Exactly two entries, each present and with a header.
-  bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
+                          int64_t y) override {
+    E* engine = vek_new<E>(this->m_manager);
+    if (engine == nullptr) return nullptr;
+    if (!engine->initiate(headers, sources, dst, static_cast<uint64_t>(x),
+                          static_cast<uint64_t>(y))) {
+      engine->end();
+      return nullptr;
+    }
+    engine->initiated = true;
+    return engine;
+  }
+  bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override {
+    if (engines.size() != kInputs) return false;
+    if constexpr (kHeaders) {
+      for (VEK_Engine* e : engines)
+        if (e == nullptr || e->header() == nullptr) return false;
+    }
+    return true;
+  }
+};
+
+template <class OPBin>
+class VEK_OpPixels1UnMasked
+    : public VEK_OpPixelsWiringOf<VEK_OpPixels1, VEK_OpPixels1UnMaskedEngine<OPBin>, 2, false> {
+ public:
+  using VEK_OpPixelsWiringOf<VEK_OpPixels1, VEK_OpPixels1UnMaskedEngine<OPBin>, 2,
+                             false>::VEK_OpPixelsWiringOf;
+};
+
+template <class OPBin>
+class VEK_OpPixels1Masked
+    : public VEK_OpPixelsWiringOf<VEK_OpPixels1, VEK_OpPixels1MaskedEngine<OPBin>, 3, false> {
+ public:
+  using VEK_OpPixelsWiringOf<VEK_OpPixels1, VEK_OpPixels1MaskedEngine<OPBin>, 3,
+                             false>::VEK_OpPixelsWiringOf;
 };
 
 template <class OPBin, class DataType>
-class VEK_OpPixels8xNBitsMasked : public VEK_OpPixels8xNBits {
+class VEK_OpPixels8xNBitsUnMasked
+    : public VEK_OpPixelsWiringOf<VEK_OpPixels8xNBits,
+                                  VEK_OpPixels8xNBitsUnMaskedEngine<OPBin, DataType>, 2, true> {
  public:
-  using VEK_OpPixels8xNBits::VEK_OpPixels8xNBits;
-  VEK_Engine* make_engine(const VEK_Vector<const VEK_Header*>& headers,
-                          const VEK_Vector<VEK_SrcBuffer*>& sources, VEK_DstBuffer* dst, int64_t x,
-                          int64_t y) override;
-  /// Exactly three entries, each present and with a header.
-  bool check_engines(const VEK_Vector<VEK_Engine*>& engines) override;
+  using VEK_OpPixelsWiringOf<VEK_OpPixels8xNBits,
+                             VEK_OpPixels8xNBitsUnMaskedEngine<OPBin, DataType>, 2,
+                             true>::VEK_OpPixelsWiringOf;
+};
+
+template <class OPBin, class DataType>
+class VEK_OpPixels8xNBitsMasked
+    : public VEK_OpPixelsWiringOf<VEK_OpPixels8xNBits,
+                                  VEK_OpPixels8xNBitsMaskedEngine<OPBin, DataType>, 3, true> {
+ public:
+  using VEK_OpPixelsWiringOf<VEK_OpPixels8xNBits, VEK_OpPixels8xNBitsMaskedEngine<OPBin, DataType>,
+                             3, true>::VEK_OpPixelsWiringOf;
 };
 
 }  // namespace vek

@@ -122,8 +122,8 @@ LPCWSTR RmScanMultiSzPair(LPCWSTR table, LPCWSTR key) {
   if (table == nullptr || key == nullptr) return nullptr;
   for (LPCWSTR p = table; *p != 0;) {
     LPCWSTR value = p + wcslen(p) + 1;
-    if (wcscmp(p, key) == 0) return value;
     if (*value == 0) return nullptr;  // a key without its value ends the table
+    if (wcscmp(p, key) == 0) return value;
     p = value + wcslen(value) + 1;
   }
   return nullptr;

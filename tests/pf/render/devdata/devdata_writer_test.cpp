@@ -67,6 +67,28 @@ TEST(DevDataWriterTest, IdentificationBlockHeaderAndDirectory) {
   EXPECT_EQ(f.size(), directory + 161 + 23 * 6);
 }
 
+TEST(DevDataWriterTest, RecordsListedUnderTheirKindsDirectoryEntry) {
+  pftest::DevDataWriter w(1024);
+  w.addRecord(17, 0x0102, pftest::ddDimensions(1, 2, 3, 4), 1);
+  const Bytes f = w.ddd();
+  const Bytes c = w.cdd();
+  const size_t directory = 234 + 95;
+  auto u32 = [](const Bytes& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+  };
+  // Order 3, 4, 5, 6, 17, ...: kind 17 is entry 4; its list holds the one record.
+  const size_t list17 = u32(f, directory + 4 * 7 + 3);
+  EXPECT_EQ(f[list17 + 4], 1);  // count
+  EXPECT_EQ(f[list17 + 6], 1);  // selector: the ".cdd" file
+  EXPECT_EQ((Bytes{f[list17 + 7], f[list17 + 8]}), (Bytes{0x02, 0x01}));
+  const size_t at = u32(f, list17 + 9);
+  // The record in the ".cdd" file: {u32 length 14, u16 id, two pairs}.
+  const Bytes record = {14, 0, 0, 0, 0x02, 0x01, 1, 0, 2, 0, 3, 0, 4, 0};
+  ASSERT_LE(at + record.size(), c.size());
+  EXPECT_EQ(Bytes(c.begin() + at, c.begin() + at + record.size()), record);
+  EXPECT_EQ(u32(f, directory + 3 * 7 + 3), list17 - 6);  // kind 6's empty list before it
+}
+
 TEST(DevDataWriterTest, CheckedInSamplePairIsTheWritersOutput) {
   const pftest::DevDataWriter w = pftest::sampleDevDataWriter();
   auto load = [](const char* name) {

@@ -69,8 +69,8 @@ bool readWholeFile(HANDLE file, std::vector<BYTE>& out) {
 }  // namespace
 }  // namespace qv
 
-HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect,
-                          DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCWSTR name) {
+HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCWSTR name) {
   using namespace qv;
   if (file == nullptr || file == INVALID_HANDLE_VALUE) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -92,8 +92,8 @@ TEST_F(FileMappingTest, RefusedRequests) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
   CloseHandle(empty);
   put(u"C:\\write.bin", "bytes");
-  HANDLE writeOnly = CreateFileW(u"C:\\write.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+  HANDLE writeOnly =
+      CreateFileW(u"C:\\write.bin", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writeOnly, INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileMappingW(writeOnly, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);

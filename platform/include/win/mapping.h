@@ -27,7 +27,6 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD p
 /// else ERROR_MAPPED_ALIGNMENT). \p access must be FILE_MAP_READ (else
 /// ERROR_ACCESS_DENIED); a range beyond the mapping gives ERROR_ACCESS_DENIED too. Null
 /// on failure; ERROR_INVALID_HANDLE for a handle that is no mapping.
-LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
-                     SIZE_T bytes);
+LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 /// Closes the view that starts at \p address; FALSE with ERROR_INVALID_ADDRESS otherwise.
 BOOL UnmapViewOfFile(LPCVOID address);

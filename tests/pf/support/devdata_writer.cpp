@@ -103,8 +103,8 @@ Bytes ddDimensions(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   return out.bytes();
 }
 
-Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC,
-              uint16_t refD, uint32_t formatVersion) {
+Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC, uint16_t refD,
+              uint32_t formatVersion) {
   DdBytes b;
   b.str(name).u8(0).u16(refA).u16(refB).u16(refC).u16(0).u16(0);
   if (formatVersion >= 512) b.u8(0).u16(refD);
@@ -112,9 +112,8 @@ Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC
   return b.bytes();
 }
 
-Bytes ddMapping(std::string_view name, uint16_t dimensionsRef,
-                const std::vector<uint16_t>& keys, const std::vector<uint16_t>& values,
-                uint32_t formatVersion) {
+Bytes ddMapping(std::string_view name, uint16_t dimensionsRef, const std::vector<uint16_t>& keys,
+                const std::vector<uint16_t>& values, uint32_t formatVersion) {
   DdBytes b;
   b.str(name).u16(dimensionsRef).u16(0).refs(keys).refs(values);
   if (formatVersion >= 512) b.u8(0);
@@ -178,12 +177,17 @@ void DevDataWriter::setFixedField(int field, const std::vector<uint32_t>& values
   const DdShape s = kDdShapes[field];
   if (s.size == 0) throw std::invalid_argument("not a fixed-size field");
   DdBytes b;
-  if (s.count == 0) b.u16(static_cast<unsigned>(values.size()));
-  else if (values.size() != 1) throw std::invalid_argument("field holds one value");
+  if (s.count == 0)
+    b.u16(static_cast<unsigned>(values.size()));
+  else if (values.size() != 1)
+    throw std::invalid_argument("field holds one value");
   for (uint32_t v : values) {
-    if (s.size == 1) b.u8(v);
-    else if (s.size == 2) b.u16(v);
-    else b.u32(v);
+    if (s.size == 1)
+      b.u8(v);
+    else if (s.size == 2)
+      b.u16(v);
+    else
+      b.u32(v);
   }
   m_fields.emplace_back(field, b.bytes());
 }
@@ -192,8 +196,10 @@ void DevDataWriter::setTextField(int field, const std::vector<Bytes>& entries) {
   const DdShape s = kDdShapes[field];
   if (s.size != 0) throw std::invalid_argument("not a text field");
   DdBytes b;
-  if (s.count == 0) b.u16(static_cast<unsigned>(entries.size()));
-  else if (entries.size() != 1) throw std::invalid_argument("field holds one text");
+  if (s.count == 0)
+    b.u16(static_cast<unsigned>(entries.size()));
+  else if (entries.size() != 1)
+    throw std::invalid_argument("field holds one text");
   for (const auto& e : entries) b.entry(e);
   m_fields.emplace_back(field, b.bytes());
 }
@@ -277,7 +283,8 @@ void writeHostFile(std::u16string_view path, const Bytes& bytes) {
   std::filesystem::path real = host::hostPath(path);
   std::filesystem::create_directories(real.parent_path());
   std::ofstream out(real, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace pftest

@@ -33,7 +33,7 @@ class DdBytes {
   DdBytes& valueFlag(bool v);                      ///< type 1 (1 byte)
   DdBytes& valueText(std::string_view ansi);       ///< type 6 (string entry)
   DdBytes& valueRaw(uint8_t type, const Bytes& b);
-  DdBytes& valueNone(uint8_t type);                ///< length 0
+  DdBytes& valueNone(uint8_t type);  ///< length 0
   const Bytes& bytes() const { return m_bytes; }
   size_t size() const { return m_bytes.size(); }
 
@@ -53,11 +53,10 @@ Bytes ddFeature(std::string_view name, uint16_t defaultOption,
 /// An option; \p value is a whole value entry (DdBytes().valueNumber(...).bytes()).
 Bytes ddOption(std::string_view name, const Bytes& value);
 Bytes ddDimensions(uint16_t a, uint16_t b, uint16_t c, uint16_t d);
-Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC,
-              uint16_t refD, uint32_t formatVersion);
-Bytes ddMapping(std::string_view name, uint16_t dimensionsRef,
-                const std::vector<uint16_t>& keys, const std::vector<uint16_t>& values,
-                uint32_t formatVersion);
+Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC, uint16_t refD,
+              uint32_t formatVersion);
+Bytes ddMapping(std::string_view name, uint16_t dimensionsRef, const std::vector<uint16_t>& keys,
+                const std::vector<uint16_t>& values, uint32_t formatVersion);
 struct DdFont {
   std::string name;
   std::string name2;
@@ -75,7 +74,7 @@ class DevDataWriter {
 
   std::string title = "Device data";
   std::string versionText = "QVDD:1.0.0";  ///< both files
-  std::string cddVersionText;               ///< empty: versionText
+  std::string cddVersionText;              ///< empty: versionText
   std::string model = "Model";
 
   uint32_t formatVersion() const { return m_formatVersion; }

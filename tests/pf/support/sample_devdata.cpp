@@ -56,10 +56,10 @@ DevDataWriter sampleDevDataWriter() {
 
   // Papers: A = size, B = margins {left, top} {right, bottom}, C = printable
   // {smallest width, height} {largest width, height}.
-  w.addRecord(17, 101, ddDimensions(5100, 6600, 0, 0), 1);      // Letter
-  w.addRecord(17, 102, ddDimensions(7016, 9921, 0, 0), 1);      // A3
-  w.addRecord(17, 103, ddDimensions(4961, 7016, 0, 0), 1);      // A4
-  w.addRecord(17, 110, ddDimensions(100, 100, 100, 100), 1);    // margins
+  w.addRecord(17, 101, ddDimensions(5100, 6600, 0, 0), 1);    // Letter
+  w.addRecord(17, 102, ddDimensions(7016, 9921, 0, 0), 1);    // A3
+  w.addRecord(17, 103, ddDimensions(4961, 7016, 0, 0), 1);    // A4
+  w.addRecord(17, 110, ddDimensions(100, 100, 100, 100), 1);  // margins
   w.addRecord(17, 111, ddDimensions(4900, 6400, 4900, 6400), 1);
   w.addRecord(17, 112, ddDimensions(6816, 9721, 6816, 9721), 1);
   w.addRecord(17, 113, ddDimensions(4761, 6816, 4761, 6816), 1);
@@ -73,10 +73,15 @@ DevDataWriter sampleDevDataWriter() {
   w.addRecord(5, 1, ddMapping("Tray1", 0, {9, 1}, {1, 2}, v));
   w.addRecord(6, 2, ddMapping("Tray2", 110, {9, 8}, {2, 1}, v));
 
-  DdFont courier{"Courier", "Courier", {"Courier New"}, {}, metricData(1), 590,
+  DdFont courier{"Courier",
+                 "Courier",
+                 {"Courier New"},
+                 {},
+                 metricData(1),
+                 590,
                  {numberValue(590), textValue("Courier ")}};
-  DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {}, metricData(2), 600,
-               {numberValue(600)}};
+  DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
+               metricData(2),     600,         {numberValue(600)}};
   DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, metricData(3), 610, {}};
   w.addRecord(11, 1, ddFont(courier, v), 1);
   w.addRecord(11, 2, ddFont(times, v), 1);

@@ -173,9 +173,9 @@ struct DevDataPaperRecord : DevDataRecord {
   BYTE b = 0;
   WORD refA = 0, refB = 0, refC = 0;
   WORD w1 = 0, w2 = 0;
-  BYTE b2 = 0;      ///< from version 512
-  WORD refD = 0;    ///< from version 512; 0: none
-  WORD w3 = 0;      ///< from version 1280
+  BYTE b2 = 0;    ///< from version 512
+  WORD refD = 0;  ///< from version 512; 0: none
+  WORD w3 = 0;    ///< from version 1280
   DevDataDimensions a, bDims, c, d;
 };
 
@@ -203,7 +203,7 @@ struct DevDataOptionRecord : DevDataRecord {
   std::u16string name;
   WORD w = 0;
   WORD reference = 0;
-  WORD reference2 = 0;  ///< full read only
+  WORD reference2 = 0;             ///< full read only
   std::vector<WORD> list1, list2;  ///< full read only
   DevDataValue value;
   WORD reference3 = 0;
@@ -324,8 +324,8 @@ int DevDataGetPaperDimensions(const DevDataRecord* record, const DevDataPair** f
 /// its type, length and value (a pointer to the number, the text or the raw bytes).
 /// An index of 0 or beyond the count gives 0 and leaves the outputs alone; 1 for other
 /// kinds.
-int DevDataGetRecordElement(const DevDataRecord* record, DWORD index, BYTE* type,
-                            DWORD* length, const void** value);
+int DevDataGetRecordElement(const DevDataRecord* record, DWORD index, BYTE* type, DWORD* length,
+                            const void** value);
 /// Frees *\p record when \p kind is its kind or -1, and clears the pointer in every case.
 /// \returns 0 when freed; 1 for a null record or another kind.
 int DevDataFreeRecord(DevDataRecord** record, int kind);

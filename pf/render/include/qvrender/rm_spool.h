@@ -9,9 +9,9 @@
 
 /// Results of the form look-ups.
 inline constexpr int kRmFormOk = 1;
-inline constexpr int kRmFormNotFound = 2;   ///< spooler error, index beyond the count
-inline constexpr int kRmFormNoForms = 3;    ///< nothing to enumerate, second query failed
-inline constexpr int kRmFormBadArgs = 10;   ///< missing argument, index 0, no memory
+inline constexpr int kRmFormNotFound = 2;  ///< spooler error, index beyond the count
+inline constexpr int kRmFormNoForms = 3;   ///< nothing to enumerate, second query failed
+inline constexpr int kRmFormBadArgs = 10;  ///< missing argument, index 0, no memory
 
 /// A form's level-1 data with its own copy of the name (pName points at it).
 struct RmFormRecord {

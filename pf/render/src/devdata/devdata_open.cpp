@@ -70,8 +70,8 @@ static bool DdReadIdentification(DevDataView& view) {
   const BYTE* d = view.data;
   DdCopyText(view.title, d + kDevDataTitleOffset);
   if (!DevDataParseVersionText(reinterpret_cast<const char*>(d + kDevDataVersionTextOffset),
-                               kDevDataVersionTextLength, &view.versionMajor,
-                               &view.versionMinor, &view.versionBuild))
+                               kDevDataVersionTextLength, &view.versionMajor, &view.versionMinor,
+                               &view.versionBuild))
     return false;
   const BYTE* f = d + kDevDataFormatVersionOffset;
   view.formatVersion = (DWORD(f[0]) << 24) | (DWORD(f[1]) << 16) | (DWORD(f[2]) << 8) | f[3];

@@ -86,8 +86,7 @@ bool valueEquals(const DevDataValue& v, const void* given) {
   auto rawHas = [&](DWORD bytes) { return v.raw != nullptr && v.length >= bytes; };
   switch (v.type) {
     case 1:
-    case 10:
-      return v.length != 0 && v.number == *static_cast<const DWORD*>(given);
+    case 10: return v.length != 0 && v.number == *static_cast<const DWORD*>(given);
     case 4:
     case 5: {
       DWORD a = 0, b = 0;
@@ -104,8 +103,7 @@ bool valueEquals(const DevDataValue& v, const void* given) {
       std::memcpy(&b, given, 2);
       return a == b;
     }
-    case 6:
-      return v.length != 0 && wcscmp(v.text.c_str(), static_cast<LPCWSTR>(given)) == 0;
+    case 6: return v.length != 0 && wcscmp(v.text.c_str(), static_cast<LPCWSTR>(given)) == 0;
     case 7: {
       float a = 0, b = 0;
       if (!rawHas(4)) return false;
@@ -113,16 +111,14 @@ bool valueEquals(const DevDataValue& v, const void* given) {
       std::memcpy(&b, given, 4);
       return a == b;  // unordered values never compare equal
     }
-    case 8:
-      return rawHas(1) && v.raw[0] == *static_cast<const BYTE*>(given);
-    default:
-      return false;
+    case 8: return rawHas(1) && v.raw[0] == *static_cast<const BYTE*>(given);
+    default: return false;
   }
 }
 
 // The option of feature \p id whose value equals \p value.
-int matchOption(BOOL full, DevDataView* ddd, DevDataView* cdd, int kind, WORD id,
-                const void* value, int* outKind, void** out) {
+int matchOption(BOOL full, DevDataView* ddd, DevDataView* cdd, int kind, WORD id, const void* value,
+                int* outKind, void** out) {
   DevDataRecord* feature = nullptr;
   if (int e = read(FALSE, ddd, cdd, kind, true, id, &feature)) return e;
   const int optionKind = kind == 3 ? 13 : 14;
@@ -193,8 +189,7 @@ int DevDataQueryRecord(BOOL full, DevDataView* ddd, DevDataView* cdd, DWORD quer
   if ((kind == 3 || kind == 4) && value != nullptr)
     return matchOption(full, ddd, cdd, kind, static_cast<WORD>(id), value, outKind, out);
   DevDataRecord* record = nullptr;
-  if (int e = DevDataReadRecordById(full, ddd, cdd, kind, static_cast<WORD>(id), &record))
-    return e;
+  if (int e = DevDataReadRecordById(full, ddd, cdd, kind, static_cast<WORD>(id), &record)) return e;
   *outKind = kind;
   *out = record;
   return kDevDataOk;
@@ -209,8 +204,8 @@ int DevDataGetPaperDimensions(const DevDataRecord* record, const DevDataPair** f
   return kDevDataOk;
 }
 
-int DevDataGetRecordElement(const DevDataRecord* record, DWORD index, BYTE* type,
-                            DWORD* length, const void** value) {
+int DevDataGetRecordElement(const DevDataRecord* record, DWORD index, BYTE* type, DWORD* length,
+                            const void** value) {
   if (record == nullptr) return kDevDataBadFormat;
   const std::vector<DevDataValue>* values = nullptr;
   if (record->kind == 11) values = &static_cast<const DevDataFontRecord*>(record)->values;
@@ -221,9 +216,12 @@ int DevDataGetRecordElement(const DevDataRecord* record, DWORD index, BYTE* type
   if (type != nullptr) *type = v.type;
   if (length != nullptr) *length = v.length;
   if (value != nullptr) {
-    if (v.type == 1 || v.type == 10) *value = &v.number;
-    else if (v.type == 6) *value = v.text.c_str();
-    else *value = v.raw;
+    if (v.type == 1 || v.type == 10)
+      *value = &v.number;
+    else if (v.type == 6)
+      *value = v.text.c_str();
+    else
+      *value = v.raw;
   }
   return kDevDataOk;
 }

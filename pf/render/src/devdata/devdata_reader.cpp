@@ -216,9 +216,7 @@ int ReadValue(Cursor& c, DevDataValue& out) {
       out.length = static_cast<DWORD>((out.text.size() + 1) * sizeof(WCHAR));
       return kDevDataOk;
     }
-    case 10:
-      out.length = 4;
-      return c.u32(out.number);
+    case 10: out.length = 4; return c.u32(out.number);
     default:
       if (!c.has(length)) return kDevDataBadFormat;
       out.raw = c.here();

@@ -266,22 +266,23 @@ int ParseRecord(Cursor& c, int kind, BOOL full, DevDataView* ddd, DevDataView* c
   std::unique_ptr<DevDataRecord> rec;
   int e = kDevDataBadFormat;
   switch (kind) {
-    case 3: case 4:
+    case 3:
+    case 4:
       e = make<DevDataFeatureRecord>(rec, [&](auto& r) { return parseFeature(c, r, v); });
       break;
-    case 5: case 6:
-      e = make<DevDataMappingRecord>(
-          rec, [&](auto& r) { return parseMapping(c, r, v, ddd, cdd); });
+    case 5:
+    case 6:
+      e = make<DevDataMappingRecord>(rec, [&](auto& r) { return parseMapping(c, r, v, ddd, cdd); });
       break;
-    case 7: case 8:
+    case 7:
+    case 8:
       e = make<DevDataKeyedSetRecord>(rec, [&](auto& r) { return parseKeyedSet(c, r); });
       break;
     case 9:
       e = make<DevDataKeyedListRecord>(rec, [&](auto& r) { return parseKeyedList(c, r); });
       break;
     case 10:
-      e = make<DevDataPaperRecord>(rec,
-                                   [&](auto& r) { return parsePaper(c, r, v, ddd, cdd); });
+      e = make<DevDataPaperRecord>(rec, [&](auto& r) { return parsePaper(c, r, v, ddd, cdd); });
       break;
     case 11:
       e = make<DevDataFontRecord>(rec, [&](auto& r) { return parseFont(c, r, v, full); });
@@ -289,7 +290,8 @@ int ParseRecord(Cursor& c, int kind, BOOL full, DevDataView* ddd, DevDataView* c
     case 12:
       e = make<DevDataImageRecord>(rec, [&](auto& r) { return parseImage(c, r, full); });
       break;
-    case 13: case 14:
+    case 13:
+    case 14:
       e = make<DevDataOptionRecord>(rec, [&](auto& r) { return parseOption(c, r, full); });
       break;
     case 15:
@@ -299,21 +301,15 @@ int ParseRecord(Cursor& c, int kind, BOOL full, DevDataView* ddd, DevDataView* c
       e = make<DevDataDataSetRecord>(rec, [&](auto& r) { return parseDataSet(c, r); });
       break;
     case 17:
-      e = make<DevDataDimensionsRecord>(
-          rec, [&](auto& r) { return ReadDimensions(c, r.dimensions); });
+      e = make<DevDataDimensionsRecord>(rec,
+                                        [&](auto& r) { return ReadDimensions(c, r.dimensions); });
       break;
-    case 18:
-      e = make<DevDataBlockRecord>(rec, [&](auto& r) { return readData(c, r.data); });
-      break;
-    case 19:
-      e = make<DevDataLabelRecord>(rec, [&](auto& r) { return parseLabel(c, r, v); });
-      break;
-    case 20:
-      e = make<DevDataMatrixRecord>(rec, [&](auto& r) { return parseMatrix(c, r); });
-      break;
-    case 21: case 24:
-      e = make<DevDataKeyedValuesRecord>(rec,
-                                         [&](auto& r) { return parseKeyedValues(c, r); });
+    case 18: e = make<DevDataBlockRecord>(rec, [&](auto& r) { return readData(c, r.data); }); break;
+    case 19: e = make<DevDataLabelRecord>(rec, [&](auto& r) { return parseLabel(c, r, v); }); break;
+    case 20: e = make<DevDataMatrixRecord>(rec, [&](auto& r) { return parseMatrix(c, r); }); break;
+    case 21:
+    case 24:
+      e = make<DevDataKeyedValuesRecord>(rec, [&](auto& r) { return parseKeyedValues(c, r); });
       break;
     case 22:
       e = make<DevDataValueSetRecord>(rec, [&](auto& r) { return parseValueSet(c, r); });
@@ -324,8 +320,7 @@ int ParseRecord(Cursor& c, int kind, BOOL full, DevDataView* ddd, DevDataView* c
     case 25:
       e = make<DevDataTextPairRecord>(rec, [&](auto& r) { return parseTextPair(c, r, v); });
       break;
-    default:
-      return kDevDataBadFormat;
+    default: return kDevDataBadFormat;
   }
   if (e != kDevDataOk) return e;
   rec->kind = kind;

@@ -45,18 +45,18 @@ LPWSTR RmGetFontSubstTable(HANDLE printer) {
   if (printer == nullptr) return nullptr;
   DWORD type = 0, declared = 0, got = 0;
   if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"FontSubTableSize"), &type,
-                      reinterpret_cast<LPBYTE>(&declared), sizeof declared, &got) == ERROR_SUCCESS &&
+                      reinterpret_cast<LPBYTE>(&declared), sizeof declared,
+                      &got) == ERROR_SUCCESS &&
       declared != 0) {
     // What the value really holds, never more than the size it declares; two zero
     // characters more end a table that was stored without its terminator.
     DWORD needed = 0;
-    DWORD r = GetPrinterDataW(printer, const_cast<LPWSTR>(u"FontSubTable"), &type, nullptr, 0,
-                              &needed);
+    DWORD r =
+        GetPrinterDataW(printer, const_cast<LPWSTR>(u"FontSubTable"), &type, nullptr, 0, &needed);
     if ((r == ERROR_MORE_DATA || r == ERROR_SUCCESS) && needed != 0 && needed <= declared) {
       auto* table = static_cast<LPBYTE>(RmAlloc(needed + 2 * sizeof(WCHAR) + 1));
-      if (table != nullptr &&
-          GetPrinterDataW(printer, const_cast<LPWSTR>(u"FontSubTable"), &type, table, needed,
-                          &got) == ERROR_SUCCESS)
+      if (table != nullptr && GetPrinterDataW(printer, const_cast<LPWSTR>(u"FontSubTable"), &type,
+                                              table, needed, &got) == ERROR_SUCCESS)
         return reinterpret_cast<LPWSTR>(table);
       RmFree(table);
     }

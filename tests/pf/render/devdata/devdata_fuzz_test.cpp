@@ -81,7 +81,8 @@ TEST_F(DevDataFuzzTest, FlippedBytesEndInCodes) {
     // Headers, directory and lists are where a flip reaches furthest.
     for (int flips = 0; flips < 3; ++flips) {
       size_t at = random() % target.size();
-      target[at] = static_cast<uint8_t>(round % 3 == 0 ? 0xFF : target[at] ^ (1u << (random() % 8)));
+      target[at] =
+          static_cast<uint8_t>(round % 3 == 0 ? 0xFF : target[at] ^ (1u << (random() % 8)));
     }
     exercise(a, b);
     if (HasFatalFailure()) return;

@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dependents, DevDataExtensionTest,
     ::testing::Values(ExtensionCase{"CapitalDDD", {u"tq7140.vnf", u"upper.DDD"}, u"upper.DDD"},
                       ExtensionCase{"DdIsNot", {u"short.dd"}, nullptr},
-                      ExtensionCase{"FirstOfTwo", {u"short.dd", u"second.ddd", u"upper.DDD"},
-                                    u"second.ddd"},
+                      ExtensionCase{
+                          "FirstOfTwo", {u"short.dd", u"second.ddd", u"upper.DDD"}, u"second.ddd"},
                       ExtensionCase{"NoneAtAll", {u"tq7140.vnf", u"tq7140.cfg"}, nullptr}),
     [](const auto& i) { return std::string(i.param.name); });
 

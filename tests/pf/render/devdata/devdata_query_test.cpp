@@ -31,10 +31,13 @@ class DevDataQueryTest : public rendertest::OpenPairTest {
     auto* r = static_cast<DevDataRecord*>(out);
     std::u16string name;
     switch (r->kind) {
-      case 3: case 4: name = static_cast<DevDataFeatureRecord*>(r)->name; break;
-      case 5: case 6: name = static_cast<DevDataMappingRecord*>(r)->name; break;
+      case 3:
+      case 4: name = static_cast<DevDataFeatureRecord*>(r)->name; break;
+      case 5:
+      case 6: name = static_cast<DevDataMappingRecord*>(r)->name; break;
       case 10: name = static_cast<DevDataPaperRecord*>(r)->name; break;
-      case 13: case 14: name = static_cast<DevDataOptionRecord*>(r)->name; break;
+      case 13:
+      case 14: name = static_cast<DevDataOptionRecord*>(r)->name; break;
       case 19: name = static_cast<DevDataLabelRecord*>(r)->name; break;
     }
     DevDataFreeRecord(&r, -1);
@@ -123,7 +126,8 @@ TEST_F(DevDataQueryTest, SampleOptionsMatchedByValue) {
 TEST_F(DevDataQueryTest, ItemIdsChooseTheFeatureKind) {
   DriverDataClose(m_data);
   pftest::DevDataWriter w(1024);
-  const std::vector<uint16_t> ids = {4096, 4097, 4128, 4129, 4130, 4362, 4363, 4365, 4366, 4371, 4372};
+  const std::vector<uint16_t> ids = {4096, 4097, 4128, 4129, 4130, 4362,
+                                     4363, 4365, 4366, 4371, 4372};
   for (uint16_t id : ids) {
     w.addRecord(3, id, pftest::ddFeature("three", 1, {}, 1024));
     w.addRecord(4, id, pftest::ddFeature("four", 1, {}, 1024));
@@ -134,8 +138,7 @@ TEST_F(DevDataQueryTest, ItemIdsChooseTheFeatureKind) {
   const std::vector<int> expected = {4, 3, 3, 4, 3, 3, 4, 4, 3, 3, 4};
   for (size_t i = 0; i < ids.size(); ++i) {
     int kind = 0;
-    EXPECT_EQ(queriedName(ids[i], nullptr, &kind), expected[i] == 3 ? u"three" : u"four")
-        << ids[i];
+    EXPECT_EQ(queriedName(ids[i], nullptr, &kind), expected[i] == 3 ? u"three" : u"four") << ids[i];
   }
 }
 
@@ -184,9 +187,12 @@ TEST_P(DevDataMatchTest, ComparesByTheOptionsType) {
   const MatchCase& c = GetParam();
   pftest::DevDataWriter w(1024);
   Bytes value;
-  if (c.type == 6) value = DdBytes().valueText("Plain").bytes();
-  else if (c.type == 1) value = DdBytes().valueRaw(1, c.stored).bytes();
-  else value = DdBytes().valueRaw(c.type, c.stored).bytes();
+  if (c.type == 6)
+    value = DdBytes().valueText("Plain").bytes();
+  else if (c.type == 1)
+    value = DdBytes().valueRaw(1, c.stored).bytes();
+  else
+    value = DdBytes().valueRaw(c.type, c.stored).bytes();
   // Option 1 never matches; option 2 holds the case's value.
   w.addRecord(14, 1, pftest::ddOption("Never", DdBytes().valueNone(10).bytes()), 1);
   w.addRecord(14, 2, pftest::ddOption("Case", value), 1);
@@ -194,8 +200,8 @@ TEST_P(DevDataMatchTest, ComparesByTheOptionsType) {
   openWriter(w);
   int kind = 0;
   void* out = nullptr;
-  int code = DevDataQueryRecord(FALSE, &m_data->ddd, &m_data->cdd, 300, c.given.data(), &kind,
-                                &out);
+  int code =
+      DevDataQueryRecord(FALSE, &m_data->ddd, &m_data->cdd, 300, c.given.data(), &kind, &out);
   if (!c.matches) {
     EXPECT_EQ(code, kDevDataNotFound);
     return;

@@ -86,7 +86,13 @@ TEST_F(DevDataRecordTest, KeyedSetAndKeyedList) {
   DdBytes keyed;
   keyed.u16(4).u8(5).u16(6).valueFlag(true);
   DdBytes b;
-  b.u16(40).u8(41).u16(42).valueText("Head").u16(43).str("Set").list(1, flagged.bytes())
+  b.u16(40)
+      .u8(41)
+      .u16(42)
+      .valueText("Head")
+      .u16(43)
+      .str("Set")
+      .list(1, flagged.bytes())
       .list(1, keyed.bytes());
   RecordHolder r;
   one(1024, 7, b.bytes(), r);
@@ -150,8 +156,12 @@ TEST_F(DevDataRecordTest, PaperWithAMissingDimensionsRecordFails) {
 }
 
 Bytes fontBody(uint32_t version) {
-  pftest::DdFont f{"Courier", "Courier Alt", {"Courier New", "Mono"}, {"Other"},
-                   Bytes(300, 0xAB), 590,
+  pftest::DdFont f{"Courier",
+                   "Courier Alt",
+                   {"Courier New", "Mono"},
+                   {"Other"},
+                   Bytes(300, 0xAB),
+                   590,
                    {DdBytes().valueNumber(10, 12).bytes(), DdBytes().valueText("Cour").bytes()}};
   return pftest::ddFont(f, version);
 }
@@ -323,7 +333,14 @@ TEST_F(DevDataRecordTest, KeyedValuesValueSetAndTriples) {
     DdBytes values;
     values.valueNumber(10, 3).valueNone(5);
     DdBytes b;
-    b.u16(1).u16(2).u8(1).u16(99).u8(3).u16(4).u16(5).list(2, texts.bytes())
+    b.u16(1)
+        .u16(2)
+        .u8(1)
+        .u16(99)
+        .u8(3)
+        .u16(4)
+        .u16(5)
+        .list(2, texts.bytes())
         .list(2, values.bytes());
     RecordHolder r;
     one(1024, 22, b.bytes(), r);
@@ -383,8 +400,7 @@ TEST_F(DevDataRecordTest, PositionsAndUnknownKinds) {
   EXPECT_EQ(read(2, 1, &none.record), kDevDataNotFound);   // no such kind
   EXPECT_EQ(readId(18, 8, &none.record), kDevDataNotFound);
   DevDataView closed;
-  EXPECT_EQ(DevDataReadRecord(TRUE, &closed, &m_data->cdd, 18, 1, &none.record),
-            kDevDataBadFormat);
+  EXPECT_EQ(DevDataReadRecord(TRUE, &closed, &m_data->cdd, 18, 1, &none.record), kDevDataBadFormat);
 }
 
 }  // namespace devdata_records_test

@@ -34,17 +34,17 @@ class DevDataStringTest : public rendertest::OpenPairTest {
 TEST_F(DevDataStringTest, ComplementedTextReadsBack) {
   Bytes unterminated = pftest::ddComplement("AB");
   unterminated.pop_back();
-  openLabels({"tq7140res.dll"}, {pftest::ddComplement("A4"), unterminated,
-                                 pftest::ddComplement(""), pftest::ddComplement("A\0B")});
+  openLabels({"tq7140res.dll"}, {pftest::ddComplement("A4"), unterminated, pftest::ddComplement(""),
+                                 pftest::ddComplement("A\0B")});
   EXPECT_EQ(label(1), u"A4");
   EXPECT_EQ(label(2), u"AB");  // decoded within its length
   EXPECT_EQ(label(3), u"");
-  EXPECT_EQ(label(4), u"A");   // up to the first terminator
+  EXPECT_EQ(label(4), u"A");  // up to the first terminator
 }
 
 TEST_F(DevDataStringTest, ReferenceReadsTheMainLibrarysString) {
-  openLabels({"tq7140res.dll"}, {pftest::ddResourceRef("Toner", 1, 7),
-                                 pftest::ddResourceRef("Absent", 1, 9999)});
+  openLabels({"tq7140res.dll"},
+             {pftest::ddResourceRef("Toner", 1, 7), pftest::ddResourceRef("Absent", 1, 9999)});
   EXPECT_EQ(label(1), u"Toner saving");
   // A string the library lacks reads as complemented text; references stay enabled.
   EXPECT_EQ(label(2).substr(0, 6), u"Absent");
@@ -90,11 +90,12 @@ TEST_P(DevDataLibraryNameTest, NameOutsideThePluginFolderIsNotLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DevDataLibraryNameTest,
-    ::testing::Values(BadLibraryCase{"ParentFolder", "..\\tq7140res.dll"},
-                      BadLibraryCase{"ForwardSlash", "../tq7140res.dll"},
-                      BadLibraryCase{"DriveRelative", "C:tq7140res.dll"},
-                      BadLibraryCase{"Absolute", "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tq7140res.dll"},
-                      BadLibraryCase{"Empty", ""}),
+    ::testing::Values(
+        BadLibraryCase{"ParentFolder", "..\\tq7140res.dll"},
+        BadLibraryCase{"ForwardSlash", "../tq7140res.dll"},
+        BadLibraryCase{"DriveRelative", "C:tq7140res.dll"},
+        BadLibraryCase{"Absolute", "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tq7140res.dll"},
+        BadLibraryCase{"Empty", ""}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(DevDataStringTest, ZeroIndexOrIdIsText) {

@@ -14,8 +14,8 @@
 namespace devdata_text_test {
 
 // "日本" in code page 932.
-const char kNihon932[] = {static_cast<char>(0x93), static_cast<char>(0xFA),
-                          static_cast<char>(0x96), static_cast<char>(0x7B), 0};
+const char kNihon932[] = {static_cast<char>(0x93), static_cast<char>(0xFA), static_cast<char>(0x96),
+                          static_cast<char>(0x7B), 0};
 
 class RmTextTest : public ::testing::Test {
  protected:

@@ -95,8 +95,10 @@ TEST(DevDataWriterTest, CheckedInSamplePairIsTheWritersOutput) {
     std::ifstream in(std::string(QV_FIXTURES_DIR) + "/ravelline_tq7140/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   };
-  EXPECT_EQ(load("tq7140.ddd"), w.ddd()) << "run make_sample_devdata tests/fixtures/ravelline_tq7140";
-  EXPECT_EQ(load("tq7140.cdd"), w.cdd()) << "run make_sample_devdata tests/fixtures/ravelline_tq7140";
+  EXPECT_EQ(load("tq7140.ddd"), w.ddd())
+      << "run make_sample_devdata tests/fixtures/ravelline_tq7140";
+  EXPECT_EQ(load("tq7140.cdd"), w.cdd())
+      << "run make_sample_devdata tests/fixtures/ravelline_tq7140";
 }
 
 }  // namespace devdata_writer_test

@@ -78,8 +78,8 @@ TEST_F(RmFormsTest, FormSizesInTenthsOfAMillimetre) {
 
   // Rounding at the half, and a name that fills the record.
   const std::u16string longName = u"Round 12345678901234567890123456789";
-  FORM_INFO_1W f{FORM_USER, const_cast<LPWSTR>(longName.c_str()), {100049, 100050},
-                 {49, 50, 100049, 100050}};
+  FORM_INFO_1W f{
+      FORM_USER, const_cast<LPWSTR>(longName.c_str()), {100049, 100050}, {49, 50, 100049, 100050}};
   ASSERT_TRUE(AddFormW(m_printer, 1, reinterpret_cast<LPBYTE>(&f)));
   ASSERT_EQ(RmGetFormSize(m_printer, longName.c_str(), 0, &size), kRmFormOk);
   EXPECT_EQ(size.width, 1000);

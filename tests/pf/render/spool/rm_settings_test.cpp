@@ -73,12 +73,11 @@ TEST_F(RenderTest, FontTableBuiltFromTheSampleFonts) {
   ASSERT_NE(d, nullptr);
   LPWSTR table = RmBuildFontSubstTable(d);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(texts(table),
-            (std::vector<std::u16string>{u"Courier New", u"Courier", u"Times", u"Times New Roman",
-                                         u"Times Roman", u"Times New Roman", u"Gothic",
-                                         u"TQ Gothic"}));
+  EXPECT_EQ(texts(table), (std::vector<std::u16string>{
+                              u"Courier New", u"Courier", u"Times", u"Times New Roman",
+                              u"Times Roman", u"Times New Roman", u"Gothic", u"TQ Gothic"}));
   EXPECT_EQ(std::u16string(RmScanMultiSzPair(table, u"Times")), u"Times New Roman");
-  EXPECT_EQ(RmScanMultiSzPair(table, u"times"), nullptr);  // exact case only
+  EXPECT_EQ(RmScanMultiSzPair(table, u"times"), nullptr);    // exact case only
   EXPECT_EQ(RmScanMultiSzPair(table, u"Courier"), nullptr);  // a value, not a key
   EXPECT_EQ(GlobalSize(table), 1279u);
   RmFree(table);
@@ -89,7 +88,8 @@ TEST_F(RenderTest, FontTableGrowsByBlocksOf1280) {
   pftest::DevDataWriter w(1024);
   // 40 pairs of (22 + 6) characters with terminators: 2240 bytes and the end.
   pftest::DdFont font{"Fontx", "", {}, {}, {}, 0, {}};
-  for (int i = 0; i < 40; ++i) font.aliases.push_back("Alias-" + std::to_string(1000000 + i) + "-abcdefg");
+  for (int i = 0; i < 40; ++i)
+    font.aliases.push_back("Alias-" + std::to_string(1000000 + i) + "-abcdefg");
   w.addRecord(11, 1, pftest::ddFont(font, 1024));
   installPair(w);
   DriverData* d = open();

@@ -238,12 +238,7 @@ int SkipList(Cursor& c) {
 }
 
 int ReadReferences(Cursor& c, std::vector<WORD>& out) {
-  WORD n = 0;
-  if (int r = ReadListHeader(c, n)) return r;
-  if (!c.has(DWORD(n) * 2)) return kDevDataBadFormat;
-  out.resize(n);
-  for (auto& v : out) c.u16(v);
-  return kDevDataOk;
+  return ReadList(c, 2, out, [&](WORD& v) { return c.u16(v); });
 }
 
 int ReadKeyedValue(Cursor& c, DevDataKeyedValue& out, bool flagged) {
@@ -255,47 +250,23 @@ int ReadKeyedValue(Cursor& c, DevDataKeyedValue& out, bool flagged) {
 }
 
 int ReadKeyedValues(Cursor& c, std::vector<DevDataKeyedValue>& out, bool flagged) {
-  WORD n = 0;
-  if (int r = ReadListHeader(c, n)) return r;
-  // Each element takes at least 8 bytes: a count that cannot fit is refused up front.
-  if (!c.has(DWORD(n) * 8)) return kDevDataBadFormat;
-  out.resize(n);
-  for (auto& v : out)
-    if (int r = ReadKeyedValue(c, v, flagged)) return r;
-  return kDevDataOk;
+  return ReadList(c, 8, out, [&](DevDataKeyedValue& v) { return ReadKeyedValue(c, v, flagged); });
 }
 
 int ReadTexts(Cursor& c, std::vector<std::u16string>& out) {
-  WORD n = 0;
-  if (int r = ReadListHeader(c, n)) return r;
-  if (!c.has(DWORD(n) * 2)) return kDevDataBadFormat;
-  out.resize(n);
-  for (auto& t : out)
-    if (int r = ReadString(c, t)) return r;
-  return kDevDataOk;
+  return ReadList(c, 2, out, [&](std::u16string& t) { return ReadString(c, t); });
 }
 
 int ReadValues(Cursor& c, std::vector<DevDataValue>& out) {
-  WORD n = 0;
-  if (int r = ReadListHeader(c, n)) return r;
-  if (!c.has(DWORD(n) * 3)) return kDevDataBadFormat;
-  out.resize(n);
-  for (auto& v : out)
-    if (int r = ReadValue(c, v)) return r;
-  return kDevDataOk;
+  return ReadList(c, 3, out, [&](DevDataValue& v) { return ReadValue(c, v); });
 }
 
 int ReadTriples(Cursor& c, std::vector<DevDataTriple>& out) {
-  WORD n = 0;
-  if (int r = ReadListHeader(c, n)) return r;
-  if (!c.has(DWORD(n) * 6)) return kDevDataBadFormat;
-  out.resize(n);
-  for (auto& t : out) {
+  return ReadList(c, 6, out, [&](DevDataTriple& t) {
     c.u16(t.a);
     c.u16(t.b);
-    c.u16(t.c);
-  }
-  return kDevDataOk;
+    return c.u16(t.c);
+  });
 }
 
 int ReadDimensions(Cursor& c, DevDataDimensions& out) {

@@ -33,6 +33,25 @@ int ReadString(Cursor& c, std::u16string& out);
 int ReadValue(Cursor& c, DevDataValue& out);
 /// Skips the header of a list of elements and gives its count.
 int ReadListHeader(Cursor& c, WORD& count);
+
+/// \p n elements of at least \p minBytes bytes each, read by \p readOne; a count that
+/// cannot fit in the rest of the copy is refused before anything is allocated.
+template <class T, class ReadOne>
+int ReadCounted(Cursor& c, WORD n, DWORD minBytes, std::vector<T>& out, ReadOne readOne) {
+  if (!c.has(DWORD(n) * minBytes)) return kDevDataBadFormat;
+  out.resize(n);
+  for (auto& v : out)
+    if (int r = readOne(v)) return r;
+  return kDevDataOk;
+}
+
+/// A list of elements {u32 byte length, u16 count, elements}.
+template <class T, class ReadOne>
+int ReadList(Cursor& c, DWORD minBytes, std::vector<T>& out, ReadOne readOne) {
+  WORD n = 0;
+  if (int r = ReadListHeader(c, n)) return r;
+  return ReadCounted(c, n, minBytes, out, readOne);
+}
 /// Skips a whole list by its byte length.
 int SkipList(Cursor& c);
 int ReadReferences(Cursor& c, std::vector<WORD>& out);

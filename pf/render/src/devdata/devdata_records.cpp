@@ -120,11 +120,7 @@ int parseFont(Cursor& c, DevDataFontRecord& r, DWORD version, BOOL full) {
   if (version < kDevDataVersion1024) return kDevDataOk;
   WORD n = 0;
   if (int e = c.u16(n)) return e;
-  if (!c.has(DWORD(n) * 3)) return kDevDataBadFormat;
-  r.values.resize(n);
-  for (auto& v : r.values)
-    if (int e = ReadValue(c, v)) return e;
-  return kDevDataOk;
+  return ReadCounted(c, n, 3, r.values, [&](DevDataValue& value) { return ReadValue(c, value); });
 }
 
 int parseImage(Cursor& c, DevDataImageRecord& r, BOOL full) {
@@ -210,13 +206,10 @@ int parseKeyedValues(Cursor& c, DevDataKeyedValuesRecord& r) {
   if (int e = c.skip(4)) return e;
   WORD n = 0;
   if (int e = c.u16(n)) return e;
-  if (!c.has(DWORD(n) * 5)) return kDevDataBadFormat;
-  r.entries.resize(n);
-  for (auto& entry : r.entries) {
+  return ReadCounted(c, n, 5, r.entries, [&](std::pair<WORD, DevDataValue>& entry) {
     if (int e = c.u16(entry.first)) return e;
-    if (int e = ReadValue(c, entry.second)) return e;
-  }
-  return kDevDataOk;
+    return ReadValue(c, entry.second);
+  });
 }
 
 int parseValueSet(Cursor& c, DevDataValueSetRecord& r) {

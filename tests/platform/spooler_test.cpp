@@ -59,7 +59,7 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
   std::vector<std::u16string> deps;
   for (const WCHAR* p = di->pDependentFiles; *p != 0; p += deps.back().size() + 1)
     deps.emplace_back(p);
-  ASSERT_EQ(deps.size(), 8u);
+  ASSERT_EQ(deps.size(), 10u);
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
   EXPECT_TRUE(std::filesystem::exists(host::hostPath(deps[0])));  // real files

@@ -96,6 +96,9 @@ std::u16string addSamplePrinter(CoreDriver core) {
   s.dependentFiles = {u"tq7140.vnf", u"tq7140_finish.vnfi", u"tq7140.cfg", u"tq7140res.dll",
                       u"tq7140_logo.bmp", u"tq7140.ico", u"pdui.dll"};
   if (!ps) s.dependentFiles.push_back(u"pdrender.dll");
+  // The device-data pair of the rendering plug-in, named after the model.
+  s.dependentFiles.push_back(u"tq7140.ddd");
+  s.dependentFiles.push_back(u"tq7140.cdd");
   s.devmode = defaultDevmode(s.name, core);
   addPrinter(s);
   // The driver's own printer form (string 20110 of the resource library).

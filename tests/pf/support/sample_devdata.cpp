@@ -1,0 +1,96 @@
+// tests/pf/support/sample_devdata.cpp - the records of the sample's device-data pair
+//
+//   kind  id      what                                         file
+//   4     20      "Resolution": options 300 and 600 (type 10)    .ddd, options in .cdd
+//   4     274     "ColorAdjust": options Off/On (type 1)          .ddd
+//   3     4100    "MediaType": options "Plain"/"Recycled" (6)     .ddd
+//   13    -       options of kind-3 features, by list position    .cdd
+//   14    -       options of kind-4 features, by list position    .cdd
+//   10    1/8/9   Letter, A3, A4; 262 the custom range            .ddd
+//   17    101-    their dimensions (size, margins, printable)     .cdd
+//   5     1       tray 1: paper codes 9, 1 -> sides 1, 2           .ddd
+//   6     2       tray 2: paper codes 9, 8 -> sides 2, 1           .ddd
+//   11    1, 2, 3 device fonts Courier, Times New Roman (in the
+//                 name table of the render context), TQ Gothic     .cdd
+//   19    5       a label whose name is string 7 of tq7140res.dll  .ddd
+// Header fields: 27 the font ids 1 and 2, 28 "tq7140.fnt", 35 "tq7140res.dll".
+// Lengths of the dimensions records are in 1/600 inch.
+
+#include "sample_devdata.h"
+
+namespace pftest {
+namespace {
+
+Bytes numberValue(uint32_t v) { return DdBytes().valueNumber(10, v).bytes(); }
+Bytes flagValue(bool v) { return DdBytes().valueFlag(v).bytes(); }
+Bytes textValue(const char* v) { return DdBytes().valueText(v).bytes(); }
+
+Bytes metricData(uint8_t seed) {
+  Bytes b(64);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(seed + i);
+  return b;
+}
+
+}  // namespace
+
+DevDataWriter sampleDevDataWriter() {
+  constexpr uint32_t v = kSampleDevDataVersion;
+  DevDataWriter w(v);
+  w.title = "Ravelline TQ7140 device data";
+  w.versionText = "TQ7140DD:2.1.300";
+  w.model = "Ravelline TQ7140";
+  w.setFixedField(27, {1, 2});
+  w.setTextField(28, {ddComplement("tq7140.fnt")});
+  w.setTextField(35, {ddComplement("tq7140res.dll")});
+
+  // Kind-14 options (positions 1-4) and kind-13 options (positions 1-2).
+  w.addRecord(14, 201, ddOption("300", numberValue(300)), 1);
+  w.addRecord(14, 202, ddOption("600", numberValue(600)), 1);
+  w.addRecord(14, 203, ddOption("Off", flagValue(false)), 1);
+  w.addRecord(14, 204, ddOption("On", flagValue(true)), 1);
+  w.addRecord(13, 301, ddOption("Plain", textValue("Plain")), 1);
+  w.addRecord(13, 302, ddOption("Recycled", textValue("Recycled")), 1);
+  w.addRecord(4, 20, ddFeature("Resolution", 2, {1, 2}, v));
+  w.addRecord(4, 274, ddFeature("ColorAdjust", 1, {3, 4}, v));
+  w.addRecord(3, 4100, ddFeature("MediaType", 1, {1, 2}, v));
+
+  // Papers: A = size, B = margins {left, top} {right, bottom}, C = printable
+  // {smallest width, height} {largest width, height}.
+  w.addRecord(17, 101, ddDimensions(5100, 6600, 0, 0), 1);    // Letter
+  w.addRecord(17, 102, ddDimensions(7016, 9921, 0, 0), 1);    // A3
+  w.addRecord(17, 103, ddDimensions(4961, 7016, 0, 0), 1);    // A4
+  w.addRecord(17, 110, ddDimensions(100, 100, 100, 100), 1);  // margins
+  w.addRecord(17, 111, ddDimensions(4900, 6400, 4900, 6400), 1);
+  w.addRecord(17, 112, ddDimensions(6816, 9721, 6816, 9721), 1);
+  w.addRecord(17, 113, ddDimensions(4761, 6816, 4761, 6816), 1);
+  w.addRecord(17, 120, ddDimensions(1500, 2400, 6816, 9721), 1);  // custom range
+  w.addRecord(10, 1, ddPaper("Letter", 101, 110, 111, 0, v));
+  w.addRecord(10, 8, ddPaper("A3", 102, 110, 112, 0, v));
+  w.addRecord(10, 9, ddPaper("A4", 103, 110, 113, 0, v));
+  w.addRecord(10, 262, ddPaper("Custom", 103, 110, 120, 102, v));
+
+  // Trays with the side of each paper code.
+  w.addRecord(5, 1, ddMapping("Tray1", 0, {9, 1}, {1, 2}, v));
+  w.addRecord(6, 2, ddMapping("Tray2", 110, {9, 8}, {2, 1}, v));
+
+  DdFont courier{"Courier",
+                 "Courier",
+                 {"Courier New"},
+                 {},
+                 metricData(1),
+                 590,
+                 {numberValue(590), textValue("Courier ")}};
+  DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
+               metricData(2),     600,         {numberValue(600)}};
+  DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, metricData(3), 610, {}};
+  w.addRecord(11, 1, ddFont(courier, v), 1);
+  w.addRecord(11, 2, ddFont(times, v), 1);
+  w.addRecord(11, 3, ddFont(gothic, v), 1);
+
+  DdBytes label;
+  label.entry(ddResourceRef("Toner Save", 1, 7)).u8(1).str("TonerSave");
+  w.addRecord(19, 5, label.bytes());
+  return w;
+}
+
+}  // namespace pftest

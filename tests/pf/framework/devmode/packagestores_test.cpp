@@ -10,6 +10,7 @@
 #include "qvpf/userreg.h"
 
 #include "devmode/sample_settings.h"
+#include "host/spooler.h"
 #include "host/system.h"
 #include "vnf/sample_desc.h"
 
@@ -500,6 +501,37 @@ TEST_P(PackageMigrationTest, OlderPackageIsReadIntoTheNewLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PackageMigrationTest, ::testing::ValuesIn(kMigrations),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(PackageStoreTest, NonAdministratorLeavesTheOlderValues) {
+  const OldLayout old;
+  SeedOldPrinterData(m_printer, old.names, old.Cache(), old.package);
+  ASSERT_TRUE(GetPrinterUniqueId(m_printer, nullptr)) << "the user's key needs the printer's id";
+  host::setPrinterAdministrator(host::kSamplePrinterName, false);
+  CPrinterDriverSettings& s = Settings();
+  Names names;
+  EXPECT_TRUE(GetPrinterDataMultiString(m_printer, u"", u"DeviceOptionsFeatureKeywordCache",
+                                        names));
+  EXPECT_EQ(Printer(u"", u"FeatureDataCache_UserDeviceOptions"), old.Cache());
+  EXPECT_EQ(Printer(kOptionsKey, u"PackageData_DeviceOptions"), Masked(old.package));
+  EXPECT_TRUE(Printer(kOptionsKey, kOptionsPackage).empty());
+
+  // Saving writes where it may: the user copy; printer data is given up for this handle.
+  s.LoadSettingsOfKind(m_printer, SettingsKind{0});
+  Set("DeviceOptionNote", "Mine");
+  s.SaveSettingsOfKind(m_printer, SettingsKind{0});
+  EXPECT_FALSE(Options().IsPrinterDataWritable());
+  EXPECT_TRUE(Printer(kOptionsKey, kOptionsPackage).empty());
+  EXPECT_EQ(User(kOptionsKey, kOptionsPackage), Masked(OptionsBlock(1, "Mine", 1)));
+  CPrinterDriverSettings& again = Settings();
+  again.LoadSettingsOfKind(m_printer, SettingsKind{0});
+  EXPECT_EQ(Get("DeviceOptionNote"), "Mine") << "the user copy is the newer one";
+
+  // An administrator's run migrates the printer data and deletes the older generation.
+  host::setPrinterAdministrator(host::kSamplePrinterName, true);
+  Settings();
+  EXPECT_EQ(Printer(kOptionsKey, kOptionsPackage), Masked(OptionsBlock(1, "OldNote", 3)));
+  EXPECT_TRUE(Printer(kOptionsKey, u"PackageData_DeviceOptions").empty());
+}
 
 TEST_F(PackageStoreTest, DescriptionChangeKeepsValuesOfEveryCopy) {
   CPrinterDriverSettings& s = Settings();

@@ -31,33 +31,26 @@ constexpr char kTrayComposition[] = "TrayComposition";
 constexpr char kFourTrayHighCapacity[] = "4TrayHC";
 
 // The tray settings that older model groups keep under other tray numbers.
-constexpr const char* kTrayPrefixes[] = {"PaperColor_Tray", "PaperDirection_Tray",
+constexpr const char* kTrayPrefixes[] = {"PaperColor_Tray",  "PaperDirection_Tray",
                                          "PaperLength_Tray", "PaperSize_Tray",
                                          "PaperType_Tray",   "PaperWidth_Tray"};
 
-constexpr PackageNames kDriverSettingsNames = {
-    u"DriverSettings",
-    u"PackageData_DriverSettings_Ex",
-    u"PackageData_DriverSettings",
-    u"DriverSettingsFeatureKeywordCache_Ex",
-    u"DriverSettingsFeatureKeywordCache",
-    u"FeatureDataCache_PrinterData_Ex",
-    u"FeatureDataCache_PrinterData"};
+constexpr PackageNames kDriverSettingsNames = {u"DriverSettings",
+                                               u"PackageData_DriverSettings_Ex",
+                                               u"PackageData_DriverSettings",
+                                               u"DriverSettingsFeatureKeywordCache_Ex",
+                                               u"DriverSettingsFeatureKeywordCache",
+                                               u"FeatureDataCache_PrinterData_Ex",
+                                               u"FeatureDataCache_PrinterData"};
 constexpr PackageNames kDeviceOptionsNames = {
-    u"DriverSettings\\DeviceOptions",
-    u"PackageData_DeviceOptions_Ex",
-    u"PackageData_DeviceOptions",
-    u"DeviceOptionsFeatureKeywordCache_Ex",
-    u"DeviceOptionsFeatureKeywordCache",
-    u"FeatureDataCache_UserDeviceOptions_Ex",
+    u"DriverSettings\\DeviceOptions",     u"PackageData_DeviceOptions_Ex",
+    u"PackageData_DeviceOptions",         u"DeviceOptionsFeatureKeywordCache_Ex",
+    u"DeviceOptionsFeatureKeywordCache",  u"FeatureDataCache_UserDeviceOptions_Ex",
     u"FeatureDataCache_UserDeviceOptions"};
 constexpr PackageNames kDeviceCommunicationNames = {
-    u"DriverSettings\\DeviceCommunication",
-    u"PackageData_DeviceCommunication_Ex",
-    u"PackageData_DeviceCommunication",
-    u"DeviceCommunicationFeatureKeywordCache_Ex",
-    u"DeviceCommunicationFeatureKeywordCache",
-    u"FeatureDataCache_UserDeviceCommunication_Ex",
+    u"DriverSettings\\DeviceCommunication",     u"PackageData_DeviceCommunication_Ex",
+    u"PackageData_DeviceCommunication",         u"DeviceCommunicationFeatureKeywordCache_Ex",
+    u"DeviceCommunicationFeatureKeywordCache",  u"FeatureDataCache_UserDeviceCommunication_Ex",
     u"FeatureDataCache_UserDeviceCommunication"};
 
 std::vector<std::string> Narrow(const std::vector<std::u16string>& list) {
@@ -126,9 +119,7 @@ SYSTEMTIME SystemTimeOf(const std::vector<BYTE>& bytes) {
   return t;
 }
 
-bool IsZeroTime(const SYSTEMTIME& t) {
-  return SystemTimeBytes(t) == std::vector<BYTE>(16, 0);
-}
+bool IsZeroTime(const SYSTEMTIME& t) { return SystemTimeBytes(t) == std::vector<BYTE>(16, 0); }
 
 bool IsTrayFeature(const std::string& feature) {
   return std::any_of(std::begin(kTrayPrefixes), std::end(kTrayPrefixes),
@@ -273,8 +264,7 @@ bool CPreservation_PrinterData_PS::MigratePackage() {
 
 bool CPreservation_PrinterData_PS::LoadPackage() {
   // The description defaults are not in the package.
-  if (m_block == nullptr || m_dataSize == 0 || m_location == StoreLocation::Defaults)
-    return false;
+  if (m_block == nullptr || m_dataSize == 0 || m_location == StoreLocation::Defaults) return false;
   DWORD length = m_dataSize;
   if (!ReadMaskedBinary(PackageNamesOf(m_kind)->subKey, PackageNamesOf(m_kind)->package, &length,
                         m_block))
@@ -285,9 +275,9 @@ bool CPreservation_PrinterData_PS::LoadPackage() {
 }
 
 bool CPreservation_PrinterData_PS::WritePackage() {
-  return m_block != nullptr && WriteMaskedBinary(PackageNamesOf(m_kind)->subKey,
-                                                 PackageNamesOf(m_kind)->package, m_block,
-                                                 m_dataSize);
+  return m_block != nullptr &&
+         WriteMaskedBinary(PackageNamesOf(m_kind)->subKey, PackageNamesOf(m_kind)->package, m_block,
+                           m_dataSize);
 }
 
 // --- CPreservation_UserDriverSettings -------------------------------------------------
@@ -303,8 +293,7 @@ CPreservation_UserDriverSettings::CPreservation_UserDriverSettings(int flavour)
 CPreservation_UserDriverSettings::~CPreservation_UserDriverSettings() = default;
 
 bool CPreservation_UserDriverSettings::Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer,
-                                                  const char* oemDataType,
-                                                  const char* featureType,
+                                                  const char* oemDataType, const char* featureType,
                                                   const char* featureProperty, bool writeCache) {
   if (owner != nullptr) {
     if (m_owner == nullptr) m_owner = owner;
@@ -402,7 +391,8 @@ bool CPreservation_UserDriverSettings::Read(StoreLocation location, const std::s
 bool CPreservation_UserDriverSettings::DeleteOldPackage() {
   HANDLE full = OpenPrinterFullAccess(m_printer);
   if (full == nullptr) return false;
-  const bool package = DeleteValues(full, m_names->olderPackage, {}, {}, PackageSource::PrinterData);
+  const bool package =
+      DeleteValues(full, m_names->olderPackage, {}, {}, PackageSource::PrinterData);
   const bool root = package_store::DeleteOlderRootValues(full, *m_names);
   ClosePrinter(full);
   return package && root;
@@ -483,8 +473,7 @@ void CPreservation_UserDriverSettings::DecodePackage(PackageSource source, const
 bool CPreservation_UserDriverSettings::IsUserCopyStale() {
   if (m_owner == nullptr) return false;
   std::vector<BYTE> id;
-  if (!ReadUserRegBinary(m_printer, m_names->subKey, kFeatureDataCacheIdValue, id) ||
-      id.size() < 4)
+  if (!ReadUserRegBinary(m_printer, m_names->subKey, kFeatureDataCacheIdValue, id) || id.size() < 4)
     return false;
   DWORD stored = 0;
   std::memcpy(&stored, id.data(), sizeof stored);
@@ -544,8 +533,8 @@ bool CPreservation_UserDriverSettings::WritePackage(StoreLocation location) {
 }
 
 bool CPreservation_UserDriverSettings::WritePrinterPackage() {
-  return m_block != nullptr && WriteMaskedBinary(m_names->subKey, m_names->package, m_block,
-                                                 m_dataSize);
+  return m_block != nullptr &&
+         WriteMaskedBinary(m_names->subKey, m_names->package, m_block, m_dataSize);
 }
 
 bool CPreservation_UserDriverSettings::WriteUserPackage() {
@@ -554,8 +543,7 @@ bool CPreservation_UserDriverSettings::WriteUserPackage() {
   if (!WriteUserRegBinary(m_printer, m_names->subKey, m_names->package, masked)) return false;
   std::vector<BYTE> id;
   DWORD stored = 0;
-  if (ReadUserRegBinary(m_printer, m_names->subKey, kFeatureDataCacheIdValue, id) &&
-      id.size() >= 4)
+  if (ReadUserRegBinary(m_printer, m_names->subKey, kFeatureDataCacheIdValue, id) && id.size() >= 4)
     std::memcpy(&stored, id.data(), sizeof stored);
   if (id.size() < 4 || m_owner == nullptr || stored != m_owner->GetKey()) CopyLayoutToUser();
   return true;
@@ -620,8 +608,8 @@ void CPreservation_UserDriverSettings::ReadUpdateTimes() {
   const SYSTEMTIME printerTime = package_store::SystemTimeOf(printerBytes);
   const SYSTEMTIME userTime = package_store::SystemTimeOf(userBytes);
   FILETIME printerFile{}, userFile{};
-  const bool printerZero = package_store::IsZeroTime(printerTime) ||
-                           !SystemTimeToFileTime(&printerTime, &printerFile);
+  const bool printerZero =
+      package_store::IsZeroTime(printerTime) || !SystemTimeToFileTime(&printerTime, &printerFile);
   const bool userZero =
       package_store::IsZeroTime(userTime) || !SystemTimeToFileTime(&userTime, &userFile);
   if (userZero || (!printerZero && CompareFileTime(&userFile, &printerFile) <= 0)) {

@@ -18,9 +18,9 @@ namespace deviceportal_test {
 using namespace Qvpf;
 using Lines = std::vector<std::u16string>;
 
-constexpr const char16_t* kFlagFeatures[] = {
-    u"SpecifyJobOwnerName_Admin", u"AccountPopup_Admin", u"DisplayPreviousAccountSettings_Admin",
-    u"HideJobOwnerName_Admin", u"HideAccountID_Admin"};
+constexpr const char16_t* kFlagFeatures[] = {u"SpecifyJobOwnerName_Admin", u"AccountPopup_Admin",
+                                             u"DisplayPreviousAccountSettings_Admin",
+                                             u"HideJobOwnerName_Admin", u"HideAccountID_Admin"};
 
 class DevicePortalTest : public pftest::SamplePrinterTest {
  protected:
@@ -43,9 +43,9 @@ class DevicePortalTest : public pftest::SamplePrinterTest {
 TEST_F(DevicePortalTest, AccountFeaturesAreTheElevenNames) {
   for (const char16_t* name :
        {u"AccountMode", u"SpecifyJobOwnerName_Admin", u"AccountPopup_Admin",
-        u"DisplayPreviousAccountSettings_Admin", u"HideJobOwnerName_Admin",
-        u"HideAccountID_Admin", u"JobOwnerName_Admin", u"AccountID_Admin",
-        u"JobOwnerNamePassword_Admin", u"BillingID_Admin", u"BillingIDPassword_Admin"})
+        u"DisplayPreviousAccountSettings_Admin", u"HideJobOwnerName_Admin", u"HideAccountID_Admin",
+        u"JobOwnerName_Admin", u"AccountID_Admin", u"JobOwnerNamePassword_Admin",
+        u"BillingID_Admin", u"BillingIDPassword_Admin"})
     EXPECT_TRUE(CDevicePortal::IsAccountFeature(name));
   for (const char16_t* name : {u"UserId", u"accountmode", u"DeviceSerial", u""})
     EXPECT_FALSE(CDevicePortal::IsAccountFeature(name));
@@ -59,11 +59,11 @@ TEST_F(DevicePortalTest, SavedInformationListGolden) {
   CDevicePortal portal;
   const std::pair<const char16_t*, const char16_t*> values[] = {
       {u"AccountMode", u"User"},
-      {u"SpecifyJobOwnerName_Admin", u"EnterName"},      // 0x1
-      {u"AccountPopup_Admin", u"Off"},                   // clear
+      {u"SpecifyJobOwnerName_Admin", u"EnterName"},        // 0x1
+      {u"AccountPopup_Admin", u"Off"},                     // clear
       {u"DisplayPreviousAccountSettings_Admin", u"True"},  // 0x4
-      {u"HideJobOwnerName_Admin", u"true"},              // not exactly "True": clear
-      {u"HideAccountID_Admin", u"True"},                 // 0x10
+      {u"HideJobOwnerName_Admin", u"true"},                // not exactly "True": clear
+      {u"HideAccountID_Admin", u"True"},                   // 0x10
       {u"BillingID_Admin", u"B7"},
       {u"JobOwnerName_Admin", u"ada"},
       {u"JobOwnerNamePassword_Admin", u"c2Vj"},  // as stored, passed through

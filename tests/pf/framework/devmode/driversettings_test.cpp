@@ -293,8 +293,8 @@ TEST_F(DriverSettingsTest, SaveOfKindZeroWritesPrinterDataAndTheUserKey) {
   s.SaveSettingsOfKind(m_printer, SettingsKind{0});
   std::u16string text;
   Bytes package;
-  EXPECT_TRUE(GetPrinterDataBinary(m_printer, u"DriverSettings", u"PackageData_DriverSettings_Ex",
-                                   package))
+  EXPECT_TRUE(
+      GetPrinterDataBinary(m_printer, u"DriverSettings", u"PackageData_DriverSettings_Ex", package))
       << "store 1 keeps a package";
   EXPECT_FALSE(GetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", text));
   EXPECT_TRUE(ReadUserRegString(m_printer, u"UserInfo", u"OwnerName", text));

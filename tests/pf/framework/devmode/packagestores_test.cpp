@@ -137,8 +137,8 @@ TEST_F(PackageStoreTest, PrinterWidePackageIsTheBlockMasked) {
   EXPECT_EQ(mode, 0u);
   // The feature-name list in layout order.
   Names names;
-  ASSERT_TRUE(GetPrinterDataMultiString(m_printer, u"", u"DriverSettingsFeatureKeywordCache_Ex",
-                                        names));
+  ASSERT_TRUE(
+      GetPrinterDataMultiString(m_printer, u"", u"DriverSettingsFeatureKeywordCache_Ex", names));
   ASSERT_EQ(names.size(), 12u);
   EXPECT_EQ(names.front(), u"DeviceSerial");
   EXPECT_EQ(names[1], u"AccountMode");
@@ -289,16 +289,15 @@ struct TimeCase {
 const TimeCase kTimes[] = {
     {"EqualTimesPrinterDataWins", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 3, 1, 10), true,
      "Printer", false},
-    {"LaterUserCopyWins", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 3, 1, 11), true, "User",
-     true},
-    {"EarlierUserCopyLoses", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 2, 1, 10), true,
-     "Printer", false},
+    {"LaterUserCopyWins", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 3, 1, 11), true, "User", true},
+    {"EarlierUserCopyLoses", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 2, 1, 10), true, "Printer",
+     false},
     {"ZeroUserTimeLoses", TimeBytes(2024, 3, 1, 10), Bytes(16, 0), true, "Printer", false},
     {"MissingTimesPrinterDataWins", {}, {}, true, "Printer", false},
     {"UserTimeWithoutPrinterTimeWins", {}, TimeBytes(2020, 1, 1, 0), true, "User", true},
     {"ShortUserTimeCountsAsZero", TimeBytes(2024, 3, 1, 10), Bytes(8, 1), true, "Printer", false},
-    {"NewerUserCopyOfAnotherLengthFallsBack", TimeBytes(2024, 3, 1, 10),
-     TimeBytes(2024, 3, 1, 11), false, "Printer", true},
+    {"NewerUserCopyOfAnotherLengthFallsBack", TimeBytes(2024, 3, 1, 10), TimeBytes(2024, 3, 1, 11),
+     false, "Printer", true},
 };
 
 class PackageTimeTest : public PackageStoreTest, public ::testing::WithParamInterface<TimeCase> {};
@@ -309,8 +308,8 @@ TEST_P(PackageTimeTest, NewerCopyWinsAtTheUserLocation) {
   const Bytes printer = Masked(OptionsBlock(0, "Printer", 3));
   Bytes user = Masked(OptionsBlock(1, "User", 2));
   if (!c.userPackageFits) user.push_back(0);
-  ASSERT_TRUE(SetPrinterDataBuffer(m_printer, kOptionsKey, kOptionsPackage, printer.data(),
-                                   kOptionsSize));
+  ASSERT_TRUE(
+      SetPrinterDataBuffer(m_printer, kOptionsKey, kOptionsPackage, printer.data(), kOptionsSize));
   ASSERT_TRUE(WriteUserRegBinary(m_printer, kOptionsKey, kOptionsPackage, user));
   if (!c.printerTime.empty()) {
     ASSERT_TRUE(SetPrinterDataBuffer(m_printer, kOptionsKey, kUpdateTime, c.printerTime.data(),
@@ -413,8 +412,8 @@ TEST_F(PackageStoreTest, TraysOfOtherModelsKeepTheirNames) {
   EXPECT_EQ(text, "B5");
   // And "MailNotify" of the older group falls back to the "NonDev" value.
   ASSERT_TRUE(SetPrinterDataString(m_printer, u"NonDev", u"MailNotify", u"True"));
-  ASSERT_TRUE(Store(StoreIndex::UserInfoDocProp).Read(StoreLocation::PrinterData, "MailNotify",
-                                                      &text));
+  ASSERT_TRUE(
+      Store(StoreIndex::UserInfoDocProp).Read(StoreLocation::PrinterData, "MailNotify", &text));
   EXPECT_EQ(text, "True");
 }
 
@@ -470,8 +469,8 @@ const MigrationCase kMigrations[] = {
     {"RecordCountDiffers", [](OldLayout& l) { l.names.pop_back(); }, "Basic", "None"},
     {"PackageOfAnotherLength", [](OldLayout& l) { l.package.push_back(0); }, "Basic", "None"},
     {"RecordPastThePackage", [](OldLayout& l) { l.entries[1].offset = 7; }, "Basic", "4Holes"},
-    {"RecordOfAnotherElementSize", [](OldLayout& l) { l.entries[1].elementSize = 2; },
-     "Basic", "4Holes"},
+    {"RecordOfAnotherElementSize", [](OldLayout& l) { l.entries[1].elementSize = 2; }, "Basic",
+     "4Holes"},
     {"NoLayoutCache", [](OldLayout& l) { l.entries.clear(); }, "Basic", "None"},
 };
 
@@ -493,8 +492,8 @@ TEST_P(PackageMigrationTest, OlderPackageIsReadIntoTheNewLayout) {
   }
   // The older generation is gone, whatever could be migrated.
   Names names;
-  EXPECT_FALSE(GetPrinterDataMultiString(m_printer, u"", u"DeviceOptionsFeatureKeywordCache",
-                                         names));
+  EXPECT_FALSE(
+      GetPrinterDataMultiString(m_printer, u"", u"DeviceOptionsFeatureKeywordCache", names));
   EXPECT_TRUE(Printer(u"", u"FeatureDataCache_UserDeviceOptions").empty());
   EXPECT_TRUE(Printer(kOptionsKey, u"PackageData_DeviceOptions").empty());
 }
@@ -509,8 +508,8 @@ TEST_F(PackageStoreTest, NonAdministratorLeavesTheOlderValues) {
   host::setPrinterAdministrator(host::kSamplePrinterName, false);
   CPrinterDriverSettings& s = Settings();
   Names names;
-  EXPECT_TRUE(GetPrinterDataMultiString(m_printer, u"", u"DeviceOptionsFeatureKeywordCache",
-                                        names));
+  EXPECT_TRUE(
+      GetPrinterDataMultiString(m_printer, u"", u"DeviceOptionsFeatureKeywordCache", names));
   EXPECT_EQ(Printer(u"", u"FeatureDataCache_UserDeviceOptions"), old.Cache());
   EXPECT_EQ(Printer(kOptionsKey, u"PackageData_DeviceOptions"), Masked(old.package));
   EXPECT_TRUE(Printer(kOptionsKey, kOptionsPackage).empty());

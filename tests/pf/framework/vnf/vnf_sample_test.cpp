@@ -54,8 +54,8 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
                                       "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
                                       "manager, 9 specialised, 15 of derived paper sizes, 113 of "
                                       "the numbered items, the device configuration, 4 of the "
-                                      "output bin, the installable options, 14 kept as packages, 2 of the "
-                                      "device model";
+                                      "output bin, the installable options, 14 of the "
+                                      "packages, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),
             (std::vector<std::string>{"JobCopies", "WaterMarkDefaultList"}));
   EXPECT_EQ(std::vector<std::string>(features.begin() + 34, features.begin() + 39),

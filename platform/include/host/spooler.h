@@ -47,6 +47,14 @@ std::optional<PrinterSetup> printer(std::u16string_view name);
 /// "PrinterDriverData" holds the printer data.
 std::u16string printerKeyPath(std::u16string_view printerName);
 
+/// Whether the current user administers the printer \p printerName (the default: yes).
+/// When not, OpenPrinterW asking for PRINTER_ACCESS_ADMINISTER (PRINTER_ALL_ACCESS
+/// included) fails with ERROR_ACCESS_DENIED, and through a handle without that access
+/// printer-data writes and deletes and SetPrinterW levels 2 and 8 fail with
+/// ERROR_ACCESS_DENIED; level 9 (the user's own DEVMODE) stays allowed. resetAll()
+/// makes the user administrator of every printer again.
+void setPrinterAdministrator(std::u16string_view printerName, bool administrator);
+
 /// What the caller may do with the forms database: 1 only read, 2 add and delete but not
 /// change, 3 add, change and delete (the default).
 enum class FormAccess { ReadOnly = 1, AddDelete = 2, Full = 3 };

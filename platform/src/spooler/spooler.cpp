@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -41,12 +42,14 @@ struct Spooler {
   host::FormAccess formAccess = host::FormAccess::Full;
   std::vector<host::Job> jobs;
   DWORD nextJob = 1;
+  std::set<std::u16string> notAdministered;  // folded names of printers the user cannot administer
 
   void clear() {
     printers.clear();
     handles.clear();
     userForms.clear();
     formAccess = host::FormAccess::Full;
+    notAdministered.clear();
     jobs.clear();
     nextJob = 1;
   }
@@ -276,6 +279,13 @@ BOOL fail(DWORD code) {
   return FALSE;
 }
 
+// Changing printer data and the printer's settings needs administer access on the handle;
+// a user who administers the printer may change them through any handle.
+bool mayAdminister(const OpenHandle& h) {
+  return (h.access & PRINTER_ACCESS_ADMINISTER) != 0 ||
+         spooler().notAdministered.count(h.printer) == 0;
+}
+
 }  // namespace
 
 // ---- printers --------------------------------------------------------------------------
@@ -290,6 +300,8 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
   OpenHandle h;
   h.printer = key;
   if (pDefault != nullptr && pDefault->DesiredAccess != 0) h.access = pDefault->DesiredAccess;
+  if ((h.access & PRINTER_ACCESS_ADMINISTER) != 0 && spooler().notAdministered.count(key) != 0)
+    return fail(ERROR_ACCESS_DENIED);
   auto id = spooler().nextHandle;
   spooler().nextHandle += 4;
   spooler().handles[id] = h;
@@ -320,6 +332,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   Printer* p = printerOf(hPrinter);
   if (p == nullptr) return FALSE;
+  if ((Level == 2 || Level == 8) && !mayAdminister(*handleOf(hPrinter)))
+    return fail(ERROR_ACCESS_DENIED);
   switch (Level) {
     case 0:
       return TRUE;
@@ -444,6 +458,7 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
     Printer* p = printerOf(hPrinter);
     if (p == nullptr) return ERROR_INVALID_HANDLE;
     if (qv::view(pKeyName).empty()) return ERROR_INVALID_PARAMETER;
+    if (!mayAdminister(*handleOf(hPrinter))) return ERROR_ACCESS_DENIED;
     key = printerDataKey(*p, pKeyName);
   }
   HKEY h = nullptr;
@@ -461,6 +476,7 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
     std::lock_guard<std::recursive_mutex> g(spooler().lock);
     Printer* p = printerOf(hPrinter);
     if (p == nullptr) return ERROR_INVALID_HANDLE;
+    if (!mayAdminister(*handleOf(hPrinter))) return ERROR_ACCESS_DENIED;
     key = printerDataKey(*p, pKeyName);
   }
   HKEY h = nullptr;
@@ -804,6 +820,15 @@ std::optional<PrinterSetup> printer(std::u16string_view name) {
 
 std::u16string printerKeyPath(std::u16string_view printerName) {
   return std::u16string(kPrintersKey) + std::u16string(printerName);
+}
+
+void setPrinterAdministrator(std::u16string_view printerName, bool administrator) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  if (administrator) {
+    spooler().notAdministered.erase(qv::folded(printerName));
+  } else {
+    spooler().notAdministered.insert(qv::folded(printerName));
+  }
 }
 
 void setFormAccess(FormAccess access) {

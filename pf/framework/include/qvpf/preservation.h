@@ -12,6 +12,7 @@
 #include "qvpf/vnf_desc.h"
 #include "win/types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -152,6 +153,21 @@ class CPreservation {
   /// The UTF-8 \p text of a scrambled-in-block secret in its stored form, and back.
   std::string ToBlockText(const CFeatureOnDevmode& value, const std::string& text) const;
   std::string FromBlockText(const CFeatureOnDevmode& value, const std::string& text) const;
+  /// The value objects in layout order: by offset, then in description order.
+  std::vector<CFeatureOnDevmode*> LayoutOrder() const;
+  /// The feature names in layout order.
+  std::vector<std::u16string> LayoutNames() const;
+  /// The layout as a feature data cache value: header, then the 12-byte entries.
+  std::vector<BYTE> LayoutCacheBlob() const;
+  /// Record entries for \p names from \p records (CreateEntriesFromRecords), then the
+  /// package of exactly that older layout's data size, read by \p read (in-out length,
+  /// buffer), into \p block. False when the records or the package do not fit.
+  bool ReadOlderPackage(const std::vector<std::string>& names, const std::vector<BYTE>& records,
+                        const std::function<bool(DWORD*, BYTE*)>& read, std::vector<BYTE>* block);
+  /// The text of every record entry that lies wholly inside the \p length bytes of
+  /// \p block into \p values, as a location keeps it (secrets scrambled).
+  void DecodeRecordEntries(const BYTE* block, DWORD length,
+                           std::map<std::string, std::u16string>& values);
 
   StoreIndex m_kind;
   StoreLocation m_location = StoreLocation::Nothing;
@@ -231,21 +247,163 @@ class CPreservation_UserInfo_UserOnly : public CPreservation {
   bool Read(StoreLocation location, const std::string& feature, std::string* text) override;
 };
 
-/// Store 1: printer-wide values. Stand-in until the package store is built: one REG_SZ
-/// value per feature under "PrinterDriverData\DriverSettings".
+/// The model groups ("*ModelID:" & 0xFFF0) whose stores still read values under older
+/// names: "MailNotify" among the "NonDev" values, tray settings under renumbered trays.
+inline constexpr uint32_t kOlderNamingModelGroups[] = {0x7B0, 0x7C0, 0x7D0, 0x800,
+                                                       0x810, 0x820, 0x830, 0x860};
+
+/// Where a package and the layout it was written in are read from.
+enum class PackageSource { PrinterData, UserCopy };
+
+/// The value names of one package store: all under "PrinterDriverData" (the package in
+/// the sub-key, the feature-name list and the layout cache at the root) and, for the
+/// per-user copy, the same names under the sub-key of the user's printer key.
+struct PackageNames {
+  const char16_t* subKey;
+  const char16_t* package;
+  const char16_t* olderPackage;
+  const char16_t* nameList;
+  const char16_t* olderNameList;
+  const char16_t* layoutCache;
+  const char16_t* olderLayoutCache;
+};
+
+/// The names of store 1, 7 or 8; null for the other stores.
+const PackageNames* PackageNamesOf(StoreIndex kind);
+
+class CDevicePortal;
+
+/// Store 1: printer-wide values kept as one masked package of the whole block in
+/// "PrinterDriverData\DriverSettings", with the account features mirrored by a
+/// CDevicePortal. Per-feature strings under "DriverSettings" are read only when no package
+/// of the block's size can be read; they are never written.
 class CPreservation_PrinterData_PS : public CPreservation {
  public:
   CPreservation_PrinterData_PS();
+  ~CPreservation_PrinterData_PS() override;
+  /// On a description change with consistent printer data, migrates the old package and
+  /// deletes the older-generation values (through a PRINTER_ALL_ACCESS handle); then the
+  /// base initialisation.
+  bool Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer, const char* oemDataType,
+                  const char* featureType, const char* featureProperty, bool writeCache) override;
+  /// The feature names in layout order as the "_Ex" feature-name list.
+  void WriteKeywordCache() override;
+  HRESULT SetValue(BYTE* block, const std::string& feature, const std::string& text) override;
+  HRESULT GetValue(BYTE* block, const std::string& feature, std::string* text) override;
+  /// At location 0 the package, then the portal's two values.
+  void SaveAll(HANDLE printer, StoreLocation location) override;
+  /// At location 0 the portal loads first.
+  void LoadFrom(HANDLE printer, StoreLocation location, SettingsKind kind) override;
+  /// Writes the migrated values as the new package. \returns whether there were any.
+  bool FlushPackageData() override;
+  void ForgetValues() override;
+  /// Answers true; the package holds the values.
   bool Write(StoreLocation location, const std::string& feature, const std::string& text) override;
+  /// Location 0: "DriverSettings"\feature, else the default; location 8: the default; at
+  /// both the portal's value of an account feature wins.
   bool Read(StoreLocation location, const std::string& feature, std::string* text) override;
+  /// Deletes the older package name, layout cache and feature-name list.
+  bool DeleteOldPackage() override;
+  /// Reads the old layout and package from printer data into the migration map.
+  virtual bool MigratePackage();
+
+  CDevicePortal& Portal() { return *m_portal; }
+  /// The migrated values waiting for FlushPackageData (texts as stored: secrets scrambled).
+  const std::map<std::string, std::u16string>& MigrationMap() const { return m_migration; }
+
+ private:
+  bool LoadPackage();
+  bool WritePackage();
+
+  bool m_packageLoaded = false;
+  std::map<std::string, std::u16string> m_migration;
+  std::unique_ptr<CDevicePortal> m_portal;
 };
 
-/// Stores 7 and 8 (flavour 1: device options, 0: device communication). Stand-in until the
-/// package store is built: reads the defaults, writes nothing.
+/// Stores 7 and 8 (flavour 1: device options, 0: device communication): the block as a
+/// masked package in printer data ("DriverSettings\DeviceOptions" or
+/// "DriverSettings\DeviceCommunication") and in the same sub-key of the user's printer key,
+/// each with its "UpdateTime"; the newer copy wins at location 6.
 class CPreservation_UserDriverSettings : public CPreservation {
  public:
   explicit CPreservation_UserDriverSettings(int flavour);
+  ~CPreservation_UserDriverSettings() override;
+  /// On a description change with consistent printer data, migrates the printer-data
+  /// package and deletes its older-generation values; independently migrates a stale user
+  /// copy; then the base initialisation.
+  bool Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer, const char* oemDataType,
+                  const char* featureType, const char* featureProperty, bool writeCache) override;
+  void WriteKeywordCache() override;
+  HRESULT SetValue(BYTE* block, const std::string& feature, const std::string& text) override;
+  HRESULT GetValue(BYTE* block, const std::string& feature, std::string* text) override;
+  /// The package by location (0 printer data, 1 the user copy, 6 both as allowed), then
+  /// "UpdateTime".
+  void SaveAll(HANDLE printer, StoreLocation location) override;
+  /// The base load, then the two "UpdateTime" values decide which copy is newer.
+  void LoadFrom(HANDLE printer, StoreLocation location, SettingsKind kind) override;
+  bool FlushPackageData() override;
+  void ForgetValues() override;
+  bool Write(StoreLocation location, const std::string& feature, const std::string& text) override;
+  /// Location 0: ReadPrinterValue; 6: ReadNewerValue; 8: the default.
   bool Read(StoreLocation location, const std::string& feature, std::string* text) override;
+  bool DeleteOldPackage() override;
+
+  /// Reads the old layout and package of \p source into that source's migration map.
+  virtual bool MigratePackage(PackageSource source);
+  /// The feature-name list ("_Ex" name first, else the older one) and the layout cache of
+  /// the same generation. \p older tells which generation was found. \returns false
+  /// without a name list.
+  virtual bool ReadOldLayout(PackageSource source, std::vector<std::string>* names,
+                             std::vector<BYTE>* records, bool* older);
+  /// A masked package of exactly \p *length bytes into \p buffer.
+  virtual bool ReadPackage(PackageSource source, const std::u16string& name, DWORD* length,
+                           BYTE* buffer);
+  /// Source printer data: \p name from the printer-data sub-key. Source user copy: the
+  /// three names and "FeatureDataCache_ID" from the user copy.
+  virtual bool DeleteValues(HANDLE printer, const std::u16string& name,
+                            const std::u16string& second, const std::u16string& third,
+                            PackageSource source);
+  /// Every old entry that lies inside the \p length bytes of \p block into the migration
+  /// map of \p source, secrets scrambled as stored.
+  virtual void DecodePackage(PackageSource source, const BYTE* block, DWORD length);
+  /// The user copy has a "FeatureDataCache_ID" other than the description's.
+  virtual bool IsUserCopyStale();
+
+  int Flavour() const { return m_flavour; }
+  bool IsUserCopyNewer() const { return m_userCopyNewer; }
+  bool IsPrinterDataWritable() const { return m_printerDataWritable; }
+  /// Printer data may be written: the writable flag is set and the settings kind is 0, 7,
+  /// 8 or 9.
+  bool CanWritePrinterData() const;
+  /// Tray features of the older model groups: "DriverSettings" holds them under another
+  /// number. \returns \p name with its number renumbered by "TrayComposition".
+  std::string RenumberTray(const std::string& name);
+  const std::map<std::string, std::u16string>& MigrationMap(PackageSource source) const {
+    return source == PackageSource::PrinterData ? m_printerMigration : m_userMigration;
+  }
+
+ private:
+  bool LoadPackage();
+  bool WritePackage(StoreLocation location);
+  bool WritePrinterPackage();
+  bool WriteUserPackage();
+  void CopyLayoutToUser();
+  bool ReadPrinterValue(const std::string& feature, std::u16string* text);
+  bool ReadNewerValue(const std::string& feature, std::u16string* text);
+  bool ReadDriverSettingsValue(const std::string& feature, const std::string& driverSettingsName,
+                               std::u16string* text);
+  void WriteUpdateTime(StoreLocation location);
+  void ReadUpdateTimes();
+
+  int m_flavour;
+  const PackageNames* m_names;
+  bool m_packageLoaded = false;
+  bool m_printerDataWritable = true;
+  bool m_userCopyNewer = false;
+  SYSTEMTIME m_lastChange{};
+  HANDLE m_lastSavePrinter = nullptr;
+  std::map<std::string, std::u16string> m_printerMigration;
+  std::map<std::string, std::u16string> m_userMigration;
 };
 
 }  // namespace Qvpf

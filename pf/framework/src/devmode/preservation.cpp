@@ -566,4 +566,64 @@ std::string CPreservation::FromBlockText(const CFeatureOnDevmode& value,
   return DecryptString(text);
 }
 
+std::vector<CFeatureOnDevmode*> CPreservation::LayoutOrder() const {
+  std::vector<CFeatureOnDevmode*> order;
+  for (const auto& [name, value] : m_features) order.push_back(value.get());
+  std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+    if (a->GetOffset() != b->GetOffset()) return a->GetOffset() < b->GetOffset();
+    return a->Record().node < b->Record().node;
+  });
+  return order;
+}
+
+std::vector<std::u16string> CPreservation::LayoutNames() const {
+  std::vector<std::u16string> names;
+  for (const CFeatureOnDevmode* value : LayoutOrder())
+    names.push_back(Utf8ToWide(value->Name() != nullptr ? value->Name() : ""));
+  return names;
+}
+
+std::vector<BYTE> CPreservation::LayoutCacheBlob() const {
+  std::vector<BYTE> blob(std::begin(CFeatureDataCache::kHeader),
+                         std::end(CFeatureDataCache::kHeader));
+  for (const CFeatureOnDevmode* value : LayoutOrder()) {
+    const FeatureLayoutEntry e = value->Record();
+    const BYTE* p = reinterpret_cast<const BYTE*>(&e);
+    blob.insert(blob.end(), p, p + sizeof e);
+  }
+  return blob;
+}
+
+bool CPreservation::ReadOlderPackage(const std::vector<std::string>& names,
+                                     const std::vector<BYTE>& records,
+                                     const std::function<bool(DWORD*, BYTE*)>& read,
+                                     std::vector<BYTE>* block) {
+  ClearRecordEntries();
+  if (block == nullptr || records.empty() ||
+      !CreateEntriesFromRecords(names, records.data(), static_cast<uint32_t>(records.size())))
+    return false;
+  // The older layout's size comes from stored bytes: it bounds the read, never a copy.
+  DWORD length = GetCapacity();
+  if (length == 0 || length > kStoreCapacity) return false;
+  block->assign(length, 0);
+  return read(&length, block->data()) && length == block->size();
+}
+
+void CPreservation::DecodeRecordEntries(const BYTE* block, DWORD length,
+                                        std::map<std::string, std::u16string>& values) {
+  if (block == nullptr) return;
+  for (const auto& [name, value] : m_recordEntries) {
+    // A record's sizes are outside bytes: the field must be what its type reads.
+    const DataTypeInfo* type = DataTypeOf(value->GetDataType());
+    if (type == nullptr || value->Record().elementSize != type->elementSize ||
+        uint64_t{value->GetOffset()} + value->GetDataSize() > length)
+      continue;
+    const char* text = nullptr;
+    if (!value->GetValueText(block, &text) || text == nullptr) continue;
+    std::string stored = FromBlockText(*value, text);
+    if (value->IsEncrypted()) stored = EncryptString(stored);
+    values[name] = Utf8ToWide(stored);
+  }
+}
+
 }  // namespace Qvpf

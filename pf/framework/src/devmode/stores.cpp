@@ -4,6 +4,9 @@
 // or the description defaults.
 #include "qvpf/preservation.h"
 
+#include "store_access.h"
+
+#include "qvpf/attrquery.h"
 #include "qvpf/codepage.h"
 #include "qvpf/devicemodel_plugin.h"
 #include "qvpf/printerdata.h"
@@ -21,13 +24,9 @@ namespace {
 
 constexpr char16_t kNonDev[] = u"NonDev";
 constexpr char16_t kUserInfo[] = u"UserInfo";
-constexpr char16_t kStoresDriverSettings[] = u"DriverSettings";
 constexpr char16_t kSpecialPages[] = u"SpecialPagesSummary";
 constexpr char16_t kSpecialPagesEx[] = u"SpecialPagesSummary_Ex";
 constexpr char kMailNotify[] = "MailNotify";
-
-// Model groups whose "MailNotify" may still sit among the "NonDev" values.
-constexpr uint32_t kMailNotifyGroups[] = {0x7B0, 0x7C0, 0x7D0, 0x800, 0x810, 0x820, 0x830, 0x860};
 
 bool ToUtf8(bool ok, const std::u16string& wide, std::string* text) {
   if (ok && text != nullptr) *text = WideToUtf8(wide);
@@ -58,8 +57,9 @@ bool WriteUserInfo(CPreservation& store, StoreLocation location, const std::stri
   return false;
 }
 
-// Opens the printer again with full access, as deletions of printer data need it.
-HANDLE OpenWithFullAccess(HANDLE printer) {
+}  // namespace
+
+HANDLE OpenPrinterFullAccess(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 4, nullptr, 0, &needed);
   if (needed == 0) return nullptr;
@@ -73,7 +73,12 @@ HANDLE OpenWithFullAccess(HANDLE printer) {
   return full;
 }
 
-}  // namespace
+bool IsOlderNamingModelGroup(CDeviceDescription_PlugIn* owner) {
+  if (owner == nullptr) return false;
+  const uint32_t group = GetModelIdGroup(owner);
+  return std::count(std::begin(kOlderNamingModelGroups), std::end(kOlderNamingModelGroups),
+                    group) != 0;
+}
 
 // --- CPreservation_Devmode ------------------------------------------------------------
 
@@ -125,7 +130,7 @@ void CPreservation_NonDev::MigrateSpecialPages() {
       !GetPrinterDataString(m_printer, kNonDev, kSpecialPages, old))
     return;
   WritePrinterDataValue(kNonDev, kSpecialPages, old);
-  if (HANDLE full = OpenWithFullAccess(m_printer)) {
+  if (HANDLE full = OpenPrinterFullAccess(m_printer)) {
     DeletePrinterDataValue(full, kNonDev, kSpecialPages);
     ClosePrinter(full);
   }
@@ -250,15 +255,7 @@ bool CPreservation_UserInfo_DocProp::Read(StoreLocation location, const std::str
                                           std::string* text) {
   const std::u16string f = Utf8ToWide(feature);
   std::u16string wide;
-  bool widened = false;
-  if (feature == kMailNotify && m_owner != nullptr) {
-    VnfNodeHandle node;
-    uint32_t model = 0;
-    if (m_owner->FindChild(nullptr, &node, "*ModelID:", 0) == S_OK &&
-        ParseUIntAutoRadix(m_owner->GetNodeValue(&node), &model))
-      widened = std::count(std::begin(kMailNotifyGroups), std::end(kMailNotifyGroups),
-                           model & 0xFFF0) != 0;
-  }
+  const bool widened = feature == kMailNotify && IsOlderNamingModelGroup(m_owner);
   switch (location) {
     case StoreLocation::PrinterData:
       if (widened && (GetPrinterDataString(m_printer, kUserInfo, f, wide) ||
@@ -294,38 +291,6 @@ bool CPreservation_UserInfo_UserOnly::Read(StoreLocation location, const std::st
     return ToUtf8(ReadUserThenPrinterData(kUserInfo, f, &wide), wide, text);
   if (location == StoreLocation::Defaults) return ToUtf8(ReadDefault(f, &wide), wide, text);
   return false;
-}
-
-// --- Stand-ins of the package stores --------------------------------------------------
-
-CPreservation_PrinterData_PS::CPreservation_PrinterData_PS()
-    : CPreservation(StoreIndex::PrinterData) {}
-
-bool CPreservation_PrinterData_PS::Write(StoreLocation location, const std::string& feature,
-                                         const std::string& text) {
-  return location == StoreLocation::PrinterData &&
-         WritePrinterDataValue(kStoresDriverSettings, Utf8ToWide(feature), Utf8ToWide(text));
-}
-
-bool CPreservation_PrinterData_PS::Read(StoreLocation location, const std::string& feature,
-                                        std::string* text) {
-  const std::u16string f = Utf8ToWide(feature);
-  std::u16string wide;
-  if (location == StoreLocation::PrinterData)
-    return ToUtf8(ReadPrinterDataThenDefault(kStoresDriverSettings, f, &wide), wide, text);
-  if (location == StoreLocation::Defaults) return ToUtf8(ReadDefault(f, &wide), wide, text);
-  return false;
-}
-
-CPreservation_UserDriverSettings::CPreservation_UserDriverSettings(int flavour)
-    : CPreservation(flavour == 1 ? StoreIndex::UserDeviceOptions
-                                 : StoreIndex::UserDeviceCommunication) {}
-
-bool CPreservation_UserDriverSettings::Read(StoreLocation location, const std::string& feature,
-                                            std::string* text) {
-  std::u16string wide;
-  return (location == StoreLocation::UserDriverSettings || location == StoreLocation::Defaults) &&
-         ToUtf8(ReadDefault(Utf8ToWide(feature), &wide), wide, text);
 }
 
 }  // namespace Qvpf

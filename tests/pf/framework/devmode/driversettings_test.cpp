@@ -292,8 +292,11 @@ TEST_F(DriverSettingsTest, SaveOfKindZeroWritesPrinterDataAndTheUserKey) {
   ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "CoverMessage", "Hi"), S_OK);
   s.SaveSettingsOfKind(m_printer, SettingsKind{0});
   std::u16string text;
-  EXPECT_TRUE(GetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", text));
-  EXPECT_EQ(text, u"TQ42");
+  Bytes package;
+  EXPECT_TRUE(
+      GetPrinterDataBinary(m_printer, u"DriverSettings", u"PackageData_DriverSettings_Ex", package))
+      << "store 1 keeps a package";
+  EXPECT_FALSE(GetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", text));
   EXPECT_TRUE(ReadUserRegString(m_printer, u"UserInfo", u"OwnerName", text));
   EXPECT_EQ(text, u"Ada");
   EXPECT_FALSE(GetPrinterDataString(m_printer, u"NonDev", u"CoverMessage", text))

@@ -334,8 +334,9 @@ TEST_F(PlugInSettingsTest, SaveAndLoadOfKindGoThroughTheStores) {
   ASSERT_EQ(m_model->SetOption(&owner, nullptr), S_OK);
   ASSERT_EQ(m_model->SaveSettingsOfKind(m_printer, SettingsKind{0}), S_OK);
   std::u16string text;
-  EXPECT_TRUE(GetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", text));
-  EXPECT_EQ(text, u"TQ42");
+  std::vector<BYTE> package;
+  EXPECT_TRUE(GetPrinterDataBinary(m_printer, u"DriverSettings", u"PackageData_DriverSettings_Ex",
+                                   package));
   EXPECT_TRUE(ReadUserRegString(m_printer, u"UserInfo", u"OwnerName", text));
   EXPECT_EQ(text, u"Ada");
 

@@ -198,9 +198,23 @@ TEST_F(LiteAccessTest, CachesCountOnlyWhenEveryOneAskedForIsRead) {
   EXPECT_EQ(Names(lite.PrivateList()), List{"PaperSize"});
   EXPECT_EQ(lite.PrivateList()[0].offset, 0);
   // Printer data: only the features the stores lay out ("char" is no known type).
-  EXPECT_EQ(Names(lite.PrinterDataList()), List{"DeviceSerial"});
-  EXPECT_EQ(Names(Lite(nullptr, true).PrinterDataList()),
-            (List{"DeviceSerial", "TrayPaperCheck", "SnmpCommunity"}));
+  const List printerWide = {"DeviceSerial",
+                            "AccountMode",
+                            "SpecifyJobOwnerName_Admin",
+                            "AccountPopup_Admin",
+                            "DisplayPreviousAccountSettings_Admin",
+                            "HideJobOwnerName_Admin",
+                            "HideAccountID_Admin",
+                            "JobOwnerName_Admin",
+                            "AccountID_Admin",
+                            "JobOwnerNamePassword_Admin",
+                            "BillingID_Admin",
+                            "BillingIDPassword_Admin"};
+  List withUser = printerWide;
+  withUser.insert(withUser.end(), {"TrayPaperCheck", "DeviceOptionNote", "PunchUnitType",
+                                   "SnmpCommunity", "SnmpAuthPassword"});
+  EXPECT_EQ(Names(lite.PrinterDataList()), printerWide);
+  EXPECT_EQ(Names(Lite(nullptr, true).PrinterDataList()), withUser);
   EXPECT_EQ(Lite(nullptr, true).PrivateList().size(), 1u);
 
   // One user cache missing: only a load that asks for it falls back, for every list.
@@ -209,8 +223,7 @@ TEST_F(LiteAccessTest, CachesCountOnlyWhenEveryOneAskedForIsRead) {
   EXPECT_EQ(Lite(nullptr).PrivateList().size(), 1u);
   LiteProbe& user = Lite(nullptr, true);
   ExpectSamplePlaces(user.PrivateList(), "description");
-  EXPECT_EQ(Names(user.PrinterDataList()),
-            (List{"DeviceSerial", "TrayPaperCheck", "SnmpCommunity"}));
+  EXPECT_EQ(Names(user.PrinterDataList()), withUser);
 
   ASSERT_TRUE(DeletePrinterDataValue(m_printer, u"", u"FeatureDataCache_PrinterData_Ex"));
   EXPECT_EQ(Lite(nullptr).PrivateList().size(), std::size(kPrivatePlaces));

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,43 @@ struct ImageSpec {
   LONG height = 0;
   ULONG bitsPerPixel = 24;
   std::vector<ULONG> pixels;
+};
+
+/// Engine objects for tests that call a driver's functions (or the engine services)
+/// directly. The arena owns what it makes; everything is freed with it.
+class DdiArena {
+ public:
+  DdiArena();
+  ~DdiArena();
+  DdiArena(const DdiArena&) = delete;
+  DdiArena& operator=(const DdiArena&) = delete;
+
+  /// A path of the figures (device pixels, 28.4 inside).
+  PATHOBJ* path(const std::vector<FigureSpec>& figures);
+  /// A clip of the rectangles (none: DC_TRIVIAL over \p bounds).
+  CLIPOBJ* clip(const std::vector<RECTL>& rects, RECTL bounds);
+  XFORMOBJ* xform(const XFORML& m);
+  /// A colour translation by table (empty: XO_TRIVIAL).
+  XLATEOBJ* xlate(const std::vector<ULONG>& table);
+  /// A brush: a solid colour, or (kBrushNotSolid) one that \p realize realises on first need.
+  BRUSHOBJ* brush(ULONG solidColor, std::function<BOOL(BRUSHOBJ*)> realize = {});
+  /// A bitmap surface of the image (STYPE_BITMAP, top-down).
+  SURFOBJ* bitmap(const ImageSpec& image);
+  /// A device font whose glyphs come from \p queryFontData (the driver's DrvQueryFontData).
+  FONTOBJ* deviceFont(ULONG face, IFIMETRICS* ifi, const XFORML& m,
+                      std::function<LONG(FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG)>
+                          queryFontData = {});
+  /// A TrueType font of the family's file at \p emPixels; null when it cannot be read
+  /// (or this build has no FreeType).
+  FONTOBJ* trueTypeFont(const FontFamily& family, double emPixels);
+  /// The glyph handle of a character in a TrueType font of this arena (0: none).
+  HGLYPH trueTypeGlyph(FONTOBJ* font, char16_t c);
+  /// A string of glyphs at the given positions.
+  STROBJ* string(std::u16string text, const std::vector<GLYPHPOS>& positions);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
 };
 
 class PrintHost {

@@ -162,6 +162,8 @@ class PrintHost {
   /// DisableDriver, the last Release, and FreeLibrary only when DllCanUnloadNow says S_OK.
   void close();
   bool isOpen() const;
+  /// Whether a document is started and not yet ended.
+  bool documentOpen() const;
 
   /// StartDocPrinterW, then DrvStartDoc with the job id. false when either fails.
   bool startDoc(std::u16string_view documentName);
@@ -243,7 +245,8 @@ class PrintHost {
 ///   brush <id> solid <rgb> | hatch <HS 0-5> <rgb> | pattern <w> <h> <rgb>...
 ///   clip <l> <t> <r> <b> ... | clip none
 ///   fill <brush> alternate|winding <x>,<y> ...  [| <x>,<y> ... next figure]
-///   stroke <brush> <width> <x>,<y> ...           bezier <x>,<y> ... (the rest in threes)
+///   stroke <brush> <width> <x>,<y> ...  (a figure "<x>,<y> bezier <x>,<y> ..." is a start
+///                                        point and Bézier points in threes)
 ///   strokefill <stroke> <fill> <width> <x>,<y> ...
 ///   line <brush> <x1>,<y1> <x2>,<y2>
 ///   devtext <face> <em> <brush> <x>,<y> "<text>"

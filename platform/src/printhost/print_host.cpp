@@ -550,6 +550,8 @@ void PrintHost::close() {
   s.fonts.clear();
 }
 
+bool PrintHost::documentOpen() const { return m_s->docOpen; }
+
 bool PrintHost::isOpen() const { return m_s->plugin != nullptr && m_s->pdev != nullptr; }
 
 bool PrintHost::startDoc(std::u16string_view documentName) {

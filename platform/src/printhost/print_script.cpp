@@ -382,7 +382,6 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
 ScriptResult runPrintScript(PrintHost& host, const PrintScript& script) {
   ScriptResult r;
   size_t firstCall = printCalls().size();
-  bool docOpen = false;
   for (const auto& line : script.lines) {
     std::function<bool(PrintHost&)> run;
     try {
@@ -396,13 +395,9 @@ ScriptResult runPrintScript(PrintHost& host, const PrintScript& script) {
       r.error = "line " + std::to_string(line.number) + ": " + op + " failed: " + host.lastError();
       break;
     }
-    if (op == "doc") docOpen = true;
-    if (op == "end" || op == "abort") {
-      docOpen = false;
-      r.pages += host.pages();
-    }
+    if (op == "end" || op == "abort") r.pages += host.pages();
   }
-  if (docOpen) {
+  if (host.documentOpen()) {
     host.endDoc(!r.error.empty());
     r.pages += host.pages();
   }

@@ -96,17 +96,26 @@ TEST_F(PrintHostTest, TheDriverIniNamesThePlugin) {
 
 TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
   auto h = openHost();
-  std::vector<std::string> expected = {
-      "DllGetClassObject", "CreateInstance", "GetInfo:SIGNATURE",
-      "GetInfo:REQUESTEDHELPERINTERFACES", "PublishDriverInterface:helper",
-      "PublishDriverInterface:driver", "DevMode:SIZE", "DevMode:DEFAULT", "EnableDriver",
-      "EnablePDEV", "GetPDEVAdjustment:8", "GetPDEVAdjustment:16", "DriverDMS"};
+  std::vector<std::string> expected = {"DllGetClassObject",
+                                       "CreateInstance",
+                                       "GetInfo:SIGNATURE",
+                                       "GetInfo:REQUESTEDHELPERINTERFACES",
+                                       "PublishDriverInterface:helper",
+                                       "PublishDriverInterface:driver",
+                                       "DevMode:SIZE",
+                                       "DevMode:DEFAULT",
+                                       "EnableDriver",
+                                       "EnablePDEV",
+                                       "GetPDEVAdjustment:8",
+                                       "GetPDEVAdjustment:16",
+                                       "DriverDMS"};
   EXPECT_EQ(host::printCallNames(host::CallSide::Plugin), expected);
   // The plug-in saw the GPD helper before the driver interface, and a DEVOBJ whose
   // fields are what the core documents.
   std::string events = pluginEvents();
   EXPECT_EQ(events.rfind("attach;Publish:core;Publish:driver;DevMode:1;DevMode:2;EnableDriver;"
-                         "EnablePDEV:", 0),
+                         "EnablePDEV:",
+                         0),
             0u)
       << events;
   EXPECT_NE(events.find(":devobj:marks=7:orient=1:core;"), std::string::npos) << events;
@@ -115,7 +124,8 @@ TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
   // The device fonts were described through the font hooks.
   EXPECT_EQ(h->deviceFontCount(), 2u);
   EXPECT_EQ(host::printCallNames(host::CallSide::Hook),
-            (std::vector<std::string>{"DrvQueryFont", "DrvQueryFontTree", "DrvQueryFont", "DrvQueryFontTree"}));
+            (std::vector<std::string>{"DrvQueryFont", "DrvQueryFontTree", "DrvQueryFont",
+                                      "DrvQueryFontTree"}));
 }
 
 TEST_F(PrintHostTest, JobDevmodeHoldsPublicCoreAndPluginParts) {
@@ -131,7 +141,8 @@ TEST_F(PrintHostTest, JobDevmodeHoldsPublicCoreAndPluginParts) {
   EXPECT_EQ(pub->dmDriverExtra, host::kUnidrvCorePrivateSize + 20);
   ASSERT_EQ(dm.size(), sizeof(DEVMODEW) + host::kUnidrvCorePrivateSize + 20);
   EXPECT_EQ(std::memcmp(dm.data() + sizeof(DEVMODEW), "UNID", 4), 0);  // the core part first
-  EXPECT_EQ(static_cast<const uint8_t*>(d->pOEMDM), dm.data() + sizeof(DEVMODEW) + host::kUnidrvCorePrivateSize);
+  EXPECT_EQ(static_cast<const uint8_t*>(d->pOEMDM),
+            dm.data() + sizeof(DEVMODEW) + host::kUnidrvCorePrivateSize);
   const auto* oem = static_cast<const DWORD*>(d->pOEMDM);
   EXPECT_EQ(oem[0], 20u);          // size
   EXPECT_EQ(oem[1], 0x50545651u);  // "QVTP"
@@ -147,7 +158,8 @@ TEST_F(PrintHostTest, ApplicationDevmodeIsMergedOrConvertedFirst) {
     auto h = openHost();
     app = h->devmode();
   }
-  auto* oem = reinterpret_cast<DWORD*>(app.data() + sizeof(DEVMODEW) + host::kUnidrvCorePrivateSize);
+  auto* oem =
+      reinterpret_cast<DWORD*>(app.data() + sizeof(DEVMODEW) + host::kUnidrvCorePrivateSize);
   oem[3] = 3;  // marks
   reinterpret_cast<DEVMODEW*>(app.data())->dmOrientation = DMORIENT_LANDSCAPE;
   host::clearPrintCalls();
@@ -187,7 +199,8 @@ TEST_F(PrintHostTest, PrintsTheTwoPageSampleIntoTheJob) {
   std::vector<std::string> expected = {
       "StartDoc job=" + std::to_string(job.id) + " name=Two pages",
       "StartPage",
-      "FillPath mode=1 solid=0 clip=none bounds=100,100,500,300 [F:100,100 500,100 500,300 100,300]",
+      "FillPath mode=1 solid=0 clip=none bounds=100,100,500,300 [F:100,100 500,100 500,300 "
+      "100,300]",
       "TextOut device=1 face=QvMono text=Page one glyphs=80@100,400 97@130,400 103@160,400 "
       "101@190,400 32@220,400 111@250,400 110@280,400 101@310,400 advance=480 solid=0 clip=none",
       "SendPage",
@@ -213,11 +226,13 @@ TEST_F(PrintHostTest, EnumerationsEqualTheScript) {
     return std::find(got.begin(), got.end(), line) != got.end();
   };
   // Two figures, the second a closed triangle; the clip of two rectangles as a path.
-  EXPECT_TRUE(has("FillPath mode=2 realised=1/2 clip=none bounds=200,200,450,450 "
-                  "[F:200,200 300,200 300,300 200,300][F:400,400 450,400 450,450]"));
-  EXPECT_TRUE(has("FillPath mode=1 realised=1/2 clip=[F:0,0 1000,0 1000,1000 0,1000]"
-                  "[F:2000,2000 2100,2000 2100,2100 2000,2100] bounds=20,20,80,80 "
-                  "[F:20,20 80,20 80,80]"));
+  EXPECT_TRUE(
+      has("FillPath mode=2 realised=1/2 clip=none bounds=200,200,450,450 "
+          "[F:200,200 300,200 300,300 200,300][F:400,400 450,400 450,450]"));
+  EXPECT_TRUE(
+      has("FillPath mode=1 realised=1/2 clip=[F:0,0 1000,0 1000,1000 0,1000]"
+          "[F:2000,2000 2100,2000 2100,2100 2000,2100] bounds=20,20,80,80 "
+          "[F:20,20 80,20 80,80]"));
   // A Bézier stroke: the start point alone, then its three control points.
   EXPECT_TRUE(has("StrokePath w=3 solid=FF clip=none [5:10,100][12:100,100 120,120 140,140]"));
   EXPECT_TRUE(has("Escape 4608 in=2:12 out=8"));
@@ -234,7 +249,8 @@ TEST_F(PrintHostTest, EnumerationsEqualTheScript) {
   if (sizeof(void*) == 8) {
     bool truetype = false;
     for (const auto& l : got)
-      if (l.rfind("TextOut truetype face=DejaVu Sans file=yes text=Ab glyphs=", 0) == 0) truetype = true;
+      if (l.rfind("TextOut truetype face=DejaVu Sans file=yes text=Ab glyphs=", 0) == 0)
+        truetype = true;
     EXPECT_TRUE(truetype);
   }
   // The first page, the blank one and the page after the reset.
@@ -244,9 +260,10 @@ TEST_F(PrintHostTest, EnumerationsEqualTheScript) {
 
 TEST_F(PrintHostTest, EachBrushIsRealisedOnce) {
   auto h = openHost();
-  auto r = print(*h, "doc \"b\"\npage\nbrush h hatch 3 0x00FF00\nbrush p pattern 1 1 0xFF\n"
-                     "fill h alternate 0,0 10,0 10,10\nfill h alternate 0,0 20,0 20,20\n"
-                     "fill p alternate 0,0 5,0 5,5\nfill h winding 0,0 5,0 5,5\nend\n");
+  auto r = print(*h,
+                 "doc \"b\"\npage\nbrush h hatch 3 0x00FF00\nbrush p pattern 1 1 0xFF\n"
+                 "fill h alternate 0,0 10,0 10,10\nfill h alternate 0,0 20,0 20,20\n"
+                 "fill p alternate 0,0 5,0 5,5\nfill h winding 0,0 5,0 5,5\nend\n");
   ASSERT_TRUE(r.ok) << r.error;
   std::string events = pluginEvents();
   EXPECT_NE(events.find("realize=1;"), std::string::npos);
@@ -271,16 +288,20 @@ const RouteCase kRoutes[] = {
     {"FullLineTo", 0x3A5EF, "line s 0,0 9,9", "DrvLineTo", host::CallSide::Hook},
     {"ReducedLineTo", 0x24EB, "line s 0,0 9,9", "EngLineTo", host::CallSide::Engine},
     {"ReducedAlpha", 0x24EB, "alpha 2x2x32 0 0 2 2 9", "EngAlphaBlend", host::CallSide::Engine},
-    {"AlphaHooked", 0x24EB | 0x10000, "alpha 2x2x32 0 0 2 2 9", "DrvAlphaBlend", host::CallSide::Hook},
-    {"ReducedTransparent", 0x24EB, "transparent 2x2x24 0 0 2 2 0", "EngTransparentBlt", host::CallSide::Engine},
-    {"ReducedGradient", 0x24EB, "gradient 0 0 9 9 0 0xFF", "EngGradientFill", host::CallSide::Engine},
+    {"AlphaHooked", 0x24EB | 0x10000, "alpha 2x2x32 0 0 2 2 9", "DrvAlphaBlend",
+     host::CallSide::Hook},
+    {"ReducedTransparent", 0x24EB, "transparent 2x2x24 0 0 2 2 0", "EngTransparentBlt",
+     host::CallSide::Engine},
+    {"ReducedGradient", 0x24EB, "gradient 0 0 9 9 0 0xFF", "EngGradientFill",
+     host::CallSide::Engine},
     {"ReducedPlgBlt", 0x24EB, "plgblt 2x2x24 0,0 9,0 0,9", "EngPlgBlt", host::CallSide::Engine},
     {"ReducedFill", 0x24EB, "fill s alternate 0,0 9,0 9,9", "DrvFillPath", host::CallSide::Hook},
     {"NoHooksFill", 0, "fill s alternate 0,0 9,0 9,9", "EngFillPath", host::CallSide::Engine},
     {"NoHooksText", 0, "devtext 1 50 s 0,0 \"x\"", "EngTextOut", host::CallSide::Engine},
     {"NoHooksBitBlt", 0, "bitblt 2x2x24 0 0 2 2", "EngBitBlt", host::CallSide::Engine},
     {"NoHooksCopyBits", 0, "copybits 2x2x24 0,0", "EngCopyBits", host::CallSide::Engine},
-    {"NoHooksStretchRop", 0, "stretchrop 2x2x24 0 0 4 4 s 0xCCCC", "EngStretchBltROP", host::CallSide::Engine},
+    {"NoHooksStretchRop", 0, "stretchrop 2x2x24 0 0 4 4 s 0xCCCC", "EngStretchBltROP",
+     host::CallSide::Engine},
 };
 
 class PrintHostRouteTest : public PrintHostTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -347,9 +368,9 @@ TEST_F(PrintHostTest, ResetEnablesTheNewPdevBeforeDisablingTheOld) {
   std::vector<uint8_t> dm = h->devmode();
   reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
   ASSERT_TRUE(h->reset(dm)) << h->lastError();
-  std::vector<std::string> expected = {"DevMode:DEFAULT", "DevMode:MERGE", "EnablePDEV",
-                                       "GetPDEVAdjustment:8", "GetPDEVAdjustment:16", "ResetPDEV",
-                                       "DisablePDEV", "DriverDMS"};
+  std::vector<std::string> expected = {
+      "DevMode:DEFAULT",      "DevMode:MERGE", "EnablePDEV",  "GetPDEVAdjustment:8",
+      "GetPDEVAdjustment:16", "ResetPDEV",     "DisablePDEV", "DriverDMS"};
   EXPECT_EQ(host::printCallNames(host::CallSide::Plugin), expected);
   std::string events = pluginEvents();
   size_t enable = events.find(":devobj:marks=7:orient=2:core;");

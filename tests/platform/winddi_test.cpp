@@ -37,8 +37,8 @@ struct GlyphSetCase {
   bool made;
 };
 constexpr GlyphSetCase kGlyphSets[] = {
-    {"Ansi256", 0, 256, true},    {"Printable", 32, 224, true}, {"One", 65, 1, true},
-    {"NoCodes", 0, 0, false},     {"Negative", -1, 10, false},  {"PastUnicode", 65535, 2, false},
+    {"Ansi256", 0, 256, true}, {"Printable", 32, 224, true}, {"One", 65, 1, true},
+    {"NoCodes", 0, 0, false},  {"Negative", -1, 10, false},  {"PastUnicode", 65535, 2, false},
 };
 
 class GlyphSetTest : public WinDdiTest, public ::testing::WithParamInterface<GlyphSetCase> {};
@@ -57,7 +57,8 @@ TEST_P(GlyphSetTest, OneIdentityRunInOneGlobalBlock) {
   EXPECT_EQ(gs->awcrun[0].wcLow, c.first);
   EXPECT_EQ(gs->awcrun[0].cGlyphs, c.count);
   ASSERT_NE(gs->awcrun[0].phg, nullptr);
-  for (INT i = 0; i < c.count; ++i) ASSERT_EQ(gs->awcrun[0].phg[i], static_cast<HGLYPH>(c.first + i));
+  for (INT i = 0; i < c.count; ++i)
+    ASSERT_EQ(gs->awcrun[0].phg[i], static_cast<HGLYPH>(c.first + i));
   // The handles live inside the block that cjThis counts, so GlobalFree frees them all.
   auto* begin = reinterpret_cast<BYTE*>(gs);
   auto* last = reinterpret_cast<BYTE*>(gs->awcrun[0].phg + c.count);
@@ -108,16 +109,17 @@ struct EraseCase {
   ULONG bpp;
   ULONG colour;
 };
-constexpr EraseCase kErase[] = {{"OneBit", 1, 1},         {"FourBit", 4, 0xA},
-                                {"EightBit", 8, 0x5C},    {"SixteenBit", 16, 0x7C1F},
-                                {"TwentyFour", 24, 0x123456}, {"ThirtyTwo", 32, 0xFFFFFFFF}};
+constexpr EraseCase kErase[] = {
+    {"OneBit", 1, 1},           {"FourBit", 4, 0xA},          {"EightBit", 8, 0x5C},
+    {"SixteenBit", 16, 0x7C1F}, {"TwentyFour", 24, 0x123456}, {"ThirtyTwo", 32, 0xFFFFFFFF}};
 
 ULONG readPixel(const SURFOBJ* so, LONG x, LONG y, ULONG bpp) {
   const BYTE* row = static_cast<const BYTE*>(so->pvScan0) + y * so->lDelta;
   if (bpp == 1) return (row[x / 8] >> (7 - x % 8)) & 1;
   if (bpp == 4) return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0xF;
   ULONG v = 0;
-  for (ULONG i = 0; i < bpp / 8; ++i) v |= static_cast<ULONG>(row[x * static_cast<LONG>(bpp / 8) + i]) << (8 * i);
+  for (ULONG i = 0; i < bpp / 8; ++i)
+    v |= static_cast<ULONG>(row[x * static_cast<LONG>(bpp / 8) + i]) << (8 * i);
   return v;
 }
 
@@ -144,7 +146,8 @@ TEST_F(WinDdiTest, EraseOfTheDeviceSurfaceIsRecorded) {
   device.iType = STYPE_DEVICE;
   RECTL r{0, 0, 10, 10};
   EXPECT_TRUE(EngEraseSurface(&device, &r, 0xFFFFFFFF));
-  EXPECT_EQ(host::printCallNames(host::CallSide::Engine), std::vector<std::string>{"EngEraseSurface"});
+  EXPECT_EQ(host::printCallNames(host::CallSide::Engine),
+            std::vector<std::string>{"EngEraseSurface"});
   EXPECT_FALSE(EngEraseSurface(nullptr, &r, 0));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
@@ -158,13 +161,33 @@ struct RecordedCase {
 
 std::vector<RecordedCase> recordedCases() {
   return {
-      {"EngBitBlt", [] { return EngBitBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0xCCCC); }},
-      {"EngStretchBltROP", [] { return EngStretchBltROP(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0); }},
-      {"EngPlgBlt", [] { return EngPlgBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }},
+      {"EngBitBlt",
+       [] {
+         return EngBitBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, 0xCCCC);
+       }},
+      {"EngStretchBltROP",
+       [] {
+         return EngStretchBltROP(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, 0, nullptr, 0);
+       }},
+      {"EngPlgBlt",
+       [] {
+         return EngPlgBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, 0);
+       }},
       {"EngLineTo", [] { return EngLineTo(nullptr, nullptr, nullptr, 0, 0, 1, 1, nullptr, 0); }},
-      {"EngGradientFill", [] { return EngGradientFill(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, 0); }},
-      {"EngTransparentBlt", [] { return EngTransparentBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0); }},
-      {"EngAlphaBlend", [] { return EngAlphaBlend(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+      {"EngGradientFill",
+       [] {
+         return EngGradientFill(nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr,
+                                0);
+       }},
+      {"EngTransparentBlt",
+       [] {
+         return EngTransparentBlt(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+       }},
+      {"EngAlphaBlend",
+       [] { return EngAlphaBlend(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
   };
 }
 
@@ -234,8 +257,8 @@ struct XformCase {
   XFORML m;
   ULONG complexity;
   POINTL in;
-  POINTL ltol;    // XF_LTOL
-  POINTL ltofx;   // XF_LTOFX, 28.4
+  POINTL ltol;   // XF_LTOL
+  POINTL ltofx;  // XF_LTOFX, 28.4
 };
 constexpr XformCase kXforms[] = {
     {"Identity", {1, 0, 0, 1, 0, 0}, GX_IDENTITY, {3, 4}, {3, 4}, {48, 64}},
@@ -362,8 +385,9 @@ TEST_F(WinDdiTest, BrushIsRealisedOnceOnFirstNeed) {
   EXPECT_EQ(BRUSHOBJ_pvGetRbrush(pbo), rb);
   EXPECT_EQ(realisations, 1);
   // A solid brush needs none; a failed realisation gives null and is not tried again.
-  EXPECT_EQ(BRUSHOBJ_pvGetRbrush(arena.brush(0xFF0000, [&](BRUSHOBJ*) { return ++realisations, TRUE; })),
-            nullptr);
+  EXPECT_EQ(
+      BRUSHOBJ_pvGetRbrush(arena.brush(0xFF0000, [&](BRUSHOBJ*) { return ++realisations, TRUE; })),
+      nullptr);
   BRUSHOBJ* failing = arena.brush(kBrushNotSolid, [&](BRUSHOBJ* b) {
     ++realisations;
     BRUSHOBJ_pvAllocRbrush(b, 4);
@@ -378,7 +402,8 @@ TEST_F(WinDdiTest, BrushIsRealisedOnceOnFirstNeed) {
 
 TEST_F(WinDdiTest, StringEnumeratesAllPositionsInBatches) {
   std::vector<GLYPHPOS> positions;
-  for (ULONG i = 0; i < 19; ++i) positions.push_back({i + 32, nullptr, {static_cast<LONG>(i * 10), 5}});
+  for (ULONG i = 0; i < 19; ++i)
+    positions.push_back({i + 32, nullptr, {static_cast<LONG>(i * 10), 5}});
   STROBJ* s = arena.string(u"nineteen characters", positions);
   STROBJ_vEnumStart(s);
   std::vector<GLYPHPOS> seen;
@@ -401,13 +426,14 @@ TEST_F(WinDdiTest, DeviceFontGlyphsComeFromTheDriver) {
   IFIMETRICS ifi{};
   ifi.fwdUnitsPerEm = 1000;
   HGLYPH asked = 0;
-  FONTOBJ* fo = arena.deviceFont(2, &ifi, {0.05f, 0, 0, 0.05f, 0, 0},
-                                 [&](FONTOBJ*, ULONG mode, HGLYPH hg, GLYPHDATA* gd, PVOID, ULONG) -> LONG {
-                                   EXPECT_EQ(mode, QFD_GLYPHANDBITMAP);
-                                   asked = hg;
-                                   gd->fxD = 480;
-                                   return 0;
-                                 });
+  FONTOBJ* fo =
+      arena.deviceFont(2, &ifi, {0.05f, 0, 0, 0.05f, 0, 0},
+                       [&](FONTOBJ*, ULONG mode, HGLYPH hg, GLYPHDATA* gd, PVOID, ULONG) -> LONG {
+                         EXPECT_EQ(mode, QFD_GLYPHANDBITMAP);
+                         asked = hg;
+                         gd->fxD = 480;
+                         return 0;
+                       });
   EXPECT_EQ(FONTOBJ_pifi(fo), &ifi);
   ULONG size = 1;
   EXPECT_EQ(FONTOBJ_pvTrueTypeFontFile(fo, &size), nullptr);
@@ -439,7 +465,8 @@ TEST_F(WinDdiTest, TrueTypeFontIsARealFile) {
   IFIMETRICS* ifi = FONTOBJ_pifi(fo);
   ASSERT_NE(ifi, nullptr);
   EXPECT_EQ(ifi->fwdUnitsPerEm, 2048);  // DejaVu's design units
-  auto* family = reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
+  auto* family =
+      reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
   EXPECT_EQ(std::u16string(family), families[0].name);
   HGLYPH hg = arena.trueTypeGlyph(fo, u'A');
   ASSERT_NE(hg, 0u);

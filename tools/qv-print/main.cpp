@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   for (const auto& j : jobs) bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());
   if (!out.empty()) {
     std::ofstream o(out, std::ios::binary);
-    o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    o.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!o) {
       std::fprintf(stderr, "qv-print: cannot write %s\n", out.c_str());
       return 1;

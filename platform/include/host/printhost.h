@@ -26,10 +26,10 @@ namespace host {
 
 /// Who answered a logged call.
 enum class CallSide {
-  Plugin,  ///< an IPrintOemUni3 method or an export of the plug-in
-  Hook,    ///< a driver function of the plug-in's hook table
-  Engine,  ///< an engine service (win/winddi.h) or the engine drawing for the plug-in
-  Spooler, ///< the spooler calls the host makes for the job
+  Plugin,   ///< an IPrintOemUni3 method or an export of the plug-in
+  Hook,     ///< a driver function of the plug-in's hook table
+  Engine,   ///< an engine service (win/winddi.h) or the engine drawing for the plug-in
+  Spooler,  ///< the spooler calls the host makes for the job
 };
 
 struct PrintCall {
@@ -55,7 +55,7 @@ void setEngineAnswer(std::string_view service, bool answer);
 struct FontFamily {
   std::u16string name;
   std::filesystem::path file;
-  uint8_t charSet = 0;  ///< ANSI_CHARSET
+  uint8_t charSet = 0;            ///< ANSI_CHARSET
   uint8_t pitchAndFamily = 0x22;  ///< VARIABLE_PITCH | FF_SWISS
 };
 /// Replaces the system's font families (resetAll(): none).
@@ -133,9 +133,9 @@ class DdiArena {
   /// A bitmap surface of the image (STYPE_BITMAP, top-down).
   SURFOBJ* bitmap(const ImageSpec& image);
   /// A device font whose glyphs come from \p queryFontData (the driver's DrvQueryFontData).
-  FONTOBJ* deviceFont(ULONG face, IFIMETRICS* ifi, const XFORML& m,
-                      std::function<LONG(FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG)>
-                          queryFontData = {});
+  FONTOBJ* deviceFont(
+      ULONG face, IFIMETRICS* ifi, const XFORML& m,
+      std::function<LONG(FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG)> queryFontData = {});
   /// A TrueType font of the family's file at \p emPixels; null when it cannot be read
   /// (or this build has no FreeType).
   FONTOBJ* trueTypeFont(const FontFamily& family, double emPixels);
@@ -201,8 +201,7 @@ class PrintHost {
                     POINTL origin, std::u16string_view text);
   /// DrvBitBlt with \p rop4 (0xCCCC: source copy), DrvCopyBits, DrvStretchBlt to
   /// \p destination, DrvPlgBlt to a parallelogram.
-  bool bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,
-              const std::string& brush = {});
+  bool bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4, const std::string& brush = {});
   bool copyBits(const ImageSpec& image, POINTL at);
   bool stretchBlt(const ImageSpec& image, RECTL destination);
   bool stretchBltRop(const ImageSpec& image, RECTL destination, const std::string& brush,
@@ -279,7 +278,7 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
 
 struct ScriptResult {
   bool ok = false;
-  std::string error;     ///< "line <n>: <why>" of the first call that failed
+  std::string error;  ///< "line <n>: <why>" of the first call that failed
   DWORD pages = 0;
   size_t hookedCalls = 0;  ///< drawing and document calls that reached the plug-in
   size_t engineCalls = 0;  ///< calls the engine drew

@@ -78,15 +78,13 @@ struct IPrintOemUni : IPrintOemEngine {
                                   PDWORD pdwParams, INT* piResult) = 0;
   virtual HRESULT ImageProcessing(PDEVOBJ pdevobj, PBYTE pSrcBitmap,
                                   BITMAPINFOHEADER* pBitmapInfoHeader, PBYTE pColorTable,
-                                  DWORD dwCallbackID, IPPARAMS* pIPParams,
-                                  PBYTE* ppbResult) = 0;
+                                  DWORD dwCallbackID, IPPARAMS* pIPParams, PBYTE* ppbResult) = 0;
   virtual HRESULT FilterGraphics(PDEVOBJ pdevobj, PBYTE pBuf, DWORD dwLen) = 0;
   virtual HRESULT Compression(PDEVOBJ pdevobj, PBYTE pInBuf, PBYTE pOutBuf, DWORD dwInLen,
                               DWORD dwOutLen, INT* piResult) = 0;
   virtual HRESULT HalftonePattern(PDEVOBJ pdevobj, PBYTE pHTPattern, DWORD dwHTPatternX,
-                                  DWORD dwHTPatternY, DWORD dwHTNumPatterns,
-                                  DWORD dwCallbackID, PBYTE pResource,
-                                  DWORD dwResourceSize) = 0;
+                                  DWORD dwHTPatternY, DWORD dwHTNumPatterns, DWORD dwCallbackID,
+                                  PBYTE pResource, DWORD dwResourceSize) = 0;
   virtual HRESULT MemoryUsage(PDEVOBJ pdevobj, OEMMEMORYUSAGE* pMemoryUsage) = 0;
   virtual HRESULT TTYGetInfo(PDEVOBJ pdevobj, DWORD dwInfoIndex, PVOID pOutputBuf, DWORD dwSize,
                              DWORD* pcbcNeeded) = 0;
@@ -94,8 +92,8 @@ struct IPrintOemUni : IPrintOemEngine {
   virtual HRESULT DownloadCharGlyph(PDEVOBJ pdevobj, UNIFONTOBJ* pUFObj, HGLYPH hGlyph,
                                     PDWORD pdwWidth, DWORD* pdwResult) = 0;
   virtual HRESULT TTDownloadMethod(PDEVOBJ pdevobj, UNIFONTOBJ* pUFObj, DWORD* pdwResult) = 0;
-  virtual HRESULT OutputCharStr(PDEVOBJ pdevobj, UNIFONTOBJ* pUFObj, DWORD dwType,
-                                DWORD dwCount, PVOID pGlyph) = 0;
+  virtual HRESULT OutputCharStr(PDEVOBJ pdevobj, UNIFONTOBJ* pUFObj, DWORD dwType, DWORD dwCount,
+                                PVOID pGlyph) = 0;
   virtual HRESULT SendFontCmd(PDEVOBJ pdevobj, UNIFONTOBJ* pUFObj, FINVOCATION* pFInv) = 0;
   virtual HRESULT TextOutAsBitmap(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
                                   RECTL* prclExtra, RECTL* prclOpaque, BRUSHOBJ* pboFore,
@@ -106,16 +104,15 @@ struct IPrintOemUni : IPrintOemEngine {
 };
 
 struct IPrintOemUni2 : IPrintOemUni {
-  virtual HRESULT WritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer,
-                               PDWORD pcbWritten) = 0;
+  virtual HRESULT WritePrinter(PDEVOBJ pdevobj, PVOID pBuf, DWORD cbBuffer, PDWORD pcbWritten) = 0;
 
  protected:
   ~IPrintOemUni2() = default;
 };
 
 struct IPrintOemUni3 : IPrintOemUni2 {
-  virtual HRESULT GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdjustType, PVOID pBuf,
-                                    DWORD cbBuffer, BOOL* pbAdjustmentDone) = 0;
+  virtual HRESULT GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD dwAdjustType, PVOID pBuf, DWORD cbBuffer,
+                                    BOOL* pbAdjustmentDone) = 0;
 
  protected:
   ~IPrintOemUni3() = default;
@@ -123,9 +120,8 @@ struct IPrintOemUni3 : IPrintOemUni2 {
 
 /// What the Unidrv core offers its plug-in through PublishDriverInterface.
 struct IPrintOemDriverUni : IUnknown {
-  virtual HRESULT DrvGetDriverSetting(PVOID pdriverobj, PCSTR Feature, PVOID pOutput,
-                                      DWORD cbSize, PDWORD pcbNeeded,
-                                      PDWORD pdwOptionsReturned) = 0;
+  virtual HRESULT DrvGetDriverSetting(PVOID pdriverobj, PCSTR Feature, PVOID pOutput, DWORD cbSize,
+                                      PDWORD pcbNeeded, PDWORD pdwOptionsReturned) = 0;
   /// Writes \p cbSize bytes to the job; *\p pdwResult gets the bytes written.
   virtual HRESULT DrvWriteSpoolBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize,
                                    DWORD* pdwResult) = 0;
@@ -138,8 +134,7 @@ struct IPrintOemDriverUni : IUnknown {
   virtual HRESULT DrvUniTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
                                 RECTL* prclExtra, RECTL* prclOpaque, BRUSHOBJ* pboFore,
                                 BRUSHOBJ* pboOpaque, POINTL* pptlBrushOrg, MIX mix) = 0;
-  virtual HRESULT DrvWriteAbortBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize,
-                                   DWORD dwWait) = 0;
+  virtual HRESULT DrvWriteAbortBuf(PDEVOBJ pdevobj, PVOID pBuffer, DWORD cbSize, DWORD dwWait) = 0;
 
  protected:
   ~IPrintOemDriverUni() = default;

@@ -18,12 +18,12 @@ QV_DECLARE_HANDLE(DHSURF);
 QV_DECLARE_HANDLE(DHPDEV);
 QV_DECLARE_HANDLE(HDEV);
 using FLONG = ULONG;
-using FIX = LONG;       ///< 28.4 fixed point
-using FLOATL = FLOAT;   ///< the driver's float (user-mode drivers use real floats)
+using FIX = LONG;      ///< 28.4 fixed point
+using FLOATL = FLOAT;  ///< the driver's float (user-mode drivers use real floats)
 using ROP4 = ULONG;
 using MIX = ULONG;
 using HGLYPH = ULONG;
-using PTRDIFF = LONG;   ///< byte offsets inside font records, 32-bit on both builds
+using PTRDIFF = LONG;  ///< byte offsets inside font records, 32-bit on both builds
 using FWORD = SHORT;
 using LDECI4 = LONG;
 using PFN = void (*)();
@@ -145,8 +145,8 @@ inline constexpr FLONG PD_CLOSEFIGURE = 0x0008;
 inline constexpr FLONG PD_BEZIERS = 0x0010;
 
 struct PATHOBJ {
-  FLONG fl;        ///< PO_*
-  ULONG cCurves;   ///< lines and Bézier curves of the path
+  FLONG fl;       ///< PO_*
+  ULONG cCurves;  ///< lines and Bézier curves of the path
 };
 
 /// One piece of a path as PATHOBJ_bEnum gives it: points in 28.4 device coordinates.
@@ -167,7 +167,8 @@ struct XFORMOBJ {
   ULONG ulReserved;
 };
 
-/// A transform's matrix and offset: device = (x * eM11 + y * eM21 + eDx, x * eM12 + y * eM22 + eDy).
+/// A transform's matrix and offset: device = (x * eM11 + y * eM21 + eDx, x * eM12 + y * eM22 +
+/// eDy).
 struct XFORML {
   FLOATL eM11, eM12, eM21, eM22, eDx, eDy;
 };
@@ -178,10 +179,10 @@ inline constexpr ULONG GX_OFFSET = 1;
 inline constexpr ULONG GX_SCALE = 2;
 inline constexpr ULONG GX_GENERAL = 3;
 
-inline constexpr ULONG XF_LTOL = 0;      ///< POINTL in, POINTL out
-inline constexpr ULONG XF_INV_LTOL = 1;  ///< POINTL in, POINTL out, inverse transform
-inline constexpr ULONG XF_LTOFX = 2;     ///< POINTL in, POINTFIX out
-inline constexpr ULONG XF_INV_FXTOL = 3; ///< POINTFIX in, POINTL out, inverse transform
+inline constexpr ULONG XF_LTOL = 0;       ///< POINTL in, POINTL out
+inline constexpr ULONG XF_INV_LTOL = 1;   ///< POINTL in, POINTL out, inverse transform
+inline constexpr ULONG XF_LTOFX = 2;      ///< POINTL in, POINTFIX out
+inline constexpr ULONG XF_INV_FXTOL = 3;  ///< POINTFIX in, POINTL out, inverse transform
 
 // --- Colour translation ---------------------------------------------------------------
 
@@ -201,7 +202,7 @@ struct XLATEOBJ {
   FLONG flXlate;    ///< XO_*
   USHORT iSrcType;  ///< PAL_*
   USHORT iDstType;
-  ULONG cEntries;   ///< entries of pulXlate for XO_TABLE
+  ULONG cEntries;  ///< entries of pulXlate for XO_TABLE
   ULONG* pulXlate;
 };
 
@@ -807,19 +808,17 @@ using PFN_DrvStrokePath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
                                    MIX mix);
 using PFN_DrvFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo,
                                  POINTL* pptlBrushOrg, MIX mix, FLONG flOptions);
-using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco,
-                                          XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
-                                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
-                                          POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
-using PFN_DrvLineTo = BOOL (*)(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1,
-                               LONG x2, LONG y2, RECTL* prclBounds, MIX mix);
-using PFN_DrvAlphaBlend = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco,
-                                   XLATEOBJ* pxlo, RECTL* prclDest, RECTL* prclSrc,
-                                   BLENDOBJ* pBlendObj);
+using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                          BRUSHOBJ* pboStroke, LINEATTRS* plineattrs,
+                                          BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                          FLONG flOptions);
+using PFN_DrvLineTo = BOOL (*)(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2,
+                               LONG y2, RECTL* prclBounds, MIX mix);
+using PFN_DrvAlphaBlend = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                   RECTL* prclDest, RECTL* prclSrc, BLENDOBJ* pBlendObj);
 using PFN_DrvGradientFill = BOOL (*)(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                                     TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh,
-                                     ULONG nMesh, RECTL* prclExtents, POINTL* pptlDitherOrg,
-                                     ULONG ulMode);
+                                     TRIVERTEX* pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh,
+                                     RECTL* prclExtents, POINTL* pptlDitherOrg, ULONG ulMode);
 using PFN_DrvTransparentBlt = BOOL (*)(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco,
                                        XLATEOBJ* pxlo, RECTL* prclDst, RECTL* prclSrc,
                                        ULONG iTransColor, ULONG ulReserved);
@@ -832,8 +831,8 @@ using PFN_DrvQueryFontTree = PVOID (*)(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFa
                                        ULONG_PTR* pid);
 using PFN_DrvQueryFontData = LONG (*)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg,
                                       GLYPHDATA* pgd, PVOID pv, ULONG cjSize);
-using PFN_DrvQueryAdvanceWidths = BOOL (*)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode,
-                                           HGLYPH* phg, PVOID pvWidths, ULONG cGlyphs);
+using PFN_DrvQueryAdvanceWidths = BOOL (*)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg,
+                                           PVOID pvWidths, ULONG cGlyphs);
 using PFN_DrvGetGlyphMode = ULONG (*)(DHPDEV dhpdev, FONTOBJ* pfo);
 using PFN_DrvDitherColor = ULONG (*)(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
 using PFN_DrvStartDoc = BOOL (*)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
@@ -847,8 +846,8 @@ using PFN_DrvEscape = ULONG (*)(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn
 
 /// A palette of \p cColors entries (PAL_INDEXED) or bit fields; null with
 /// ERROR_INVALID_PARAMETER for an indexed palette without colours.
-HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
-                          FLONG flGreen, FLONG flBlue);
+HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                          FLONG flBlue);
 /// FALSE for a palette that EngCreatePalette did not make (or that is gone).
 BOOL EngDeletePalette(HPALETTE hpal);
 
@@ -868,8 +867,8 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
 /// The engine's own drawing: each call is recorded for the host (host/printhost.h) and
 /// answers what the host set for it (TRUE unless set otherwise).
 BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-               RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
-               POINTL* pptlBrush, ROP4 rop4);
+               RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+               ROP4 rop4);
 BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                       XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
                       RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4);
@@ -883,8 +882,8 @@ BOOL EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* 
                      POINTL* pptlDitherOrg, ULONG ulMode);
 BOOL EngTransparentBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
                        RECTL* prclDst, RECTL* prclSrc, ULONG iTransColor, ULONG ulReserved);
-BOOL EngAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                   RECTL* prclDest, RECTL* prclSrc, BLENDOBJ* pBlendObj);
+BOOL EngAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                   RECTL* prclSrc, BLENDOBJ* pBlendObj);
 /// Frees a path the engine made for the driver (CLIPOBJ_ppoGetPath).
 void EngDeletePath(PATHOBJ* ppo);
 
@@ -963,13 +962,13 @@ static_assert(sizeof(DEVINFO) == 300, "DEVINFO layout");
 static_assert(sizeof(IFIMETRICS) == 184, "IFIMETRICS layout");
 #endif
 static_assert(sizeof(FD_DEVICEMETRICS) == 124, "FD_DEVICEMETRICS layout");
-static_assert(sizeof(COLORINFO) == 120 && offsetof(GDIINFO, ciDevice) == 108,
-              "COLORINFO layout");
+static_assert(sizeof(COLORINFO) == 120 && offsetof(GDIINFO, ciDevice) == 108, "COLORINFO layout");
 static_assert(offsetof(DEVINFO, lfDefaultFont) == 4 && offsetof(DEVINFO, cFonts) == 280,
               "DEVINFO fields");
 static_assert(sizeof(CLIPOBJ) == 24 && sizeof(COLORADJUSTMENT) == 24 && sizeof(BLENDOBJ) == 4,
               "small DDI records");
-static_assert(offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 && offsetof(IFIMETRICS, chFirstChar) == 108 &&
+static_assert(offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 &&
+                  offsetof(IFIMETRICS, chFirstChar) == 108 &&
                   offsetof(IFIMETRICS, rclFontBox) == 144 && offsetof(IFIMETRICS, panose) == 172,
               "IFIMETRICS fields");
 static_assert(sizeof(FD_KERNINGPAIR) == 6, "FD_KERNINGPAIR layout");

@@ -102,8 +102,8 @@ HGLYPH trueTypeGlyph(TrueTypeFace& face, char16_t c);
 FIX trueTypeAdvance(TrueTypeFace& face, HGLYPH glyph, double emPixels);
 /// The glyph's 1-bit bitmap as GLYPHBITS bytes, its advance and ink box; false when the
 /// glyph cannot be rendered.
-bool trueTypeBitmap(TrueTypeFace& face, HGLYPH glyph, double emPixels,
-                    std::vector<uint8_t>& bits, GLYPHDATA& data);
+bool trueTypeBitmap(TrueTypeFace& face, HGLYPH glyph, double emPixels, std::vector<uint8_t>& bits,
+                    GLYPHDATA& data);
 /// The glyph's outline as path figures in device pixels (28.4) relative to its origin.
 bool trueTypeOutline(TrueTypeFace& face, HGLYPH glyph, double emPixels, PathObj& path,
                      GLYPHDATA& data);

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct EngineState {
+struct DdiEngineState {
   std::mutex lock;
   std::vector<host::PrintCall> calls;
   std::map<std::string, bool, std::less<>> answers;
@@ -26,19 +26,19 @@ struct EngineState {
   ULONG_PTR nextPalette = 0x5A10000;
 };
 
-EngineState& engine() {
-  static EngineState s;
+DdiEngineState& ddiEngine() {
+  static DdiEngineState s;
   return s;
 }
 
 const bool kEngineResetRegistered = host::registerReset([] {
-  std::lock_guard<std::mutex> g(engine().lock);
-  engine().calls.clear();
-  engine().answers.clear();
-  engine().palettes.clear();
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  ddiEngine().calls.clear();
+  ddiEngine().answers.clear();
+  ddiEngine().palettes.clear();
 });
 
-BOOL recorded(const char* service) {
+BOOL ddiRecorded(const char* service) {
   BOOL answer = qv::ddi::engineAnswer(service) ? TRUE : FALSE;
   qv::ddi::logCall(host::CallSide::Engine, service, answer);
   return answer;
@@ -49,14 +49,14 @@ BOOL recorded(const char* service) {
 namespace qv::ddi {
 
 void logCall(host::CallSide side, std::string name, int64_t answer) {
-  std::lock_guard<std::mutex> g(engine().lock);
-  engine().calls.push_back({side, std::move(name), answer});
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  ddiEngine().calls.push_back({side, std::move(name), answer});
 }
 
 bool engineAnswer(std::string_view service) {
-  std::lock_guard<std::mutex> g(engine().lock);
-  auto it = engine().answers.find(service);
-  return it == engine().answers.end() || it->second;
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  auto it = ddiEngine().answers.find(service);
+  return it == ddiEngine().answers.end() || it->second;
 }
 
 }  // namespace qv::ddi
@@ -64,13 +64,13 @@ bool engineAnswer(std::string_view service) {
 namespace host {
 
 std::vector<PrintCall> printCalls() {
-  std::lock_guard<std::mutex> g(engine().lock);
-  return engine().calls;
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  return ddiEngine().calls;
 }
 
 void clearPrintCalls() {
-  std::lock_guard<std::mutex> g(engine().lock);
-  engine().calls.clear();
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  ddiEngine().calls.clear();
 }
 
 std::vector<std::string> printCallNames(CallSide side) {
@@ -81,14 +81,14 @@ std::vector<std::string> printCallNames(CallSide side) {
 }
 
 void setEngineAnswer(std::string_view service, bool answer) {
-  std::lock_guard<std::mutex> g(engine().lock);
-  engine().answers[std::string(service)] = answer;
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  ddiEngine().answers[std::string(service)] = answer;
 }
 
 }  // namespace host
 
-HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
-                          FLONG flGreen, FLONG flBlue) {
+HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                          FLONG flBlue) {
   std::vector<ULONG> entries;
   if (iMode == PAL_INDEXED) {
     if (cColors == 0 || pulColors == nullptr) {
@@ -102,15 +102,15 @@ HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG fl
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::lock_guard<std::mutex> g(engine().lock);
-  auto h = reinterpret_cast<HPALETTE>(engine().nextPalette += 0x10);
-  engine().palettes[h] = std::move(entries);
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  auto h = reinterpret_cast<HPALETTE>(ddiEngine().nextPalette += 0x10);
+  ddiEngine().palettes[h] = std::move(entries);
   return h;
 }
 
 BOOL EngDeletePalette(HPALETTE hpal) {
-  std::lock_guard<std::mutex> g(engine().lock);
-  return engine().palettes.erase(hpal) == 1 ? TRUE : FALSE;
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  return ddiEngine().palettes.erase(hpal) == 1 ? TRUE : FALSE;
 }
 
 FD_GLYPHSET* EngComputeGlyphSet(INT, INT nFirstChar, INT cChars) {
@@ -151,7 +151,7 @@ PVOID EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize) {
 
 namespace {
 
-ULONG bitsPerPixel(ULONG format) {
+ULONG ddiBitsPerPixel(ULONG format) {
   switch (format) {
     case BMF_1BPP: return 1;
     case BMF_4BPP: return 4;
@@ -163,7 +163,7 @@ ULONG bitsPerPixel(ULONG format) {
   }
 }
 
-void putPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
+void ddiPutPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
   switch (bpp) {
     case 1: {
       BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
@@ -177,8 +177,8 @@ void putPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
       break;
     }
     default:
-      for (ULONG i = 0; i < bpp / 8; ++i) row[x * static_cast<LONG>(bpp / 8) + i] =
-          static_cast<BYTE>(value >> (8 * i));
+      for (ULONG i = 0; i < bpp / 8; ++i)
+        row[x * static_cast<LONG>(bpp / 8) + i] = static_cast<BYTE>(value >> (8 * i));
   }
 }
 
@@ -189,8 +189,8 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (pso->iType != STYPE_BITMAP) return recorded("EngEraseSurface");
-  ULONG bpp = bitsPerPixel(pso->iBitmapFormat);
+  if (pso->iType != STYPE_BITMAP) return ddiRecorded("EngEraseSurface");
+  ULONG bpp = ddiBitsPerPixel(pso->iBitmapFormat);
   if (bpp == 0 || pso->pvScan0 == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -200,7 +200,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   LONG bottom = std::min(prcl->bottom, pso->sizlBitmap.cy);
   for (LONG y = top; y < bottom; ++y) {
     BYTE* row = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta;
-    for (LONG x = left; x < right; ++x) putPixel(row, x, bpp, iColor);
+    for (LONG x = left; x < right; ++x) ddiPutPixel(row, x, bpp, iColor);
   }
   qv::ddi::logCall(host::CallSide::Engine, "EngEraseSurface", TRUE);
   return TRUE;
@@ -208,28 +208,28 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
 
 BOOL EngBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
                BRUSHOBJ*, POINTL*, ROP4) {
-  return recorded("EngBitBlt");
+  return ddiRecorded("EngBitBlt");
 }
-BOOL EngStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                      POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4) {
-  return recorded("EngStretchBltROP");
+BOOL EngStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
+                      RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4) {
+  return ddiRecorded("EngStretchBltROP");
 }
 BOOL EngPlgBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
                POINTFIX*, RECTL*, POINTL*, ULONG) {
-  return recorded("EngPlgBlt");
+  return ddiRecorded("EngPlgBlt");
 }
 BOOL EngLineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) {
-  return recorded("EngLineTo");
+  return ddiRecorded("EngLineTo");
 }
 BOOL EngGradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG, PVOID, ULONG, RECTL*,
                      POINTL*, ULONG) {
-  return recorded("EngGradientFill");
+  return ddiRecorded("EngGradientFill");
 }
 BOOL EngTransparentBlt(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, ULONG, ULONG) {
-  return recorded("EngTransparentBlt");
+  return ddiRecorded("EngTransparentBlt");
 }
 BOOL EngAlphaBlend(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, BLENDOBJ*) {
-  return recorded("EngAlphaBlend");
+  return ddiRecorded("EngAlphaBlend");
 }
 
 void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
@@ -255,8 +255,7 @@ void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteStri
 BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2) {
   if (lprcDst == nullptr || lprcSrc1 == nullptr || lprcSrc2 == nullptr) return FALSE;
   RECT r{std::max(lprcSrc1->left, lprcSrc2->left), std::max(lprcSrc1->top, lprcSrc2->top),
-         std::min(lprcSrc1->right, lprcSrc2->right),
-         std::min(lprcSrc1->bottom, lprcSrc2->bottom)};
+         std::min(lprcSrc1->right, lprcSrc2->right), std::min(lprcSrc1->bottom, lprcSrc2->bottom)};
   if (r.left >= r.right || r.top >= r.bottom) {
     *lprcDst = RECT{0, 0, 0, 0};
     return FALSE;

@@ -54,7 +54,8 @@ FIX ttFix(FT_Pos v26_6) { return static_cast<FIX>(v26_6 / 4); }  // 26.6 to 28.4
 std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& f, std::u16string_view family) {
   std::u16string style;
   if (f.face->style_name != nullptr)
-    for (const char* c = f.face->style_name; *c != '\0'; ++c) style.push_back(static_cast<char16_t>(*c));
+    for (const char* c = f.face->style_name; *c != '\0'; ++c)
+      style.push_back(static_cast<char16_t>(*c));
   size_t namesAt = sizeof(IFIMETRICS);
   size_t familyBytes = (family.size() + 1) * 2, styleBytes = (style.size() + 1) * 2;
   std::vector<uint8_t> out(namesAt + familyBytes + styleBytes, 0);
@@ -74,8 +75,9 @@ std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& f, std::u16string_view family
   ifi->flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_RETURNS_OUTLINES |
                 FM_INFO_RETURNS_BITMAPS | FM_INFO_1BPP | FM_INFO_RIGHT_HANDED |
                 (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
-  ifi->fsSelection = static_cast<USHORT>(((face->style_flags & FT_STYLE_FLAG_ITALIC) ? FM_SEL_ITALIC : 0) |
-                                         ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FM_SEL_BOLD : 0));
+  ifi->fsSelection =
+      static_cast<USHORT>(((face->style_flags & FT_STYLE_FLAG_ITALIC) ? FM_SEL_ITALIC : 0) |
+                          ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FM_SEL_BOLD : 0));
   if (ifi->fsSelection == 0) ifi->fsSelection = FM_SEL_REGULAR;
   ifi->fwdUnitsPerEm = static_cast<FWORD>(face->units_per_EM);
   ifi->fwdWinAscender = static_cast<FWORD>(face->ascender);
@@ -85,12 +87,14 @@ std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& f, std::u16string_view family
   ifi->fwdTypoAscender = static_cast<FWORD>(face->ascender);
   ifi->fwdTypoDescender = static_cast<FWORD>(face->descender);
   ifi->fwdMacLineGap = static_cast<FWORD>(face->height - face->ascender + face->descender);
-  ifi->fwdAveCharWidth = os2 != nullptr ? os2->xAvgCharWidth : static_cast<FWORD>(face->max_advance_width / 2);
+  ifi->fwdAveCharWidth =
+      os2 != nullptr ? os2->xAvgCharWidth : static_cast<FWORD>(face->max_advance_width / 2);
   ifi->fwdMaxCharInc = static_cast<FWORD>(face->max_advance_width);
   ifi->fwdUnderscoreSize = face->underline_thickness;
   ifi->fwdUnderscorePosition = face->underline_position;
   ifi->fwdStrikeoutSize = os2 != nullptr ? os2->yStrikeoutSize : face->underline_thickness;
-  ifi->fwdStrikeoutPosition = os2 != nullptr ? os2->yStrikeoutPosition : static_cast<FWORD>(face->ascender / 3);
+  ifi->fwdStrikeoutPosition =
+      os2 != nullptr ? os2->yStrikeoutPosition : static_cast<FWORD>(face->ascender / 3);
   ifi->chFirstChar = 0x20;
   ifi->chLastChar = 0xFF;
   ifi->chDefaultChar = 0x1F;
@@ -130,8 +134,8 @@ bool trueTypeBitmap(TrueTypeFace& f, HGLYPH glyph, double emPixels, std::vector<
   gb->ptlOrigin = POINTL{g->bitmap_left, -g->bitmap_top};
   gb->sizlBitmap = SIZEL{w, h};
   for (LONG y = 0; y < h; ++y)
-    std::memcpy(gb->aj + static_cast<size_t>(y) * stride, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch,
-                stride);
+    std::memcpy(gb->aj + static_cast<size_t>(y) * stride,
+                bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, stride);
   data.fxD = data.fxAB = ttFix(g->advance.x);
   data.fxA = 0;
   data.fxInkTop = -g->bitmap_top * 16;

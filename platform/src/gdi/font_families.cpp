@@ -101,7 +101,8 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM 
     elf.elfLogFont.lfPitchAndFamily = f.pitchAndFamily;
     size_t n = std::min<size_t>(f.name.size(), LF_FACESIZE - 1);
     std::copy_n(f.name.begin(), n, elf.elfLogFont.lfFaceName);
-    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), LF_FULLFACESIZE - 1), elf.elfFullName);
+    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), LF_FULLFACESIZE - 1),
+                elf.elfFullName);
     std::copy_n(u"Regular", 7, elf.elfStyle);
     NEWTEXTMETRICW tm{};
     tm.tmHeight = 16;

@@ -81,7 +81,8 @@ SURFOBJ* DdiArena::bitmap(const ImageSpec& image) {
     case 32: format = BMF_32BPP; break;
     default: return nullptr;
   }
-  LONG stride = static_cast<LONG>(((static_cast<ULONG>(image.width) * image.bitsPerPixel + 31) / 32) * 4);
+  LONG stride =
+      static_cast<LONG>(((static_cast<ULONG>(image.width) * image.bitsPerPixel + 31) / 32) * 4);
   b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(image.height), 0);
   b.so.sizlBitmap = SIZEL{image.width, image.height};
   b.so.cjBits = static_cast<ULONG>(b.bits.size());
@@ -119,7 +120,8 @@ FONTOBJ* DdiArena::trueTypeFont(const FontFamily& family, double emPixels) {
   f.fo.flFontType = FO_TYPE_TRUETYPE;
   f.fo.iFile = 1;
   f.emPixels = emPixels;
-  auto scale = static_cast<FLOATL>(emPixels / (f.ifi->fwdUnitsPerEm > 0 ? f.ifi->fwdUnitsPerEm : 2048));
+  auto scale =
+      static_cast<FLOATL>(emPixels / (f.ifi->fwdUnitsPerEm > 0 ? f.ifi->fwdUnitsPerEm : 2048));
   f.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
   return &f.fo;
 }

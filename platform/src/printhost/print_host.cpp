@@ -32,13 +32,13 @@ using qv::ddi::logCall;
 
 constexpr MIX kMixCopyPen = 0x0D0D;  // R2_COPYPEN for foreground and background
 
-std::string hresultText(HRESULT hr) {
+std::string phHresultText(HRESULT hr) {
   char b[16];
   std::snprintf(b, sizeof b, "0x%08X", static_cast<unsigned>(hr));
   return b;
 }
 
-bool endsWithNoCase(std::u16string_view s, std::u16string_view tail) {
+bool phEndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
   if (s.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i) {
     char16_t a = s[s.size() - tail.size() + i], b = tail[i];
@@ -86,11 +86,9 @@ class HostDriverUni final : public IPrintOemDriverUni {
   HRESULT DrvGetStandardVariable(PDEVOBJ, DWORD, PVOID, DWORD, PDWORD) override {
     return E_NOTIMPL;
   }
-  HRESULT DrvGetGPDData(PDEVOBJ, DWORD, PVOID, PVOID, DWORD, PDWORD) override {
-    return E_NOTIMPL;
-  }
-  HRESULT DrvUniTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
-                        BRUSHOBJ*, POINTL*, MIX) override {
+  HRESULT DrvGetGPDData(PDEVOBJ, DWORD, PVOID, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
+  HRESULT DrvUniTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*,
+                        POINTL*, MIX) override {
     return E_NOTIMPL;
   }
   HRESULT DrvWriteAbortBuf(PDEVOBJ, PVOID, DWORD, DWORD) override { return E_NOTIMPL; }
@@ -164,7 +162,8 @@ std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
   ULONG format = hostFormatOf(spec.bitsPerPixel);
   if (format == 0 || spec.width <= 0 || spec.height <= 0) return nullptr;
   auto img = std::make_unique<HostImage>();
-  LONG stride = static_cast<LONG>(((static_cast<ULONG>(spec.width) * spec.bitsPerPixel + 31) / 32) * 4);
+  LONG stride =
+      static_cast<LONG>(((static_cast<ULONG>(spec.width) * spec.bitsPerPixel + 31) / 32) * 4);
   img->bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(spec.height), 0);
   ULONG maxValue = spec.bitsPerPixel >= 32 ? 0xFFFFFFFFu : (1u << spec.bitsPerPixel) - 1;
   for (LONG y = 0; y < spec.height; ++y)
@@ -272,7 +271,7 @@ struct PrintHost::State {
 
 namespace {
 
-WORD corePartSize(const std::vector<uint8_t>& dm) {
+WORD phCorePartSize(const std::vector<uint8_t>& dm) {
   if (dm.size() < sizeof(DEVMODEW)) return 0;
   auto* d = reinterpret_cast<const DEVMODEW*>(dm.data());
   size_t at = d->dmSize + kUnidrvPrivateSizeOffset;
@@ -289,7 +288,7 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   if (!setup || setup->devmode.size() < sizeof(DEVMODEW))
     return fail("the printer has no default DEVMODE");
   const std::vector<uint8_t>& base = setup->devmode;
-  WORD core = corePartSize(base);
+  WORD core = phCorePartSize(base);
   out.assign(sizeof(DEVMODEW) + core + pluginDmSize, 0);
   std::memcpy(out.data(), base.data(), sizeof(DEVMODEW) + core);
   auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
@@ -305,7 +304,7 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
   param.cbBufSize = pluginDmSize;
   HRESULT hr = pluginCall("DevMode:DEFAULT", plugin->DevMode(OEMDM_DEFAULT, &param));
-  if (FAILED(hr)) return fail("DevMode OEMDM_DEFAULT failed: " + hresultText(hr));
+  if (FAILED(hr)) return fail("DevMode OEMDM_DEFAULT failed: " + phHresultText(hr));
   if (application.size() < sizeof(DEVMODEW)) return true;
 
   // The application's public fields, the core's part when it has one, then its plug-in
@@ -318,7 +317,7 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   pub.dmSpecVersion = dm->dmSpecVersion;
   pub.dmDriverVersion = dm->dmDriverVersion;
   std::memcpy(dm, &pub, sizeof pub);
-  WORD appCore = corePartSize(application);
+  WORD appCore = phCorePartSize(application);
   if (appCore == core && core != 0 && application.size() >= sizeof(DEVMODEW) + core)
     std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
   size_t appPluginAt = app->dmSize + appCore;
@@ -333,19 +332,19 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
     param.pOEMDMIn = in.data();
     param.pOEMDMOut = converted.data();
     hr = pluginCall("DevMode:CONVERT", plugin->DevMode(OEMDM_CONVERT, &param));
-    if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + hresultText(hr));
+    if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + phHresultText(hr));
     in = std::move(converted);
   }
   param.pOEMDMIn = in.data();
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
   hr = pluginCall("DevMode:MERGE", plugin->DevMode(OEMDM_MERGE, &param));
-  if (FAILED(hr)) return fail("DevMode OEMDM_MERGE failed: " + hresultText(hr));
+  if (FAILED(hr)) return fail("DevMode OEMDM_MERGE failed: " + phHresultText(hr));
   return true;
 }
 
 bool PrintHost::State::enablePdev(Pdev& p) {
   auto* dm = reinterpret_cast<DEVMODEW*>(p.devmode.data());
-  WORD core = corePartSize(p.devmode);
+  WORD core = phCorePartSize(p.devmode);
   p.devobj.dwSize = sizeof(DEVOBJ);
   p.devobj.hEngine = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0xE7610000));
   p.devobj.hPrinter = printer;
@@ -383,11 +382,11 @@ bool PrintHost::State::enablePdev(Pdev& p) {
   DRVENABLEDATA core_ded{DDI_DRIVER_VERSION_NT5_01, 0, nullptr};
   PDEVOEM oem = nullptr;
   std::u16string name = options.printer;
-  HRESULT hr = pluginCall(
-      "EnablePDEV", plugin->EnablePDEV(&p.devobj, name.data(), HS_DDI_MAX, patterns,
-                                       sizeof(GDIINFO), &p.gdi, sizeof(DEVINFO), &p.devinfo,
-                                       &core_ded, &oem));
-  if (FAILED(hr) || oem == nullptr) return fail("EnablePDEV failed: " + hresultText(hr));
+  HRESULT hr =
+      pluginCall("EnablePDEV",
+                 plugin->EnablePDEV(&p.devobj, name.data(), HS_DDI_MAX, patterns, sizeof(GDIINFO),
+                                    &p.gdi, sizeof(DEVINFO), &p.devinfo, &core_ded, &oem));
+  if (FAILED(hr) || oem == nullptr) return fail("EnablePDEV failed: " + phHresultText(hr));
   p.devobj.pdevOEM = oem;
 
   // The core asks for the imageable area and then the paper in device pixels.
@@ -396,8 +395,7 @@ bool PrintHost::State::enablePdev(Pdev& p) {
   for (DWORD id : {kPdevAdjustImageableArea, kPdevAdjustPaperSize}) {
     BOOL done = FALSE;
     hr = plugin->GetPDEVAdjustment(&p.devobj, id, sizes, sizeof sizes, &done);
-    pluginCall(id == kPdevAdjustImageableArea ? "GetPDEVAdjustment:8" : "GetPDEVAdjustment:16",
-               hr);
+    pluginCall(id == kPdevAdjustImageableArea ? "GetPDEVAdjustment:8" : "GetPDEVAdjustment:16", hr);
     if (hr != S_OK || !done) continue;
     if (id == kPdevAdjustImageableArea) {
       g.ulHorzRes = sizes[2];
@@ -417,8 +415,8 @@ void PrintHost::State::queryHooks() {
   surface = SURFOBJ{};
   surface.hsurf = reinterpret_cast<HSURF>(static_cast<ULONG_PTR>(0x5F000001));
   surface.dhpdev = dhpdev();
-  surface.sizlBitmap = SIZEL{static_cast<LONG>(pdev->gdi.ulHorzRes),
-                             static_cast<LONG>(pdev->gdi.ulVertRes)};
+  surface.sizlBitmap =
+      SIZEL{static_cast<LONG>(pdev->gdi.ulHorzRes), static_cast<LONG>(pdev->gdi.ulVertRes)};
   surface.iBitmapFormat = BMF_24BPP;
   surface.iType = STYPE_DEVICE;
   clip.co.rclBounds = RECTL{0, 0, surface.sizlBitmap.cx, surface.sizlBitmap.cy};
@@ -458,8 +456,8 @@ PrintHost::~PrintHost() { close(); }
 bool PrintHost::open() {
   State& s = *m_s;
   if (s.plugin != nullptr) return true;
-  std::u16string path = s.options.plugin.empty() ? renderPluginPath(s.options.printer)
-                                                 : s.options.plugin;
+  std::u16string path =
+      s.options.plugin.empty() ? renderPluginPath(s.options.printer) : s.options.plugin;
   if (path.empty()) return s.fail("the printer's driver names no rendering plug-in");
   if (!OpenPrinterW(s.options.printer.data(), &s.printer, nullptr))
     return s.fail("cannot open the printer");
@@ -470,22 +468,22 @@ bool PrintHost::open() {
   auto getClass = reinterpret_cast<GetClassObject>(GetProcAddress(s.module, "DllGetClassObject"));
   if (getClass == nullptr) return s.fail("the plug-in exports no DllGetClassObject");
   IClassFactory* factory = nullptr;
-  HRESULT hr = s.pluginCall("DllGetClassObject",
-                            getClass(CLSID_OEMRENDER, IID_IClassFactory,
-                                     reinterpret_cast<void**>(&factory)));
-  if (FAILED(hr) || factory == nullptr) return s.fail("DllGetClassObject failed: " + hresultText(hr));
-  hr = s.pluginCall("CreateInstance",
-                    factory->CreateInstance(nullptr, IID_IPrintOemUni3,
-                                            reinterpret_cast<void**>(&s.plugin)));
+  HRESULT hr = s.pluginCall("DllGetClassObject", getClass(CLSID_OEMRENDER, IID_IClassFactory,
+                                                          reinterpret_cast<void**>(&factory)));
+  if (FAILED(hr) || factory == nullptr)
+    return s.fail("DllGetClassObject failed: " + phHresultText(hr));
+  hr = s.pluginCall("CreateInstance", factory->CreateInstance(nullptr, IID_IPrintOemUni3,
+                                                              reinterpret_cast<void**>(&s.plugin)));
   factory->Release();
-  if (FAILED(hr) || s.plugin == nullptr) return s.fail("CreateInstance failed: " + hresultText(hr));
+  if (FAILED(hr) || s.plugin == nullptr) return s.fail("CreateInstance failed: " + phHresultText(hr));
 
   DWORD value = 0, needed = 0;
-  s.pluginCall("GetInfo:SIGNATURE", s.plugin->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed));
+  s.pluginCall("GetInfo:SIGNATURE",
+               s.plugin->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed));
   DWORD helpers = 0;
-  hr = s.pluginCall("GetInfo:REQUESTEDHELPERINTERFACES",
-                    s.plugin->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers,
-                                      sizeof helpers, &needed));
+  hr = s.pluginCall(
+      "GetInfo:REQUESTEDHELPERINTERFACES",
+      s.plugin->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers, sizeof helpers, &needed));
   if (SUCCEEDED(hr) && (helpers & OEMPUBLISH_IPRINTCOREHELPER) != 0) {
     s.coreHelper = createCoreHelper(s.options.printer);
     if (s.coreHelper != nullptr)
@@ -493,22 +491,22 @@ bool PrintHost::open() {
   }
   s.driverUni = new HostDriverUni;
   hr = s.pluginCall("PublishDriverInterface:driver", s.plugin->PublishDriverInterface(s.driverUni));
-  if (FAILED(hr)) return s.fail("PublishDriverInterface failed: " + hresultText(hr));
+  if (FAILED(hr)) return s.fail("PublishDriverInterface failed: " + phHresultText(hr));
 
   OEMDMPARAM size{};
   size.cbSize = sizeof size;
   size.hPrinter = s.printer;
   size.hModule = s.module;
   hr = s.pluginCall("DevMode:SIZE", s.plugin->DevMode(OEMDM_SIZE, &size));
-  if (FAILED(hr)) return s.fail("DevMode OEMDM_SIZE failed: " + hresultText(hr));
+  if (FAILED(hr)) return s.fail("DevMode OEMDM_SIZE failed: " + phHresultText(hr));
   s.pluginDmSize = size.cbBufSize;
   auto pdev = std::make_unique<Pdev>();
   if (!s.buildDevmode(s.options.applicationDevmode, pdev->devmode)) return false;
 
   DRVENABLEDATA ded{};
-  hr = s.pluginCall("EnableDriver", s.plugin->EnableDriver(DDI_DRIVER_VERSION_NT5_01,
-                                                           sizeof ded, &ded));
-  if (FAILED(hr)) return s.fail("EnableDriver failed: " + hresultText(hr));
+  hr = s.pluginCall("EnableDriver",
+                    s.plugin->EnableDriver(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded));
+  if (FAILED(hr)) return s.fail("EnableDriver failed: " + phHresultText(hr));
   s.driverEnabled = true;
   if (ded.pdrvfn != nullptr) s.table.assign(ded.pdrvfn, ded.pdrvfn + ded.c);
   if (!s.enablePdev(*pdev)) return false;
@@ -590,7 +588,8 @@ bool PrintHost::sendPage() {
   if (!s.pageOpen) return s.fail("no page is open");
   s.pageOpen = false;
   BOOL ok = TRUE;
-  if (auto fn = s.hooked<PFN_DrvSendPage>(INDEX_DrvSendPage)) ok = s.logged("DrvSendPage", fn(&s.surface));
+  if (auto fn = s.hooked<PFN_DrvSendPage>(INDEX_DrvSendPage))
+    ok = s.logged("DrvSendPage", fn(&s.surface));
   logCall(CallSide::Spooler, "EndPagePrinter", EndPagePrinter(s.printer));
   return ok ? true : s.fail("DrvSendPage failed");
 }
@@ -622,7 +621,7 @@ bool PrintHost::reset(const std::vector<uint8_t>& devmode) {
   s.pdev = std::move(next);
   s.queryHooks();
   s.queryDeviceFonts();
-  return SUCCEEDED(hr) ? true : s.fail("ResetPDEV failed: " + hresultText(hr));
+  return SUCCEEDED(hr) ? true : s.fail("ResetPDEV failed: " + phHresultText(hr));
 }
 
 ULONG PrintHost::escape(ULONG code, const std::vector<uint8_t>& input, ULONG outputSize,
@@ -631,8 +630,9 @@ ULONG PrintHost::escape(ULONG code, const std::vector<uint8_t>& input, ULONG out
   auto fn = s.hooked<PFN_DrvEscape>(INDEX_DrvEscape);
   if (!isOpen() || fn == nullptr) return 0;
   std::vector<uint8_t> in = input, out(outputSize, 0);
-  ULONG answer = fn(&s.surface, code, static_cast<ULONG>(in.size()), in.empty() ? nullptr : in.data(),
-                    outputSize, out.empty() ? nullptr : out.data());
+  ULONG answer =
+      fn(&s.surface, code, static_cast<ULONG>(in.size()), in.empty() ? nullptr : in.data(),
+         outputSize, out.empty() ? nullptr : out.data());
   logCall(CallSide::Hook, "DrvEscape", answer);
   if (output != nullptr) *output = std::move(out);
   return answer;
@@ -660,7 +660,7 @@ void PrintHost::setBrush(const std::string& id, BrushSpec spec) {
     auto fn = state->hooked<PFN_DrvRealizeBrush>(INDEX_DrvRealizeBrush);
     if (fn == nullptr || pattern == nullptr) return FALSE;
     return state->logged("DrvRealizeBrush", fn(pbo, &state->surface, &pattern->so, nullptr,
-                                                &pattern->xlate.xo, hatch));
+                                               &pattern->xlate.xo, hatch));
   };
   s.brushes[id] = std::move(b);
 }
@@ -722,7 +722,8 @@ bool PrintHost::fillPath(const std::vector<FigureSpec>& path, const std::string&
   auto p = hostPathOf(path);
   POINTL org{0, 0};
   if (auto fn = s.hooked<PFN_DrvFillPath>(INDEX_DrvFillPath, HOOK_FILLPATH))
-    return s.logged("DrvFillPath", fn(&s.surface, &p.po, s.clipObj(), bo, &org, kMixCopyPen, fillMode));
+    return s.logged("DrvFillPath",
+                    fn(&s.surface, &p.po, s.clipObj(), bo, &org, kMixCopyPen, fillMode));
   return s.engineDraw("EngFillPath");
 }
 
@@ -751,10 +752,10 @@ bool PrintHost::strokeAndFillPath(const std::vector<FigureSpec>& path, const std
   POINTL org{0, 0};
   LINEATTRS la = hostLineOf(width);
   qv::ddi::XformObj xo;
-  if (auto fn = s.hooked<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath,
-                                                   HOOK_STROKEANDFILLPATH))
-    return s.logged("DrvStrokeAndFillPath", fn(&s.surface, &p.po, s.clipObj(), &xo.xo, sb, &la,
-                                               fb, &org, kMixCopyPen, FP_ALTERNATEMODE));
+  if (auto fn =
+          s.hooked<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH))
+    return s.logged("DrvStrokeAndFillPath", fn(&s.surface, &p.po, s.clipObj(), &xo.xo, sb, &la, fb,
+                                               &org, kMixCopyPen, FP_ALTERNATEMODE));
   return s.engineDraw("EngStrokeAndFillPath");
 }
 
@@ -765,8 +766,8 @@ bool PrintHost::lineTo(const std::string& brush, POINTL from, POINTL to) {
   RECTL bounds{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
                std::max(from.y, to.y) + 1};
   if (auto fn = s.hooked<PFN_DrvLineTo>(INDEX_DrvLineTo, HOOK_LINETO))
-    return s.logged("DrvLineTo",
-                    fn(&s.surface, s.clipObj(), bo, from.x, from.y, to.x, to.y, &bounds, kMixCopyPen));
+    return s.logged("DrvLineTo", fn(&s.surface, s.clipObj(), bo, from.x, from.y, to.x, to.y,
+                                    &bounds, kMixCopyPen));
   return EngLineTo(&s.surface, s.clipObj(), bo, from.x, from.y, to.x, to.y, &bounds, kMixCopyPen);
 }
 
@@ -854,14 +855,13 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
   hostLayout(str, origin, glyphs, advances);
   POINTL org{0, 0};
   if (auto fn = s.hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
-    return s.logged("DrvTextOut",
-                    fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr, bo, nullptr, &org,
-                       kMixCopyPen));
+    return s.logged("DrvTextOut", fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr,
+                                     bo, nullptr, &org, kMixCopyPen));
   return s.engineDraw("EngTextOut");
 }
 
-bool PrintHost::trueTypeText(std::u16string_view family, double emPixels,
-                             const std::string& brush, POINTL origin, std::u16string_view text) {
+bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
+                             POINTL origin, std::u16string_view text) {
   State& s = *m_s;
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
@@ -897,9 +897,8 @@ bool PrintHost::trueTypeText(std::u16string_view family, double emPixels,
   hostLayout(str, origin, glyphs, advances);
   POINTL org{0, 0};
   if (auto fn = s.hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
-    return s.logged("DrvTextOut",
-                    fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr, bo, nullptr, &org,
-                       kMixCopyPen));
+    return s.logged("DrvTextOut", fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr,
+                                     bo, nullptr, &org, kMixCopyPen));
   return s.engineDraw("EngTextOut");
 }
 
@@ -924,7 +923,8 @@ bool PrintHost::copyBits(const ImageSpec& image, POINTL at) {
   RECTL dest{at.x, at.y, at.x + image.width, at.y + image.height};
   POINTL src{0, 0};
   if (auto fn = s.hooked<PFN_DrvCopyBits>(INDEX_DrvCopyBits, HOOK_COPYBITS))
-    return s.logged("DrvCopyBits", fn(&s.surface, &img->so, s.clipObj(), &img->xlate.xo, &dest, &src));
+    return s.logged("DrvCopyBits",
+                    fn(&s.surface, &img->so, s.clipObj(), &img->xlate.xo, &dest, &src));
   return s.engineDraw("EngCopyBits");
 }
 
@@ -983,7 +983,8 @@ bool PrintHost::alphaBlend(const ImageSpec& image, RECTL destination, BYTE const
   if (auto fn = s.hooked<PFN_DrvAlphaBlend>(INDEX_DrvAlphaBlend, HOOK_ALPHABLEND))
     return s.logged("DrvAlphaBlend", fn(&s.surface, &img->so, s.clipObj(), &img->xlate.xo,
                                         &destination, &src, &blend));
-  return EngAlphaBlend(&s.surface, &img->so, s.clipObj(), &img->xlate.xo, &destination, &src, &blend);
+  return EngAlphaBlend(&s.surface, &img->so, s.clipObj(), &img->xlate.xo, &destination, &src,
+                       &blend);
 }
 
 bool PrintHost::transparentBlt(const ImageSpec& image, RECTL destination, ULONG transparentColor) {
@@ -1003,7 +1004,8 @@ bool PrintHost::gradientFill(RECTL rect, ULONG fromColor, ULONG toColor, bool ve
   if (!isOpen()) return s.fail("the host is not open");
   auto channel = [](ULONG c, int shift) { return static_cast<USHORT>(((c >> shift) & 0xFF) << 8); };
   TRIVERTEX v[2] = {
-      {rect.left, rect.top, channel(fromColor, 0), channel(fromColor, 8), channel(fromColor, 16), 0},
+      {rect.left, rect.top, channel(fromColor, 0), channel(fromColor, 8), channel(fromColor, 16),
+       0},
       {rect.right, rect.bottom, channel(toColor, 0), channel(toColor, 8), channel(toColor, 16), 0}};
   GRADIENT_RECT mesh{0, 1};
   POINTL org{0, 0};
@@ -1042,10 +1044,10 @@ std::u16string renderPluginPath(std::u16string_view printerName) {
   auto setup = printer(printerName);
   if (!setup) return {};
   for (const auto& file : setup->dependentFiles) {
-    if (!endsWithNoCase(file, u".ini")) continue;
+    if (!phEndsWithNoCase(file, u".ini")) continue;
     WCHAR name[MAX_PATH] = {};
-    DWORD n = GetPrivateProfileStringW(u"OEMFiles", u"OEMDriverFile1", u"", name, MAX_PATH,
-                                       file.c_str());
+    DWORD n =
+        GetPrivateProfileStringW(u"OEMFiles", u"OEMDriverFile1", u"", name, MAX_PATH, file.c_str());
     if (n == 0) continue;
     std::u16string_view value(name, n);
     if (value.find_first_of(u"\\:") != std::u16string_view::npos) return std::u16string(value);

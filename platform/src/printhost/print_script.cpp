@@ -81,7 +81,8 @@ ImageSpec scriptImage(const std::string& w) {
   img.height = static_cast<LONG>(scriptNumber(w.substr(a + 1, b - a - 1)));
   img.bitsPerPixel = static_cast<ULONG>(scriptNumber(w.substr(b + 1)));
   const ULONG ok[] = {1, 4, 8, 16, 24, 32};
-  if (img.width <= 0 || img.height <= 0 || std::find(std::begin(ok), std::end(ok), img.bitsPerPixel) == std::end(ok))
+  if (img.width <= 0 || img.height <= 0 ||
+      std::find(std::begin(ok), std::end(ok), img.bitsPerPixel) == std::end(ok))
     throw ScriptError{"bad image size: " + w};
   return img;
 }
@@ -89,7 +90,8 @@ ImageSpec scriptImage(const std::string& w) {
 RECTL scriptRect(const std::vector<std::string>& w, size_t at) {
   if (w.size() < at + 4) throw ScriptError{"a rectangle needs four numbers"};
   return RECTL{static_cast<LONG>(scriptNumber(w[at])), static_cast<LONG>(scriptNumber(w[at + 1])),
-               static_cast<LONG>(scriptNumber(w[at + 2])), static_cast<LONG>(scriptNumber(w[at + 3]))};
+               static_cast<LONG>(scriptNumber(w[at + 2])),
+               static_cast<LONG>(scriptNumber(w[at + 3]))};
 }
 
 std::vector<FigureSpec> scriptFigures(const std::vector<std::string>& w, size_t at, bool closed) {
@@ -136,10 +138,13 @@ BrushSpec scriptBrush(const std::vector<std::string>& w) {
   } else if (w[2] == "pattern") {
     scriptNeed(w, 6);
     b.kind = BrushSpec::Kind::Pattern;
-    b.patternSize = SIZEL{static_cast<LONG>(scriptNumber(w[3])), static_cast<LONG>(scriptNumber(w[4]))};
-    for (size_t i = 5; i < w.size(); ++i) b.pattern.push_back(static_cast<ULONG>(scriptNumber(w[i])));
+    b.patternSize =
+        SIZEL{static_cast<LONG>(scriptNumber(w[3])), static_cast<LONG>(scriptNumber(w[4]))};
+    for (size_t i = 5; i < w.size(); ++i)
+      b.pattern.push_back(static_cast<ULONG>(scriptNumber(w[i])));
     if (b.patternSize.cx <= 0 || b.patternSize.cy <= 0 ||
-        b.pattern.size() != static_cast<size_t>(b.patternSize.cx) * static_cast<size_t>(b.patternSize.cy))
+        b.pattern.size() !=
+            static_cast<size_t>(b.patternSize.cx) * static_cast<size_t>(b.patternSize.cy))
       throw ScriptError{"a pattern needs width x height colours"};
   } else {
     throw ScriptError{"brush kind solid, hatch or pattern"};
@@ -193,7 +198,8 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
   }
   if (op == "fill") {
     scriptNeed(w, 5);
-    if (w[2] != "alternate" && w[2] != "winding") throw ScriptError{"fill mode alternate or winding"};
+    if (w[2] != "alternate" && w[2] != "winding")
+      throw ScriptError{"fill mode alternate or winding"};
     FLONG mode = w[2] == "winding" ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     auto figures = scriptFigures(w, 3, true);
     std::string brush = w[1];

@@ -75,13 +75,15 @@ BOOL writeLine(TestPdev* p, std::string line) {
   if (p == nullptr || p->driver == nullptr) return FALSE;
   line += "\n";
   DWORD done = 0;
-  HRESULT hr = p->driver->DrvWriteSpoolBuf(p->devobj, line.data(), static_cast<DWORD>(line.size()), &done);
+  HRESULT hr =
+      p->driver->DrvWriteSpoolBuf(p->devobj, line.data(), static_cast<DWORD>(line.size()), &done);
   p->written += done;
   if (FAILED(hr)) {
     logEvent(u"writefailed");
     return FALSE;
   }
-  if (done != line.size()) logEvent(u16("short=" + std::to_string(done) + "/" + std::to_string(line.size())));
+  if (done != line.size())
+    logEvent(u16("short=" + std::to_string(done) + "/" + std::to_string(line.size())));
   return TRUE;
 }
 
@@ -101,7 +103,8 @@ std::string pathText(PATHOBJ* ppo) {
     more = PATHOBJ_bEnum(ppo, &pd);
     out += "[" + hex(pd.flags) + ":";
     for (ULONG i = 0; i < pd.count; ++i)
-      out += (i ? " " : "") + std::to_string(pd.pptfx[i].x / 16) + "," + std::to_string(pd.pptfx[i].y / 16);
+      out += (i ? " " : "") + std::to_string(pd.pptfx[i].x / 16) + "," +
+             std::to_string(pd.pptfx[i].y / 16);
     out += "]";
   } while (more);
   return out;
@@ -167,7 +170,9 @@ DeviceFontRecord makeFont(const char16_t* name, bool fixed) {
 DeviceFontRecord g_fonts[2] = {makeFont(u"QvMono", true), makeFont(u"QvSans", false)};
 
 /// Design width of a glyph: 600 in the fixed font, 500 .. 900 in the other.
-LONG designWidth(ULONG face, HGLYPH hg) { return face == 1 ? 600 : 500 + static_cast<LONG>(hg % 5) * 100; }
+LONG designWidth(ULONG face, HGLYPH hg) {
+  return face == 1 ? 600 : 500 + static_cast<LONG>(hg % 5) * 100;
+}
 
 FIX scaledWidth(FONTOBJ* pfo, HGLYPH hg) {
   POINTL in{designWidth(pfo->iFace, hg), 0}, out{0, 0};
@@ -187,8 +192,8 @@ BOOL hBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*
 }
 BOOL hCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ*, RECTL* prclDest,
                POINTL*) {
-  return writeLine(pdevOf(psoDest), "CopyBits src=" + surfaceText(psoSrc) + " dest=" +
-                                        rectText(prclDest) + " " + clipText(pco));
+  return writeLine(pdevOf(psoDest), "CopyBits src=" + surfaceText(psoSrc) +
+                                        " dest=" + rectText(prclDest) + " " + clipText(pco));
 }
 BOOL hStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*,
                  COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode) {
@@ -199,9 +204,9 @@ BOOL hStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLAT
 BOOL hStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*,
                     COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL*, POINTL*, ULONG,
                     BRUSHOBJ* pbo, ROP4 rop4) {
-  return writeLine(pdevOf(psoDest), "StretchBltROP rop=" + hex(rop4) + " src=" +
-                                        surfaceText(psoSrc) + " dest=" + rectText(prclDest) + " " +
-                                        brushText(pbo) + " " + clipText(pco));
+  return writeLine(pdevOf(psoDest),
+                   "StretchBltROP rop=" + hex(rop4) + " src=" + surfaceText(psoSrc) +
+                       " dest=" + rectText(prclDest) + " " + brushText(pbo) + " " + clipText(pco));
 }
 BOOL hPlgBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
              POINTL*, POINTFIX* pptfx, RECTL*, POINTL*, ULONG) {
@@ -216,7 +221,9 @@ BOOL hRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFO
   auto* rb = static_cast<DWORD*>(BRUSHOBJ_pvAllocRbrush(pbo, 2 * sizeof(DWORD)));
   if (p == nullptr || rb == nullptr) return FALSE;
   rb[0] = ++p->realizations;
-  rb[1] = iHatch < HS_DDI_MAX ? iHatch : static_cast<DWORD>(psoPattern->sizlBitmap.cx * 256 + psoPattern->sizlBitmap.cy);
+  rb[1] = iHatch < HS_DDI_MAX
+              ? iHatch
+              : static_cast<DWORD>(psoPattern->sizlBitmap.cx * 256 + psoPattern->sizlBitmap.cy);
   logEvent(u16("realize=" + std::to_string(rb[0])));
   return TRUE;
 }
@@ -230,11 +237,11 @@ BOOL hFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*,
                FLONG flOptions) {
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
-  return writeLine(pdevOf(pso), "FillPath mode=" + std::to_string(flOptions) + " " + brushText(pbo) +
-                                    " " + clipText(pco) + " bounds=" + std::to_string(b.xLeft / 16) +
-                                    "," + std::to_string(b.yTop / 16) + "," +
-                                    std::to_string(b.xRight / 16) + "," +
-                                    std::to_string(b.yBottom / 16) + " " + pathText(ppo));
+  return writeLine(pdevOf(pso),
+                   "FillPath mode=" + std::to_string(flOptions) + " " + brushText(pbo) + " " +
+                       clipText(pco) + " bounds=" + std::to_string(b.xLeft / 16) + "," +
+                       std::to_string(b.yTop / 16) + "," + std::to_string(b.xRight / 16) + "," +
+                       std::to_string(b.yBottom / 16) + " " + pathText(ppo));
 }
 BOOL hStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pboStroke,
                         LINEATTRS*, BRUSHOBJ* pboFill, POINTL*, MIX, FLONG) {
@@ -251,8 +258,8 @@ BOOL hAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*, XLATEOBJ*, RECTL* 
                  BLENDOBJ* pBlend) {
   return writeLine(pdevOf(psoDest),
                    "AlphaBlend alpha=" + std::to_string(pBlend->BlendFunction.SourceConstantAlpha) +
-                       " format=" + std::to_string(pBlend->BlendFunction.AlphaFormat) + " src=" +
-                       surfaceText(psoSrc) + " dest=" + rectText(prclDest));
+                       " format=" + std::to_string(pBlend->BlendFunction.AlphaFormat) +
+                       " src=" + surfaceText(psoSrc) + " dest=" + rectText(prclDest));
 }
 BOOL hGradientFill(SURFOBJ* psoDest, CLIPOBJ*, XLATEOBJ*, TRIVERTEX* pVertex, ULONG nVertex, PVOID,
                    ULONG nMesh, RECTL*, POINTL*, ULONG ulMode) {
@@ -273,7 +280,7 @@ BOOL hTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*, R
   IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
   if (ifi != nullptr)
     line += " face=" + narrow(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) +
-                                                            ifi->dpwszFaceName));
+                                                             ifi->dpwszFaceName));
   if (!device) {
     ULONG size = 0;
     FONTOBJ_pvTrueTypeFontFile(pfo, &size);
@@ -326,7 +333,8 @@ LONG hQueryFontData(DHPDEV, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd
     return 0;
   }
   if (iMode == QFD_MAXEXTENTS) {
-    if (pv != nullptr && cjSize >= sizeof(FD_DEVICEMETRICS)) std::memset(pv, 0, sizeof(FD_DEVICEMETRICS));
+    if (pv != nullptr && cjSize >= sizeof(FD_DEVICEMETRICS))
+      std::memset(pv, 0, sizeof(FD_DEVICEMETRICS));
     return sizeof(FD_DEVICEMETRICS);
   }
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -339,12 +347,14 @@ BOOL hQueryAdvanceWidths(DHPDEV, FONTOBJ* pfo, ULONG, HGLYPH* phg, PVOID pvWidth
 }
 BOOL hStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   logEvent(u"DrvStartDoc");
-  return writeLine(pdevOf(pso), "StartDoc job=" + std::to_string(dwJobId) + " name=" + narrow(pwszDocName));
+  return writeLine(pdevOf(pso),
+                   "StartDoc job=" + std::to_string(dwJobId) + " name=" + narrow(pwszDocName));
 }
 BOOL hEndDoc(SURFOBJ* pso, FLONG fl) {
   TestPdev* p = pdevOf(pso);
   BOOL ok = writeLine(p, "EndDoc flags=" + std::to_string(fl));
-  if (p != nullptr) logEvent(u16("DrvEndDoc:" + std::to_string(fl) + ":wrote=" + std::to_string(p->written)));
+  if (p != nullptr)
+    logEvent(u16("DrvEndDoc:" + std::to_string(fl) + ":wrote=" + std::to_string(p->written)));
   return ok;
 }
 BOOL hStartPage(SURFOBJ* pso) { return writeLine(pdevOf(pso), "StartPage"); }
@@ -353,8 +363,8 @@ ULONG hEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVO
   std::string in;
   for (ULONG i = 0; i < cjIn; ++i) in += hex(static_cast<const BYTE*>(pvIn)[i]);
   if (pvOut != nullptr) std::memset(pvOut, 0xA5, cjOut);
-  writeLine(pdevOf(pso), "Escape " + std::to_string(iEsc) + " in=" + std::to_string(cjIn) + ":" + in +
-                             " out=" + std::to_string(cjOut));
+  writeLine(pdevOf(pso), "Escape " + std::to_string(iEsc) + " in=" + std::to_string(cjIn) + ":" +
+                             in + " out=" + std::to_string(cjOut));
   return cjIn + 1;
 }
 
@@ -391,8 +401,8 @@ DRVFN g_hooks[] = {
 
 DWORD printerDword(HANDLE printer, const char16_t* name, DWORD fallback) {
   DWORD value = 0, type = 0, needed = 0;
-  if (GetPrinterDataExW(printer, u"PrinterDriverData", name, &type, reinterpret_cast<LPBYTE>(&value),
-                        sizeof value, &needed) != ERROR_SUCCESS ||
+  if (GetPrinterDataExW(printer, u"PrinterDriverData", name, &type,
+                        reinterpret_cast<LPBYTE>(&value), sizeof value, &needed) != ERROR_SUCCESS ||
       type != REG_DWORD)
     return fallback;
   return value;
@@ -444,9 +454,7 @@ class TestOemUni final : public IPrintOemUni3 {
     auto* out = static_cast<TestDevmode*>(p->pOEMDMOut);
     const auto* in = static_cast<const TestDevmode*>(p->pOEMDMIn);
     switch (dwMode) {
-      case OEMDM_SIZE:
-        p->cbBufSize = sizeof(TestDevmode);
-        return S_OK;
+      case OEMDM_SIZE: p->cbBufSize = sizeof(TestDevmode); return S_OK;
       case OEMDM_DEFAULT:
         if (out == nullptr || p->cbBufSize < sizeof(TestDevmode)) return E_FAIL;
         *out = TestDevmode{{sizeof(TestDevmode), kSignature, 1}, 7, 0};
@@ -469,8 +477,7 @@ class TestOemUni final : public IPrintOemUni3 {
           out->extra = in->extra;
         }
         return S_OK;
-      default:
-        return S_OK;
+      default: return S_OK;
     }
   }
 
@@ -491,11 +498,11 @@ class TestOemUni final : public IPrintOemUni3 {
                      PDEVOEM* pDevOem) override {
     if (pdevobj == nullptr || pDevOem == nullptr) return E_FAIL;
     const auto* dm = static_cast<const TestDevmode*>(pdevobj->pOEMDM);
-    bool devobjOk = pdevobj->dwSize == sizeof(DEVOBJ) && pdevobj->hPrinter != nullptr &&
-                    pdevobj->pPublicDM != nullptr && pdevobj->pPublicDM->dmSize == sizeof(DEVMODEW) &&
-                    dm != nullptr && dm->header.dwSignature == kSignature &&
-                    cjGdiInfo == sizeof(GDIINFO) && cjDevInfo == sizeof(DEVINFO) &&
-                    cPatterns == HS_DDI_MAX && pPrinterName != nullptr;
+    bool devobjOk =
+        pdevobj->dwSize == sizeof(DEVOBJ) && pdevobj->hPrinter != nullptr &&
+        pdevobj->pPublicDM != nullptr && pdevobj->pPublicDM->dmSize == sizeof(DEVMODEW) &&
+        dm != nullptr && dm->header.dwSignature == kSignature && cjGdiInfo == sizeof(GDIINFO) &&
+        cjDevInfo == sizeof(DEVINFO) && cPatterns == HS_DDI_MAX && pPrinterName != nullptr;
     auto* p = new TestPdev;
     p->number = ++g_pdevCount;
     p->driver = m_driver;
@@ -534,13 +541,14 @@ class TestOemUni final : public IPrintOemUni3 {
   }
   HRESULT PublishDriverInterface(IUnknown* pIUnknown) override {
     if (pIUnknown == nullptr) return E_POINTER;
-    if (m_core == nullptr &&
-        SUCCEEDED(pIUnknown->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&m_core)))) {
+    if (m_core == nullptr && SUCCEEDED(pIUnknown->QueryInterface(
+                                 IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&m_core)))) {
       logEvent(u"Publish:core");
       return S_OK;
     }
     if (m_driver != nullptr) return S_OK;
-    HRESULT hr = pIUnknown->QueryInterface(IID_IPrintOemDriverUni, reinterpret_cast<void**>(&m_driver));
+    HRESULT hr =
+        pIUnknown->QueryInterface(IID_IPrintOemDriverUni, reinterpret_cast<void**>(&m_driver));
     logEvent(SUCCEEDED(hr) ? u"Publish:driver" : u"Publish:none");
     return hr;
   }
@@ -559,7 +567,8 @@ class TestOemUni final : public IPrintOemUni3 {
     if (piResult != nullptr) *piResult = 0;
     return S_OK;
   }
-  HRESULT ImageProcessing(PDEVOBJ, PBYTE, BITMAPINFOHEADER*, PBYTE, DWORD, IPPARAMS*, PBYTE*) override {
+  HRESULT ImageProcessing(PDEVOBJ, PBYTE, BITMAPINFOHEADER*, PBYTE, DWORD, IPPARAMS*,
+                          PBYTE*) override {
     return E_NOTIMPL;
   }
   HRESULT FilterGraphics(PDEVOBJ, PBYTE, DWORD) override { return E_NOTIMPL; }
@@ -570,7 +579,9 @@ class TestOemUni final : public IPrintOemUni3 {
   HRESULT MemoryUsage(PDEVOBJ, OEMMEMORYUSAGE*) override { return E_NOTIMPL; }
   HRESULT TTYGetInfo(PDEVOBJ, DWORD, PVOID, DWORD, DWORD*) override { return E_NOTIMPL; }
   HRESULT DownloadFontHeader(PDEVOBJ, UNIFONTOBJ*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT DownloadCharGlyph(PDEVOBJ, UNIFONTOBJ*, HGLYPH, PDWORD, DWORD*) override { return E_NOTIMPL; }
+  HRESULT DownloadCharGlyph(PDEVOBJ, UNIFONTOBJ*, HGLYPH, PDWORD, DWORD*) override {
+    return E_NOTIMPL;
+  }
   HRESULT TTDownloadMethod(PDEVOBJ, UNIFONTOBJ*, DWORD*) override { return E_NOTIMPL; }
   HRESULT OutputCharStr(PDEVOBJ, UNIFONTOBJ*, DWORD, DWORD, PVOID) override { return E_NOTIMPL; }
   HRESULT SendFontCmd(PDEVOBJ, UNIFONTOBJ*, FINVOCATION*) override { return E_NOTIMPL; }
@@ -581,7 +592,8 @@ class TestOemUni final : public IPrintOemUni3 {
   HRESULT WritePrinter(PDEVOBJ, PVOID, DWORD, PDWORD) override { return E_NOTIMPL; }
   HRESULT GetPDEVAdjustment(PDEVOBJ, DWORD dwAdjustType, PVOID pBuf, DWORD cbBuffer,
                             BOOL* pbAdjustmentDone) override {
-    if (pBuf == nullptr || pbAdjustmentDone == nullptr || cbBuffer < 4 * sizeof(DWORD)) return S_FALSE;
+    if (pBuf == nullptr || pbAdjustmentDone == nullptr || cbBuffer < 4 * sizeof(DWORD))
+      return S_FALSE;
     auto* sizes = static_cast<DWORD*>(pBuf);
     if (dwAdjustType == kPdevAdjustImageableArea) {
       // A margin of 50 pixels on each side.

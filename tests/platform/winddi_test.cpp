@@ -485,8 +485,9 @@ TEST_F(WinDdiTest, TrueTypeFontIsARealFile) {
 
 TEST_F(WinDdiTest, FontFamiliesAreEnumeratedOnTheScreenDC) {
   host::setFontFamilies({{u"Alpha", {}, 0, 0x22}, {u"Beta", {}, 128, 0x31}});
-  HDC dc = GetDC(nullptr);
+  HDC dc = GetDC(GetDesktopWindow());
   ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDC(nullptr), dc);
   std::vector<std::u16string> names;
   auto collect = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM lp) -> int {
     EXPECT_EQ(type, TRUETYPE_FONTTYPE);

@@ -1,6 +1,6 @@
 // platform/include/win/gdi.h - device contexts of the screen and font enumeration
-// The screen DC (GetDC with no window) and the font families installed on the system,
-// which the host sets (host/printhost.h).
+// The screen DC (GetDC of no window or of the desktop window) and the font families
+// installed on the system, which the host sets (host/printhost.h).
 #pragma once
 
 #include "win/logfont.h"
@@ -72,7 +72,10 @@ inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
 using FONTENUMPROCW = int (*)(const LOGFONTW* lpelf, const TEXTMETRICW* lpntm, DWORD FontType,
                               LPARAM lParam);
 
-/// The screen's DC when \p hWnd is null (the only DC here); null for a window.
+/// The desktop window: the screen, parent of no window here.
+HWND GetDesktopWindow();
+/// The screen's DC for a null \p hWnd or the desktop window (the only DC here); null for
+/// another window.
 HDC GetDC(HWND hWnd);
 /// \returns 1 for the screen's DC, 0 otherwise.
 int ReleaseDC(HWND hWnd, HDC hDC);

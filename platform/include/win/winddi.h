@@ -327,7 +327,7 @@ union GLYPHDEF {
 
 struct GLYPHPOS {
   HGLYPH hg;
-  GLYPHDEF* pgdf;  ///< null for device fonts
+  GLYPHDEF* pgdf;  ///< null here: FONTOBJ_cGetGlyphs gives a glyph's data
   POINTL ptl;      ///< the glyph's origin in device coordinates
 };
 using PGLYPHPOS = GLYPHPOS*;

@@ -20,6 +20,15 @@ void logCall(host::CallSide side, std::string name, int64_t answer);
 /// The answer set for a recorded engine service (TRUE unless set).
 bool engineAnswer(std::string_view service);
 
+/// BMF_* of a pixel depth (1, 4, 8, 16, 24, 32), 0 for another; and back.
+ULONG bitmapFormatOf(ULONG bitsPerPixel);
+ULONG bitsOfFormat(ULONG format);
+/// Writes one pixel of a row (1 and 4 bits high bits first, others little-endian).
+void putBitmapPixel(BYTE* row, LONG x, ULONG bitsPerPixel, ULONG value);
+/// A top-down bitmap surface of the image over \p bits: zero, then the image's pixels
+/// when it gives them. false for an unknown depth or an empty size.
+bool makeBitmap(const host::ImageSpec& image, SURFOBJ& so, std::vector<uint8_t>& bits);
+
 struct PathObj {
   PATHOBJ po{};
   struct Piece {

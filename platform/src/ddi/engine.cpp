@@ -149,21 +149,27 @@ PVOID EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize) {
   return bytes;
 }
 
-namespace {
+namespace qv::ddi {
 
-ULONG ddiBitsPerPixel(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
+ULONG bitmapFormatOf(ULONG bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 1: return BMF_1BPP;
+    case 4: return BMF_4BPP;
+    case 8: return BMF_8BPP;
+    case 16: return BMF_16BPP;
+    case 24: return BMF_24BPP;
+    case 32: return BMF_32BPP;
     default: return 0;
   }
 }
 
-void ddiPutPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
+ULONG bitsOfFormat(ULONG format) {
+  for (ULONG bpp : {1u, 4u, 8u, 16u, 24u, 32u})
+    if (bitmapFormatOf(bpp) == format) return bpp;
+  return 0;
+}
+
+void putBitmapPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
   switch (bpp) {
     case 1: {
       BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
@@ -178,11 +184,35 @@ void ddiPutPixel(BYTE* row, LONG x, ULONG bpp, ULONG value) {
     }
     default:
       for (ULONG i = 0; i < bpp / 8; ++i)
-        row[x * static_cast<LONG>(bpp / 8) + i] = static_cast<BYTE>(value >> (8 * i));
+        row[x * static_cast<LONG>(bpp / 8) + static_cast<LONG>(i)] =
+            static_cast<BYTE>(value >> (8 * i));
   }
 }
 
-}  // namespace
+bool makeBitmap(const host::ImageSpec& image, SURFOBJ& so, std::vector<uint8_t>& bits) {
+  ULONG format = bitmapFormatOf(image.bitsPerPixel);
+  if (format == 0 || image.width <= 0 || image.height <= 0) return false;
+  LONG stride =
+      static_cast<LONG>(((static_cast<ULONG>(image.width) * image.bitsPerPixel + 31) / 32) * 4);
+  bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(image.height), 0);
+  size_t i = 0;
+  for (LONG y = 0; y < image.height && i < image.pixels.size(); ++y)
+    for (LONG x = 0; x < image.width && i < image.pixels.size(); ++x)
+      putBitmapPixel(bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride), x,
+                     image.bitsPerPixel, image.pixels[i++]);
+  so = SURFOBJ{};
+  so.sizlBitmap = SIZEL{image.width, image.height};
+  so.cjBits = static_cast<ULONG>(bits.size());
+  so.pvBits = bits.data();
+  so.pvScan0 = bits.data();
+  so.lDelta = stride;
+  so.iBitmapFormat = format;
+  so.iType = STYPE_BITMAP;
+  so.fjBitmap = BMF_TOPDOWN;
+  return true;
+}
+
+}  // namespace qv::ddi
 
 BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   if (pso == nullptr || prcl == nullptr) {
@@ -190,7 +220,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
     return FALSE;
   }
   if (pso->iType != STYPE_BITMAP) return ddiRecorded("EngEraseSurface");
-  ULONG bpp = ddiBitsPerPixel(pso->iBitmapFormat);
+  ULONG bpp = qv::ddi::bitsOfFormat(pso->iBitmapFormat);
   if (bpp == 0 || pso->pvScan0 == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -200,7 +230,7 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   LONG bottom = std::min(prcl->bottom, pso->sizlBitmap.cy);
   for (LONG y = top; y < bottom; ++y) {
     BYTE* row = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta;
-    for (LONG x = left; x < right; ++x) ddiPutPixel(row, x, bpp, iColor);
+    for (LONG x = left; x < right; ++x) qv::ddi::putBitmapPixel(row, x, bpp, iColor);
   }
   qv::ddi::logCall(host::CallSide::Engine, "EngEraseSurface", TRUE);
   return TRUE;

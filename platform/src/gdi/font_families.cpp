@@ -12,6 +12,7 @@
 namespace {
 
 const HDC kScreenDC = reinterpret_cast<HDC>(static_cast<ULONG_PTR>(0x5C0001));
+const HWND kDesktopWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x5C0010));
 
 struct FamilyTable {
   std::mutex lock;
@@ -76,7 +77,9 @@ std::vector<FontFamily> systemFontFamilies() {
 
 }  // namespace host
 
-HDC GetDC(HWND hWnd) { return hWnd == nullptr ? kScreenDC : nullptr; }
+HWND GetDesktopWindow() { return kDesktopWindow; }
+
+HDC GetDC(HWND hWnd) { return hWnd == nullptr || hWnd == kDesktopWindow ? kScreenDC : nullptr; }
 
 int ReleaseDC(HWND, HDC hDC) { return hDC == kScreenDC ? 1 : 0; }
 

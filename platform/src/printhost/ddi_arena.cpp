@@ -71,28 +71,7 @@ BRUSHOBJ* DdiArena::brush(ULONG solidColor, std::function<BOOL(BRUSHOBJ*)> reali
 
 SURFOBJ* DdiArena::bitmap(const ImageSpec& image) {
   auto& b = m_impl->bitmaps.emplace_back();
-  ULONG format = 0;
-  switch (image.bitsPerPixel) {
-    case 1: format = BMF_1BPP; break;
-    case 4: format = BMF_4BPP; break;
-    case 8: format = BMF_8BPP; break;
-    case 16: format = BMF_16BPP; break;
-    case 24: format = BMF_24BPP; break;
-    case 32: format = BMF_32BPP; break;
-    default: return nullptr;
-  }
-  LONG stride =
-      static_cast<LONG>(((static_cast<ULONG>(image.width) * image.bitsPerPixel + 31) / 32) * 4);
-  b.bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(image.height), 0);
-  b.so.sizlBitmap = SIZEL{image.width, image.height};
-  b.so.cjBits = static_cast<ULONG>(b.bits.size());
-  b.so.pvBits = b.bits.data();
-  b.so.pvScan0 = b.bits.data();
-  b.so.lDelta = stride;
-  b.so.iBitmapFormat = format;
-  b.so.iType = STYPE_BITMAP;
-  b.so.fjBitmap = BMF_TOPDOWN;
-  return &b.so;
+  return qv::ddi::makeBitmap(image, b.so, b.bits) ? &b.so : nullptr;
 }
 
 FONTOBJ* DdiArena::deviceFont(

@@ -133,57 +133,19 @@ using namespace printhost_detail;
 
 namespace {
 
-ULONG hostFormatOf(ULONG bpp) {
-  switch (bpp) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
-  }
-}
-
-void hostPutPixel(BYTE* row, LONG x, ULONG bpp, ULONG v) {
-  if (bpp == 1) {
-    if (v & 1) row[x / 8] = static_cast<BYTE>(row[x / 8] | (0x80 >> (x % 8)));
-    return;
-  }
-  if (bpp == 4) {
-    row[x / 2] = static_cast<BYTE>(row[x / 2] | ((v & 0xF) << ((x % 2) ? 0 : 4)));
-    return;
-  }
-  for (ULONG i = 0; i < bpp / 8; ++i)
-    row[x * static_cast<LONG>(bpp / 8) + static_cast<LONG>(i)] = static_cast<BYTE>(v >> (8 * i));
-}
-
 std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
-  ULONG format = hostFormatOf(spec.bitsPerPixel);
-  if (format == 0 || spec.width <= 0 || spec.height <= 0) return nullptr;
+  // Without pixels of its own an image is a ramp from left to right.
+  ImageSpec filled = spec;
+  if (filled.pixels.empty() && spec.width > 0 && spec.height > 0 && spec.bitsPerPixel <= 32) {
+    ULONG maxValue = spec.bitsPerPixel >= 32 ? 0xFFFFFFFFu : (1u << spec.bitsPerPixel) - 1;
+    for (LONG y = 0; y < spec.height; ++y)
+      for (LONG x = 0; x < spec.width; ++x)
+        filled.pixels.push_back(
+            static_cast<ULONG>((static_cast<uint64_t>(x) * maxValue) /
+                               static_cast<uint64_t>(std::max<LONG>(spec.width - 1, 1))));
+  }
   auto img = std::make_unique<HostImage>();
-  LONG stride =
-      static_cast<LONG>(((static_cast<ULONG>(spec.width) * spec.bitsPerPixel + 31) / 32) * 4);
-  img->bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(spec.height), 0);
-  ULONG maxValue = spec.bitsPerPixel >= 32 ? 0xFFFFFFFFu : (1u << spec.bitsPerPixel) - 1;
-  for (LONG y = 0; y < spec.height; ++y)
-    for (LONG x = 0; x < spec.width; ++x) {
-      size_t i = static_cast<size_t>(y) * static_cast<size_t>(spec.width) + static_cast<size_t>(x);
-      ULONG v = i < spec.pixels.size()
-                    ? spec.pixels[i]
-                    : static_cast<ULONG>((static_cast<uint64_t>(x) * maxValue) /
-                                         static_cast<uint64_t>(std::max<LONG>(spec.width - 1, 1)));
-      hostPutPixel(img->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(stride), x,
-                   spec.bitsPerPixel, v);
-    }
-  img->so.sizlBitmap = SIZEL{spec.width, spec.height};
-  img->so.cjBits = static_cast<ULONG>(img->bits.size());
-  img->so.pvBits = img->bits.data();
-  img->so.pvScan0 = img->bits.data();
-  img->so.lDelta = stride;
-  img->so.iBitmapFormat = format;
-  img->so.iType = STYPE_BITMAP;
-  img->so.fjBitmap = BMF_TOPDOWN;
+  if (!qv::ddi::makeBitmap(filled, img->so, img->bits)) return nullptr;
   if (spec.bitsPerPixel <= 8) {
     // Palette images: a grey ramp in 0x00BBGGRR.
     ULONG n = 1u << spec.bitsPerPixel;
@@ -475,7 +437,8 @@ bool PrintHost::open() {
   hr = s.pluginCall("CreateInstance", factory->CreateInstance(nullptr, IID_IPrintOemUni3,
                                                               reinterpret_cast<void**>(&s.plugin)));
   factory->Release();
-  if (FAILED(hr) || s.plugin == nullptr) return s.fail("CreateInstance failed: " + phHresultText(hr));
+  if (FAILED(hr) || s.plugin == nullptr)
+    return s.fail("CreateInstance failed: " + phHresultText(hr));
 
   DWORD value = 0, needed = 0;
   s.pluginCall("GetInfo:SIGNATURE",

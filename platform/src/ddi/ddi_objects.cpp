@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace qv::ddi {
 
@@ -49,6 +51,24 @@ void PathObj::finish() {
   }
   if (integers) po.fl |= PO_ALL_INTEGERS;
   next = 0;
+}
+
+bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
+                      double emPixels) {
+  std::ifstream in(file, std::ios::binary);
+  font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font.face = openTrueType(font.file);
+  if (!font.face) return false;
+  font.ifiStorage = trueTypeMetrics(*font.face, family);
+  font.ifi = reinterpret_cast<IFIMETRICS*>(font.ifiStorage.data());
+  font.fo.flFontType = FO_TYPE_TRUETYPE;
+  font.fo.iFile = 1;
+  font.emPixels = emPixels;
+  double units = font.ifi->fwdUnitsPerEm > 0 ? font.ifi->fwdUnitsPerEm : 2048;
+  auto scale = static_cast<FLOATL>(emPixels / units);
+  font.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
+  font.fo.cxMax = static_cast<ULONG>(std::lround(font.ifi->fwdMaxCharInc * scale));
+  return true;
 }
 
 }  // namespace qv::ddi

@@ -8,6 +8,7 @@
 #include "win/winddi.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,11 @@ struct StrObj {
   std::vector<std::vector<uint8_t>> bits;
 };
 inline StrObj* strOf(STROBJ* p) { return reinterpret_cast<StrObj*>(p); }
+
+/// Sets \p font up as the TrueType font of \p file at \p emPixels: its bytes, face,
+/// metrics named \p family and the notional-to-device scale. false when it cannot be read.
+bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
+                      double emPixels);
 
 // TrueType through FreeType (64-bit builds); without it every call fails.
 /// Opens the face of \p file; null when it cannot be read.

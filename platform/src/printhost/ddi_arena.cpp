@@ -87,22 +87,10 @@ FONTOBJ* DdiArena::deviceFont(
 }
 
 FONTOBJ* DdiArena::trueTypeFont(const FontFamily& family, double emPixels) {
-  std::ifstream in(family.file, std::ios::binary);
-  std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto face = qv::ddi::openTrueType(file);
-  if (!face) return nullptr;
   auto& f = m_impl->fonts.emplace_back();
-  f.file = std::move(file);
-  f.face = std::move(face);
-  f.ifiStorage = qv::ddi::trueTypeMetrics(*f.face, family.name);
-  f.ifi = reinterpret_cast<IFIMETRICS*>(f.ifiStorage.data());
-  f.fo.flFontType = FO_TYPE_TRUETYPE;
-  f.fo.iFile = 1;
-  f.emPixels = emPixels;
-  auto scale =
-      static_cast<FLOATL>(emPixels / (f.ifi->fwdUnitsPerEm > 0 ? f.ifi->fwdUnitsPerEm : 2048));
-  f.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
-  return &f.fo;
+  if (qv::ddi::openTrueTypeFont(f, family.file, family.name, emPixels)) return &f.fo;
+  m_impl->fonts.pop_back();
+  return nullptr;
 }
 
 HGLYPH DdiArena::trueTypeGlyph(FONTOBJ* font, char16_t c) {

@@ -229,6 +229,8 @@ struct PrintHost::State {
   void queryHooks();
   BRUSHOBJ* brush(const std::string& id);
   CLIPOBJ* clipObj() { return &clip.co; }
+  bool textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin, std::u16string_view text,
+               const std::vector<HGLYPH>& glyphs, const std::vector<FIX>& advances);
 };
 
 namespace {
@@ -759,6 +761,20 @@ void hostLayout(qv::ddi::StrObj& str, POINTL origin, const std::vector<HGLYPH>& 
 
 }  // namespace
 
+bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin,
+                               std::u16string_view text, const std::vector<HGLYPH>& glyphs,
+                               const std::vector<FIX>& advances) {
+  qv::ddi::StrObj str;
+  str.text = std::u16string(text);
+  str.font = &font;
+  hostLayout(str, origin, glyphs, advances);
+  POINTL org{0, 0};
+  if (auto fn = hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
+    return logged("DrvTextOut", fn(&surface, &str.so, &font.fo, clipObj(), nullptr, nullptr, bo,
+                                   nullptr, &org, kMixCopyPen));
+  return engineDraw("EngTextOut");
+}
+
 bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush, POINTL origin,
                            std::u16string_view text) {
   State& s = *m_s;
@@ -812,15 +828,7 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
                                                  w.data(), static_cast<ULONG>(glyphs.size()))))
       for (size_t i = 0; i < w.size(); ++i) advances[i] = w[i];
   }
-  qv::ddi::StrObj str;
-  str.text = std::u16string(text);
-  str.font = &font;
-  hostLayout(str, origin, glyphs, advances);
-  POINTL org{0, 0};
-  if (auto fn = s.hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
-    return s.logged("DrvTextOut", fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr,
-                                     bo, nullptr, &org, kMixCopyPen));
-  return s.engineDraw("EngTextOut");
+  return s.textOut(font, bo, origin, text, glyphs, advances);
 }
 
 bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
@@ -831,38 +839,19 @@ bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const 
   const FontFamily* fam = fontFamily(family);
   if (fam == nullptr) return s.fail("no font family " + toUtf8(family));
   qv::ddi::FontObj font;
-  std::ifstream in(fam->file, std::ios::binary);
-  font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  font.face = qv::ddi::openTrueType(font.file);
-  if (!font.face) return s.fail("cannot read the TrueType font of " + toUtf8(family));
-  font.ifiStorage = qv::ddi::trueTypeMetrics(*font.face, fam->name);
-  font.ifi = reinterpret_cast<IFIMETRICS*>(font.ifiStorage.data());
+  if (!qv::ddi::openTrueTypeFont(font, fam->file, fam->name, emPixels))
+    return s.fail("cannot read the TrueType font of " + toUtf8(family));
   font.fo.iUniq = ++s.fontUniq;
-  font.fo.iFile = 1;
   font.fo.iTTUniq = font.fo.iUniq;
-  font.fo.flFontType = FO_TYPE_TRUETYPE;
   font.fo.sizLogResPpi = SIZE{static_cast<LONG>(s.pdev->gdi.ulLogPixelsX),
                               static_cast<LONG>(s.pdev->gdi.ulLogPixelsY)};
-  font.emPixels = emPixels;
-  double units = font.ifi->fwdUnitsPerEm > 0 ? font.ifi->fwdUnitsPerEm : 2048;
-  auto scale = static_cast<FLOATL>(emPixels / units);
-  font.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
-  font.fo.cxMax = static_cast<ULONG>(std::lround(font.ifi->fwdMaxCharInc * scale));
   std::vector<HGLYPH> glyphs;
   std::vector<FIX> advances;
   for (char16_t c : text) {
     glyphs.push_back(qv::ddi::trueTypeGlyph(*font.face, c));
     advances.push_back(qv::ddi::trueTypeAdvance(*font.face, glyphs.back(), emPixels));
   }
-  qv::ddi::StrObj str;
-  str.text = std::u16string(text);
-  str.font = &font;
-  hostLayout(str, origin, glyphs, advances);
-  POINTL org{0, 0};
-  if (auto fn = s.hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
-    return s.logged("DrvTextOut", fn(&s.surface, &str.so, &font.fo, s.clipObj(), nullptr, nullptr,
-                                     bo, nullptr, &org, kMixCopyPen));
-  return s.engineDraw("EngTextOut");
+  return s.textOut(font, bo, origin, text, glyphs, advances);
 }
 
 bool PrintHost::bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,

@@ -86,4 +86,10 @@ struct Job {
 /// Every job of the process in the order started (\p printer empty: of all printers).
 std::vector<Job> jobs(std::u16string_view printer = {});
 
+/// Makes WritePrinter write at most \p maxBytes a call: a short write answers TRUE with
+/// fewer bytes written. nullopt: no limit. resetAll() ends it.
+void setWritePrinterLimit(std::optional<DWORD> maxBytes);
+/// While set, every WritePrinter fails (FALSE, ERROR_WRITE_FAULT, nothing written).
+void setWritePrinterFails(bool fails);
+
 }  // namespace host

@@ -99,6 +99,7 @@ std::u16string addSamplePrinter(CoreDriver core) {
   // The device-data pair of the rendering plug-in, named after the model.
   s.dependentFiles.push_back(u"tq7140.ddd");
   s.dependentFiles.push_back(u"tq7140.cdd");
+  if (!ps) s.dependentFiles.push_back(u"tq7140.ini");  // names the rendering plug-in
   s.devmode = defaultDevmode(s.name, core);
   addPrinter(s);
   // The driver's own printer form (string 20110 of the resource library).

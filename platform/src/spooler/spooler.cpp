@@ -664,17 +664,49 @@ BOOL StartPagePrinter(HANDLE hPrinter) {
   return TRUE;
 }
 
+namespace {
+
+struct WriteFault {
+  std::optional<DWORD> limit;
+  bool fails = false;
+};
+
+WriteFault& writeFault() {
+  static WriteFault f;
+  return f;
+}
+
+const bool kWriteFaultResetRegistered = host::registerReset([] { writeFault() = WriteFault{}; });
+
+}  // namespace
+
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   if (pcWritten != nullptr) *pcWritten = 0;
   host::Job* j = currentJob(hPrinter);
   if (j == nullptr) return FALSE;
   if (cbBuf != 0 && pBuf == nullptr) return fail(ERROR_INVALID_PARAMETER);
+  if (writeFault().fails) return fail(ERROR_WRITE_FAULT);
+  DWORD n = writeFault().limit ? std::min(cbBuf, *writeFault().limit) : cbBuf;
   const auto* b = static_cast<const BYTE*>(pBuf);
-  j->bytes.insert(j->bytes.end(), b, b + cbBuf);
-  if (pcWritten != nullptr) *pcWritten = cbBuf;
+  j->bytes.insert(j->bytes.end(), b, b + n);
+  if (pcWritten != nullptr) *pcWritten = n;
   return TRUE;
 }
+
+namespace host {
+
+void setWritePrinterLimit(std::optional<DWORD> maxBytes) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  writeFault().limit = maxBytes;
+}
+
+void setWritePrinterFails(bool fails) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  writeFault().fails = fails;
+}
+
+}  // namespace host
 
 BOOL EndPagePrinter(HANDLE hPrinter) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);

@@ -1,0 +1,126 @@
+// platform/src/ddi/ddi_objects.h - the engine's objects behind the driver-interface records
+// Each engine object starts with the documented record a driver sees, so the services
+// of win/winddi.h find their object from the record's address. The print host makes
+// them; the services read them.
+#pragma once
+
+#include "host/printhost.h"
+#include "win/winddi.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv::ddi {
+
+/// Appends a call to the process's print call log.
+void logCall(host::CallSide side, std::string name, int64_t answer);
+/// The answer set for a recorded engine service (TRUE unless set).
+bool engineAnswer(std::string_view service);
+
+/// BMF_* of a pixel depth (1, 4, 8, 16, 24, 32), 0 for another; and back.
+ULONG bitmapFormatOf(ULONG bitsPerPixel);
+ULONG bitsOfFormat(ULONG format);
+/// Writes one pixel of a row (1 and 4 bits high bits first, others little-endian).
+void putBitmapPixel(BYTE* row, LONG x, ULONG bitsPerPixel, ULONG value);
+/// A top-down bitmap surface of the image over \p bits: zero, then the image's pixels
+/// when it gives them. false for an unknown depth or an empty size.
+bool makeBitmap(const host::ImageSpec& image, SURFOBJ& so, std::vector<uint8_t>& bits);
+
+struct PathObj {
+  PATHOBJ po{};
+  struct Piece {
+    FLONG flags = 0;
+    std::vector<POINTFIX> points;
+  };
+  std::vector<Piece> pieces;
+  size_t next = 0;
+  bool engineOwned = false;  ///< made by CLIPOBJ_ppoGetPath: EngDeletePath frees it
+
+  /// Adds a figure in device pixels (28.4 inside).
+  void addFigure(const std::vector<POINTL>& points, bool beziers, bool closed);
+  void finish();  ///< sets fl and cCurves from the pieces
+};
+inline PathObj* pathOf(PATHOBJ* p) { return reinterpret_cast<PathObj*>(p); }
+
+struct ClipObj {
+  CLIPOBJ co{};
+  std::vector<RECTL> rects;
+};
+inline ClipObj* clipOf(CLIPOBJ* p) { return reinterpret_cast<ClipObj*>(p); }
+
+struct BrushObj {
+  BRUSHOBJ bo{};
+  std::unique_ptr<uint8_t[]> storage;
+  bool realizeTried = false;
+  /// Calls the driver's DrvRealizeBrush for this brush; empty: nothing realises it.
+  std::function<BOOL(BRUSHOBJ*)> realize;
+};
+inline BrushObj* brushOf(BRUSHOBJ* p) { return reinterpret_cast<BrushObj*>(p); }
+
+struct XformObj {
+  XFORMOBJ xo{};
+  XFORML m{1, 0, 0, 1, 0, 0};
+};
+inline XformObj* xformOf(XFORMOBJ* p) { return reinterpret_cast<XformObj*>(p); }
+
+struct XlateObj {
+  XLATEOBJ xo{};
+  std::vector<ULONG> table;
+};
+
+struct TrueTypeFace;  // truetype.cpp
+
+struct FontObj {
+  FONTOBJ fo{};
+  XformObj xform;
+  IFIMETRICS* ifi = nullptr;  ///< device font: the driver's; TrueType: ifiStorage
+  std::vector<uint8_t> ifiStorage;
+  std::vector<uint8_t> file;  ///< TrueType file bytes
+  std::shared_ptr<TrueTypeFace> face;
+  double emPixels = 0;
+  GLYPHDATA glyph{};
+  GLYPHDEF glyphDef{};
+  std::vector<uint8_t> glyphBits;
+  std::unique_ptr<PathObj> glyphPath;
+  /// Device fonts: the driver's DrvQueryFontData.
+  std::function<LONG(FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG)> queryFontData;
+};
+inline FontObj* fontOf(FONTOBJ* p) { return reinterpret_cast<FontObj*>(p); }
+
+struct StrObj {
+  STROBJ so{};
+  std::vector<GLYPHPOS> positions;
+  std::u16string text;
+  size_t next = 0;
+  FontObj* font = nullptr;
+  std::vector<GLYPHDEF> defs;  ///< TrueType glyphs: bitmaps filled at enumeration
+  std::vector<std::vector<uint8_t>> bits;
+};
+inline StrObj* strOf(STROBJ* p) { return reinterpret_cast<StrObj*>(p); }
+
+/// Sets \p font up as the TrueType font of \p file at \p emPixels: its bytes, face,
+/// metrics named \p family and the notional-to-device scale. false when it cannot be read.
+bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
+                      double emPixels);
+
+// TrueType through FreeType (64-bit builds); without it every call fails.
+/// Opens the face of \p file; null when it cannot be read.
+std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>& file);
+/// IFIMETRICS with the family and face names behind it.
+std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& face, std::u16string_view family);
+/// The glyph index of a character (0 for none) and its advance in 28.4 pixels at \p em.
+HGLYPH trueTypeGlyph(TrueTypeFace& face, char16_t c);
+FIX trueTypeAdvance(TrueTypeFace& face, HGLYPH glyph, double emPixels);
+/// The glyph's 1-bit bitmap as GLYPHBITS bytes, its advance and ink box; false when the
+/// glyph cannot be rendered.
+bool trueTypeBitmap(TrueTypeFace& face, HGLYPH glyph, double emPixels, std::vector<uint8_t>& bits,
+                    GLYPHDATA& data);
+/// The glyph's outline as path figures in device pixels (28.4) relative to its origin.
+bool trueTypeOutline(TrueTypeFace& face, HGLYPH glyph, double emPixels, PathObj& path,
+                     GLYPHDATA& data);
+
+}  // namespace qv::ddi

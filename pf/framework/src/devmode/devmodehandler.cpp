@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <sstream>
 
 namespace Qvpf {
 namespace dmhandler {
@@ -34,15 +33,6 @@ constexpr size_t kPartSizeOffset = 0, kPartVersionOffset = 8, kPartModelIdOffset
 constexpr size_t kMinStoredDefault = kQvpfHeaderSize + 1;
 /// The smallest part whose signature can be compared: the OEM extra header.
 constexpr DWORD kMinInputPart = sizeof(OEM_DMEXTRAHEADER);
-
-std::vector<std::string> SplitWords(const std::vector<std::string>& values) {
-  std::vector<std::string> words;
-  for (const std::string& v : values) {
-    std::istringstream in(v);
-    for (std::string w; in >> w;) words.push_back(w);
-  }
-  return words;
-}
 
 }  // namespace dmhandler
 
@@ -127,6 +117,8 @@ HRESULT CDevmodeHandler::BuildDefaultDevmode(OEMDMPARAM* param, IDeviceModelMgr*
 bool CDevmodeHandler::ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size,
                                                IDeviceModelMgr* manager) {
   if (manager == nullptr) return false;
+  CDeviceDescription_PlugIn* description = manager->GetDeviceDescription();
+  if (description == nullptr) description = EnsureDescription();
   const char* const* names = nullptr;
   DWORD count = 0;
   if (FAILED(manager->GetFeatureArray(&names, &count)) || (names == nullptr && count != 0))
@@ -134,9 +126,10 @@ bool CDevmodeHandler::ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size,
   for (DWORD i = 0; i < count; ++i) {
     const char* feature = names[i];
     if (feature == nullptr) continue;
-    std::vector<std::string> dataType;
+    std::vector<std::string> dataType, words;
     manager->GetFeatureKeywordValue(feature, "*DataType:", dataType);
-    const std::vector<std::string> words = dmhandler::SplitWords(dataType);
+    if (!dataType.empty() && description != nullptr)
+      description->SplitList(dataType.front().c_str(), &words);
     if (words.size() > 1 && words[0].rfind("BYTE", 0) == 0) continue;
     DWORD type = 0, valueSize = 0;
     const BYTE* value = nullptr;

@@ -5,7 +5,6 @@
 
 #include "devmode/sample_handler.h"
 #include "host/spooler.h"
-#include "qvpf/devicemodel_plugin.h"
 #include "qvpf/log.h"
 #include "qvpf/qvfile.h"
 
@@ -101,14 +100,13 @@ class HandlerTest : public pftest::SampleHandlerTest {};
 
 TEST_F(HandlerTest, BuiltDefaultCarriesTheDescriptionDefaults) {
   const Bytes part = BuildDefault();
-  // "QuietMode" (BOOL, default On) at data offset 0, "PaperSize" (option index) at 1:
-  // the description's "A4" is option 0; "Duplex" "None" option 0 at 3.
-  CDeviceModel_PlugIn model(m_holder->Get(m_printer), const_cast<BYTE*>(part.data()), m_printer);
-  const char* option = nullptr;
-  ASSERT_EQ(model.GetOption("PaperSize", &option), S_OK);
-  EXPECT_STREQ(option, "A4");
-  ASSERT_EQ(model.GetOption("Duplex", &option), S_OK);
-  EXPECT_STREQ(option, "None");
+  ASSERT_EQ(part.size(), kUnidrvPartSize);
+  const BYTE* data = part.data() + 32;  // feature data, at the layout's offsets
+  EXPECT_EQ(Bytes(data + 22, data + 24), (Bytes{0x64, 0x00}));              // AppZoomValue 100
+  EXPECT_EQ(Bytes(data + 24, data + 28), (Bytes{0xEC, 0xFF, 0xFF, 0xFF}));  // ShiftOffset -20
+  EXPECT_EQ(Bytes(data + 52, data + 54), (Bytes{0x01, 0x00}));              // CopyCount 1
+  // "BYTE(4)" is two words starting with "BYTE": TrayMap keeps no default "01020304".
+  EXPECT_EQ(Bytes(data + 48, data + 52), (Bytes{0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(HandlerTest, BuildRefusesMissingInputsAndSmallBuffers) {

@@ -6,6 +6,7 @@
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
+#include "qvpf/dme.h"
 #include "qvpf/devmodehandler.h"
 #include "qvpf/forms.h"
 #include "qvpf/privatedevmode.h"
@@ -13,6 +14,7 @@
 #include "vnf/sample_desc.h"
 #include "win/error.h"
 #include "win/file.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 #include "win/system.h"
 

@@ -102,8 +102,8 @@ class CDevmodeHandler {
   /// and \p size.
   static bool IsUsableDefault(const BYTE* data, size_t size);
   /// How many bytes of the part at \p part may be read: its size field when that is at
-  /// least 12 and fits the driver-extra area of \p publicDevmode (when \p part lies in
-  /// it), else 0. At most kDefaultDevmodeCapacity.
+  /// least 12, at most kDefaultDevmodeCapacity and, for a part inside the driver-extra
+  /// area of \p publicDevmode, within that area; else 0. Nothing is read beyond the area.
   static size_t InputPartSize(const DEVMODEW* publicDevmode, const BYTE* part);
 
   int32_t GetOwnerKind() const { return m_ownerKind; }

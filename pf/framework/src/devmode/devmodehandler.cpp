@@ -173,14 +173,17 @@ bool CDevmodeHandler::IsUsableDefault(const BYTE* data, size_t size) {
 
 size_t CDevmodeHandler::InputPartSize(const DEVMODEW* publicDevmode, const BYTE* part) {
   if (part == nullptr) return 0;
-  const DWORD size = dmhandler::ReadPartDword(part + dmhandler::kPartSizeOffset);
-  if (size < dmhandler::kMinInputPart || size > kDefaultDevmodeCapacity) return 0;
+  size_t available = kDefaultDevmodeCapacity;
   if (publicDevmode != nullptr) {
+    // A part inside the DEVMODE's driver-extra area ends with it at the latest.
     const auto begin = reinterpret_cast<uintptr_t>(DevmodeDriverExtra(publicDevmode));
     const uintptr_t end = begin + publicDevmode->dmDriverExtra;
     const auto at = reinterpret_cast<uintptr_t>(part);
-    if (at >= begin && at < end && size > end - at) return 0;
+    if (at >= begin && at <= end) available = std::min<size_t>(available, end - at);
   }
+  if (available < dmhandler::kMinInputPart) return 0;
+  const DWORD size = dmhandler::ReadPartDword(part + dmhandler::kPartSizeOffset);
+  if (size < dmhandler::kMinInputPart || size > available) return 0;
   return size;
 }
 

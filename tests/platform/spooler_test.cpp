@@ -59,9 +59,10 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
   std::vector<std::u16string> deps;
   for (const WCHAR* p = di->pDependentFiles; *p != 0; p += deps.back().size() + 1)
     deps.emplace_back(p);
-  ASSERT_EQ(deps.size(), 10u);
+  ASSERT_EQ(deps.size(), 11u);
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
+  EXPECT_EQ(deps[7], folder + u"tq7140.vnfm");
   EXPECT_TRUE(std::filesystem::exists(host::hostPath(deps[0])));  // real files
   auto one = twoPass([&](LPBYTE b, DWORD cb, LPDWORD n) {
     return GetPrinterDriverW(h, nullptr, 1, b, cb, n);

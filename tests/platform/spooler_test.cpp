@@ -63,6 +63,7 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
   EXPECT_EQ(deps[10], folder + u"tq7140.ini");  // the plug-in INI
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
+  EXPECT_EQ(deps[7], folder + u"tq7140.vnfm");
   EXPECT_TRUE(std::filesystem::exists(host::hostPath(deps[0])));  // real files
   auto one = twoPass([&](LPBYTE b, DWORD cb, LPDWORD n) {
     return GetPrinterDriverW(h, nullptr, 1, b, cb, n);

@@ -94,7 +94,7 @@ std::u16string addSamplePrinter(CoreDriver core) {
   s.dataFile = ps ? u"tq7140.ppd" : u"tq7140.gpd";
   s.helpFile = ps ? u"pscript.hlp" : u"unidrv.hlp";
   s.dependentFiles = {u"tq7140.vnf", u"tq7140_finish.vnfi", u"tq7140.cfg", u"tq7140res.dll",
-                      u"tq7140_logo.bmp", u"tq7140.ico", u"pdui.dll"};
+                      u"tq7140_logo.bmp", u"tq7140.ico", u"pdui.dll", u"tq7140.vnfm"};
   if (!ps) s.dependentFiles.push_back(u"pdrender.dll");
   // The device-data pair of the rendering plug-in, named after the model.
   s.dependentFiles.push_back(u"tq7140.ddd");

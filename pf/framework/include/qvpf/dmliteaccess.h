@@ -75,6 +75,13 @@ class CDMLiteAccess {
   virtual HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
                                          std::vector<std::string>* values);
 
+  /// Points the access at other DEVMODEs and another core helper; the feature lists stay.
+  void Repoint(DEVMODEW* devmode, BYTE* privateBlock, IPrintCoreHelper* coreHelper) {
+    m_devmode = devmode;
+    m_privateBlock = privateBlock;
+    m_coreHelper = coreHelper;
+  }
+
  protected:
   /// The entry of \p feature in \p list; null when absent.
   static const FeatureEntry* FindEntry(const std::vector<FeatureEntry>& list,

@@ -7,6 +7,8 @@
 #include "win/file.h"
 #include "win/types.h"
 
+#include <string>
+
 namespace Qvpf {
 
 class CQvFile {
@@ -48,6 +50,12 @@ bool FindFileData(LPCWSTR path, WIN32_FIND_DATAW* data);
 
 /// The low 32 bits of the size FindFileData gives; 0 when \p path matches nothing.
 DWORD GetFileSizeByFind(LPCWSTR path);
+
+/// Writes \p size bytes to a new temporary file beside \p path and moves it over \p path,
+/// so the file is replaced whole or not at all; a file that existed keeps its last-write
+/// time. \p prefix names the temporary file. \returns true when the file was replaced.
+bool ReplaceFileWhole(const std::u16string& path, const void* data, DWORD size,
+                      const char16_t* prefix);
 
 /// False for a null or empty path and for one that begins with "\\.\pipe\" (any ASCII
 /// case); true otherwise.

@@ -77,6 +77,32 @@ DWORD GetFileSizeByFind(LPCWSTR path) {
   return FindFileData(path, &data) ? data.nFileSizeLow : 0;
 }
 
+bool ReplaceFileWhole(const std::u16string& path, const void* data, DWORD size,
+                      const char16_t* prefix) {
+  WIN32_FIND_DATAW earlier{};
+  const bool existed = FindFileData(path.c_str(), &earlier);
+  const size_t slash = path.rfind(u'\\');
+  if (slash == std::u16string::npos || slash == 0) return false;
+  const std::u16string folder = path.substr(0, slash);
+  WCHAR temp[MAX_PATH] = {};
+  if (GetTempFileNameW(folder.c_str(), prefix, 0, temp) == 0) return false;
+  CQvFile file;
+  bool ok = file.Open(temp, CQvFile::kModeWrite) &&
+            file.Write(data, static_cast<int>(size)) == static_cast<int>(size);
+  file.Close();
+  if (ok && existed) {
+    HANDLE h = CreateFileW(temp, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      SetFileTime(h, nullptr, nullptr, &earlier.ftLastWriteTime);
+      CloseHandle(h);
+    }
+  }
+  ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) DeleteFileW(temp);
+  return ok;
+}
+
 bool IsNonPipePath(LPCWSTR path) {
   if (path == nullptr || path[0] == u'\0') return false;
   static constexpr char16_t kPipePrefix[] = u"\\\\.\\pipe\\";

@@ -31,33 +31,12 @@ std::u16string NameOf(const std::u16string& path) {
   return slash == std::u16string::npos ? std::u16string() : path.substr(slash + 1);
 }
 
-// Keeps the last-write time a replaced cache file had.
-void SetLastWriteTime(const std::u16string& path, const FILETIME& time) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  SetFileTime(h, nullptr, nullptr, &time);
-  CloseHandle(h);
-}
-
 // Writes \p block to a new temporary file beside \p path and renames it over \p path.
 bool WriteCacheFile(const VnfBlock& block, const std::u16string& path) {
-  WIN32_FIND_DATAW earlier{};
-  const bool existed = FindFileData(path.c_str(), &earlier);
-  const std::u16string folder = CVnfTree::GetFolderOf(path);
-  WCHAR temp[MAX_PATH] = {};
-  if (folder.empty() || GetTempFileNameW(folder.c_str(), u"vnf", 0, temp) == 0) return false;
-
   const auto& bytes = block.Bytes();
   const uint32_t total = block.Header().totalSize;
-  CQvFile file;
-  bool ok = total == bytes.size() && file.Open(temp, CQvFile::kModeWrite) &&
-            file.Write(bytes.data(), static_cast<int>(total)) == static_cast<int>(total);
-  file.Close();
-  if (ok && existed) SetLastWriteTime(temp, earlier.ftLastWriteTime);
-  ok = ok && MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileW(temp);
-  return ok;
+  if (total != bytes.size() || CVnfTree::GetFolderOf(path).empty()) return false;
+  return ReplaceFileWhole(path, bytes.data(), total, u"vnf");
 }
 
 // Rights that let someone change the file or what it says.

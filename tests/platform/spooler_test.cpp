@@ -59,9 +59,10 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
   std::vector<std::u16string> deps;
   for (const WCHAR* p = di->pDependentFiles; *p != 0; p += deps.back().size() + 1)
     deps.emplace_back(p);
-  ASSERT_EQ(deps.size(), 11u);
+  ASSERT_EQ(deps.size(), 12u);
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
-  EXPECT_EQ(deps[10], folder + u"tq7140.ini");  // the plug-in INI
+  EXPECT_EQ(deps[8], folder + u"tq7140.ddd");  // device data
+  EXPECT_EQ(deps[11], folder + u"tq7140.ini");  // the plug-in INI
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
   EXPECT_EQ(deps[7], folder + u"tq7140.vnfm");
   EXPECT_TRUE(std::filesystem::exists(host::hostPath(deps[0])));  // real files

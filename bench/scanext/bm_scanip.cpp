@@ -68,6 +68,7 @@ HRESULT deskewOnce(std::vector<uint8_t>& src, std::vector<uint8_t>& dst) {
 void BM_ImageProcessingA4ColourTo1Bit(benchmark::State& state) {
   auto src = page(24);
   std::vector<uint8_t> dst(dibStride(kH, 1) * kW);
+  if (processOnce(src, dst) != 1) return state.SkipWithError("ImageProcessing failed");
   for (auto _ : state) benchmark::DoNotOptimize(processOnce(src, dst));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
@@ -76,6 +77,7 @@ BENCHMARK(BM_ImageProcessingA4ColourTo1Bit)->Unit(benchmark::kMillisecond);
 void BM_ImageZoomedA4Gray300To200(benchmark::State& state) {
   auto src = page(8);
   std::vector<uint8_t> dst(dibStride(kZoomW, 8) * kZoomH);
+  if (zoomOnce(src, dst) != dst.size()) return state.SkipWithError("ImageZoomed failed");
   for (auto _ : state) benchmark::DoNotOptimize(zoomOnce(src, dst));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }
@@ -84,6 +86,7 @@ BENCHMARK(BM_ImageZoomedA4Gray300To200)->Unit(benchmark::kMillisecond);
 void BM_ClipDeskewImageA4Gray5Degrees(benchmark::State& state) {
   auto src = page(8);
   std::vector<uint8_t> dst(dibStride(4000, 8) * 4000);
+  if (deskewOnce(src, dst) != S_OK) return state.SkipWithError("ClipDeskewImage failed");
   for (auto _ : state) benchmark::DoNotOptimize(deskewOnce(src, dst));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(src.size()));
 }

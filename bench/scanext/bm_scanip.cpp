@@ -129,11 +129,11 @@ bench::Run peerRun(Job job, const std::string& dir, bool tiny) {
                     bench::vips({"rotate", t1 + ".v", t2 + ".v", "5", "--interpolate", "nearest"}),
                     bench::vips({"crop", t2 + ".v", out + ".v", "0", "0", "1", "1"})});
       }
-      return sum({bench::vips({"crop", in + "_gray.v", t1 + ".v", std::to_string(kLeft),
-                               std::to_string(kTop), std::to_string(kRegionW),
-                               std::to_string(kRegionH)}),
-                  bench::vips({"rotate", t1 + ".v", t2 + ".v", "5", "--interpolate", "nearest"}),
-                  bench::vips({"crop", t2 + ".v", out + ".v", "243", "174", "2000", "2800"})});
+      return sum(
+          {bench::vips({"crop", in + "_gray.v", t1 + ".v", std::to_string(kLeft),
+                        std::to_string(kTop), std::to_string(kRegionW), std::to_string(kRegionH)}),
+           bench::vips({"rotate", t1 + ".v", t2 + ".v", "5", "--interpolate", "nearest"}),
+           bench::vips({"crop", t2 + ".v", out + ".v", "243", "174", "2000", "2800"})});
   }
   return {};
 }
@@ -194,12 +194,20 @@ void BM_Peer(benchmark::State& state, Job job) {
 }
 
 BENCHMARK_CAPTURE(BM_Peer, ProcessNetpbm, Job::kProcessNetpbm)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Peer, ProcessVips, Job::kProcessVips)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Peer, ZoomVips, Job::kZoomVips)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Peer, DeskewVips, Job::kDeskewVips)
-    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

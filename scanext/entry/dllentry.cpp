@@ -18,9 +18,8 @@ QV_DLLEXPORT uint32_t ImageZoomed(ImageProcessingParam* param) {
 
 QV_DLLEXPORT HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t bits,
                                      int32_t channels, void* dst, int32_t left, int32_t top,
-                                     int32_t region_width, int32_t region_height,
-                                     int32_t deskew_x, int32_t deskew_y, int32_t* out_width,
-                                     int32_t* out_height) {
+                                     int32_t region_width, int32_t region_height, int32_t deskew_x,
+                                     int32_t deskew_y, int32_t* out_width, int32_t* out_height) {
   return scanip::ClipDeskewImage(src, width, height, bits, channels, dst, left, top, region_width,
                                  region_height, deskew_x, deskew_y, out_width, out_height);
 }

@@ -29,7 +29,8 @@ void complementBits(Picture& p) {
   const uint64_t row = p.rowBytes();
   const unsigned tail = static_cast<unsigned>(p.width % 8);
   for (uint64_t i = 0; i < p.rows.size(); ++i) {
-    uint8_t mask = (i % row == row - 1 && tail != 0) ? static_cast<uint8_t>(0xFF << (8 - tail)) : 0xFF;
+    uint8_t mask =
+        (i % row == row - 1 && tail != 0) ? static_cast<uint8_t>(0xFF << (8 - tail)) : 0xFF;
     p.rows[i] = static_cast<uint8_t>(~p.rows[i] & mask);
   }
 }
@@ -84,7 +85,8 @@ bool writePnm(const std::string& path, Picture p, std::string& why) {
   std::ofstream out(path, std::ios::binary);
   out << magic << "\n" << p.width << " " << p.height << "\n";
   if (p.bits != 1) out << ((1u << p.bits) - 1) << "\n";
-  out.write(reinterpret_cast<const char*>(p.rows.data()), static_cast<std::streamsize>(p.rows.size()));
+  out.write(reinterpret_cast<const char*>(p.rows.data()),
+            static_cast<std::streamsize>(p.rows.size()));
   if (!out) return why = "cannot write", false;
   return true;
 }

@@ -108,20 +108,34 @@ bool parse(int argc, char** argv, Options& o) {
     if (a == "--library" && next != nullptr) {
       o.library = next;
       ++i;
-    } else if (a == "--depth") ok = number(o.depth);
-    else if (a == "--brightness") ok = number(o.brightness);
-    else if (a == "--contrast") ok = number(o.contrast);
-    else if (a == "--threshold") ok = number(o.threshold);
-    else if (a == "--rotate") ok = number(o.rotate);
-    else if (a == "--dpi") ok = number(o.dpi);
-    else if (a == "--dither") o.dither = true;
-    else if (a == "--mirror") o.mirror = true;
-    else if (a == "--erase") ok = list(o.erase, 5, ',');
-    else if (a == "--size") ok = list(o.size, 2, 'x');
-    else if (a == "--region") ok = o.has_region = list(o.region, 4, ',');
-    else if (a == "--deskew") ok = list(o.skew, 2, ',');
-    else if (a.rfind("--", 0) == 0) ok = false;
-    else plain.push_back(a);
+    } else if (a == "--depth")
+      ok = number(o.depth);
+    else if (a == "--brightness")
+      ok = number(o.brightness);
+    else if (a == "--contrast")
+      ok = number(o.contrast);
+    else if (a == "--threshold")
+      ok = number(o.threshold);
+    else if (a == "--rotate")
+      ok = number(o.rotate);
+    else if (a == "--dpi")
+      ok = number(o.dpi);
+    else if (a == "--dither")
+      o.dither = true;
+    else if (a == "--mirror")
+      o.mirror = true;
+    else if (a == "--erase")
+      ok = list(o.erase, 5, ',');
+    else if (a == "--size")
+      ok = list(o.size, 2, 'x');
+    else if (a == "--region")
+      ok = o.has_region = list(o.region, 4, ',');
+    else if (a == "--deskew")
+      ok = list(o.skew, 2, ',');
+    else if (a.rfind("--", 0) == 0)
+      ok = false;
+    else
+      plain.push_back(a);
     if (!ok) return std::fprintf(stderr, "qv-scanip: bad option %s\n", a.c_str()), false;
   }
   if (plain.size() != 3) return false;
@@ -168,10 +182,22 @@ int main(int argc, char** argv) {
                         quarter ? src.height : src.width, quarter ? src.width : src.height);
     ImageProcessingParam p{};
     const uint32_t dpi = o.dpi != 0 ? static_cast<uint32_t>(o.dpi) : 300;
-    p.source = {src.pixels.data(), src.channels, src.bits, src.width, src.height, dpi,
-                static_cast<int32_t>(dpi), 0};
-    p.destination = {dst.pixels.data(), dst.channels, dst.bits, src.width, src.height,
-                     dpi, static_cast<int32_t>(dpi), 0};
+    p.source = {src.pixels.data(),
+                src.channels,
+                src.bits,
+                src.width,
+                src.height,
+                dpi,
+                static_cast<int32_t>(dpi),
+                0};
+    p.destination = {dst.pixels.data(),
+                     dst.channels,
+                     dst.bits,
+                     src.width,
+                     src.height,
+                     dpi,
+                     static_cast<int32_t>(dpi),
+                     0};
     p.contrast = o.contrast;
     p.brightness = o.brightness;
     p.threshold = o.threshold;
@@ -200,13 +226,13 @@ int main(int argc, char** argv) {
     dst = qvscanip::Dib(src.channels, src.bits, o.command == "clip" ? o.region[2] : side,
                         o.command == "clip" ? o.region[3] : side);
     int32_t w = 0, h = 0;
-    HRESULT hr = o.command == "clip"
-                     ? exports.clip(src.pixels.data(), src.width, src.height, src.bits,
-                                    src.channels, dst.pixels.data(), o.region[0], o.region[1],
-                                    o.region[2], o.region[3])
-                     : exports.deskew(src.pixels.data(), src.width, src.height, src.bits,
-                                      src.channels, dst.pixels.data(), o.region[0], o.region[1],
-                                      o.region[2], o.region[3], o.skew[0], o.skew[1], &w, &h);
+    HRESULT hr =
+        o.command == "clip"
+            ? exports.clip(src.pixels.data(), src.width, src.height, src.bits, src.channels,
+                           dst.pixels.data(), o.region[0], o.region[1], o.region[2], o.region[3])
+            : exports.deskew(src.pixels.data(), src.width, src.height, src.bits, src.channels,
+                             dst.pixels.data(), o.region[0], o.region[1], o.region[2], o.region[3],
+                             o.skew[0], o.skew[1], &w, &h);
     ok = hr == S_OK;
     if (ok && o.command == "deskew") dst.resize(w, h);
     if (ok && o.command == "clip") {

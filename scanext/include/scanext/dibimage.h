@@ -31,7 +31,8 @@ bool DibLayoutOf(int64_t kind, uint64_t width, DibLayout& out);
 /// True when (channels, bits, width, height, pixels) describe a pixel array the library
 /// can address: channels and bits positive with a product among the five kinds, width and
 /// height positive, pixels not null, stride x height within the address range.
-bool DibImageFits(int32_t channels, int32_t bits, int32_t width, int32_t height, const void* pixels);
+bool DibImageFits(int32_t channels, int32_t bits, int32_t width, int32_t height,
+                  const void* pixels);
 
 class CMemoryReadWriteDIBImage {
  public:
@@ -99,9 +100,9 @@ class CImageClip : public CMemoryReadWriteDIBImage {
   HRESULT clip(const void* src, int32_t width, int32_t height, int32_t bits, int32_t channels,
                void* dst, int32_t left, int32_t top, int32_t region_width, int32_t region_height);
   HRESULT clip_deskew(const void* src, int32_t width, int32_t height, int32_t bits,
-                      int32_t channels, void* dst, int32_t left, int32_t top,
-                      int32_t region_width, int32_t region_height, int32_t deskew_x,
-                      int32_t deskew_y, int32_t* out_width, int32_t* out_height);
+                      int32_t channels, void* dst, int32_t left, int32_t top, int32_t region_width,
+                      int32_t region_height, int32_t deskew_x, int32_t deskew_y, int32_t* out_width,
+                      int32_t* out_height);
 };
 
 /// The exports' work, called by the library's entry points.

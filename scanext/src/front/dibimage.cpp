@@ -6,17 +6,25 @@
 #include "vek/vek.h"
 #include "vek/vek_channel.h"
 
-using namespace vek;
+using vek::VEK_Engine;
+using vek::VEK_Header;
+using vek::VEK_Manager;
+using vek::VEK_ReadMemory;
+using vek::VEK_ReadMemoryCallbackInfo;
+using vek::VEK_ReverseChannel;
+using vek::VEK_WriteMemory;
+using vek::VEK_WriteMemoryCallbackInfo;
+using vek::kStatusUnsupported;
 
 bool DibLayoutOf(int64_t kind, uint64_t width, DibLayout& out) {
   out = DibLayout{};
   if (width == 0 || width > UINT32_MAX) return false;
   switch (kind) {
-    case 1: out = {1, 1, VEK_ColorType_gray::instance(), (width + 7) / 8, 0}; break;
-    case 8: out = {8, 1, VEK_ColorType_gray::instance(), width, 0}; break;
-    case 16: out = {16, 1, VEK_ColorType_gray::instance(), 2 * width, 0}; break;
-    case 24: out = {8, 3, VEK_ColorType_s_rgb::instance(), 3 * width, 0}; break;
-    case 48: out = {16, 3, VEK_ColorType_s_rgb::instance(), 6 * width, 0}; break;
+    case 1: out = {1, 1, vek::VEK_ColorType_gray::instance(), (width + 7) / 8, 0}; break;
+    case 8: out = {8, 1, vek::VEK_ColorType_gray::instance(), width, 0}; break;
+    case 16: out = {16, 1, vek::VEK_ColorType_gray::instance(), 2 * width, 0}; break;
+    case 24: out = {8, 3, vek::VEK_ColorType_s_rgb::instance(), 3 * width, 0}; break;
+    case 48: out = {16, 3, vek::VEK_ColorType_s_rgb::instance(), 6 * width, 0}; break;
     default: return false;
   }
   // The 1-bit stride is ((w + 31) / 8) rounded down to 4, the others (bytes + 3) rounded down.
@@ -45,7 +53,7 @@ VEK_Engine* CMemoryReadWriteDIBImage::read(VEK_Manager* manager, int64_t kind, u
   } else {
     // Another kind: no samples, and lines as wide as the image.
     layout.line_bytes = layout.stride = width;
-    header.color_type(VEK_ColorType_none::instance());
+    header.color_type(vek::VEK_ColorType_none::instance());
   }
   header.width = width;
   header.height = height;
@@ -59,8 +67,7 @@ VEK_Engine* CMemoryReadWriteDIBImage::read(VEK_Manager* manager, int64_t kind, u
   return engine;
 }
 
-bool CMemoryReadWriteDIBImage::write(VEK_Manager* manager, VEK_Engine* upstream,
-                                     uint8_t* pixels) {
+bool CMemoryReadWriteDIBImage::write(VEK_Manager* manager, VEK_Engine* upstream, uint8_t* pixels) {
   const VEK_Header* h = upstream != nullptr ? upstream->header() : nullptr;
   if (h == nullptr) return false;
   DibLayout layout;

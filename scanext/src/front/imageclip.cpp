@@ -1,13 +1,17 @@
 // scanext/src/front/imageclip.cpp - CImageClip, the fronts of ImageClip and ClipDeskewImage
+#include "scanext/dibimage.h"
+
 #include <algorithm>
 
 #include "front/scanip_run.h"
-#include "scanext/dibimage.h"
 #include "core/crop/source/vek_crop.h"
 #include "vek/vek.h"
 #include "vek/vek_cropandrotate.h"
 
-using namespace vek;
+using vek::VEK_Crop;
+using vek::VEK_CropAndRotate;
+using vek::VEK_Engine;
+using vek::VEK_Manager;
 
 HRESULT CImageClip::clip(const void* src, int32_t width, int32_t height, int32_t bits,
                          int32_t channels, void* dst, int32_t left, int32_t top,

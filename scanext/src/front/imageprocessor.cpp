@@ -1,11 +1,12 @@
 // scanext/src/front/imageprocessor.cpp - CImageProcessor, the ImageProcessing pipeline
 // Read, scale, gray for a 1-bit destination, tone, binarise, edge erase, quarter turn,
 // mirror, write: each step an operator appended to one chain, each under its condition.
+#include "scanext/dibimage.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "front/scanip_run.h"
-#include "scanext/dibimage.h"
 #include "scanext/vek_devicebrightnessandcontrast.h"
 #include "core/mirror/source/vek_mirrory.h"
 #include "core/rotate/source/vek_rotate90.h"
@@ -18,7 +19,21 @@
 #include "vek/vek_operation.h"
 #include "vek/vek_scale.h"
 
-using namespace vek;
+using vek::VEK_Branch;
+using vek::VEK_ColorSpace;
+using vek::VEK_ConstantColor;
+using vek::VEK_ConvertGrayTo1Bit;
+using vek::VEK_DeviceBrightnessAndContrast;
+using vek::VEK_Engine;
+using vek::VEK_ErrorDiffusion;
+using vek::VEK_Header;
+using vek::VEK_Manager;
+using vek::VEK_MirrorY;
+using vek::VEK_Or;
+using vek::VEK_Overwrite;
+using vek::VEK_Rotate90;
+using vek::VEK_ScaleCC;
+using vek::VEK_Vector;
 
 namespace {
 
@@ -33,7 +48,8 @@ constexpr uint8_t kThresholdTable[5][11] = {
 
 // Millimetres at \p dpi as whole pixels, truncated toward zero.
 int64_t marginPixels(int32_t millimetres, int32_t dpi) {
-  return static_cast<int64_t>(std::trunc(static_cast<double>(millimetres) * static_cast<double>(dpi) / 25.4));
+  return static_cast<int64_t>(
+      std::trunc(static_cast<double>(millimetres) * static_cast<double>(dpi) / 25.4));
 }
 
 }  // namespace
@@ -122,7 +138,7 @@ int32_t CImageProcessor::process(const ImageProcessingParam& p) {
                                 static_cast<uint64_t>(int64_t{dst.height}));
     }
     if (e != nullptr && e->header()->channels == 3 && one_bit_out) {
-      e = VEK_ColorSpace(m).engine(e, VEK_ColorType_gray::instance());
+      e = VEK_ColorSpace(m).engine(e, vek::VEK_ColorType_gray::instance());
     }
     if (e != nullptr && (p.contrast != 0 || p.brightness != 0)) {
       const VEK_DeviceBrightnessAndContrast::Param tone = {

@@ -1,10 +1,14 @@
 // scanext/src/front/imagescale.cpp - CImageScaleCubicConvolution, the ImageZoomed front
-#include "front/scanip_run.h"
 #include "scanext/dibimage.h"
+
+#include "front/scanip_run.h"
 #include "vek/vek.h"
 #include "vek/vek_scale.h"
 
-using namespace vek;
+using vek::VEK_Engine;
+using vek::VEK_Header;
+using vek::VEK_Manager;
+using vek::VEK_ScaleCC;
 
 VEK_Engine* CImageScaleCubicConvolution::scale(VEK_Manager* manager, VEK_Engine* upstream,
                                                uint64_t width, uint64_t height) {

@@ -31,8 +31,7 @@ HRESULT ImageClip(const void* src, int32_t width, int32_t height, int32_t bits, 
                   void* dst, int32_t left, int32_t top, int32_t region_width,
                   int32_t region_height) {
   CImageClip clip;
-  return clip.clip(src, width, height, bits, channels, dst, left, top, region_width,
-                   region_height);
+  return clip.clip(src, width, height, bits, channels, dst, left, top, region_width, region_height);
 }
 
 }  // namespace scanip

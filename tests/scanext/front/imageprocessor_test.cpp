@@ -54,11 +54,19 @@ struct ThresholdCase {
   int32_t level;
 };
 constexpr ThresholdCase kThresholds[] = {
-    {"Dpi239Minus5", 239, -5}, {"Dpi239Plus5", 239, 5},   {"Dpi240Minus5", 240, -5},
-    {"Dpi240Plus5", 240, 5},   {"Dpi600Minus5", 600, -5}, {"Dpi600Plus5", 600, 5},
-    {"Dpi601Minus5", 601, -5}, {"Dpi601Plus5", 601, 5},   {"Dpi601Plus0", 601, 0},
+    {"Dpi239Minus5", 239, -5},
+    {"Dpi239Plus5", 239, 5},
+    {"Dpi240Minus5", 240, -5},
+    {"Dpi240Plus5", 240, 5},
+    {"Dpi600Minus5", 600, -5},
+    {"Dpi600Plus5", 600, 5},
+    {"Dpi601Minus5", 601, -5},
+    {"Dpi601Plus5", 601, 5},
+    {"Dpi601Plus0", 601, 0},
     // Outside the table: clamped to its last column.
-    {"LevelMinus40", 300, -40}, {"LevelPlus9", 300, 9}, {"LevelMinimum", 300, INT32_MIN},
+    {"LevelMinus40", 300, -40},
+    {"LevelPlus9", 300, 9},
+    {"LevelMinimum", 300, INT32_MIN},
 };
 
 class ThresholdTableTest : public ScanipTest,
@@ -115,9 +123,8 @@ TEST_F(ScanipTest, ErrorDiffusionIsTheSecondType) {
                       p.error_diffusion = 1;
                     }),
             1);
-  Result expected = runChain(page, [](VEK_Manager& m, VEK_Engine* e) {
-    return VEK_ErrorDiffusion(&m).engine(e, 1);
-  });
+  Result expected = runChain(
+      page, [](VEK_Manager& m, VEK_Engine* e) { return VEK_ErrorDiffusion(&m).engine(e, 1); });
   ASSERT_EQ(expected.code, 0u);
   EXPECT_EQ(dst.packed().data, expected.data);
 }
@@ -128,9 +135,8 @@ TEST_F(ScanipTest, ScalesOnlyWhenTheSizeDiffers) {
   ASSERT_EQ(process(src, dst, [](ImageProcessingParam&) {}), 1);
   // The reader reverses the channels and the writer turns them back: the scale of the
   // stored bytes.
-  Result expected = runChain(page, [](VEK_Manager& m, VEK_Engine* e) {
-    return VEK_ScaleCC(&m).engine(e, 45, 26);
-  });
+  Result expected = runChain(
+      page, [](VEK_Manager& m, VEK_Engine* e) { return VEK_ScaleCC(&m).engine(e, 45, 26); });
   ASSERT_EQ(expected.code, 0u);
   EXPECT_EQ(dst.packed().data, expected.data);
 }
@@ -154,8 +160,8 @@ TEST_F(ScanipTest, AQuarterTurnOnAOneBitSourceWorks) {
 struct EraseCase {
   const char* name;
   int32_t width, height;
-  int32_t left, top, right, bottom, centre;  // millimetres; at 254 dpi 1 mm is 10 pixels
-  int32_t keep_x0, keep_x1;                  // kept columns [x0, x1)
+  int32_t left, top, right, bottom, centre;            // millimetres; at 254 dpi 1 mm is 10 pixels
+  int32_t keep_x0, keep_x1;                            // kept columns [x0, x1)
   std::vector<std::pair<int32_t, int32_t>> keep_rows;  // kept lines [a, b)
 };
 
@@ -242,9 +248,12 @@ struct FlipCase {
 };
 const FlipCase kFlips[] = {
     // Without the mirror 90 and 270 exchange: the stored picture is bottom-up.
-    {"Turn90", 90, 0, {"-ccw"}},       {"Turn180", 180, 0, {"-r180"}},
-    {"Turn270", 270, 0, {"-cw"}},      {"MirrorOnly", 0, 1, {"-tb"}},
-    {"Turn90Mirror", 90, 1, {"-cw", "-tb"}}, {"Turn180Mirror", 180, 1, {"-r180", "-tb"}},
+    {"Turn90", 90, 0, {"-ccw"}},
+    {"Turn180", 180, 0, {"-r180"}},
+    {"Turn270", 270, 0, {"-cw"}},
+    {"MirrorOnly", 0, 1, {"-tb"}},
+    {"Turn90Mirror", 90, 1, {"-cw", "-tb"}},
+    {"Turn180Mirror", 180, 1, {"-r180", "-tb"}},
     {"Turn270Mirror", 270, 1, {"-ccw", "-tb"}},
 };
 
@@ -309,8 +318,7 @@ TEST_F(ThresholdNetpbmTest, ComplementEqualsPamthreshold) {
   Image expected;
   // pamthreshold writes a PAM; pamtopnm makes it the PBM.
   ASSERT_TRUE(run("sh -c 'pamthreshold -simple -threshold=0.50392 \"$0\" | pamtopnm'",
-                  {"pgm", 8, 1, "P5"}, page,
-                  {"pbm", 1, 1, "P4"}, expected));
+                  {"pgm", 8, 1, "P5"}, page, {"pbm", 1, 1, "P4"}, expected));
   Image ours = dst.packed();
   const uint64_t line = (45 + 7) / 8;
   for (uint64_t i = 0; i < ours.data.size(); ++i) {

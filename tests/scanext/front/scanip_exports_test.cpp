@@ -15,8 +15,11 @@ TEST_F(ScanipTest, OrdinalsBindTheNamedExports) {
   const struct {
     WORD ordinal;
     const char* name;
-  } kTable[] = {{1, "ImageProcessing"}, {2, "GetDefaultThreshold"}, {3, "ImageZoomed"},
-                {5, "ClipDeskewImage"}, {6, "ImageClip"}};
+  } kTable[] = {{1, "ImageProcessing"},
+                {2, "GetDefaultThreshold"},
+                {3, "ImageZoomed"},
+                {5, "ClipDeskewImage"},
+                {6, "ImageClip"}};
   for (const auto& e : kTable) {
     FARPROC by_name = GetProcAddress(module_, e.name);
     ASSERT_NE(by_name, nullptr) << e.name;
@@ -56,10 +59,10 @@ struct LayoutCase {
   uint64_t stride;  // from the DIB table: line bytes rounded up to 4
 };
 constexpr LayoutCase kLayouts[] = {
-    {"OneBitW1", 1, 1, 1, 4},        {"OneBitW32", 1, 1, 32, 4},     {"OneBitW33", 1, 1, 33, 8},
-    {"GrayW5", 1, 8, 5, 8},          {"GrayW8", 1, 8, 8, 8},         {"Gray16W3", 1, 16, 3, 8},
-    {"Gray16W2", 1, 16, 2, 4},       {"ColourW5", 3, 8, 5, 16},      {"ColourW4", 3, 8, 4, 12},
-    {"Colour16W3", 3, 16, 3, 20},    {"Colour16W2", 3, 16, 2, 12},
+    {"OneBitW1", 1, 1, 1, 4},     {"OneBitW32", 1, 1, 32, 4},   {"OneBitW33", 1, 1, 33, 8},
+    {"GrayW5", 1, 8, 5, 8},       {"GrayW8", 1, 8, 8, 8},       {"Gray16W3", 1, 16, 3, 8},
+    {"Gray16W2", 1, 16, 2, 4},    {"ColourW5", 3, 8, 5, 16},    {"ColourW4", 3, 8, 4, 12},
+    {"Colour16W3", 3, 16, 3, 20}, {"Colour16W2", 3, 16, 2, 12},
 };
 
 class DibLayoutTest : public ScanipTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -71,8 +74,8 @@ TEST_P(DibLayoutTest, FullClipCopiesEveryLineAtItsStride) {
   const int32_t h = 5;
   Dib src(c.channels, c.bits, c.width, h);
   ASSERT_EQ(src.stride(), c.stride);
-  Image random = randomImage(c.width, h, static_cast<uint16_t>(c.bits),
-                             static_cast<uint16_t>(c.channels), 11);
+  Image random =
+      randomImage(c.width, h, static_cast<uint16_t>(c.bits), static_cast<uint16_t>(c.channels), 11);
   src = Dib::of(random);
   Dib dst(c.channels, c.bits, c.width, h, 0xEE);
   ASSERT_EQ(imageClip(src.pixels.data(), c.width, h, c.bits, c.channels, dst.pixels.data(), 0, 0,
@@ -109,9 +112,8 @@ TEST_F(ScanipTest, ZoomGivesTheCubicConvolutionOfTheSource) {
   Dib src = Dib::of(random), dst(1, 8, 20, 13);
   ImageProcessingParam p = recordFor(src, dst);
   EXPECT_EQ(imageZoomed(&p), 20u * 13);
-  Result expected = runChain(random, [](VEK_Manager& m, VEK_Engine* e) {
-    return VEK_ScaleCC(&m).engine(e, 20, 13);
-  });
+  Result expected = runChain(
+      random, [](VEK_Manager& m, VEK_Engine* e) { return VEK_ScaleCC(&m).engine(e, 20, 13); });
   ASSERT_EQ(expected.code, 0u);
   EXPECT_EQ(dst.packed().data, expected.data);
 }
@@ -188,8 +190,8 @@ TEST_F(ScanipTest, ClipDeskewWithoutTurnIsTheCropAndGivesItsSize) {
   Dib src = Dib::of(page), dst(1, 8, 40, 30);
   int32_t w = -1, h = -1;
   // Q = 0: angle 0, only the crop of the region.
-  ASSERT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 5, 4, 20, 10, 3,
-                            0, &w, &h),
+  ASSERT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 5, 4, 20, 10, 3, 0,
+                            &w, &h),
             S_OK);
   EXPECT_EQ(w, 20);
   EXPECT_EQ(h, 10);
@@ -206,8 +208,8 @@ TEST_F(ScanipTest, ClipDeskewOfATiltedRegionGivesTheDocumentSize) {
   // bottom 101, cut to the turned image.
   Dib src(1, 8, 120, 120, 0x80), dst(1, 8, 200, 200);
   int32_t w = 0, h = 0;
-  ASSERT_EQ(clipDeskewImage(src.pixels.data(), 120, 120, 8, 1, dst.pixels.data(), 10, 10, 100,
-                            100, 20, 80, &w, &h),
+  ASSERT_EQ(clipDeskewImage(src.pixels.data(), 120, 120, 8, 1, dst.pixels.data(), 10, 10, 100, 100,
+                            20, 80, &w, &h),
             S_OK);
   EXPECT_EQ(w, 83);
   EXPECT_EQ(h, 83);
@@ -216,8 +218,8 @@ TEST_F(ScanipTest, ClipDeskewOfATiltedRegionGivesTheDocumentSize) {
 TEST_F(ScanipTest, ClipDeskewOfAnEmptyRegionFailsWithTheInputSize) {
   Dib src(1, 8, 40, 30), dst(1, 8, 40, 30, 0xEE);
   int32_t w = 0, h = 0;
-  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 5, 5, 0, 10, 0,
-                            10, &w, &h),
+  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 5, 5, 0, 10, 0, 10,
+                            &w, &h),
             E_FAIL);
   EXPECT_EQ(w, 40);  // stored first; the operator was never built
   EXPECT_EQ(h, 30);
@@ -227,14 +229,67 @@ TEST_F(ScanipTest, ClipDeskewOfAnEmptyRegionFailsWithTheInputSize) {
 TEST_F(ScanipTest, ClipDeskewWithoutResultPointersWritesNothing) {
   Dib src(1, 8, 40, 30), dst(1, 8, 40, 30, 0xEE);
   int32_t w = 7;
-  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 0, 0, 10, 10, 0,
-                            10, &w, nullptr),
+  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 0, 0, 10, 10, 0, 10,
+                            &w, nullptr),
             E_POINTER);
-  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 0, 0, 10, 10, 0,
-                            10, nullptr, &w),
+  EXPECT_EQ(clipDeskewImage(src.pixels.data(), 40, 30, 8, 1, dst.pixels.data(), 0, 0, 10, 10, 0, 10,
+                            nullptr, &w),
             E_POINTER);
   EXPECT_EQ(w, 7);
   EXPECT_EQ(dst.pixels, std::vector<uint8_t>(dst.pixels.size(), 0xEE));
+}
+
+// Whether the lines of \p layout (their pixels, not the padding) agree at \p a and \p b.
+bool sameLines(const Dib& layout, const uint8_t* a, const uint8_t* b) {
+  for (int32_t y = 0; y < layout.height; ++y) {
+    const uint64_t at = layout.stride() * static_cast<uint64_t>(y);
+    if (!std::equal(a + at, a + at + layout.lineBytes(), b + at)) return false;
+  }
+  return true;
+}
+
+// The WIA filter works in place: the source array is also the destination.
+TEST_F(ScanipTest, InPlaceCallsGiveTheResultOfSeparateBuffers) {
+  Image page = randomImage(60, 50, 8, 3, 13);
+  {
+    Dib src = Dib::of(page), dst(3, 8, 60, 50), same = Dib::of(page);
+    ASSERT_EQ(imageClip(src.pixels.data(), 60, 50, 8, 3, dst.pixels.data(), 7, 9, 30, 20), S_OK);
+    ASSERT_EQ(imageClip(same.pixels.data(), 60, 50, 8, 3, same.pixels.data(), 7, 9, 30, 20),
+              S_OK);
+    EXPECT_TRUE(sameLines(Dib(3, 8, 30, 20), same.pixels.data(), dst.pixels.data()));
+  }
+  {
+    Image gray = randomImage(60, 50, 8, 1, 17);
+    Dib src = Dib::of(gray), dst(1, 8, 80, 80), same = Dib::of(gray);
+    same.pixels.resize(dst.pixels.size());
+    int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    ASSERT_EQ(clipDeskewImage(src.pixels.data(), 60, 50, 8, 1, dst.pixels.data(), 2, 3, 50, 40,
+                              10, 30, &w1, &h1),
+              S_OK);
+    ASSERT_EQ(clipDeskewImage(same.pixels.data(), 60, 50, 8, 1, same.pixels.data(), 2, 3, 50, 40,
+                              10, 30, &w2, &h2),
+              S_OK);
+    EXPECT_EQ(w1, w2);
+    EXPECT_EQ(h1, h2);
+    EXPECT_TRUE(sameLines(Dib(1, 8, w1, h1), same.pixels.data(), dst.pixels.data()));
+  }
+  {
+    // A gray page to one bit, turned, written ahead of its source as the filter does.
+    Dib src = Dib::of(randomImage(64, 40, 8, 1, 19)), dst(1, 1, 40, 64);
+    ImageProcessingParam p = recordFor(src, dst);
+    p.destination.width = 64;
+    p.destination.height = 40;
+    p.destination.bits = 1;
+    p.rotation = 90;
+    p.erase_left = 1;
+    ASSERT_EQ(imageProcessing(&p), 1);
+    std::vector<uint8_t> block(16 + src.pixels.size());
+    std::copy(src.pixels.begin(), src.pixels.end(), block.begin() + 16);
+    p.source.pixels = block.data() + 16;
+    p.destination.pixels = block.data();
+    ASSERT_EQ(imageProcessing(&p), 1);
+    EXPECT_TRUE(sameLines(dst, block.data(), dst.pixels.data()));
+  }
 }
 
 // ---- sizes the library refuses before any chain ---------------------------------------
@@ -245,10 +300,14 @@ struct BadSize {
   bool null_pixels;
 };
 constexpr BadSize kBadSizes[] = {
-    {"ZeroWidth", 1, 8, 0, 4, false},      {"NegativeWidth", 1, 8, -3, 4, false},
-    {"ZeroHeight", 1, 8, 4, 0, false},     {"NegativeHeight", 3, 8, 4, -1, false},
-    {"Kind32", 4, 8, 4, 4, false},         {"Kind2", 1, 2, 4, 4, false},
-    {"NegativeChannels", -1, -8, 4, 4, false}, {"NullPixels", 1, 8, 4, 4, true},
+    {"ZeroWidth", 1, 8, 0, 4, false},
+    {"NegativeWidth", 1, 8, -3, 4, false},
+    {"ZeroHeight", 1, 8, 4, 0, false},
+    {"NegativeHeight", 3, 8, 4, -1, false},
+    {"Kind32", 4, 8, 4, 4, false},
+    {"Kind2", 1, 2, 4, 4, false},
+    {"NegativeChannels", -1, -8, 4, 4, false},
+    {"NullPixels", 1, 8, 4, 4, true},
     // 6 x 2^31 bytes a line times 2^31 lines passes 2^64 (and every address range).
     {"StrideTimesHeightOverflows", 3, 16, INT32_MAX, INT32_MAX, false},
 };

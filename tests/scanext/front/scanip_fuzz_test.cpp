@@ -38,9 +38,9 @@ uint64_t sourceBytes(int32_t channels, int32_t bits, int32_t w, int32_t h) {
   if (channels <= 0 || bits <= 0 || w <= 0 || h <= 0) return 16;
   const int64_t kind = int64_t{channels} * bits;
   const uint64_t line = (static_cast<uint64_t>(w) * static_cast<uint64_t>(kind) + 7) / 8;
-  return std::max<uint64_t>(16, ((kind == 1 ? (static_cast<uint64_t>(w) + 31) / 8 : line + 3) &
-                                 ~uint64_t{3}) *
-                                    static_cast<uint64_t>(h));
+  return std::max<uint64_t>(
+      16, ((kind == 1 ? (static_cast<uint64_t>(w) + 31) / 8 : line + 3) & ~uint64_t{3}) *
+              static_cast<uint64_t>(h));
 }
 
 TEST_F(ScanipTest, RandomRecordsStayInsideTheirBuffers) {
@@ -48,7 +48,9 @@ TEST_F(ScanipTest, RandomRecordsStayInsideTheirBuffers) {
   auto pick = [&](std::initializer_list<int32_t> values) {
     return *(values.begin() + rng() % values.size());
   };
-  auto size = [&] { return rng() % 10 == 0 ? pick({0, -1, -30}) : static_cast<int32_t>(rng() % 40 + 1); };
+  auto size = [&] {
+    return rng() % 10 == 0 ? pick({0, -1, -30}) : static_cast<int32_t>(rng() % 40 + 1);
+  };
   int successes = 0;
   for (int i = 0; i < 1500; ++i) {
     const int32_t channels = pick({1, 1, 3, 3, 0, 2, 4, -1});
@@ -64,8 +66,14 @@ TEST_F(ScanipTest, RandomRecordsStayInsideTheirBuffers) {
       const int64_t side = std::max<int64_t>({dw, dh, 1});
       Guarded dst(widestDib(side, side));
       p.source = {src.get(), channels, bits, w, h, static_cast<uint32_t>(rng() % 1300), 0, 0};
-      p.destination = {dst.size != 0 ? dst.get() : nullptr, pick({1, 3}), pick({1, 8}), dw, dh,
-                       static_cast<uint32_t>(pick({0, 200, 300, 600, -300})), 0, 0};
+      p.destination = {dst.size != 0 ? dst.get() : nullptr,
+                       pick({1, 3}),
+                       pick({1, 8}),
+                       dw,
+                       dh,
+                       static_cast<uint32_t>(pick({0, 200, 300, 600, -300})),
+                       0,
+                       0};
       p.contrast = pick({0, 0, 1, -3, 7});
       p.brightness = pick({0, 0, 2, -5, 40});
       p.threshold = pick({0, -5, 5, 11, -9});
@@ -73,8 +81,8 @@ TEST_F(ScanipTest, RandomRecordsStayInsideTheirBuffers) {
       p.mirror = pick({0, 1});
       p.rotation = pick({0, 90, 180, 270, 45, -90, 450});
       p.reverse_source = pick({0, 1});
-      for (int32_t* margin : {&p.erase_left, &p.erase_top, &p.erase_right, &p.erase_bottom,
-                              &p.erase_centre}) {
+      for (int32_t* margin :
+           {&p.erase_left, &p.erase_top, &p.erase_right, &p.erase_bottom, &p.erase_centre}) {
         *margin = rng() % 3 == 0 ? pick({0, 1, 3, -2, 100, INT32_MAX}) : 0;
       }
       if (op == 0) {

@@ -29,7 +29,10 @@ struct Dib {
 
   Dib() = default;
   Dib(int32_t c, int32_t b, int32_t w, int32_t h, uint8_t fill = 0)
-      : channels(c), bits(b), width(w), height(h),
+      : channels(c),
+        bits(b),
+        width(w),
+        height(h),
         pixels(stride() * static_cast<uint64_t>(h), fill) {}
 
   uint64_t lineBytes() const { return (uint64_t(width) * channels * bits + 7) / 8; }
@@ -44,7 +47,8 @@ struct Dib {
     im.height = height;
     im.bits = static_cast<uint16_t>(bits);
     im.channels = static_cast<uint16_t>(channels);
-    for (int32_t y = 0; y < height; ++y) im.data.insert(im.data.end(), line(y), line(y) + lineBytes());
+    for (int32_t y = 0; y < height; ++y)
+      im.data.insert(im.data.end(), line(y), line(y) + lineBytes());
     return im;
   }
   /// A DIB of \p im's rows.
@@ -83,9 +87,8 @@ class ScanipTest : public ::testing::Test {
     ASSERT_TRUE(imageProcessing && getDefaultThreshold && imageZoomed && clipDeskewImage &&
                 imageClip);
   }
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
+  // The library stays loaded: its type singletons live for the process, as in the WIA
+  // service, and the next test's load finds it mapped.
 
   template <class F>
   F bind(WORD ordinal) {

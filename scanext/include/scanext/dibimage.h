@@ -34,6 +34,10 @@ bool DibLayoutOf(int64_t kind, uint64_t width, DibLayout& out);
 bool DibImageFits(int32_t channels, int32_t bits, int32_t width, int32_t height,
                   const void* pixels);
 
+/// True when the source of \p param fits (DibImageFits) and its destination has pixels and a
+/// positive size.
+bool RecordFits(const ImageProcessingParam& param);
+
 class CMemoryReadWriteDIBImage {
  public:
   virtual ~CMemoryReadWriteDIBImage() = default;
@@ -43,6 +47,8 @@ class CMemoryReadWriteDIBImage {
   /// \returns the last engine, or null after a report.
   vek::VEK_Engine* read(vek::VEK_Manager* manager, int64_t kind, uint64_t width, uint64_t height,
                         const uint8_t* pixels, bool reverse);
+  /// The reader of a record's image descriptor (one that fits).
+  vek::VEK_Engine* read(vek::VEK_Manager* manager, const ImageDescriptor& image, bool reverse);
   /// Writes \p upstream's image (blue first for three channels) at its DIB stride to
   /// \p pixels and runs the chain to its end. \returns true when every line was written.
   bool write(vek::VEK_Manager* manager, vek::VEK_Engine* upstream, uint8_t* pixels);

@@ -6,6 +6,7 @@
 #include "vek/vek.h"
 #include "vek/vek_channel.h"
 
+using vek::kStatusUnsupported;
 using vek::VEK_Engine;
 using vek::VEK_Header;
 using vek::VEK_Manager;
@@ -14,7 +15,6 @@ using vek::VEK_ReadMemoryCallbackInfo;
 using vek::VEK_ReverseChannel;
 using vek::VEK_WriteMemory;
 using vek::VEK_WriteMemoryCallbackInfo;
-using vek::kStatusUnsupported;
 
 bool DibLayoutOf(int64_t kind, uint64_t width, DibLayout& out) {
   out = DibLayout{};
@@ -40,6 +40,20 @@ bool DibImageFits(int32_t channels, int32_t bits, int32_t width, int32_t height,
   // Every byte of the array must be addressable from its first.
   const auto limit = static_cast<uint64_t>(PTRDIFF_MAX);
   return layout.stride <= limit / static_cast<uint64_t>(height);
+}
+
+bool RecordFits(const ImageProcessingParam& p) {
+  const ImageDescriptor& src = p.source;
+  const ImageDescriptor& dst = p.destination;
+  return DibImageFits(src.channels, src.bits, src.width, src.height, src.pixels) &&
+         dst.pixels != nullptr && dst.width > 0 && dst.height > 0;
+}
+
+VEK_Engine* CMemoryReadWriteDIBImage::read(VEK_Manager* manager, const ImageDescriptor& image,
+                                           bool reverse) {
+  return read(manager, int64_t{image.channels} * image.bits, static_cast<uint64_t>(image.width),
+              static_cast<uint64_t>(image.height), static_cast<const uint8_t*>(image.pixels),
+              reverse);
 }
 
 VEK_Engine* CMemoryReadWriteDIBImage::read(VEK_Manager* manager, int64_t kind, uint64_t width,

@@ -123,16 +123,11 @@ int32_t CImageProcessor::process(const ImageProcessingParam& p) {
   const ImageDescriptor& src = p.source;
   const ImageDescriptor& dst = p.destination;
   // Caller sizes are checked before any chain is built.
-  if (!DibImageFits(src.channels, src.bits, src.width, src.height, src.pixels) ||
-      dst.pixels == nullptr || dst.width <= 0 || dst.height <= 0) {
-    return 0;
-  }
+  if (!RecordFits(p)) return 0;
   m_resolution_class = resolution_class(src.resolution);
   const bool one_bit_out = dst.bits == 1;
   const bool done = scanip_front::RunChain([&](VEK_Manager* m) {
-    VEK_Engine* e = read(m, int64_t{src.channels} * src.bits, static_cast<uint64_t>(src.width),
-                         static_cast<uint64_t>(src.height), static_cast<const uint8_t*>(src.pixels),
-                         p.reverse_source != 0);
+    VEK_Engine* e = read(m, src, p.reverse_source != 0);
     if (e != nullptr && (dst.width != src.width || dst.height != src.height)) {
       e = VEK_ScaleCC(m).engine(e, static_cast<uint64_t>(int64_t{dst.width}),
                                 static_cast<uint64_t>(int64_t{dst.height}));

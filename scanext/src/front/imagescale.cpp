@@ -18,15 +18,10 @@ VEK_Engine* CImageScaleCubicConvolution::scale(VEK_Manager* manager, VEK_Engine*
 uint32_t CImageScaleCubicConvolution::zoom(const ImageProcessingParam& p) {
   const ImageDescriptor& src = p.source;
   const ImageDescriptor& dst = p.destination;
-  if (!DibImageFits(src.channels, src.bits, src.width, src.height, src.pixels) ||
-      dst.pixels == nullptr || dst.width <= 0 || dst.height <= 0) {
-    return 0;
-  }
+  if (!RecordFits(p)) return 0;
   uint64_t bytes = 0;
   const bool done = scanip_front::RunChain([&](VEK_Manager* m) {
-    VEK_Engine* e = read(m, int64_t{src.channels} * src.bits, static_cast<uint64_t>(src.width),
-                         static_cast<uint64_t>(src.height), static_cast<const uint8_t*>(src.pixels),
-                         p.reverse_source != 0);
+    VEK_Engine* e = read(m, src, p.reverse_source != 0);
     // The scaler runs even for the same size.
     if (e != nullptr) {
       e = scale(m, e, static_cast<uint64_t>(dst.width), static_cast<uint64_t>(dst.height));

@@ -61,7 +61,8 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
     deps.emplace_back(p);
   ASSERT_EQ(deps.size(), 12u);
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
-  EXPECT_EQ(deps[8], folder + u"tq7140.ddd");  // device data
+  EXPECT_EQ(deps[8], folder + u"pdrender.dll");
+  EXPECT_EQ(deps[9], folder + u"tq7140.ddd");  // device data
   EXPECT_EQ(deps[11], folder + u"tq7140.ini");  // the plug-in INI
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
   EXPECT_EQ(deps[7], folder + u"tq7140.vnfm");

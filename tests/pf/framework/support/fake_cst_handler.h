@@ -1,6 +1,6 @@
 // tests/pf/framework/support/fake_cst_handler.h - a constraint handler that knows nothing
 // A test base: no feature or option is constrained, every check leaves the why record
-// alone, a choice survives without changes, and EvaluateMacro answers from the map
+// alone, a choice survives with itself as its only change, and EvaluateMacro answers from the map
 // `macros` (macro name -> results; false for a name not in it). GetConstraintAction gives
 // the action of `actionKind` (NORMAL unless set). Tests derive and override what they need.
 #pragma once
@@ -30,8 +30,9 @@ class FakeCstHandler : public Qvpf::ICstHandler {
                              Qvpf::CWhyCstInfo&) override {
     return true;
   }
-  bool GetFinalSolutions(UINT_PTR, DWORD, const char*, const char*,
-                         Qvpf::CFinalSolutionsInfo&) override {
+  bool GetFinalSolutions(UINT_PTR, DWORD, const char* feature, const char* option,
+                         Qvpf::CFinalSolutionsInfo& solutions) override {
+    if (feature != nullptr && option != nullptr) solutions.SetSolution(feature, option);
     return true;
   }
   void UpdateConstrainedFeatures(UINT_PTR = 0, DWORD = 0, DWORD = 0) override {}

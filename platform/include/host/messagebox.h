@@ -29,11 +29,11 @@ struct MessageBoxRecord {
   std::u16string caption;
   std::u16string text;
   UINT style = 0;
-  int defaultAnswer = 0;      ///< check box: the answer once ticked
-  std::u16string valueName;   ///< check box: the name the tick is remembered under
-  bool scripted = false;      ///< answered from the queue
-  int answer = 0;             ///< the button the box returned
-  bool ticked = false;        ///< check box: the user ticked "do not show again"
+  int defaultAnswer = 0;     ///< check box: the answer once ticked
+  std::u16string valueName;  ///< check box: the name the tick is remembered under
+  bool scripted = false;     ///< answered from the queue
+  int answer = 0;            ///< the button the box returned
+  bool ticked = false;       ///< check box: the user ticked "do not show again"
 };
 
 /// Queues the answer of the next box: the button pressed and, for a check box, whether

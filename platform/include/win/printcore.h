@@ -120,10 +120,9 @@ inline constexpr IID IID_IPrintCoreHelperPS = {
 // --- The core driver's UI callbacks ---------------------------------------------------
 
 using PFN_DrvGetDriverSetting = BOOL (*)(PVOID pdriverobj, PCSTR Feature, PVOID pOutput,
-                                         DWORD cbSize, PDWORD pcbNeeded,
-                                         PDWORD pdwOptionsReturned);
-using PFN_DrvUpdateUISetting = BOOL (*)(PVOID pdriverobj, PVOID pOptItem,
-                                        DWORD dwPreviousSelection, DWORD dwMode);
+                                         DWORD cbSize, PDWORD pcbNeeded, PDWORD pdwOptionsReturned);
+using PFN_DrvUpdateUISetting = BOOL (*)(PVOID pdriverobj, PVOID pOptItem, DWORD dwPreviousSelection,
+                                        DWORD dwMode);
 
 /// The core UI's callbacks for a plug-in.
 struct OEMUIPROCS {
@@ -178,9 +177,8 @@ struct IPrintCoreUI2 : IPrintOemDriverUI {
                                       PCSTR pszAttribute, PDWORD pdwDataType, PBYTE pbData,
                                       DWORD cbSize, PDWORD pcbNeeded) = 0;
   virtual HRESULT GetOptionAttribute(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,
-                                     PCSTR pszOptionKeyword, PCSTR pszAttribute,
-                                     PDWORD pdwDataType, PBYTE pbData, DWORD cbSize,
-                                     PDWORD pcbNeeded) = 0;
+                                     PCSTR pszOptionKeyword, PCSTR pszAttribute, PDWORD pdwDataType,
+                                     PBYTE pbData, DWORD cbSize, PDWORD pcbNeeded) = 0;
   virtual HRESULT EnumFeatures(POEMUIOBJ poemuiobj, DWORD dwFlags, PSTR pmszFeatureList,
                                DWORD cbSize, PDWORD pcbNeeded) = 0;
   virtual HRESULT EnumOptions(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,

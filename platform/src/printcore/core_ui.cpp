@@ -72,9 +72,7 @@ class RecordingCoreUI final : public IPrintCoreUI2 {
   }
   HRESULT EnumFeatures(POEMUIOBJ, DWORD, PSTR, DWORD, PDWORD) override { return E_NOTIMPL; }
   HRESULT EnumOptions(POEMUIOBJ, DWORD, PCSTR, PSTR, DWORD, PDWORD) override { return E_NOTIMPL; }
-  HRESULT QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, PDWORD) override {
-    return E_NOTIMPL;
-  }
+  HRESULT QuerySimulationSupport(HANDLE, DWORD, PBYTE, DWORD, PDWORD) override { return E_NOTIMPL; }
 
   std::vector<host::CoreUISetOptionsCall> Calls() {
     std::lock_guard<std::mutex> g(m_lock);

@@ -19,9 +19,9 @@ namespace Qvpf {
 class IDataMgr;
 
 /// Box styles of the messages.
-inline constexpr UINT kStyleOkExclamation = 48;    ///< MB_OK | MB_ICONEXCLAMATION
-inline constexpr UINT kStyleOkCancelInfo = 65;     ///< MB_OKCANCEL | MB_ICONINFORMATION
-inline constexpr UINT kStyleYesNoInfo = 68;        ///< MB_YESNO | MB_ICONINFORMATION
+inline constexpr UINT kStyleOkExclamation = 48;  ///< MB_OK | MB_ICONEXCLAMATION
+inline constexpr UINT kStyleOkCancelInfo = 65;   ///< MB_OKCANCEL | MB_ICONINFORMATION
+inline constexpr UINT kStyleYesNoInfo = 68;      ///< MB_YESNO | MB_ICONINFORMATION
 /// The line of one listed setting: title and option text.
 inline constexpr UINT kSettingLineId = 4106;
 

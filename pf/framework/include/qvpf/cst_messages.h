@@ -40,8 +40,7 @@ class CCstMessage_07_forNullUserID : public CCstMessage {
 /// The question of a choice that changes other settings.
 class CCstMessage_08 : public CCstMessage {
  public:
-  CCstMessage_08(IDataMgr* data, std::u16string libraries, HWND owner,
-                 UINT style = kStyleYesNoInfo)
+  CCstMessage_08(IDataMgr* data, std::u16string libraries, HWND owner, UINT style = kStyleYesNoInfo)
       : CCstMessage(data, std::move(libraries), owner), m_style(style) {}
   /// The chosen feature is never listed. \returns whether the choice is to be applied.
   virtual bool ShowMessage(const std::string& feature, const std::string& option,
@@ -100,6 +99,7 @@ class CCstMessage_24 : public CCstMessage {
   CCstMessage_24(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
+
  protected:
   std::string m_feature;
 };
@@ -158,6 +158,7 @@ class CCstMessage_30 : public CCstMessage {
         m_feature(std::move(feature)),
         m_text(std::move(text)) {}
   int32_t Show() override;
+
  private:
   std::string m_feature;
   std::u16string m_text;
@@ -190,6 +191,7 @@ class CCstMessage_36 : public CCstMessage {
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
   virtual int32_t ShowMessage(const std::u16string& text);
+
  protected:
   std::string m_feature;
 };
@@ -200,6 +202,7 @@ class CCstMessage_41 : public CCstMessage {
   CCstMessage_41(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
+
  protected:
   std::string m_feature;
 };
@@ -228,6 +231,7 @@ class CCstMessage_54 : public CCstMessage {
   CCstMessage_54(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
+
  protected:
   std::string m_feature;
 };
@@ -247,6 +251,7 @@ class CCstMessage_57 : public CCstMessage {
         m_feature(std::move(feature)),
         m_text(std::move(text)) {}
   int32_t Show() override;
+
  private:
   std::string m_feature;
   std::u16string m_text;
@@ -261,6 +266,7 @@ class CCstMessage_59 : public CCstMessage {
         m_feature(std::move(feature)),
         m_text(std::move(text)) {}
   bool ConfirmChanges(const Settings& changes) override;
+
  private:
   std::string m_feature;
   std::u16string m_text;
@@ -275,6 +281,7 @@ class CCstMessage_60 : public CCstMessage {
         m_feature(std::move(feature)),
         m_text(std::move(text)) {}
   bool ConfirmChanges(const Settings& changes) override;
+
  private:
   std::string m_feature;
   std::u16string m_text;
@@ -288,6 +295,7 @@ class CCstMessage_61 : public CCstMessage {
         m_feature(std::move(feature)),
         m_text(std::move(text)) {}
   bool ConfirmChanges(const Settings& changes) override;
+
  private:
   std::string m_feature;
   std::u16string m_text;
@@ -307,6 +315,7 @@ class CCstMessage_90 : public CCstMessage {
   CCstMessage_90(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   virtual int32_t ShowMessage(UINT caption, UINT text);
+
  protected:
   std::string m_feature;
 };
@@ -364,6 +373,7 @@ class CCstMessage_119 : public CCstMessage {
   CCstMessage_119(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
+
  protected:
   std::string m_feature;
 };
@@ -392,16 +402,17 @@ class CCstMessage_X24 : public CCstMessage {
   CCstMessage_X24(IDataMgr* data, std::u16string libraries, HWND owner, std::string feature)
       : CCstMessage(data, std::move(libraries), owner), m_feature(std::move(feature)) {}
   int32_t Show() override;
+
  protected:
   std::string m_feature;
 };
 
 // The messages of a fixed caption and text without inserts.
-#define QVPF_FIXED_MESSAGE(name, caption, text, style)                     \
-  class name : public CCstMessage {                                       \
-   public:                                                                \
-    using CCstMessage::CCstMessage;                                       \
-    int32_t Show() override { return ShowBox(caption, text, style); }     \
+#define QVPF_FIXED_MESSAGE(name, caption, text, style)                \
+  class name : public CCstMessage {                                   \
+   public:                                                            \
+    using CCstMessage::CCstMessage;                                   \
+    int32_t Show() override { return ShowBox(caption, text, style); } \
   }
 QVPF_FIXED_MESSAGE(CCstMessage_31, 4061, 4062, kStyleOkCancelInfo);
 QVPF_FIXED_MESSAGE(CCstMessage_44, 4113, 4114, kStyleOkCancelInfo);

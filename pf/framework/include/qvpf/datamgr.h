@@ -80,8 +80,8 @@ class IDataMgr {
   virtual bool SelectOption(const std::string& feature, const std::string& option,
                             ICstHandler* handler, HWND owner) = 0;
   /// The action \p handler gives the choice, applied with \p creator's messages.
-  virtual bool ApplyConstraintAction(const char* feature, const char* option,
-                                     ICstHandler* handler, CCstMessageCreator* creator) = 0;
+  virtual bool ApplyConstraintAction(const char* feature, const char* option, ICstHandler* handler,
+                                     CCstMessageCreator* creator) = 0;
   /// The same without any message.
   virtual bool ApplyConstraintActionSilently(const char* feature, const char* option,
                                              ICstHandler* handler) = 0;
@@ -170,10 +170,10 @@ class IDataMgr {
   virtual bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
                                      CCstOptionsInfo& info) = 0;
   /// The choice against the forced, then the normal rules; the model refreshed after.
-  virtual bool CheckOptionRefreshing(UINT_PTR a, DWORD b, const char* feature,
-                                     const char* option, CWhyCstInfo& why) = 0;
-  virtual bool CheckOptionCollecting(UINT_PTR a, DWORD b, const char* feature,
-                                     const char* option, CWhyCstInfo& why) = 0;
+  virtual bool CheckOptionRefreshing(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                     CWhyCstInfo& why) = 0;
+  virtual bool CheckOptionCollecting(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                     CWhyCstInfo& why) = 0;
   /// The changes the choice leads to, locked settings kept. \returns whether it survives.
   virtual bool RunConstraintPass(UINT_PTR a, DWORD b, const char* feature, const char* option,
                                  CFinalSolutionsInfo& solutions) = 0;
@@ -298,12 +298,11 @@ class CDataMgr : public IDataMgr {
   bool GetResourceDllNames(const std::u16string& kind, std::u16string& libraries) override;
   bool EnumTopLevels(const std::string& sheetKind, std::list<std::string>& names) override;
   bool EnumTabs(const std::string& sheetKind, std::list<std::string>& names) override;
-  bool EnumLayoutSorted(const std::string& name, std::list<std::string>& names,
-                        int sort) override;
+  bool EnumLayoutSorted(const std::string& name, std::list<std::string>& names, int sort) override;
   bool EnumLayout(const std::string& name, std::list<std::string>& names,
                   bool documentOrder) override;
-  bool GetResource(const std::string& name, const std::string& attribute,
-                   std::u16string& libraries, uint32_t& id) override;
+  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& libraries,
+                   uint32_t& id) override;
   bool GetFeature(const std::string& name, std::string& feature) override;
   bool GetLayoutFeatures(const std::string& name, std::vector<std::string>& features) override;
   int32_t GetLayoutTypeID(const std::string& name) override;

@@ -95,8 +95,8 @@ bool CCstMessage::GetSettingLineTexts(const std::string& feature, const std::str
     return false;
 
   static constexpr const char* kHeaderFooterPositions[] = {
-      "HFUserNamePosition", "HFUserIDPosition", "HFDocNamePosition",
-      "HFPageNumberPosition", "HFDatePosition", "HFTimePosition"};
+      "HFUserNamePosition",   "HFUserIDPosition", "HFDocNamePosition",
+      "HFPageNumberPosition", "HFDatePosition",   "HFTimePosition"};
   std::u16string text;
   if (feature == "wmName") {
     if (option.empty())
@@ -197,8 +197,7 @@ CCstMessage* CCstMessageCreator::CreateMessage(const std::string& id) {
 CCstMessage* CCstMessageCreator::CreateMessage(int32_t kind, const std::string&) {
   switch (kind) {
     case kCstNotAllow: return new CCstMessage_07(m_data, m_libraries, m_owner);
-    case kCstSelection:
-      return new CCstMessage_08(m_data, m_libraries, m_owner, kStyleYesNoInfo);
+    case kCstSelection: return new CCstMessage_08(m_data, m_libraries, m_owner, kStyleYesNoInfo);
     case kCstSelectionChange:
       return new CCstMessage_08_WithCheck(m_data, m_libraries, m_owner, kStyleYesNoInfo);
     case kCstChange: return new CCstMessage_16(m_data, m_libraries, m_owner);

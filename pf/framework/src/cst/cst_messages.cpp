@@ -43,8 +43,7 @@ int32_t CCstMessage_01::ShowMessage(const std::u16string& label, const std::u16s
                                     const std::u16string& maximum) {
   const std::u16string range = u"[" + minimum + u"\uFF5E" + maximum + u"]";
   std::u16string cleaned = label.substr(0, label.find(range));
-  if (const size_t feed = cleaned.find(u'\n'); feed != std::u16string::npos)
-    cleaned[feed] = u' ';
+  if (const size_t feed = cleaned.find(u'\n'); feed != std::u16string::npos) cleaned[feed] = u' ';
   return ShowBox(4030, 4031, kStyleOkExclamation, {cleaned, minimum, maximum});
 }
 
@@ -103,8 +102,7 @@ int32_t CCstMessage_08_WithCheck::ShowFinishedBox(CMessage& box) {
   return box.ShowWithCheck(1, id);
 }
 
-void CCstMessage_08_WithCheck::GetFeatureTitle(const std::string& feature,
-                                               std::u16string& title) {
+void CCstMessage_08_WithCheck::GetFeatureTitle(const std::string& feature, std::u16string& title) {
   CCstMessage_08::GetFeatureTitle(feature == "wmName" ? "Watermark" : feature, title);
 }
 
@@ -324,8 +322,8 @@ int32_t CCstMessage_98::ShowMessage(const std::u16string& text) {
 }
 
 bool CCstMessage_99::ConfirmConstraint(const std::string&, const std::string&, const Settings&) {
-  return Accepts(ShowBox(4079, 4080, kStyleOkCancelInfo,
-                         {KeywordNumber(GetDataMgr(), "*MaxCommonForm:")}));
+  return Accepts(
+      ShowBox(4079, 4080, kStyleOkCancelInfo, {KeywordNumber(GetDataMgr(), "*MaxCommonForm:")}));
 }
 
 bool CCstMessage_100::ConfirmConstraint(const std::string& feature, const std::string& option,

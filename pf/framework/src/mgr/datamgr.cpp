@@ -29,8 +29,7 @@ bool IsMacroName(const std::string& text) { return !text.empty() && text[0] == '
 // The first text \p macro yields; \p text stays when it yields none.
 void ResolvePictureMacro(ICstHandler* handler, std::string& text) {
   std::vector<std::string> yielded;
-  if (handler->EvaluateMacro(text.c_str(), "", yielded) && !yielded.empty())
-    text = yielded.front();
+  if (handler->EvaluateMacro(text.c_str(), "", yielded) && !yielded.empty()) text = yielded.front();
 }
 
 }  // namespace datamgr_detail
@@ -48,7 +47,9 @@ void CDataMgr::SetCoreHelperUni(IPrintCoreHelperUni* helper) {
 void CDataMgr::SetDeviceDescription(CDeviceDescription_PlugIn* description) {
   GetDeviceModelMgr()->SetDeviceDescription(description);
 }
-void CDataMgr::SetPublicDevmode(DEVMODEW* devmode) { GetDeviceModelMgr()->SetPublicDevmode(devmode); }
+void CDataMgr::SetPublicDevmode(DEVMODEW* devmode) {
+  GetDeviceModelMgr()->SetPublicDevmode(devmode);
+}
 void CDataMgr::SetPrivateDevmode(BYTE* privateDevmode) {
   GetDeviceModelMgr()->SetPrivateDevmode(privateDevmode);
 }
@@ -155,8 +156,8 @@ bool CDataMgr::SelectOption(const std::string& feature, const std::string& optio
   return ApplyConstraintAction(feature.c_str(), option.c_str(), handler, &creator);
 }
 
-bool CDataMgr::ApplyConstraintAction(const char* feature, const char* option,
-                                     ICstHandler* handler, CCstMessageCreator* creator) {
+bool CDataMgr::ApplyConstraintAction(const char* feature, const char* option, ICstHandler* handler,
+                                     CCstMessageCreator* creator) {
   CWhyCstInfo why;
   std::unique_ptr<CConstraintAction> action(handler->GetConstraintAction(feature, option, why));
   if (action == nullptr) return false;
@@ -245,8 +246,7 @@ HRESULT CDataMgr::GetFeatureBitmap(const std::string& feature, const std::string
 HRESULT CDataMgr::GetOptionBitmap(const std::string& feature, const std::string& option,
                                   const std::string& keyword, std::vector<std::string>& values) {
   std::vector<std::string> picture;
-  const HRESULT hr =
-      GetDeviceModelMgr()->GetOptionKeywordValue(feature, option, keyword, picture);
+  const HRESULT hr = GetDeviceModelMgr()->GetOptionKeywordValue(feature, option, keyword, picture);
   if (FAILED(hr)) return hr;
   if (picture.size() != 1) return E_FAIL;
   const std::string& text = picture.front();
@@ -303,8 +303,7 @@ void CDataMgr::ApplyOptionSnapshot(const OptionSnapshot& snapshot) {
 HRESULT CDataMgr::SaveSettingsOfKind(HANDLE target, int32_t kind) {
   return GetDeviceModelMgr()->SaveSettingsOfKind(target, kind);
 }
-void CDataMgr::LoadSettingsOfKind(HANDLE target, int32_t kind, bool markChanged,
-                                  bool forceReset) {
+void CDataMgr::LoadSettingsOfKind(HANDLE target, int32_t kind, bool markChanged, bool forceReset) {
   GetDeviceModelMgr()->LoadSettingsOfKind(target, kind, markChanged, forceReset);
 }
 void CDataMgr::SetPrinterHandle(HANDLE printer) { GetDeviceModelMgr()->SetPrinterHandle(printer); }
@@ -350,8 +349,7 @@ bool CDataMgr::EnumTopLevels(const std::string& sheetKind, std::list<std::string
 bool CDataMgr::EnumTabs(const std::string& sheetKind, std::list<std::string>& names) {
   return GetLayoutHandler()->EnumTabs(sheetKind, names);
 }
-bool CDataMgr::EnumLayoutSorted(const std::string& name, std::list<std::string>& names,
-                                int sort) {
+bool CDataMgr::EnumLayoutSorted(const std::string& name, std::list<std::string>& names, int sort) {
   return GetLayoutHandler()->EnumHierarchy(name, names, sort != 0);
 }
 bool CDataMgr::EnumLayout(const std::string& name, std::list<std::string>& names,
@@ -388,12 +386,12 @@ bool CDataMgr::GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
                                      CCstOptionsInfo& info) {
   return GetCstHandler()->GetConstrainedOptions(a, b, feature, info);
 }
-bool CDataMgr::CheckOptionRefreshing(UINT_PTR a, DWORD b, const char* feature,
-                                     const char* option, CWhyCstInfo& why) {
+bool CDataMgr::CheckOptionRefreshing(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                     CWhyCstInfo& why) {
   return GetCstHandler()->CheckOptionRefreshing(a, b, feature, option, why);
 }
-bool CDataMgr::CheckOptionCollecting(UINT_PTR a, DWORD b, const char* feature,
-                                     const char* option, CWhyCstInfo& why) {
+bool CDataMgr::CheckOptionCollecting(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                     CWhyCstInfo& why) {
   return GetCstHandler()->CheckOptionCollecting(a, b, feature, option, why);
 }
 bool CDataMgr::RunConstraintPass(UINT_PTR a, DWORD b, const char* feature, const char* option,

@@ -38,8 +38,7 @@ class ScriptedDataMgr : public CDataMgr {
     for (const auto& e : constrained) info.AddOption(e.option, e.state, e.messageId);
     return true;
   }
-  bool CheckOptionRefreshing(UINT_PTR, DWORD, const char*, const char*,
-                             CWhyCstInfo& why) override {
+  bool CheckOptionRefreshing(UINT_PTR, DWORD, const char*, const char*, CWhyCstInfo& why) override {
     ++constraintCalls;
     why.SetState(whyState);
     for (const auto& [f, o] : constraining) why.AddCstOption(f, o, whyState);

@@ -105,8 +105,7 @@ TEST_F(MessageTest, WatermarkAndHeaderFooterSettingsHaveTextsOfTheirOwn) {
   m_settings.displayNames["wmName"] = u"Watermark Name";
   m_settings.options["wmName"] = "CONFIDENTIAL";
   EXPECT_EQ(SettingTexts("wmName", ""), (Texts{u"kept", u"Watermark Name", u"No Watermark"}));
-  EXPECT_EQ(SettingTexts("wmName", "any"),
-            (Texts{u"kept", u"Watermark Name", u"CONFIDENTIAL"}));
+  EXPECT_EQ(SettingTexts("wmName", "any"), (Texts{u"kept", u"Watermark Name", u"CONFIDENTIAL"}));
   m_settings.displayNames["HFDatePosition"] = u"Date";
   m_settings.optionDisplayNames["HFUserIDToPrint Off"] = u"Do Not Print";
   m_settings.optionDisplayNames["HFDatePosition TopLeft"] = u"Top &Left";
@@ -174,8 +173,8 @@ TEST_P(CreatorTest, ChoosesTheMessageClass) {
   const CreatorCase& c = GetParam();
   std::unique_ptr<CCstMessageCreator> creator;
   if (c.customForms)
-    creator = std::make_unique<CCstMessageCreator_AddCustomForm>(&m_data, msgtest::kLibraries,
-                                                                 m_owner);
+    creator =
+        std::make_unique<CCstMessageCreator_AddCustomForm>(&m_data, msgtest::kLibraries, m_owner);
   else
     creator = std::make_unique<CCstMessageCreator>(&m_data, msgtest::kLibraries, m_owner);
   std::unique_ptr<CCstMessage> message(c.kind < 0 ? creator->CreateMessage(c.id)

@@ -68,7 +68,8 @@ class RecordingManager : public pftest::FakeDeviceModelMgr {
   HRESULT SetOptionsInDevmode(DEVMODEW*, DWORD, BOOL, const PRINT_FEATURE_OPTION* p, DWORD n,
                               DWORD*, DWORD*) override {
     std::string pairs;
-    for (DWORD i = 0; i < n; ++i) pairs += std::string(" ") + p[i].pszFeature + "=" + p[i].pszOption;
+    for (DWORD i = 0; i < n; ++i)
+      pairs += std::string(" ") + p[i].pszFeature + "=" + p[i].pszOption;
     Rec("SetOptionsInDevmode" + pairs);
     return kAnswer;
   }
@@ -272,8 +273,7 @@ class RecordingLayout : public ILayoutHandler {
   bool EnumLayout(const std::string& n, std::list<std::string>&, bool documentOrder) override {
     return Rec("EnumLayout " + n + (documentOrder ? " document order" : ""));
   }
-  bool GetResource(const std::string& n, const std::string&, std::u16string&,
-                   uint32_t&) override {
+  bool GetResource(const std::string& n, const std::string&, std::u16string&, uint32_t&) override {
     return Rec("GetResource " + n);
   }
   bool GetFeature(const std::string& n, std::string&) override { return Rec("GetFeature " + n); }
@@ -314,8 +314,7 @@ class RecordingCst : public pftest::FakeCstHandler {
                    bool refresh) override {
     return Rec(std::string("CheckOption ") + f + "=" + o + (refresh ? " refreshing" : ""));
   }
-  bool CheckOptionCollecting(UINT_PTR, DWORD, const char* f, const char* o,
-                             CWhyCstInfo&) override {
+  bool CheckOptionCollecting(UINT_PTR, DWORD, const char* f, const char* o, CWhyCstInfo&) override {
     return Rec(std::string("CheckOptionCollecting ") + f + "=" + o);
   }
   bool GetFinalSolutions(UINT_PTR, DWORD, const char* f, const char* o,
@@ -367,8 +366,7 @@ class RecordingResources : public IResourceHandler {
 /// A facade whose own members stay null: every service comes from the getters.
 class RedirectedDataMgr : public CDataMgr {
  public:
-  RedirectedDataMgr()
-      : layout(manager.log), cst(manager.log), resources(manager.log) {}
+  RedirectedDataMgr() : layout(manager.log), cst(manager.log), resources(manager.log) {}
   IDeviceModelMgr* GetDeviceModelMgr() override { return &manager; }
   ICstHandler* GetCstHandler() override { return &cst; }
   ILayoutHandler* GetLayoutHandler() override { return &layout; }
@@ -414,9 +412,17 @@ const std::vector<ForwardCase>& ForwardCases() {
         {"SetPrivateDevmode"}, 0);
     add("GetBinaryValue", [](IDataMgr& d) { return d.GetBinaryValue("f", nullptr, nullptr); },
         {"GetBinaryValue f"});
-    add("GetOptionWide", [](IDataMgr& d) { std::u16string v; return d.GetOptionWide("f", v); },
+    add("GetOptionWide",
+        [](IDataMgr& d) {
+          std::u16string v;
+          return d.GetOptionWide("f", v);
+        },
         {"GetOptionWide f"});
-    add("GetOptionInt", [](IDataMgr& d) { int32_t v = 0; return d.GetOptionInt("f", v); },
+    add("GetOptionInt",
+        [](IDataMgr& d) {
+          int32_t v = 0;
+          return d.GetOptionInt("f", v);
+        },
         {"GetOptionInt f"});
     add("GetDevmodeOption",
         [](IDataMgr& d) { return d.GetDevmodeOption(nullptr, 0, "f", nullptr); },
@@ -429,25 +435,42 @@ const std::vector<ForwardCase>& ForwardCases() {
     add("SetOptionString", [](IDataMgr& d) { return d.SetOptionString("f", "o"); },
         {"SetOptionString f=o"});
     add("SetOptionPair",
-        [](IDataMgr& d) { return d.SetOptionPair(PRINT_FEATURE_OPTION{"f", "o"}, nullptr); },
+        [](IDataMgr& d) {
+          return d.SetOptionPair(PRINT_FEATURE_OPTION{"f", "o"}, nullptr);
+        },
         {"SetOptionPair f=o"});
-    add("SetOption", [](IDataMgr& d) { return d.SetOption("f", "o", nullptr); },
-        {"SetOption f=o"});
+    add("SetOption", [](IDataMgr& d) { return d.SetOption("f", "o", nullptr); }, {"SetOption f=o"});
     add("GetFeatureNamesList",
-        [](IDataMgr& d) { std::list<std::string> l; return d.GetFeatureNames(l); },
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return d.GetFeatureNames(l);
+        },
         {"GetFeatureNames(list)"});
     add("GetFeatureNamesVector",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetFeatureNames(v); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetFeatureNames(v);
+        },
         {"GetFeatureNames(vector)"});
     add("GetFeatureArray", [](IDataMgr& d) { return d.GetFeatureArray(nullptr, nullptr); },
         {"GetFeatureArray"});
     add("GetOptionNamesList",
-        [](IDataMgr& d) { std::list<std::string> l; return d.GetOptionNames("f", l, 5); },
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return d.GetOptionNames("f", l, 5);
+        },
         {"GetOptionNames(list) f 5"});
     add("GetOptionNamesVector",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetOptionNames("f", v, 5); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetOptionNames("f", v, 5);
+        },
         {"GetOptionNames(vector) f 5"});
-    add("GetKeywordString", [](IDataMgr& d) { std::string v; return d.GetKeywordString("*K:", v); },
+    add("GetKeywordString",
+        [](IDataMgr& d) {
+          std::string v;
+          return d.GetKeywordString("*K:", v);
+        },
         {"GetKeywordString *K:"});
     add("GetKeywordValue",
         [](IDataMgr& d) { return d.GetKeywordValue("*K:", nullptr, nullptr, nullptr); },
@@ -456,144 +479,271 @@ const std::vector<ForwardCase>& ForwardCases() {
         [](IDataMgr& d) { return d.GetDescriptionKeywordValue("*K:", nullptr); },
         {"OpenKeywordAttribute *K:"});
     add("GetFeatureKeywordValue",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetFeatureKeywordValue("f", "*Icon:", v); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetFeatureKeywordValue("f", "*Icon:", v);
+        },
         {"GetFeatureKeywordValue f *Icon:"});
     add("GetFeatureAttribute",
         [](IDataMgr& d) { return d.GetFeatureAttribute("f", "*K:", nullptr, nullptr, nullptr); },
         {"GetFeatureAttribute f"});
     add("GetOptionKeywordValue",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetOptionKeywordValue("f", "o", "*Name:", v); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetOptionKeywordValue("f", "o", "*Name:", v);
+        },
         {"GetOptionKeywordValue f o *Name:"});
     add("GetOptionAttribute",
-        [](IDataMgr& d) { return d.GetOptionAttribute("f", "o", "*K:", nullptr, nullptr, nullptr); },
+        [](IDataMgr& d) {
+          return d.GetOptionAttribute("f", "o", "*K:", nullptr, nullptr, nullptr);
+        },
         {"GetOptionAttribute f"});
-    add("GetFeatureType", [](IDataMgr& d) { return d.GetFeatureType(std::string("f")); },
+    add(
+        "GetFeatureType", [](IDataMgr& d) { return d.GetFeatureType(std::string("f")); },
         {"GetFeatureType(string) f"}, kNumber);
-    add("GetFeatureTypeRaw", [](IDataMgr& d) { return d.GetFeatureType("f"); },
+    add(
+        "GetFeatureTypeRaw", [](IDataMgr& d) { return d.GetFeatureType("f"); },
         {"GetFeatureType(raw) f"}, kNumber);
-    add("GetInputType", [](IDataMgr& d) { return d.GetInputType(std::string("f")); },
+    add(
+        "GetInputType", [](IDataMgr& d) { return d.GetInputType(std::string("f")); },
         {"GetInputType(string) f"}, kNumber);
-    add("GetInputTypeRaw", [](IDataMgr& d) { return d.GetInputType("f"); },
-        {"GetInputType(raw) f"}, kNumber);
-    add("HasOption", [](IDataMgr& d) { return d.HasOption(std::string("f"), std::string("o")); },
-        {"HasOption(string) f"}, kNumber);
-    add("HasOptionRaw", [](IDataMgr& d) { return d.HasOption("f", "o"); }, {"HasOption(raw) f"},
+    add(
+        "GetInputTypeRaw", [](IDataMgr& d) { return d.GetInputType("f"); }, {"GetInputType(raw) f"},
         kNumber);
-    add("GetFeatureDisplayName",
-        [](IDataMgr& d) { std::u16string n; return d.GetFeatureDisplayName(std::string("f"), n); },
+    add(
+        "HasOption", [](IDataMgr& d) { return d.HasOption(std::string("f"), std::string("o")); },
+        {"HasOption(string) f"}, kNumber);
+    add(
+        "HasOptionRaw", [](IDataMgr& d) { return d.HasOption("f", "o"); }, {"HasOption(raw) f"},
+        kNumber);
+    add(
+        "GetFeatureDisplayName",
+        [](IDataMgr& d) {
+          std::u16string n;
+          return d.GetFeatureDisplayName(std::string("f"), n);
+        },
         {"GetFeatureDisplayName(string) f"}, 1);
     add("GetFeatureDisplayNameRaw",
-        [](IDataMgr& d) { const WCHAR* n = nullptr; return d.GetFeatureDisplayName("f", &n); },
+        [](IDataMgr& d) {
+          const WCHAR* n = nullptr;
+          return d.GetFeatureDisplayName("f", &n);
+        },
         {"GetFeatureDisplayName(raw) f"});
-    add("GetOptionDisplayName",
-        [](IDataMgr& d) { std::u16string n; return d.GetOptionDisplayName(std::string("f"), std::string("o"), n); },
+    add(
+        "GetOptionDisplayName",
+        [](IDataMgr& d) {
+          std::u16string n;
+          return d.GetOptionDisplayName(std::string("f"), std::string("o"), n);
+        },
         {"GetOptionDisplayName(string) f"}, 1);
     add("GetOptionDisplayNameRaw",
-        [](IDataMgr& d) { const WCHAR* n = nullptr; return d.GetOptionDisplayName("f", "o", &n); },
+        [](IDataMgr& d) {
+          const WCHAR* n = nullptr;
+          return d.GetOptionDisplayName("f", "o", &n);
+        },
         {"GetOptionDisplayName(raw) f"});
-    add("GetOptionSnapshot",
+    add(
+        "GetOptionSnapshot",
         [](IDataMgr& d) { return static_cast<long long>(d.GetOptionSnapshot()->size()); },
         {"GetOptionSnapshot"}, 1);
-    add("ApplyOptionSnapshot",
-        done([](IDataMgr& d) { d.ApplyOptionSnapshot(OptionSnapshot{{"a", "b"}, {"c", "d"}}); }),
+    add("ApplyOptionSnapshot", done([](IDataMgr& d) {
+          d.ApplyOptionSnapshot(OptionSnapshot{{"a", "b"}, {"c", "d"}});
+        }),
         {"ApplyOptionSnapshot 2"}, 0);
     add("SaveSettingsOfKind", [](IDataMgr& d) { return d.SaveSettingsOfKind(nullptr, 4); },
         {"SaveSettingsOfKind 4"});
-    add("LoadSettingsOfKind", done([](IDataMgr& d) { d.LoadSettingsOfKind(nullptr, 6, true, false); }),
+    add("LoadSettingsOfKind",
+        done([](IDataMgr& d) { d.LoadSettingsOfKind(nullptr, 6, true, false); }),
         {"LoadSettingsOfKind 6"}, 0);
     add("SetPrinterHandle", done([](IDataMgr& d) { d.SetPrinterHandle(nullptr); }),
         {"SetPrinterHandle"}, 0);
-    add("GetPrinterHandle", [](IDataMgr& d) { return Ptr(d.GetPrinterHandle()); },
+    add(
+        "GetPrinterHandle", [](IDataMgr& d) { return Ptr(d.GetPrinterHandle()); },
         {"GetPrinterHandle"}, 0x51);
-    add("HasSavedChanges", [](IDataMgr& d) { return static_cast<long long>(d.HasSavedChanges()); },
+    add(
+        "HasSavedChanges", [](IDataMgr& d) { return static_cast<long long>(d.HasSavedChanges()); },
         {"IsSettingsChanged"}, 1);
     add("GetFontSubstitution", [](IDataMgr& d) { return d.GetFontSubstitution(u"Arial", nullptr); },
         {"GetFontSubstitution"});
     add("SetFontSubstitution", [](IDataMgr& d) { return d.SetFontSubstitution(u"Arial", u"C"); },
         {"SetFontSubstitution"});
-    add("GetPublicDevmode", [](IDataMgr& d) { return Ptr(d.GetPublicDevmode()); },
+    add(
+        "GetPublicDevmode", [](IDataMgr& d) { return Ptr(d.GetPublicDevmode()); },
         {"GetPublicDevmode"}, 0x53);
     add("GetDeviceFontNames",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetDeviceFontNames(v); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetDeviceFontNames(v);
+        },
         {"GetDeviceFontNames"});
     add("GetDeviceFontSubstitute",
-        [](IDataMgr& d) { std::vector<std::u16string> v; return d.GetDeviceFontSubstitute("Courier", v); },
+        [](IDataMgr& d) {
+          std::vector<std::u16string> v;
+          return d.GetDeviceFontSubstitute("Courier", v);
+        },
         {"GetSubstituteFontIds Courier"});
     add("GetDeviceFontAttribute",
-        [](IDataMgr& d) { std::vector<std::string> v; return d.GetDeviceFontAttribute(std::string("Courier"), std::string("*K:"), v); },
+        [](IDataMgr& d) {
+          std::vector<std::string> v;
+          return d.GetDeviceFontAttribute(std::string("Courier"), std::string("*K:"), v);
+        },
         {"GetDeviceFontKeywordValue Courier *K:"});
     add("GetDeviceFontAttributeRaw",
-        [](IDataMgr& d) { return d.GetDeviceFontAttribute("Courier", "*K:", nullptr, nullptr, nullptr); },
+        [](IDataMgr& d) {
+          return d.GetDeviceFontAttribute("Courier", "*K:", nullptr, nullptr, nullptr);
+        },
         {"GetDeviceFontAttribute Courier"});
-    add("GetLayoutResourceDlls",
-        [](IDataMgr& d) { std::list<std::string> l; return static_cast<long long>(d.GetLayoutResourceDlls(l)); },
+    add(
+        "GetLayoutResourceDlls",
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return static_cast<long long>(d.GetLayoutResourceDlls(l));
+        },
         {"GetResourceDllList"}, 1);
-    add("GetResourceDllNames",
-        [](IDataMgr& d) { std::u16string l; return static_cast<long long>(d.GetResourceDllNames(u"Layout", l)); },
+    add(
+        "GetResourceDllNames",
+        [](IDataMgr& d) {
+          std::u16string l;
+          return static_cast<long long>(d.GetResourceDllNames(u"Layout", l));
+        },
         {"GetDefaultResourceDll Layout"}, 1);
-    add("EnumTopLevels",
-        [](IDataMgr& d) { std::list<std::string> l; return static_cast<long long>(d.EnumTopLevels("DOCPROP", l)); },
+    add(
+        "EnumTopLevels",
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return static_cast<long long>(d.EnumTopLevels("DOCPROP", l));
+        },
         {"EnumTopLevels DOCPROP"}, 1);
-    add("EnumTabs",
-        [](IDataMgr& d) { std::list<std::string> l; return static_cast<long long>(d.EnumTabs("DEVPROP", l)); },
+    add(
+        "EnumTabs",
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return static_cast<long long>(d.EnumTabs("DEVPROP", l));
+        },
         {"EnumTabs DEVPROP"}, 1);
-    add("EnumLayoutSorted",
-        [](IDataMgr& d) { std::list<std::string> l; return static_cast<long long>(d.EnumLayoutSorted("TAB", l, 1)); },
+    add(
+        "EnumLayoutSorted",
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return static_cast<long long>(d.EnumLayoutSorted("TAB", l, 1));
+        },
         {"EnumHierarchy TAB sorted"}, 1);
-    add("EnumLayout",
-        [](IDataMgr& d) { std::list<std::string> l; return static_cast<long long>(d.EnumLayout("TAB", l, true)); },
+    add(
+        "EnumLayout",
+        [](IDataMgr& d) {
+          std::list<std::string> l;
+          return static_cast<long long>(d.EnumLayout("TAB", l, true));
+        },
         {"EnumLayout TAB document order"}, 1);
-    add("GetResource",
-        [](IDataMgr& d) { std::u16string l; uint32_t id = 0; return static_cast<long long>(d.GetResource("BMP", "*Bitmap:", l, id)); },
+    add(
+        "GetResource",
+        [](IDataMgr& d) {
+          std::u16string l;
+          uint32_t id = 0;
+          return static_cast<long long>(d.GetResource("BMP", "*Bitmap:", l, id));
+        },
         {"GetResource BMP"}, 1);
-    add("GetFeature",
-        [](IDataMgr& d) { std::string f; return static_cast<long long>(d.GetFeature("CMB", f)); },
+    add(
+        "GetFeature",
+        [](IDataMgr& d) {
+          std::string f;
+          return static_cast<long long>(d.GetFeature("CMB", f));
+        },
         {"GetFeature CMB"}, 1);
-    add("GetLayoutFeatures",
-        [](IDataMgr& d) { std::vector<std::string> f; return static_cast<long long>(d.GetLayoutFeatures("CMB", f)); },
+    add(
+        "GetLayoutFeatures",
+        [](IDataMgr& d) {
+          std::vector<std::string> f;
+          return static_cast<long long>(d.GetLayoutFeatures("CMB", f));
+        },
         {"GetFeatures CMB"}, 1);
-    add("GetLayoutTypeID", [](IDataMgr& d) { return d.GetLayoutTypeID("TAB"); },
+    add(
+        "GetLayoutTypeID", [](IDataMgr& d) { return d.GetLayoutTypeID("TAB"); },
         {"GetLayoutTypeID TAB"}, kNumber);
-    add("GetLayoutAttrID",
-        [](IDataMgr& d) { std::string t; return std::stoll(d.GetLayoutAttrID(t, "*K:", "TAB")); },
+    add(
+        "GetLayoutAttrID",
+        [](IDataMgr& d) {
+          std::string t;
+          return std::stoll(d.GetLayoutAttrID(t, "*K:", "TAB"));
+        },
         {"GetLayoutAttrID TAB"}, 7);
-    add("GetLayoutLevel", [](IDataMgr& d) { return d.GetLayoutLevel("TAB"); },
+    add(
+        "GetLayoutLevel", [](IDataMgr& d) { return d.GetLayoutLevel("TAB"); },
         {"GetLayoutLevel TAB"}, kNumber);
-    add("GetConstrainedFeatures",
-        [](IDataMgr& d) { CCstFeaturesInfo i; return static_cast<long long>(d.GetConstrainedFeatures(0, 0, i)); },
+    add(
+        "GetConstrainedFeatures",
+        [](IDataMgr& d) {
+          CCstFeaturesInfo i;
+          return static_cast<long long>(d.GetConstrainedFeatures(0, 0, i));
+        },
         {"GetConstrainedFeatures"}, 1);
-    add("GetConstrainedOptions",
-        [](IDataMgr& d) { CCstOptionsInfo i; return static_cast<long long>(d.GetConstrainedOptions(0, 0, "f", i)); },
+    add(
+        "GetConstrainedOptions",
+        [](IDataMgr& d) {
+          CCstOptionsInfo i;
+          return static_cast<long long>(d.GetConstrainedOptions(0, 0, "f", i));
+        },
         {"GetConstrainedOptions f"}, 1);
-    add("CheckOptionRefreshing",
-        [](IDataMgr& d) { CWhyCstInfo w; return static_cast<long long>(d.CheckOptionRefreshing(0, 0, "f", "o", w)); },
+    add(
+        "CheckOptionRefreshing",
+        [](IDataMgr& d) {
+          CWhyCstInfo w;
+          return static_cast<long long>(d.CheckOptionRefreshing(0, 0, "f", "o", w));
+        },
         {"CheckOption f=o refreshing"}, 1);
-    add("CheckOptionCollecting",
-        [](IDataMgr& d) { CWhyCstInfo w; return static_cast<long long>(d.CheckOptionCollecting(0, 0, "f", "o", w)); },
+    add(
+        "CheckOptionCollecting",
+        [](IDataMgr& d) {
+          CWhyCstInfo w;
+          return static_cast<long long>(d.CheckOptionCollecting(0, 0, "f", "o", w));
+        },
         {"CheckOptionCollecting f=o"}, 1);
-    add("RunConstraintPass",
-        [](IDataMgr& d) { CFinalSolutionsInfo s; return static_cast<long long>(d.RunConstraintPass(0, 0, "DocProp", "OPEN", s)); },
+    add(
+        "RunConstraintPass",
+        [](IDataMgr& d) {
+          CFinalSolutionsInfo s;
+          return static_cast<long long>(d.RunConstraintPass(0, 0, "DocProp", "OPEN", s));
+        },
         {"GetFinalSolutions DocProp=OPEN"}, 1);
     add("UpdateConstraintState", done([](IDataMgr& d) { d.UpdateConstraintState(); }),
         {"UpdateConstrainedFeatures"}, 0);
-    add("GetConstraintState", [](IDataMgr& d) { return d.GetConstraintState("f"); },
+    add(
+        "GetConstraintState", [](IDataMgr& d) { return d.GetConstraintState("f"); },
         {"GetFeatureState f"}, kNumber);
-    add("EvaluateMacro",
-        [](IDataMgr& d) { std::vector<std::string> r; return static_cast<long long>(d.EvaluateMacro("@CM_X", "f", r)); },
+    add(
+        "EvaluateMacro",
+        [](IDataMgr& d) {
+          std::vector<std::string> r;
+          return static_cast<long long>(d.EvaluateMacro("@CM_X", "f", r));
+        },
         {"EvaluateMacro @CM_X 'f'"}, 1);
-    add("FindResourceModule",
+    add(
+        "FindResourceModule",
         [](IDataMgr& d) { return Ptr(d.FindResourceModule(u"a.dll", 31120, nullptr)); },
         {"GetModule 31120"}, 0x54);
     add("SetResourceFolder", done([](IDataMgr& d) { d.SetResourceFolder(u"C:\\x"); }),
         {"SetFolder"}, 0);
-    add("LoadStringOfTheDescription",
-        [](IDataMgr& d) { std::u16string t; return static_cast<long long>(d.LoadString(4011u, t)); },
+    add(
+        "LoadStringOfTheDescription",
+        [](IDataMgr& d) {
+          std::u16string t;
+          return static_cast<long long>(d.LoadString(4011u, t));
+        },
         {"GetDeviceDescription", "GetString 82 4011"}, 1);
-    add("LoadStringOfAContext",
-        [](IDataMgr& d) { std::u16string t; return static_cast<long long>(d.LoadString(reinterpret_cast<CDeviceDescription_PlugIn*>(0x55), 4012u, t)); },
+    add(
+        "LoadStringOfAContext",
+        [](IDataMgr& d) {
+          std::u16string t;
+          return static_cast<long long>(
+              d.LoadString(reinterpret_cast<CDeviceDescription_PlugIn*>(0x55), 4012u, t));
+        },
         {"GetString 85 4012"}, 1);
-    add("LoadStringOfALibraryList",
-        [](IDataMgr& d) { std::u16string t; return static_cast<long long>(d.LoadString(u"a.dll", 4013, t)); },
+    add(
+        "LoadStringOfALibraryList",
+        [](IDataMgr& d) {
+          std::u16string t;
+          return static_cast<long long>(d.LoadString(u"a.dll", 4013, t));
+        },
         {"GetStringFrom 4013"}, 1);
     return c;
   }();
@@ -764,7 +914,8 @@ class PictureTest : public ::testing::Test {
 };
 
 TEST_F(PictureTest, AFeaturesMacroPictureBecomesItsFirstText) {
-  EXPECT_EQ(Feature("*Bitmap:", {"res.dll", "@CM_Picture"}), (V{"kept", "res.dll", "staple_on.bmp"}));
+  EXPECT_EQ(Feature("*Bitmap:", {"res.dll", "@CM_Picture"}),
+            (V{"kept", "res.dll", "staple_on.bmp"}));
   EXPECT_EQ(Feature("*Bitmap2:", {"res.dll", "staple.bmp"}), (V{"kept", "res.dll", "staple.bmp"}));
   // Kept as read: a macro without result, a value of one text.
   EXPECT_EQ(Feature("*Bitmap:", {"res.dll", "@CM_Empty"}), (V{"kept", "res.dll", "@CM_Empty"}));
@@ -812,7 +963,8 @@ TEST(DataMgrChoiceTest, AnOptionNumberIsChosenAsItsDecimalText) {
   ChoiceCst handler;
   CCstMessageCreator creator(&data, u"", nullptr);
   EXPECT_TRUE(data.SelectOption("JobCopies", -1, &handler, &creator));
-  EXPECT_TRUE(data.SelectOption("JobCopies", 2147483647, &handler, static_cast<CCstMessageCreator*>(nullptr)));
+  EXPECT_TRUE(data.SelectOption("JobCopies", 2147483647, &handler,
+                                static_cast<CCstMessageCreator*>(nullptr)));
   EXPECT_TRUE(data.SelectOption("Duplex", std::string("None"), &handler, HWND{}));
   EXPECT_EQ(handler.asked, (Log{"JobCopies=-1", "JobCopies=2147483647", "Duplex=None"}));
   // NORMAL: set through the facade's manager.

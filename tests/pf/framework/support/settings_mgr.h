@@ -25,9 +25,10 @@ class SettingsMgr : public FakeDeviceModelMgr {
   std::map<std::string, Values> featureKeywords;          // "feature keyword" -> values
   std::map<std::string, Values> optionKeywords;           // "feature option keyword" -> values
   std::vector<std::pair<std::string, std::string>> sets;  // SetOptionString calls, in order
+  HANDLE printer = nullptr;
+
   std::map<std::string, std::u16string> displayNames;        // feature -> display name
   std::map<std::string, std::u16string> optionDisplayNames;  // "feature option" -> name
-  HANDLE printer = nullptr;
 
   using FakeDeviceModelMgr::GetOptionNames;
 

@@ -35,6 +35,24 @@ std::u16string KeywordNumber(IDataMgr* data, const char* keyword) {
   return DecimalText(std::atol(value.c_str()));
 }
 
+// A refused empty entry: \p text with the setting texts of the choice (no box and false
+// without), then one line of the entry's title and the hint string \p hint.
+bool ShowMissingEntry(CCstMessage& message, UINT caption, UINT text, const std::string& feature,
+                      const std::string& option, const char* entry, UINT hint) {
+  MessageInserts texts;
+  if (!message.GetSettingLineTexts(feature, option, texts)) return false;
+  IDataMgr* data = message.GetDataMgr();
+  std::u16string title, hintText;
+  message.GetFeatureTitle(entry, title);
+  data->LoadString(message.GetStringDllList(), static_cast<int>(hint), hintText);
+  CMessage box(data, message.GetStringDllList(), message.GetOwnerWindow(), kStyleOkExclamation);
+  box.SetCaption(caption);
+  box.AddText(text, texts);
+  box.AddText(kSettingLineId, {title, hintText});
+  const int32_t button = box.Show();
+  return button == 1 || button == 6;
+}
+
 }  // namespace cst_messages_detail
 
 using namespace cst_messages_detail;
@@ -67,16 +85,7 @@ bool CCstMessage_07::ConfirmConstraint(const std::string& feature, const std::st
 
 bool CCstMessage_07_forNullUserID::ShowMessage(const std::string& feature,
                                                const std::string& option) {
-  MessageInserts texts;
-  if (!GetSettingLineTexts(feature, option, texts)) return false;
-  std::u16string title, hint;
-  GetFeatureTitle("SecurePrintUserID", title);
-  GetDataMgr()->LoadString(GetStringDllList(), 4040, hint);
-  CMessage box = NewBox(kStyleOkExclamation);
-  box.SetCaption(4011);
-  box.AddText(4012, texts);
-  box.AddText(kSettingLineId, {title, hint});
-  return Accepts(box.Show());
+  return ShowMissingEntry(*this, 4011, 4012, feature, option, "SecurePrintUserID", 4040);
 }
 
 bool CCstMessage_08::ShowMessage(const std::string& feature, const std::string& option,
@@ -233,16 +242,7 @@ bool CCstMessage_42_forNullDocName::ShowMessage(UINT textId, const std::string& 
 
 bool CCstMessage_42_forNullMailboxNumber::ShowMessage(const std::string& feature,
                                                       const std::string& option) {
-  MessageInserts texts;
-  if (!GetSettingLineTexts(feature, option, texts)) return false;
-  std::u16string title, hint;
-  GetFeatureTitle("MailboxNumber", title);
-  GetDataMgr()->LoadString(GetStringDllList(), 4041, hint);
-  CMessage box = NewBox(kStyleOkExclamation);
-  box.SetCaption(4038);
-  box.AddText(4039, texts);
-  box.AddText(kSettingLineId, {title, hint});
-  return Accepts(box.Show());
+  return ShowMissingEntry(*this, 4038, 4039, feature, option, "MailboxNumber", 4041);
 }
 
 int32_t CCstMessage_48::Show() {

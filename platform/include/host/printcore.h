@@ -118,4 +118,22 @@ void failCoreHelperCalls(CoreHelperCall call, int count = 1);
 void setCoreFontSubstitution(std::u16string_view printerName, std::u16string_view trueTypeFace,
                              std::u16string_view deviceFont);
 
+/// One SetOptions call a recording core UI received: the object, the flags, the \p cbIn
+/// bytes of the option list and \p cbIn itself.
+struct CoreUISetOptionsCall {
+  const OEMUIOBJ* object = nullptr;
+  DWORD flags = 0;
+  std::vector<uint8_t> bytes;
+  DWORD size = 0;
+};
+
+/// A core UI (IPrintCoreUI2) that records its SetOptions calls and answers each with the
+/// scripted HRESULT and result word (S_OK and SETOPTION_RESULT_NO_CONFLICT until scripted;
+/// a null result pointer is left alone). Its other methods answer E_NOTIMPL. \returns a
+/// new reference.
+IPrintCoreUI2* createRecordingCoreUI();
+/// The SetOptions calls \p ui (made by createRecordingCoreUI) received, oldest first.
+std::vector<CoreUISetOptionsCall> coreUISetOptionsCalls(IPrintCoreUI2* ui);
+void scriptCoreUISetOptions(IPrintCoreUI2* ui, HRESULT hr, DWORD result);
+
 }  // namespace host

@@ -116,3 +116,79 @@ inline constexpr IID IID_IPrintCoreHelperUni = {
     0x7E8E51D6, 0xE5EE, 0x4426, {0x81, 0x7B, 0x95, 0x8B, 0x94, 0x44, 0xEB, 0x79}};
 inline constexpr IID IID_IPrintCoreHelperPS = {
     0xC2C14F6F, 0x95D3, 0x4D63, {0x96, 0xCF, 0x6B, 0xD9, 0xE6, 0xC9, 0x07, 0xC2}};
+
+// --- The core driver's UI callbacks ---------------------------------------------------
+
+using PFN_DrvGetDriverSetting = BOOL (*)(PVOID pdriverobj, PCSTR Feature, PVOID pOutput,
+                                         DWORD cbSize, PDWORD pcbNeeded, PDWORD pdwOptionsReturned);
+using PFN_DrvUpdateUISetting = BOOL (*)(PVOID pdriverobj, PVOID pOptItem, DWORD dwPreviousSelection,
+                                        DWORD dwMode);
+
+/// The core UI's callbacks for a plug-in.
+struct OEMUIPROCS {
+  PFN_DrvGetDriverSetting DrvGetDriverSetting;
+  PFN_DrvUpdateUISetting DrvUpdateUISetting;
+};
+using POEMUIPROCS = OEMUIPROCS*;
+
+/// The object the core UI hands a plug-in with each sheet; every IPrintCoreUI2 call takes
+/// it back.
+struct OEMUIOBJ {
+  DWORD cbSize;
+  POEMUIPROCS pOemUIProcs;
+};
+using POEMUIOBJ = OEMUIOBJ*;
+
+// SetOptions flags: resolve the conflicts the new options cause, or only record them.
+inline constexpr DWORD SETOPTIONS_FLAG_RESOLVE_CONFLICT = 0x00000001;
+inline constexpr DWORD SETOPTIONS_FLAG_KEEP_CONFLICT = 0x00000002;
+
+struct IPrintOemDriverUI : IUnknown {
+  virtual HRESULT DrvGetDriverSetting(PVOID pci, PCSTR Feature, PVOID pOutput, DWORD cbSize,
+                                      PDWORD pcbNeeded, PDWORD pdwOptionsReturned) = 0;
+  virtual HRESULT DrvUpgradeRegistrySetting(HANDLE hPrinter, PCSTR pFeature, PCSTR pOption) = 0;
+  virtual HRESULT DrvUpdateUISetting(PVOID pci, PVOID pOptItem, DWORD dwPreviousSelection,
+                                     DWORD dwMode) = 0;
+
+ protected:
+  ~IPrintOemDriverUI() = default;
+};
+
+/// The core UI's settings interface for a plug-in's sheets. Lists are multi-sz: texts with
+/// their zeros and one more zero at the end; SetOptions takes "feature\0option\0...\0".
+struct IPrintCoreUI2 : IPrintOemDriverUI {
+  virtual HRESULT GetOptions(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pmszFeaturesRequested,
+                             DWORD cbIn, PSTR pmszFeatureOptionBuf, DWORD cbSize,
+                             PDWORD pcbNeeded) = 0;
+  /// Sets the pairs of \p pmszFeatureOptionBuf (\p cbIn bytes); \p pdwResult gets
+  /// SETOPTION_RESULT_*.
+  virtual HRESULT SetOptions(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pmszFeatureOptionBuf,
+                             DWORD cbIn, PDWORD pdwResult) = 0;
+  virtual HRESULT EnumConstrainedOptions(POEMUIOBJ poemuiobj, DWORD dwFlags,
+                                         PCSTR pszFeatureKeyword, PSTR pmszConstrainedOptionList,
+                                         DWORD cbSize, PDWORD pcbNeeded) = 0;
+  virtual HRESULT WhyConstrained(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,
+                                 PCSTR pszOptionKeyword, PSTR pmszReasonList, DWORD cbSize,
+                                 PDWORD pcbNeeded) = 0;
+  virtual HRESULT GetGlobalAttribute(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszAttribute,
+                                     PDWORD pdwDataType, PBYTE pbData, DWORD cbSize,
+                                     PDWORD pcbNeeded) = 0;
+  virtual HRESULT GetFeatureAttribute(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,
+                                      PCSTR pszAttribute, PDWORD pdwDataType, PBYTE pbData,
+                                      DWORD cbSize, PDWORD pcbNeeded) = 0;
+  virtual HRESULT GetOptionAttribute(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,
+                                     PCSTR pszOptionKeyword, PCSTR pszAttribute, PDWORD pdwDataType,
+                                     PBYTE pbData, DWORD cbSize, PDWORD pcbNeeded) = 0;
+  virtual HRESULT EnumFeatures(POEMUIOBJ poemuiobj, DWORD dwFlags, PSTR pmszFeatureList,
+                               DWORD cbSize, PDWORD pcbNeeded) = 0;
+  virtual HRESULT EnumOptions(POEMUIOBJ poemuiobj, DWORD dwFlags, PCSTR pszFeatureKeyword,
+                              PSTR pmszOptionList, DWORD cbSize, PDWORD pcbNeeded) = 0;
+  virtual HRESULT QuerySimulationSupport(HANDLE hPrinter, DWORD dwLevel, PBYTE pCaps, DWORD cbSize,
+                                         PDWORD pcbNeeded) = 0;
+
+ protected:
+  ~IPrintCoreUI2() = default;
+};
+
+inline constexpr IID IID_IPrintCoreUI2 = {
+    0x085CCFCA, 0x3ADF, 0x4C9E, {0xB4, 0x91, 0xD8, 0x51, 0xA6, 0xED, 0xC9, 0x97}};

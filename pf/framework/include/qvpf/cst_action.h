@@ -2,11 +2,12 @@
 // A choice's action follows the state its rules give it: apply it directly (NORMAL,
 // MARKED), resolve and apply its changes silently (SILENTCHANGE), with a notice (CHANGE)
 // or after asking (SELECTIONCHANGE, SELECTION), refuse it with a message (NOTALLOW), or
-// refuse it silently (the display states). Messages come from a CCstMessageCreator; the
-// base messages show nothing and accept every confirmation.
+// refuse it silently (the display states). Messages come from a CCstMessageCreator
+// (cst_message.h).
 #pragma once
 
 #include "qvpf/cst.h"
+#include "qvpf/cst_message.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -15,62 +16,6 @@
 #include <vector>
 
 namespace Qvpf {
-
-class IDataMgr;
-
-/// A constraint or warning message. The base shows nothing: Show answers 0 and the
-/// confirmations true.
-class CCstMessage {
- public:
-  using Settings = std::vector<CWhyCstInfo::Setting>;
-
-  CCstMessage(IDataMgr* data, std::u16string libraries, HWND owner)
-      : m_data(data), m_libraries(std::move(libraries)), m_owner(owner) {}
-  virtual ~CCstMessage() = default;
-  /// \returns the button pressed.
-  virtual int32_t Show() { return 0; }
-  virtual bool ConfirmChanges(const Settings&) { return true; }
-  /// \p settings are the constraining settings of a refusal or the changes of a choice.
-  virtual bool ConfirmConstraint(const std::string&, const std::string&, const Settings&) {
-    return true;
-  }
-  virtual IDataMgr* GetDataMgr() { return m_data; }
-  virtual const std::u16string& GetStringDllList() { return m_libraries; }
-  virtual HWND GetOwnerWindow() { return m_owner; }
-
- private:
-  IDataMgr* m_data;
-  std::u16string m_libraries;
-  HWND m_owner;
-};
-
-/// The question of a SELECTIONCHANGE choice: the constraining settings and the changes.
-class CCstMessage_08 : public CCstMessage {
- public:
-  using CCstMessage::CCstMessage;
-  /// \returns whether the choice is to be applied.
-  virtual bool ShowMessage(const std::string&, const std::string&, const Settings&,
-                           const Settings&) {
-    return true;
-  }
-};
-
-/// Chooses the message of an action kind or a message id; the caller owns each message.
-class CCstMessageCreator {
- public:
-  CCstMessageCreator(IDataMgr* data, std::u16string libraries, HWND owner)
-      : m_data(data), m_libraries(std::move(libraries)), m_owner(owner) {}
-  virtual ~CCstMessageCreator() = default;
-  /// The message of a message id ("WARNING_113", "WARNING_115", ...).
-  virtual CCstMessage* CreateMessage(const std::string& id);
-  /// The message of an action kind; kind 3 gives a CCstMessage_08.
-  virtual CCstMessage* CreateMessage(int32_t kind, const std::string& id);
-
- protected:
-  IDataMgr* m_data;
-  std::u16string m_libraries;
-  HWND m_owner;
-};
 
 /// The action of one choice, made per choice and deleted right after.
 class CConstraintAction {

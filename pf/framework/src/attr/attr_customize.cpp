@@ -71,7 +71,7 @@ bool CanChangeOptionUnderCustomization(IDataMgr* data, const std::string& featur
     return false;
 
   CWhyCstInfo why;
-  data->CheckOption(0, 0, feature.c_str(), option.c_str(), why);
+  data->CheckOptionRefreshing(0, 0, feature.c_str(), option.c_str(), why);
   const int32_t action = why.GetState();
   if (action == kNotAllow || action == kDimOut || action == kHide) {
     for (const auto& setting : why.GetConstrainingSettings())

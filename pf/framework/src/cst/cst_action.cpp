@@ -3,21 +3,13 @@
 
 #include "qvpf/attrquery.h"
 #include "qvpf/cst_handler.h"
+#include "qvpf/cst_messages.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
 
 #include <memory>
 
 namespace Qvpf {
-
-CCstMessage* CCstMessageCreator::CreateMessage(const std::string&) {
-  return new CCstMessage(m_data, m_libraries, m_owner);
-}
-
-CCstMessage* CCstMessageCreator::CreateMessage(int32_t kind, const std::string&) {
-  if (kind == kCstSelectionChange) return new CCstMessage_08(m_data, m_libraries, m_owner);
-  return new CCstMessage(m_data, m_libraries, m_owner);
-}
 
 CConstraintAction* CConstraintAction::Create(int32_t kind) {
   switch (kind) {

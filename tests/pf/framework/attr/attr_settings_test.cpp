@@ -38,17 +38,17 @@ class ScriptedDataMgr : public CDataMgr {
     for (const auto& e : constrained) info.AddOption(e.option, e.state, e.messageId);
     return true;
   }
-  HRESULT CheckOption(UINT_PTR, DWORD, const char*, const char*, CWhyCstInfo& why) override {
+  bool CheckOptionRefreshing(UINT_PTR, DWORD, const char*, const char*, CWhyCstInfo& why) override {
     ++constraintCalls;
     why.SetState(whyState);
     for (const auto& [f, o] : constraining) why.AddCstOption(f, o, whyState);
-    return S_OK;
+    return true;
   }
-  HRESULT RunConstraintPass(UINT_PTR, DWORD, const char*, const char*,
-                            CFinalSolutionsInfo& solutions) override {
+  bool RunConstraintPass(UINT_PTR, DWORD, const char*, const char*,
+                         CFinalSolutionsInfo& solutions) override {
     ++constraintCalls;
     for (const auto& [f, o] : changes) solutions.SetSolution(f, o);
-    return S_OK;
+    return true;
   }
 };
 

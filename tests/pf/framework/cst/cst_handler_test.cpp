@@ -3,6 +3,7 @@
 #include "qvpf/cst_handler.h"
 
 #include "qvpf/cst_action.h"
+#include "qvpf/cst_messages.h"
 #include "qvpf/userreg.h"
 #include "cst/cst_sample.h"
 #include "support/settings_mgr.h"

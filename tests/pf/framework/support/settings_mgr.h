@@ -1,6 +1,7 @@
 // tests/pf/framework/support/settings_mgr.h - a manager over a map of current options
 // SettingsMgr answers the settings questions from plain maps that a test fills: current
-// options, option lists, option and global keywords; SetOptionString records every call.
+// options, option lists, option and global keywords, display names; SetOptionString records
+// every call.
 // Everything else answers as FakeDeviceModelMgr does.
 #pragma once
 
@@ -25,6 +26,9 @@ class SettingsMgr : public FakeDeviceModelMgr {
   std::map<std::string, Values> optionKeywords;           // "feature option keyword" -> values
   std::vector<std::pair<std::string, std::string>> sets;  // SetOptionString calls, in order
   HANDLE printer = nullptr;
+
+  std::map<std::string, std::u16string> displayNames;        // feature -> display name
+  std::map<std::string, std::u16string> optionDisplayNames;  // "feature option" -> name
 
   using FakeDeviceModelMgr::GetOptionNames;
 
@@ -69,6 +73,21 @@ class SettingsMgr : public FakeDeviceModelMgr {
     return Append(optionKeywords, feature + " " + option + " " + keyword, values);
   }
   HANDLE GetPrinterHandle() override { return printer; }
+  bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
+    const auto it = displayNames.find(feature);
+    if (it == displayNames.end()) return false;
+    name = it->second;
+    return true;
+  }
+  bool GetOptionDisplayName(const std::string& feature, const std::string& option,
+                            std::u16string& name) override {
+    const auto it = optionDisplayNames.find(feature + " " + option);
+    if (it == optionDisplayNames.end()) return false;
+    name = it->second;
+    return true;
+  }
+  using FakeDeviceModelMgr::GetFeatureDisplayName;
+  using FakeDeviceModelMgr::GetOptionDisplayName;
 
   /// The option-list key of \p feature for selection \p flags: the name alone for flags 0.
   static std::string Key(const std::string& feature, DWORD flags) {

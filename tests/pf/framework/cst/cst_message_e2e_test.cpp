@@ -1,0 +1,87 @@
+// tests/pf/framework/cst/cst_message_e2e_test.cpp - a refused choice on the sample printer
+// The sample's manager, rule handler, layout and string library behind the facade: a
+// NOTALLOW rule shows its refusal with the constraining settings; chosen silently, no box.
+
+#include "qvpf/datamgr.h"
+
+#include "cst/cst_sample.h"
+#include "qvpf/cst_handler.h"
+#include "qvpf/layouthandler.h"
+#include "qvpf/reshandler.h"
+
+#include "host/messagebox.h"
+#include "win/error.h"
+#include "win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cst_message_e2e_test {
+
+using namespace Qvpf;
+
+/// The facade over the sample; features are titled by their "*rcNameID:" string, as the
+/// description model does (the tests' stand-in model keeps values only).
+class SampleDataMgr : public CDataMgr {
+ public:
+  using CDataMgr::GetFeatureDisplayName;
+  CDeviceDescription_PlugIn* description = nullptr;
+  bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
+    std::vector<std::string> reference;
+    std::u16string libraries;
+    uint32_t id = 0;
+    return SUCCEEDED(GetFeatureKeywordValue(feature, "*rcNameID:", reference)) &&
+           !reference.empty() &&
+           ResolveResDllReference(description, reference.front(), &libraries, &id) &&
+           LoadString(libraries, static_cast<int>(id), name);
+  }
+};
+
+class SampleRefusalTest : public csttest::CstSampleTest {
+ protected:
+  void SetUp() override {
+    CstSampleTest::SetUp();
+    m_handler.reset(CCstHandler::Create(m_desc.get(), &m_mgr));
+    ASSERT_NE(m_handler, nullptr);
+    ASSERT_TRUE(m_layout.Init(m_desc.get(), &m_mgr));
+    m_resources = std::make_unique<CResourceHandler>(vnftest::kSampleFolder);
+    m_data.SetDeviceModelMgr(&m_mgr);
+    m_data.SetLayoutHandler(&m_layout);
+    m_data.SetCstHandler(m_handler.get());
+    m_data.SetResourceHandler(m_resources.get());
+    m_data.description = m_desc.get();
+    Setting("Duplex") = "DuplexLongEdge";  // long-edge duplex refuses A5
+  }
+
+  std::unique_ptr<ICstHandler> m_handler;
+  CLayoutHandler m_layout;
+  std::unique_ptr<CResourceHandler> m_resources;
+  SampleDataMgr m_data;
+  HWND m_owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10040));
+};
+
+TEST_F(SampleRefusalTest, ANotAllowRuleShowsTheRefusalWithItsConstrainingSettings) {
+  host::queueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(m_data.SelectOption("PaperSize", std::string("A5"), m_handler.get(), m_owner));
+  EXPECT_EQ(Current("PaperSize"), "A4");
+  const auto boxes = host::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, m_owner);
+  EXPECT_EQ(boxes[0].caption, u"Settings Conflict");
+  // The sample names the paper sizes (the core's names) but not the duplex options.
+  EXPECT_EQ(boxes[0].text,
+            u"Paper Size: A5 cannot be used with the following settings.\n"
+            u"    2-Sided Printing: \n");
+  EXPECT_EQ(boxes[0].style, 48u);
+}
+
+TEST_F(SampleRefusalTest, ChosenSilentlyTheRefusalShowsNoBox) {
+  EXPECT_FALSE(m_data.ApplyConstraintActionSilently("PaperSize", "A5", m_handler.get()));
+  EXPECT_EQ(Current("PaperSize"), "A4");
+  EXPECT_TRUE(m_data.ApplyConstraintActionSilently("Duplex", "None", m_handler.get()));
+  EXPECT_EQ(Current("Duplex"), "None");
+  EXPECT_TRUE(host::messageBoxes().empty());
+}
+
+}  // namespace cst_message_e2e_test

@@ -111,9 +111,7 @@ TEST_F(EmulationTest, TranslatesOtherDriversValuesOfTheCfg) {
   o->dmMediaType = 3;
   o->dmFields = DM_DEFAULTSOURCE | DM_ICMMETHOD;
   OEMDMPARAM p = Request(&in, &out, size);
-  // The sample's "color.mode=2" step is left out here: the output colour is not set.
-  ASSERT_NE(h.Table(), nullptr);
-  h.Table()->entries[kDmeColor].mode = 0;
+  in.dm()->dmColor = DMCOLOR_COLOR;  // "color.mode=2": a colour request gives "Auto"
   ASSERT_EQ(h.ApplyDevmodeEmulation(&p), S_OK);
   EXPECT_EQ(o->dmDefaultSource, 1);      // TRAY1
   EXPECT_EQ(o->dmMediaType, 514u);       // PAPER_THICK

@@ -2,6 +2,10 @@
 # test helpers
 
 set(QV_WARNINGS -Wall -Wextra)
+# The engines' process form hides the input side's initiate and finish on purpose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND QV_WARNINGS -Wno-overloaded-virtual)
+endif()
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
 endif()
@@ -158,7 +162,11 @@ function(qv_add_deliverable name)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${script})
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
+  # clang leaves the sanitizer runtime to the program that loads the library.
+  if(NOT (QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   target_include_directories(${name} PRIVATE ${A_PRIVATE_INCLUDES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_platform)
   qv_warnings(${name})

@@ -276,7 +276,10 @@ TEST_F(DdmDevmodeTest, PaperSizeItemComesFromTheDescriptionOnceItIsMapped) {
 
   Start(nullptr, u"tq7140_ddmpaper.vnfi");
   Mgr().BuildAdapters();
-  EXPECT_EQ(typeid(*Mgr().FindAdapter(8)), typeid(CDdmAdapter_SimpleMap));
+  {
+    const auto& adapter8 = *Mgr().FindAdapter(8);
+    EXPECT_EQ(typeid(adapter8), typeid(CDdmAdapter_SimpleMap));
+  }
   ASSERT_EQ(Mgr().SetOptionString("PaperSize", "LETTER"), S_OK);
   ASSERT_EQ(Value(8, &value), S_OK);
   EXPECT_EQ(value, DMPAPER_LETTER);  // the option's "FormID"

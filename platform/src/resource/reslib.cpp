@@ -54,7 +54,8 @@ std::vector<Token> tokenize(const std::string& src) {
     if (c == '\n') {
       ++line;
       ++i;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      // Every other whitespace byte (form feed and vertical tab too) only separates.
       ++i;
     } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
       while (i < src.size() && src[i] != '\n') ++i;

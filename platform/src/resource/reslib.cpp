@@ -503,11 +503,20 @@ std::shared_ptr<ResourceLibrary> ResourceLibrary::load(const std::filesystem::pa
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  std::string why;
+  auto lib = parse(ss.str(), file.parent_path(), &why);
+  if (lib == nullptr && error) *error = file.filename().string() + ": " + why;
+  return lib;
+}
+
+std::shared_ptr<ResourceLibrary> ResourceLibrary::parse(const std::string& text,
+                                                        const std::filesystem::path& folder,
+                                                        std::string* error) {
   auto lib = std::make_shared<ResourceLibrary>();
   try {
-    Parser(tokenize(ss.str()), file.parent_path(), *lib).run();
+    Parser(tokenize(text), folder, *lib).run();
   } catch (const std::exception& e) {
-    if (error) *error = file.filename().string() + ": " + e.what();
+    if (error) *error = e.what();
     return nullptr;
   }
   return lib;

@@ -13,6 +13,7 @@
 #include "vek/vek_qvrlebuffer.h"
 #include "vek/vek_qvrleline.h"
 
+#include <cstdlib>
 #include <vector>
 
 using namespace vek;
@@ -41,9 +42,11 @@ void ReadLines(Reader* reader, uint64_t height) {
 void ReadBuffer(VEK_QVRLEBuffer* buffer, uint64_t height) {
   if (buffer == nullptr) return;
   for (uint64_t n = 0; n <= height && n < 4096; ++n) {
+    // The walk from a line's start view ends at its end view after count() runs.
     const VEK_QVRLEPairLine end = buffer->line_end(n);
-    size_t runs = 0;
-    for (VEK_QVRLEPairLine it = buffer->line(n); it != end && runs < (1u << 20); ++it) ++runs;
+    uint64_t runs = 0;
+    for (VEK_QVRLEPairLine it = buffer->line(n); it != end; ++it)
+      if (++runs > it.count()) std::abort();
   }
   buffer->end();
 }

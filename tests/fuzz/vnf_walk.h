@@ -15,16 +15,17 @@ inline void WalkBlock(Qvpf::VnfBlockPtr block) {
   if (block == nullptr) std::abort();
   Qvpf::CVnfTree tree;
   tree.AddBlockNodes(*block, 0);
-  size_t nodes = 0;
+  size_t textBytes = 0;  // every keyword and value is touched
   std::vector<Qvpf::CParseNode*> open{tree.GetRoot()};
   while (!open.empty()) {
     Qvpf::CParseNode* node = open.back();
     open.pop_back();
     for (; node != nullptr; node = node->GetNext()) {
-      nodes += node->GetKeyword().size() + node->GetValue().size();
+      textBytes += node->GetKeyword().size() + node->GetValue().size();
       if (node->GetFirstChild() != nullptr) open.push_back(node->GetFirstChild());
     }
   }
+  (void)textBytes;
 
   Qvpf::CDeviceDescription_PlugIn_bin desc(std::move(block));
   std::vector<Qvpf::VnfNodeHandle> features;

@@ -46,6 +46,10 @@ TEST_F(QVRLEBufferTest, GivesEveryLineInAnyOrder) {
   EXPECT_TRUE(walk(1).empty());
   EXPECT_EQ(m_buffer->line(0).count(), 2u);
   EXPECT_EQ(m_buffer->line(5).count(), 0u);  // no such line
+  // Its walk ends at once: the start and end views of a line that is not there are equal.
+  EXPECT_TRUE(m_buffer->line(5) == m_buffer->line_end(5));
+  EXPECT_TRUE(m_buffer->line(3) == m_buffer->line_end(3));
+  EXPECT_TRUE(walk(5).empty());
   expectNoError(m);
 }
 
@@ -75,6 +79,7 @@ class QVRLEBufferCorrupt : public QVRLEBufferTest,
 TEST_P(QVRLEBufferCorrupt, ReadFailsAndLinesAreEmpty) {
   ASSERT_NE(buffer(10, GetParam().height, GetParam().stream), nullptr);
   EXPECT_EQ(m_buffer->line(0).count(), 0u);
+  EXPECT_TRUE(m_buffer->line(0) == m_buffer->line_end(0)) << "the walk of an empty line ends";
   expectStatus(m, {0x80400000, "VEK_QVRLEBuffer::regist_runarray()"});
 }
 

@@ -57,9 +57,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A size of 0 tells the manager that the caller knows none: it then trusts dmSize.
+  if (size == 0) return 0;
   Ddm& d = TheDdm();
   // The DEVMODE is the input alone: a read past its end is seen.
-  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size == 0 ? 1 : size]);
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
   std::memcpy(bytes.get(), data, size);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.get());
   const DWORD dmSize = static_cast<DWORD>(size);

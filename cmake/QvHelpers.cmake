@@ -200,8 +200,6 @@ function(qv_add_fuzz_target name)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   target_include_directories(${target} PRIVATE ${QV_FUZZ_DIR})
-  target_compile_definitions(${target} PRIVATE
-    QV_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   qv_warnings(${target})
   if(QV_LIBFUZZER)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)

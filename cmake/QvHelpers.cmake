@@ -2,6 +2,10 @@
 # test helpers
 
 set(QV_WARNINGS -Wall -Wextra)
+# The engines' process form hides the input side's initiate and finish on purpose.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND QV_WARNINGS -Wno-overloaded-virtual)
+endif()
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
 endif()
@@ -10,6 +14,15 @@ if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzz targets: with clang's sanitizers every object carries libFuzzer's coverage
+# (the same objects serve the tests), and the targets link libFuzzer itself; elsewhere
+# they link the replay main of tests/fuzz.
+set(QV_LIBFUZZER OFF)
+if(QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QV_LIBFUZZER ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Unity builds join a target's sources in batches; a small batch keeps a one-file change
@@ -158,7 +171,11 @@ function(qv_add_deliverable name)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${script})
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${script}")
+  # clang leaves the sanitizer runtime to the program that loads the library.
+  if(NOT (QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   target_include_directories(${name} PRIVATE ${A_PRIVATE_INCLUDES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} qv_platform)
   qv_warnings(${name})
@@ -166,4 +183,35 @@ function(qv_add_deliverable name)
   add_test(NAME exports.${name}
     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> "-DEXPORTS=${A_EXPORTS}"
             -DNM=${CMAKE_NM} -P ${PROJECT_SOURCE_DIR}/cmake/QvCheckExports.cmake)
+endfunction()
+
+# qv_add_fuzz_target(NAME [SOURCES file...] [LIBS lib...])
+# A fuzz target of tests/fuzz: NAME.cpp (or SOURCES) defines LLVMFuzzerTestOneInput. CTest's
+# "fuzz.NAME" replays the seed corpus tests/fuzz/corpus/NAME once; scripts/fuzz NAME runs it
+# for real (libFuzzer, in the sanitizer build).
+function(qv_add_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(NOT srcs)
+    set(srcs ${QV_FUZZ_DIR}/${name}.cpp)
+  endif()
+  set(target fuzz_${name})
+  add_executable(${target} ${srcs})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  target_include_directories(${target} PRIVATE ${QV_FUZZ_DIR})
+  qv_warnings(${target})
+  if(QV_LIBFUZZER)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${target} PRIVATE qv_fuzz_replay)
+  endif()
+  set(corpus ${QV_FUZZ_DIR}/corpus/${name})
+  set(args ${corpus})
+  if(QV_LIBFUZZER)
+    set(args -runs=0 ${corpus})
+  endif()
+  add_test(NAME fuzz.${name} COMMAND ${target} ${args})
+  set_tests_properties(fuzz.${name} PROPERTIES
+    ENVIRONMENT "QV_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()

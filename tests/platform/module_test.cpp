@@ -88,6 +88,21 @@ TEST_F(ModuleTest, MissingAndForeignFilesFailToLoad) {
   EXPECT_NE(host::moduleLoadError().find("broken.dll"), std::string::npos);
 }
 
+// Form feed and vertical tab separate like any blank; a broken file names its line.
+TEST_F(ModuleTest, EveryWhitespaceByteSeparatesTokens) {
+  write("blanks.dll", "QVRES 1\f\nSTRINGTABLE\v{\f12\v\"open\"\f}\n");
+  HMODULE lib = LoadLibraryExW(u"C:\\Drivers\\TQ\\blanks.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(lib, nullptr) << host::moduleLoadError();
+  char16_t text[16] = {};
+  EXPECT_EQ(LoadStringW(lib, 12, text, 16), 4);
+  EXPECT_EQ(std::u16string(text), u"open");
+  FreeLibrary(lib);
+  write("unclosed.dll", "QVRES 1\n\f\v\nSTRINGTABLE\n{\n  12 \"open\"\n\v\f");
+  EXPECT_EQ(LoadLibraryExW(u"C:\\Drivers\\TQ\\unclosed.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE),
+            nullptr);
+  EXPECT_NE(host::moduleLoadError().find("line "), std::string::npos) << host::moduleLoadError();
+}
+
 TEST_F(ModuleTest, BuiltinRegistrationsSurviveReset) {
   host::registerModule({u"Passing.dll", u"", {}, u""});
   host::resetAll();

@@ -1,6 +1,8 @@
 // tools/qv-demo/main.cpp - installs the sample device and prints what the platform gives
-// for it: driver information, dependent files, printer data and forms.
+// for it: driver information, dependent files, printer data and forms; then what the
+// printer framework makes of it (framework.cpp).
 
+#include "framework.h"
 #include "host/registry.h"
 #include "host/sample_device.h"
 #include "win/error.h"
@@ -61,6 +63,7 @@ int main() {
       std::printf("  %3u %-12s %6d x %6d um, flags %u\n", i + 1, u8(f[i].pName).c_str(),
                   f[i].Size.cx, f[i].Size.cy, f[i].Flags);
   }
+  const int rc = demo::ShowFramework(h);
   ClosePrinter(h);
-  return 0;
+  return rc;
 }

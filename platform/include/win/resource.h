@@ -7,7 +7,7 @@
 
 #include "win/types.h"
 
-inline constexpr bool IS_INTRESOURCE(const void* p) {
+inline bool IS_INTRESOURCE(const void* p) {
   return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
 }
 inline LPWSTR MAKEINTRESOURCEW(ULONG_PTR id) {

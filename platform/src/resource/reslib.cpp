@@ -54,7 +54,8 @@ std::vector<Token> tokenize(const std::string& src) {
     if (c == '\n') {
       ++line;
       ++i;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
+    } else if (std::isspace(static_cast<unsigned char>(c))) {
+      // Every other whitespace byte (form feed and vertical tab too) only separates.
       ++i;
     } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
       while (i < src.size() && src[i] != '\n') ++i;
@@ -502,11 +503,20 @@ std::shared_ptr<ResourceLibrary> ResourceLibrary::load(const std::filesystem::pa
   }
   std::stringstream ss;
   ss << in.rdbuf();
+  std::string why;
+  auto lib = parse(ss.str(), file.parent_path(), &why);
+  if (lib == nullptr && error) *error = file.filename().string() + ": " + why;
+  return lib;
+}
+
+std::shared_ptr<ResourceLibrary> ResourceLibrary::parse(const std::string& text,
+                                                        const std::filesystem::path& folder,
+                                                        std::string* error) {
   auto lib = std::make_shared<ResourceLibrary>();
   try {
-    Parser(tokenize(ss.str()), file.parent_path(), *lib).run();
+    Parser(tokenize(text), folder, *lib).run();
   } catch (const std::exception& e) {
-    if (error) *error = file.filename().string() + ": " + e.what();
+    if (error) *error = e.what();
     return nullptr;
   }
   return lib;

@@ -27,6 +27,11 @@ class ResourceLibrary {
   /// \returns null with \p error set when the file is not a resource library or is wrong.
   static std::shared_ptr<ResourceLibrary> load(const std::filesystem::path& file,
                                                std::string* error);
+  /// Reads a library from its \p text; files named inside are relative to \p folder.
+  /// \returns null with \p error set (the reason, with its line) when the text is wrong.
+  static std::shared_ptr<ResourceLibrary> parse(const std::string& text,
+                                                const std::filesystem::path& folder,
+                                                std::string* error);
   /// True when \p file starts with the format's first line.
   static bool isLibraryFile(const std::filesystem::path& file);
 

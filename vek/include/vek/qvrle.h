@@ -16,8 +16,11 @@ class QVRLE {
   static constexpr int32_t kRunOutside = -3;         ///< a decoded run lies outside the line
   static constexpr int32_t kUsedAfterFailure = -10;  ///< used while the state was not good
 
-  /// Makes a failed object usable again (state 1).
-  virtual void reset() { m_state = kGood; }
+  /// Makes a failed object usable again (state 1); one refused at construction stays
+  /// refused.
+  virtual void reset() {
+    if (!m_refused) m_state = kGood;
+  }
   virtual ~QVRLE() = default;
 
   int32_t state() const { return m_state; }
@@ -37,7 +40,14 @@ class QVRLE {
     return true;
   }
 
+  /// State -1 that reset keeps: the construction arguments were wrong.
+  void refuse() {
+    m_state = kBadArgument;
+    m_refused = true;
+  }
+
   int32_t m_state = kGood;
+  bool m_refused = false;
 };
 
 /// Encodes raw 1-bit rows of one width into `qv_rle` lines.

@@ -63,7 +63,8 @@ class VEK_QVRLEBuffer : public VEK_QVRLEBufferBase {
   VEK_QVRLEPairLine line_end(uint64_t n);
 
   /// Reads the whole image: every run checked against the width, every block's byte
-  /// count a multiple of 8, height lines present; otherwise 0x80400000.
+  /// count a multiple of 8, height lines present; otherwise 0x80400000. A read that
+  /// failed stays failed: later calls give false without reading on.
   bool regist_runarray();
 
  private:
@@ -73,6 +74,7 @@ class VEK_QVRLEBuffer : public VEK_QVRLEBufferBase {
   VEK_Vector<Pair> m_runs;            // the runs of all lines, top to bottom
   VEK_Vector<uint64_t> m_line_first;  // index of each line's first run, and the total
   bool m_read = false;
+  bool m_failed = false;
 };
 
 }  // namespace vek

@@ -220,8 +220,10 @@ class VEK_QVRLEPairLine : public VEK_Vector<std::pair<unsigned int, unsigned int
     ++m_position;
     return *this;
   }
-  /// Same runs viewed and same place in them.
+  /// Same runs viewed and same place in them. Two empty owning lines (what a buffer gives
+  /// for a line it cannot show) are equal, so a walk between them ends at once.
   bool operator==(const VEK_QVRLEPairLine& other) const {
+    if (owning() && other.owning() && m_count == 0 && other.m_count == 0) return true;
     return m_runs == other.m_runs && m_first + m_position == other.m_first + other.m_position;
   }
   bool operator!=(const VEK_QVRLEPairLine& other) const { return !(*this == other); }

@@ -119,7 +119,7 @@ class VEK_RelationForST : public VEK_Relation {
   VEK_DependMap& depend_map() { return m_depends; }
 
  private:
-  VEK_Manager* m_manager;
+  [[maybe_unused]] VEK_Manager* m_manager;
   VEK_EngDstTable m_table;
   VEK_DependMap m_depends;
 };

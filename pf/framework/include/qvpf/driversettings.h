@@ -99,8 +99,8 @@ class CPrinterDriverSettings {
 
   std::array<std::unique_ptr<CPreservation>, kStoreCount> m_stores;
   std::array<CPreservingMemory, kStoreCount> m_blocks;
-  CDeviceDescription_PlugIn* m_owner = nullptr;
-  HANDLE m_printer = nullptr;
+  [[maybe_unused]] CDeviceDescription_PlugIn* m_owner = nullptr;
+  [[maybe_unused]] HANDLE m_printer = nullptr;
 };
 
 }  // namespace Qvpf

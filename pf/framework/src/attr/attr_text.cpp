@@ -23,12 +23,12 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 /// FormatMessageW of \p pattern with the wide-text inserts that follow it. Empty when the
 /// formatting fails.
-std::u16string FormatInserts(const std::u16string& pattern, ...) {
+std::u16string FormatInserts(const char16_t* pattern, ...) {
   va_list args;
   va_start(args, pattern);
   LPWSTR buffer = nullptr;
   const DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING, pattern.c_str(),
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_STRING, pattern,
                      0, 0, reinterpret_cast<LPWSTR>(&buffer), 0, &args);
   va_end(args);
   std::u16string text;
@@ -58,7 +58,7 @@ std::u16string FormatTenthsText(IResourceHandler* resources, const std::u16strin
     return {};
   if (const size_t dot = pattern.find(u'.'); dot != std::u16string::npos)
     pattern.replace(dot, 1, separator);
-  return FormatInserts(pattern, Decimal(whole).c_str(), Decimal(tenth).c_str());
+  return FormatInserts(pattern.c_str(), Decimal(whole).c_str(), Decimal(tenth).c_str());
 }
 
 std::u16string FormatFormSizeText(HANDLE printer, const std::u16string& formName,
@@ -89,7 +89,7 @@ std::u16string FormatFormSizeText(HANDLE printer, const std::u16string& formName
     return {};
   const std::u16string w = FormatTenthsText(&resources, libraries, separator, tenthsOf(width));
   const std::u16string l = FormatTenthsText(&resources, libraries, separator, tenthsOf(length));
-  return FormatInserts(pattern, formName.c_str(), w.c_str(), l.c_str());
+  return FormatInserts(pattern.c_str(), formName.c_str(), w.c_str(), l.c_str());
 }
 
 std::u16string SelectTextVariant(const std::string& key, const std::u16string& text) {

@@ -297,6 +297,8 @@ void CPreConfigInfo::AddEntry(const std::string& entry) {
   } else if (SameNoCase(state, "enforced") || SameNoCase(state, "default")) {
     map = SameNoCase(state, "enforced") ? &m_enforced : &m_default;
     if (n->options.empty()) {
+      // A memory size is a number only: no other byte may reach the fragment text.
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return;
       value += "MB";
     } else {
       const PreConfigOption* option = nullptr;

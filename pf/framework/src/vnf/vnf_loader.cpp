@@ -58,13 +58,26 @@ VnfBlockPtr CVNFSingleton::LoadBlock(HANDLE printer, uint32_t& key, std::u16stri
 
   if (VnfBlockPtr cached = ReadCache(key, info)) return cached;
 
-  CVnfTree tree(info.GetPath(0));
-  for (size_t i = 1; i < info.GetCount(); ++i) tree.AddFile(info.GetPath(i));
-  // The pre-configuration is parsed from memory, as if it were one more file.
+  // The pre-configuration is parsed from memory, as if it were one more file. A fragment
+  // that does not parse is left out: the description is built again without it.
   std::string fragment;
-  if (CPreConfigInfo(printer, cfg).WriteVnfFragment(fragment))
-    tree.AddText(fragment, info.GetFolder(), u"PreConfig");
-  VnfBlockPtr block = CompileVnfTree(tree);
+  const bool withFragment = CPreConfigInfo(printer, cfg).WriteVnfFragment(fragment);
+  const auto compile = [&](bool addFragment) {
+    CVnfTree tree(info.GetPath(0));
+    for (size_t i = 1; i < info.GetCount(); ++i) tree.AddFile(info.GetPath(i));
+    if (addFragment) tree.AddText(fragment, info.GetFolder(), u"PreConfig");
+    return CompileVnfTree(tree);
+  };
+  VnfBlockPtr block;
+  if (withFragment) {
+    try {
+      block = compile(true);
+    } catch (const std::invalid_argument&) {
+      block = compile(false);
+    }
+  } else {
+    block = compile(false);
+  }
   SaveCache(*block, key, info);
   return block;
 }

@@ -199,9 +199,10 @@ TEST_F(DdmDevmodeTest, ModelNameIsTheDriverNameOfAtMost32Characters) {
   EXPECT_EQ(Text(259), host::kSampleDriverName);
   auto setup = host::printer(host::kSamplePrinterName);
   ASSERT_TRUE(setup.has_value());
-  for (const auto& [name, expected] :
-       {std::pair{std::u16string(32, u'D'), std::u16string(32, u'D')},
-        std::pair{std::u16string(33, u'D'), std::u16string(u"(failed)")}}) {
+  const std::u16string longest(32, u'D');
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {longest, longest}, {longest + u'D', u"(failed)"}};
+  for (const auto& [name, expected] : cases) {
     setup->driverName = name;
     host::addPrinter(*setup);
     HANDLE printer = nullptr;
@@ -276,7 +277,10 @@ TEST_F(DdmDevmodeTest, PaperSizeItemComesFromTheDescriptionOnceItIsMapped) {
 
   Start(nullptr, u"tq7140_ddmpaper.vnfi");
   Mgr().BuildAdapters();
-  EXPECT_EQ(typeid(*Mgr().FindAdapter(8)), typeid(CDdmAdapter_SimpleMap));
+  {
+    const auto& adapter8 = *Mgr().FindAdapter(8);
+    EXPECT_EQ(typeid(adapter8), typeid(CDdmAdapter_SimpleMap));
+  }
   ASSERT_EQ(Mgr().SetOptionString("PaperSize", "LETTER"), S_OK);
   ASSERT_EQ(Value(8, &value), S_OK);
   EXPECT_EQ(value, DMPAPER_LETTER);  // the option's "FormID"

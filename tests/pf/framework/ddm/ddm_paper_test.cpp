@@ -258,7 +258,10 @@ TEST_F(DdmPaperTest, OutputSizeForThePclKinds) {
 
 TEST_F(DdmPaperTest, OutputSizeForPostScriptPrefersTheBookletSize) {
   Build("PS");
-  EXPECT_EQ(typeid(*Mgr().FindAdapter(262)), typeid(CDdmAdpt_OutputPaperSize_PS));
+  {
+    const auto& adapter262 = *Mgr().FindAdapter(262);
+    EXPECT_EQ(typeid(adapter262), typeid(CDdmAdpt_OutputPaperSize_PS));
+  }
   EXPECT_EQ(Read(262), "267");
   Setting("BookletFitToNewPage") = "On";
   Setting("BookletOutputPaperSize") = "LETTER";

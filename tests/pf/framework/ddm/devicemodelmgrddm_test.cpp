@@ -31,7 +31,10 @@ class DdmManagerTest : public ddmtest::SampleDdmTest {
  protected:
   Classes Listed() {
     Classes names;
-    for (const auto& adapter : Mgr().GetAdapters()) names.push_back(typeid(*adapter).name());
+    for (const auto& adapter : Mgr().GetAdapters()) {
+      const auto& object = *adapter;
+      names.push_back(typeid(object).name());
+    }
     return names;
   }
   size_t Count(const Ids& ids, uint16_t id) {
@@ -190,9 +193,15 @@ TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {
   EXPECT_EQ(Set(20, 1), S_OK);
   EXPECT_EQ(Option("PrintQualityLevel"), "Draft");
   EXPECT_EQ(Devmode()->dmPrintQuality, 600);
-  EXPECT_EQ(typeid(*Mgr().FindAdapter(20)), typeid(CDdmAdapter_SimpleMap));
+  {
+    const auto& adapter20 = *Mgr().FindAdapter(20);
+    EXPECT_EQ(typeid(adapter20), typeid(CDdmAdapter_SimpleMap));
+  }
   // The item next to it stays with the built-in adapter.
-  EXPECT_EQ(typeid(*Mgr().FindAdapter(21)), typeid(CDdmAdpt_ResolutionPQYR));
+  {
+    const auto& adapter21 = *Mgr().FindAdapter(21);
+    EXPECT_EQ(typeid(adapter21), typeid(CDdmAdpt_ResolutionPQYR));
+  }
 
   // Listed once per adapter that names it; unique ids once.
   Ids ids;

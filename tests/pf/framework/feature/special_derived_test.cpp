@@ -204,7 +204,8 @@ TEST_P(SpecialFactoryTest, BuildsTheClassOfTheNameWithoutOptionUpdate) {
   std::unique_ptr<CFeature> feature(
       CreateDescriptionFeature(&m_special, &m_container, m_desc->GetNodeValue(&node), node));
   ASSERT_NE(feature, nullptr);
-  EXPECT_EQ(typeid(*feature), GetParam().type);
+  const CFeature& built = *feature;
+  EXPECT_EQ(typeid(built), GetParam().type);
   DWORD type = 0, size = 0;
   const BYTE* value = nullptr;
   ASSERT_EQ(feature->QueryFeatureAttribute("NeedOptionUpdate", &type, &value, &size), S_OK);

@@ -61,6 +61,13 @@ const MapCase kMapCases[] = {
      {},
      {{"InstalledMemory", "512MB"}},
      {}},
+    {"MemoryOtherThanDigitsDropped",
+     "Option_MemorySelect.default=5\"12\r\nOption_MemorySelect.default=512}\r\n"
+     "Option_MemorySelect.default=\r\nOption_MemorySelect.default=-1\r\n"
+     "Option_MemorySelect.enforced=256MB\r\nOption_MemorySelect.enforced=1024\r\n",
+     {},
+     {},
+     {{"InstalledMemory", "1024MB"}}},
     {"DisplayShow", "ColorMode.display=show\r\n", {{"OutputColor", "SHOW"}}, {}, {}},
     {"DisplayNumberAndHide",
      "Option_HiCapacityTray.display=0\r\nPunch_Hole.display=hide\r\n",

@@ -133,6 +133,21 @@ TEST_F(VnfLoaderTest, PreConfigurationIsMergedIntoTheDescription) {
       << dump;
 }
 
+// No value of the ".cfg" may change the fragment's structure: a memory size with a quote or a
+// brace is dropped and the rest of the pre-configuration still applies.
+TEST_F(VnfLoaderTest, MemorySizeThatIsNoNumberLeavesTheDescriptionLoadable) {
+  AppendToCfg(
+      "\r\n[Ravelline_TQ7140_PCL]\r\nOption_MemorySelect.default=5\"12\r\n"
+      "Option_MemorySelect.enforced={*Feature:X}\r\nOption_MemorySelect.display=1\"}\r\n"
+      "Duplex.default=duplex_long\r\n");
+  VnfBlockPtr block;
+  ASSERT_NO_THROW(block = Load());
+  const std::string dump = DumpBlock(*block);
+  EXPECT_NE(dump.find("*DefaultOption:=DuplexLongEdge"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("PreConfig_InstalledMemory"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("*Feature:=X"), std::string::npos) << dump;
+}
+
 TEST_F(VnfLoaderTest, Failures) {
   EXPECT_EQ(ErrorOf([] {
               uint32_t key;

@@ -242,6 +242,28 @@ TEST(QVRLEDecoderTest, BadArgumentsSetStateMinusOne) {
   EXPECT_EQ(dec.state(), QVRLE::kBadArgument);
 }
 
+// A codec built with a wrong width stays refused: reset must not let a decode write a row of
+// the width it was given.
+TEST(QVRLETest, ResetKeepsACodecRefusedAtConstruction) {
+  VectorIn in({0, 40, T, T});
+  VectorOut out;
+  std::vector<uint8_t> row(8, 0xAA);
+  for (const int32_t width : {0, -1, -64}) {
+    QVRLEDecoder dec(&in, width);
+    dec.reset();
+    EXPECT_EQ(dec.state(), QVRLE::kBadArgument) << width;
+    EXPECT_FALSE(dec.decode(row.data()));
+    QVRLEEncoder enc(&out, width);
+    enc.reset();
+    EXPECT_FALSE(enc.encode(row.data()));
+  }
+  QVRLEDecoder nostream(nullptr, 8);
+  nostream.reset();
+  EXPECT_FALSE(nostream.decode(row.data()));
+  EXPECT_EQ(row, std::vector<uint8_t>(8, 0xAA));
+  EXPECT_TRUE(out.values.empty());
+}
+
 TEST(QVRLELineTest, ResetClearsStateAndCounts) {
   QVRLELine line;
   EXPECT_EQ(line.state(), QVRLE::kGood);

@@ -46,6 +46,10 @@ TEST_F(QVRLEBufferTest, GivesEveryLineInAnyOrder) {
   EXPECT_TRUE(walk(1).empty());
   EXPECT_EQ(m_buffer->line(0).count(), 2u);
   EXPECT_EQ(m_buffer->line(5).count(), 0u);  // no such line
+  // Its walk ends at once: the start and end views of a line that is not there are equal.
+  EXPECT_TRUE(m_buffer->line(5) == m_buffer->line_end(5));
+  EXPECT_TRUE(m_buffer->line(3) == m_buffer->line_end(3));
+  EXPECT_TRUE(walk(5).empty());
   expectNoError(m);
 }
 
@@ -75,11 +79,30 @@ class QVRLEBufferCorrupt : public QVRLEBufferTest,
 TEST_P(QVRLEBufferCorrupt, ReadFailsAndLinesAreEmpty) {
   ASSERT_NE(buffer(10, GetParam().height, GetParam().stream), nullptr);
   EXPECT_EQ(m_buffer->line(0).count(), 0u);
+  EXPECT_TRUE(m_buffer->line(0) == m_buffer->line_end(0)) << "the walk of an empty line ends";
   expectStatus(m, {0x80400000, "VEK_QVRLEBuffer::regist_runarray()"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, QVRLEBufferCorrupt, ::testing::ValuesIn(kBadImages),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(QVRLEBufferTest, FailedReadStaysFailed) {
+  // The first block's run ends outside the line; the second alone would read as a whole
+  // image.
+  VEK_Header h(&m);
+  one_bit_header(h, 10, 1, VEK_EncodeType_qv_rle::instance());
+  VEK_Engine* src = make_source(m, h, {le_bytes({0, 20, T, T}), le_bytes({0, 4, T, T})});
+  ASSERT_NE(src, nullptr);
+  m_src = src->src_buffer();
+  m_buffer = VEK_QVRLEBuffer::create(&m, m_src, src->header());
+  ASSERT_NE(m_buffer, nullptr);
+  const VEK_QVRLEPairLine end = m_buffer->line_end(0);
+  EXPECT_EQ(end.count(), 0u);
+  EXPECT_FALSE(m_buffer->regist_runarray()) << "not read again from where the source is";
+  EXPECT_EQ(m_buffer->line(0).count(), 0u);
+  EXPECT_TRUE(m_buffer->line(0) == end);
+  expectStatus(m, {0x80400000, "VEK_QVRLEBuffer::regist_runarray()"});
+}
 
 TEST_F(QVRLEBufferTest, CreateRefusesBadArguments) {
   EXPECT_EQ(VEK_QVRLEBuffer::create(&m, nullptr, nullptr), nullptr);

@@ -85,7 +85,8 @@ class QVRLENetpbmTest : public ::testing::TestWithParam<std::tuple<Sample, Opera
 };
 
 TEST_P(QVRLENetpbmTest, DecodedRunsEqualNetpbmOnTheRaster) {
-  const auto& [sample, op] = GetParam();
+  const auto& sample = std::get<0>(GetParam());
+  const auto& op = std::get<1>(GetParam());
   const Image in = sampleImage(sample, 41);
   Image expected;
   ASSERT_TRUE(run(op.command(in), kPbm, in, expected));

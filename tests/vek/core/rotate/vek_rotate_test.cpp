@@ -120,7 +120,8 @@ class RotateNetpbmTest : public ::testing::TestWithParam<std::tuple<test::PnmFor
 };
 
 TEST_P(RotateNetpbmTest, SameBytesAsPamflip) {
-  const auto& [format, flip] = GetParam();
+  const auto& format = std::get<0>(GetParam());
+  const auto& flip = std::get<1>(GetParam());
   const uint64_t w = flip.angle == 90 ? 45 : 61;
   const test::Image in = test::randomImage(w, 45, format.bits, format.channels, 8);
   test::Image want;

@@ -41,7 +41,8 @@ class EnlargeNetpbmTest : public ::testing::TestWithParam<std::tuple<PnmFormat, 
 };
 
 TEST_P(EnlargeNetpbmTest, SameBytesAsPamenlarge) {
-  const auto& [format, scale] = GetParam();
+  const auto& format = std::get<0>(GetParam());
+  const auto& scale = std::get<1>(GetParam());
   // 37 x 11: 1-bit lines end inside a byte.
   Image in = test::randomImage(37, 11, format.bits, format.channels, 17);
   Image expected;

@@ -50,7 +50,8 @@ std::set<uint64_t> wholeIndices(uint64_t from, uint64_t to) {
 }
 
 TEST_P(ScaleNNNetpbmTest, SameBytesAsPamscaleButAtWholeProducts) {
-  const auto& [format, size] = GetParam();
+  const auto& format = std::get<0>(GetParam());
+  const auto& size = std::get<1>(GetParam());
   const Image in = test::randomImage(36, 30, format.bits, format.channels, 23);
   Image expected;
   ASSERT_TRUE(run("pamscale -filter=point -xsize " + std::to_string(size.width) + " -ysize " +

@@ -97,7 +97,7 @@ class MxNPropertyTest : public ::testing::TestWithParam<MxNSize> {};
 // Every component is kept whole or removed whole, and a removed one fits in m x n: the
 // filter never sets a pixel and never clears one with a set neighbour outside its box.
 TEST_P(MxNPropertyTest, RemovesOnlyWholeFittingSpecks) {
-  const auto [m, n] = GetParam();
+  const unsigned m = GetParam().m, n = GetParam().n;
   for (unsigned seed = 0; seed < 6; ++seed) {
     const test::Image in = sparseImage(83 + seed, 40 + 3 * seed, 5 + seed % 3 * 4, seed + m * 31);
     test::Result r = test::runChain(in, [&](VEK_Manager& manager, VEK_Engine* up) {

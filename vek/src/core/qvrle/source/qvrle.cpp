@@ -82,7 +82,7 @@ QVRLEEncoder::QVRLEEncoder(DataOutStream* stream, int32_t width)
       m_line_bytes(width > 0 ? (static_cast<uint32_t>(width) + 7) / 8 : 0),
       m_end_mask(0) {
   if (stream == nullptr || width <= 0) {
-    m_state = kBadArgument;
+    refuse();
     return;
   }
   // All ones shifted left by (-width) mod 32, laid out most significant byte first.
@@ -120,7 +120,7 @@ QVRLEDecoder::QVRLEDecoder(DataInStream* stream, int32_t width)
     : m_stream(stream),
       m_width(width),
       m_line_bytes(width > 0 ? (static_cast<uint32_t>(width) + 7) / 8 : 0) {
-  if (stream == nullptr || width <= 0) m_state = kBadArgument;
+  if (stream == nullptr || width <= 0) refuse();
 }
 
 bool QVRLEDecoder::decode(uint8_t* row) {

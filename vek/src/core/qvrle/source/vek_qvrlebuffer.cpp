@@ -86,6 +86,10 @@ bool VEK_QVRLEBuffer::finish() {
 
 bool VEK_QVRLEBuffer::regist_runarray() {
   if (m_read) return true;
+  // A read that failed is not tried again: the source has gone on, and the rest of its
+  // data is not the image's start.
+  if (m_failed) return false;
+  m_failed = true;
   if (m_src == nullptr) {
     m_manager->report(kStatusSourceData, kRead);
     return false;
@@ -127,6 +131,7 @@ bool VEK_QVRLEBuffer::regist_runarray() {
       if (!m_runs.push_back(Pair(run.start, run.end))) return false;
     }
   }
+  m_failed = false;
   m_read = true;
   return end_holder();
 }

@@ -401,7 +401,6 @@ class CPreservation_UserDriverSettings : public CPreservation {
   bool m_printerDataWritable = true;
   bool m_userCopyNewer = false;
   SYSTEMTIME m_lastChange{};
-  HANDLE m_lastSavePrinter = nullptr;
   std::map<std::string, std::u16string> m_printerMigration;
   std::map<std::string, std::u16string> m_userMigration;
 };

@@ -180,7 +180,8 @@ TEST_P(CreatorTest, ChoosesTheMessageClass) {
   std::unique_ptr<CCstMessage> message(c.kind < 0 ? creator->CreateMessage(c.id)
                                                   : creator->CreateMessage(c.kind, c.id));
   ASSERT_NE(message, nullptr);
-  EXPECT_EQ(typeid(*message), c.type);
+  const CCstMessage& made = *message;
+  EXPECT_EQ(typeid(made), c.type);
   EXPECT_EQ(message->GetDataMgr(), &m_data);
   EXPECT_EQ(message->GetStringDllList(), msgtest::kLibraries);
   EXPECT_EQ(message->GetOwnerWindow(), m_owner);

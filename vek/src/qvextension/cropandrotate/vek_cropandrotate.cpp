@@ -13,6 +13,13 @@ namespace {
 
 constexpr double kCropEpsilon = 2.220446049250313e-16;
 
+/// \p v as a 64-bit count: 0 below 1, the largest count from 2^64 on.
+uint64_t CropCount(double v) {
+  if (!(v >= 1)) return 0;
+  if (v >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<uint64_t>(v);
+}
+
 /// W and H of a region; 0 x 0 when it is invalid or its sides cross.
 void regionSize(const VEK_CropAndRotateRegion& r, uint64_t& w, uint64_t& h) {
   if (r.invalid != 0 || r.right < r.left || r.bottom < r.top) {
@@ -61,10 +68,10 @@ VEK_CropAndRotateParam::VEK_CropAndRotateParam(const VEK_CropAndRotate::Param& p
   const double nh = w * std::sin(t) + h * std::cos(t);
   const double left = std::trunc((nw - ow + 1) * 0.5), top = std::trunc((nh - oh + 1) * 0.5);
   output.invalid = 0;
-  output.left = left > 0 ? static_cast<uint64_t>(left) : 0;
-  output.top = top > 0 ? static_cast<uint64_t>(top) : 0;
-  output.right = static_cast<uint64_t>(static_cast<double>(output.left) + ow);
-  output.bottom = static_cast<uint64_t>(static_cast<double>(output.top) + oh);
+  output.left = CropCount(left);
+  output.top = CropCount(top);
+  output.right = CropCount(static_cast<double>(output.left) + ow);
+  output.bottom = CropCount(static_cast<double>(output.top) + oh);
 }
 
 VEK_Engine* VEK_CropAndRotate::engine(VEK_Engine* upstream, const Param& param,

@@ -7,6 +7,7 @@
 #include "qvtwain/language.h"
 #include "win/file.h"
 #include "win/htmlhelp.h"
+#include "win/resource.h"
 #include "win/system.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,19 @@ TEST_F(LanguageTest, AppPathComesFromTheOemLibrary) {
   WCHAR path[MAX_PATH];
   EXPECT_EQ(GetAppPath(path), 1);
   EXPECT_EQ(std::u16string(path), host::twainOutside().oem.appPath);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LanguageTest, ResourceImagesComeFromTheResourceLibrary) {
+  ASSERT_TRUE(attach());
+  EXPECT_EQ(ds().resource.Module(), nullptr);
+  EXPECT_NE(LoadResourceImage(MAKEINTRESOURCEW(4000), IMAGE_ICON), nullptr);
+  EXPECT_NE(ds().resource.Module(), nullptr);  // bound on first use
+  EXPECT_NE(LoadResourceImage(MAKEINTRESOURCEW(4100), IMAGE_BITMAP), nullptr);
+  EXPECT_EQ(LoadResourceImage(MAKEINTRESOURCEW(4999), IMAGE_ICON), nullptr);
 }
 
 }  // namespace

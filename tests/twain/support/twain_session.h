@@ -33,6 +33,12 @@ inline std::filesystem::path versionResources() {
          "tq7140_twain.ds.qvres";
 }
 
+/// The pictures of the resource library.
+inline std::filesystem::path pictureResources() {
+  return std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "twain" /
+         "tvres.dll.qvres";
+}
+
 /// Installs the data source and the outside libraries asked for beside it.
 /// \returns the source's Windows path.
 inline std::u16string installSource(Installed what = {}) {
@@ -41,7 +47,14 @@ inline std::u16string installSource(Installed what = {}) {
   if (what.scanner) host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll");
   if (what.oem) host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll");
   if (what.filter) host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll");
-  if (what.resource) host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll");
+  if (what.resource) {
+    host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll", pictureResources());
+    for (const char* picture : {"tq7140.ico", "tq7140_logo.bmp"})
+      std::filesystem::copy_file(
+          std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / picture,
+          host::hostPath(folder + host::fromUtf8(picture)),
+          std::filesystem::copy_options::overwrite_existing);
+  }
   return path;
 }
 

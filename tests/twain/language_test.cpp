@@ -43,7 +43,8 @@ class LanguageTest : public twaintest::SessionTest {
  protected:
   /// The source's module without a session: what the language object needs.
   HMODULE module() {
-    if (module_ == nullptr) module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module_ == nullptr)
+      module_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return module_;
   }
   void installLanguageBytes(const std::string& code, const std::string& bytes) {
@@ -142,10 +143,10 @@ TEST_F(LanguageTest, AStreamOfManyChunksInflatesWhole) {
   }
   uLongf size = compressBound(static_cast<uLong>(ini.size() * 2));
   std::string packed(size, '\0');
-  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                      reinterpret_cast<const Bytef*>(ini.data()), static_cast<uLong>(ini.size() * 2),
-                      1),
-            Z_OK);
+  ASSERT_EQ(
+      compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                reinterpret_cast<const Bytef*>(ini.data()), static_cast<uLong>(ini.size() * 2), 1),
+      Z_OK);
   packed.resize(size);
   ASSERT_GT(packed.size(), 4096u);
   host::setUserLocale(0x0407);

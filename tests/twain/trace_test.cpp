@@ -65,11 +65,13 @@ TEST_P(TraceSwitchTest, DebugIniChoosesTheMessages) {
   EXPECT_EQ(debug.find("2024/05/14 09:30:00.000| information marker eight\n") != std::string::npos,
             c.information);
   auto lines = logLines();
-  EXPECT_EQ(hasLine(lines, "20240514093000 : Function Name = CDebugTrace::common_output : "
-                           "error marker 7"),
+  EXPECT_EQ(hasLine(lines,
+                    "20240514093000 : Function Name = CDebugTrace::common_output : "
+                    "error marker 7"),
             c.errors);
-  EXPECT_EQ(hasLine(lines, "20240514093000 : Function Name = CDebugTrace::common_output : "
-                           "information marker eight"),
+  EXPECT_EQ(hasLine(lines,
+                    "20240514093000 : Function Name = CDebugTrace::common_output : "
+                    "information marker eight"),
             c.information);
 }
 
@@ -77,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Trace, TraceSwitchTest, ::testing::ValuesIn(kSwitches),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The names of the lines of a dump section, comments as "// title .".
-std::vector<std::string> sectionNames(const std::vector<std::string>& lines, const std::string& start,
-                                      const std::string& end) {
+std::vector<std::string> sectionNames(const std::vector<std::string>& lines,
+                                      const std::string& start, const std::string& end) {
   auto from = std::find(lines.begin(), lines.end(), "// " + start + " .");
   auto to = std::find(from, lines.end(), "// " + end + " .");
   std::vector<std::string> names;
@@ -143,7 +145,8 @@ TEST_F(TraceTest, DeviceErrorWritesTheEntryAndDumpsWithTraceOff) {
       "DialogTitle = TV M318t for Ravelline TQ7140",
   };
   for (const char* kind : kinds) EXPECT_TRUE(hasLine(lines, kind)) << kind;
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), kStars), 12);  // six frames: device and settings, then settings
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kStars),
+            12);  // six frames: device and settings, then settings
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.rfind("histogram[", 0) == 0; }),
             2 * 4 * 256);  // the settings dumps of both entries
@@ -153,16 +156,49 @@ TEST_F(TraceTest, DeviceDumpKeepsItsOrderAndLeavesOutThePassword) {
   ASSERT_TRUE(attach());
   DsDeviceParameters p{};
   LogParameters(nullptr, &p, "StartScan", "failed");
-  const std::vector<std::string> expected = {
-      "fADF", "fADFDuplex", "wOriginalBinding", "fPreview", "fPushScan", "wThreshold",
-      "wXResolution", "wYResolution", "imageType", "rcScan.left", "rcScan.top", "rcScan.right",
-      "rcScan.bottom", "uDevicebpp", "wXDeviceResolution", "wYDeviceResolution", "rcDevice.left",
-      "rcDevice.top", "rcDevice.right", "rcDevice.bottom", "rcScanReq.left", "rcScanReq.top",
-      "rcScanReq.right", "rcScanReq.bottom", "pTemp_size", "remainLines", "userName",
-      "// Security .", "groupName", "cryptKeyLength", "// Image Compress .", "lOriginalImageSize",
-      "lCompressedImageSize", "BlockImageType", "fCompress", "// Action mode .", "fRawRaster",
-      "// Original surface .", "fFirstScanSide", "// Access point .", "fUSB", "connectAddress",
-      "globalIdentity"};
+  const std::vector<std::string> expected = {"fADF",
+                                             "fADFDuplex",
+                                             "wOriginalBinding",
+                                             "fPreview",
+                                             "fPushScan",
+                                             "wThreshold",
+                                             "wXResolution",
+                                             "wYResolution",
+                                             "imageType",
+                                             "rcScan.left",
+                                             "rcScan.top",
+                                             "rcScan.right",
+                                             "rcScan.bottom",
+                                             "uDevicebpp",
+                                             "wXDeviceResolution",
+                                             "wYDeviceResolution",
+                                             "rcDevice.left",
+                                             "rcDevice.top",
+                                             "rcDevice.right",
+                                             "rcDevice.bottom",
+                                             "rcScanReq.left",
+                                             "rcScanReq.top",
+                                             "rcScanReq.right",
+                                             "rcScanReq.bottom",
+                                             "pTemp_size",
+                                             "remainLines",
+                                             "userName",
+                                             "// Security .",
+                                             "groupName",
+                                             "cryptKeyLength",
+                                             "// Image Compress .",
+                                             "lOriginalImageSize",
+                                             "lCompressedImageSize",
+                                             "BlockImageType",
+                                             "fCompress",
+                                             "// Action mode .",
+                                             "fRawRaster",
+                                             "// Original surface .",
+                                             "fFirstScanSide",
+                                             "// Access point .",
+                                             "fUSB",
+                                             "connectAddress",
+                                             "globalIdentity"};
   auto lines = logLines();
   EXPECT_EQ(sectionNames(lines, "Start Device LOG current parameters",
                          "End Device LOG current parameters"),
@@ -185,15 +221,33 @@ TEST_F(TraceTest, SettingsDumpNamesTheSectionsInOrder) {
   auto at = [&](const std::string& n) {
     return std::find(names.begin(), names.end(), n) - names.begin();
   };
-  const char* const order[] = {"// BASIC .", "UnitsUI", "Resolution_Custom", "// QUALITY .",
-                               "// sRGB .", "Level.InputShadow", "// Blue .", "sRGBConversion",
-                               "// OPTIONS .", "// Local info .", "// Both side .",
-                               "// Paper size .", "appIdentity.Id", "dsIdentity.ProductName",
-                               "DSStatus.ConditionCode", "histogram[  0].value",
-                               "PreviewZoomMode", "// Progressbar .", "// Operation .",
-                               "registoryPath", "fADF", "globalIdentity", "memXferTmpFileName",
-                               "fBackSide", "// Settings dlg param .",
-                               "Seting Dlg getConnectAddr", "Seting Dlg isUseGlobalIdentity"};
+  const char* const order[] = {"// BASIC .",
+                               "UnitsUI",
+                               "Resolution_Custom",
+                               "// QUALITY .",
+                               "// sRGB .",
+                               "Level.InputShadow",
+                               "// Blue .",
+                               "sRGBConversion",
+                               "// OPTIONS .",
+                               "// Local info .",
+                               "// Both side .",
+                               "// Paper size .",
+                               "appIdentity.Id",
+                               "dsIdentity.ProductName",
+                               "DSStatus.ConditionCode",
+                               "histogram[  0].value",
+                               "PreviewZoomMode",
+                               "// Progressbar .",
+                               "// Operation .",
+                               "registoryPath",
+                               "fADF",
+                               "globalIdentity",
+                               "memXferTmpFileName",
+                               "fBackSide",
+                               "// Settings dlg param .",
+                               "Seting Dlg getConnectAddr",
+                               "Seting Dlg isUseGlobalIdentity"};
   for (size_t i = 0; i + 1 < std::size(order); ++i)
     EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
   EXPECT_EQ(std::count(names.begin(), names.end(), "Resolution_Custom"), 3);
@@ -216,8 +270,9 @@ TEST_F(TraceTest, NewFileStartsWithOneByteOrderMarkAndAppends) {
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(bytes.substr(0, 2), "\xff\xfe");
   EXPECT_NE(bytes.substr(2, 2), "\xff\xfe");
-  EXPECT_EQ(logLines(), (std::vector<std::string>{"20240514093000 : Function Name = First : one",
-                                                  "20240514093000 : Function Name = Second : two"}));
+  EXPECT_EQ(logLines(),
+            (std::vector<std::string>{"20240514093000 : Function Name = First : one",
+                                      "20240514093000 : Function Name = Second : two"}));
   // UTF-16LE with CR LF line ends.
   EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\r\0\n\0", 4));
 }
@@ -254,8 +309,9 @@ TEST_P(TraceRotationTest, MovesTheLogToScanBakBeforeItWouldPassOneMebibyte) {
 
   std::string log = twaintest::readHostFile(std::u16string(kLogFolder) + u"Scan.log");
   std::string bak = twaintest::readHostFile(std::u16string(kLogFolder) + u"Scan.bak");
-  const std::string entry = "\xff\xfe" + std::string(
-      reinterpret_cast<const char*>(u"20240514093000 : Function Name = F : t\r\n"), 80);
+  const std::string entry =
+      "\xff\xfe" +
+      std::string(reinterpret_cast<const char*>(u"20240514093000 : Function Name = F : t\r\n"), 80);
   if (c.rotates) {
     EXPECT_EQ(bak, old);
     EXPECT_EQ(log, entry);

@@ -138,9 +138,9 @@ int LanguageFile::Load(HMODULE module) {
   if (target != INVALID_HANDLE_VALUE) CloseHandle(target);
 
   // The reopened handle deletes the file when it closes, at the latest when the process ends.
-  HANDLE kept = CreateFileW(temp, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE kept = CreateFileW(
+      temp, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (kept == INVALID_HANDLE_VALUE) {
     DeleteFileW(temp);
     return 1;
@@ -164,8 +164,8 @@ int LanguageFile::GetString(int id, LPWSTR text) const {
     std::snprintf(key, sizeof key, "%d", id);
     WCHAR wideKey[16] = {};
     for (int i = 0; key[i] != 0; ++i) wideKey[i] = static_cast<WCHAR>(key[i]);
-    DWORD n = GetPrivateProfileStringW(u"Resource", wideKey, u"", text, kStringChars,
-                                       m_tempPath.c_str());
+    DWORD n =
+        GetPrivateProfileStringW(u"Resource", wideKey, u"", text, kStringChars, m_tempPath.c_str());
     if (n > 0) {
       // Two characters stand for a line break; CR LF takes their place.
       for (DWORD i = 0; i + 1 < n; ++i) {

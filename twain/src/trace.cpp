@@ -47,8 +47,8 @@ std::u16string logStamp() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay,
-                t.wHour, t.wMinute, t.wSecond);
+  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                t.wMinute, t.wSecond);
   return AnsiToWide(stamp);
 }
 
@@ -87,9 +87,9 @@ bool CDebugTrace::Open() {
   SHCreateDirectoryExW(nullptr, m_folder.c_str(), nullptr);
   if (m_file != nullptr) return true;
   std::u16string path = m_folder + u"\\Scan.log";
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
   if (GetFileSize(file, nullptr) == 0) {

@@ -48,8 +48,8 @@ HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   switch (command) {
     case HH_DISPLAY_TOPIC:
       if (hhctrl_detail::helpFileExists(call.file)) {
-        call.answer = CreateWindowExW(0, u"HH Parent", u"HTML Help", WS_OVERLAPPEDWINDOW, 0, 0,
-                                      640, 480, nullptr, nullptr, nullptr, nullptr);
+        call.answer = CreateWindowExW(0, u"HH Parent", u"HTML Help", WS_OVERLAPPEDWINDOW, 0, 0, 640,
+                                      480, nullptr, nullptr, nullptr, nullptr);
       }
       break;
     case HH_INITIALIZE:

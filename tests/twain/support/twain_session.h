@@ -35,8 +35,7 @@ inline std::filesystem::path versionResources() {
 
 /// The pictures of the resource library.
 inline std::filesystem::path pictureResources() {
-  return std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "twain" /
-         "tvres.dll.qvres";
+  return std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "twain" / "tvres.dll.qvres";
 }
 
 /// Installs the data source and the outside libraries asked for beside it.

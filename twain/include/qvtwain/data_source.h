@@ -23,7 +23,7 @@ class CDataSource : public DsTwainParameters {
 
   LanguageFile language;          ///< the texts by string id and the language code
   CHtmlHelp* htmlHelp = nullptr;  ///< made on first use, deleted at detach
-  bool rightToLeft = false;     ///< interface laid out right to left
+  bool rightToLeft = false;       ///< interface laid out right to left
 
   std::u16string className;
   TW_INT32 focusToPreview = 0;

@@ -24,6 +24,19 @@ int ErrorMessageBox(HWND owner, int stringId, CDataSource* source);
 /// Whether a message box or the device error dialog is open.
 bool MessageShowing();
 
+/// Marks a message as showing while it lives (a message box, dialog 120); the flag
+/// returns to what it was when it ends.
+class CMessageShowing {
+ public:
+  CMessageShowing();
+  ~CMessageShowing();
+  CMessageShowing(const CMessageShowing&) = delete;
+  CMessageShowing& operator=(const CMessageShowing&) = delete;
+
+ private:
+  bool m_previous;
+};
+
 /// The record dialog 120 is given, laid out like MSGBOXPARAMSW of the 32-bit platform.
 struct DeviceErrorRecord {
   UINT cbSize;

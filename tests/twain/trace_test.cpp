@@ -120,8 +120,8 @@ TEST_F(TraceTest, DeviceErrorWritesTheEntryAndDumpsWithTraceOff) {
   ASSERT_FALSE(lines.empty());
   // One pattern per kind of line.
   const char* const kinds[] = {
-      "\\d{14} : Function Name = ConvertAndDeviceErrorMessage : DeviceErrorMessage: "
-      "state = 0x00025300\\(152320\\), twRc:1, conditionCode:20 mesId:60202",
+      ("\\d{14} : Function Name = ConvertAndDeviceErrorMessage : DeviceErrorMessage: "
+       "state = 0x00025300\\(152320\\), twRc:1, conditionCode:20 mesId:60202"),
       "\\d{14} : Function Name = ErrorMessageBox : .*",
       "// Start Device LOG current parameters \\.",
       "// End Device LOG current parameters \\.",

@@ -282,7 +282,9 @@ TEST_P(GuidePathTest, TheDialogIsDueForAReadableGuidePath) {
   EXPECT_EQ(DeviceErrorDialogDue(ds(), c.messageId), c.due);
   std::u16string path;
   EXPECT_EQ(ReadGuidePath(ds(), path) && !path.empty(), c.due || c.messageId == 60205);
-  if (c.due) EXPECT_EQ(path, c.value);
+  if (c.due) {
+    EXPECT_EQ(path, c.value);
+  }
   // The error is the plain box until the window system brings dialog 120.
   EXPECT_EQ(ErrorMessageBox(kOwner, c.messageId, &ds()), IDOK);
   ASSERT_EQ(host::messageBoxes().size(), 1u);

@@ -301,3 +301,13 @@ TEST_F(MessageBoxTest, Wow64OnlyInThe32BitBuildOnA64BitMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageBoxTest, Wow64IsFalseWithoutIsWow64Process) {
+  host::registerModule({u"Kernel32.dll", u"", {}, u""});
+  EXPECT_FALSE(IsWow64());
+  EXPECT_EQ(host::moduleLoadCount(u"Kernel32.dll"), 0);
+}
+
+}  // namespace

@@ -5,8 +5,10 @@
 #include "qvtwain/data_source.h"
 
 #include "qvtwain/capability_store.h"
+#include "qvtwain/ds_text.h"
 #include "qvtwain/scan_errors.h"
 #include "qvtwain/session_settings.h"
+#include "qvtwain/message_box.h"
 #include "qvtwain/trace.h"
 #include "qvtwain/twain_names.h"
 #include "win/error.h"
@@ -34,11 +36,6 @@ constexpr int kOpenAttempts = 31;
 constexpr DWORD kBusyWaitMs = 1000;
 constexpr TW_INT32 kScannerBusy = -4;
 constexpr DWORD kRtlLayoutBit = 123;  // Unicode-subset bit: layout progress right to left
-
-// A text of a fixed field, read no further than the field.
-std::string fieldText(const char* field, size_t size) {
-  return std::string(field, strnlen(field, size));
-}
 
 void copyField(char* dst, size_t size, const char* src) {
   std::memset(dst, 0, size);
@@ -201,11 +198,15 @@ bool DsProcessAttach(HMODULE module) {
   ds.colorFilter.SetModule(module);
   SessionDefaults(ds, module);
   ds.hModule = module;
+  LoadLanguageFile(module, ds);
   return !ds.StiDevice.empty();
 }
 
 void DsProcessDetach() {
   if (g_source == nullptr) return;
+  g_source->language.Unload();
+  delete g_source->htmlHelp;
+  g_source->htmlHelp = nullptr;
   forgetPreview(*g_source);
   if (g_source->hMainDlg != nullptr) DestroyWindow(g_source->hMainDlg);
   delete g_source;
@@ -257,7 +258,7 @@ TW_UINT16 IdentityMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data) {
 
 TW_UINT16 OpenDS(CDataSource& ds, pTW_IDENTITY origin, pTW_IDENTITY dsIdentity) {
   ds.DSStatus.ConditionCode = TWCC_SUCCESS;
-  if (fieldText(origin->ProductName, sizeof origin->ProductName) == kPushScanHelper) {
+  if (FieldText(origin->ProductName, sizeof origin->ProductName) == kPushScanHelper) {
     ds.isSBMScan = 1;
     ds.preference.connectPort = u"USB";
     LogParameters(nullptr, nullptr, "OpenDS", "call scan button manager.");
@@ -274,11 +275,11 @@ TW_UINT16 OpenDS(CDataSource& ds, pTW_IDENTITY origin, pTW_IDENTITY dsIdentity) 
     recordedHere = true;
     const TW_IDENTITY& app = ds.appIdentity;
     TraceInfo("  Application TWAIN Protocol: %d.%d [%s/%s/Ver %d.%d(%s)]\n", app.ProtocolMajor,
-              app.ProtocolMinor, fieldText(app.Manufacturer, sizeof app.Manufacturer).c_str(),
-              fieldText(app.ProductName, sizeof app.ProductName).c_str(), app.Version.MajorNum,
-              app.Version.MinorNum, fieldText(app.Version.Info, sizeof app.Version.Info).c_str());
+              app.ProtocolMinor, FieldText(app.Manufacturer, sizeof app.Manufacturer).c_str(),
+              FieldText(app.ProductName, sizeof app.ProductName).c_str(), app.Version.MajorNum,
+              app.Version.MinorNum, FieldText(app.Version.Info, sizeof app.Version.Info).c_str());
   }
-  ds.rightToLeft = rightToLeftLocale(ds.languageCode);
+  ds.rightToLeft = rightToLeftLocale(ds.language.Code());
 
   ds.fADFUnit = 0;
   ds.fBackSide = 0;

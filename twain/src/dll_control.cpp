@@ -6,6 +6,7 @@
 #include "qvtwain/dll_control.h"
 
 #include "qvtwain/data_source.h"  // ModuleFolder
+#include "qvtwain/ds_text.h"
 #include "qvtwain/trace.h"
 #include "win/file.h"
 #include "win/module.h"
@@ -14,15 +15,6 @@
 #include <string>
 
 namespace dllcontrol_detail {
-
-std::string narrow(const std::u16string& text) {
-  int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 template <typename F>
 void** slotOf(F*& fn) {
@@ -68,7 +60,7 @@ int CDllControl::BindFirstOfFolder(HMODULE module) {
     if (complete) {
       m_hModule = lib;
       m_loadCount = 1;
-      TraceInfo(BoundFormat(), dllcontrol_detail::narrow(path).c_str());
+      TraceInfo(BoundFormat(), WideToAnsi(path).c_str());
       return 0;
     }
     ClearEntryPoints();

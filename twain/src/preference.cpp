@@ -93,11 +93,14 @@ void CPreference::UpdateDisplayName() { connectDispName = connectPort == u"USB" 
 
 bool IsWow64() {
   using IsWow64ProcessProc = BOOL (*)(HANDLE, PBOOL);
-  HMODULE kernel = GetModuleHandleW(u"kernel32");
+  // A reference of its own, so that the lookup does not rely on who loaded Kernel32.
+  HMODULE kernel = LoadLibraryW(u"kernel32");
   if (kernel == nullptr) return false;
   auto proc = reinterpret_cast<IsWow64ProcessProc>(GetProcAddress(kernel, "IsWow64Process"));
   BOOL wow64 = FALSE;
-  return proc != nullptr && proc(GetCurrentProcess(), &wow64) && wow64;
+  bool result = proc != nullptr && proc(GetCurrentProcess(), &wow64) && wow64;
+  FreeLibrary(kernel);
+  return result;
 }
 
 void ReadCompatibleScan(CDataSource& source) {

@@ -5,6 +5,7 @@
 #include "qvtwain/scan_errors.h"
 
 #include "qvtwain/data_source.h"
+#include "qvtwain/message_box.h"
 #include "qvtwain/trace.h"
 
 #include <cstdio>

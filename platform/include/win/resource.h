@@ -52,6 +52,7 @@ inline constexpr UINT IMAGE_CURSOR = 2;
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_VGACOLOR = 0x0080;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_SHARED = 0x8000;
 

@@ -71,6 +71,9 @@ inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
 inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 inline constexpr UINT MB_ICONASTERISK = 0x00000040;
 inline constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+// Default button and modality.
+inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+inline constexpr UINT MB_SYSTEMMODAL = 0x00001000;
 
 // Button ids a box answers.
 inline constexpr int IDOK = 1;

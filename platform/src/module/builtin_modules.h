@@ -13,5 +13,7 @@ host::ModuleSpec winsockModule();
 host::ModuleSpec kernel32Module();
 /// "TWAIN_32.DLL": the TWAIN source manager (twain/source_manager.cpp).
 host::ModuleSpec twainManagerModule();
+/// "HHCtrl.ocx": HTML Help, recording what it is asked (htmlhelp/hhctrl.cpp).
+host::ModuleSpec htmlHelpModule();
 
 }  // namespace qv

@@ -106,7 +106,7 @@ Table& moduleTable() {
 
 void addBuiltins(Table& t) {
   std::vector<host::ModuleSpec> specs = {qv::winsockModule(), qv::kernel32Module(),
-                                         qv::twainManagerModule()};
+                                         qv::twainManagerModule(), qv::htmlHelpModule()};
   specs.insert(specs.end(), t.extraBuiltins.begin(), t.extraBuiltins.end());
   for (auto& spec : specs) {
     spec.name = withExtension(spec.name);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ inline std::filesystem::path versionResources() {
          "tq7140_twain.ds.qvres";
 }
 
+/// The pictures of the resource library.
+inline std::filesystem::path pictureResources() {
+  return std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "twain" / "tvres.dll.qvres";
+}
+
 /// Installs the data source and the outside libraries asked for beside it.
 /// \returns the source's Windows path.
 inline std::u16string installSource(Installed what = {}) {
@@ -40,7 +46,14 @@ inline std::u16string installSource(Installed what = {}) {
   if (what.scanner) host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll");
   if (what.oem) host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll");
   if (what.filter) host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll");
-  if (what.resource) host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll");
+  if (what.resource) {
+    host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll", pictureResources());
+    for (const char* picture : {"tq7140.ico", "tq7140_logo.bmp"})
+      std::filesystem::copy_file(
+          std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / picture,
+          host::hostPath(folder + host::fromUtf8(picture)),
+          std::filesystem::copy_options::overwrite_existing);
+  }
   return path;
 }
 
@@ -192,5 +205,75 @@ class SessionTest : public TwainTest {
   std::u16string path_;
   HMODULE module_ = nullptr;
 };
+
+}  // namespace twaintest
+
+namespace twaintest {
+
+/// The folder of the data source's language and help files.
+inline constexpr char16_t kLocaleFolder[] = u"C:\\Windows\\twain_32\\Tarvenic\\locale\\";
+/// Where "Scan.log" lives for the host's user.
+inline constexpr char16_t kLogFolder[] =
+    u"C:\\Users\\User\\AppData\\Roaming\\Tarvenic\\TV M318t for Ravelline TQ7140\\Scanner Driver\\";
+/// Where the tests install the user guide named by "GUIDEPATH".
+inline constexpr char16_t kGuideFile[] =
+    u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
+
+inline std::filesystem::path twainFixture(const std::string& relative) {
+  return std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "twain" / relative;
+}
+
+inline std::string readFixture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Copies the language file of \p code ("DEU") from the sample into the source's folder.
+inline bool installLanguageFile(const std::string& code) {
+  return writeHostFile(
+      std::u16string(kLocaleFolder) + u"TV M318t for Ravelline TQ7140." + host::fromUtf8(code),
+      readFixture(twainFixture("locale/TV M318t for Ravelline TQ7140." + code)));
+}
+
+/// Copies the sample's help file "TQ7140 Scan Help <code>.chm" beside the language files.
+inline bool installHelpFile(const std::string& code) {
+  std::string name = "TQ7140 Scan Help " + code + ".chm";
+  return writeHostFile(std::u16string(kLocaleFolder) + host::fromUtf8(name),
+                       readFixture(twainFixture("locale/" + name)));
+}
+
+/// Installs the sample's user guide at kGuideFile.
+inline bool installUserGuide() {
+  return writeHostFile(kGuideFile, readFixture(twainFixture("TQ7140 User Guide.chm")));
+}
+
+/// A Windows file's bytes; empty when it is missing.
+inline std::string readHostFile(const std::u16string& windowsPath) {
+  return readFixture(host::hostPath(windowsPath));
+}
+
+/// A UTF-16LE log file as UTF-8, without its byte-order mark; CR LF become LF.
+inline std::string readLog(const std::u16string& name = u"Scan.log") {
+  std::string bytes = readHostFile(kLogFolder + name);
+  if (bytes.size() >= 2 && bytes[0] == '\xff' && bytes[1] == '\xfe') bytes.erase(0, 2);
+  std::u16string wide(bytes.size() / 2, u'\0');
+  std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
+  std::string text = host::toUtf8(wide);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+/// The lines of readLog().
+inline std::vector<std::string> logLines(const std::u16string& name = u"Scan.log") {
+  std::vector<std::string> lines;
+  std::string text = readLog(name);
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
 
 }  // namespace twaintest

@@ -6,6 +6,7 @@
 
 #include "qvtwain/dll_control.h"
 #include "qvtwain/ds_records.h"
+#include "qvtwain/language.h"
 #include "qvtwain/preference.h"
 #include "win/twain.h"
 
@@ -20,9 +21,9 @@ class CDataSource : public DsTwainParameters {
   CColorFilterControl colorFilter;
   COEMControl oem;
 
-  std::u16string languageCode;  ///< of the language strings
-  void* htmlHelp = nullptr;     ///< made on first use
-  bool rightToLeft = false;     ///< interface laid out right to left
+  LanguageFile language;          ///< the texts by string id and the language code
+  CHtmlHelp* htmlHelp = nullptr;  ///< made on first use, deleted at detach
+  bool rightToLeft = false;       ///< interface laid out right to left
 
   std::u16string className;
   TW_INT32 focusToPreview = 0;

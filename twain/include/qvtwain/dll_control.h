@@ -113,6 +113,11 @@ class CColorFilterControl : public CDllControl {
 /// The resource library: icons, cursors and bitmaps.
 class CResourceControl : public CDllControl {
  public:
+  /// The bound library (bound first when nothing is), or null.
+  HMODULE Instance() {
+    Ensure();
+    return m_hModule;
+  }
   int GetResolutionIconId(double dpi);
 
  protected:

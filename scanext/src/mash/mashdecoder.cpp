@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace scanip_mash {
 
@@ -424,15 +425,17 @@ int MashDecoder::open(MashRead read, void* context) {
   const uint64_t capacity = static_cast<uint64_t>(std::max(by_codes, by_line));
   if (static_cast<size_t>(capacity) != capacity) return kMashNoMemory;
 
-  auto* s = new (std::nothrow) MashDecoderState;
-  if (s == nullptr) return kMashNoMemory;
+  // Plain C allocation: a failure is a result, never an exception.
+  void* memory = std::malloc(sizeof(MashDecoderState));
+  if (memory == nullptr) return kMashNoMemory;
+  auto* s = new (memory) MashDecoderState;
   s->capacity = static_cast<size_t>(capacity);
-  s->buffer = new (std::nothrow) uint8_t[s->capacity];
+  s->buffer = static_cast<uint8_t*>(std::malloc(s->capacity));
   s->previous = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(h.line_bytes), 1));
   if (s->buffer == nullptr || s->previous == nullptr) {
-    delete[] s->buffer;
+    std::free(s->buffer);
     std::free(s->previous);
-    delete s;
+    std::free(memory);
     return kMashNoMemory;
   }
   s->read = read;
@@ -490,9 +493,10 @@ int MashDecoder::decode_line(uint8_t* destination) {
 
 void MashDecoder::close() {
   if (state_ == nullptr) return;
-  delete[] state_->buffer;
+  std::free(state_->buffer);
   std::free(state_->previous);
-  delete state_;
+  static_assert(std::is_trivially_destructible_v<MashDecoderState>);
+  std::free(state_);
   state_ = nullptr;
 }
 

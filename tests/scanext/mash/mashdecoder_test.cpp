@@ -288,6 +288,31 @@ TEST(MashDecoderTest, LastByteExactlyUsedIsNoError) {
   EXPECT_EQ(d.pixels, (std::vector<uint8_t>{9, 8, 7, 6}));
 }
 
+TEST(MashDecoderTest, WindowTopsUpAndStopsAfterAShortDelivery) {
+  // a stream far longer than the input window: topped up through the callback line by line
+  const uint32_t w = 64, h = 1200;
+  std::vector<uint8_t> image(w * h);
+  std::mt19937 rng(3);
+  for (auto& b : image) b = static_cast<uint8_t>(rng());
+  MashEncoder enc(w, h, 1, 0, MashEncoder::Policy::Random, 3);
+  const std::vector<uint8_t> stream = enc.encode(image);
+  ASSERT_GT(stream.size(), 3u * 14312);  // the window: (1797 - 8) x 8 bytes
+  MemoryInput in{stream.data(), stream.size()};
+  MashDecoder decoder;
+  ASSERT_EQ(decoder.open(ReadMemoryInput, &in), kMashOk);
+  std::vector<uint8_t> out(image.size());
+  for (uint32_t y = 0; y < h; ++y) {
+    ASSERT_EQ(decoder.decode_line(out.data() + y * w), kMashOk) << y;
+    std::memcpy(decoder.previous_line(), out.data() + y * w, w);
+  }
+  EXPECT_EQ(out, image);
+  EXPECT_GT(in.calls, 5);
+  // the last call delivered less than asked: no call after it
+  const int calls = in.calls;
+  EXPECT_NE(decoder.decode_line(out.data()), kMashOk);
+  EXPECT_EQ(in.calls, calls);
+}
+
 // ---- round trips ------------------------------------------------------------------------
 
 TEST(MashDecoderTest, RandomCodesRoundTripEveryChannelCountAndTransform) {

@@ -35,8 +35,8 @@ Page decodePage(uint32_t channels, bool photo) {
 }
 
 bool decodeOnce(const Page& page, std::vector<uint8_t>& out) {
-  return scanip::Decode(page.stream.data(), out.data(),
-                        static_cast<int32_t>(page.stream.size())) == S_OK;
+  return scanip::Decode(page.stream.data(), out.data(), static_cast<int32_t>(page.stream.size())) ==
+         S_OK;
 }
 
 enum class Peer { kOurs, kPngtopnm, kVipsPngload };
@@ -78,16 +78,15 @@ void BM_Decode(benchmark::State& state, uint32_t channels, bool photo, Peer peer
   state.counters["ratio"] = (t.work - t.copy) / ours;
 }
 
-#define QV_DECODE_BENCH(name, channels, photo)                                              \
-  BENCHMARK_CAPTURE(BM_Decode, name, channels, photo, Peer::kOurs)                          \
-      ->Unit(benchmark::kMillisecond);                                                      \
-  BENCHMARK_CAPTURE(BM_Decode, name##_Pngtopnm, channels, photo, Peer::kPngtopnm)           \
-      ->UseManualTime()                                                                     \
-      ->Iterations(3)                                                                       \
-      ->Unit(benchmark::kMillisecond);                                                      \
-  BENCHMARK_CAPTURE(BM_Decode, name##_VipsPngload, channels, photo, Peer::kVipsPngload)     \
-      ->UseManualTime()                                                                     \
-      ->Iterations(3)                                                                       \
+#define QV_DECODE_BENCH(name, channels, photo)                                                     \
+  BENCHMARK_CAPTURE(BM_Decode, name, channels, photo, Peer::kOurs)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_Decode, name##_Pngtopnm, channels, photo, Peer::kPngtopnm)                  \
+      ->UseManualTime()                                                                            \
+      ->Iterations(3)                                                                              \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK_CAPTURE(BM_Decode, name##_VipsPngload, channels, photo, Peer::kVipsPngload)            \
+      ->UseManualTime()                                                                            \
+      ->Iterations(3)                                                                              \
       ->Unit(benchmark::kMillisecond)
 
 QV_DECODE_BENCH(A4GrayText, 1, false);

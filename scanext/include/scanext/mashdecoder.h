@@ -16,16 +16,16 @@ namespace scanip_mash {
 enum MashError : int {
   kMashOk = 0,
   kMashNoMemory = 2,
-  kMashBadHeader = 3,       ///< short header, wrong magic or bits per pixel
-  kMashBadMode = 4,         ///< block mode 5
-  kMashBadDepth = 5,        ///< bits per pixel not 8, 16, 24, 32 (derived check)
-  kMashModeMissing = 7,     ///< a value missing from the block-mode list
-  kMashLayoutMissing = 8,   ///< a value missing from the residual-layout list
-  kMashRiceMissing = 9,     ///< a value missing from a Rice-parameter list
-  kMashEndOfStream = 11,    ///< a code reaches past the last byte delivered
-  kMashBadBaseChannel = 12, ///< the channel transform's base names no channel
-  kMashLayoutOutside = 13,  ///< a layout-2 code marks position 32
-  kMashBadSize = 14,        ///< width or height 0, or a plane above 2^31 - 1 bytes
+  kMashBadHeader = 3,        ///< short header, wrong magic or bits per pixel
+  kMashBadMode = 4,          ///< block mode 5
+  kMashBadDepth = 5,         ///< bits per pixel not 8, 16, 24, 32 (derived check)
+  kMashModeMissing = 7,      ///< a value missing from the block-mode list
+  kMashLayoutMissing = 8,    ///< a value missing from the residual-layout list
+  kMashRiceMissing = 9,      ///< a value missing from a Rice-parameter list
+  kMashEndOfStream = 11,     ///< a code reaches past the last byte delivered
+  kMashBadBaseChannel = 12,  ///< the channel transform's base names no channel
+  kMashLayoutOutside = 13,   ///< a layout-2 code marks position 32
+  kMashBadSize = 14,         ///< width or height 0, or a plane above 2^31 - 1 bytes
 };
 
 inline constexpr size_t kMashHeaderBytes = 32;

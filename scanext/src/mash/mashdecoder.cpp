@@ -420,7 +420,8 @@ int MashDecoder::open(MashRead read, void* context) {
   if (int rc = ParseMashHeader(bytes, sizeof bytes, &h)) return rc;
   if (h.channels < 1 || h.channels > 4) return kMashBadDepth;
 
-  const int64_t by_codes = ((int64_t{h.channels} * 517 + 57) * static_cast<int64_t>(h.blocks) + 7) / 8 + 36;
+  const int64_t by_codes =
+      ((int64_t{h.channels} * 517 + 57) * static_cast<int64_t>(h.blocks) + 7) / 8 + 36;
   const int64_t by_line = (1797 - static_cast<int64_t>((h.line_bytes + 7) / 8)) * 8;
   const uint64_t capacity = static_cast<uint64_t>(std::max(by_codes, by_line));
   if (static_cast<size_t>(capacity) != capacity) return kMashNoMemory;

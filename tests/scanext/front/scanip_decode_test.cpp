@@ -136,8 +136,9 @@ TEST_F(ScanipDecodeTest, CutFlippedAndRandomStreamsStayInsideTheirBuffers) {
   for (int i = 0; i < 400; ++i) {
     const uint32_t c = i % 2 ? 3 : 1;
     const uint32_t w = 1 + rng() % 90, h = 1 + rng() % 12;
-    const std::vector<uint8_t> image = i % 3 == 0 ? mashTextImage(w, h, c, static_cast<uint32_t>(i))
-                                                  : mashPhotoImage(w, h, c, static_cast<uint32_t>(i));
+    const std::vector<uint8_t> image = i % 3 == 0
+                                           ? mashTextImage(w, h, c, static_cast<uint32_t>(i))
+                                           : mashPhotoImage(w, h, c, static_cast<uint32_t>(i));
     MashEncoder enc(w, h, c, c == 3 ? 0x1A : 0, MashEncoder::Policy::Random,
                     static_cast<uint32_t>(i));
     std::vector<uint8_t> stream = enc.encode(image);
@@ -161,8 +162,10 @@ TEST_F(ScanipDecodeTest, CutFlippedAndRandomStreamsStayInsideTheirBuffers) {
     std::vector<uint8_t> out;
     const HRESULT hr = run(stream, plane, &out);
     ASSERT_TRUE(hr == S_OK || hr == E_FAIL) << i;
-    if (hr == S_OK) ++images;
-    else ++failures;
+    if (hr == S_OK)
+      ++images;
+    else
+      ++failures;
   }
   EXPECT_GT(images, 0);
   EXPECT_GT(failures, 0);

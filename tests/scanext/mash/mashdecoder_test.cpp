@@ -98,7 +98,13 @@ TEST(MashHeaderTest, RefusedHeaders) {
     std::vector<uint8_t> bytes;
     int error;
   } kCases[] = {
-      {"short", [] { auto h = mashHeader(8, 8, 8); h.pop_back(); return h; }(), kMashBadHeader},
+      {"short",
+       [] {
+         auto h = mashHeader(8, 8, 8);
+         h.pop_back();
+         return h;
+       }(),
+       kMashBadHeader},
       {"magic", mashHeader(8, 8, 8, 0, "masH"), kMashBadHeader},
       {"bits12", mashHeader(8, 8, 12), kMashBadHeader},
       {"bits0", mashHeader(8, 8, 0), kMashBadHeader},
@@ -131,7 +137,7 @@ uint8_t Ramp5(uint32_t i) { return static_cast<uint8_t>(200 - 5 * i); }
 
 TEST(MashDecoderTest, FirstBlockRepeatCopiesTheZeroLine) {
   // mode 3 (position 3), count "1"; then mode 4, now at position 4, and four raw bytes
-  const Decoded d = decodeAll(mashBits(4, 2, 8, "0010 1" "0001" + raw({0x11, 0x22, 0x33, 0x44})));
+  const Decoded d = decodeAll(mashBits(4, 2, 8, "0010 1 0001" + raw({0x11, 0x22, 0x33, 0x44})));
   ASSERT_EQ(d.error, 0);
   EXPECT_EQ(d.pixels, (std::vector<uint8_t>{0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44}));
 }
@@ -140,8 +146,8 @@ TEST(MashDecoderTest, RepeatCountCarriesAcrossTheLineEnd) {
   // line 0: two raw blocks (mode 4 at position 4, then at the front); line 1: mode 3 at
   // position 4 with count "00" 0001 = 3 covers both blocks of line 1 and block 0 of line 2;
   // line 2 block 1: mode 4, now at position 1.
-  const std::string bits = "0001" + raw(32, Ramp7) + "1" + raw(32, Ramp5) + "0001 00 0001" +
-                           "01" + raw(32, [](uint32_t i) { return static_cast<uint8_t>(i); });
+  const std::string bits = "0001" + raw(32, Ramp7) + "1" + raw(32, Ramp5) + "0001 00 0001" + "01" +
+                           raw(32, [](uint32_t i) { return static_cast<uint8_t>(i); });
   const Decoded d = decodeAll(mashBits(64, 3, 8, bits));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 0; x < 32; ++x) {
@@ -155,8 +161,8 @@ TEST(MashDecoderTest, RepeatCountCarriesAcrossTheLineEnd) {
 TEST(MashDecoderTest, LayoutThreeReadsNoRiceParameter) {
   // block 0 raw; block 1 (8 pixels): mode 2 at position 3, layout 3 at position 3 and no
   // Rice code: every pixel is the left one. Line 1 block 0 is raw again, read right after.
-  const std::string bits = "0001" + raw(32, Ramp7) + "0010 00110" + "01" + raw(32, Ramp5) +
-                           "1" + raw({1, 2, 3, 4, 5, 6, 7, 8});
+  const std::string bits = "0001" + raw(32, Ramp7) + "0010 00110" + "01" + raw(32, Ramp5) + "1" +
+                           raw({1, 2, 3, 4, 5, 6, 7, 8});
   const Decoded d = decodeAll(mashBits(40, 2, 8, bits));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 32; x < 40; ++x) EXPECT_EQ(d.pixels[x], Ramp7(31)) << x;
@@ -167,8 +173,12 @@ TEST(MashDecoderTest, LayoutThreeReadsNoRiceParameter) {
 TEST(MashDecoderTest, EscapeOfAllOnesIsResidualZero) {
   // mode 2 (left), layout 9, k = 0: "001" m = 2 (+1), escape v = 255 (m = 0), escape with
   // the unexamined bit 0 and v = 2 (m = 3, -2), then zeros.
-  const std::string bits = "0011 00000 1" "001" "0000000 1 11111111" "0000000 0 00000010" +
-                           repeatBits("1", 29);
+  const std::string bits =
+      "0011 00000 1"
+      "001"
+      "0000000 1 11111111"
+      "0000000 0 00000010" +
+      repeatBits("1", 29);
   const Decoded d = decodeAll(mashBits(32, 1, 8, bits));
   ASSERT_EQ(d.error, 0);
   EXPECT_EQ(d.pixels[0], 1);
@@ -178,7 +188,10 @@ TEST(MashDecoderTest, EscapeOfAllOnesIsResidualZero) {
 
 TEST(MashDecoderTest, RiceSixWithQSixWrapsTheMappedValue) {
   // k = 6 at position 6 ("00000"); q = 6, r = 5: m = 389 mod 256 = 133, residual -67.
-  const std::string bits = "0011 00000 00000" "0000001 000101" + repeatBits("1000000", 31);
+  const std::string bits =
+      "0011 00000 00000"
+      "0000001 000101" +
+      repeatBits("1000000", 31);
   const Decoded d = decodeAll(mashBits(32, 1, 8, bits));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 0; x < 32; ++x) EXPECT_EQ(d.pixels[x], 0xBD) << x;
@@ -187,8 +200,8 @@ TEST(MashDecoderTest, RiceSixWithQSixWrapsTheMappedValue) {
 TEST(MashDecoderTest, LayoutSixBringsSevenToTheFront) {
   // block 0: mode 2, layout 6 (positions 0, 3, .. 30), k = 0, "001" then zeros: all 1.
   // block 1: mode 2 ("1"), layout "1" = 7 (positions 1, 4, .. 31), k = 0, "001" at 1.
-  const std::string bits = "0011 00011 1 001" + repeatBits("1", 10) + "1 1 1 001" +
-                           repeatBits("1", 10);
+  const std::string bits =
+      "0011 00011 1 001" + repeatBits("1", 10) + "1 1 1 001" + repeatBits("1", 10);
   const Decoded d = decodeAll(mashBits(64, 1, 8, bits));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 0; x < 32; ++x) EXPECT_EQ(d.pixels[x], 1) << x;
@@ -217,8 +230,10 @@ TEST(MashDecoderTest, ChannelTransformAddsTheBaseResiduals) {
   // 24 bits, base channel 1, channels 0 and 2 marked (0x1A): mode 2, layout 4 (even
   // positions), channel 0 k = 0 all zero, channel 1 k = 0 "001" (+1) first, channel 2
   // k = 0 "01" (-1) first: pixel 0 = (0 + 1, 1, -1 + 1).
-  const std::string bits = "0011 00101" "1" + repeatBits("1", 16) + "1 001" +
-                           repeatBits("1", 15) + "1 01" + repeatBits("1", 15);
+  const std::string bits =
+      "0011 00101"
+      "1" +
+      repeatBits("1", 16) + "1 001" + repeatBits("1", 15) + "1 01" + repeatBits("1", 15);
   const Decoded d = decodeAll(mashBits(32, 1, 24, bits, 0x1A));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 0; x < 32; ++x) {
@@ -231,9 +246,20 @@ TEST(MashDecoderTest, ChannelTransformAddsTheBaseResiduals) {
 TEST(MashDecoderTest, LayoutsZeroOneTwoMarkPositions) {
   // layout 0 at position 0: positions 1 and 31 marked; layout 1 (now position 1): pair 0
   // "000" both; layout 2 (position 2): triple 0 "0010" first and third.
-  std::string bits = "0011 1" "01" + repeatBits("0", 29) + "1" "1 001 001";
-  bits += "1 01" "000" + repeatBits("1", 15) + "1 001 001";
-  bits += "1 00111" "0010" + repeatBits("1", 10) + "1 001 001";
+  std::string bits =
+      "0011 1"
+      "01" +
+      repeatBits("0", 29) +
+      "1"
+      "1 001 001";
+  bits +=
+      "1 01"
+      "000" +
+      repeatBits("1", 15) + "1 001 001";
+  bits +=
+      "1 00111"
+      "0010" +
+      repeatBits("1", 10) + "1 001 001";
   const Decoded d = decodeAll(mashBits(32, 3, 8, bits));
   ASSERT_EQ(d.error, 0);
   for (uint32_t x = 0; x < 32; ++x) {
@@ -251,8 +277,7 @@ TEST(MashDecoderTest, ErrorNumbers) {
     uint32_t lines;
   } kCases[] = {
       {"mode5", mashBits(8, 2, 8, "0000"), kMashBadMode, 0},
-      {"mode5SecondLine", mashBits(4, 2, 8, "0001" + raw({1, 2, 3, 4}) + "0000"), kMashBadMode,
-       1},
+      {"mode5SecondLine", mashBits(4, 2, 8, "0001" + raw({1, 2, 3, 4}) + "0000"), kMashBadMode, 1},
       {"noBits", mashBits(8, 1, 8, ""), kMashEndOfStream, 0},
       {"rawCut", mashBits(8, 1, 8, "0001" + raw({1, 2, 3, 4, 5, 6})), kMashEndOfStream, 0},
       {"residualCut", mashBits(32, 1, 8, "0011 00000 1" + repeatBits("1", 20)), kMashEndOfStream,
@@ -274,7 +299,8 @@ TEST(MashDecoderTest, ErrorNumbers) {
 
 TEST(MashDecoderTest, UnknownBaseChannelPassesBlocksWithoutResiduals) {
   // raw and repeated blocks never add channels: a base outside the channels is no error
-  const Decoded d = decodeAll(mashBits(2, 2, 24, "0001" + raw({1, 2, 3, 4, 5, 6}) + "0001 1", 0x38));
+  const Decoded d =
+      decodeAll(mashBits(2, 2, 24, "0001" + raw({1, 2, 3, 4, 5, 6}) + "0001 1", 0x38));
   ASSERT_EQ(d.error, 0);
   EXPECT_EQ(d.pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}));
 }
@@ -330,9 +356,7 @@ TEST(MashDecoderTest, RandomCodesRoundTripEveryChannelCountAndTransform) {
         image.resize(uint64_t{w} * h * c);
         for (auto& b : image) b = static_cast<uint8_t>(rng());
         break;
-      case 1:
-        image = mashPhotoImage(w, h, c, static_cast<uint32_t>(i));
-        break;
+      case 1: image = mashPhotoImage(w, h, c, static_cast<uint32_t>(i)); break;
       default:
         image = mashTextImage(w, h * 8, c, static_cast<uint32_t>(i));
         h *= 8;

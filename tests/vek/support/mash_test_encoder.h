@@ -81,8 +81,8 @@ class MashEncoder {
  public:
   enum class Policy { Random, Small };
 
-  MashEncoder(uint32_t width, uint32_t height, uint32_t channels, uint8_t transform,
-              Policy policy, uint32_t seed = 1)
+  MashEncoder(uint32_t width, uint32_t height, uint32_t channels, uint8_t transform, Policy policy,
+              uint32_t seed = 1)
       : width_(width),
         height_(height),
         c_(channels),
@@ -232,7 +232,8 @@ class MashEncoder {
       bits_.put((m + 255) % 256, 8);
       return;
     }
-    const uint32_t qr = policy_ == Policy::Random ? qs[pick(static_cast<uint32_t>(qs.size()))] : qs[0];
+    const uint32_t qr =
+        policy_ == Policy::Random ? qs[pick(static_cast<uint32_t>(qs.size()))] : qs[0];
     for (uint32_t i = 0; i < (qr >> 8); ++i) bits_.put("0");
     bits_.put("1");
     bits_.put(qr & 0xFF, k);

@@ -90,6 +90,34 @@ constexpr TripleCode kTripleCodes[16] = {
     {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1},
 };
 
+/// Prefix codes of list positions, looked up by the next 5 bits.
+struct ListCode {
+  uint8_t position, bits;
+};
+struct ListCodes {
+  ListCode by_bits[32];
+};
+/// \p codes: the code of each position as '0' and '1', front first.
+template <size_t N>
+constexpr ListCodes MakeListCodes(const char* const (&codes)[N]) {
+  ListCodes t{};
+  for (size_t p = 0; p < N; ++p) {
+    uint32_t value = 0, bits = 0;
+    for (const char* c = codes[p]; *c != 0; ++c) value = value << 1 | (*c == '1'), ++bits;
+    const uint32_t first = value << (5 - bits), count = 1u << (5 - bits);
+    for (uint32_t w = first; w < first + count; ++w)
+      t.by_bits[w] = {static_cast<uint8_t>(p), static_cast<uint8_t>(bits)};
+  }
+  return t;
+}
+constexpr const char* kModeCodeText[6] = {"1", "01", "0011", "0010", "0001", "0000"};
+constexpr const char* kLayoutCodeText[10] = {"1",     "01",    "00111", "00110", "00101",
+                                             "00100", "00011", "00010", "00001", "00000"};
+constexpr const char* kRiceCodeText[7] = {"1", "01", "001", "00011", "00010", "00001", "00000"};
+constexpr ListCodes kModeCodes = MakeListCodes(kModeCodeText);
+constexpr ListCodes kLayoutCodes = MakeListCodes(kLayoutCodeText);
+constexpr ListCodes kRiceCodes = MakeListCodes(kRiceCodeText);
+
 }  // namespace mash_detail
 
 struct MashDecoderState {
@@ -188,62 +216,31 @@ struct MashDecoderState {
     return true;
   }
 
+  /// Reads a list position by the list's prefix codes (\p codes: position and length by
+  /// the next 5 bits) and takes its value; \p moved names the entry brought to the front.
+  template <size_t N, class Moved>
+  int decodeList(uint8_t (&list)[N], const mash_detail::ListCodes& codes, Moved moved, int missing,
+                 uint32_t* value) {
+    ensure(5);
+    const mash_detail::ListCode code = codes.by_bits[peek(5)];
+    skip(code.bits);
+    *value = list[code.position];
+    return moveToFront(list, moved(static_cast<uint8_t>(*value))) ? kMashOk : missing;
+  }
+
   int decodeMode(uint32_t* mode) {
-    ensure(4);
-    const uint32_t b = peek(4);
-    uint32_t position, length;
-    if (b & 8) {
-      position = 0, length = 1;
-    } else if (b & 4) {
-      position = 1, length = 2;
-    } else {
-      position = 2 + (3 - b), length = 4;
-    }
-    skip(length);
-    const uint8_t value = mode_list[position];
-    if (!moveToFront(mode_list, value)) return kMashModeMissing;
-    *mode = value;
-    return kMashOk;
+    return decodeList(
+        mode_list, mash_detail::kModeCodes, [](uint8_t v) { return v; }, kMashModeMissing, mode);
   }
-
   int decodeLayout(uint32_t* layout) {
-    ensure(5);
-    const uint32_t b = peek(5);
-    uint32_t position, length;
-    if (b & 16) {
-      position = 0, length = 1;
-    } else if (b & 8) {
-      position = 1, length = 2;
-    } else {
-      position = 2 + (7 - b), length = 5;
-    }
-    skip(length);
-    const uint8_t value = layout_list[position];
     // 6, 7 and 8 bring the next of the three to the front.
-    const uint8_t moved = value == 6 ? 7 : value == 7 ? 8 : value == 8 ? 6 : value;
-    if (!moveToFront(layout_list, moved)) return kMashLayoutMissing;
-    *layout = value;
-    return kMashOk;
+    auto moved = [](uint8_t v) -> uint8_t { return v == 6 ? 7 : v == 7 ? 8 : v == 8 ? 6 : v; };
+    return decodeList(layout_list, mash_detail::kLayoutCodes, moved, kMashLayoutMissing, layout);
   }
-
   int decodeRice(uint32_t channel, uint32_t* k) {
-    ensure(5);
-    const uint32_t b = peek(5);
-    uint32_t position, length;
-    if (b & 16) {
-      position = 0, length = 1;
-    } else if (b & 8) {
-      position = 1, length = 2;
-    } else if (b & 4) {
-      position = 2, length = 3;
-    } else {
-      position = 3 + (3 - b), length = 5;
-    }
-    skip(length);
-    const uint8_t value = rice_list[channel][position];
-    if (!moveToFront(rice_list[channel], value)) return kMashRiceMissing;
-    *k = value;
-    return kMashOk;
+    return decodeList(
+        rice_list[channel], mash_detail::kRiceCodes, [](uint8_t v) { return v; }, kMashRiceMissing,
+        k);
   }
 
   uint32_t repeatCount() {

@@ -148,7 +148,7 @@ class MashEncoder {
       const uint32_t n = b + 1 == blocks && width_ % 32 != 0 ? width_ % 32 : 32;
       const uint8_t* cur = image.data() + y * line + b * 32 * c_;
       for (uint64_t i = 0; i < uint64_t{n} * c_; ++i) {
-        const uint8_t above = y == 0 ? 0 : cur[i - line];
+        const uint8_t above = y == 0 ? 0 : (cur - line)[i];
         if (cur[i] != above) return run;
       }
       ++run;

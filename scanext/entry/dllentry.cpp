@@ -1,6 +1,6 @@
 // scanext/entry/dllentry.cpp - the exports of scanip and their ordinal table
-// The WIA filters bind the exports by ordinal; ordinals 4 (Segmentation) and 10 (Decode)
-// are reserved in the table for their exports.
+// The WIA filters bind the exports by ordinal; ordinal 4 (Segmentation) is reserved in the
+// table for its export.
 #include "scanext/dibimage.h"
 #include "win/module.h"
 
@@ -29,6 +29,10 @@ QV_DLLEXPORT HRESULT ImageClip(const void* src, int32_t width, int32_t height, i
                                int32_t region_width, int32_t region_height) {
   return scanip::ImageClip(src, width, height, bits, channels, dst, left, top, region_width,
                            region_height);
+}
+
+QV_DLLEXPORT HRESULT Decode(const void* encoded, void* destination, int32_t encoded_length) {
+  return scanip::Decode(encoded, destination, encoded_length);
 }
 
 QV_DLLEXPORT extern const QV_ORDINAL_EXPORT QvOrdinalExports[];

@@ -59,3 +59,8 @@ check(png_clip ARGS clip ${png} --region 40,30,200,120
       PEER pngtopam ${png} | pamcut -left=40 -top=30 -width=200 -height=120)
 check(jpeg_clip_edge ARGS clip ${jpg} --region 300,200,100,100
       PEER jpegtopnm ${jpg} | pamcut -left=300 -top=200 -width=54 -height=36)
+
+# "mash" streams written by hand beside their raw pixels in stream order.
+check(decode_gray ARGS decode ${PAGES}/decode8.mash PEER rawtopgm 5 2 ${PAGES}/decode8.raw)
+check(decode_colour ARGS decode ${PAGES}/decode24.mash
+      PEER rawtoppm 3 2 ${PAGES}/decode24.raw)

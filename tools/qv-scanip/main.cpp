@@ -9,9 +9,13 @@
 //              --rotate 0|90|180|270 --mirror --dpi N --erase L,T,R,B,C (millimetres)
 //     zoom:    --size WxH
 //     clip:    --region X,Y,W,H          deskew: --region X,Y,W,H --deskew P,Q
+//   qv-scanip [--library FILE] decode STREAM OUT
+//     decode:  a "mash" stream to PGM (8 bits a pixel) or PPM (24), bytes in stream order
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@ struct Exports {
   ImageZoomedProc zoom = nullptr;
   ClipDeskewImageProc deskew = nullptr;
   ImageClipProc clip = nullptr;
+  DecodeProc decode = nullptr;
 };
 
 // The exports by name, and the ordinal table naming each at its ordinal.
@@ -41,7 +46,8 @@ bool bindExports(void* library, Exports& e, std::string& why) {
                {kOrdinalGetDefaultThreshold, "GetDefaultThreshold", nullptr},
                {kOrdinalImageZoomed, "ImageZoomed", nullptr},
                {kOrdinalClipDeskewImage, "ClipDeskewImage", nullptr},
-               {kOrdinalImageClip, "ImageClip", nullptr}};
+               {kOrdinalImageClip, "ImageClip", nullptr},
+               {kOrdinalDecode, "Decode", nullptr}};
   for (Bound& b : bound) {
     b.proc = dlsym(library, b.name);
     if (b.proc == nullptr) return why = std::string("no export ") + b.name, false;
@@ -60,6 +66,7 @@ bool bindExports(void* library, Exports& e, std::string& why) {
   e.zoom = reinterpret_cast<ImageZoomedProc>(bound[2].proc);
   e.deskew = reinterpret_cast<ClipDeskewImageProc>(bound[3].proc);
   e.clip = reinterpret_cast<ImageClipProc>(bound[4].proc);
+  e.decode = reinterpret_cast<DecodeProc>(bound[5].proc);
   return true;
 }
 
@@ -147,8 +154,37 @@ bool parse(int argc, char** argv, Options& o) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qv-scanip [--library FILE] process|zoom|clip|deskew IN OUT [options]\n");
+               "usage: qv-scanip [--library FILE] process|zoom|clip|deskew IN OUT [options]\n"
+               "       qv-scanip [--library FILE] decode STREAM OUT\n");
   return 2;
+}
+
+/// Decodes the "mash" stream in the file \p path into \p out, sized from the stream header.
+bool decodeStream(const Exports& e, const std::string& path, qvscanip::Picture& out,
+                  std::string& why) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return why = "cannot open", false;
+  const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+  if (stream.size() < 32 || std::memcmp(stream.data(), "mash", 4) != 0)
+    return why = "not a mash stream", false;
+  if (stream.size() > 0x7FFFFFFF) return why = "stream too long", false;
+  auto be32 = [&](size_t at) {
+    return uint64_t{stream[at]} << 24 | uint64_t{stream[at + 1]} << 16 |
+           uint64_t{stream[at + 2]} << 8 | stream[at + 3];
+  };
+  const uint64_t width = be32(4), height = be32(8), bits = uint64_t{stream[12]} << 8 | stream[13];
+  if (bits != 8 && bits != 24) return why = "not 8 or 24 bits a pixel", false;
+  const uint64_t plane = width * height * (bits / 8);
+  if (plane == 0 || plane > 0x7FFFFFFF) return why = "no picture of that size", false;
+  out.width = static_cast<int32_t>(width);
+  out.height = static_cast<int32_t>(height);
+  out.channels = static_cast<int32_t>(bits / 8);
+  out.bits = 8;
+  out.rows.assign(plane, 0);
+  if (e.decode(stream.data(), out.rows.data(), static_cast<int32_t>(stream.size())) != S_OK)
+    return why = "Decode failed", false;
+  return true;
 }
 
 }  // namespace
@@ -166,6 +202,18 @@ int main(int argc, char** argv) {
   if (!bindExports(library, exports, why)) {
     std::fprintf(stderr, "qv-scanip: %s: %s\n", o.library.c_str(), why.c_str());
     return 1;
+  }
+  if (o.command == "decode") {
+    qvscanip::Picture picture;
+    if (!decodeStream(exports, o.in, picture, why)) {
+      std::fprintf(stderr, "qv-scanip: %s: %s\n", o.in.c_str(), why.c_str());
+      return 1;
+    }
+    if (!qvscanip::writePicture(o.out, picture, why)) {
+      std::fprintf(stderr, "qv-scanip: %s: %s\n", o.out.c_str(), why.c_str());
+      return 1;
+    }
+    return 0;
   }
   qvscanip::Picture in;
   if (!qvscanip::readPicture(o.in, in, why)) {

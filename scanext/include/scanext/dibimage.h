@@ -123,4 +123,5 @@ HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t 
 HRESULT ImageClip(const void* src, int32_t width, int32_t height, int32_t bits, int32_t channels,
                   void* dst, int32_t left, int32_t top, int32_t region_width,
                   int32_t region_height);
+HRESULT Decode(const void* encoded, void* destination, int32_t encoded_length);
 }  // namespace scanip

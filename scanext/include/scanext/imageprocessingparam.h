@@ -98,3 +98,4 @@ using ClipDeskewImageProc = HRESULT (*)(const void* src, int32_t width, int32_t 
 using ImageClipProc = HRESULT (*)(const void* src, int32_t width, int32_t height, int32_t bits,
                                   int32_t channels, void* dst, int32_t left, int32_t top,
                                   int32_t region_width, int32_t region_height);
+using DecodeProc = HRESULT (*)(const void* encoded, void* destination, int32_t encoded_length);

@@ -19,7 +19,8 @@ TEST_F(ScanipTest, OrdinalsBindTheNamedExports) {
                 {2, "GetDefaultThreshold"},
                 {3, "ImageZoomed"},
                 {5, "ClipDeskewImage"},
-                {6, "ImageClip"}};
+                {6, "ImageClip"},
+                {10, "Decode"}};
   for (const auto& e : kTable) {
     FARPROC by_name = GetProcAddress(module_, e.name);
     ASSERT_NE(by_name, nullptr) << e.name;

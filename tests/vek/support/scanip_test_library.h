@@ -84,8 +84,9 @@ class ScanipTest : public ::testing::Test {
     imageZoomed = bind<ImageZoomedProc>(kOrdinalImageZoomed);
     clipDeskewImage = bind<ClipDeskewImageProc>(kOrdinalClipDeskewImage);
     imageClip = bind<ImageClipProc>(kOrdinalImageClip);
+    decode = bind<DecodeProc>(kOrdinalDecode);
     ASSERT_TRUE(imageProcessing && getDefaultThreshold && imageZoomed && clipDeskewImage &&
-                imageClip);
+                imageClip && decode);
   }
   // The library stays loaded: its type singletons live for the process, as in the WIA
   // service, and the next test's load finds it mapped.
@@ -110,6 +111,7 @@ class ScanipTest : public ::testing::Test {
   ImageZoomedProc imageZoomed = nullptr;
   ClipDeskewImageProc clipDeskewImage = nullptr;
   ImageClipProc imageClip = nullptr;
+  DecodeProc decode = nullptr;
 };
 
 }  // namespace vek::test

@@ -80,6 +80,15 @@ class VEK_CalculateDeskewInfoEngine : public VEK_AnalyzePlaneEngine {
   int32_t mode() const { return m_mode; }
   /// The fitted slope of side \p k (0 top, 1 right, 2 bottom, 3 left).
   double slope(int k) const { return m_fits[k].slope; }
+  /// Edge distance of side \p k at scan position \p s after the analysis (-1: none), until
+  /// the engine is finished.
+  int64_t edge_distance(int k, uint64_t s) const { return distances(k)[s]; }
+
+  /// The consistency class from the judgement of the six side pairs (0,1), (0,2), (0,3),
+  /// (1,2), (1,3), (2,3): \p bad pairs and the tilt difference \p value of each; \p used
+  /// tells which sides the result may use. Three bad pairs that are not the pairs of one side
+  /// give 2, as the sides then do not agree.
+  static int consistency_class(const bool bad[6], const double value[6], bool used[4]);
 
  private:
   struct SideFit {
@@ -98,7 +107,6 @@ class VEK_CalculateDeskewInfoEngine : public VEK_AnalyzePlaneEngine {
   void find_corners();
   void measure_distances();
   void fit(int k);
-  void classify();
   void compute_result();
 
   uint64_t m_width = 0;

@@ -232,24 +232,14 @@ void VEK_CalculateDeskewInfoEngine::fit(int k) {
   f.usable = true;
 }
 
-void VEK_CalculateDeskewInfoEngine::classify() {
-  double value[6];
-  bool bad[6];
+int VEK_CalculateDeskewInfoEngine::consistency_class(const bool bad[6], const double value[6],
+                                                     bool used[4]) {
   int bad_count = 0;
-  for (int i = 0; i < 6; ++i) {
-    const SideFit& a = m_fits[kSidePairs[i][0]];
-    const SideFit& b = m_fits[kSidePairs[i][1]];
-    const double across = a.slope * b.slope + 1;
-    value[i] = across == 0 ? INFINITY : std::fabs((a.slope - b.slope) / across);
-    bad[i] = !a.usable || !b.usable || !(value[i] <= m_option.relative_window);
-    bad_count += bad[i] ? 1 : 0;
-  }
-  for (bool& u : m_used) u = true;
-  m_class = 4;
+  for (int i = 0; i < 6; ++i) bad_count += bad[i] ? 1 : 0;
+  for (int k = 0; k < 4; ++k) used[k] = true;
   switch (bad_count) {
     case 0:
-      m_class = 0;
-      return;
+      return 0;
     case 1:
     case 2: {
       int best = -1;
@@ -267,29 +257,27 @@ void VEK_CalculateDeskewInfoEngine::classify() {
           best_sum = sum;
         }
       }
-      if (best >= 0) {
-        m_used[best] = false;
-        m_class = 1;
-      }
-      return;
+      if (best < 0) return 4;
+      used[best] = false;
+      return 1;
     }
     case 3:
       for (int side = 0; side < 4; ++side) {
         bool exactly = true;
         for (int i = 0; i < 6; ++i) exactly = exactly && bad[i] == pairHasSide(i, side);
         if (exactly) {
-          m_used[side] = false;
-          m_class = 1;
-          return;
+          used[side] = false;
+          return 1;
         }
       }
-      // Three bad pairs spread over the sides leave none to drop: no tilt can be trusted,
-      // so the region is measured as irregular.
-      m_class = 2;
-      return;
-    case 4: m_class = 3; return;
-    case 5: m_class = 2; return;
-    default: m_class = 4; return;
+      // Three bad pairs spread over the sides leave none to drop: no tilt can be trusted.
+      return 2;
+    case 4:
+      return 3;
+    case 5:
+      return 2;
+    default:
+      return 4;
   }
 }
 
@@ -403,7 +391,16 @@ bool VEK_CalculateDeskewInfoEngine::analyze(const void* plane) {
   }
   measure_distances();
   for (int k = 0; k < 4; ++k) fit(k);
-  classify();
+  double value[6];
+  bool bad[6];
+  for (int i = 0; i < 6; ++i) {
+    const SideFit& a = m_fits[kSidePairs[i][0]];
+    const SideFit& b = m_fits[kSidePairs[i][1]];
+    const double across = a.slope * b.slope + 1;
+    value[i] = across == 0 ? INFINITY : std::fabs((a.slope - b.slope) / across);
+    bad[i] = !a.usable || !b.usable || !(value[i] <= m_option.relative_window);
+  }
+  m_class = consistency_class(bad, value, m_used);
   if (m_mode == 3 && m_class < 2) {
     double sum = 0;
     int used = 0;

@@ -12,9 +12,9 @@
 // dilate then erode); it has no adaptive gain, speck removal or weight-pattern step, so it
 // does less work than ours. Its cost is the children's processor time, less that of the same
 // programs on a 1 x 1 image (start-up alone). A preview costs vips far less than its 13
-// start-ups, so vips runs on a mosaic of 4 x 4 previews and its net time is divided by 16. Counters: startup_cpu_ms, work_cpu_ms, net_ms,
-// ours_ms and ratio = net_ms / ours_ms. The deskew measurement of the photo's outline at
-// 75 dpi is timed alone: no Debian tool measures it.
+// start-ups, so vips runs on a mosaic of 4 x 4 previews and its net time is divided by 16.
+// Counters: startup_cpu_ms, work_cpu_ms, net_ms, ours_ms and ratio = net_ms / ours_ms. The deskew
+// measurement of the photo's outline at 75 dpi is timed alone: no Debian tool measures it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,7 +71,8 @@ bool edgeMaskOnce(const Glass& g, std::vector<uint8_t>& out) {
   vek::VEK_Engine* e = vek::VEK_ReadMemory(&manager).engine(&h, in.data(), in.size(), nullptr);
   e = vek::VEK_BynarizeByExtractObjectEdge(&manager).engine(e, &option);
   vek::VEK_Engine* writer =
-      e == nullptr ? nullptr : vek::VEK_WriteMemory(&manager).engine(e, out.data(), out.size(), nullptr);
+      e == nullptr ? nullptr
+                   : vek::VEK_WriteMemory(&manager).engine(e, out.data(), out.size(), nullptr);
   while (writer != nullptr && writer->execute()) {
   }
   vek::VEK_Status status(&manager);
@@ -127,10 +128,10 @@ bench::Run vipsEdges(const std::string& dir, bool tiny) {
   std::vector<bench::Run> steps;
   for (int d = 0; d < 4; ++d) {
     const std::string k = std::to_string(d);
-    steps.push_back(bench::vips({"conv", in, dir + "/c" + k + ".v", dir + "/k" + k + ".mat",
-                                 "--precision", "integer"}));
-    steps.push_back(bench::vips({"relational_const", dir + "/c" + k + ".v",
-                                 dir + "/t" + k + ".v", "more", "75"}));
+    steps.push_back(bench::vips(
+        {"conv", in, dir + "/c" + k + ".v", dir + "/k" + k + ".mat", "--precision", "integer"}));
+    steps.push_back(bench::vips(
+        {"relational_const", dir + "/c" + k + ".v", dir + "/t" + k + ".v", "more", "75"}));
   }
   steps.push_back(bench::vips({"boolean", dir + "/t0.v", dir + "/t1.v", dir + "/o1.v", "or"}));
   steps.push_back(bench::vips({"boolean", dir + "/o1.v", dir + "/t2.v", dir + "/o2.v", "or"}));
@@ -184,7 +185,9 @@ RegionMask previewOutline() {
   RegionMask r;
   if (!edgeMaskOnce(kPreview, bits)) return r;
   const uint64_t line = (kPreview.width + 7) / 8;
-  auto set = [&](uint64_t x, uint64_t y) { return (bits[y * line + x / 8] >> (7 - x % 8) & 1) != 0; };
+  auto set = [&](uint64_t x, uint64_t y) {
+    return (bits[y * line + x / 8] >> (7 - x % 8) & 1) != 0;
+  };
   uint64_t x0 = kPreview.width, y0 = kPreview.height, x1 = 0, y1 = 0;
   for (uint64_t y = 0; y < kPreview.height; ++y) {
     for (uint64_t x = 0; x < kPreview.width; ++x) {

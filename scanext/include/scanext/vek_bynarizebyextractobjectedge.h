@@ -13,7 +13,8 @@ namespace vek {
 
 /// Parameters of the edge binarisation; only the border option scales with the resolution.
 struct VEK_BynarizeByExtractObjectEdgeOption {
-  explicit VEK_BynarizeByExtractObjectEdgeOption(int32_t r) : resolution(r), border(static_cast<uint32_t>(r)) {}
+  explicit VEK_BynarizeByExtractObjectEdgeOption(int32_t r)
+      : resolution(r), border(static_cast<uint32_t>(r)) {}
 
   int32_t resolution;
   int32_t expansion_count = 4;  ///< set pixels of a 5-pixel segment that fill it

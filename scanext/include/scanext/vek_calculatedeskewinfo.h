@@ -23,11 +23,11 @@ struct VEK_CalculateDeskewInfoOption {
   explicit VEK_CalculateDeskewInfoOption(uint32_t resolution);
 
   uint32_t resolution;
-  double relative_window = 0.035;   ///< window share of a side; also the tilt taken as none
-  int32_t edge_window = 5;          ///< S: the absolute part of the window is 2S
-  double straight_share = 0.9;      ///< share of scans inside the window for a straight side
-  int32_t jump_limit = 3;           ///< largest step of edge distance a fit accepts
-  double length_tolerance = 0.02;   ///< share of the longer edge two edges may differ by
+  double relative_window = 0.035;  ///< window share of a side; also the tilt taken as none
+  int32_t edge_window = 5;         ///< S: the absolute part of the window is 2S
+  double straight_share = 0.9;     ///< share of scans inside the window for a straight side
+  int32_t jump_limit = 3;          ///< largest step of edge distance a fit accepts
+  double length_tolerance = 0.02;  ///< share of the longer edge two edges may differ by
 };
 
 class VEK_CalculateDeskewInfo : public VEK_EngineCreator {

@@ -21,8 +21,7 @@ class VEK_ExpansionByWeightPatternFilter : public VEK_EngineCreator {
   /// (0x80800000 for no upstream, a missing pattern or patterns that differ).
   VEK_Engine* engine(VEK_Engine* upstream, unsigned int count,
                      const VEK_Kernel<unsigned int>* weight,
-                     const VEK_Kernel<unsigned int>* expansion,
-                     const VEK_Kernel<double>* weights);
+                     const VEK_Kernel<unsigned int>* expansion, const VEK_Kernel<double>* weights);
 };
 
 /// Lines of equal width in manager memory, addressed through a pointer array; rotating moves

@@ -105,8 +105,8 @@ VEK_Engine* VEK_BynarizeByExtractObjectEdge::engine(
     if (copies.size() != 2) return nullptr;
 
     uint32_t level = 0;
-    VEK_Engine* border = VEK_ExtractBackgroundByEdgeArea(m).engine(copies[1], &level,
-                                                                     &option->border);
+    VEK_Engine* border =
+        VEK_ExtractBackgroundByEdgeArea(m).engine(copies[1], &level, &option->border);
     if (border == nullptr) return nullptr;
     while (border->execute()) {
     }
@@ -122,7 +122,8 @@ VEK_Engine* VEK_BynarizeByExtractObjectEdge::engine(
       e = VEK_ConvertGrayTo1Bit(m).engine(e, static_cast<uint64_t>(option->edge_threshold), false);
     }
     if (e != nullptr) e = VEK_NoiseReductionFilter8Neighbors(m).engine(e, 1);
-    if (e != nullptr) e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
+    if (e != nullptr)
+      e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
     if (e != nullptr) {
       e = VEK_ExpansionByWeightPatternFilter(m).engine(
           e, static_cast<unsigned int>(option->expansion_count), weights[d].get(),
@@ -136,7 +137,8 @@ VEK_Engine* VEK_BynarizeByExtractObjectEdge::engine(
 
   VEK_Engine* e = masks[0];
   for (int d = 1; d < 4 && e != nullptr; ++d) e = VEK_Or(m).engine(e, masks[d], 0, 0);
-  if (e != nullptr) e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
+  if (e != nullptr)
+    e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
   const VEK_KernelAttr window(3, 3, 1, 1);
   if (e != nullptr) e = VEK_ExpandFilter(m).engine(e, window, 255, 255);
   if (e != nullptr) e = VEK_ShrinkFilter(m).engine(e, window, 255, 0);

@@ -24,7 +24,7 @@ bool pairHasSide(int pair, int side) {
   return kSidePairs[pair][0] == side || kSidePairs[pair][1] == side;
 }
 
-int64_t roundAway(double v) { return static_cast<int64_t>(std::llround(v)); }
+int64_t deskewRound(double v) { return static_cast<int64_t>(std::llround(v)); }
 
 /// One of two opposite edge lengths, or their mean when they agree; \p first_longer and
 /// \p second_longer tell which one gave a length that stands alone.
@@ -238,8 +238,7 @@ int VEK_CalculateDeskewInfoEngine::consistency_class(const bool bad[6], const do
   for (int i = 0; i < 6; ++i) bad_count += bad[i] ? 1 : 0;
   for (int k = 0; k < 4; ++k) used[k] = true;
   switch (bad_count) {
-    case 0:
-      return 0;
+    case 0: return 0;
     case 1:
     case 2: {
       int best = -1;
@@ -272,12 +271,9 @@ int VEK_CalculateDeskewInfoEngine::consistency_class(const bool bad[6], const do
       }
       // Three bad pairs spread over the sides leave none to drop: no tilt can be trusted.
       return 2;
-    case 4:
-      return 3;
-    case 5:
-      return 2;
-    default:
-      return 4;
+    case 4: return 3;
+    case 5: return 2;
+    default: return 4;
   }
 }
 
@@ -323,12 +319,12 @@ void VEK_CalculateDeskewInfoEngine::compute_result() {
     u = static_cast<int64_t>(b * sn) + static_cast<int64_t>(a * c);
     v = static_cast<int64_t>(a * sn) + static_cast<int64_t>(b * c);
     if (mean_slope <= 0) {
-      dx = roundAway(a * c);
-      dy = roundAway(a * sn);
+      dx = deskewRound(a * c);
+      dy = deskewRound(a * sn);
       if (dx >= u || dy == 0 || dy > v) dx = 0, dy = v;
     } else {
-      dx = roundAway(b * sn);
-      dy = roundAway(b * c);
+      dx = deskewRound(b * sn);
+      dy = deskewRound(b * c);
       if (dx >= u) dx = u - 1, dy = dy + 1;
       if (m_class == 1) {
         if (dy >= v) dy = v - 1, dx = dx + 1;
@@ -336,21 +332,21 @@ void VEK_CalculateDeskewInfoEngine::compute_result() {
         dy = std::min(dy, v);
       }
     }
-    x = roundAway(m_fits[3].mean) + m_region.x;
-    y = roundAway(m_fits[0].mean) + m_region.y;
+    x = deskewRound(m_fits[3].mean) + m_region.x;
+    y = deskewRound(m_fits[0].mean) + m_region.y;
   } else {
     const auto rw = static_cast<int64_t>(m_region.width);
     const auto rh = static_cast<int64_t>(m_region.height);
     if (t >= m_option.relative_window) {
-      u = roundAway(b * sn + a * c);
-      v = roundAway(a * sn + b * c);
+      u = deskewRound(b * sn + a * c);
+      v = deskewRound(a * sn + b * c);
     } else {
       u = rw;
       v = rh;
     }
     const bool two = m_mode == 2;
-    dx = two ? roundAway(a * c) : roundAway(b * sn);
-    dy = two ? roundAway(a * sn) : roundAway(b * c);
+    dx = two ? deskewRound(a * c) : deskewRound(b * sn);
+    dy = two ? deskewRound(a * sn) : deskewRound(b * c);
     x = (rw - u) / 2 + m_region.x;
     y = (rh - v) / 2 + m_region.y;
     if ((two && right && bottom) || (!two && right && top)) x = m_region.x + rw - u;
@@ -380,8 +376,8 @@ bool VEK_CalculateDeskewInfoEngine::analyze(const void* plane) {
       d[s] = plain_scan(k, s);
       if (d[s] >= 0 && d[s] < inside) ++count;
     }
-    const auto needed = static_cast<int64_t>(
-        (static_cast<double>(n) - 2.0 * m_option.edge_window) * m_option.straight_share);
+    const auto needed = static_cast<int64_t>((static_cast<double>(n) - 2.0 * m_option.edge_window) *
+                                             m_option.straight_share);
     if (static_cast<int64_t>(count) > needed) ++straight;
   }
   if (straight >= 3) {

@@ -19,7 +19,7 @@ constexpr const char* kExpansionOperatorFile = "vek_expantionbyweightpatternfilt
 constexpr const char* kExpansionInitiate = "VEK_ExpansionByWeightPatternFilterEngine::initiate()";
 constexpr const char* kExpansionEngineFile = "vek_expantionbyweightpatternfilterengine";
 
-bool sameAttributes(const VEK_KernelAttr& a, const VEK_KernelAttr& b) {
+bool patternsAlike(const VEK_KernelAttr& a, const VEK_KernelAttr& b) {
   return a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y;
 }
 
@@ -34,8 +34,8 @@ VEK_Engine* VEK_ExpansionByWeightPatternFilter::engine(VEK_Engine* upstream, uns
     m_manager->report(kStatusArgument, kExpansionOperator, kExpansionOperatorFile, 69);
     return nullptr;
   }
-  if (!sameAttributes(*weight, *expansion) ||
-      (weights != nullptr && !sameAttributes(*weight, *weights))) {
+  if (!patternsAlike(*weight, *expansion) ||
+      (weights != nullptr && !patternsAlike(*weight, *weights))) {
     m_manager->report(kStatusArgument, kExpansionOperator, kExpansionOperatorFile, 75);
     return nullptr;
   }
@@ -48,14 +48,14 @@ RingBuf::~RingBuf() { finish(); }
 bool RingBuf::initiate(uint64_t count, uint64_t width) {
   m_lines = static_cast<uint8_t**>(m_manager->callocate(count * sizeof(uint8_t*)));
   if (m_lines == nullptr) {
-    m_manager->report(kStatusMemory, "RingBuf::initiate()", "vek_expantionbyweightpatternfilterengine",
-                      273);
+    m_manager->report(kStatusMemory, "RingBuf::initiate()",
+                      "vek_expantionbyweightpatternfilterengine", 273);
     return false;
   }
   m_storage = static_cast<uint8_t*>(m_manager->callocate(count * width));
   if (m_storage == nullptr) {
-    m_manager->report(kStatusMemory, "RingBuf::initiate()", "vek_expantionbyweightpatternfilterengine",
-                      281);
+    m_manager->report(kStatusMemory, "RingBuf::initiate()",
+                      "vek_expantionbyweightpatternfilterengine", 281);
     return false;
   }
   m_count = count;
@@ -80,10 +80,12 @@ void RingBuf::rotate() {
   m_lines[m_count - 1] = first;
 }
 
-bool VEK_ExpansionByWeightPatternFilterEngine::initiate(
-    const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst, unsigned int count,
-    const VEK_Kernel<unsigned int>* weight, const VEK_Kernel<unsigned int>* expansion,
-    const VEK_Kernel<double>* weights) {
+bool VEK_ExpansionByWeightPatternFilterEngine::initiate(const VEK_Header* header,
+                                                        VEK_SrcBuffer* src, VEK_DstBuffer* dst,
+                                                        unsigned int count,
+                                                        const VEK_Kernel<unsigned int>* weight,
+                                                        const VEK_Kernel<unsigned int>* expansion,
+                                                        const VEK_Kernel<double>* weights) {
   if (!check_interface(kExpansionInitiate, kExpansionEngineFile, 120)) return false;
   if (!VEK_ProcessEngine::initiate(header, src, dst)) return false;
   if (!header->is_raw() || header->data_type() != VEK_DataType_u_integer::instance() ||
@@ -91,9 +93,8 @@ bool VEK_ExpansionByWeightPatternFilterEngine::initiate(
     m_manager->report(kStatusUnsupported, kExpansionInitiate, kExpansionEngineFile, 129);
     return false;
   }
-  if (weight == nullptr || expansion == nullptr || !weight->is_valid() ||
-      !expansion->is_valid() || (weights != nullptr && !weights->is_valid()) ||
-      weight->height - 1 - weight->y > weight->y) {
+  if (weight == nullptr || expansion == nullptr || !weight->is_valid() || !expansion->is_valid() ||
+      (weights != nullptr && !weights->is_valid()) || weight->height - 1 - weight->y > weight->y) {
     // The ring keeps a line until the last window below it; that needs an origin at or
     // below the pattern's middle line.
     m_manager->report(kStatusArgument, kExpansionInitiate, kExpansionEngineFile, 134);

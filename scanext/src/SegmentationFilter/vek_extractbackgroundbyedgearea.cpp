@@ -109,20 +109,16 @@ uint32_t VEK_ExtractBackgroundByEdgeAreaEngine::combine(
                                     [&](uint32_t l) { return int64_t{l} <= ceiling; });
   int64_t sum = 0, count = 0;
   switch (usable) {
-    case 0:
-      return static_cast<uint32_t>(ceiling);
-    case 1:
-      return static_cast<uint32_t>(p);
-    case 2:
-      return static_cast<uint32_t>((p + q) / 2);
+    case 0: return static_cast<uint32_t>(ceiling);
+    case 1: return static_cast<uint32_t>(p);
+    case 2: return static_cast<uint32_t>((p + q) / 2);
     case 3:
       sum = q;
       count = 1;
       if (p >= std::max<int64_t>(q - spread, 0)) sum += p, ++count;
       if (r <= q + spread) sum += r, ++count;
       return static_cast<uint32_t>(sum / count);
-    default:
-      break;
+    default: break;
   }
   if (r > q + 2 * spread) return static_cast<uint32_t>((p + q + r + s) / 4);
   const auto m = static_cast<int64_t>(static_cast<double>(q + r) * 0.5);

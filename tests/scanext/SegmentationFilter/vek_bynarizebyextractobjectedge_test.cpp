@@ -51,14 +51,14 @@ struct CombineCase {
   uint32_t level;
 };
 constexpr CombineCase kCombine[] = {
-    {"FourSpreadLevelsAverageAll", {10, 12, 30, 40}, 23},     // R > Q + 10: 92 / 4
-    {"FourCloseLevelsDropTheLowOne", {10, 20, 22, 26}, 22},   // m 21: P out, S in: 68 / 3
+    {"FourSpreadLevelsAverageAll", {10, 12, 30, 40}, 23},    // R > Q + 10: 92 / 4
+    {"FourCloseLevelsDropTheLowOne", {10, 20, 22, 26}, 22},  // m 21: P out, S in: 68 / 3
     {"AnyOrder", {40, 30, 12, 10}, 23},
     {"AllAboveCeilingGiveTheCeiling", {61, 70, 80, 256}, 60},
     {"OneUsable", {5, 61, 62, 63}, 5},
     {"TwoUsableAverage", {7, 10, 61, 70}, 8},
-    {"ThreeCloseUsable", {10, 12, 14, 61}, 12},                // 36 / 3
-    {"ThreeUsableWithOutliers", {2, 12, 30, 61}, 12},          // P < 7 and R > 17 left out
+    {"ThreeCloseUsable", {10, 12, 14, 61}, 12},        // 36 / 3
+    {"ThreeUsableWithOutliers", {2, 12, 30, 61}, 12},  // P < 7 and R > 17 left out
     {"CeilingItselfIsUsable", {60, 60, 60, 60}, 60},
 };
 
@@ -120,10 +120,10 @@ TEST(ExtractBackgroundByEdgeAreaTest, MeasuresTheFourStripsOfAnImage) {
   auto paint = [&](uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1, uint8_t v) {
     for (uint64_t y = y0; y < y1; ++y) std::fill_n(page.begin() + y * kW + x0, x1 - x0, v);
   };
-  paint(0, 0, kW, 4, 255 - 10);         // top 10
-  paint(0, kH - 4, kW, kH, 255 - 30);   // bottom 30
-  paint(0, 0, 4, kH, 255 - 40);         // left 40
-  paint(kW - 4, 0, kW, kH, 255 - 12);   // right 12
+  paint(0, 0, kW, 4, 255 - 10);        // top 10
+  paint(0, kH - 4, kW, kH, 255 - 30);  // bottom 30
+  paint(0, 0, 4, kH, 255 - 40);        // left 40
+  paint(kW - 4, 0, kW, kH, 255 - 12);  // right 12
   const BorderRun r = measureBorder(kW, kH, 8, page);
   EXPECT_EQ(r.code, 0u);
   EXPECT_EQ(r.level, 23u);
@@ -153,8 +153,8 @@ TEST(BynarizeByExtractObjectEdgeTest, GainFollowsTheBorderLevelWithinItsLimits) 
     uint32_t level;
     double gain;
   };
-  for (const Row row : {Row{60, 1.5}, Row{5, 6.0}, Row{0, 6.0}, Row{20, 3.0}, Row{12, 5.0},
-                        Row{256, 1.5}}) {
+  for (const Row row :
+       {Row{60, 1.5}, Row{5, 6.0}, Row{0, 6.0}, Row{20, 3.0}, Row{12, 5.0}, Row{256, 1.5}}) {
     EXPECT_DOUBLE_EQ(VEK_BynarizeByExtractObjectEdge::gain(o, row.level), row.gain) << row.level;
   }
   EXPECT_EQ(o.expansion_count, 4);
@@ -207,8 +207,8 @@ TEST(ExpansionByWeightPatternFilterTest, FillsASegmentWithOneGap) {
 }
 
 TEST(ExpansionByWeightPatternFilterTest, LeavesASegmentWithTwoGaps) {
-  const std::vector<std::string> two_gaps = {"..........", "..........", "..#.#.#...",
-                                             "..........", ".........."};
+  const std::vector<std::string> two_gaps = {"..........", "..........", "..#.#.#...", "..........",
+                                             ".........."};
   EXPECT_EQ(expand(two_gaps, 0), two_gaps);
 }
 
@@ -271,8 +271,11 @@ TEST(ExpansionByWeightPatternFilterTest, RefusesBadPatternsAndInput) {
     VEK_Kernel<unsigned int> weight(&manager, 5, 5, 2, 2), other(&manager, 5, 5, 1, 2);
     directionPattern(weight, 0);
     directionPattern(other, 0);
-    VEK_Engine* e = VEK_ExpansionByWeightPatternFilter(&manager).engine(
-        reader, 4, &weight, row.what == 0 ? nullptr : row.what == 1 ? &other : &weight, nullptr);
+    VEK_Engine* e = VEK_ExpansionByWeightPatternFilter(&manager).engine(reader, 4, &weight,
+                                                                        row.what == 0   ? nullptr
+                                                                        : row.what == 1 ? &other
+                                                                                        : &weight,
+                                                                        nullptr);
     EXPECT_EQ(e, nullptr);
     test::expectStatus(manager, {row.code, row.function, row.file, row.line});
     VEK_Status status(&manager);
@@ -304,7 +307,9 @@ struct EdgeMask {
   uint64_t width = 0, height = 0, line = 0;
   std::vector<uint8_t> bits;
   uint32_t code = 0;
-  bool set(uint64_t x, uint64_t y) const { return (bits[y * line + x / 8] >> (7 - x % 8) & 1) != 0; }
+  bool set(uint64_t x, uint64_t y) const {
+    return (bits[y * line + x / 8] >> (7 - x % 8) & 1) != 0;
+  }
 };
 
 EdgeMask edgeMask(const test::Page& page) {
@@ -341,7 +346,8 @@ bool reachableFromBorder(const EdgeMask& mask, uint64_t x, uint64_t y) {
   std::vector<uint8_t> seen(mask.width * mask.height, 0);
   std::deque<std::pair<uint64_t, uint64_t>> todo;
   auto visit = [&](uint64_t px, uint64_t py) {
-    if (px >= mask.width || py >= mask.height || seen[py * mask.width + px] || mask.set(px, py)) return;
+    if (px >= mask.width || py >= mask.height || seen[py * mask.width + px] || mask.set(px, py))
+      return;
     seen[py * mask.width + px] = 1;
     todo.emplace_back(px, py);
   };
@@ -384,7 +390,8 @@ TEST(BynarizeByExtractObjectEdgeTest, RefusesAMissingOption) {
   VEK_Header header(&manager);
   test::setHeader(header, 8, 8, 8, 1, test::kU, VEK_ColorType_gray::instance());
   const std::vector<uint8_t> pixels(64, 0);
-  VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&header, pixels.data(), pixels.size(), nullptr);
+  VEK_Engine* reader =
+      VEK_ReadMemory(&manager).engine(&header, pixels.data(), pixels.size(), nullptr);
   EXPECT_EQ(VEK_BynarizeByExtractObjectEdge(&manager).engine(reader, nullptr), nullptr);
   test::expectStatus(manager, {0x80800000u, "VEK_BynarizeByExtractObjectEdge::engine()",
                                "vek_bynarizebyextractobjectedge", 147});
@@ -426,7 +433,8 @@ VEK_CalculateDeskewInfo::Result outlineOf(const test::Polygon& document, Rank& r
   const VEK_CalculateDeskewInfo::Region box{static_cast<int64_t>(label.left),
                                             static_cast<int64_t>(label.top), w, h};
   VEK_CalculateDeskewInfo::Result result;
-  VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&header, region.data(), region.size(), nullptr);
+  VEK_Engine* reader =
+      VEK_ReadMemory(&manager).engine(&header, region.data(), region.size(), nullptr);
   VEK_Engine* e = VEK_CalculateDeskewInfo(&manager).engine(reader, &box, &result, &rank, &option);
   EXPECT_NE(e, nullptr);
   if (e != nullptr) {

@@ -44,8 +44,8 @@ DeskewRun measure(uint64_t w, uint64_t h, const std::vector<uint8_t>& mask, cons
   test::setHeader(header, w, h, 8, 1, test::kU, color);
   VEK_CalculateDeskewInfoOption option(75);
   VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&header, mask.data(), mask.size(), nullptr);
-  VEK_Engine* engine = VEK_CalculateDeskewInfo(&manager).engine(reader, &region, &run.result,
-                                                                &run.rank, &option);
+  VEK_Engine* engine =
+      VEK_CalculateDeskewInfo(&manager).engine(reader, &region, &run.result, &run.rank, &option);
   if (engine != nullptr) {
     run.built = true;
     while (engine->execute()) {
@@ -149,7 +149,8 @@ TEST_P(CalculateDeskewTiltTest, TiltedRectangleGivesItsBoxAndTangent) {
   EXPECT_NEAR(static_cast<double>(r.result.y), 9, 0.02 * h);
   ASSERT_GT(r.result.deskew_x, 0u);
   ASSERT_GT(r.result.deskew_y, 0u);
-  const double x = static_cast<double>(r.result.deskew_x), y = static_cast<double>(r.result.deskew_y);
+  const double x = static_cast<double>(r.result.deskew_x),
+               y = static_cast<double>(r.result.deskew_y);
   EXPECT_NEAR(r.mode == 2 ? y / x : x / y, tangent, 0.01);
 }
 
@@ -164,7 +165,8 @@ TEST(CalculateDeskewInfoTest, SmallTiltStaysUprightAndKeepsItsTangent) {
     const DeskewRun r = measure(m.width, m.height, m.pixels, {0, 0, m.width, m.height});
     EXPECT_EQ(r.mode, 3);
     EXPECT_LE(r.consistency, 1);
-    const double x = static_cast<double>(r.result.deskew_x), y = static_cast<double>(r.result.deskew_y);
+    const double x = static_cast<double>(r.result.deskew_x),
+                 y = static_cast<double>(r.result.deskew_y);
     ASSERT_GT(x, 0);
     ASSERT_GT(y, 0);
     EXPECT_NEAR(std::min(x, y) / std::max(x, y), 0.03, 0.006);
@@ -172,7 +174,8 @@ TEST(CalculateDeskewInfoTest, SmallTiltStaysUprightAndKeepsItsTangent) {
 }
 
 TEST(CalculateDeskewInfoTest, LShapeIsIrregularAndKeepsItsLabelRectangle) {
-  const std::vector<uint8_t> mask = test::solidMask(200, 150, test::lShape(0, 0, 200, 150, 100, 75));
+  const std::vector<uint8_t> mask =
+      test::solidMask(200, 150, test::lShape(0, 0, 200, 150, 100, 75));
   const DeskewRun r = measure(200, 150, mask, {30, 40, 200, 150});
   ASSERT_EQ(r.code, 0u);
   EXPECT_GE(r.consistency, 2);
@@ -219,11 +222,7 @@ constexpr ClassCase kClasses[] = {
      1,
      1},
     {"TieTakesTheFirstTriple", {true, false, false, false, false, false}, {}, 1, 0},
-    {"OppositePairsLeaveNoGoodTriple",
-     {true, false, false, false, false, true},
-     {},
-     4,
-     -1},
+    {"OppositePairsLeaveNoGoodTriple", {true, false, false, false, false, true}, {}, 4, -1},
     {"ThreeBadPairsOfOneSide", {false, true, false, true, false, true}, {}, 1, 2},
     {"ThreeBadPairsSpreadOverTheSides", {true, true, false, false, true, false}, {}, 2, -1},
     {"FourBadPairs", {true, true, true, true, false, false}, {}, 3, -1},
@@ -236,8 +235,7 @@ class DeskewConsistencyTest : public ::testing::TestWithParam<ClassCase> {};
 TEST_P(DeskewConsistencyTest, ClassAndExcludedSide) {
   const ClassCase& c = GetParam();
   bool used[4] = {false, false, false, false};
-  EXPECT_EQ(VEK_CalculateDeskewInfoEngine::consistency_class(c.bad, c.value, used),
-            c.consistency);
+  EXPECT_EQ(VEK_CalculateDeskewInfoEngine::consistency_class(c.bad, c.value, used), c.consistency);
   if (c.consistency == 1) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(used[k], k != c.excluded) << k;
   }
@@ -273,15 +271,15 @@ TEST(CalculateDeskewInfoTest, MissingRankIsRefused) {
   VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&header, mask.data(), mask.size(), nullptr);
   EXPECT_EQ(VEK_CalculateDeskewInfo(&manager).engine(reader, &region, &result, nullptr, &option),
             nullptr);
-  test::expectStatus(manager, {0x80800000u, "VEK_CalculateDeskewInfo::engine()",
-                               "vek_calculatedeskewinfo", 64});
+  test::expectStatus(
+      manager, {0x80800000u, "VEK_CalculateDeskewInfo::engine()", "vek_calculatedeskewinfo", 64});
   VEK_Status status(&manager);
   manager.terminate(status);
 }
 
 TEST(CalculateDeskewInfoTest, GrayMaskIsRefused) {
-  const DeskewRun r = measure(4, 4, std::vector<uint8_t>(16, 255), {0, 0, 4, 4},
-                              VEK_ColorType_gray::instance());
+  const DeskewRun r =
+      measure(4, 4, std::vector<uint8_t>(16, 255), {0, 0, 4, 4}, VEK_ColorType_gray::instance());
   EXPECT_FALSE(r.built);
   EXPECT_EQ(r.code, 0x81000000u);
 }

@@ -21,8 +21,8 @@ using Polygon = std::vector<Point>;
 inline Polygon tiltedRectangle(double cx, double cy, double w, double h, double degrees) {
   const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
   Polygon p;
-  for (const Point& q : {Point{-w / 2, -h / 2}, Point{w / 2, -h / 2}, Point{w / 2, h / 2},
-                         Point{-w / 2, h / 2}}) {
+  for (const Point& q :
+       {Point{-w / 2, -h / 2}, Point{w / 2, -h / 2}, Point{w / 2, h / 2}, Point{-w / 2, h / 2}}) {
     p.push_back({cx + q.x * c - q.y * s, cy + q.x * s + q.y * c});
   }
   return p;

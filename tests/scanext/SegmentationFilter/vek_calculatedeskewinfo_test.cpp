@@ -284,5 +284,25 @@ TEST(CalculateDeskewInfoTest, GrayMaskIsRefused) {
   EXPECT_EQ(r.code, 0x81000000u);
 }
 
+TEST(CalculateDeskewInfoTest, NoMemoryForTheEdgeDistancesFailsTheEngine) {
+  // 2 x 200: the plane takes 400 bytes, the distances 2 x 202 x 8 = 3232.
+  test::TestManager manager;
+  manager.memory_manager().fail_above(3000);
+  VEK_Header header(&manager);
+  test::setHeader(header, 2, 200, 8, 1, test::kU, VEK_ColorType_gray_reverse::instance());
+  const std::vector<uint8_t> mask(400, 255);
+  VEK_CalculateDeskewInfoOption option(75);
+  Region region{0, 0, 2, 200};
+  Result result;
+  Rank rank = kRankRegular;
+  VEK_Engine* reader = VEK_ReadMemory(&manager).engine(&header, mask.data(), mask.size(), nullptr);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(VEK_CalculateDeskewInfo(&manager).engine(reader, &region, &result, &rank, &option),
+            nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(manager.status().code()), 0x80010000u);
+  VEK_Status status(&manager);
+  manager.terminate(status);
+}
+
 }  // namespace vek_calculatedeskewinfo_test
 }  // namespace vek

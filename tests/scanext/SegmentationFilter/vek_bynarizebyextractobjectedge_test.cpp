@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <string>
@@ -448,22 +450,26 @@ VEK_CalculateDeskewInfo::Result outlineOf(const test::Polygon& document, Rank& r
   return result;
 }
 
-TEST(BynarizeByExtractObjectEdgeTest, TiltedDocumentsGiveClosedOutlinesWhosePairFollowsTheTilt) {
-  double worst = 0, worst_at = 0;
-  for (int step = -4; step <= 4; ++step) {
-    const double degrees = 2.5 * step;
-    SCOPED_TRACE(degrees);
-    Rank rank = kRankIrregular;
-    VEK_LabelInfo label;
-    const auto r = outlineOf(test::tiltedRectangle(310, 420, 300, 200, degrees), rank, label);
-    EXPECT_EQ(rank, kRankRegular);
-    const double deviation = std::fabs(pairDegrees(r) - degrees);
-    EXPECT_LT(deviation, 1.0) << "pair (" << r.deskew_x << ", " << r.deskew_y << ")";
-    if (deviation > worst) worst = deviation, worst_at = degrees;
-  }
-  RecordProperty("largest_deviation_degrees", std::to_string(worst));
-  std::printf("largest tilt deviation %.3f degrees at %.1f degrees\n", worst, worst_at);
+// Tilts from -10 to +10 degrees in steps of 2.5, one case each.
+class EdgeMaskTiltTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EdgeMaskTiltTest, TiltedDocumentGivesAClosedOutlineWhosePairFollowsTheTilt) {
+  const double degrees = 2.5 * GetParam();
+  Rank rank = kRankIrregular;
+  VEK_LabelInfo label;
+  const auto r = outlineOf(test::tiltedRectangle(310, 420, 300, 200, degrees), rank, label);
+  EXPECT_EQ(rank, kRankRegular);
+  const double deviation = std::fabs(pairDegrees(r) - degrees);
+  EXPECT_LT(deviation, 1.0) << "pair (" << r.deskew_x << ", " << r.deskew_y << ")";
+  RecordProperty("deviation_degrees", std::to_string(deviation));
+  std::printf("tilt %.1f degrees: pair (%llu, %llu), deviation %.3f degrees\n", degrees,
+              static_cast<unsigned long long>(r.deskew_x),
+              static_cast<unsigned long long>(r.deskew_y), deviation);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tilts, EdgeMaskTiltTest, ::testing::Range(-4, 5), [](const auto& i) {
+  return (i.param < 0 ? "Minus" : "Plus") + std::to_string(25 * std::abs(i.param)) + "Tenths";
+});
 
 TEST(BynarizeByExtractObjectEdgeTest, LShapedDocumentIsOneIrregularOutline) {
   Rank rank = kRankRegular;

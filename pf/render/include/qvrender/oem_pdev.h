@@ -70,6 +70,12 @@ class COemPDEVUni : public COemPDEVBase {
   /// set up over the DEVOBJ's DEVMODEs with settings kind 4. Null when \p devobj is null.
   static std::unique_ptr<COemPDEVUni> Build(DEVOBJ* devobj, IPrintCoreHelperUni* core);
 
+  /// A setting of the job, read from and written into the PDEV's whole DEVMODE.
+  bool GetSetting(const char* feature, std::string& value);
+  bool SetSetting(const char* feature, const char* value);
+
+  DEVMODEW* m_publicDevmode = nullptr;
+
   std::unique_ptr<CDeviceModelMgrDdm> m_manager;
   std::string m_savedOutputColor;
   bool m_hasSavedOutputColor = false;

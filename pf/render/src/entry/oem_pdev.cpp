@@ -7,6 +7,7 @@
 #include "qvpf/devmodehandler.h"
 #include "qvpf/privatedevmode.h"
 #include "qvpf/vnf_cache.h"
+#include "win/error.h"
 #include "win/exception.h"
 #include "win/sync.h"
 
@@ -92,6 +93,7 @@ std::unique_ptr<COemPDEVUni> COemPDEVUni::Build(DEVOBJ* devobj, IPrintCoreHelper
   std::unique_ptr<COemPDEVUni> object(new (std::nothrow) COemPDEVUni);
   if (!object) return nullptr;
   object->m_printer = devobj->hPrinter;
+  object->m_publicDevmode = devobj->pPublicDM;
   try {
     object->m_description = CVNFSingleton::GetInstance()->Get(devobj->hPrinter);
   } catch (const std::exception&) {
@@ -109,6 +111,24 @@ std::unique_ptr<COemPDEVUni> COemPDEVUni::Build(DEVOBJ* devobj, IPrintCoreHelper
   m.Initialize(false);
   m.LoadSettingsOfKind(devobj->hPrinter, 4, false, false);
   return object;
+}
+
+bool COemPDEVUni::GetSetting(const char* feature, std::string& value) {
+  value.clear();
+  if (!m_manager || m_publicDevmode == nullptr) return false;
+  const DWORD size = DWORD{m_publicDevmode->dmSize} + m_publicDevmode->dmDriverExtra;
+  const char* option = nullptr;
+  if (m_manager->GetOptionInDevmode(m_publicDevmode, size, feature, &option) != S_OK ||
+      option == nullptr)
+    return false;
+  value = option;
+  return true;
+}
+
+bool COemPDEVUni::SetSetting(const char* feature, const char* value) {
+  if (!m_manager || m_publicDevmode == nullptr) return false;
+  const DWORD size = DWORD{m_publicDevmode->dmSize} + m_publicDevmode->dmDriverExtra;
+  return m_manager->SetOptionInDevmode(m_publicDevmode, size, feature, value) == S_OK;
 }
 
 COemPDEVUni* PdevObjectOf(DEVOBJ* devobj) {

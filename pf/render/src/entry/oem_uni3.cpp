@@ -1,5 +1,6 @@
 // pf/render/src/entry/oem_uni3.cpp - the class factory and the rendering object
 
+#include "entry/pd_enable.h"
 #include "entry/pd_hooks.h"
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
@@ -180,6 +181,9 @@ HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIIN
   *out = nullptr;
   auto object = Qvpf::COemPDEVUni::Build(pdevobj, m_core);
   if (!object) return E_FAIL;
+  Qvpf::PdevApplySplwow64Rule(*object);
+  Qvpf::PdevFixUpSettings(*object);
+  Qvpf::PdevSaveApplicationColor(*object);
   // The render context comes with the render core; until then none is made.
   object->m_renderContext = nullptr;
   if (m_adjust.valid != 0) m_adjust = PdevAdjustCache{};
@@ -246,7 +250,7 @@ HRESULT COemUni3::DriverDMS(PVOID devobj, PVOID buffer, DWORD size, PDWORD neede
   } else if (Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(static_cast<DEVOBJ*>(devobj));
              object != nullptr && object->m_manager) {
     std::string method;
-    if (object->m_manager->GetOptionString("TransparentProcessMethod", method) == S_OK) {
+    if (object->GetSetting("TransparentProcessMethod", method)) {
       if (method == "Type1") flags |= HOOK_ALPHABLEND;
       if (method == "Type2") flags |= HOOK_ALPHABLEND | HOOK_TRANSPARENTBLT;
       if (method == "Type3") flags |= HOOK_TRANSPARENTBLT;

@@ -11,6 +11,8 @@
 #include "win/module.h"
 #include "win/printoem.h"
 
+#include "render_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +20,7 @@
 
 namespace {
 
-using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+using GetClassObjectFn = pftest::RenderGetClassObjectFn;
 using CanUnloadFn = HRESULT (*)();
 
 class PdrenderEntryTest : public ::testing::Test {
@@ -31,26 +33,7 @@ class PdrenderEntryTest : public ::testing::Test {
     ASSERT_FALSE(m_path.empty());
   }
 
-  std::unique_ptr<host::PrintHost> openHost() {
-    host::PrintHostOptions o;
-    o.printer = host::kSamplePrinterName;
-    auto h = std::make_unique<host::PrintHost>(o);
-    EXPECT_TRUE(h->open()) << h->lastError();
-    return h;
-  }
-
-  /// A rendering object made through the plug-in's own exports.
-  IPrintOemUni3* createObject(HMODULE module) {
-    auto get = reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
-    if (get == nullptr) return nullptr;
-    IClassFactory* factory = nullptr;
-    if (get(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)
-      return nullptr;
-    IPrintOemUni3* object = nullptr;
-    factory->CreateInstance(nullptr, IID_IPrintOemUni3, reinterpret_cast<void**>(&object));
-    factory->Release();
-    return object;
-  }
+  static std::unique_ptr<host::PrintHost> openHost() { return pftest::openSampleHost(); }
 
   std::u16string m_path;
 };
@@ -113,7 +96,7 @@ TEST_F(PdrenderEntryTest, EntryEdgeCases) {
   EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemDriverUni, &out), E_NOINTERFACE);
   factory->Release();
 
-  IPrintOemUni3* object = createObject(module);
+  IPrintOemUni3* object = pftest::createRenderObject(module);
   ASSERT_NE(object, nullptr);
   DWORD flags = 0, needed = 0;
   EXPECT_EQ(object->DriverDMS(nullptr, &flags, 3, &needed), E_NOTIMPL);
@@ -138,7 +121,7 @@ TEST_F(PdrenderEntryTest, EntryEdgeCases) {
 
 TEST_F(PdrenderEntryTest, GetInfoAnswers) {
   auto h = openHost();
-  IPrintOemUni3* object = createObject(h->module());
+  IPrintOemUni3* object = pftest::createRenderObject(h->module());
   ASSERT_NE(object, nullptr);
   DWORD value = 0, needed = 0;
   EXPECT_EQ(object->GetInfo(OEMGI_GETSIGNATURE, &value, 4, &needed), S_OK);
@@ -169,7 +152,7 @@ TEST_F(PdrenderEntryTest, CanUnloadUntilTheFirstObject) {
   auto canUnload = reinterpret_cast<CanUnloadFn>(GetProcAddress(module, "DllCanUnloadNow"));
   ASSERT_NE(canUnload, nullptr);
   EXPECT_EQ(canUnload(), S_OK);
-  IPrintOemUni3* object = createObject(module);
+  IPrintOemUni3* object = pftest::createRenderObject(module);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(canUnload(), S_FALSE);
   object->Release();

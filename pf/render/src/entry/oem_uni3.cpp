@@ -4,6 +4,7 @@
 #include "entry/pd_hooks.h"
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/rm_access.h"
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgrddm.h"
@@ -170,6 +171,7 @@ HRESULT COemUni3::EnableDriver(DWORD, DWORD, PDRVENABLEDATA ded) {
 }
 
 HRESULT COemUni3::DisableDriver() {
+  if (PdevIsTolvarDevice()) PdFreeGlyphSet();
   if (m_driver != nullptr) m_driver->Release();
   m_driver = nullptr;
   return S_OK;
@@ -194,6 +196,9 @@ HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIIN
 HRESULT COemUni3::DisablePDEV(PDEVOBJ pdevobj) {
   Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(pdevobj);
   if (object == nullptr) return S_OK;
+  // A PDEV without a valid render context: only the library use and the object end.
+  RmReleaseResourceModule();
+  SetLastError(ERROR_INVALID_PARAMETER);
   object->m_renderContext = nullptr;
   delete object;
   pdevobj->pdevOEM = nullptr;

@@ -5,6 +5,7 @@
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_access.h"
+#include "qvrender/rm_trace.h"
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgrddm.h"
@@ -171,9 +172,12 @@ HRESULT COemUni3::EnableDriver(DWORD, DWORD, PDRVENABLEDATA ded) {
 }
 
 HRESULT COemUni3::DisableDriver() {
+  TraceIn("DrvDisableDriver");
   if (PdevIsTolvarDevice()) PdFreeGlyphSet();
   if (m_driver != nullptr) m_driver->Release();
   m_driver = nullptr;
+  TraceOut("DrvDisableDriver");
+  TraceTime("DrvDisableDriver");
   return S_OK;
 }
 
@@ -181,13 +185,18 @@ HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIIN
                              DEVINFO*, DRVENABLEDATA*, PDEVOEM* out) {
   if (out == nullptr) return E_FAIL;
   *out = nullptr;
+  if (pdevobj != nullptr) TraceLoadSettings(pdevobj->hPrinter);
   auto object = Qvpf::COemPDEVUni::Build(pdevobj, m_core);
   if (!object) return E_FAIL;
   Qvpf::PdevApplySplwow64Rule(*object);
   Qvpf::PdevFixUpSettings(*object);
   Qvpf::PdevSaveApplicationColor(*object);
   // The render context comes with the render core; until then none is made.
+  TraceIn("DrvEnablePDEV");
   object->m_renderContext = nullptr;
+  TraceOut("DrvEnablePDEV RetValue = 0x%08X", 0u);
+  TraceTime("DrvEnablePDEV");
+  TraceWrite("DrvEnablePDEV RetValue = 0x%08X", 0u);
   if (m_adjust.valid != 0) m_adjust = PdevAdjustCache{};
   *out = object.release();
   return S_OK;

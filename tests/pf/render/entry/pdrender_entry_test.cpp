@@ -8,6 +8,9 @@
 #include "host/system.h"
 #include "qvpf/privatedevmode.h"
 #include "win/error.h"
+#include "win/file.h"
+#include "win/handle.h"
+#include "win/profile.h"
 #include "win/module.h"
 #include "win/printoem.h"
 
@@ -166,6 +169,36 @@ TEST_F(PdrenderEntryTest, ClosesAndKeepsThePluginLoaded) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back().name, "DllCanUnloadNow");
   EXPECT_EQ(calls.back().answer, S_FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of its own: the once-per-process call-tracing decision is made in it here.
+TEST_F(PdrenderEntryTest, EnableIsTracedWhenTheSettingsFileSwitchesCallsOn) {
+  const std::u16string cfg = std::u16string(host::kDriverFolder) + u"\\tq7140.cfg";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"LOG", u"Log", u"0x3", cfg.c_str()));
+  host::PrintHostOptions o;
+  o.printer = host::kSamplePrinterName;
+  o.plugin = host::installDriverLibrary(host::kSamplePrinterName, QV_PDRENDER_BUILT,
+                                        u"pdrender_trace.dll");
+  ASSERT_FALSE(o.plugin.empty());
+  host::PrintHost h(o);
+  ASSERT_TRUE(h.open()) << h.lastError();
+  h.close();
+  HANDLE f = CreateFileW(u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt", GENERIC_READ,
+                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  std::string text(65536, '\0');
+  DWORD read = 0;
+  ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(f);
+  text.resize(read);
+  EXPECT_NE(text.find("IN <<DrvEnablePDEV\nOUT>>DrvEnablePDEV RetValue = 0x00000000\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("OUT>>DrvDisableDriver -> Calling Time is"), std::string::npos);
 }
 
 }  // namespace

@@ -52,31 +52,23 @@ DRVFN g_pdFullHooks[kPdFullHookCount] = {
     {INDEX_DrvEscape, pdHook<PFN_DrvEscape>()},
 };
 
-DRVFN g_pdReducedHooks[kPdReducedHookCount] = {
-    {INDEX_DrvAlphaBlend, pdHook<PFN_DrvAlphaBlend>()},
-    {INDEX_DrvBitBlt, pdHook<PFN_DrvBitBlt>()},
-    {INDEX_DrvCopyBits, pdHook<PFN_DrvCopyBits>()},
-    {INDEX_DrvFillPath, pdHook<PFN_DrvFillPath>()},
-    {INDEX_DrvGetGlyphMode, pdHook<PFN_DrvGetGlyphMode>()},
-    {INDEX_DrvQueryAdvanceWidths, pdHook<PFN_DrvQueryAdvanceWidths>()},
-    {INDEX_DrvQueryFont, pdHook<PFN_DrvQueryFont>()},
-    {INDEX_DrvQueryFontData, pdHook<PFN_DrvQueryFontData>()},
-    {INDEX_DrvQueryFontTree, pdHook<PFN_DrvQueryFontTree>()},
-    {INDEX_DrvRealizeBrush, pdHook<PFN_DrvRealizeBrush>()},
-    {INDEX_DrvStretchBlt, pdHook<PFN_DrvStretchBlt>()},
-    {INDEX_DrvStretchBltROP, pdHook<PFN_DrvStretchBltROP>()},
-    {INDEX_DrvStrokeAndFillPath, pdHook<PFN_DrvStrokeAndFillPath>()},
-    {INDEX_DrvStrokePath, pdHook<PFN_DrvStrokePath>()},
-    {INDEX_DrvTextOut, pdHook<PFN_DrvTextOut>()},
-    {INDEX_DrvTransparentBlt, pdHook<PFN_DrvTransparentBlt>()},
-    {INDEX_DrvStartDoc, pdHook<PFN_DrvStartDoc>()},
-    {INDEX_DrvEndDoc, pdHook<PFN_DrvEndDoc>()},
-    {INDEX_DrvStartPage, pdHook<PFN_DrvStartPage>()},
-    {INDEX_DrvSendPage, pdHook<PFN_DrvSendPage>()},
-    {INDEX_DrvEscape, pdHook<PFN_DrvEscape>()},
+// The full table without DrvDitherColor, DrvGradientFill, DrvLineTo and DrvPlgBlt.
+struct PdReducedTable {
+  DRVFN entries[kPdReducedHookCount] = {};
+  PdReducedTable() {
+    ULONG n = 0;
+    for (const DRVFN& f : g_pdFullHooks) {
+      if (f.iFunc == INDEX_DrvDitherColor || f.iFunc == INDEX_DrvGradientFill ||
+          f.iFunc == INDEX_DrvLineTo || f.iFunc == INDEX_DrvPlgBlt)
+        continue;
+      if (n < kPdReducedHookCount) entries[n++] = f;
+    }
+  }
 };
+
+PdReducedTable g_pdReducedHooks;
 
 }  // namespace
 
 DRVFN* PdFullHookTable() { return g_pdFullHooks; }
-DRVFN* PdReducedHookTable() { return g_pdReducedHooks; }
+DRVFN* PdReducedHookTable() { return g_pdReducedHooks.entries; }

@@ -96,6 +96,11 @@ class CLog : public std::basic_ostream<char> {
   bool m_holdsFile = false;
 };
 
+/// Opens the log file \p path for appending, shared for reading and writing, made when
+/// missing; a link in the file's place is not followed. INVALID_HANDLE_VALUE on failure.
+/// Both the framework log and the plug-in's call trace open their files this way.
+HANDLE OpenLogFileForAppend(const std::u16string& path);
+
 /// The Windows directory up to and including its first "\" ("C:\"); kept once computed.
 std::u16string GetSystemDriveRoot();
 

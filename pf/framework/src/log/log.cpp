@@ -180,6 +180,11 @@ CLog::~CLog() {
   if (s.users > 0 && --s.users == 0) CloseShared(s);
 }
 
+HANDLE OpenLogFileForAppend(const std::u16string& path) {
+  return CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 bool CLog::OpenFile(std::u16string fileName) {
   SharedLog& s = Shared();
   std::lock_guard<std::mutex> g(s.lock);
@@ -190,9 +195,7 @@ bool CLog::OpenFile(std::u16string fileName) {
     std::u16string folder;
     if (!FindOrMakeFolder(fileName, folder)) return false;
     const std::u16string path = folder + fileName;
-    HANDLE file =
-        CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenLogFileForAppend(path);
     if (file == INVALID_HANDLE_VALUE) return false;
     s.file = file;
     s.users = 0;

@@ -1,0 +1,59 @@
+// pf/render/include/qvrender/rm_access.h - the render module's settings access and utilities
+// Plain functions over the PDEV object and its manager; every one answers 0, false or
+// null when the object or its manager is missing.
+#pragma once
+
+#include "win/types.h"
+
+namespace Qvpf {
+class COemPDEVUni;
+}
+
+/// The feature's current option text, NUL-terminated and cut to \p size. 1 or 0.
+int PdevGetFeatureValue(Qvpf::COemPDEVUni* pdev, const char* feature, DWORD size, char* out);
+/// A global description keyword's text, cut to \p size. 1 or 0.
+int PdevGetKeywordValue(Qvpf::COemPDEVUni* pdev, const char* keyword, DWORD size, char* out);
+
+/// Capability flags answered by RmIsCapabilitySupported.
+inline constexpr DWORD kRmCapAlways1 = 0x10000;
+inline constexpr DWORD kRmCapAlways2 = 0x20000;
+inline constexpr DWORD kRmCapAlways3 = 0x40000;
+/// Whether \p flag is supported: its "*CapSupport_" keyword reads "True" (some flags are
+/// always or never supported).
+bool RmIsCapabilitySupported(Qvpf::COemPDEVUni* pdev, DWORD flag);
+
+/// Sets the Tolvar flag ("pfsst_DevicePF" "Tolvar") and the Selvo flag ("pfsst_OEM"
+/// "Selvo"), both cleared first.
+void PdevUpdateFamilyFlags(Qvpf::COemPDEVUni* pdev);
+BOOL PdevIsTolvarDevice();
+BOOL PdevIsSelvoDevice();
+
+/// The name of the resource-string library into \p out (260 characters): printer data
+/// "ResourseStringdll", else the description's default string library (the part after
+/// its last comma), written back as that printer data. Only a bare file name is answered.
+int PdevGetResourceDllName(Qvpf::COemPDEVUni* pdev, LPWSTR out);
+/// Loads the resource-string library from the plug-in folder as a data file, or counts
+/// one more use of the loaded one (lock 1).
+void RmLoadResourceModule(Qvpf::COemPDEVUni* pdev);
+/// One use less; the last frees the library.
+void RmReleaseResourceModule();
+HMODULE RmGetResourceModule();
+
+/// The program's file name (first command-line argument after its last backslash) as a
+/// zero-filled GlobalAlloc block for GlobalFree; null when there is none.
+LPWSTR RmGetProcessFileName();
+/// "<drive>\DEBUG_LOG\WIN2000" made when missing, into \p out (260 characters); 0 when a
+/// folder cannot be made.
+int RmEnsureDebugLogFolder(LPWSTR out);
+
+/// The scrambled form of \p text into \p out (17 bytes); 0 and an empty text when the
+/// scrambled form is longer than 16 characters.
+int RmScramblePassword(const char* text, char* out);
+
+/// 0 for the country codes 1, 2, 50-54, 56-59, 500-592 and 594-599, else 1. false when
+/// the locale cannot be read.
+bool RmGetCountryClass(DWORD* out);
+/// Value A of the user's country (0 outside the table); \p mapped: 2 answers 1, 3 answers 0.
+bool RmGetCountryValueA(BYTE* out, bool mapped);
+/// Value B of the user's country, computed once (lock 8); 254 without a locale.
+BYTE RmGetCountryValueB();

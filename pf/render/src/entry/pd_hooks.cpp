@@ -1,0 +1,74 @@
+// pf/render/src/entry/pd_hooks.cpp - the drawing-hook tables
+// Until a PDEV has a render context every hook refuses its work: the last error is
+// ERROR_INVALID_PARAMETER and the answer is zero.
+
+#include "entry/pd_hooks.h"
+
+#include "win/error.h"
+
+namespace {
+
+template <class F>
+struct PdRefusingHook;
+
+template <class R, class... A>
+struct PdRefusingHook<R (*)(A...)> {
+  static R call(A...) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return R{};
+  }
+};
+
+template <class F>
+PFN pdHook() {
+  return reinterpret_cast<PFN>(&PdRefusingHook<F>::call);
+}
+
+DRVFN g_pdFullHooks[kPdFullHookCount] = {
+    {INDEX_DrvAlphaBlend, pdHook<PFN_DrvAlphaBlend>()},
+    {INDEX_DrvBitBlt, pdHook<PFN_DrvBitBlt>()},
+    {INDEX_DrvCopyBits, pdHook<PFN_DrvCopyBits>()},
+    {INDEX_DrvDitherColor, pdHook<PFN_DrvDitherColor>()},
+    {INDEX_DrvFillPath, pdHook<PFN_DrvFillPath>()},
+    {INDEX_DrvGetGlyphMode, pdHook<PFN_DrvGetGlyphMode>()},
+    {INDEX_DrvGradientFill, pdHook<PFN_DrvGradientFill>()},
+    {INDEX_DrvLineTo, pdHook<PFN_DrvLineTo>()},
+    {INDEX_DrvPlgBlt, pdHook<PFN_DrvPlgBlt>()},
+    {INDEX_DrvQueryAdvanceWidths, pdHook<PFN_DrvQueryAdvanceWidths>()},
+    {INDEX_DrvQueryFont, pdHook<PFN_DrvQueryFont>()},
+    {INDEX_DrvQueryFontData, pdHook<PFN_DrvQueryFontData>()},
+    {INDEX_DrvQueryFontTree, pdHook<PFN_DrvQueryFontTree>()},
+    {INDEX_DrvRealizeBrush, pdHook<PFN_DrvRealizeBrush>()},
+    {INDEX_DrvStretchBlt, pdHook<PFN_DrvStretchBlt>()},
+    {INDEX_DrvStretchBltROP, pdHook<PFN_DrvStretchBltROP>()},
+    {INDEX_DrvStrokeAndFillPath, pdHook<PFN_DrvStrokeAndFillPath>()},
+    {INDEX_DrvStrokePath, pdHook<PFN_DrvStrokePath>()},
+    {INDEX_DrvTextOut, pdHook<PFN_DrvTextOut>()},
+    {INDEX_DrvTransparentBlt, pdHook<PFN_DrvTransparentBlt>()},
+    {INDEX_DrvStartDoc, pdHook<PFN_DrvStartDoc>()},
+    {INDEX_DrvEndDoc, pdHook<PFN_DrvEndDoc>()},
+    {INDEX_DrvStartPage, pdHook<PFN_DrvStartPage>()},
+    {INDEX_DrvSendPage, pdHook<PFN_DrvSendPage>()},
+    {INDEX_DrvEscape, pdHook<PFN_DrvEscape>()},
+};
+
+// The full table without DrvDitherColor, DrvGradientFill, DrvLineTo and DrvPlgBlt.
+struct PdReducedTable {
+  DRVFN entries[kPdReducedHookCount] = {};
+  PdReducedTable() {
+    ULONG n = 0;
+    for (const DRVFN& f : g_pdFullHooks) {
+      if (f.iFunc == INDEX_DrvDitherColor || f.iFunc == INDEX_DrvGradientFill ||
+          f.iFunc == INDEX_DrvLineTo || f.iFunc == INDEX_DrvPlgBlt)
+        continue;
+      if (n < kPdReducedHookCount) entries[n++] = f;
+    }
+  }
+};
+
+PdReducedTable g_pdReducedHooks;
+
+}  // namespace
+
+DRVFN* PdFullHookTable() { return g_pdFullHooks; }
+DRVFN* PdReducedHookTable() { return g_pdReducedHooks.entries; }

@@ -19,17 +19,6 @@ if(QV_SANITIZE)
     add_compile_options(-fno-sanitize=function)
   endif()
   add_link_options(-fsanitize=address,undefined)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Clang links its sanitizer runtimes into programs only; the shared libraries (linked
-    # with --no-undefined) need the shared runtime, found through the run path.
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
-                    OUTPUT_VARIABLE qv_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(qv_asan_runtime_dir "${qv_asan_runtime}" DIRECTORY)
-    add_link_options(-shared-libasan "LINKER:-rpath,${qv_asan_runtime_dir}")
-    # Its function-type check compares type information that each library keeps hidden,
-    # so a call into another library by a correct pointer reads as a wrong type.
-    add_compile_options(-fno-sanitize=function)
-  endif()
 endif()
 
 # The fuzz targets: with clang's sanitizers every object carries libFuzzer's coverage

@@ -7,7 +7,8 @@
 // machine disturbs less than wall time. Counters: ours_ms and vips_ms (medians over the
 // iterations) and ratio = vips_ms / ours_ms, so above 1 means ours is faster. The two
 // outputs are compared byte for byte once before timing. The pass-through cases set our
-// read -> pass-through -> write chain against one memcpy of the page (memcpy_ms).
+// read -> pass-through -> write chain against one memcpy of the page (memcpy_ms). BM_VekOp
+// runs our side alone, for profiling.
 #ifdef QV_HAVE_VIPS
 
 #include <benchmark/benchmark.h>
@@ -196,6 +197,19 @@ void BM_VipsApi(benchmark::State& state, ApiCase c) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ours.size()));
 }
 
+/// Our side alone, repeated as often as the library likes: the case to profile.
+void BM_VekOp(benchmark::State& state, ApiCase c) {
+  std::vector<uint8_t> out(bench::planeBytes(outputPage(c)));
+  for (auto _ : state) {
+    if (!oursOnce(c, out)) {
+      state.SkipWithError("the chain failed");
+      return;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+
 [[maybe_unused]] const bool registered_vips_api = [] {
   struct Source {
     const char* name;
@@ -218,6 +232,10 @@ void BM_VipsApi(benchmark::State& state, ApiCase c) {
       benchmark::RegisterBenchmark(name.c_str(), BM_VipsApi, ApiCase{s.page, op})
           ->UseManualTime()
           ->Iterations(5)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(
+          (std::string("BM_VekOp/") + op_name + "/" + s.name).c_str(), BM_VekOp,
+          ApiCase{s.page, op})
           ->Unit(benchmark::kMillisecond);
     }
   }

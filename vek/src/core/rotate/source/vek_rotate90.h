@@ -92,22 +92,27 @@ inline void vek_with_channels(uint16_t channels, F&& f) {
 
 /// Turns a tile of \p columns x \p lines pixels into \p out, whose rows are \p lines
 /// pixels long: tile pixel (i, k) goes to row i, column lines - 1 - k (90 degrees) or to
-/// row columns - 1 - i, column k (270 degrees). Each output row is written in order from
-/// one input column, which a tile of a few hundred lines keeps in the first-level cache.
+/// row columns - 1 - i, column k (270 degrees). The lines are taken sixteen at a time, so
+/// that the pages and cache lines they touch stay in the first-level caches while every
+/// output row gets its sixteen pixels in order.
 template <class T, uint16_t C>
 void vek_turn_tile(const T* in, uint64_t lines, uint64_t columns, uint64_t in_stride, T* out,
                    uint16_t channels, bool clockwise) {
+  constexpr uint64_t kGroup = 16;
   const uint64_t n = C == 0 ? channels : C;
-  for (uint64_t i = 0; i < columns; ++i) {
-    T* q = out + (clockwise ? i : columns - 1 - i) * lines * n;
-    if (clockwise) {
-      const T* p = in + (lines - 1) * in_stride + i * n;
-      for (uint64_t j = 0; j < lines; ++j, p -= in_stride, q += n)
-        vek_copy_pixel<T, C>(p, q, channels);
-    } else {
-      const T* p = in + i * n;
-      for (uint64_t j = 0; j < lines; ++j, p += in_stride, q += n)
-        vek_copy_pixel<T, C>(p, q, channels);
+  for (uint64_t k0 = 0; k0 < lines; k0 += kGroup) {
+    const uint64_t g = lines - k0 < kGroup ? lines - k0 : kGroup;
+    for (uint64_t i = 0; i < columns; ++i) {
+      if (clockwise) {
+        // Columns lines - k0 - g .. lines - 1 - k0 of row i, from line k0 + g - 1 up.
+        T* q = out + (i * lines + lines - k0 - g) * n;
+        const T* p = in + (k0 + g - 1) * in_stride + i * n;
+        for (uint64_t j = 0; j < g; ++j, p -= in_stride, q += n) vek_copy_pixel<T, C>(p, q, channels);
+      } else {
+        T* q = out + ((columns - 1 - i) * lines + k0) * n;
+        const T* p = in + k0 * in_stride + i * n;
+        for (uint64_t j = 0; j < g; ++j, p += in_stride, q += n) vek_copy_pixel<T, C>(p, q, channels);
+      }
     }
   }
 }

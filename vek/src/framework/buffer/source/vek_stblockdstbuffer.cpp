@@ -71,6 +71,39 @@ bool VEK_STBlockDstBuffer::drop_block() {
   return true;
 }
 
+void VEK_STBlockDstBuffer::locate(uint64_t position, uint64_t* k, uint64_t* offset) const {
+  // The dropped part is whole blocks; most positions lie in the first two kept ones.
+  const uint64_t m = m_mem_block_bytes, rel = position - m_dropped;
+  if (rel < m) {
+    *k = 0;
+    *offset = rel;
+  } else if (rel - m < m) {
+    *k = 1;
+    *offset = rel - m;
+  } else {
+    *k = rel / m;
+    *offset = rel % m;
+  }
+}
+
+uint8_t* VEK_STBlockDstBuffer::get_run(uint64_t* bytes) {
+  *bytes = m_block_bytes;
+  uint8_t* block = get();
+  if (block == nullptr || state != kWriting) return block;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
+  const uint64_t w = m_block_bytes;
+  uint64_t room = (m_mem_block_bytes - offset) / w * w;
+  // Whole blocks up to the first that reaches the capacity.
+  const uint64_t left = m_capacity - m_skipped - m_written;
+  if (left < room) room = (left + w - 1) / w * w;
+  if (room > w) {
+    *bytes = room;
+    m_run_bytes = room;
+  }
+  return block;
+}
+
 uint8_t* VEK_STBlockDstBuffer::get() {
   if (state != kReady || m_capacity < m_skipped + m_written) {
     m_manager->report(kStatusSequence, "VEK_STBlockDstBuffer::get()");
@@ -78,8 +111,9 @@ uint8_t* VEK_STBlockDstBuffer::get() {
   }
   uint64_t m = mem_block_bytes();
   if (m == 0) return nullptr;
-  uint64_t k = (m_written - m_dropped) / m;
-  uint64_t offset = m_written % m;
+  m_run_bytes = m_block_bytes;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
   if (offset == 0) {
     if (k == m_blocks.size() && !add_block()) return nullptr;
     state = kWriting;
@@ -102,16 +136,16 @@ bool VEK_STBlockDstBuffer::release(uint64_t bytes) {
     m_manager->report(kStatusSequence, "VEK_STBlockDstBuffer::release()");
     return false;
   }
-  // More than W would run past the block handed out: commit nothing.
-  if (bytes > m_block_bytes) {
+  // More than was handed out would run past it: commit nothing.
+  if (bytes > (state == kWriting ? m_run_bytes : m_block_bytes)) {
     state = kReady;
     m_manager->report(kStatusArgument, "VEK_STBlockDstBuffer::release()");
     return false;
   }
   if (state == kOverflow) {
     uint64_t m = m_mem_block_bytes;
-    uint64_t k = (m_written - m_dropped) / m;
-    uint64_t offset = m_written % m;
+    uint64_t k = 0, offset = 0;
+    locate(m_written, &k, &offset);
     uint64_t room = m - offset;
     if (bytes <= room) {
       std::memcpy(m_blocks[k].data + offset, m_overflow, bytes);
@@ -140,7 +174,9 @@ const uint8_t* VEK_STBlockDstBuffer::src_get(uint64_t position, uint64_t* bytes)
     return nullptr;
   }
   if (bytes != nullptr) *bytes = std::min(m_written - position, s);
-  return m_blocks[(position - m_dropped) / m].data + position % m;
+  uint64_t k = 0, offset = 0;
+  locate(position, &k, &offset);
+  return m_blocks[k].data + offset;
 }
 
 bool VEK_STBlockDstBuffer::src_get(uint8_t* memory, uint64_t position, uint64_t* bytes) {

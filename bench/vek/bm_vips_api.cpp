@@ -121,11 +121,10 @@ bool peerOnce(const ApiCase& c, std::vector<uint8_t>& out) {
     case Op::kCast16: failed = vips_cast(image, &result, VIPS_FORMAT_USHORT, nullptr); break;
     case Op::kPass: break;
   }
-  VipsImage* target =
-      failed != 0 ? nullptr
-                  : vips_image_new_from_memory(out.data(), out.size(), static_cast<int>(o.width),
-                                               static_cast<int>(o.height), o.channels,
-                                               vipsFormat(o.bits));
+  VipsImage* target = failed != 0 ? nullptr
+                                  : vips_image_new_from_memory(
+                                        out.data(), out.size(), static_cast<int>(o.width),
+                                        static_cast<int>(o.height), o.channels, vipsFormat(o.bits));
   const bool ok = target != nullptr && vips_image_write(result, target) == 0;
   if (target != nullptr) g_object_unref(target);
   if (result != nullptr) g_object_unref(result);
@@ -200,6 +199,7 @@ void BM_VipsApi(benchmark::State& state, ApiCase c) {
 /// Our side alone, repeated as often as the library likes: the case to profile.
 void BM_VekOp(benchmark::State& state, ApiCase c) {
   std::vector<uint8_t> out(bench::planeBytes(outputPage(c)));
+  pagePixels(c.page);  // made before the timing
   for (auto _ : state) {
     if (!oursOnce(c, out)) {
       state.SkipWithError("the chain failed");
@@ -216,12 +216,12 @@ void BM_VekOp(benchmark::State& state, ApiCase c) {
     Page page;
   };
   const Source sources[] = {
-      {"A4Gray300", {2480, 3508, 8, 1}},  {"A4Rgb300", {2480, 3508, 8, 3}},
+      {"A4Gray300", {2480, 3508, 8, 1}},    {"A4Rgb300", {2480, 3508, 8, 3}},
       {"A4Rgb48x300", {2480, 3508, 16, 3}}, {"A4Gray600", {4960, 7016, 8, 1}},
-      {"A4Rgb600", {4960, 7016, 8, 3}},   {"A4Rgb48x600", {4960, 7016, 16, 3}},
+      {"A4Rgb600", {4960, 7016, 8, 3}},     {"A4Rgb48x600", {4960, 7016, 16, 3}},
   };
   const std::pair<const char*, Op> ops[] = {
-      {"Pass", Op::kPass},     {"Crop", Op::kCrop},   {"Rot90", Op::kRot90},
+      {"Pass", Op::kPass},     {"Crop", Op::kCrop},     {"Rot90", Op::kRot90},
       {"Rot180", Op::kRot180}, {"Rot270", Op::kRot270}, {"FlipY", Op::kFlipY},
       {"Cast16", Op::kCast16},
   };
@@ -233,9 +233,8 @@ void BM_VekOp(benchmark::State& state, ApiCase c) {
           ->UseManualTime()
           ->Iterations(5)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(
-          (std::string("BM_VekOp/") + op_name + "/" + s.name).c_str(), BM_VekOp,
-          ApiCase{s.page, op})
+      benchmark::RegisterBenchmark((std::string("BM_VekOp/") + op_name + "/" + s.name).c_str(),
+                                   BM_VekOp, ApiCase{s.page, op})
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "vek/vek_container.h"
@@ -32,6 +33,14 @@ class VEK_DstBuffer : public VEK_Object {
     *bytes = block_bytes();
     return get();
   }
+  /// Commits the \p bytes at \p block, memory that stays unchanged for the whole run:
+  /// kept as it is where the buffer can, else copied in through get and release.
+  virtual bool hand_over(const uint8_t* block, uint64_t bytes) {
+    uint8_t* out = get();
+    if (out == nullptr) return false;
+    std::memcpy(out, block, bytes);
+    return release(bytes);
+  }
 
   // Reader side, called by source buffers.
   virtual uint64_t src_block_bytes() const = 0;
@@ -47,6 +56,8 @@ class VEK_DstBuffer : public VEK_Object {
   /// are at hand and fit \p max_bytes, and gives their size in \p bytes. False, with
   /// nothing copied, where that is not possible at once (the default).
   virtual bool src_get_run(uint8_t*, uint64_t, uint64_t, uint64_t*) { return false; }
+  /// Whether the blocks src_get gives in place stay unchanged for the whole run.
+  virtual bool src_stable() const { return false; }
 
   // Creation of the readers, once per buffer; \p front is what readers know it by.
   virtual VEK_Vector<VEK_SrcBuffer*> create_src_buffer(VEK_DstBuffer* front, uint64_t count) = 0;
@@ -132,6 +143,9 @@ class VEK_DstBufferProxy : public VEK_DstBufferImpl {
   bool block_bytes(uint64_t bytes) override;
   uint8_t* get() override { return m_bound->get(); }
   uint8_t* get_run(uint64_t* bytes) override { return m_bound->get_run(bytes); }
+  bool hand_over(const uint8_t* block, uint64_t bytes) override {
+    return m_bound->hand_over(block, bytes);
+  }
   bool release(uint64_t bytes) override { return m_bound->release(bytes); }
   uint64_t src_block_bytes() const override { return m_bound->src_block_bytes(); }
   bool src_block_bytes(uint64_t bytes) override { return m_bound->src_block_bytes(bytes); }
@@ -152,6 +166,7 @@ class VEK_DstBufferProxy : public VEK_DstBufferImpl {
                    uint64_t* bytes) override {
     return m_bound->src_get_run(memory, position, max_bytes, bytes);
   }
+  bool src_stable() const override { return m_bound->src_stable(); }
   VEK_Vector<VEK_SrcBuffer*> create_src_buffer(VEK_DstBuffer* front, uint64_t count) override {
     return m_bound->create_src_buffer(front, count);
   }
@@ -183,6 +198,7 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
   struct Block {
     uint8_t* data = nullptr;
     bool owned = false;  // from the manager; false for a reader's memory written in place
+                         // and for memory handed over by the writer
   };
 
   explicit VEK_STBlockDstBuffer(VEK_Manager* manager);
@@ -197,6 +213,9 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
   /// Commits \p bytes; more than W (than the room of get_run) is refused (0x80800000),
   /// committing nothing.
   bool release(uint64_t bytes) override;
+  /// Keeps \p block itself as the next memory block where that is one whole writer block
+  /// (m = W = \p bytes) starting a block of its own.
+  bool hand_over(const uint8_t* block, uint64_t bytes) override;
   bool src_get(uint8_t* memory, uint64_t position, uint64_t* bytes) override;
   const uint8_t* src_get(uint64_t position, uint64_t* bytes) override;
   bool src_skip(VEK_SrcBuffer* reader, uint64_t position, uint64_t* bytes) override;
@@ -217,6 +236,8 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
  private:
   /// Block index (from the first kept block) and offset of \p position >= dropped.
   void locate(uint64_t position, uint64_t* k, uint64_t* offset) const;
+  /// The block of W bytes for writes that do not fit the current memory block.
+  uint8_t* overflow();
 
   uint64_t m_mem_block_bytes = 0;
   uint64_t m_run_bytes = 0;  // what the current get handed out
@@ -246,6 +267,9 @@ class VEK_SrcBuffer : public VEK_Object {
   }
   /// Passes over one block.
   virtual bool skip() = 0;
+  /// Whether the blocks get_block gives stay unchanged for the whole run, so that they
+  /// may be handed on without a copy.
+  virtual bool stable() const { return false; }
   /// The block taken last is done.
   virtual bool release() = 0;
   virtual bool initiate(VEK_DstBuffer* front) = 0;
@@ -264,6 +288,7 @@ class VEK_SrcBufferImpl : public VEK_SrcBuffer {
   const uint8_t* get_block(uint64_t* bytes) override;
   bool get_run(uint8_t* memory, uint64_t max_bytes, uint64_t* bytes) override;
   bool skip() override;
+  bool stable() const override { return m_front->src_stable(); }
   bool release() override;
   bool initiate(VEK_DstBuffer* front) override;
 

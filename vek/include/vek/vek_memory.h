@@ -160,6 +160,8 @@ class VEK_ByteArrayDstBuffer : public VEK_DstBufferImpl {
   bool src_get_run(uint8_t* memory, uint64_t position, uint64_t max_bytes,
                    uint64_t* bytes) override;
   bool src_release(VEK_SrcBuffer*, uint64_t) override { return true; }
+  /// The caller's memory: unchanged for the whole run.
+  bool src_stable() const override { return true; }
   bool src_end(VEK_SrcBuffer*) override { return true; }
 
   virtual bool skip();

@@ -107,11 +107,13 @@ void vek_turn_tile(const T* in, uint64_t lines, uint64_t columns, uint64_t in_st
         // Columns lines - k0 - g .. lines - 1 - k0 of row i, from line k0 + g - 1 up.
         T* q = out + (i * lines + lines - k0 - g) * n;
         const T* p = in + (k0 + g - 1) * in_stride + i * n;
-        for (uint64_t j = 0; j < g; ++j, p -= in_stride, q += n) vek_copy_pixel<T, C>(p, q, channels);
+        for (uint64_t j = 0; j < g; ++j, p -= in_stride, q += n)
+          vek_copy_pixel<T, C>(p, q, channels);
       } else {
         T* q = out + ((columns - 1 - i) * lines + k0) * n;
         const T* p = in + k0 * in_stride + i * n;
-        for (uint64_t j = 0; j < g; ++j, p += in_stride, q += n) vek_copy_pixel<T, C>(p, q, channels);
+        for (uint64_t j = 0; j < g; ++j, p += in_stride, q += n)
+          vek_copy_pixel<T, C>(p, q, channels);
       }
     }
   }

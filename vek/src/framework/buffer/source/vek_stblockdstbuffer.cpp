@@ -115,20 +115,43 @@ uint8_t* VEK_STBlockDstBuffer::get() {
   uint64_t k = 0, offset = 0;
   locate(m_written, &k, &offset);
   if (offset == 0) {
-    if (k == m_blocks.size() && !add_block()) return nullptr;
+    if (k == m_blocks.size()) {
+      // Once the capacity is covered a writer asks mostly to find its end: a memory block
+      // is added only for what it commits.
+      if (m_capacity <= m_skipped + m_written) return overflow();
+      if (!add_block()) return nullptr;
+    }
     state = kWriting;
     return m_blocks[k].data;
   }
-  if (m - offset < m_block_bytes) {
-    if (m_overflow == nullptr) {
-      m_overflow = static_cast<uint8_t*>(m_manager->allocate(m_block_bytes));
-      if (m_overflow == nullptr) return nullptr;
-    }
-    state = kOverflow;
-    return m_overflow;
-  }
+  if (m - offset < m_block_bytes) return overflow();
   state = kWriting;
   return m_blocks[k].data + offset;
+}
+
+bool VEK_STBlockDstBuffer::hand_over(const uint8_t* block, uint64_t bytes) {
+  // What get() refuses it refuses through the copy, with the same reports.
+  if (state != kReady || m_capacity <= m_skipped + m_written)
+    return VEK_DstBufferBase::hand_over(block, bytes);
+  const uint64_t m = mem_block_bytes();
+  if (m == 0) return false;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
+  if (bytes != m || m_block_bytes != m || offset != 0 || k != m_blocks.size())
+    return VEK_DstBufferBase::hand_over(block, bytes);
+  // Only read from here on: a whole block is never written again.
+  if (!m_blocks.push_back(Block{const_cast<uint8_t*>(block), false})) return false;
+  m_written += bytes;
+  return true;
+}
+
+uint8_t* VEK_STBlockDstBuffer::overflow() {
+  if (m_overflow == nullptr) {
+    m_overflow = static_cast<uint8_t*>(m_manager->allocate(m_block_bytes));
+    if (m_overflow == nullptr) return nullptr;
+  }
+  state = kOverflow;
+  return m_overflow;
 }
 
 bool VEK_STBlockDstBuffer::release(uint64_t bytes) {
@@ -142,11 +165,12 @@ bool VEK_STBlockDstBuffer::release(uint64_t bytes) {
     m_manager->report(kStatusArgument, "VEK_STBlockDstBuffer::release()");
     return false;
   }
-  if (state == kOverflow) {
+  if (state == kOverflow && bytes > 0) {
     uint64_t m = m_mem_block_bytes;
     uint64_t k = 0, offset = 0;
     locate(m_written, &k, &offset);
     uint64_t room = m - offset;
+    if (k == m_blocks.size() && !add_block()) return false;  // written past the capacity
     if (bytes <= room) {
       std::memcpy(m_blocks[k].data + offset, m_overflow, bytes);
     } else {

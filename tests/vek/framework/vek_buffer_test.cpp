@@ -102,6 +102,111 @@ TEST_F(BlockBufferTest, ReleaseOfMoreThanTheBlockIsRefused) {
   b->end();
 }
 
+TEST_F(BlockBufferTest, RunIsTheRestOfTheMemoryBlockInWholeWriterBlocks) {
+  // W = 10, S = 50: m = 50. After 10 bytes the run has room for four blocks; more is refused.
+  VEK_STBlockDstBuffer* b = make(1000, 10);
+  VEK_SrcBuffer* reader = b->create_src_buffer(b);
+  ASSERT_TRUE(reader->block_bytes(50));
+  ASSERT_TRUE(write(b, 10));
+  uint64_t room = 0;
+  uint8_t* p = b->get_run(&room);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(room, 40u);
+  EXPECT_FALSE(b->release(41));
+  expectStatus(manager, {0x80800000u, "VEK_STBlockDstBuffer::release()"});
+  EXPECT_EQ(b->written(), 10u);
+  manager.reset();
+  p = b->get_run(&room);
+  for (uint64_t i = 0; i < 35; ++i) p[i] = static_cast<uint8_t>(next++);
+  ASSERT_TRUE(b->release(35));  // a run may commit less than its room
+  EXPECT_EQ(b->block_count(), 1u);
+  // 5 bytes left in the memory block: less than W, so one block through the overflow area.
+  p = b->get_run(&room);
+  EXPECT_EQ(room, 10u);
+  EXPECT_EQ(b->state, VEK_DstBufferBase::kOverflow);
+  EXPECT_TRUE(b->release(0));
+  uint64_t n = 0;
+  const uint8_t* block = reader->get_block(&n);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(n, 45u);
+  for (uint64_t i = 0; i < n; ++i) EXPECT_EQ(block[i], static_cast<uint8_t>(i));
+  EXPECT_TRUE(reader->release());
+  reader->end();
+  b->end();
+  expectNoError(manager);
+}
+
+TEST_F(BlockBufferTest, RunStopsAtTheCapacity) {
+  VEK_STBlockDstBuffer* b = make(25, 10);
+  VEK_SrcBuffer* reader = b->create_src_buffer(b);
+  ASSERT_TRUE(reader->block_bytes(100));  // m = 100
+  uint64_t room = 0;
+  ASSERT_NE(b->get_run(&room), nullptr);
+  EXPECT_EQ(room, 30u);  // up to the block that reaches the 25 bytes
+  EXPECT_TRUE(b->release(25));
+  reader->end();
+  b->end();
+  expectNoError(manager);
+}
+
+TEST_F(BlockBufferTest, AtTheCapacityABlockIsAddedOnlyForCommittedBytes) {
+  VEK_STBlockDstBuffer* b = make(20, 10);
+  VEK_SrcBuffer* reader = b->create_src_buffer(b);
+  ASSERT_TRUE(reader->block_bytes(10));
+  ASSERT_TRUE(write(b, 10));
+  ASSERT_TRUE(write(b, 10));
+  EXPECT_EQ(b->block_count(), 2u);
+  ASSERT_NE(b->get(), nullptr);  // the writer looks for its end
+  EXPECT_TRUE(b->release(0));
+  EXPECT_EQ(b->block_count(), 2u);
+  ASSERT_TRUE(write(b, 3));  // a writer that does write there is still kept
+  EXPECT_EQ(b->block_count(), 3u);
+  uint64_t n = 0;
+  for (uint64_t pos = 0; pos < 20; pos += 10) {
+    ASSERT_NE(reader->get_block(&n), nullptr);
+    EXPECT_TRUE(reader->release());
+  }
+  const uint8_t* tail = reader->get_block(&n);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(tail, tail + n), (std::vector<uint8_t>{20, 21, 22}));
+  EXPECT_TRUE(reader->release());
+  reader->end();
+  b->end();
+  expectNoError(manager);
+}
+
+TEST_F(BlockBufferTest, WholeBlockHandedOverIsKeptInPlace) {
+  const std::vector<uint8_t> lines = {1, 2, 3, 4, 5, 6, 7, 8};
+  VEK_STBlockDstBuffer* b = make(8, 4);
+  VEK_SrcBuffer* reader = b->create_src_buffer(b);
+  ASSERT_TRUE(reader->block_bytes(4));  // m = W = S
+  ASSERT_TRUE(b->hand_over(lines.data(), 4));
+  ASSERT_TRUE(b->hand_over(lines.data() + 4, 4));
+  EXPECT_EQ(b->written(), 8u);
+  EXPECT_EQ(reader->get_block(), lines.data());
+  EXPECT_TRUE(reader->release());
+  EXPECT_EQ(reader->get_block(), lines.data() + 4);
+  EXPECT_TRUE(reader->release());
+  reader->end();
+  b->end();
+
+  // A memory block of two writer blocks takes a copy.
+  VEK_STBlockDstBuffer* c = make(8, 4);
+  VEK_SrcBuffer* plane = c->create_src_buffer(c);
+  ASSERT_TRUE(plane->block_bytes(8));
+  ASSERT_TRUE(c->hand_over(lines.data(), 4));
+  ASSERT_TRUE(c->hand_over(lines.data() + 4, 4));
+  uint64_t n = 0;
+  const uint8_t* block = plane->get_block(&n);
+  ASSERT_EQ(n, 8u);
+  EXPECT_NE(block, lines.data());
+  EXPECT_EQ(std::vector<uint8_t>(block, block + n), lines);
+  EXPECT_TRUE(plane->release());
+  plane->end();
+  c->end();
+  expectNoError(manager);
+}
+
 TEST_F(BlockBufferTest, ShortLastBlockWithoutCountIsTheEnd) {
   VEK_STBlockDstBuffer* b = make(25, 10);
   VEK_SrcBuffer* reader = b->create_src_buffer(b);

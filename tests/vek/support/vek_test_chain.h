@@ -20,11 +20,16 @@ struct Image {
   uint16_t bits = 8, channels = 1;
   const VEK_DataType* type = VEK_DataType_u_integer::instance();
   std::vector<uint8_t> data;
+  /// The colour type; null: sRGB for three channels, else gray.
+  const VEK_ColorType* color = nullptr;
 
   void header(VEK_Header& h) const {
-    setHeader(h, width, height, bits, channels, type,
-              channels == 3 ? static_cast<const VEK_ColorType*>(VEK_ColorType_s_rgb::instance())
-                            : VEK_ColorType_gray::instance());
+    const VEK_ColorType* c = color;
+    if (c == nullptr) {
+      c = channels == 3 ? static_cast<const VEK_ColorType*>(VEK_ColorType_s_rgb::instance())
+                        : VEK_ColorType_gray::instance();
+    }
+    setHeader(h, width, height, bits, channels, type, c);
   }
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "vek/vek_container.h"
@@ -26,6 +27,20 @@ class VEK_DstBuffer : public VEK_Object {
   virtual uint8_t* get() = 0;
   /// Commits \p bytes of the block taken by get.
   virtual bool release(uint64_t bytes) = 0;
+  /// Room for one or more writer blocks in a row, or null; \p bytes gets its size, at
+  /// least block_bytes(). release() then commits up to that size. By default one block.
+  virtual uint8_t* get_run(uint64_t* bytes) {
+    *bytes = block_bytes();
+    return get();
+  }
+  /// Commits the \p bytes at \p block, memory that stays unchanged for the whole run:
+  /// kept as it is where the buffer can, else copied in through get and release.
+  virtual bool hand_over(const uint8_t* block, uint64_t bytes) {
+    uint8_t* out = get();
+    if (out == nullptr) return false;
+    std::memcpy(out, block, bytes);
+    return release(bytes);
+  }
 
   // Reader side, called by source buffers.
   virtual uint64_t src_block_bytes() const = 0;
@@ -37,6 +52,12 @@ class VEK_DstBuffer : public VEK_Object {
   virtual bool src_skip(VEK_SrcBuffer* reader, uint64_t position, uint64_t* bytes) = 0;
   virtual bool src_release(VEK_SrcBuffer* reader, uint64_t position) = 0;
   virtual bool src_end(VEK_SrcBuffer* reader) = 0;
+  /// Copies two or more whole reader blocks from \p position into \p memory, as many as
+  /// are at hand and fit \p max_bytes, and gives their size in \p bytes. False, with
+  /// nothing copied, where that is not possible at once (the default).
+  virtual bool src_get_run(uint8_t*, uint64_t, uint64_t, uint64_t*) { return false; }
+  /// Whether the blocks src_get gives in place stay unchanged for the whole run.
+  virtual bool src_stable() const { return false; }
 
   // Creation of the readers, once per buffer; \p front is what readers know it by.
   virtual VEK_Vector<VEK_SrcBuffer*> create_src_buffer(VEK_DstBuffer* front, uint64_t count) = 0;
@@ -121,6 +142,10 @@ class VEK_DstBufferProxy : public VEK_DstBufferImpl {
   uint64_t block_bytes() const override;
   bool block_bytes(uint64_t bytes) override;
   uint8_t* get() override { return m_bound->get(); }
+  uint8_t* get_run(uint64_t* bytes) override { return m_bound->get_run(bytes); }
+  bool hand_over(const uint8_t* block, uint64_t bytes) override {
+    return m_bound->hand_over(block, bytes);
+  }
   bool release(uint64_t bytes) override { return m_bound->release(bytes); }
   uint64_t src_block_bytes() const override { return m_bound->src_block_bytes(); }
   bool src_block_bytes(uint64_t bytes) override { return m_bound->src_block_bytes(bytes); }
@@ -137,6 +162,11 @@ class VEK_DstBufferProxy : public VEK_DstBufferImpl {
     return m_bound->src_release(reader, position);
   }
   bool src_end(VEK_SrcBuffer* reader) override { return m_bound->src_end(reader); }
+  bool src_get_run(uint8_t* memory, uint64_t position, uint64_t max_bytes,
+                   uint64_t* bytes) override {
+    return m_bound->src_get_run(memory, position, max_bytes, bytes);
+  }
+  bool src_stable() const override { return m_bound->src_stable(); }
   VEK_Vector<VEK_SrcBuffer*> create_src_buffer(VEK_DstBuffer* front, uint64_t count) override {
     return m_bound->create_src_buffer(front, count);
   }
@@ -168,6 +198,7 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
   struct Block {
     uint8_t* data = nullptr;
     bool owned = false;  // from the manager; false for a reader's memory written in place
+                         // and for memory handed over by the writer
   };
 
   explicit VEK_STBlockDstBuffer(VEK_Manager* manager);
@@ -176,8 +207,15 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
 
   bool finish() override;
   uint8_t* get() override;
-  /// Commits \p bytes; more than W is refused (0x80800000), committing nothing.
+  /// The rest of the current memory block in whole writer blocks, within the capacity;
+  /// where that is a single block, what get() gives.
+  uint8_t* get_run(uint64_t* bytes) override;
+  /// Commits \p bytes; more than W (than the room of get_run) is refused (0x80800000),
+  /// committing nothing.
   bool release(uint64_t bytes) override;
+  /// Keeps \p block itself as the next memory block where that is one whole writer block
+  /// (m = W = \p bytes) starting a block of its own.
+  bool hand_over(const uint8_t* block, uint64_t bytes) override;
   bool src_get(uint8_t* memory, uint64_t position, uint64_t* bytes) override;
   const uint8_t* src_get(uint64_t position, uint64_t* bytes) override;
   bool src_skip(VEK_SrcBuffer* reader, uint64_t position, uint64_t* bytes) override;
@@ -196,7 +234,13 @@ class VEK_STBlockDstBuffer : public VEK_DstBufferBase {
   virtual bool drop_block();
 
  private:
+  /// Block index (from the first kept block) and offset of \p position >= dropped.
+  void locate(uint64_t position, uint64_t* k, uint64_t* offset) const;
+  /// The block of W bytes for writes that do not fit the current memory block.
+  uint8_t* overflow();
+
   uint64_t m_mem_block_bytes = 0;
+  uint64_t m_run_bytes = 0;  // what the current get handed out
   uint64_t m_dropped = 0;
   uint8_t* m_overflow = nullptr;
   Block m_cache;
@@ -215,8 +259,17 @@ class VEK_SrcBuffer : public VEK_Object {
   virtual bool get(uint8_t* memory, uint64_t* bytes) = 0;
   /// The next block in place, or null. Without \p bytes a short block counts as none.
   virtual const uint8_t* get_block(uint64_t* bytes) = 0;
+  /// Copies the next blocks into \p memory: as many whole ones as the buffer has at hand
+  /// and \p max_bytes holds, else one as get(memory, bytes) does. The next release() is
+  /// for all of them.
+  virtual bool get_run(uint8_t* memory, uint64_t /*max_bytes*/, uint64_t* bytes) {
+    return get(memory, bytes);
+  }
   /// Passes over one block.
   virtual bool skip() = 0;
+  /// Whether the blocks get_block gives stay unchanged for the whole run, so that they
+  /// may be handed on without a copy.
+  virtual bool stable() const { return false; }
   /// The block taken last is done.
   virtual bool release() = 0;
   virtual bool initiate(VEK_DstBuffer* front) = 0;
@@ -233,7 +286,9 @@ class VEK_SrcBufferImpl : public VEK_SrcBuffer {
   bool block_bytes(uint64_t bytes) override;
   bool get(uint8_t* memory, uint64_t* bytes) override;
   const uint8_t* get_block(uint64_t* bytes) override;
+  bool get_run(uint8_t* memory, uint64_t max_bytes, uint64_t* bytes) override;
   bool skip() override;
+  bool stable() const override { return m_front->src_stable(); }
   bool release() override;
   bool initiate(VEK_DstBuffer* front) override;
 
@@ -246,6 +301,7 @@ class VEK_SrcBufferImpl : public VEK_SrcBuffer {
   uint64_t m_gets = 0;
   uint64_t m_releases = 0;
   uint64_t m_skipped = 0;
+  uint64_t m_run_extra = 0;  // blocks of the last get_run beyond the first
 };
 
 }  // namespace vek

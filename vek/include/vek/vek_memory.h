@@ -156,7 +156,12 @@ class VEK_ByteArrayDstBuffer : public VEK_DstBufferImpl {
   bool src_block_bytes(uint64_t bytes) override;
   bool src_get(uint8_t* memory, uint64_t position, uint64_t* bytes) override;
   const uint8_t* src_get(uint64_t position, uint64_t* bytes) override;
+  /// The whole blocks from \p position that fit \p max_bytes, in one copy.
+  bool src_get_run(uint8_t* memory, uint64_t position, uint64_t max_bytes,
+                   uint64_t* bytes) override;
   bool src_release(VEK_SrcBuffer*, uint64_t) override { return true; }
+  /// The caller's memory: unchanged for the whole run.
+  bool src_stable() const override { return true; }
   bool src_end(VEK_SrcBuffer*) override { return true; }
 
   virtual bool skip();

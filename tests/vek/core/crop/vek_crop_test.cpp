@@ -80,6 +80,19 @@ TEST_P(CropTest, KeepsTheClippedWindow) {
   EXPECT_EQ(r.height, c.kept_h);
   EXPECT_EQ(r.data, cutBits(im, c.x, c.y, c.kept_w, c.kept_h));
 }
+// Lines of the memory reader are passed on in place; those of another engine's buffer are
+// copied. Both give the same window.
+TEST_P(CropTest, KeepsTheClippedWindowBehindAnotherEngine) {
+  const CropCase& c = GetParam();
+  Image im = randomImage(c.width, c.height, c.bits, c.channels, 7);
+  test::Result r = test::runChain(im, [&](VEK_Manager& m, VEK_Engine* up) {
+    VEK_Engine* copy = VEK_Nop(&m).engine(up->header(), up->src_buffer());
+    return VEK_Crop(&m).engine(copy, c.x, c.y, c.w, c.h);
+  });
+  ASSERT_TRUE(r.built);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.data, cutBits(im, c.x, c.y, c.kept_w, c.kept_h));
+}
 INSTANTIATE_TEST_SUITE_P(Windows, CropTest, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 

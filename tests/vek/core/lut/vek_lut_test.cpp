@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "support/vek_test_samples.h"
@@ -44,9 +45,44 @@ class LutTest : public test::EngineTest {
     return t;
   }
 
+  /// Runs a line of 23 three-sample pixels (four steps of sixteen samples and a tail)
+  /// through one shared table of Out entries entry(i), i the table index, and expects
+  /// every sample to come out as its entry.
+  template <class In, class Out, class F>
+  void expectEveryEntry(const VEK_DataType* in_type, const VEK_DataType* out_type, F entry) {
+    constexpr uint32_t kEntries = uint32_t{1} << (8 * sizeof(In));
+    constexpr int64_t kLowest = std::is_signed_v<In> ? -int64_t{kEntries / 2} : 0;
+    VEK_LutData& t = table<Out>(1, kEntries, out_type, [&](int, int i) { return entry(i); });
+    std::vector<In> in;
+    std::vector<Out> expected;
+    for (uint32_t s = 0; s < 23 * 3; ++s) {
+      const uint32_t index = (s * 2654435761u) % kEntries;  // spread over the range
+      in.push_back(static_cast<In>(kLowest + index));
+      expected.push_back(static_cast<Out>(entry(static_cast<int>(index))));
+    }
+    VEK_Engine* e = VEK_Lut(&manager).engine(
+        lines(header(23, 1, 8 * sizeof(In), 3, in_type), sampleBytes<In>(in)), &t, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(samplesOf<Out>(drain(e)), expected);
+    expectNoError(manager);
+  }
+
  private:
   std::vector<test::HeapPtr<VEK_LutData>> m_tables;
 };
+
+// Entries on a line are computed, the others looked up: both give each entry exactly.
+TEST_F(LutTest, LongLinesThroughOneTableGiveEveryEntry) {
+  expectEveryEntry<uint8_t, uint16_t>(kU, kU, [](int i) { return i * 257; });
+  expectEveryEntry<uint8_t, uint16_t>(kU, kU, [](int i) { return 60000 - 200 * i; });
+  expectEveryEntry<uint8_t, uint8_t>(kU, kU, [](int i) { return 255 - i; });
+  // Past 16 bits the entries wrap: no longer a line.
+  expectEveryEntry<uint8_t, uint16_t>(kU, kU, [](int i) { return (1000 + 257 * i) & 0xFFFF; });
+  expectEveryEntry<uint8_t, uint16_t>(kU, kU, [](int i) { return i == 200 ? 7 : 2 * i; });
+  expectEveryEntry<int8_t, int16_t>(kS, kS, [](int i) { return (i - 128) * -3 + 5; });
+  expectEveryEntry<uint16_t, uint32_t>(kU, kU, [](int i) { return 70000 + 3 * i; });
+  expectEveryEntry<int16_t, int32_t>(kS, kS, [](int i) { return (i - 32768) * 40000; });
+}
 
 TEST_F(LutTest, SharedTableMapsEveryChannel) {
   VEK_LutData& inverse = table<uint8_t>(1, 256, kU, [](int, int i) { return 255 - i; });

@@ -76,6 +76,16 @@ const TurnCase kTurns[] = {
     {"Gray16By90", 250, 130, 16, 1, -270, 90},
     {"Rgb16By180", 17, 9, 16, 3, -180, 180},
     {"Gray8Minus90Is270", 201, 3, 8, 1, -90, 270},
+    // Every pixel width the copies are written for, and a generic one; heights that end
+    // inside a group of sixteen lines and inside a second strip.
+    {"TwoChannels8By90", 45, 37, 8, 2, 90, 90},
+    {"FourChannels8By270", 33, 203, 8, 4, 270, 270},
+    {"FiveChannels8By90", 19, 23, 8, 5, 90, 90},
+    {"FourChannels16By90", 21, 17, 16, 4, 90, 90},
+    {"FiveChannels16By270", 6, 41, 16, 5, 270, 270},
+    {"TwoChannels16By180", 9, 4, 16, 2, 180, 180},
+    {"FourChannels8By180", 11, 6, 8, 4, 180, 180},
+    {"FiveChannels16By180", 7, 5, 16, 5, 180, 180},
 };
 
 class TurnTest : public ::testing::TestWithParam<TurnCase> {};
@@ -83,6 +93,7 @@ class TurnTest : public ::testing::TestWithParam<TurnCase> {};
 TEST_P(TurnTest, MovesEveryPixel) {
   const TurnCase& c = GetParam();
   Image im = randomImage(c.width, c.height, c.bits, c.channels, 11);
+  if (c.channels != 1 && c.channels != 3) im.color = VEK_ColorType_unknown::instance();
   test::Result r = test::runChain(
       im, [&](VEK_Manager& m, VEK_Engine* up) { return VEK_Rotate90(&m).engine(up, c.angle); });
   ASSERT_TRUE(r.built);

@@ -50,6 +50,16 @@ bool VEK_CropHeightEngine::execute() {
     return m_src->skip();
   }
   if (m_line >= m_end) return false;
+  if (m_src->stable()) {
+    // The line is only passed on: handed over as it is.
+    const uint8_t* in = m_src->get_block();
+    bool taken = in != nullptr;
+    bool written = taken && m_dst->hand_over(in, m_dst->block_bytes());
+    bool released = taken && m_src->release();
+    if (taken) ++m_line;
+    m_started = 1;
+    return taken && written && released;
+  }
   uint8_t* out = m_dst->get();
   if (out == nullptr) return false;
   bool copied = m_src->get(out, nullptr);

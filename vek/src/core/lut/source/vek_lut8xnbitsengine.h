@@ -11,6 +11,7 @@
 
 #include "vek/vek_engine.h"
 #include "vek/vek_lut.h"
+#include "vek/vek_wideloop.h"
 
 namespace vek {
 
@@ -29,9 +30,18 @@ class VEK_Lut8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
   bool process(const void* src_line, void* dst_line) override {
     const In* in = static_cast<const In*>(src_line);
     Out* out = static_cast<Out*>(dst_line);
-    if (m_channels == 1) {
+    if (m_shared) {
+      // One table for every channel: the line is one run of samples.
+      const uint64_t samples = m_pixels * m_channels;
+      if (m_linear) {
+        // Entry i is first + i x step, every entry fits 32 bits.
+        if constexpr (std::is_integral_v<Out> && sizeof(Out) <= 4)
+          vek_widen_linear(in, out, samples, static_cast<uint32_t>(m_first),
+                           static_cast<uint32_t>(m_step));
+        return true;
+      }
       const Out* table = m_pointers[0];
-      for (uint64_t p = 0; p < m_pixels; ++p) out[p] = table[in[p]];
+      for (uint64_t s = 0; s < samples; ++s) out[s] = table[in[s]];
       return true;
     }
     for (uint64_t p = 0; p < m_pixels; ++p, in += m_channels, out += m_channels) {
@@ -84,10 +94,32 @@ class VEK_Lut8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
       const uint64_t t = table->channels > 1 ? k : 0;
       m_pointers[k] = m_table + t * m_entries + offset;
     }
+    m_shared = table->channels == 1 || m_channels == 1;
+    find_linear(offset);
     return m_dst->block_bytes(m_header.line_bytes());
   }
 
  private:
+  /// Whether the one table is first + i x step for every input value i, with integer
+  /// entries of at most 32 bits; then the entries need no look-up.
+  void find_linear(uint32_t offset) {
+    m_linear = false;
+    if constexpr (std::is_integral_v<Out> && sizeof(Out) <= 4 && sizeof(In) <= 2) {
+      if (!m_shared) return;
+      const Out* t = m_pointers[0];
+      const int64_t lowest = -static_cast<int64_t>(offset);
+      const int64_t first = t[lowest];
+      const int64_t step = static_cast<int64_t>(t[lowest + 1]) - first;
+      for (uint32_t i = 0; i < m_entries; ++i) {
+        const int64_t v = lowest + i;
+        if (static_cast<int64_t>(t[v]) != first + (v - lowest) * step) return;
+      }
+      m_first = first - lowest * step;
+      m_step = step;
+      m_linear = true;
+    }
+  }
+
   void release() {
     if (m_table != nullptr) m_manager->free(m_table);
     if (m_pointers != nullptr) m_manager->free(m_pointers);
@@ -100,6 +132,10 @@ class VEK_Lut8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
   uint16_t m_channels = 0;
   Out* m_table = nullptr;
   const Out** m_pointers = nullptr;
+  bool m_shared = false;
+  bool m_linear = false;
+  int64_t m_first = 0;  // the entry of input value 0
+  int64_t m_step = 0;
 };
 
 /// Input of one data type: \p Type names it, the texts name the engine in reports.

@@ -219,6 +219,19 @@ bool VEK_ByteArrayDstBuffer::src_get(uint8_t* memory, uint64_t position, uint64_
   return true;
 }
 
+bool VEK_ByteArrayDstBuffer::src_get_run(uint8_t* memory, uint64_t position, uint64_t max_bytes,
+                                         uint64_t* bytes) {
+  const uint64_t s = m_src_block_bytes;
+  if (s == 0 || position >= m_length) return false;
+  const uint64_t blocks = std::min(max_bytes / s, (m_length - position) / s);
+  if (blocks < 2) return false;
+  const uint64_t n = blocks * s;
+  std::memcpy(memory, m_data + position, n);
+  *m_counter = std::max(*m_counter, position + n);
+  *bytes = n;
+  return true;
+}
+
 bool VEK_ByteArrayDstBuffer::src_skip(uint64_t position, uint64_t blocks) {
   uint64_t span = 0;
   if (__builtin_mul_overflow(blocks, m_src_block_bytes, &span) || position > m_length ||

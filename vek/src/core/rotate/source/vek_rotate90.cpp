@@ -230,16 +230,22 @@ bool VEK_Rotate90_8xNEngine<T>::initiate(const VEK_Header* header, VEK_SrcBuffer
 
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
-  for (uint64_t y = 0; y < m_height; ++y) {
-    const T* in = reinterpret_cast<const T*>(m_src->get_block());
-    if (in == nullptr) return false;
-    T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * m_channels;
-    for (uint64_t x = 0; x < m_width; ++x, in += m_channels, out -= m_channels) {
-      std::memcpy(out, in, m_channels * sizeof(T));
+  bool ok = true;
+  vek_with_channels(m_channels, [&](auto c) {
+    constexpr uint16_t C = decltype(c)::value;
+    for (uint64_t y = 0; ok && y < m_height; ++y) {
+      const T* in = reinterpret_cast<const T*>(m_src->get_block());
+      if (in == nullptr) {
+        ok = false;
+        break;
+      }
+      T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * m_channels;
+      for (uint64_t x = 0; x < m_width; ++x, in += m_channels, out -= m_channels)
+        vek_copy_pixel<T, C>(in, out, m_channels);
+      ok = m_src->release();
     }
-    if (!m_src->release()) return false;
-  }
-  return true;
+  });
+  return ok;
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "vek/vek.h"
 
@@ -66,6 +67,58 @@ class Rotate90Block1_270 : public Rotate90Block<unsigned char> {
   VEK_Rotate1Layout m_l;
 };
 
+/// Copies pixel \p p to \p q: C samples, or \p channels when C is 0.
+template <class T, uint16_t C>
+inline void vek_copy_pixel(const T* p, T* q, uint16_t channels) {
+  if constexpr (C == 0) {
+    for (uint16_t c = 0; c < channels; ++c) q[c] = p[c];
+  } else {
+    for (uint16_t c = 0; c < C; ++c) q[c] = p[c];
+  }
+}
+
+/// Calls \p f with std::integral_constant of the channel count for 1 to 4 channels,
+/// of 0 (any count) otherwise, so that the pixel loops have fixed widths.
+template <class F>
+inline void vek_with_channels(uint16_t channels, F&& f) {
+  switch (channels) {
+    case 1: f(std::integral_constant<uint16_t, 1>{}); break;
+    case 2: f(std::integral_constant<uint16_t, 2>{}); break;
+    case 3: f(std::integral_constant<uint16_t, 3>{}); break;
+    case 4: f(std::integral_constant<uint16_t, 4>{}); break;
+    default: f(std::integral_constant<uint16_t, 0>{}); break;
+  }
+}
+
+/// Turns a tile of \p columns x \p lines pixels into \p out, whose rows are \p lines
+/// pixels long: tile pixel (i, k) goes to row i, column lines - 1 - k (90 degrees) or to
+/// row columns - 1 - i, column k (270 degrees). The lines are taken sixteen at a time, so
+/// that the pages and cache lines they touch stay in the first-level caches while every
+/// output row gets its sixteen pixels in order.
+template <class T, uint16_t C>
+void vek_turn_tile(const T* in, uint64_t lines, uint64_t columns, uint64_t in_stride, T* out,
+                   uint16_t channels, bool clockwise) {
+  constexpr uint64_t kGroup = 16;
+  const uint64_t n = C == 0 ? channels : C;
+  for (uint64_t k0 = 0; k0 < lines; k0 += kGroup) {
+    const uint64_t g = lines - k0 < kGroup ? lines - k0 : kGroup;
+    for (uint64_t i = 0; i < columns; ++i) {
+      if (clockwise) {
+        // Columns lines - k0 - g .. lines - 1 - k0 of row i, from line k0 + g - 1 up.
+        T* q = out + (i * lines + lines - k0 - g) * n;
+        const T* p = in + (k0 + g - 1) * in_stride + i * n;
+        for (uint64_t j = 0; j < g; ++j, p -= in_stride, q += n)
+          vek_copy_pixel<T, C>(p, q, channels);
+      } else {
+        T* q = out + ((columns - 1 - i) * lines + k0) * n;
+        const T* p = in + k0 * in_stride + i * n;
+        for (uint64_t j = 0; j < g; ++j, p += in_stride, q += n)
+          vek_copy_pixel<T, C>(p, q, channels);
+      }
+    }
+  }
+}
+
 /// Tile rotators over pixels of \p channels samples.
 template <class T>
 class Rotate90Block8xN90 : public Rotate90Block<T> {
@@ -74,13 +127,9 @@ class Rotate90Block8xN90 : public Rotate90Block<T> {
   void rotate(const T* in, uint64_t, uint64_t lines, uint64_t columns, uint64_t in_stride,
               T* out) override {
     // Tile pixel (i, k) goes to row i, column lines - 1 - k.
-    for (uint64_t k = 0; k < lines; ++k) {
-      const T* p = in + k * in_stride;
-      T* q = out + (lines - 1 - k) * m_channels;
-      for (uint64_t i = 0; i < columns; ++i, p += m_channels, q += lines * m_channels) {
-        for (uint16_t c = 0; c < m_channels; ++c) q[c] = p[c];
-      }
-    }
+    vek_with_channels(m_channels, [&](auto c) {
+      vek_turn_tile<T, decltype(c)::value>(in, lines, columns, in_stride, out, m_channels, true);
+    });
   }
 
  private:
@@ -94,13 +143,9 @@ class Rotate90Block8xN270 : public Rotate90Block<T> {
   void rotate(const T* in, uint64_t, uint64_t lines, uint64_t columns, uint64_t in_stride,
               T* out) override {
     // Tile pixel (i, k) goes to row columns - 1 - i, column k.
-    for (uint64_t k = 0; k < lines; ++k) {
-      const T* p = in + k * in_stride;
-      T* q = out + ((columns - 1) * lines + k) * m_channels;
-      for (uint64_t i = 0; i < columns; ++i, p += m_channels, q -= lines * m_channels) {
-        for (uint16_t c = 0; c < m_channels; ++c) q[c] = p[c];
-      }
-    }
+    vek_with_channels(m_channels, [&](auto c) {
+      vek_turn_tile<T, decltype(c)::value>(in, lines, columns, in_stride, out, m_channels, false);
+    });
   }
 
  private:

@@ -63,6 +63,20 @@ bool VEK_SrcBufferImpl::get(uint8_t* memory, uint64_t* bytes) {
   return true;
 }
 
+bool VEK_SrcBufferImpl::get_run(uint8_t* memory, uint64_t max_bytes, uint64_t* bytes) {
+  const uint64_t s = m_front->src_block_bytes();
+  uint64_t got = 0;
+  if (memory == nullptr || max_bytes / 2 < s ||
+      !m_front->src_get_run(memory, m_position, max_bytes, &got))
+    return get(memory, bytes);
+  const uint64_t blocks = got / s;
+  m_position += got;
+  m_gets += blocks;
+  m_run_extra = blocks - 1;
+  if (bytes != nullptr) *bytes = got;
+  return true;
+}
+
 bool VEK_SrcBufferImpl::skip() {
   uint64_t n = 0;
   if (!m_front->src_skip(this, m_position, &n)) return false;
@@ -77,7 +91,8 @@ bool VEK_SrcBufferImpl::release() {
     m_manager->report(kStatusSequence, "VEK_SrcBufferImpl::release()");
     return false;
   }
-  ++m_releases;
+  m_releases += 1 + m_run_extra;
+  m_run_extra = 0;
   return m_front->src_release(this, m_front->src_block_bytes() * m_releases + m_skipped);
 }
 

@@ -71,6 +71,39 @@ bool VEK_STBlockDstBuffer::drop_block() {
   return true;
 }
 
+void VEK_STBlockDstBuffer::locate(uint64_t position, uint64_t* k, uint64_t* offset) const {
+  // The dropped part is whole blocks; most positions lie in the first two kept ones.
+  const uint64_t m = m_mem_block_bytes, rel = position - m_dropped;
+  if (rel < m) {
+    *k = 0;
+    *offset = rel;
+  } else if (rel - m < m) {
+    *k = 1;
+    *offset = rel - m;
+  } else {
+    *k = rel / m;
+    *offset = rel % m;
+  }
+}
+
+uint8_t* VEK_STBlockDstBuffer::get_run(uint64_t* bytes) {
+  *bytes = m_block_bytes;
+  uint8_t* block = get();
+  if (block == nullptr || state != kWriting) return block;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
+  const uint64_t w = m_block_bytes;
+  uint64_t room = (m_mem_block_bytes - offset) / w * w;
+  // Whole blocks up to the first that reaches the capacity.
+  const uint64_t left = m_capacity - m_skipped - m_written;
+  if (left < room) room = (left + w - 1) / w * w;
+  if (room > w) {
+    *bytes = room;
+    m_run_bytes = room;
+  }
+  return block;
+}
+
 uint8_t* VEK_STBlockDstBuffer::get() {
   if (state != kReady || m_capacity < m_skipped + m_written) {
     m_manager->report(kStatusSequence, "VEK_STBlockDstBuffer::get()");
@@ -78,23 +111,47 @@ uint8_t* VEK_STBlockDstBuffer::get() {
   }
   uint64_t m = mem_block_bytes();
   if (m == 0) return nullptr;
-  uint64_t k = (m_written - m_dropped) / m;
-  uint64_t offset = m_written % m;
+  m_run_bytes = m_block_bytes;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
   if (offset == 0) {
-    if (k == m_blocks.size() && !add_block()) return nullptr;
+    if (k == m_blocks.size()) {
+      // Once the capacity is covered a writer asks mostly to find its end: a memory block
+      // is added only for what it commits.
+      if (m_capacity <= m_skipped + m_written) return overflow();
+      if (!add_block()) return nullptr;
+    }
     state = kWriting;
     return m_blocks[k].data;
   }
-  if (m - offset < m_block_bytes) {
-    if (m_overflow == nullptr) {
-      m_overflow = static_cast<uint8_t*>(m_manager->allocate(m_block_bytes));
-      if (m_overflow == nullptr) return nullptr;
-    }
-    state = kOverflow;
-    return m_overflow;
-  }
+  if (m - offset < m_block_bytes) return overflow();
   state = kWriting;
   return m_blocks[k].data + offset;
+}
+
+bool VEK_STBlockDstBuffer::hand_over(const uint8_t* block, uint64_t bytes) {
+  // What get() refuses it refuses through the copy, with the same reports.
+  if (state != kReady || m_capacity <= m_skipped + m_written)
+    return VEK_DstBufferBase::hand_over(block, bytes);
+  const uint64_t m = mem_block_bytes();
+  if (m == 0) return false;
+  uint64_t k = 0, offset = 0;
+  locate(m_written, &k, &offset);
+  if (bytes != m || m_block_bytes != m || offset != 0 || k != m_blocks.size())
+    return VEK_DstBufferBase::hand_over(block, bytes);
+  // Only read from here on: a whole block is never written again.
+  if (!m_blocks.push_back(Block{const_cast<uint8_t*>(block), false})) return false;
+  m_written += bytes;
+  return true;
+}
+
+uint8_t* VEK_STBlockDstBuffer::overflow() {
+  if (m_overflow == nullptr) {
+    m_overflow = static_cast<uint8_t*>(m_manager->allocate(m_block_bytes));
+    if (m_overflow == nullptr) return nullptr;
+  }
+  state = kOverflow;
+  return m_overflow;
 }
 
 bool VEK_STBlockDstBuffer::release(uint64_t bytes) {
@@ -102,17 +159,18 @@ bool VEK_STBlockDstBuffer::release(uint64_t bytes) {
     m_manager->report(kStatusSequence, "VEK_STBlockDstBuffer::release()");
     return false;
   }
-  // More than W would run past the block handed out: commit nothing.
-  if (bytes > m_block_bytes) {
+  // More than was handed out would run past it: commit nothing.
+  if (bytes > (state == kWriting ? m_run_bytes : m_block_bytes)) {
     state = kReady;
     m_manager->report(kStatusArgument, "VEK_STBlockDstBuffer::release()");
     return false;
   }
-  if (state == kOverflow) {
+  if (state == kOverflow && bytes > 0) {
     uint64_t m = m_mem_block_bytes;
-    uint64_t k = (m_written - m_dropped) / m;
-    uint64_t offset = m_written % m;
+    uint64_t k = 0, offset = 0;
+    locate(m_written, &k, &offset);
     uint64_t room = m - offset;
+    if (k == m_blocks.size() && !add_block()) return false;  // written past the capacity
     if (bytes <= room) {
       std::memcpy(m_blocks[k].data + offset, m_overflow, bytes);
     } else {
@@ -140,7 +198,9 @@ const uint8_t* VEK_STBlockDstBuffer::src_get(uint64_t position, uint64_t* bytes)
     return nullptr;
   }
   if (bytes != nullptr) *bytes = std::min(m_written - position, s);
-  return m_blocks[(position - m_dropped) / m].data + position % m;
+  uint64_t k = 0, offset = 0;
+  locate(position, &k, &offset);
+  return m_blocks[k].data + offset;
 }
 
 bool VEK_STBlockDstBuffer::src_get(uint8_t* memory, uint64_t position, uint64_t* bytes) {

@@ -93,10 +93,12 @@ bool VEK_NopEngine::initiate(const VEK_Header* header, VEK_SrcBuffer* src, VEK_D
 }
 
 bool VEK_NopEngine::execute() {
-  uint8_t* out = m_dst->get();
+  // As many blocks at once as both buffers allow: one memcpy where the source holds them.
+  uint64_t room = 0;
+  uint8_t* out = m_dst->get_run(&room);
   if (out == nullptr) return false;
   uint64_t bytes = 0;
-  if (!m_src->get(out, &bytes)) {
+  if (!m_src->get_run(out, room, &bytes)) {
     m_dst->release(0);
     return false;
   }

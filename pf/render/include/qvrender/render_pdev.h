@@ -1,0 +1,61 @@
+// pf/render/include/qvrender/render_pdev.h - the render module's per-PDEV record
+// Allocated zero-filled at enable time and checked by every DDI hook through its two
+// signatures. Each group of fields belongs to the code that fills it; groups are added
+// where their code lands, the signatures stay first and last.
+#pragma once
+
+#include "win/types.h"
+
+namespace Qvpf {
+
+class COemPDEVUni;
+struct OutputStream;
+struct ItemOverride;
+
+/// 'XPLD' (the bytes read "DLPX" in memory).
+inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
+
+/// Job state flag word (bits not listed stay clear).
+enum RenderJobFlags : DWORD {
+  kJobDocumentOpen = 0x4,
+  kJobFailed = 0x8,
+  kJobOverridesLoaded = 0x1000,
+  kJobOutputBegun = 0x4000,
+  kJobPageOpen = 0x8000,
+  kJobDrawingSuppressed = 0x200000,  // declared, cleared at each page start, never set
+  kJobContinued = 0x100000,
+  kJobHandedOver = 0x80000000u,
+};
+
+struct RenderPDev {
+  DWORD startSignature = kRenderPDevSignature;
+  DWORD jobId = 0;
+
+  HANDLE heap = nullptr;
+  HANDLE printer = nullptr;
+  HANDLE engine = nullptr;
+
+  DWORD jobFlags = 0;
+
+  /// Created at start of document.
+  OutputStream* output = nullptr;
+
+  /// Back pointer to the plug-in's PDEV object.
+  COemPDEVUni* pdevObject = nullptr;
+
+  /// Job-level item overrides (an array of `ItemOverride`) and their count.
+  ItemOverride* itemOverrides = nullptr;
+  DWORD itemOverrideCount = 0;
+  /// "*RMColorDevice:".
+  BYTE colorDeviceCode = 0;
+
+  DWORD endSignature = kRenderPDevSignature;
+};
+
+/// Both signatures in place.
+inline bool RenderPDevIsValid(const RenderPDev* pdev) {
+  return pdev != nullptr && pdev->startSignature == kRenderPDevSignature &&
+         pdev->endSignature == kRenderPDevSignature;
+}
+
+}  // namespace Qvpf

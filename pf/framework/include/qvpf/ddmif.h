@@ -144,6 +144,9 @@ class CDdmIfHandler {
   int32_t SelectMarginEntry(const std::string& paper);
   int32_t StoreMarginEntry(const std::string& paper);
   int32_t FreeMarginEntry(const std::string& paper);
+  /// Device configuration for the network address at offset 0 of \p data and the SNMP
+  /// community at offset 512; \p size is at least 513 and both texts end inside it.
+  int32_t RunDeviceConfiguration(const BYTE* data, uint32_t size, bool isPS);
 
   /// The settings file made for GetDevmode, as UTF-8; made on first use, empty on failure.
   std::string GetSettingsFilePath();
@@ -163,6 +166,11 @@ class CDdmIfHandler {
   bool StoreDevmode(HANDLE target);
   int32_t LoadMargins(const std::string& prefix);
   int32_t StoreMargins(const std::string& prefix);
+  /// Runs the device configuration itself: 0 success, 1 to 8 its failure codes, other
+  /// values other failures. No configuration object serves here yet: -1.
+  virtual int32_t ConfigureByAddress(const std::string& address, const std::string& community);
+  /// The printer's default DEVMODE brought in line and stored again; failures are silent.
+  void ResyncDefaultDevmode(bool isPS);
   bool LoadMarkingData();
   bool SaveMarkingData();
 

@@ -19,6 +19,7 @@ constexpr int32_t kKindPrinterDevice = 4;
 constexpr int32_t kKindPrinter = 1;
 constexpr int32_t kKindUser = 2;
 constexpr int32_t kKindDocProp = 6;
+constexpr int32_t kKindDeviceOptions = 9;
 
 uint16_t ReadU16(const BYTE* p) {
   uint16_t v;
@@ -51,7 +52,8 @@ bool IsKnownRequest(uint16_t cls, uint16_t code) {
       return code == 1 || code == 2 || code == 3 || code == 4 || code == 9 || code == 11 ||
              code == 13 || code == 14;
     case 3:
-      return code == 1 || code == 2 || code == 3 || code == 4 || code == 10 || code == 11;
+      return code == 1 || code == 2 || code == 3 || code == 4 || code == 10 || code == 11 ||
+             code == 12;
     default: return false;
   }
 }
@@ -214,8 +216,60 @@ int32_t CDdmIfHandler::Serve(uint16_t cls, uint16_t code, uint32_t flags, BYTE* 
       m_margins = {values[0], values[1], values[2], values[3]};
       return kDdmIfOk;
     }
+    case 30012: return RunDeviceConfiguration(data, n, isPS);
     default: *handled = false; return kDdmIfFailed;
   }
+}
+
+int32_t CDdmIfHandler::ConfigureByAddress(const std::string&, const std::string&) { return -1; }
+
+void CDdmIfHandler::ResyncDefaultDevmode(bool isPS) {
+  bool nameRead = false;
+  HANDLE opened = OpenFullAccess(m_printer, &nameRead);
+  if (opened == nullptr) return;
+  std::vector<BYTE> info = GetPrinterInfo(opened, 8);
+  DEVMODEW* dm =
+      info.empty() ? nullptr : reinterpret_cast<PRINTER_INFO_8W*>(info.data())->pDevMode;
+  if (dm != nullptr && static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra > 0) {
+    std::vector<BYTE> copy(reinterpret_cast<BYTE*>(dm),
+                           reinterpret_cast<BYTE*>(dm) + dm->dmSize + dm->dmDriverExtra);
+    DEVMODEW* whole = reinterpret_cast<DEVMODEW*>(copy.data());
+    uint16_t offset = 0;
+    if (isPS && whole->dmDriverExtra >= 117) {
+      std::memcpy(&offset, copy.data() + whole->dmSize + 114, 2);
+    } else if (!isPS && whole->dmDriverExtra >= 11) {
+      std::memcpy(&offset, copy.data() + whole->dmSize + 8, 2);
+    }
+    if (offset > whole->dmDriverExtra) offset = whole->dmDriverExtra;
+    CVNFSingleton* holder = m_holder != nullptr ? m_holder : CVNFSingleton::GetInstance();
+    CDevmodeHandler sync(opened, kDevmodeOwnerUi, holder);
+    sync.SyncPublicDevmode(whole, copy.data() + whole->dmSize + offset, m_core);
+    PRINTER_INFO_8W out{whole};
+    SetPrinterW(opened, 8, reinterpret_cast<LPBYTE>(&out), 0);
+  }
+  ClosePrinter(opened);
+}
+
+int32_t CDdmIfHandler::RunDeviceConfiguration(const BYTE* data, uint32_t size, bool isPS) {
+  constexpr uint32_t kCommunityAt = 512;
+  if (size <= kCommunityAt || std::memchr(data, 0, kCommunityAt) == nullptr ||
+      std::memchr(data + kCommunityAt, 0, size - kCommunityAt) == nullptr) {
+    return kDdmIfFailed;
+  }
+  const int32_t code = ConfigureByAddress(reinterpret_cast<const char*>(data),
+                                          reinterpret_cast<const char*>(data + kCommunityAt));
+  ResyncDefaultDevmode(isPS);
+  if (code == 0) {
+    bool nameRead = false;
+    HANDLE opened = OpenFullAccess(m_printer, &nameRead);
+    if (!nameRead) return kDdmIfFailed;
+    if (opened == nullptr) return kDdmIfNoFullAccess;
+    m_mgr->SaveSettingsOfKind(opened, kKindDeviceOptions);
+    ClosePrinter(opened);
+    return kDdmIfOk;
+  }
+  if (code >= 1 && code <= 8) return kDdmIfNoFullAccess - code;
+  return kDdmIfFailed;
 }
 
 BYTE* CDdmIfHandler::PrivatePart(bool isPS) {

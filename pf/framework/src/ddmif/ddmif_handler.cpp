@@ -7,6 +7,7 @@
 #include "win/file.h"
 #include "win/spooler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -92,6 +93,21 @@ HANDLE OpenFullAccess(HANDLE printer, bool* nameRead) {
   HANDLE opened = nullptr;
   if (!OpenPrinterW(p4->pPrinterName, &opened, &defaults)) return nullptr;
   return opened;
+}
+
+/// The plug-in's part of the whole DEVMODE at \p whole: the driver-extra area's start plus
+/// the core part's size (PScript5: u16 at 114 when the area has 117 bytes; Unidrv: u16 at 8
+/// when it has 11), kept inside the area. No signature test.
+BYTE* LocatePrivatePart(BYTE* whole, bool isPS) {
+  const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(whole);
+  BYTE* extra = whole + dm->dmSize;
+  uint16_t offset = 0;
+  if (isPS && dm->dmDriverExtra >= 117) {
+    std::memcpy(&offset, extra + 114, 2);
+  } else if (!isPS && dm->dmDriverExtra >= 11) {
+    std::memcpy(&offset, extra + 8, 2);
+  }
+  return extra + std::min<uint16_t>(offset, dm->dmDriverExtra);
 }
 
 }  // namespace ddmif_handler
@@ -234,16 +250,9 @@ void CDdmIfHandler::ResyncDefaultDevmode(bool isPS) {
     std::vector<BYTE> copy(reinterpret_cast<BYTE*>(dm),
                            reinterpret_cast<BYTE*>(dm) + dm->dmSize + dm->dmDriverExtra);
     DEVMODEW* whole = reinterpret_cast<DEVMODEW*>(copy.data());
-    uint16_t offset = 0;
-    if (isPS && whole->dmDriverExtra >= 117) {
-      std::memcpy(&offset, copy.data() + whole->dmSize + 114, 2);
-    } else if (!isPS && whole->dmDriverExtra >= 11) {
-      std::memcpy(&offset, copy.data() + whole->dmSize + 8, 2);
-    }
-    if (offset > whole->dmDriverExtra) offset = whole->dmDriverExtra;
     CVNFSingleton* holder = m_holder != nullptr ? m_holder : CVNFSingleton::GetInstance();
     CDevmodeHandler sync(opened, kDevmodeOwnerUi, holder);
-    sync.SyncPublicDevmode(whole, copy.data() + whole->dmSize + offset, m_core);
+    sync.SyncPublicDevmode(whole, LocatePrivatePart(copy.data(), isPS), m_core);
     PRINTER_INFO_8W out{whole};
     SetPrinterW(opened, 8, reinterpret_cast<LPBYTE>(&out), 0);
   }
@@ -272,18 +281,7 @@ int32_t CDdmIfHandler::RunDeviceConfiguration(const BYTE* data, uint32_t size, b
   return kDdmIfFailed;
 }
 
-BYTE* CDdmIfHandler::PrivatePart(bool isPS) {
-  DEVMODEW* dm = Dm();
-  BYTE* extra = m_devmode.data() + dm->dmSize;
-  uint16_t offset = 0;
-  if (isPS && dm->dmDriverExtra >= 117) {
-    std::memcpy(&offset, extra + 114, 2);
-  } else if (!isPS && dm->dmDriverExtra >= 11) {
-    std::memcpy(&offset, extra + 8, 2);
-  }
-  if (offset > dm->dmDriverExtra) offset = dm->dmDriverExtra;
-  return extra + offset;
-}
+BYTE* CDdmIfHandler::PrivatePart(bool isPS) { return LocatePrivatePart(m_devmode.data(), isPS); }
 
 bool CDdmIfHandler::CopyDevmode(const DEVMODEW* devmode) {
   const size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;

@@ -295,4 +295,113 @@ TEST_F(WindowSystemTest, ForeignWindowsHaveAnyClassAndNoProcedure) {
   EXPECT_EQ(SendMessageW(top, WM_USER, 0, 0), 0);
 }
 
+// --- Menus and system values ------------------------------------------------------------
+
+class MenuTest : public WindowSystemTest {
+ protected:
+  void SetUp() override {
+    WindowSystemTest::SetUp();
+    m_menu = CreatePopupMenu();
+    HMENU sort = CreatePopupMenu();
+    AppendMenuW(sort, MF_STRING, 21, u"By &name");
+    AppendMenuW(sort, MF_STRING | MF_GRAYED, 22, u"By &size");
+    MENUITEMINFOW mi{};
+    mi.cbSize = sizeof(mi);
+    mi.fMask = 0x13;  // MIIM_STATE | MIIM_ID | MIIM_TYPE
+    mi.fType = MFT_STRING;
+    mi.fState = MFS_CHECKED;
+    mi.wID = 10;
+    mi.dwTypeData = const_cast<LPWSTR>(u"&Open\tCtrl+O");
+    ASSERT_TRUE(InsertMenuItemW(m_menu, 0, TRUE, &mi));
+    AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
+    mi.fMask = 0x17;  // ... | MIIM_SUBMENU
+    mi.fState = 0;
+    mi.wID = 20;
+    mi.hSubMenu = sort;
+    mi.dwTypeData = const_cast<LPWSTR>(u"&Sort");
+    ASSERT_TRUE(InsertMenuItemW(m_menu, 2, TRUE, &mi));
+    m_owner = make(WS_VISIBLE);
+  }
+  HMENU m_menu = nullptr;
+  HWND m_owner = nullptr;
+};
+
+TEST_F(MenuTest, ItemInfoRoundTripsWithTheMasksUsed) {
+  MENUITEMINFOW mi{};
+  mi.cbSize = sizeof(mi);
+  mi.fMask = 0x17;
+  WCHAR text[8];
+  mi.dwTypeData = text;
+  mi.cch = 8;
+  ASSERT_TRUE(GetMenuItemInfoW(m_menu, 20, FALSE, &mi));
+  EXPECT_EQ(std::u16string(text), u"&Sort");
+  EXPECT_EQ(mi.cch, 5u);
+  EXPECT_NE(mi.hSubMenu, nullptr);
+  EXPECT_EQ(GetMenuState(m_menu, 10, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuItemCount(m_menu), 3);
+  EXPECT_EQ(CheckMenuItem(m_menu, 10, MF_UNCHECKED), MF_CHECKED);
+  EXPECT_FALSE(DestroyMenu(reinterpret_cast<HMENU>(0x99)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+}
+
+struct MenuCase {
+  const char* name;
+  std::vector<std::u16string> path;  // empty: by id 21; {"none"}: no script
+  UINT flags;
+  BOOL answer;
+  UINT posted;  // WM_COMMAND id posted, 0 for none
+};
+class ScriptedMenuTest : public MenuTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ScriptedMenuTest, ChoiceIsTheAnswerOrACommand) {
+  const MenuCase& c = GetParam();
+  if (c.path.empty())
+    host::scriptMenuChoice(21u);
+  else if (c.path[0] != u"none")
+    host::scriptMenuChoice(c.path);
+  g_seen.clear();
+  EXPECT_EQ(TrackPopupMenu(m_menu, c.flags, 40, 50, 0, m_owner, nullptr), c.answer);
+  const bool notified = !messagesOf(m_owner).empty() && messagesOf(m_owner)[0] == WM_INITMENUPOPUP;
+  EXPECT_EQ(notified, (c.flags & TPM_NONOTIFY) == 0);
+  const auto queued = host::queuedMessages();
+  if (c.posted != 0) {
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, WM_COMMAND);
+    EXPECT_EQ(queued[0].wParam, c.posted);
+  } else {
+    EXPECT_TRUE(queued.empty());
+  }
+  ASSERT_EQ(host::shownMenus().size(), 1u);
+  const host::MenuRecord r = host::shownMenus()[0];
+  EXPECT_EQ(r.point.x, 40);
+  EXPECT_EQ(r.point.y, 50);
+  EXPECT_EQ(r.items, (std::vector<std::u16string>{u"Open", u"-", u"Sort", u"Sort/By name", u"Sort/By size"}));
+}
+
+const MenuCase kMenuCases[] = {
+    {"ById", {}, TPM_RETURNCMD, 21, 0},
+    {"ByLabelPath", {u"Sort", u"By name"}, TPM_RETURNCMD, 21, 0},
+    {"GrayedItem", {u"Sort", u"By size"}, TPM_RETURNCMD, 0, 0},
+    {"ASubmenuIsNoChoice", {u"Sort"}, TPM_RETURNCMD, 0, 0},
+    {"Unscripted", {u"none"}, TPM_RETURNCMD, 0, 0},
+    {"AsCommand", {u"Open"}, TPM_LEFTALIGN, TRUE, 10},
+    {"NoNotify", {u"Open"}, TPM_RETURNCMD | TPM_NONOTIFY, 10, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Menus, ScriptedMenuTest, ::testing::ValuesIn(kMenuCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(WindowSystemTest, MetricsAndColoursAreHostSettable) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  host::setSystemMetric(SM_CXSCREEN, 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  host::setSysColor(COLOR_BTNFACE, RGB(1, 2, 3));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(1, 2, 3));
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  EXPECT_NE(arrow, nullptr);
+  EXPECT_EQ(SetCursor(arrow), nullptr);
+  EXPECT_EQ(GetCursor(), arrow);
+  host::resetAll();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
 }  // namespace window_message_test

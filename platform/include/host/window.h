@@ -66,3 +66,37 @@ bool close(HWND window);
 bool help(HWND control);
 
 }  // namespace host
+
+namespace host {
+
+/// One menu shown by TrackPopupMenu.
+struct MenuRecord {
+  HWND owner = nullptr;
+  POINT point{};
+  UINT flags = 0;
+  /// The menu's tree: one entry per item, labels without '&', submenu items as
+  /// "Parent/Item", separators as "-".
+  std::vector<std::u16string> items;
+  bool scripted = false;
+  UINT answer = 0;  ///< the id chosen; 0 for none, a grayed item or a submenu
+};
+/// The user's choice in the next popup menu: an item id, or a path of labels
+/// ({u"Sort", u"By name"}; '&' and accelerator texts ignored).
+void scriptMenuChoice(UINT id);
+void scriptMenuChoice(std::vector<std::u16string> labelPath);
+/// The popup menus shown so far, oldest first.
+std::vector<MenuRecord> shownMenus();
+
+}  // namespace host
+
+namespace host {
+
+/// GetSystemMetrics' answer for \p index (defaults: a 1920 x 1080 screen, 17-pixel scroll
+/// bars, 32 and 16-pixel icons).
+void setSystemMetric(int index, int value);
+/// GetSysColor's answer for \p index.
+void setSysColor(int index, DWORD colour);
+/// GetCursorPos' answer.
+void setCursorPos(POINT screen);
+
+}  // namespace host

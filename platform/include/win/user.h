@@ -593,8 +593,9 @@ inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 /// Shows the menu: WM_INITMENUPOPUP to \p hWnd (not with TPM_NONOTIFY), then the host's
-/// scripted choice is the answer (TPM_RETURNCMD) or goes as WM_COMMAND to \p hWnd; no
-/// choice (or a grayed item) answers 0. The menu and point are recorded.
+/// scripted choice is the answer with TPM_RETURNCMD (0 for none or a grayed item), or is
+/// posted as WM_COMMAND to \p hWnd (not with TPM_NONOTIFY) and TRUE answered. The menu
+/// and point are recorded. FALSE with ERROR_INVALID_MENU_HANDLE (1401) for no menu.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                     const RECT* prcRect);
 
@@ -627,7 +628,7 @@ inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline LPCWSTR const IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
 inline LPCWSTR const IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
-/// A system cursor (null \p hInstance) or a module's RT_GROUP_CURSOR resource as a handle.
+/// A system cursor (null \p hInstance; IDC_ ids) or a module's cursor resource as a handle.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 /// \returns the previous cursor.
 HCURSOR SetCursor(HCURSOR hCursor);

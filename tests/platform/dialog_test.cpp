@@ -374,4 +374,33 @@ TEST_F(DialogTest, AControlDestroyedInsideItsOwnHandlerIsNotReadAfterFree) {
   EXPECT_FALSE(IsWindow(edit));
 }
 
+UINT g_drawnType = 0, g_drawnId = 0, g_drawnState = 0;
+LRESULT CALLBACK DrawingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DRAWITEM) {
+    const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    g_drawnType = di->CtlType;
+    g_drawnId = di->CtlID;
+    g_drawnState = di->itemState;
+    return TRUE;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(DialogTest, OwnerDrawnButtonIsDrawnByItsParentOnPaint) {
+  WNDCLASSEXW wc{sizeof(wc), 0, DrawingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, u"QvDrawingParent", nullptr};
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND parent = CreateWindowExW(0, u"QvDrawingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW,
+                                0, 0, 50, 20, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)),
+                                nullptr, nullptr);
+  g_drawnType = 0;
+  InvalidateRect(button, nullptr, FALSE);
+  host::pump();
+  EXPECT_EQ(g_drawnType, ODT_BUTTON);
+  EXPECT_EQ(g_drawnId, 42u);
+  EXPECT_EQ(g_drawnState & ODS_DISABLED, ODS_DISABLED);
+}
+
 }  // namespace dialog_test

@@ -25,16 +25,7 @@ DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)
 bool isRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 
 void drawOwner(HWND w, const ButtonState& s) {
-  DRAWITEMSTRUCT di{};
-  di.CtlType = ODT_BUTTON;
-  di.CtlID = static_cast<UINT>(GetDlgCtrlID(w));
-  di.itemAction = ODA_DRAWENTIRE;
-  di.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) |
-                 (IsWindowEnabled(w) ? 0 : ODS_DISABLED);
-  di.hwndItem = w;
-  GetClientRect(w, &di.rcItem);
-  HWND parent = GetAncestor(w, GA_PARENT);
-  if (parent != nullptr) SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+  sendDrawItem(w, ODT_BUTTON, 0, (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0), 0);
 }
 
 // The other automatic radio buttons of the group lose their check.

@@ -169,16 +169,8 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
       if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
         const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
-        DRAWITEMSTRUCT di{};
-        di.CtlType = ODT_COMBOBOX;
-        di.CtlID = static_cast<UINT>(GetDlgCtrlID(w));
-        di.itemID = static_cast<UINT>(cur);
-        di.itemAction = ODA_DRAWENTIRE;
-        di.hwndItem = w;
-        GetClientRect(w, &di.rcItem);
-        if (cur >= 0) di.itemData = static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(cur), 0));
-        if (HWND parent = GetAncestor(w, GA_PARENT))
-          SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+        const auto data = cur >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(cur), 0)) : 0;
+        sendDrawItem(w, ODT_COMBOBOX, static_cast<UINT>(cur), 0, data);
       }
       EndPaint(w, &ps);
       return 0;

@@ -166,18 +166,9 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps{};
       BeginPaint(w, &ps);
       if ((styleOf(w) & LBS_OWNERDRAWFIXED) != 0) {
-        HWND parent = GetAncestor(w, GA_PARENT);
-        for (int i = 0; i < n && parent != nullptr; ++i) {
-          DRAWITEMSTRUCT di{};
-          di.CtlType = ODT_LISTBOX;
-          di.CtlID = static_cast<UINT>(GetDlgCtrlID(w));
-          di.itemID = static_cast<UINT>(i);
-          di.itemAction = ODA_DRAWENTIRE;
-          di.itemState = s.items[static_cast<size_t>(i)].selected ? ODS_SELECTED : 0;
-          di.hwndItem = w;
-          di.itemData = s.items[static_cast<size_t>(i)].data;
-          SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
-        }
+        for (int i = 0; i < n; ++i)
+          sendDrawItem(w, ODT_LISTBOX, static_cast<UINT>(i), s.items[static_cast<size_t>(i)].selected ? ODS_SELECTED : 0,
+                       s.items[static_cast<size_t>(i)].data);
       }
       EndPaint(w, &ps);
       return 0;

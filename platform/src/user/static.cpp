@@ -38,16 +38,7 @@ LRESULT CALLBACK StaticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       BeginPaint(w, &ps);
-      if (kindOf(w) == SS_OWNERDRAW) {
-        DRAWITEMSTRUCT di{};
-        di.CtlType = ODT_STATIC;
-        di.CtlID = static_cast<UINT>(GetDlgCtrlID(w));
-        di.itemAction = ODA_DRAWENTIRE;
-        di.hwndItem = w;
-        GetClientRect(w, &di.rcItem);
-        if (HWND parent = GetAncestor(w, GA_PARENT))
-          SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
-      }
+      if (kindOf(w) == SS_OWNERDRAW) sendDrawItem(w, ODT_STATIC, 0, 0, 0);
       EndPaint(w, &ps);
       return 0;
     }

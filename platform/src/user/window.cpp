@@ -951,3 +951,18 @@ void user_impl::notifyParent(HWND control, WORD code) {
   SendMessageW(parent, WM_COMMAND, MAKELONG(static_cast<WORD>(GetDlgCtrlID(control)), code),
                reinterpret_cast<LPARAM>(control));
 }
+
+void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData) {
+  HWND parent = GetAncestor(control, GA_PARENT);
+  if (parent == nullptr) return;
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ctlType;
+  di.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+  di.itemID = itemId;
+  di.itemAction = ODA_DRAWENTIRE;
+  di.itemState = itemState | (IsWindowEnabled(control) ? 0 : ODS_DISABLED);
+  di.hwndItem = control;
+  di.itemData = itemData;
+  GetClientRect(control, &di.rcItem);
+  SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+}

@@ -105,6 +105,9 @@ T& stateOf(HWND w) {
 /// WM_COMMAND with \p code to the parent, as a control notifies.
 void notifyParent(HWND control, WORD code);
 
+/// WM_DRAWITEM to the parent of an owner-drawn control (the whole item drawn).
+void sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData);
+
 /// Messages: the procedure call of one message on the window's thread.
 LRESULT callProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

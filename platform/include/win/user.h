@@ -3,7 +3,7 @@
 // Windows are entries of one table: class, procedure chain, tree, id, styles, text,
 // rectangles, properties and extra bytes. SendMessageW calls the procedure now;
 // PostMessageW queues on the window thread's queue for GetMessageW/PeekMessageW. Dialogs
-// are built from DLGTEMPLATE(EX) templates; the standard controls (win/commctrl.h) are
+// are built from DLGTEMPLATE(EX) templates; the standard controls (at the end) are
 // classes of the platform that keep their state and notify their parent.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "host/module.h"
 #include "host/sample_device.h"
 #include "host/system.h"
+#include "host/window.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -110,12 +111,11 @@ class PropSheetOriginTest : public EnvironmentTest {
   }
 
   HWND ownerUnder(const std::u16string& dialogTitle, HINSTANCE topInstance = nullptr) {
-    HWND top = CreateWindowExW(0, u"CabinetWClass", u"Devices and Printers", WS_OVERLAPPEDWINDOW, 0,
-                               0, 800, 600, nullptr, nullptr, topInstance, nullptr);
-    HWND dialog = CreateWindowExW(0, u"#32770", dialogTitle.c_str(), WS_POPUP | WS_CAPTION, 0, 0,
-                                  400, 300, top, nullptr, nullptr, nullptr);
-    return CreateWindowExW(0, u"Button", u"Preferences...", WS_CHILD, 0, 0, 80, 20, dialog, nullptr,
-                           nullptr, nullptr);
+    // The printers folder's windows belong to another program.
+    HWND top = host::makeForeignWindow(u"CabinetWClass", u"Devices and Printers",
+                                       WS_OVERLAPPEDWINDOW, nullptr, topInstance);
+    HWND dialog = host::makeForeignWindow(u"#32770", dialogTitle, WS_POPUP | WS_CAPTION, top);
+    return host::makeForeignWindow(u"Button", u"Preferences...", WS_CHILD, dialog);
   }
 
   static void setMultiUiLanguage(const std::u16string& id) {
@@ -167,8 +167,7 @@ TEST_F(PropSheetOriginTest, MatchesTheDialogTitleBelowTheTopLevelWindow) {
   EXPECT_EQ(match(ownerUnder(u"Ravelline TQ7140 Printing Defaults")), 2);
   EXPECT_EQ(match(ownerUnder(u"\u6a19\u6e96\u306e\u8a2d\u5b9a - TQ7140")), 2);
   EXPECT_EQ(match(ownerUnder(u"Ravelline TQ7140 Properties")), 1);
-  HWND top = CreateWindowExW(0, u"CabinetWClass", u"Printing Defaults", WS_OVERLAPPEDWINDOW, 0, 0,
-                             1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND top = host::makeForeignWindow(u"CabinetWClass", u"Printing Defaults", WS_OVERLAPPEDWINDOW);
   EXPECT_EQ(match(top), 1);  // a top-level owner has no title below it
   EXPECT_EQ(match(nullptr), 1);
 }

@@ -1,0 +1,102 @@
+// platform/include/host/window.h - the host side of the window system
+// Other programs' windows, handle reuse, the queue of the calling thread, dialog scripts
+// and acting as a user on the controls. Each user action goes only to a window a user
+// reaches (visible and enabled, with its ancestors) and drains the queue after it.
+#pragma once
+
+#include "host/host.h"
+#include "win/user.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+/// The next window created gets \p handle (a handle no live window has), as when another
+/// program's window was freed and its handle handed on. \returns false for a live one.
+bool reuseWindowHandle(HWND handle);
+/// A window of another program: any class (no procedure), title and style; a WS_CHILD
+/// style makes it a child of \p parent, otherwise \p parent is its owner; \p instance is
+/// its GWLP_HINSTANCE.
+HWND makeForeignWindow(std::u16string_view className, std::u16string_view title, DWORD style,
+                       HWND parent = nullptr, HINSTANCE instance = nullptr);
+/// Children of \p parent in creation order.
+std::vector<HWND> childWindows(HWND parent);
+
+/// Dispatches the calling thread's queued messages (then due timers and paints) until
+/// it is empty. \returns the messages dispatched.
+size_t pump();
+/// The calling thread's posted messages, oldest first.
+std::vector<MSG> queuedMessages();
+
+/// One modal dialog the host ran.
+struct DialogRecord {
+  std::u16string templateName;  ///< "#<id>" or the name; empty for an in-memory template
+  HWND window = nullptr;
+  bool scripted = false;    ///< a script ran in its modal loop
+  bool closedByHost = false;  ///< still open when its script ended: closed as by the close box
+  INT_PTR result = 0;
+};
+using DialogScript = std::function<void(HWND dialog)>;
+/// Runs \p script in the modal loop of the next dialog of template \p templateName
+/// ("#<id>" or the name), after WM_INITDIALOG.
+void scriptDialog(std::u16string_view templateName, DialogScript script);
+/// Runs \p script in the next modal dialog that has no script by template.
+void scriptDialog(DialogScript script);
+/// The modal dialogs run so far, oldest first.
+std::vector<DialogRecord> dialogs();
+
+/// Acting as a user: false when the window cannot be reached (no window, hidden,
+/// disabled, or under a hidden or disabled ancestor).
+bool click(HWND control);
+bool rightClick(HWND window, POINT screen);
+/// Types \p text into the control (WM_CHAR per character, through its chain).
+bool type(HWND control, std::u16string_view text);
+/// WM_KEYDOWN, WM_CHAR for keys that give one, WM_KEYUP, through IsDialogMessageW of the
+/// control's dialog when it has one.
+bool key(HWND control, UINT vk, bool shift = false);
+bool focus(HWND control);
+/// Picks the item of list or combo box \p control.
+bool choose(HWND control, int index);
+/// The close box of a top-level window.
+bool close(HWND window);
+/// F1 on \p control: WM_HELP to it.
+bool help(HWND control);
+
+}  // namespace host
+
+namespace host {
+
+/// One menu shown by TrackPopupMenu.
+struct MenuRecord {
+  HWND owner = nullptr;
+  POINT point{};
+  UINT flags = 0;
+  /// The menu's tree: one entry per item, labels without '&', submenu items as
+  /// "Parent/Item", separators as "-".
+  std::vector<std::u16string> items;
+  bool scripted = false;
+  UINT answer = 0;  ///< the id chosen; 0 for none, a grayed item or a submenu
+};
+/// The user's choice in the next popup menu: an item id, or a path of labels
+/// ({u"Sort", u"By name"}; '&' and accelerator texts ignored).
+void scriptMenuChoice(UINT id);
+void scriptMenuChoice(std::vector<std::u16string> labelPath);
+/// The popup menus shown so far, oldest first.
+std::vector<MenuRecord> shownMenus();
+
+}  // namespace host
+
+namespace host {
+
+/// GetSystemMetrics' answer for \p index (defaults: a 1920 x 1080 screen, 17-pixel scroll
+/// bars, 32 and 16-pixel icons).
+void setSystemMetric(int index, int value);
+/// GetSysColor's answer for \p index.
+void setSysColor(int index, DWORD colour);
+/// GetCursorPos' answer.
+void setCursorPos(POINT screen);
+
+}  // namespace host

@@ -1,0 +1,215 @@
+// platform/src/user/combobox.cpp - the "ComboBox" class: simple, drop-down and drop-down
+// list, owner-drawn too
+// The items live in the combo box's list child ("ComboLBox", id 1000); the simple and
+// drop-down kinds have an "Edit" child (id 1001) whose changes the combo box passes on
+// as CBN_EDITUPDATE and CBN_EDITCHANGE.
+
+#include "win/user.h"
+
+#include "window_state.h"
+#include "win/error.h"
+
+#include <string>
+#include <vector>
+
+namespace combobox_impl {
+
+using namespace user_impl;
+
+constexpr int kListId = 1000;
+constexpr int kEditId = 1001;
+
+struct ComboState : ControlState {
+  HWND list = nullptr;
+  HWND edit = nullptr;
+  bool dropped = false;
+  bool syncing = false;  // the combo box sets its edit's text itself
+};
+
+DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)) & 3; }
+
+bool inside(HWND combo, HWND w) { return w == combo || (w != nullptr && IsChild(combo, w)); }
+
+// The edit shows the selected item's text.
+void syncEdit(HWND w, ComboState& s) {
+  if (s.edit == nullptr) return;
+  const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
+  std::u16string text;
+  if (cur >= 0) {
+    text.resize(static_cast<size_t>(SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0)) + 1);
+    SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(text.size() - 1);
+  }
+  s.syncing = true;
+  SetWindowTextW(s.edit, text.c_str());
+  s.syncing = false;
+  (void)w;
+}
+
+UINT listMessage(UINT cb) {
+  switch (cb) {
+    case CB_ADDSTRING: return LB_ADDSTRING;
+    case CB_DELETESTRING: return LB_DELETESTRING;
+    case CB_GETCOUNT: return LB_GETCOUNT;
+    case CB_GETCURSEL: return LB_GETCURSEL;
+    case CB_GETLBTEXT: return LB_GETTEXT;
+    case CB_GETLBTEXTLEN: return LB_GETTEXTLEN;
+    case CB_INSERTSTRING: return LB_INSERTSTRING;
+    case CB_RESETCONTENT: return LB_RESETCONTENT;
+    case CB_FINDSTRING: return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT: return LB_FINDSTRINGEXACT;
+    case CB_SELECTSTRING: return LB_SELECTSTRING;
+    case CB_SETCURSEL: return LB_SETCURSEL;
+    case CB_GETITEMDATA: return LB_GETITEMDATA;
+    case CB_SETITEMDATA: return LB_SETITEMDATA;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& s = stateOf<ComboState>(w);
+  if (const UINT lb = listMessage(msg); lb != 0 && s.list != nullptr) {
+    const LRESULT r = SendMessageW(s.list, lb, wp, lp);
+    if (msg == CB_SETCURSEL || msg == CB_SELECTSTRING || msg == CB_RESETCONTENT) {
+      syncEdit(w, s);
+      InvalidateRect(w, nullptr, TRUE);
+    }
+    return r;
+  }
+  switch (msg) {
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+      const auto style = static_cast<DWORD>(cs->style);
+      DWORD listStyle = WS_CHILD | LBS_NOTIFY | LBS_HASSTRINGS;
+      if ((style & CBS_OWNERDRAWFIXED) != 0) listStyle |= LBS_OWNERDRAWFIXED;
+      if ((style & 0x0100) != 0 /* CBS_SORT */) listStyle |= LBS_SORT;
+      if ((style & 3) == CBS_SIMPLE) listStyle |= WS_VISIBLE;
+      s.list = CreateWindowExW(0, u"ComboLBox", u"", listStyle, 0, cs->cy, cs->cx, 100, w,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), cs->hInstance, nullptr);
+      if ((style & 3) != CBS_DROPDOWNLIST)
+        s.edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, cs->cx, 20, w,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), cs->hInstance, nullptr);
+      return s.list != nullptr ? 0 : -1;
+    }
+    case WM_COMMAND: {
+      const HWND from = reinterpret_cast<HWND>(lp);
+      const WORD code = HIWORD(static_cast<DWORD>(wp));
+      if (from == s.edit && s.edit != nullptr) {
+        if (s.syncing) return 0;
+        if (code == EN_UPDATE) notifyParent(w, CBN_EDITUPDATE);
+        if (code == EN_CHANGE) notifyParent(w, CBN_EDITCHANGE);
+        if (code == EN_SETFOCUS) notifyParent(w, CBN_SETFOCUS);
+        if (code == EN_KILLFOCUS && !inside(w, GetFocus())) notifyParent(w, CBN_KILLFOCUS);
+      } else if (from == s.list && code == LBN_SELCHANGE) {
+        syncEdit(w, s);
+        InvalidateRect(w, nullptr, TRUE);
+        notifyParent(w, CBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case CB_SHOWDROPDOWN: {
+      const bool drop = wp != 0 && kindOf(w) != CBS_SIMPLE;
+      if (drop == s.dropped) return TRUE;
+      if (drop) notifyParent(w, CBN_DROPDOWN);
+      s.dropped = drop;
+      ShowWindow(s.list, drop ? SW_SHOWNA : SW_HIDE);
+      if (!drop) notifyParent(w, CBN_CLOSEUP);
+      return TRUE;
+    }
+    case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
+    case CB_LIMITTEXT: return s.edit != nullptr ? SendMessageW(s.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
+    case CB_GETEDITSEL: return s.edit != nullptr ? SendMessageW(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_SETEDITSEL:
+      return s.edit != nullptr ? SendMessageW(s.edit, EM_SETSEL, static_cast<WORD>(LOWORD(static_cast<DWORD>(lp))) == 0xFFFF ? static_cast<WPARAM>(-1) : LOWORD(static_cast<DWORD>(lp)),
+                                              HIWORD(static_cast<DWORD>(lp)) == 0xFFFF ? -1 : HIWORD(static_cast<DWORD>(lp)))
+                               : CB_ERR;
+    case WM_SETTEXT:
+      if (s.edit != nullptr) return SetWindowTextW(s.edit, reinterpret_cast<LPCWSTR>(lp));
+      {
+        const LRESULT i = SendMessageW(s.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lp);
+        if (i == LB_ERR) return CB_ERR;
+        SendMessageW(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        return TRUE;
+      }
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      if (s.edit != nullptr) return SendMessageW(s.edit, msg, wp, lp);
+      const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
+      if (cur < 0) {
+        if (msg == WM_GETTEXT && wp > 0 && lp != 0) *reinterpret_cast<LPWSTR>(lp) = u'\0';
+        return 0;
+      }
+      const LRESULT len = SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0);
+      if (msg == WM_GETTEXTLENGTH) return len;
+      std::u16string text(static_cast<size_t>(len) + 1, u'\0');
+      SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<size_t>(len));
+      return copyText(text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_UP || wp == VK_DOWN || wp == VK_HOME || wp == VK_END) SendMessageW(s.list, WM_KEYDOWN, wp, lp);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+      if (s.edit != nullptr) {
+        SetFocus(s.edit);
+        return 0;
+      }
+      notifyParent(w, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s.edit == nullptr && !inside(w, GetFocus())) {
+        if (s.dropped) SendMessageW(w, CB_SHOWDROPDOWN, FALSE, 0);
+        notifyParent(w, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      BeginPaint(w, &ps);
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+      if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+        const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
+        const auto data = cur >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(cur), 0)) : 0;
+        sendDrawItem(w, ODT_COMBOBOX, static_cast<UINT>(cur), 0, data);
+      }
+      EndPaint(w, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+void registerComboBox() { registerSystemClass(u"ComboBox", ComboBoxProc, 0, CS_DBLCLKS | CS_PARENTDC); }
+[[maybe_unused]] const bool kComboBoxRegistered = [] {
+  addClassRegistrar(registerComboBox);
+  registerComboBox();
+  return true;
+}();
+
+}  // namespace combobox_impl
+
+BOOL GetComboBoxInfo(HWND hwndCombo, COMBOBOXINFO* pcbi) {
+  using namespace combobox_impl;
+  if (pcbi == nullptr || pcbi->cbSize != sizeof(COMBOBOXINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!IsWindow(hwndCombo)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  WCHAR cls[16];
+  GetClassNameW(hwndCombo, cls, 16);
+  if (std::u16string(cls) != u"ComboBox") {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto& s = stateOf<ComboState>(hwndCombo);
+  GetClientRect(hwndCombo, &pcbi->rcItem);
+  pcbi->rcButton = pcbi->rcItem;
+  pcbi->stateButton = 0;
+  pcbi->hwndCombo = hwndCombo;
+  pcbi->hwndItem = s.edit != nullptr ? s.edit : hwndCombo;
+  pcbi->hwndList = s.list;
+  return TRUE;
+}

@@ -1,0 +1,204 @@
+// platform/src/user/edit.cpp - the "Edit" class: single and multi-line text with one
+// level of undo
+// Every change of the text (typing, EM_REPLACESEL, undo, and for a single-line edit
+// WM_SETTEXT too) sends EN_UPDATE and then EN_CHANGE to the parent.
+
+#include "win/user.h"
+
+#include "window_state.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace edit_impl {
+
+using namespace user_impl;
+
+constexpr size_t kDefaultLimit = 0x7FFFFFFE;
+
+struct EditState : ControlState {
+  std::u16string text;
+  std::u16string undo;
+  bool canUndo = false;
+  bool modified = false;
+  size_t selStart = 0, selEnd = 0;
+  size_t limit = kDefaultLimit;
+  WCHAR passwordChar = 0;
+  bool initialised = false;
+};
+
+DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
+
+void changed(HWND w) {
+  InvalidateRect(w, nullptr, TRUE);
+  notifyParent(w, EN_UPDATE);
+  notifyParent(w, EN_CHANGE);
+}
+
+// Replaces the selection with \p in; false when nothing could change.
+bool replaceSelection(HWND w, EditState& s, std::u16string in, bool keepUndo) {
+  const DWORD style = styleOf(w);
+  if ((style & ES_MULTILINE) == 0) in.erase(std::remove(in.begin(), in.end(), u'\n'), in.end());
+  if ((style & ES_UPPERCASE) != 0)
+    for (auto& c : in)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  if ((style & ES_LOWERCASE) != 0)
+    for (auto& c : in)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  const size_t a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
+  const size_t room = s.limit - std::min(s.limit, s.text.size() - (b - a));
+  if (in.size() > room) {
+    in.resize(room);
+    notifyParent(w, EN_MAXTEXT);
+    if (in.empty() && a == b) return false;
+  }
+  if (in.empty() && a == b) return false;
+  if (keepUndo) {
+    s.undo = s.text;
+    s.canUndo = true;
+  }
+  s.text.replace(a, b - a, in);
+  s.selStart = s.selEnd = a + in.size();
+  s.modified = true;
+  changed(w);
+  return true;
+}
+
+void typeChar(HWND w, EditState& s, WCHAR c) {
+  const DWORD style = styleOf(w);
+  if ((style & ES_READONLY) != 0) return;
+  if (c == VK_BACK) {
+    if (s.selStart == s.selEnd) {
+      if (s.selStart == 0) return;
+      s.selStart -= 1;
+    }
+    replaceSelection(w, s, u"", true);
+    return;
+  }
+  if (c == u'\r') {
+    if ((style & ES_MULTILINE) == 0) return;
+    c = u'\n';
+  } else if (c < 0x20) {
+    return;
+  }
+  if ((style & ES_NUMBER) != 0 && (c < u'0' || c > u'9')) return;
+  replaceSelection(w, s, std::u16string(1, c), true);
+}
+
+LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& s = stateOf<EditState>(w);
+  switch (msg) {
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE_ATOM(cs->lpszName))
+        s.text = cs->lpszName;
+      if ((static_cast<DWORD>(cs != nullptr ? cs->style : 0) & ES_PASSWORD) != 0) s.passwordChar = u'*';
+      return 0;
+    }
+    case WM_SETTEXT: {
+      auto text = reinterpret_cast<LPCWSTR>(lp);
+      s.text = text != nullptr ? text : u"";
+      if (s.text.size() > s.limit) s.text.resize(s.limit);
+      s.selStart = s.selEnd = 0;
+      s.canUndo = false;
+      s.undo.clear();
+      s.modified = false;
+      DefWindowProcW(w, msg, wp, lp);
+      if ((styleOf(w) & ES_MULTILINE) == 0)
+        changed(w);
+      else
+        InvalidateRect(w, nullptr, TRUE);
+      return TRUE;
+    }
+    case WM_GETTEXT: return copyText(s.text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.size());
+    case WM_CHAR: typeChar(w, s, static_cast<WCHAR>(wp)); return 0;
+    case WM_KEYDOWN:
+      switch (wp) {
+        case VK_DELETE:
+          if ((styleOf(w) & ES_READONLY) != 0) return 0;
+          if (s.selStart == s.selEnd && s.selEnd < s.text.size()) ++s.selEnd;
+          replaceSelection(w, s, u"", true);
+          return 0;
+        case VK_LEFT: s.selStart = s.selEnd = s.selEnd > 0 ? s.selEnd - 1 : 0; return 0;
+        case VK_RIGHT: s.selStart = s.selEnd = std::min(s.text.size(), s.selEnd + 1); return 0;
+        case VK_HOME: s.selStart = s.selEnd = 0; return 0;
+        case VK_END: s.selStart = s.selEnd = s.text.size(); return 0;
+      }
+      return 0;
+    case EM_SETSEL: {
+      const auto n = static_cast<LONG_PTR>(s.text.size());
+      auto clamp = [&](LONG_PTR v) { return static_cast<size_t>(v < 0 || v > n ? n : v); };
+      const auto a = static_cast<LONG_PTR>(static_cast<int>(wp)), b = static_cast<LONG_PTR>(static_cast<int>(lp));
+      if (a == -1) {
+        s.selStart = s.selEnd;
+      } else {
+        s.selStart = clamp(a);
+        s.selEnd = clamp(b);
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      const auto a = static_cast<DWORD>(std::min(s.selStart, s.selEnd));
+      const auto b = static_cast<DWORD>(std::max(s.selStart, s.selEnd));
+      if (wp != 0) *reinterpret_cast<DWORD*>(wp) = a;
+      if (lp != 0) *reinterpret_cast<DWORD*>(lp) = b;
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)),
+                                           static_cast<WORD>(std::min<DWORD>(b, 0xFFFF))));
+    }
+    case EM_REPLACESEL: {
+      auto text = reinterpret_cast<LPCWSTR>(lp);
+      replaceSelection(w, s, text != nullptr ? text : u"", wp != 0);
+      return 0;
+    }
+    case EM_CANUNDO: return s.canUndo ? TRUE : FALSE;
+    case EM_UNDO:
+      if (!s.canUndo) return FALSE;
+      // One level: undoing again restores what the undo took away.
+      std::swap(s.text, s.undo);
+      s.selStart = s.selEnd = s.text.size();
+      s.modified = true;
+      changed(w);
+      return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+      s.canUndo = false;
+      s.undo.clear();
+      return 0;
+    case EM_LIMITTEXT: s.limit = wp == 0 ? kDefaultLimit : static_cast<size_t>(wp); return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(s.limit);
+    case EM_GETMODIFY: return s.modified ? TRUE : FALSE;
+    case EM_SETMODIFY: s.modified = wp != 0; return 0;
+    case EM_SETREADONLY: {
+      const DWORD style = styleOf(w);
+      SetWindowLongPtrW(w, GWL_STYLE, static_cast<LONG_PTR>(wp != 0 ? style | ES_READONLY : style & ~ES_READONLY));
+      return TRUE;
+    }
+    case EM_SETPASSWORDCHAR: s.passwordChar = static_cast<WCHAR>(wp); InvalidateRect(w, nullptr, TRUE); return 0;
+    case EM_GETPASSWORDCHAR: return s.passwordChar;
+    case EM_GETLINECOUNT: return 1 + std::count(s.text.begin(), s.text.end(), u'\n');
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if ((styleOf(w) & ES_MULTILINE) != 0) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETFOCUS: notifyParent(w, EN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: notifyParent(w, EN_KILLFOCUS); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      BeginPaint(w, &ps);
+      EndPaint(w, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+void registerEdit() { registerSystemClass(u"Edit", EditProc, 0, CS_DBLCLKS | CS_PARENTDC); }
+[[maybe_unused]] const bool kEditRegistered = [] {
+  addClassRegistrar(registerEdit);
+  registerEdit();
+  return true;
+}();
+
+}  // namespace edit_impl

@@ -1,0 +1,190 @@
+// platform/src/user/listbox.cpp - the "ListBox" class (and "ComboLBox", a combo box's
+// list): items with texts and data, one or many selected
+// Messages select without notifying; the user's choice notifies LBN_SELCHANGE when the
+// list has LBS_NOTIFY (a combo box's list always tells its combo box).
+
+#include "win/user.h"
+
+#include "window_state.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace listbox_impl {
+
+using namespace user_impl;
+
+struct Item {
+  std::u16string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+struct ListState : ControlState {
+  std::vector<Item> items;
+  int current = -1;
+};
+
+DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
+bool multi(HWND w) { return (styleOf(w) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+std::u16string lower(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return s;
+}
+
+// The first item from after \p start (wrapping) whose text equals, or starts with, \p text.
+LRESULT findItem(const ListState& s, WPARAM start, LPCWSTR text, bool exact) {
+  if (text == nullptr) return LB_ERR;
+  const std::u16string want = lower(text);
+  const int n = static_cast<int>(s.items.size());
+  const int from = static_cast<int>(static_cast<INT_PTR>(start));
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from < 0 ? -1 : from) + k) % n;
+    const std::u16string have = lower(s.items[static_cast<size_t>(i)].text);
+    if (exact ? have == want : have.compare(0, want.size(), want) == 0) return i;
+  }
+  return LB_ERR;
+}
+
+bool isComboList(HWND w) {
+  WCHAR cls[16];
+  GetClassNameW(w, cls, 16);
+  return std::u16string(cls) == u"ComboLBox";
+}
+
+LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& s = stateOf<ListState>(w);
+  const int n = static_cast<int>(s.items.size());
+  auto valid = [&](WPARAM i) { return static_cast<INT_PTR>(i) >= 0 && static_cast<INT_PTR>(i) < n; };
+  switch (msg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      Item it;
+      if ((styleOf(w) & (LBS_OWNERDRAWFIXED | 0x20)) != 0 && (styleOf(w) & LBS_HASSTRINGS) == 0)
+        it.data = static_cast<ULONG_PTR>(lp);
+      else if (lp != 0)
+        it.text = reinterpret_cast<LPCWSTR>(lp);
+      size_t at = s.items.size();
+      if (msg == LB_INSERTSTRING && static_cast<INT_PTR>(wp) >= 0) {
+        if (static_cast<INT_PTR>(wp) > n) return LB_ERR;
+        at = wp;
+      } else if (msg == LB_ADDSTRING && (styleOf(w) & LBS_SORT) != 0) {
+        at = static_cast<size_t>(std::upper_bound(s.items.begin(), s.items.end(), it,
+                                                  [](const Item& a, const Item& b) {
+                                                    return lower(a.text) < lower(b.text);
+                                                  }) - s.items.begin());
+      }
+      s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(it));
+      if (s.current >= static_cast<int>(at)) ++s.current;
+      InvalidateRect(w, nullptr, TRUE);
+      return static_cast<LRESULT>(at);
+    }
+    case LB_DELETESTRING:
+      if (!valid(wp)) return LB_ERR;
+      s.items.erase(s.items.begin() + static_cast<std::ptrdiff_t>(wp));
+      if (s.current == static_cast<int>(wp)) s.current = -1;
+      else if (s.current > static_cast<int>(wp)) --s.current;
+      InvalidateRect(w, nullptr, TRUE);
+      return static_cast<LRESULT>(s.items.size());
+    case LB_RESETCONTENT:
+      s.items.clear();
+      s.current = -1;
+      InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT: return n;
+    case LB_GETTEXT:
+      if (!valid(wp)) return LB_ERR;
+      if (lp == 0) return LB_ERR;
+      return copyText(s.items[wp].text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(s.items[wp].text.size() + 1));
+    case LB_GETTEXTLEN: return valid(wp) ? static_cast<LRESULT>(s.items[wp].text.size()) : LB_ERR;
+    case LB_GETITEMDATA: return valid(wp) ? static_cast<LRESULT>(s.items[wp].data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!valid(wp)) return LB_ERR;
+      s.items[wp].data = static_cast<ULONG_PTR>(lp);
+      return TRUE;
+    case LB_SETCURSEL:
+      if (multi(w)) return LB_ERR;
+      for (auto& it : s.items) it.selected = false;
+      if (!valid(wp)) {
+        s.current = -1;
+        return static_cast<INT_PTR>(wp) == -1 ? 0 : LB_ERR;
+      }
+      s.current = static_cast<int>(wp);
+      s.items[wp].selected = true;
+      InvalidateRect(w, nullptr, TRUE);
+      return s.current;
+    case LB_GETCURSEL:
+      if (multi(w)) return s.current;
+      return s.current;
+    case LB_SETSEL: {
+      if (!multi(w)) return LB_ERR;
+      const auto i = static_cast<INT_PTR>(lp);
+      if (i == -1) {
+        for (auto& it : s.items) it.selected = wp != 0;
+        return 0;
+      }
+      if (i < 0 || i >= n) return LB_ERR;
+      s.items[static_cast<size_t>(i)].selected = wp != 0;
+      s.current = static_cast<int>(i);
+      return 0;
+    }
+    case LB_GETSEL: return valid(wp) ? (s.items[wp].selected ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT:
+      if (!multi(w)) return LB_ERR;
+      return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
+    case LB_FINDSTRING: return findItem(s, wp, reinterpret_cast<LPCWSTR>(lp), false);
+    case LB_FINDSTRINGEXACT: return findItem(s, wp, reinterpret_cast<LPCWSTR>(lp), true);
+    case LB_SELECTSTRING: {
+      const LRESULT i = findItem(s, wp, reinterpret_cast<LPCWSTR>(lp), false);
+      if (i != LB_ERR) SendMessageW(w, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return i;
+    }
+    case WM_KEYDOWN: {
+      if (n == 0) return 0;
+      int next = s.current;
+      if (wp == VK_DOWN) next = std::min(n - 1, s.current + 1);
+      else if (wp == VK_UP) next = std::max(0, s.current - 1);
+      else if (wp == VK_HOME) next = 0;
+      else if (wp == VK_END) next = n - 1;
+      if (next != s.current) {
+        SendMessageW(w, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+        if ((styleOf(w) & LBS_NOTIFY) != 0 || isComboList(w)) notifyParent(w, LBN_SELCHANGE);
+      }
+      return 0;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_KILLFOCUS);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      BeginPaint(w, &ps);
+      if ((styleOf(w) & LBS_OWNERDRAWFIXED) != 0) {
+        for (int i = 0; i < n; ++i)
+          sendDrawItem(w, ODT_LISTBOX, static_cast<UINT>(i), s.items[static_cast<size_t>(i)].selected ? ODS_SELECTED : 0,
+                       s.items[static_cast<size_t>(i)].data);
+      }
+      EndPaint(w, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+void registerListBox() {
+  registerSystemClass(u"ListBox", ListBoxProc, 0, CS_DBLCLKS | CS_PARENTDC);
+  registerSystemClass(u"ComboLBox", ListBoxProc, 0, CS_DBLCLKS | CS_SAVEBITS);
+}
+[[maybe_unused]] const bool kListBoxRegistered = [] {
+  addClassRegistrar(registerListBox);
+  registerListBox();
+  return true;
+}();
+
+}  // namespace listbox_impl

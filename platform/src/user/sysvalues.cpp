@@ -1,0 +1,112 @@
+// platform/src/user/sysvalues.cpp - system metrics, colours and cursors the host sets
+
+#include "win/user.h"
+
+#include "host/host.h"
+#include "host/window.h"
+#include "win/resource.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace sysvalues_impl {
+
+struct SysValues {
+  std::mutex lock;
+  std::map<int, int> metrics;
+  std::map<int, DWORD> colours;
+  HCURSOR current = nullptr;
+  POINT cursorPos{};
+};
+
+SysValues& values() {
+  static SysValues v;
+  return v;
+}
+
+const std::map<int, int> kDefaultMetrics = {
+    {SM_CXSCREEN, 1920}, {SM_CYSCREEN, 1080}, {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},
+    {SM_CYCAPTION, 23},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CXICON, 32},
+    {SM_CYICON, 32},     {SM_CXSMICON, 16},   {SM_CYSMICON, 16}};
+
+const std::map<int, DWORD> kDefaultColours = {
+    {COLOR_WINDOW, RGB(255, 255, 255)},     {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+    {COLOR_BTNFACE, RGB(240, 240, 240)},    {COLOR_GRAYTEXT, RGB(109, 109, 109)},
+    {COLOR_BTNTEXT, RGB(0, 0, 0)},          {COLOR_HIGHLIGHT, RGB(0, 120, 215)},
+    {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}};
+
+void resetValues() {
+  std::lock_guard<std::mutex> g(values().lock);
+  values().metrics = kDefaultMetrics;
+  values().colours = kDefaultColours;
+  values().current = nullptr;
+  values().cursorPos = POINT{};
+}
+
+[[maybe_unused]] const bool kSysValuesResetRegistered = [] {
+  resetValues();
+  return host::registerReset(resetValues);
+}();
+
+}  // namespace sysvalues_impl
+
+using namespace sysvalues_impl;
+
+int GetSystemMetrics(int nIndex) {
+  std::lock_guard<std::mutex> g(values().lock);
+  auto it = values().metrics.find(nIndex);
+  return it != values().metrics.end() ? it->second : 0;
+}
+
+DWORD GetSysColor(int nIndex) {
+  std::lock_guard<std::mutex> g(values().lock);
+  auto it = values().colours.find(nIndex);
+  return it != values().colours.end() ? it->second : 0;
+}
+
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (hInstance == nullptr) {
+    // The system cursors: their id stands as the handle.
+    const auto id = reinterpret_cast<ULONG_PTR>(lpCursorName);
+    if (!IS_INTRESOURCE(lpCursorName) || id < 32512 || id > 32651) return nullptr;
+    return reinterpret_cast<HCURSOR>(id);
+  }
+  return static_cast<HCURSOR>(LoadImageW(hInstance, lpCursorName, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  std::lock_guard<std::mutex> g(values().lock);
+  return std::exchange(values().current, hCursor);
+}
+
+HCURSOR GetCursor() {
+  std::lock_guard<std::mutex> g(values().lock);
+  return values().current;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint == nullptr) return FALSE;
+  std::lock_guard<std::mutex> g(values().lock);
+  *lpPoint = values().cursorPos;
+  return TRUE;
+}
+
+namespace host {
+
+void setSystemMetric(int index, int value) {
+  std::lock_guard<std::mutex> g(values().lock);
+  values().metrics[index] = value;
+}
+
+void setSysColor(int index, DWORD colour) {
+  std::lock_guard<std::mutex> g(values().lock);
+  values().colours[index] = colour;
+}
+
+void setCursorPos(POINT screen) {
+  std::lock_guard<std::mutex> g(values().lock);
+  values().cursorPos = screen;
+}
+
+}  // namespace host

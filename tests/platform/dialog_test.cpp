@@ -1,0 +1,406 @@
+// tests/platform/dialog_test.cpp - dialogs from templates, the modal loop, the dialog
+// manager's keyboard, and the standard controls acted on as a user
+
+#include "win/user.h"
+
+#include "host/host.h"
+#include "host/messagebox.h"
+#include "host/module.h"
+#include "host/sample_device.h"
+#include "host/window.h"
+#include "win/error.h"
+#include "win/module.h"
+#include "win/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace dialog_test {
+
+constexpr char16_t kLibrary[] = u"C:\\Drivers\\TQ\\tq7140res.dll";
+constexpr int kControls = 1200;
+constexpr int kEdit = 1205, kCheck = 1201, kPortrait = 1202, kLandscape = 1203, kList = 1206,
+              kCombo = 1208, kListBox = 1207;
+
+struct Notice {
+  WORD id;
+  WORD code;
+  HWND focus;  // GetFocus while the parent handled it
+};
+std::vector<Notice> g_notices;
+BOOL g_initAnswer = TRUE;
+bool g_boxOnCheck = false;
+
+INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      SendDlgItemMessageW(dlg, kList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
+      SendDlgItemMessageW(dlg, kList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Letter"));
+      SendDlgItemMessageW(dlg, kListBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Tray 1"));
+      SendDlgItemMessageW(dlg, kListBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Tray 2"));
+      if (!g_initAnswer) SetFocus(GetDlgItem(dlg, kCheck));
+      return g_initAnswer;
+    case WM_COMMAND: {
+      const WORD id = LOWORD(static_cast<DWORD>(wp)), code = HIWORD(static_cast<DWORD>(wp));
+      g_notices.push_back({id, code, GetFocus()});
+      if (id == IDOK || id == IDCANCEL) {
+        EndDialog(dlg, id);
+        return TRUE;
+      }
+      if (id == kCheck && g_boxOnCheck) {
+        // A nested box; its answer ends the dialog.
+        EndDialog(dlg, MessageBoxW(dlg, u"Really?", u"Controls", MB_YESNO));
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_NOTIFY:
+      SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77);
+      return TRUE;
+  }
+  (void)lp;
+  return FALSE;
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    g_notices.clear();
+    g_initAnswer = TRUE;
+    g_boxOnCheck = false;
+    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(m_lib, nullptr);
+  }
+  HWND modeless() {
+    return CreateDialogParamW(m_lib, MAKEINTRESOURCEW(kControls), nullptr, ControlsProc, 0);
+  }
+  std::vector<WORD> codesOf(WORD id) const {
+    std::vector<WORD> out;
+    for (const Notice& n : g_notices)
+      if (n.id == id) out.push_back(n.code);
+    return out;
+  }
+  HMODULE m_lib = nullptr;
+};
+
+struct ModalCase {
+  const char* name;
+  std::function<void(HWND)> script;  // null: no script
+  INT_PTR result;
+  bool closedByHost;
+};
+
+class DialogAnswerTest : public DialogTest, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(DialogAnswerTest, DialogBoxParamWAnswers) {
+  g_boxOnCheck = true;
+  host::queueMessageBoxAnswer(IDYES);
+  if (GetParam().script) host::scriptDialog(u"#1200", GetParam().script);
+  HWND owner = CreateWindowExW(0, u"#32770", u"App", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                               nullptr, nullptr, nullptr);
+  host::scriptDialog(u"#9999", [](HWND) {});  // for another template: not taken
+  const INT_PTR r = DialogBoxParamW(m_lib, MAKEINTRESOURCEW(kControls), owner, ControlsProc, 0);
+  EXPECT_EQ(r, GetParam().result);
+  ASSERT_EQ(host::dialogs().size(), 1u);
+  EXPECT_EQ(host::dialogs()[0].templateName, u"#1200");
+  EXPECT_EQ(host::dialogs()[0].closedByHost, GetParam().closedByHost);
+  EXPECT_EQ(host::dialogs()[0].result, GetParam().result);
+  EXPECT_TRUE(IsWindowEnabled(owner));  // enabled again after the loop
+  EXPECT_FALSE(IsWindow(host::dialogs()[0].window));
+}
+
+const ModalCase kModal[] = {
+    {"Ok", [](HWND d) { EXPECT_TRUE(host::click(GetDlgItem(d, IDOK))); }, IDOK, false},
+    {"EnterPressesTheDefaultButton", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_RETURN); }, IDOK, false},
+    {"Escape", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_ESCAPE); }, IDCANCEL, false},
+    {"CloseBox", [](HWND d) { EXPECT_TRUE(host::close(d)); }, IDCANCEL, false},
+    {"NestedMessageBox", [](HWND d) { host::click(GetDlgItem(d, kCheck)); }, IDYES, false},
+    {"ScriptLeavesItOpen", [](HWND) {}, IDCANCEL, true},
+    {"NoScript", nullptr, IDCANCEL, true},
+};
+INSTANTIATE_TEST_SUITE_P(Modal, DialogAnswerTest, ::testing::ValuesIn(kModal),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DialogTest, MissingTemplateAndNonDialogFail) {
+  EXPECT_EQ(DialogBoxParamW(m_lib, MAKEINTRESOURCEW(4242), nullptr, ControlsProc, 0), -1);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(CreateDialogParamW(m_lib, MAKEINTRESOURCEW(4242), nullptr, ControlsProc, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  HWND dlg = modeless();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_FALSE(EndDialog(GetDlgItem(dlg, kEdit), IDOK));
+  EXPECT_EQ(GetLastError(), ERROR_WINDOW_NOT_DIALOG);
+}
+
+TEST_F(DialogTest, BuildsTheControlsOfTheTemplateInDialogUnits) {
+  HWND dlg = modeless();
+  ASSERT_NE(dlg, nullptr);
+  WCHAR buf[32];
+  GetWindowTextW(dlg, buf, 32);
+  EXPECT_EQ(std::u16string(buf), u"Controls");
+  const std::pair<int, const char16_t*> kClasses[] = {
+      {1204, u"Static"}, {kEdit, u"Edit"}, {kCheck, u"Button"}, {kList, u"ComboBox"},
+      {kListBox, u"ListBox"}, {IDOK, u"Button"}};
+  for (const auto& [id, cls] : kClasses) {
+    ASSERT_NE(GetDlgItem(dlg, id), nullptr) << id;
+    GetClassNameW(GetDlgItem(dlg, id), buf, 32);
+    EXPECT_EQ(std::u16string(buf), cls) << id;
+  }
+  GetDlgItemTextW(dlg, kEdit, buf, 32);
+  EXPECT_EQ(std::u16string(buf), u"1");
+  RECT r{50, 7, 90, 19};  // the edit's place in dialog units, base units 6 x 13
+  ASSERT_TRUE(MapDialogRect(dlg, &r));
+  RECT edit{};
+  GetWindowRect(GetDlgItem(dlg, kEdit), &edit);
+  RECT d{};
+  GetWindowRect(dlg, &d);
+  EXPECT_EQ(edit.left - d.left, r.left);
+  EXPECT_EQ(r.left, 75);
+  EXPECT_EQ(r.bottom, 31);  // 19 * 13 / 8 rounded
+  EXPECT_EQ(DWLP_DLGPROC, static_cast<int>(sizeof(LRESULT)));
+  EXPECT_EQ(DWLP_USER, static_cast<int>(2 * sizeof(void*)));
+  SetWindowLongPtrW(dlg, DWLP_USER, 5);
+  EXPECT_EQ(GetWindowLongPtrW(dlg, DWLP_USER), 5);
+  EXPECT_EQ(SendMessageW(dlg, WM_NOTIFY, 0, 0), 77);  // through DWLP_MSGRESULT
+}
+
+TEST_F(DialogTest, InitDialogsAnswerDecidesTheFocus) {
+  HWND dlg = modeless();
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kEdit));  // the first tab stop
+  DestroyWindow(dlg);
+  g_initAnswer = FALSE;
+  dlg = modeless();
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kCheck));  // the procedure's choice stays
+}
+
+TEST_F(DialogTest, ModelessDialogUnderAnIsDialogMessageLoop) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  ASSERT_EQ(GetFocus(), edit);
+  PostMessageW(edit, WM_KEYDOWN, VK_TAB, 0);
+  PostMessageW(GetDlgItem(dlg, kCheck), WM_KEYDOWN, VK_TAB, 0);
+  PostMessageW(GetDlgItem(dlg, kPortrait), WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageW(GetDlgItem(dlg, kLandscape), WM_KEYDOWN, VK_ESCAPE, 0);
+  MSG m{};
+  std::vector<HWND> focus;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (!IsDialogMessageW(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    focus.push_back(GetFocus());
+  }
+  ASSERT_GE(focus.size(), 4u);
+  EXPECT_EQ(focus[0], GetDlgItem(dlg, kCheck));
+  EXPECT_EQ(focus[1], GetDlgItem(dlg, kPortrait));
+  EXPECT_EQ(focus[2], GetDlgItem(dlg, kLandscape));  // an arrow moves in the group...
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kLandscape), BST_CHECKED);  // ...and picks the radio button
+  EXPECT_EQ(codesOf(IDCANCEL), (std::vector<WORD>{BN_CLICKED}));
+  EXPECT_FALSE(IsWindowVisible(dlg));  // a modeless dialog ended is hidden
+}
+
+TEST_F(DialogTest, ShiftTabGoesBackAndWraps) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  host::key(GetDlgItem(dlg, kEdit), VK_TAB, true);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
+  host::key(GetDlgItem(dlg, IDCANCEL), VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kEdit));
+}
+
+TEST_F(DialogTest, ScriptedUserGetsTheControlsCodes) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  g_notices.clear();
+  // The dialog gave the edit the focus with its text selected; a number edit takes digits only.
+  ASSERT_TRUE(host::type(edit, u"2x"));
+  BOOL ok = FALSE;
+  EXPECT_EQ(GetDlgItemInt(dlg, kEdit, &ok, FALSE), 2u);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  g_notices.clear();
+  ASSERT_TRUE(host::choose(GetDlgItem(dlg, kList), 1));
+  // Leaving the edit: EN_KILLFOCUS 0x200 while GetFocus answers the combo box.
+  ASSERT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_KILLFOCUS}));
+  EXPECT_EQ(EN_KILLFOCUS, 0x200);
+  EXPECT_EQ(g_notices[0].focus, GetDlgItem(dlg, kList));
+  EXPECT_EQ(codesOf(kList),
+            (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(CBN_SELENDOK, 9);
+  WCHAR buf[16];
+  GetDlgItemTextW(dlg, kList, buf, 16);
+  EXPECT_EQ(std::u16string(buf), u"Letter");
+  g_notices.clear();
+  ASSERT_TRUE(host::click(GetDlgItem(dlg, kCheck)));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_CHECKED);
+  EXPECT_EQ(codesOf(kList), (std::vector<WORD>{CBN_KILLFOCUS}));
+  EXPECT_EQ(codesOf(kCheck), (std::vector<WORD>{BN_CLICKED}));
+  ASSERT_TRUE(host::choose(GetDlgItem(dlg, kListBox), 1));
+  EXPECT_EQ(codesOf(kListBox), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE}));
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kListBox, LB_GETCURSEL, 0, 0), 1);
+  // Nothing reaches a disabled control.
+  EnableWindow(GetDlgItem(dlg, kCheck), FALSE);
+  g_notices.clear();
+  EXPECT_FALSE(host::click(GetDlgItem(dlg, kCheck)));
+  EXPECT_TRUE(g_notices.empty());
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_CHECKED);
+}
+
+TEST_F(DialogTest, ComboBoxKindsAndTheirParts) {
+  HWND dlg = modeless();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(GetDlgItem(dlg, kList), &info));
+  EXPECT_EQ(info.hwndItem, GetDlgItem(dlg, kList));  // a drop-down list has no edit
+  ASSERT_TRUE(GetComboBoxInfo(GetDlgItem(dlg, kCombo), &info));
+  WCHAR cls[16];
+  GetClassNameW(info.hwndItem, cls, 16);
+  EXPECT_EQ(std::u16string(cls), u"Edit");
+  GetClassNameW(info.hwndList, cls, 16);
+  EXPECT_EQ(std::u16string(cls), u"ComboLBox");
+  ShowWindow(dlg, SW_SHOW);
+  g_notices.clear();
+  host::type(GetDlgItem(dlg, kCombo), u"A");
+  EXPECT_EQ(codesOf(kCombo), (std::vector<WORD>{CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  // A drop-down list takes only a text it holds.
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")), CB_ERR);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"a4")), TRUE);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, CB_GETCURSEL, 0, 0), 0);
+}
+
+// --- Templates cut short or mutated ----------------------------------------------------
+
+std::vector<BYTE> controlsTemplate(HMODULE lib) {
+  HRSRC r = FindResourceW(lib, MAKEINTRESOURCEW(kControls), RT_DIALOG);
+  const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(lib, r)));
+  return std::vector<BYTE>(p, p + SizeofResource(lib, r));
+}
+
+std::string hexLine(const std::vector<BYTE>& bytes) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (BYTE b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+    out += ' ';
+  }
+  return out;
+}
+
+TEST_F(DialogTest, TemplatesCutShortOrMutatedAreRefusedOrBuiltSafely) {
+  const std::vector<BYTE> full = controlsTemplate(m_lib);
+  ASSERT_GT(full.size(), 100u);
+  std::string lib = "QVRES 1\n";
+  std::vector<std::vector<BYTE>> mutated;
+  std::mt19937 rng(1234);
+  for (int i = 0; i < 200; ++i) {
+    std::vector<BYTE> m = full;
+    for (int k = 0; k < 3; ++k) m[rng() % m.size()] = static_cast<BYTE>(rng());
+    mutated.push_back(std::move(m));
+  }
+  for (size_t n = 1; n < full.size(); ++n)
+    lib += "RESOURCE 5 " + std::to_string(n) + " { " + hexLine({full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)}) + "}\n";
+  for (size_t i = 0; i < mutated.size(); ++i)
+    lib += "RESOURCE 5 " + std::to_string(5000 + i) + " { " + hexLine(mutated[i]) + "}\n";
+  std::ofstream(host::hostPath(u"C:\\Drivers\\TQ\\fuzz.dll"), std::ios::binary) << lib;
+  HMODULE fuzz = LoadLibraryExW(u"C:\\Drivers\\TQ\\fuzz.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(fuzz, nullptr) << host::moduleLoadError();
+  for (size_t n = 1; n < full.size(); ++n) {
+    SetLastError(0);
+    EXPECT_EQ(CreateDialogParamW(fuzz, MAKEINTRESOURCEW(n), nullptr, nullptr, 0), nullptr) << n;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << n;
+  }
+  for (size_t i = 0; i < mutated.size(); ++i) {
+    HWND d = CreateDialogParamW(fuzz, MAKEINTRESOURCEW(5000 + i), nullptr, nullptr, 0);
+    if (d != nullptr) DestroyWindow(d);
+  }
+}
+
+// --- Edits -----------------------------------------------------------------------------
+
+TEST_F(DialogTest, EditKeepsOneLevelOfUndoAndNotifiesEveryChange) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND edit = GetDlgItem(dlg, kEdit);
+  g_notices.clear();
+  SetWindowTextW(edit, u"10");  // a single-line edit notifies WM_SETTEXT too
+  EXPECT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  SendMessageW(edit, WM_CHAR, u'5', 1);
+  WCHAR buf[8];
+  GetWindowTextW(edit, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"105");
+  EXPECT_TRUE(SendMessageW(edit, EM_CANUNDO, 0, 0));
+  SendMessageW(edit, EM_UNDO, 0, 0);
+  GetWindowTextW(edit, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"10");
+  SendMessageW(edit, EM_UNDO, 0, 0);  // undoing the undo
+  GetWindowTextW(edit, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"105");
+  SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+  g_notices.clear();
+  SendMessageW(edit, WM_CHAR, u'7', 1);
+  EXPECT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_MAXTEXT}));
+  WCHAR small[3];
+  EXPECT_EQ(GetWindowTextW(edit, small, 3), 2);  // cut to the buffer, terminated
+  EXPECT_EQ(std::u16string(small), u"10");
+}
+
+LRESULT CALLBACK DestroyingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && HIWORD(static_cast<DWORD>(wp)) == EN_UPDATE)
+    DestroyWindow(reinterpret_cast<HWND>(lp));
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(DialogTest, AControlDestroyedInsideItsOwnHandlerIsNotReadAfterFree) {
+  WNDCLASSEXW wc{sizeof(wc), 0, DestroyingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, u"QvDestroyingParent", nullptr};
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND parent = CreateWindowExW(0, u"QvDestroyingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent, nullptr,
+                              nullptr, nullptr);
+  SendMessageW(edit, WM_CHAR, u'a', 1);  // the parent destroys it on EN_UPDATE
+  EXPECT_FALSE(IsWindow(edit));
+}
+
+UINT g_drawnType = 0, g_drawnId = 0, g_drawnState = 0;
+LRESULT CALLBACK DrawingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DRAWITEM) {
+    const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    g_drawnType = di->CtlType;
+    g_drawnId = di->CtlID;
+    g_drawnState = di->itemState;
+    return TRUE;
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(DialogTest, OwnerDrawnButtonIsDrawnByItsParentOnPaint) {
+  WNDCLASSEXW wc{sizeof(wc), 0, DrawingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, u"QvDrawingParent", nullptr};
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND parent = CreateWindowExW(0, u"QvDrawingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW,
+                                0, 0, 50, 20, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)),
+                                nullptr, nullptr);
+  g_drawnType = 0;
+  InvalidateRect(button, nullptr, FALSE);
+  host::pump();
+  EXPECT_EQ(g_drawnType, ODT_BUTTON);
+  EXPECT_EQ(g_drawnId, 42u);
+  EXPECT_EQ(g_drawnState & ODS_DISABLED, ODS_DISABLED);
+}
+
+}  // namespace dialog_test

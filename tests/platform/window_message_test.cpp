@@ -1,0 +1,407 @@
+// tests/platform/window_message_test.cpp - the window table, classes, procedure chains,
+// sent and posted messages, focus, places and timers
+
+#include "win/user.h"
+
+#include "host/host.h"
+#include "host/system.h"
+#include "host/window.h"
+#include "win/error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace window_message_test {
+
+struct Seen {
+  HWND window;
+  UINT msg;
+};
+std::vector<Seen> g_seen;
+
+LRESULT CALLBACK RecordingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  g_seen.push_back({w, msg});
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+const auto kInst = reinterpret_cast<HINSTANCE>(0x7100);
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    g_seen.clear();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = RecordingProc;
+    wc.cbWndExtra = 16;
+    wc.hInstance = kInst;
+    wc.lpszClassName = u"QvTestWindow";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+  }
+  static HWND make(DWORD style = WS_OVERLAPPED, HWND parent = nullptr, int id = 0) {
+    return CreateWindowExW(0, u"QvTestWindow", u"", style, 0, 0, 100, 50, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), kInst, nullptr);
+  }
+  static std::vector<UINT> messagesOf(HWND w) {
+    std::vector<UINT> out;
+    for (const Seen& s : g_seen)
+      if (s.window == w) out.push_back(s.msg);
+    return out;
+  }
+};
+
+TEST_F(WindowSystemTest, FreedHandlesAreReusedAfterTheOtherFreeOnes) {
+  HWND a = make(), b = make(), c = make();
+  ASSERT_TRUE(DestroyWindow(b));
+  ASSERT_TRUE(DestroyWindow(a));
+  EXPECT_EQ(make(), b);  // freed first, reused first
+  EXPECT_EQ(make(), a);
+  HWND fresh = make();
+  EXPECT_NE(fresh, a);
+  EXPECT_NE(fresh, b);
+  EXPECT_NE(fresh, c);
+}
+
+TEST_F(WindowSystemTest, TheHostGivesAChosenHandleToTheNextWindow) {
+  HWND a = make();
+  make();
+  HWND freedEarlier = make();
+  DestroyWindow(freedEarlier);
+  EXPECT_FALSE(host::reuseWindowHandle(a));  // still live
+  ASSERT_TRUE(DestroyWindow(a));
+  ASSERT_TRUE(host::reuseWindowHandle(a));
+  HWND again = make();
+  EXPECT_EQ(again, a);  // same handle, new window
+  EXPECT_TRUE(IsWindow(again));
+}
+
+TEST_F(WindowSystemTest, UnknownClassAndDuplicateRegistrationFail) {
+  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", 0, 0, 0, 1, 1, nullptr, nullptr, kInst, nullptr),
+            nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+  WNDCLASSEXW wc{sizeof(wc), 0, RecordingProc, 0, 0, kInst, nullptr, nullptr, nullptr, nullptr,
+                 u"qvtestwindow", nullptr};
+  EXPECT_EQ(RegisterClassExW(&wc), 0);  // names ignore case
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+  // Another module's class of the same name is not this module's.
+  wc.hInstance = reinterpret_cast<HINSTANCE>(0x7200);
+  EXPECT_NE(RegisterClassExW(&wc), 0);
+}
+
+TEST_F(WindowSystemTest, ClassStyleIsSharedByTheClassesWindows) {
+  HWND a = make(), b = make();
+  EXPECT_EQ(GetClassLongPtrW(a, GCL_STYLE), CS_DBLCLKS);
+  SetClassLongPtrW(a, GCL_STYLE, CS_DBLCLKS | CS_HREDRAW);
+  EXPECT_EQ(GetClassLongPtrW(b, GCL_STYLE), CS_DBLCLKS | CS_HREDRAW);
+  EXPECT_EQ(GetClassLongPtrW(b, GCL_CBWNDEXTRA), 16u);
+}
+
+TEST_F(WindowSystemTest, CreationAndDestructionMessagesComeInThePlatformsOrder) {
+  HWND parent = make();
+  g_seen.clear();
+  HWND child = make(WS_CHILD | WS_VISIBLE, parent, 5);
+  EXPECT_EQ(messagesOf(child),
+            (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+  EXPECT_EQ(messagesOf(parent), (std::vector<UINT>{WM_PARENTNOTIFY}));
+  HWND grandchild = make(WS_CHILD, child, 6);
+  g_seen.clear();
+  ASSERT_TRUE(DestroyWindow(parent));
+  std::vector<std::pair<HWND, UINT>> order;
+  for (const Seen& s : g_seen)
+    if (s.msg == WM_DESTROY || s.msg == WM_NCDESTROY) order.emplace_back(s.window, s.msg);
+  const std::vector<std::pair<HWND, UINT>> expected{
+      {parent, WM_DESTROY},       {child, WM_DESTROY},     {grandchild, WM_DESTROY},
+      {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},   {parent, WM_NCDESTROY}};
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(IsWindow(grandchild));
+}
+
+TEST_F(WindowSystemTest, ChildrenKeepCreationOrderAndIds) {
+  HWND parent = make();
+  HWND first = make(WS_CHILD, parent, 10), second = make(WS_CHILD, parent, 20);
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), first);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), nullptr);
+  EXPECT_EQ(GetDlgItem(parent, 20), second);
+  EXPECT_EQ(GetDlgCtrlID(first), 10);
+  EXPECT_EQ(GetDlgItem(parent, 30), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CONTROL_ID_NOT_FOUND);
+}
+
+// Three subclasses: each passes messages on to the one before and takes itself out of the
+// chain at WM_DESTROY.
+std::vector<std::string> g_chain;
+WNDPROC g_prev[3];
+template <int N>
+LRESULT CALLBACK SubclassProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER || msg == WM_DESTROY || msg == WM_NCDESTROY)
+    g_chain.push_back("sub" + std::to_string(N) + ":" + std::to_string(msg));
+  const WNDPROC prev = g_prev[N];
+  if (msg == WM_DESTROY) SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+  return CallWindowProcW(prev, w, msg, wp, lp);
+}
+
+TEST_F(WindowSystemTest, SubclassesSeeMessagesInChainOrderAndUnwindAtDestroy) {
+  HWND w = make();
+  g_chain.clear();
+  g_prev[0] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<0>)));
+  g_prev[1] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<1>)));
+  g_prev[2] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<2>)));
+  EXPECT_EQ(g_prev[0], &RecordingProc);
+  SendMessageW(w, WM_USER, 0, 0);
+  const std::string user = std::to_string(WM_USER);
+  EXPECT_EQ(g_chain, (std::vector<std::string>{"sub2:" + user, "sub1:" + user, "sub0:" + user}));
+  g_chain.clear();
+  g_seen.clear();
+  DestroyWindow(w);
+  const std::string d = std::to_string(WM_DESTROY);
+  EXPECT_EQ(g_chain, (std::vector<std::string>{"sub2:" + d, "sub1:" + d, "sub0:" + d}));
+  EXPECT_EQ(messagesOf(w), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));  // the class procedure last
+}
+
+TEST_F(WindowSystemTest, ExtraBytesPropsAndTextsAreKept) {
+  HWND w = make();
+  EXPECT_EQ(SetWindowLongPtrW(w, 16 - static_cast<int>(sizeof(LONG_PTR)), 99), 0);
+  EXPECT_EQ(GetWindowLongPtrW(w, 16 - static_cast<int>(sizeof(LONG_PTR))), 99);
+  EXPECT_EQ(GetWindowLongPtrW(w, 16 - static_cast<int>(sizeof(LONG_PTR)) + 1), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  auto h = reinterpret_cast<HANDLE>(0x1234);
+  EXPECT_TRUE(SetPropW(w, u"QvOwner", h));
+  EXPECT_EQ(GetPropW(w, u"qvowner"), h);
+  EXPECT_TRUE(SetPropW(w, MAKEINTATOM(0xC123), h));
+  EXPECT_EQ(RemovePropW(w, MAKEINTATOM(0xC123)), h);
+  EXPECT_EQ(GetPropW(w, MAKEINTATOM(0xC123)), nullptr);
+  EXPECT_TRUE(SetWindowTextW(w, u"Printing Preferences"));
+  WCHAR buf[9];
+  EXPECT_EQ(GetWindowTextW(w, buf, 9), 8);
+  EXPECT_EQ(std::u16string(buf), u"Printing");
+  EXPECT_EQ(GetWindowTextLengthW(w), 20);
+}
+
+TEST_F(WindowSystemTest, NoWindowAnswersNothingWithInvalidHandle) {
+  auto bad = reinterpret_cast<HWND>(0x44);
+  EXPECT_EQ(SendMessageW(bad, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(PostMessageW(bad, WM_USER, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_FALSE(SetWindowTextW(bad, u"x"));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  RECT r{};
+  EXPECT_FALSE(GetWindowRect(bad, &r));
+  EXPECT_EQ(SetTimer(bad, 1, 10, nullptr), 0u);
+}
+
+TEST_F(WindowSystemTest, PostedMessagesQueueThenTimersThenPaint) {
+  SYSTEMTIME t{2026, 3, 0, 2, 9, 0, 0, 0};
+  host::setClock(t);
+  HWND w = make(WS_VISIBLE);
+  host::pump();  // first paint
+  PostMessageW(w, WM_USER + 1, 1, 0);
+  PostMessageW(w, WM_USER + 2, 2, 0);
+  ASSERT_EQ(host::queuedMessages().size(), 2u);
+  EXPECT_EQ(host::queuedMessages()[0].message, WM_USER + 1u);
+  EXPECT_EQ(SetTimer(w, 7, 100, nullptr), 7u);
+  InvalidateRect(w, nullptr, TRUE);
+  MSG m{};
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER + 2u);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);  // the timer is not due yet
+  DispatchMessageW(&m);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  host::advanceClock(100);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(m.wParam, 7u);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));  // next in 100 ms
+  EXPECT_TRUE(KillTimer(w, 7));
+  host::advanceClock(500);
+  EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+  PostQuitMessage(3);
+  EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(WindowSystemTest, SendFromAnotherThreadRunsAtTheWindowThreadsPump) {
+  HWND w = make();
+  LRESULT answer = 0;
+  std::thread other([&] { answer = SendMessageW(w, WM_GETTEXTLENGTH, 0, 0); });
+  SetWindowTextW(w, u"abc");
+  // The window's thread answers when it pumps.
+  while (answer == 0) host::pump();
+  other.join();
+  EXPECT_EQ(answer, 3);
+  bool sawOnThisThread = false;
+  for (const Seen& s : g_seen) sawOnThisThread |= s.msg == WM_GETTEXTLENGTH;
+  EXPECT_TRUE(sawOnThisThread);
+}
+
+HWND g_focusDuringKill = nullptr;
+LRESULT CALLBACK FocusProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KILLFOCUS) g_focusDuringKill = GetFocus();
+  return RecordingProc(w, msg, wp, lp);
+}
+
+TEST_F(WindowSystemTest, DuringKillFocusGetFocusAnswersTheNewWindow) {
+  HWND parent = make(WS_VISIBLE);
+  HWND a = make(WS_CHILD | WS_VISIBLE, parent, 1), b = make(WS_CHILD | WS_VISIBLE, parent, 2);
+  SetWindowLongPtrW(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FocusProc));
+  SetFocus(a);
+  g_seen.clear();
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(g_focusDuringKill, b);
+  EXPECT_EQ(messagesOf(a), (std::vector<UINT>{WM_KILLFOCUS}));
+  EXPECT_EQ(messagesOf(b), (std::vector<UINT>{WM_SETFOCUS}));
+}
+
+LRESULT CALLBACK ClampingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(lp)->cx = 300;
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(WindowSystemTest, PlaceChangesPassThroughWindowPosChangingAndRtlMirrorsX) {
+  HWND w = make();
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClampingProc));
+  ASSERT_TRUE(SetWindowPos(w, nullptr, 100, 20, 200, 80, SWP_NOZORDER));
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right, 400);  // the handler's width
+  EXPECT_EQ(r.bottom, 100);
+  HWND rtl = CreateWindowExW(WS_EX_LAYOUTRTL, u"QvTestWindow", u"", WS_OVERLAPPED, 100, 0, 200, 100,
+                             nullptr, nullptr, kInst, nullptr);
+  HWND child = CreateWindowExW(0, u"QvTestWindow", u"", WS_CHILD, 10, 5, 50, 20, rtl, nullptr, kInst,
+                               nullptr);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 100 + 200 - 10 - 50);
+  EXPECT_EQ(r.top, 5);
+}
+
+TEST_F(WindowSystemTest, ForeignWindowsHaveAnyClassAndNoProcedure) {
+  HWND top = host::makeForeignWindow(u"CabinetWClass", u"Devices and Printers", WS_OVERLAPPEDWINDOW);
+  HWND child = host::makeForeignWindow(u"SysListView32", u"", WS_CHILD, top);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetParent(child), top);
+  WCHAR buf[32];
+  EXPECT_EQ(GetClassNameW(top, buf, 32), 13);
+  EXPECT_EQ(GetWindowTextW(top, buf, 32), 20);
+  EXPECT_EQ(SendMessageW(top, WM_USER, 0, 0), 0);
+}
+
+// --- Menus and system values ------------------------------------------------------------
+
+class MenuTest : public WindowSystemTest {
+ protected:
+  void SetUp() override {
+    WindowSystemTest::SetUp();
+    m_menu = CreatePopupMenu();
+    HMENU sort = CreatePopupMenu();
+    AppendMenuW(sort, MF_STRING, 21, u"By &name");
+    AppendMenuW(sort, MF_STRING | MF_GRAYED, 22, u"By &size");
+    MENUITEMINFOW mi{};
+    mi.cbSize = sizeof(mi);
+    mi.fMask = 0x13;  // MIIM_STATE | MIIM_ID | MIIM_TYPE
+    mi.fType = MFT_STRING;
+    mi.fState = MFS_CHECKED;
+    mi.wID = 10;
+    mi.dwTypeData = const_cast<LPWSTR>(u"&Open\tCtrl+O");
+    ASSERT_TRUE(InsertMenuItemW(m_menu, 0, TRUE, &mi));
+    AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
+    mi.fMask = 0x17;  // ... | MIIM_SUBMENU
+    mi.fState = 0;
+    mi.wID = 20;
+    mi.hSubMenu = sort;
+    mi.dwTypeData = const_cast<LPWSTR>(u"&Sort");
+    ASSERT_TRUE(InsertMenuItemW(m_menu, 2, TRUE, &mi));
+    m_owner = make(WS_VISIBLE);
+  }
+  HMENU m_menu = nullptr;
+  HWND m_owner = nullptr;
+};
+
+TEST_F(MenuTest, ItemInfoRoundTripsWithTheMasksUsed) {
+  MENUITEMINFOW mi{};
+  mi.cbSize = sizeof(mi);
+  mi.fMask = 0x17;
+  WCHAR text[8];
+  mi.dwTypeData = text;
+  mi.cch = 8;
+  ASSERT_TRUE(GetMenuItemInfoW(m_menu, 20, FALSE, &mi));
+  EXPECT_EQ(std::u16string(text), u"&Sort");
+  EXPECT_EQ(mi.cch, 5u);
+  EXPECT_NE(mi.hSubMenu, nullptr);
+  EXPECT_EQ(GetMenuState(m_menu, 10, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuItemCount(m_menu), 3);
+  EXPECT_EQ(CheckMenuItem(m_menu, 10, MF_UNCHECKED), MF_CHECKED);
+  EXPECT_FALSE(DestroyMenu(reinterpret_cast<HMENU>(0x99)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
+}
+
+struct MenuCase {
+  const char* name;
+  std::vector<std::u16string> path;  // empty: by id 21; {"none"}: no script
+  UINT flags;
+  BOOL answer;
+  UINT posted;  // WM_COMMAND id posted, 0 for none
+};
+class ScriptedMenuTest : public MenuTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ScriptedMenuTest, ChoiceIsTheAnswerOrACommand) {
+  const MenuCase& c = GetParam();
+  if (c.path.empty())
+    host::scriptMenuChoice(21u);
+  else if (c.path[0] != u"none")
+    host::scriptMenuChoice(c.path);
+  g_seen.clear();
+  EXPECT_EQ(TrackPopupMenu(m_menu, c.flags, 40, 50, 0, m_owner, nullptr), c.answer);
+  const bool notified = !messagesOf(m_owner).empty() && messagesOf(m_owner)[0] == WM_INITMENUPOPUP;
+  EXPECT_EQ(notified, (c.flags & TPM_NONOTIFY) == 0);
+  const auto queued = host::queuedMessages();
+  if (c.posted != 0) {
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, WM_COMMAND);
+    EXPECT_EQ(queued[0].wParam, c.posted);
+  } else {
+    EXPECT_TRUE(queued.empty());
+  }
+  ASSERT_EQ(host::shownMenus().size(), 1u);
+  const host::MenuRecord r = host::shownMenus()[0];
+  EXPECT_EQ(r.point.x, 40);
+  EXPECT_EQ(r.point.y, 50);
+  EXPECT_EQ(r.items, (std::vector<std::u16string>{u"Open", u"-", u"Sort", u"Sort/By name", u"Sort/By size"}));
+}
+
+const MenuCase kMenuCases[] = {
+    {"ById", {}, TPM_RETURNCMD, 21, 0},
+    {"ByLabelPath", {u"Sort", u"By name"}, TPM_RETURNCMD, 21, 0},
+    {"GrayedItem", {u"Sort", u"By size"}, TPM_RETURNCMD, 0, 0},
+    {"ASubmenuIsNoChoice", {u"Sort"}, TPM_RETURNCMD, 0, 0},
+    {"Unscripted", {u"none"}, TPM_RETURNCMD, 0, 0},
+    {"AsCommand", {u"Open"}, TPM_LEFTALIGN, TRUE, 10},
+    {"NoNotify", {u"Open"}, TPM_RETURNCMD | TPM_NONOTIFY, 10, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Menus, ScriptedMenuTest, ::testing::ValuesIn(kMenuCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(WindowSystemTest, MetricsAndColoursAreHostSettable) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  host::setSystemMetric(SM_CXSCREEN, 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  host::setSysColor(COLOR_BTNFACE, RGB(1, 2, 3));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(1, 2, 3));
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  EXPECT_NE(arrow, nullptr);
+  EXPECT_EQ(SetCursor(arrow), nullptr);
+  EXPECT_EQ(GetCursor(), arrow);
+  host::resetAll();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+}  // namespace window_message_test

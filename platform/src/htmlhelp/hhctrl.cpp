@@ -39,6 +39,15 @@ bool helpFileExists(const std::u16string& address) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The viewer's frame class; registering it again (after a host reset or a second topic)
+// is refused and harmless.
+void registerViewerClass() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"HH Parent";
+  RegisterClassW(&wc);
+}
+
 }  // namespace hhctrl_detail
 
 HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
@@ -48,6 +57,7 @@ HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   switch (command) {
     case HH_DISPLAY_TOPIC:
       if (hhctrl_detail::helpFileExists(call.file)) {
+        hhctrl_detail::registerViewerClass();
         call.answer = CreateWindowExW(0, u"HH Parent", u"HTML Help", WS_OVERLAPPEDWINDOW, 0, 0, 640,
                                       480, nullptr, nullptr, nullptr, nullptr);
       }

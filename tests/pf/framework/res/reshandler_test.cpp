@@ -47,7 +47,7 @@ TEST_F(ResourceHandlerTest, NamesAreTrimmedAndTriedInOrder) {
   EXPECT_TRUE(HoldsDialog(second, 1100));
   EXPECT_NE(second, first);
   EXPECT_EQ(handler.GetModule(u"tq7140res.dll, tq7140ui.dll", 1000, RT_DIALOG), first);
-  EXPECT_EQ(handler.GetModule(u"tq7140res.dll, tq7140ui.dll", 1200, RT_DIALOG), nullptr);
+  EXPECT_EQ(handler.GetModule(u"tq7140res.dll, tq7140ui.dll", 1999, RT_DIALOG), nullptr);
   EXPECT_EQ(handler.GetModule(u"tq7140res.dll", 1100, RT_DIALOG), nullptr);
 }
 

@@ -50,7 +50,6 @@ class CVnfFileInfo {
   std::u16string m_folder;
   std::vector<std::u16string> m_dependentFiles;
   std::u16string m_driverName;
-  HANDLE m_printer = nullptr;
 };
 
 /// The process-wide description and its cache operations. Loads and the destructor run

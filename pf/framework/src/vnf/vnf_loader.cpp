@@ -26,7 +26,7 @@ std::vector<std::u16string> DependentFiles(const DRIVER_INFO_3W& di) {
 
 }  // namespace
 
-CVnfFileInfo::CVnfFileInfo(HANDLE printer) : m_printer(printer) {
+CVnfFileInfo::CVnfFileInfo(HANDLE printer) {
   CDriverInfo3 info(printer);
   const DRIVER_INFO_3W* di = info.GetInfo();
   if (di == nullptr) throw std::invalid_argument("CVnfFileInfo");

@@ -10,6 +10,7 @@
 #include "win/file.h"
 #include "win/text.h"
 
+#include "host/file.h"
 #include "host/host.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -129,6 +131,37 @@ std::shared_ptr<FileObject> fileOf(HANDLE h) {
 bool statOf(const fs::path& real, struct stat& st) { return ::stat(real.c_str(), &st) == 0; }
 
 bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+// The disk-full injection of host::setDiskFullAfter.
+struct DiskFull {
+  std::mutex lock;
+  std::optional<uint64_t> left;
+  unsigned failuresLeft = 0;  // 0: until cleared
+};
+
+DiskFull& diskFull() {
+  static auto* d = new DiskFull;
+  return *d;
+}
+
+const bool kDiskFullResetRegistered = host::registerReset([] { host::setDiskFullAfter(std::nullopt); });
+
+// How many of \p bytes the disk takes now; counts them as written.
+DWORD diskRoomFor(DWORD bytes) {
+  auto& d = diskFull();
+  std::lock_guard<std::mutex> g(d.lock);
+  if (!d.left) return bytes;
+  auto n = static_cast<DWORD>(std::min<uint64_t>(bytes, *d.left));
+  *d.left -= n;
+  return n;
+}
+
+// A write ran out of room: counts the failure, and frees the disk after the last one.
+void diskFullFailed() {
+  auto& d = diskFull();
+  std::lock_guard<std::mutex> g(d.lock);
+  if (d.failuresLeft != 0 && --d.failuresLeft == 0) d.left.reset();
+}
 
 }  // namespace
 
@@ -341,9 +374,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVER
     return FALSE;
   }
   std::lock_guard<std::mutex> g(f->lock());
+  const DWORD room = qv::diskRoomFor(bytes);
   DWORD done = 0;
-  while (done < bytes) {
-    ssize_t n = ::write(f->fd(), static_cast<const BYTE*>(buffer) + done, bytes - done);
+  while (done < room) {
+    ssize_t n = ::write(f->fd(), static_cast<const BYTE*>(buffer) + done, room - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
@@ -353,6 +387,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVER
     done += static_cast<DWORD>(n);
   }
   if (written != nullptr) *written = done;
+  if (room < bytes) {
+    qv::diskFullFailed();
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -637,3 +676,14 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
   }
   return TRUE;
 }
+
+namespace host {
+
+void setDiskFullAfter(std::optional<uint64_t> bytes, unsigned failures) {
+  auto& d = qv::diskFull();
+  std::lock_guard<std::mutex> g(d.lock);
+  d.left = bytes;
+  d.failuresLeft = bytes ? failures : 0;
+}
+
+}  // namespace host

@@ -44,4 +44,10 @@ std::vector<std::u16string> regValueNames(HKEY root, std::u16string_view path);
 bool saveRegistry(const std::filesystem::path& file);
 bool loadRegistry(const std::filesystem::path& file);
 
+/// While set, a caller without rights to HKEY_LOCAL_MACHINE: creating keys, setting and
+/// deleting values and deleting keys below it fail with ERROR_ACCESS_DENIED (reading
+/// stays allowed). The spooler's own printer-data writes are not affected. resetAll()
+/// ends it.
+void setLocalMachineWritesDenied(bool denied);
+
 }  // namespace host

@@ -82,6 +82,11 @@ struct Job {
   DWORD priority = 1;
   bool ended = false;    ///< EndDocPrinter was called
   bool aborted = false;  ///< AbortPrinter was called
+  /// The byte count asked of each WritePrinter call on the job, in order (failed calls
+  /// included).
+  std::vector<DWORD> writes;
+  /// Bytes taken while host::setWritePrinterDiscards was set (not kept in \p bytes).
+  uint64_t discardedBytes = 0;
 };
 /// Every job of the process in the order started (\p printer empty: of all printers).
 std::vector<Job> jobs(std::u16string_view printer = {});
@@ -91,5 +96,8 @@ std::vector<Job> jobs(std::u16string_view printer = {});
 void setWritePrinterLimit(std::optional<DWORD> maxBytes);
 /// While set, every WritePrinter fails (FALSE, ERROR_WRITE_FAULT, nothing written).
 void setWritePrinterFails(bool fails);
+/// While set, WritePrinter takes the bytes without keeping them (a null printer for
+/// long streams): they are only counted in Job::discardedBytes. resetAll() ends it.
+void setWritePrinterDiscards(bool discards);
 
 }  // namespace host

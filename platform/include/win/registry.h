@@ -84,3 +84,15 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
                          LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                          LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                          LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime);
+
+// The older calls, as the render module's temporary-file bookkeeping uses them.
+/// RegCreateKeyExW with every right.
+LSTATUS RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
+/// RegOpenKeyExW with every right.
+LSTATUS RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
+/// Sets the default value of \p lpSubKey (made when missing; null or empty: \p hKey
+/// itself). \p dwType must be REG_SZ (else ERROR_INVALID_PARAMETER); the size stored is
+/// that of the text with its terminator, \p cbData is not used.
+LSTATUS RegSetValueW(HKEY hKey, LPCWSTR lpSubKey, DWORD dwType, LPCWSTR lpData, DWORD cbData);
+/// RegEnumKeyExW with \p cchName characters for the name.
+LSTATUS RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD cchName);

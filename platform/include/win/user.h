@@ -656,6 +656,7 @@ inline constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
 // Default button and modality.
 inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
 inline constexpr UINT MB_SYSTEMMODAL = 0x00001000;
+inline constexpr UINT MB_SETFOREGROUND = 0x00010000;
 
 // Button ids a box answers.
 inline constexpr int IDOK = 1;

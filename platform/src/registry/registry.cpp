@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "host/registry.h"
+#include "registry/registry_rights.h"
 #include "win/error.h"
 
 #include <algorithm>
@@ -53,13 +54,17 @@ struct Registry {
   std::shared_ptr<Key> roots[3];
   std::map<ULONG_PTR, Handle> handles;
   ULONG_PTR nextHandle = 0x1000;
+  bool localMachineDenied = false;
 
   Registry() { clear(); }
   void clear() {
     for (auto& r : roots) r = std::make_shared<Key>();
     handles.clear();
+    localMachineDenied = false;
   }
 };
+
+thread_local int t_serviceScopes = 0;
 
 Registry& reg() {
   static Registry r;
@@ -110,6 +115,15 @@ std::shared_ptr<Key> findKey(std::shared_ptr<Key> from, std::u16string_view path
     from = it->second;
   }
   return from;
+}
+
+// Whether a write to \p k is refused by the host's HKEY_LOCAL_MACHINE denial. Caller
+// holds the lock.
+bool writeDenied(const Key& k) {
+  if (!reg().localMachineDenied || t_serviceScopes > 0) return false;
+  const Key* top = &k;
+  while (top->parent != nullptr) top = top->parent;
+  return top == reg().roots[2].get();
 }
 
 HKEY newHandle(std::shared_ptr<Key> key, REGSAM access) {
@@ -171,6 +185,7 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
   auto parts = splitPath(qv::view(lpSubKey));
   for (const auto& part : parts)
     if (part.size() > kMaxKeyName) return ERROR_INVALID_PARAMETER;
+  if (writeDenied(*h.key)) return ERROR_ACCESS_DENIED;
   bool created = false;
   auto key = h.key;
   for (const auto& part : parts) {
@@ -219,7 +234,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
   std::lock_guard<std::mutex> g(reg().lock);
   Handle h;
   if (auto rc = resolve(hKey, h); rc != ERROR_SUCCESS) return rc;
-  if ((h.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if ((h.access & KEY_SET_VALUE) == 0 || writeDenied(*h.key)) return ERROR_ACCESS_DENIED;
   Value* v = h.key->findValue(name);
   if (v == nullptr) {
     h.key->values.push_back(Value{std::u16string(name), dwType, {}});
@@ -234,7 +249,7 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   std::lock_guard<std::mutex> g(reg().lock);
   Handle h;
   if (auto rc = resolve(hKey, h); rc != ERROR_SUCCESS) return rc;
-  if ((h.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+  if ((h.access & KEY_SET_VALUE) == 0 || writeDenied(*h.key)) return ERROR_ACCESS_DENIED;
   auto& vals = h.key->values;
   auto name = qv::view(lpValueName);
   auto it = std::find_if(vals.begin(), vals.end(),
@@ -254,7 +269,7 @@ LSTATUS deleteKey(HKEY hKey, LPCWSTR subKey, bool tree) {
   if (!tree && path.empty()) return ERROR_INVALID_PARAMETER;
   auto key = findKey(h.key, path);
   if (!key) return ERROR_FILE_NOT_FOUND;
-  if (key->parent == nullptr) return ERROR_ACCESS_DENIED;  // a root stays
+  if (key->parent == nullptr || writeDenied(*key)) return ERROR_ACCESS_DENIED;  // a root stays
   if (!tree && !key->subKeys.empty()) return ERROR_ACCESS_DENIED;
   markDeleted(*key);
   key->parent->subKeys.erase(qv::folded(key->name));
@@ -332,6 +347,37 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD,
   if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = FILETIME{0, 0};
   return ERROR_SUCCESS;
 }
+
+LSTATUS RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  return RegCreateKeyExW(hKey, lpSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                         nullptr, phkResult, nullptr);
+}
+
+LSTATUS RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  return RegOpenKeyExW(hKey, lpSubKey, 0, KEY_ALL_ACCESS, phkResult);
+}
+
+LSTATUS RegSetValueW(HKEY hKey, LPCWSTR lpSubKey, DWORD dwType, LPCWSTR lpData, DWORD) {
+  if (dwType != REG_SZ || lpData == nullptr) return ERROR_INVALID_PARAMETER;
+  HKEY key = nullptr;
+  LSTATUS rc = RegCreateKeyW(hKey, lpSubKey, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  auto bytes = static_cast<DWORD>((qv::view(lpData).size() + 1) * sizeof(WCHAR));
+  rc = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpData), bytes);
+  RegCloseKey(key);
+  return rc;
+}
+
+LSTATUS RegEnumKeyW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD cchName) {
+  return RegEnumKeyExW(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+}
+
+namespace qv {
+
+RegistryServiceScope::RegistryServiceScope() { ++t_serviceScopes; }
+RegistryServiceScope::~RegistryServiceScope() { --t_serviceScopes; }
+
+}  // namespace qv
 
 // ---- host side -----------------------------------------------------------------------
 
@@ -484,6 +530,11 @@ std::vector<std::u16string> regValueNames(HKEY root, std::u16string_view path) {
 
 // File format: a first line "QVREG 1", then for each key a line "[ROOT\path]" followed by
 // one line per value: "name"=type:hexbytes. Names are escaped as above.
+void setLocalMachineWritesDenied(bool denied) {
+  std::lock_guard<std::mutex> g(reg().lock);
+  reg().localMachineDenied = denied;
+}
+
 bool saveRegistry(const std::filesystem::path& file) {
   std::ostringstream os;
   os << "QVREG 1\n";

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "host/spooler.h"
+#include "registry/registry_rights.h"
 #include "spooler/spooler_state.h"
 #include "win/error.h"
 #include "win/registry.h"
@@ -461,6 +462,7 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
     if (!mayAdminister(*handleOf(hPrinter))) return ERROR_ACCESS_DENIED;
     key = printerDataKey(*p, pKeyName);
   }
+  qv::RegistryServiceScope service;
   HKEY h = nullptr;
   LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
                                REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
@@ -479,6 +481,7 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
     if (!mayAdminister(*handleOf(hPrinter))) return ERROR_ACCESS_DENIED;
     key = printerDataKey(*p, pKeyName);
   }
+  qv::RegistryServiceScope service;
   HKEY h = nullptr;
   LSTATUS rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &h);
   if (rc != ERROR_SUCCESS) return rc;
@@ -669,6 +672,7 @@ namespace {
 struct WriteFault {
   std::optional<DWORD> limit;
   bool fails = false;
+  bool discards = false;
 };
 
 WriteFault& writeFault() {
@@ -686,10 +690,14 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
   host::Job* j = currentJob(hPrinter);
   if (j == nullptr) return FALSE;
   if (cbBuf != 0 && pBuf == nullptr) return fail(ERROR_INVALID_PARAMETER);
+  j->writes.push_back(cbBuf);
   if (writeFault().fails) return fail(ERROR_WRITE_FAULT);
   DWORD n = writeFault().limit ? std::min(cbBuf, *writeFault().limit) : cbBuf;
   const auto* b = static_cast<const BYTE*>(pBuf);
-  j->bytes.insert(j->bytes.end(), b, b + n);
+  if (writeFault().discards)
+    j->discardedBytes += n;
+  else
+    j->bytes.insert(j->bytes.end(), b, b + n);
   if (pcWritten != nullptr) *pcWritten = n;
   return TRUE;
 }
@@ -704,6 +712,11 @@ void setWritePrinterLimit(std::optional<DWORD> maxBytes) {
 void setWritePrinterFails(bool fails) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   writeFault().fails = fails;
+}
+
+void setWritePrinterDiscards(bool discards) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  writeFault().discards = discards;
 }
 
 }  // namespace host

@@ -27,6 +27,17 @@ enum RenderJobFlags : DWORD {
   kJobHandedOver = 0x80000000u,
 };
 
+/// The colour record of the page being recorded (76 bytes, copied into the page's
+/// information entry when it ends).
+struct PageRecordHeader {
+  DWORD colorFound;
+  WORD counter;
+  WORD colorCount;  ///< at most 15 when the page begins
+  DWORD value;
+  DWORD cachedColors[16];  ///< 0xFFFFFF: free
+};
+static_assert(sizeof(PageRecordHeader) == 76);
+
 struct RenderPDev {
   DWORD startSignature = kRenderPDevSignature;
   DWORD jobId = 0;
@@ -39,6 +50,10 @@ struct RenderPDev {
 
   /// Created at start of document.
   OutputStream* output = nullptr;
+  /// Page recording: its flag word and the record header of the page being recorded;
+  /// cleared when the job output opens.
+  DWORD recordFlags = 0;
+  PageRecordHeader recordHeader{};
 
   /// Back pointer to the plug-in's PDEV object.
   COemPDEVUni* pdevObject = nullptr;

@@ -1,0 +1,215 @@
+// pf/render/include/qvrender/rm_output.h - the job's output stream, its sinks and files
+// Every byte of a job passes one OutputStream: a 2048-byte buffer in front of a sink that
+// is the job's printer handle (WritePrinter, at most 1,000,000 bytes a call), the spool
+// file that pages are recorded into, or an output file. Functions answer 0 (or a count)
+// for success and -1 for failure.
+#pragma once
+
+#include "qvrender/render_pdev.h"
+#include "win/types.h"
+
+namespace Qvpf {
+
+inline constexpr DWORD kOutBufferSize = 2048;
+/// The largest block handed to WritePrinter in one call.
+inline constexpr DWORD kOutPrinterChunk = 1000000;
+
+/// Sink modes of an OutputStream.
+enum OutSinkMode : WORD {
+  kOutSinkNone = 0,
+  kOutSinkPrinter = 1,
+  kOutSinkSpool = 2,
+  kOutSinkFile = 3,
+};
+
+/// String ids of the resource-string library.
+inline constexpr UINT kIdsFolderCaption = 4117;
+inline constexpr UINT kIdsFolderFailed = 4118;
+inline constexpr UINT kIdsWriteErrorCaption = 4121;
+inline constexpr UINT kIdsFormFileWriteError = 4122;
+inline constexpr UINT kIdsDiskFullCaption = 4123;
+inline constexpr UINT kIdsDiskFullText = 4124;
+
+/// A table of fixed-size entries that grows by a step.
+struct GrowableTable {
+  WORD capacity;   ///< entries
+  WORD entrySize;  ///< bytes
+  WORD growBy;     ///< entries added by a growth (the first count)
+  void* data;      ///< capacity x entrySize zero-filled bytes (GlobalAlloc)
+};
+
+/// A temporary file written, read and positioned by the render module.
+struct SpoolFile {
+  HMODULE resourceModule;  ///< for the disk-full box; may be null
+  HANDLE file;             ///< INVALID_HANDLE_VALUE when none is open
+  WCHAR fileName[MAX_PATH];
+  DWORD sizeReached;  ///< highest position written; reads and seeks stay below it
+  DWORD position;
+  INT open;  ///< 1 while the file may be used
+};
+
+/// The job's output (GlobalAlloc, zero-filled).
+struct OutputStream {
+  WORD sinkMode;
+  HANDLE printer;  ///< the job's printer handle while the output is open
+  DWORD fill;      ///< bytes waiting in the buffer
+  WORD firstRecordedPage;
+  WORD recordedPages;
+  GrowableTable pageInfo;  ///< 116-byte entries
+  BYTE buffer[kOutBufferSize];
+  SpoolFile spool;
+  HANDLE outputFile;  ///< sink 3; INVALID_HANDLE_VALUE (or null) when none
+  HMODULE resourceModule;
+  DWORD writeErrorTextId;   ///< text of the output-file write-error box; 0 by default
+  GrowableTable pageIndex;  ///< 12-byte entries
+  DWORD readerState;
+  INT readPosition;
+  INT pageEnd;
+  INT nextRecord;
+  INT lastRecord;
+};
+
+}  // namespace Qvpf
+
+// --- Tables ---------------------------------------------------------------------------
+
+/// Allocates \p count zero-filled entries of \p entrySize bytes, growth step \p count.
+/// -1 for a missing table or a count of 0 (the table unchanged), or when the memory cannot
+/// be had (the table all zero).
+int TableAlloc(Qvpf::GrowableTable* table, WORD entrySize, WORD count);
+/// Enlarges the table by its step, keeping its entries. -1 when it cannot (unchanged).
+int TableGrow(Qvpf::GrowableTable* table);
+/// Frees the entries and zeroes the descriptor; nothing for null.
+void TableFree(Qvpf::GrowableTable* table);
+
+// --- The stream -------------------------------------------------------------------------
+
+/// Resets the stream: empty page tables, spool file reset without clean-up, no output
+/// file. -1 without a stream.
+int OutInit(Qvpf::OutputStream* stream);
+/// Opens the job output on \p printer: clears the PDEV's recording state, resets the
+/// spool file with clean-up of stale temporary files, mode 1. -1 without a stream or with
+/// a null printer (mode 0 then).
+int OutOpenJob(Qvpf::RenderPDev* pdev, HANDLE printer);
+/// Ends the job output (output file closed first, buffer flushed, mode 0); the printer
+/// handle stays open, it belongs to the PDEV. The flush result; -1 without a printer.
+int OutClose(Qvpf::OutputStream* stream);
+
+/// Appends \p count bytes: into the buffer when they fit, else the buffer is flushed and
+/// the bytes go to the sink directly, never split. \returns \p count, or -1 when there is
+/// no sink or a write failed (bytes of a failed flush are dropped).
+int OutWrite(Qvpf::OutputStream* stream, DWORD count, const void* bytes);
+/// Writes the buffer to the sink and empties it, also when the write fails. -1 without
+/// a sink or after a failed or short write.
+int OutFlush(Qvpf::OutputStream* stream);
+/// Flushes into the current sink, then switches to \p mode. -1 for an unknown current or
+/// new mode (nothing switched then).
+int OutSetSink(Qvpf::OutputStream* stream, WORD mode);
+/// Creates \p name (always new, no sharing) and makes it the sink (mode 3); -1 when it
+/// cannot be created or positioned (no output file then, the sink unchanged).
+int OutOpenFileSink(Qvpf::OutputStream* stream, LPCWSTR name);
+/// Flushes into the output file, closes it and returns to the printer (mode 1).
+int OutCloseFileSink(Qvpf::OutputStream* stream);
+
+/// The slow path of OutPutByte: the byte through OutWrite.
+int OutPutByteSlow(Qvpf::RenderPDev* pdev, BYTE value);
+/// One byte into the job's stream, as OutWrite of one byte.
+inline int OutPutByte(Qvpf::RenderPDev* pdev, BYTE value) {
+  Qvpf::OutputStream* s = pdev != nullptr ? pdev->output : nullptr;
+  if (s != nullptr && s->sinkMode != Qvpf::kOutSinkNone && s->fill < Qvpf::kOutBufferSize) {
+    s->buffer[s->fill++] = value;
+    return 0;
+  }
+  return OutPutByteSlow(pdev, value);
+}
+
+/// PCL XL uint16: 0xC1 and the value, low byte first.
+int XlWriteUInt16(Qvpf::RenderPDev* pdev, WORD value);
+/// PCL XL ubyte_array: 0xC8, the count as a tagged uint16, the bytes.
+int XlWriteUByteArray(Qvpf::RenderPDev* pdev, WORD count, const BYTE* bytes);
+
+/// Body of the PASSTHROUGH escape: \p input starts with a 16-bit little-endian count n
+/// followed by n bytes; writes PassThrough (0xBF), dataLength (0xFA) with n as 32 bits,
+/// then the bytes. \returns n; -1 for a missing or short input, n 0 or beyond the input,
+/// or a failed write.
+int EscPassThrough(Qvpf::RenderPDev* pdev, DWORD inputSize, const void* input);
+/// Whether the PASSTHROUGH escape is offered (item 1358 non-zero): 1 or 0.
+int EscPassThroughSupported(Qvpf::RenderPDev* pdev);
+
+// --- Files and the printer ----------------------------------------------------------------
+
+inline constexpr DWORD kRmFileCreateAlways = 1;
+inline constexpr DWORD kRmFileReadOnly = 2;
+
+/// WritePrinter in chunks of at most 1,000,000 bytes; FALSE (0 written) when any chunk
+/// fails or is short.
+BOOL RmWritePrinter(HANDLE printer, const void* bytes, DWORD count, DWORD* written);
+/// Opens \p name without sharing: read-only with kRmFileReadOnly, else read/write;
+/// CREATE_ALWAYS with kRmFileCreateAlways, else OPEN_ALWAYS.
+HANDLE RmCreateFile(LPCWSTR name, DWORD flags);
+BOOL RmReadFile(HANDLE file, void* buffer, DWORD count, DWORD* done);
+BOOL RmWriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* done);
+/// Moves to the end of the file: the new position, -1 for an invalid handle or failure.
+LONG RmSeekEnd(HANDLE file);
+
+// --- Spool files ------------------------------------------------------------------------
+
+/// A new empty temporary file "QVP????.tmp" in the temporary, Windows, system or current
+/// folder (the first that works), its path into \p out (MAX_PATH characters). 1, or 0 when
+/// no folder gives one.
+int RmGetTempFileName(LPWSTR out);
+
+/// Resets \p spool (no file, not open), cleaning up stale temporary files first with
+/// \p cleanUp. -1 only for a null record.
+int SpoolFileInit(Qvpf::SpoolFile* spool, int cleanUp, HMODULE resourceModule);
+/// Deletes an earlier file, then creates and registers a new temporary file. -1 when none
+/// can be created.
+int SpoolFileCreate(Qvpf::SpoolFile* spool);
+/// Closes and deletes the file and its registration (kept when the file stays); resets
+/// the record. -1 when closing or deleting failed.
+int SpoolFileDelete(Qvpf::SpoolFile* spool);
+/// Writes at the position; on a failure asks the user (SpoolFileAskRetry) and continues
+/// with the rest on OK. \returns the bytes written, -1 (record no longer open) on cancel.
+int SpoolFileWrite(Qvpf::SpoolFile* spool, const void* bytes, DWORD count);
+/// Reads at the position; -1 when the read would pass the size reached.
+int SpoolFileRead(Qvpf::SpoolFile* spool, void* buffer, DWORD count);
+/// Answers 0 for an open record (nothing is held back), -1 otherwise.
+int SpoolFileFlush(Qvpf::SpoolFile* spool);
+LONG SpoolFileSeek(Qvpf::SpoolFile* spool, LONG position);
+LONG SpoolFileSeekEnd(Qvpf::SpoolFile* spool);
+LONG SpoolFileGetSize(Qvpf::SpoolFile* spool);
+/// The disk-full box (OK retries): its answer; IDCANCEL for a null record.
+int SpoolFileAskRetry(Qvpf::SpoolFile* spool);
+
+/// Appends \p count bytes at the end of the stream's spool file. -1 when it is not open.
+int SpoolWrite(Qvpf::OutputStream* stream, DWORD count, const void* bytes);
+
+// --- Temporary-file bookkeeping -----------------------------------------------------------
+
+/// Sets the driver's registry key path ("Software\<sub-key>\") under which temporary
+/// files are registered (lock 2); the job start refreshes it. Null or a text of 512
+/// characters or more empties it.
+void RmSetTempFileRegistryKey(LPCWSTR keyPath);
+/// Registers \p path under HKEY_LOCAL_MACHINE\<key>TempFile\<path with '/' for '\'>, the
+/// local creation time as its default value. -1 without a path or key, or when the
+/// registry refuses.
+int RmRegisterTempFile(LPCWSTR path);
+int RmUnregisterTempFile(LPCWSTR path);
+/// Deletes the registered files that no job holds any more and drops their entries.
+/// Only "QVP*.tmp" files in a folder that RmGetTempFileName uses are deleted; other
+/// entries are dropped leaving their file. -1 when the key cannot be read.
+int RmCleanStaleTempFiles();
+
+/// Creates the folder \p path; 0 also when it exists. Otherwise a warning box (text 4118,
+/// caption 4117) and -1, or -2 when the box could not be shown.
+int RmCreateFolder(HMODULE resourceModule, LPCWSTR path);
+/// Called for each folder of a path in turn, with the path up to it; non-zero stops.
+using RmFolderStep = int (*)(void* context, LPCWSTR folder);
+/// Walks \p path as RmCreateFolderTree does, calling \p step for each folder to create.
+/// The result of the last step (0 for an empty path); -1 without a step for a device path
+/// or a ".." component.
+int RmWalkFolderTree(LPCWSTR path, RmFolderStep step, void* context);
+/// Creates every folder of \p path in turn (separators '\', '/' and U+00A5; no folder for
+/// a drive, server or share). The result of the last creation, 0 when all succeeded;
+/// -1 without creating anything for a device path ("\\?\", "\\.\") or a ".." component.
+int RmCreateFolderTree(HMODULE resourceModule, LPCWSTR path);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace pftest {
@@ -285,6 +286,11 @@ void writeHostFile(std::u16string_view path, const Bytes& bytes) {
   std::ofstream out(real, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readHostFile(std::u16string_view path) {
+  std::ifstream in(host::hostPath(path), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace pftest

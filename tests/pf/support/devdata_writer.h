@@ -108,5 +108,7 @@ class DevDataWriter {
 
 /// Writes \p bytes to the Windows path \p path of the host (folders made).
 void writeHostFile(std::u16string_view path, const Bytes& bytes);
+/// The bytes of the host file at the Windows path \p path (empty when it is missing).
+Bytes readHostFile(std::u16string_view path);
 
 }  // namespace pftest

@@ -144,7 +144,8 @@ DiskFull& diskFull() {
   return *d;
 }
 
-const bool kDiskFullResetRegistered = host::registerReset([] { host::setDiskFullAfter(std::nullopt); });
+const bool kDiskFullResetRegistered =
+    host::registerReset([] { host::setDiskFullAfter(std::nullopt); });
 
 // How many of \p bytes the disk takes now; counts them as written.
 DWORD diskRoomFor(DWORD bytes) {

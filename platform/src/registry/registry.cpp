@@ -269,7 +269,8 @@ LSTATUS deleteKey(HKEY hKey, LPCWSTR subKey, bool tree) {
   if (!tree && path.empty()) return ERROR_INVALID_PARAMETER;
   auto key = findKey(h.key, path);
   if (!key) return ERROR_FILE_NOT_FOUND;
-  if (key->parent == nullptr || writeDenied(*key)) return ERROR_ACCESS_DENIED;  // a root stays
+  if (key->parent == nullptr) return ERROR_ACCESS_DENIED;  // a root stays
+  if (writeDenied(*key)) return ERROR_ACCESS_DENIED;
   if (!tree && !key->subKeys.empty()) return ERROR_ACCESS_DENIED;
   markDeleted(*key);
   key->parent->subKeys.erase(qv::folded(key->name));

@@ -69,8 +69,8 @@ int RmWalkFolderTree(LPCWSTR path, RmFolderStep step, void* context) {
   int r = 0;
   for (size_t j = i + 1; j < p.size(); ++j) {
     if (!FolderIsSeparator(p[j])) continue;
-    if (FolderIsSeparator(p[j - 1])) continue;    // no empty component
-    if (j == 2 && p[1] == u':') continue;          // a drive
+    if (FolderIsSeparator(p[j - 1])) continue;  // no empty component
+    if (j == 2 && p[1] == u':') continue;       // a drive
     r = step(context, p.substr(0, j).c_str());
     if (r != 0) return r;
   }

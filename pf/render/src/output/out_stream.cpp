@@ -45,8 +45,7 @@ int OutWriteToSink(OutputStream* s, DWORD n, const void* p, int captionChars) {
       if (s->printer == nullptr) return -1;
       return RmWritePrinter(s->printer, p, n, &written) && written == n ? 0 : -1;
     case Qvpf::kOutSinkFile:
-      if (OutFileValid(s->outputFile) && RmWriteFile(s->outputFile, p, n, &written) &&
-          written == n)
+      if (OutFileValid(s->outputFile) && RmWriteFile(s->outputFile, p, n, &written) && written == n)
         return 0;
       OutShowWriteError(s, captionChars);
       return -1;

@@ -101,8 +101,8 @@ int RmRegisterTempFile(LPCWSTR path) {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   WCHAR stamp[64];
-  int n = wsprintfW(stamp, u"[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay,
-                    t.wHour, t.wMinute, t.wSecond);
+  int n = wsprintfW(stamp, u"[%04d,%02d/%02d,%02d:%02d:%02d]", t.wYear, t.wMonth, t.wDay, t.wHour,
+                    t.wMinute, t.wSecond);
   LSTATUS rc = RegSetValueW(h, nullptr, REG_SZ, stamp, DWORD(n + 1) * sizeof(WCHAR));
   RegCloseKey(h);
   return rc == ERROR_SUCCESS ? 0 : -1;

@@ -210,10 +210,10 @@ TEST_F(OutStreamTest, PclXlWritersGoThroughTheBuffer) {
   ASSERT_EQ(OutPutByte(&m_pdev, 0x49), 0);
   ASSERT_EQ(OutFlush(m_stream), 0);
   const Bytes expected = {
-      0xC1, 0x34, 0x12,                          // uint16 0x1234
+      0xC1, 0x34, 0x12,                            // uint16 0x1234
       0xC8, 0xC1, 0x04, 0x00, 'F', 'o', 'r', 'm',  // ubyte_array, count as tagged uint16
-      0xC8, 0xC1, 0x00, 0x00,                    // an empty array
-      0x49,                                      // CloseDataSource
+      0xC8, 0xC1, 0x00, 0x00,                      // an empty array
+      0x49,                                        // CloseDataSource
   };
   EXPECT_EQ(job().bytes, expected);
   EXPECT_EQ(XlWriteUByteArray(&m_pdev, 2, nullptr), -1);

@@ -149,7 +149,8 @@ struct AskCase {
 };
 
 TEST_F(SpoolFileTest, QuestionWithoutLibraryUsesTheBuiltInTextAndTheDrive) {
-  const std::u16string head = u"Unable to write to print file. \nCheck that you have sufficient disk space on ";
+  const std::u16string head =
+      u"Unable to write to print file. \nCheck that you have sufficient disk space on ";
   const std::u16string tail =
       u" drive. \n\nClick \"OK\" to try again or \n\"Cancel\" to stop printing.";
   const AskCase cases[] = {
@@ -188,8 +189,8 @@ TEST_F(SpoolFileTest, FileThatCannotBeDeletedKeepsItsRegistration) {
   const std::u16string name = m_spool->fileName;
   ASSERT_TRUE(CloseHandle(m_spool->file));
   m_spool->file = INVALID_HANDLE_VALUE;
-  HANDLE holder = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE holder = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   EXPECT_EQ(SpoolFileDelete(m_spool), -1);
   EXPECT_TRUE(exists(name));

@@ -82,11 +82,11 @@ TEST_F(TempFilesTest, CleanUpDeletesOnlyItsOwnFilesThatNoJobHolds) {
   for (const auto& f : {gone, held, inUse, stale, elsewhere, document, climbing, link})
     ASSERT_EQ(RmRegisterTempFile(f.c_str()), 0) << host::toUtf8(f);
 
-  HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  HANDLE reader = CreateFileW(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE reader = CreateFileW(inUse.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
 
   EXPECT_EQ(RmCleanStaleTempFiles(), 0);

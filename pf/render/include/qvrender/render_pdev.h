@@ -4,13 +4,13 @@
 // where their code lands, the signatures stay first and last.
 #pragma once
 
+#include "qvrender/item_override.h"
 #include "win/types.h"
 
 namespace Qvpf {
 
 class COemPDEVUni;
 struct OutputStream;
-struct ItemOverride;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
@@ -58,10 +58,11 @@ struct RenderPDev {
   /// Back pointer to the plug-in's PDEV object.
   COemPDEVUni* pdevObject = nullptr;
 
-  /// Job-level item overrides (an array of `ItemOverride`) and their count.
-  ItemOverride* itemOverrides = nullptr;
-  DWORD itemOverrideCount = 0;
-  /// "*RMColorDevice:".
+  // --- Item store (rm_items.h) -------------------------------------------------------
+  /// Job-level item overrides, reset and captured by ItemSnapshotLoad.
+  ItemOverride itemOverrides[kItemOverrideCount] = {};
+  /// "*RMColorDevice:" (RmGetColorDeviceCode): 1 selects the black-and-white model's
+  /// built-in data, anything else the colour model's.
   BYTE colorDeviceCode = 0;
 
   DWORD endSignature = kRenderPDevSignature;

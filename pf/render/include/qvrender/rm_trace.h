@@ -15,9 +15,16 @@
 
 #include <vector>
 
+namespace Qvpf {
+struct RenderPDev;
+}
+
 inline constexpr DWORD kTraceOn = 0x1;
 inline constexpr DWORD kTraceCalls = 0x2;
+inline constexpr DWORD kTraceItemsAll = 0x4;
 inline constexpr DWORD kTraceFields = 0x8;
+inline constexpr DWORD kTraceItemsPublic = 0x10;
+inline constexpr DWORD kTraceItemsPrivate = 0x20;
 inline constexpr DWORD kTraceOccasionEnable = 0x10000;
 inline constexpr DWORD kTraceOccasionReset = 0x20000;
 inline constexpr DWORD kTraceOccasionStartDoc = 0x80000;
@@ -40,10 +47,15 @@ void TraceOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceTime(const char* name);
 /// One line when the trace is on; texts of 514 characters or more are dropped.
 void TraceWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/// A dump point: \p title, the field bits of \p devmode (flag 0x8) between lines of
-/// hyphens, when the trace is on, a dump flag is set and \p occasion is wanted.
-/// \p context stands for the render context: nothing without it.
-void TraceDump(DWORD occasion, const char* title, const void* context, const DEVMODEW* devmode);
+/// A dump point: \p title, the items of the switched ranges, the field bits of \p devmode
+/// (flag 0x8) and the "LOGOUT.DDMID=" items between lines of hyphens, when the trace is
+/// on, a dump flag is set or the item list is not empty, and \p occasion is wanted.
+/// Nothing without a render context.
+void TraceDump(DWORD occasion, const char* title, const Qvpf::RenderPDev* context,
+               const DEVMODEW* devmode);
+/// One line "[0x%04x] = [...]" with item \p id as read, by its type; nothing for item 0
+/// or an unreadable item. Passwords and the items of "Encrypt" settings show "***".
+void TraceDumpItem(WORD id, const Qvpf::RenderPDev* context);
 
 /// Forgets the settings, the call-tracing decision and the counters. For hosts and tests.
 void TraceResetProcessState();

@@ -5,7 +5,12 @@
 #include "qvpf/dme.h"
 #include "qvpf/driverinfo.h"
 #include "qvpf/log.h"
+#include "qvpf/ddmadapter.h"
+#include "qvpf/devicemodelmgrddm.h"
+#include "qvrender/oem_pdev.h"
+#include "qvrender/render_pdev.h"
 #include "qvrender/rm_access.h"
+#include "qvrender/rm_items.h"
 #include "win/file.h"
 #include "win/handle.h"
 #include "win/profile.h"
@@ -14,6 +19,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -136,7 +142,74 @@ constexpr TraceFieldName kTraceFieldNames[29] = {
     {"dmDisplayFixedOutPut", 0x20000000},
 };
 
+/// The password texts of job features, never shown.
+bool TraceIsPasswordItem(WORD id) {
+  return id == 1858 || (id >= 5159 && id <= 5161) || id == 5175 || id == 5181 || id == 5182 ||
+         id == 5185 || (id >= 29185 && id <= 29192);
+}
+
+/// Whether the setting that serves \p id through the description is an "Encrypt" one.
+bool TraceIsEncryptedItem(WORD id, const Qvpf::RenderPDev* context) {
+  if (context->pdevObject == nullptr || !context->pdevObject->m_manager) return false;
+  Qvpf::CDeviceModelMgrDdm& manager = *context->pdevObject->m_manager;
+  Qvpf::CDdmAdapter* adapter = manager.FindAdapter(id);
+  std::string setting;
+  int32_t kind = 0, size = 0;
+  if (adapter == nullptr || !adapter->DescribeItem(id, &setting, &kind, &size) || setting.empty())
+    return false;
+  std::vector<std::string> values;
+  return manager.GetFeatureKeywordValue(setting, "*Security:", values) == S_OK &&
+         !values.empty() && values.front() == "Encrypt";
+}
+
+std::string TraceNarrow(const WCHAR* text) {
+  if (text == nullptr) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
 }  // namespace
+
+void TraceDumpItem(WORD id, const Qvpf::RenderPDev* context) {
+  if (id == 0) return;
+  WORD type = 0;
+  DWORD length = 0;
+  BYTE value[8] = {};
+  if (Qvpf::ItemRead(id, context, &type, &length, value) != Qvpf::kItemOk) return;
+  char line[kTraceMaxText];
+  if (TraceIsPasswordItem(id) || (context != nullptr && TraceIsEncryptedItem(id, context))) {
+    std::snprintf(line, sizeof line, "[0x%04x] = [***]", id);
+    TraceWriteLine(line);
+    return;
+  }
+  uint32_t u32 = 0;
+  std::memcpy(&u32, value, 4);
+  uint16_t u16 = 0;
+  std::memcpy(&u16, value, 2);
+  switch (type) {
+    case 1:
+    case 10: std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int32_t>(u32)); break;
+    case 2: std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int16_t>(u16)); break;
+    case 3: std::snprintf(line, sizeof line, "[0x%04x] = [0x%02x]", id, u16); break;
+    case 4: std::snprintf(line, sizeof line, "[0x%04x] = [%ld]", id, static_cast<long>(static_cast<int32_t>(u32))); break;
+    case 5: std::snprintf(line, sizeof line, "[0x%04x] = [0x%04x]", id, u32); break;
+    case 6: {
+      const WCHAR* text = nullptr;
+      std::memcpy(&text, value, sizeof text);
+      const std::string narrow = TraceNarrow(text);
+      if (narrow.size() + 16 >= kTraceMaxText) return;
+      std::snprintf(line, sizeof line, "[0x%04x] = [%s]", id, narrow.c_str());
+      break;
+    }
+    case 8: std::snprintf(line, sizeof line, "[0x%04x] = [0x%x]", id, value[0]); break;
+    default: std::snprintf(line, sizeof line, "???"); break;
+  }
+  TraceWriteLine(line);
+}
 
 void TraceLoadSettings(HANDLE printer) {
   const std::u16string cfg = Qvpf::FindDependentFile(printer, u".cfg");
@@ -197,21 +270,31 @@ void TraceWrite(const char* format, ...) {
   if (TraceIsOn()) TraceWriteLine(text);
 }
 
-void TraceDump(DWORD occasion, const char* title, const void* context, const DEVMODEW* devmode) {
+void TraceDump(DWORD occasion, const char* title, const Qvpf::RenderPDev* context,
+               const DEVMODEW* devmode) {
   if (context == nullptr || !TraceIsOn()) return;
   const DWORD f = g_traceFlags;
-  if ((f & (0x4 | 0x8 | 0x10 | 0x20)) == 0 && g_traceItems.empty()) return;
+  constexpr DWORD dumps = kTraceItemsAll | kTraceFields | kTraceItemsPublic | kTraceItemsPrivate;
+  if ((f & dumps) == 0 && g_traceItems.empty()) return;
   constexpr DWORD occasions =
       kTraceOccasionEnable | kTraceOccasionReset | kTraceOccasionStartDoc | kTraceOccasionStartPage;
   if ((f & occasions) != 0 && (f & occasion) == 0) return;
   const std::string hyphens(69, '-');
   TraceWriteLine(title != nullptr ? title : "");
   TraceWriteLine(hyphens);
+  if ((f & (kTraceItemsAll | kTraceItemsPrivate)) != 0) {
+    const WORD first = (f & (kTraceItemsAll | kTraceItemsPublic)) != 0 ? 1 : 257;
+    for (WORD id = first; id <= 485; ++id)
+      if (id <= 25 || id >= 257) TraceDumpItem(id, context);
+  } else if ((f & kTraceItemsPublic) != 0) {
+    for (WORD id = 1; id <= 25; ++id) TraceDumpItem(id, context);
+  }
   if ((f & kTraceFields) != 0 && devmode != nullptr) {
     TraceWriteLine("\nDEVMODE(dmFields)");
     for (const TraceFieldName& n : kTraceFieldNames)
       TraceWriteLine(std::string(n.name) + " = " + ((devmode->dmFields & n.bit) ? "ON" : "OFF"));
   }
+  for (WORD id : g_traceItems) TraceDumpItem(id, context);
   TraceWriteLine(hyphens);
 }
 

@@ -2,6 +2,7 @@
 
 #include "render_test_base.h"
 
+#include "qvrender/render_pdev.h"
 #include "qvrender/rm_trace.h"
 
 #include "host/system.h"
@@ -99,7 +100,7 @@ TEST_F(RmTraceTest, DebuggerModeNeverCreatesTheFile) {
 }
 
 TEST_F(RmTraceTest, DumpsOnlyAtTheOccasionsSwitchedOn) {
-  int context = 0;
+  Qvpf::RenderPDev context;
   DEVMODEW dm{};
   dm.dmFields = 0x1 | 0x800 | 0x20000000;
   switchTo(u"0x10009");

@@ -260,6 +260,7 @@ int ItemRead(WORD id, const RenderPDev* context, WORD* type, DWORD* length, void
     t = known ? info.type : WORD{kItemTypeUInt16};
     len = known ? info.width : 0;
   }
+  if (ItemTypeWidth(t) == 0) return kItemFailed;  // no such type code
   // A number read always has room for its type, so a success writes a whole value.
   if (t != kItemTypeText && t != kItemTypeBinary && len == 0) len = ItemTypeWidth(t);
 

@@ -1,6 +1,6 @@
 // tests/pf/render/entry/rm_trace_test.cpp - the call trace switched by the sample's ".cfg"
 
-#include "render_test_base.h"
+#include "render_pdev_base.h"
 
 #include "qvrender/render_pdev.h"
 #include "qvrender/rm_trace.h"
@@ -10,6 +10,8 @@
 #include "win/handle.h"
 #include "win/profile.h"
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,22 @@ using rendertest::driverFile;
 using rendertest::RenderTest;
 
 constexpr char16_t kTracePath[] = u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt";
+
+std::vector<std::string> readTraceLines() {
+  std::vector<std::string> lines;
+  HANDLE f = CreateFileW(kTracePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return lines;
+  std::string text(1 << 20, '\0');
+  DWORD read = 0;
+  ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(f);
+  text.resize(read);
+  size_t at = 0;
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
 
 class RmTraceTest : public RenderTest {
  protected:
@@ -34,21 +52,7 @@ class RmTraceTest : public RenderTest {
     ASSERT_TRUE(WritePrivateProfileStringW(u"LOG", u"Log", value, driverFile(u"tq7140.cfg").c_str()));
     TraceLoadSettings(m_printer);
   }
-  static std::vector<std::string> traceLines() {
-    std::vector<std::string> lines;
-    HANDLE f = CreateFileW(kTracePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return lines;
-    std::string text(65536, '\0');
-    DWORD read = 0;
-    ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-    CloseHandle(f);
-    text.resize(read);
-    size_t at = 0;
-    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-      lines.push_back(text.substr(at, nl - at));
-    return lines;
-  }
+  static std::vector<std::string> traceLines() { return readTraceLines(); }
 };
 
 TEST_F(RmTraceTest, EveryCallGetsEntryExitAndTime) {
@@ -131,6 +135,110 @@ TEST_F(RmTraceTest, ItemListFromTheLogSection) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"LOG", u"LOGOUT.DDMID", u"0x101", cfg.c_str()));
   switchTo(u"0x1");
   EXPECT_EQ(TraceItemList(), std::vector<WORD>{0x101});
+}
+
+// --- Item dumps over a PDEV object of the sample ------------------------------------------
+
+class RmTraceDumpTest : public rendertest::RenderPDevTest {
+ protected:
+  void SetUp() override {
+    RenderPDevTest::SetUp();
+    TraceResetProcessState();
+  }
+  void TearDown() override {
+    TraceResetProcessState();
+    RenderPDevTest::TearDown();
+  }
+  /// Replaces the ".cfg" section "LOG" with \p lines.
+  void logSection(std::initializer_list<std::u16string_view> lines) {
+    std::u16string section;
+    for (auto l : lines) section.append(l).push_back(u'\0');
+    section.push_back(u'\0');
+    ASSERT_TRUE(WritePrivateProfileSectionW(u"LOG", section.c_str(),
+                                            rendertest::driverFile(u"tq7140.cfg").c_str()));
+    TraceLoadSettings(m_printer);
+  }
+  /// \p format with the manager's own value of \p item.
+  std::string managerLine(const char* format, uint16_t item) {
+    int32_t v = 0;
+    EXPECT_EQ(Mgr().GetItemValue(Devmode(), DevmodeSize(), item, &v), S_OK) << item;
+    char line[64];
+    std::snprintf(line, sizeof line, format, v);
+    return line;
+  }
+};
+
+TEST_F(RmTraceDumpTest, DumpsBothRangesAndTheListAtEnableOnly) {
+  Set("RenderMonochrome", "0");
+  logSection({u"Log=0x10005", u"LOGOUT.DDMID=0x742", u"LOGOUT.DDMID=29185",
+              u"LOGOUT.DDMID=0x2050", u"LOGOUT.DDMID=20", u"LOGOUT.DDMID=0x14",
+              u"LOGOUT.DDMID=5121", u"LOGOUT.DDMID=5159"});
+  EXPECT_EQ(TraceItemList(), (std::vector<WORD>{1858, 29185, 0x2050, 20, 5121, 5159}));
+  TraceDump(kTraceOccasionReset, "<OLD DEVMODE>", &m_pdev, nullptr);
+  EXPECT_TRUE(readTraceLines().empty());
+  TraceDump(kTraceOccasionEnable, "<OUTPUT DEVMODE>", &m_pdev, nullptr);
+  const auto lines = readTraceLines();
+  const std::string hyphens(69, '-');
+  ASSERT_EQ(lines.size(), 2u + 25u + 229u + 6u + 1u);
+  EXPECT_EQ(lines[0], "<OUTPUT DEVMODE>");
+  EXPECT_EQ(lines[1], hyphens);
+  EXPECT_EQ(lines[2], "[0x0001] = [Ravelline TQ7140]");  // text, from the job's DEVMODE
+  char fields[64];
+  std::snprintf(fields, sizeof fields, "[0x0006] = [0x%04x]", m_devobj.pPublicDM->dmFields);
+  EXPECT_EQ(lines[7], fields);                         // type 5
+  EXPECT_EQ(lines[21], "[0x0014] = [300]");            // type 2, the colour model's default
+  EXPECT_EQ(lines[26], "[0x0019] = [0x0000]");         // type 5
+  EXPECT_EQ(lines[27], managerLine("[0x0101] = [0x%02x]", 257));  // type 3
+  EXPECT_EQ(lines[27 + 289 - 257], "[0x0121] = [0x00]");  // unknown: 16-bit zero
+  EXPECT_EQ(lines[27 + 346 - 257], "[0x015a] = [0x0]");   // type 8, zero at 300 dpi
+  EXPECT_EQ(lines[27 + 350 - 257], "[0x015e] = [0xc8]");  // type 3, the colour model's 200
+  EXPECT_EQ(lines[27 + 359 - 257], managerLine("[0x0167] = [%d]", 359));  // type 10
+  EXPECT_EQ(lines[27 + 485 - 257], "[0x01e5] = [0x00]");
+  // The list: passwords and the "Encrypt" setting's item are never shown.
+  EXPECT_EQ(lines[256], "[0x0742] = [***]");
+  EXPECT_EQ(lines[257], "[0x7201] = [***]");
+  EXPECT_EQ(lines[258], "[0x2050] = [***]");
+  EXPECT_EQ(lines[259], "[0x0014] = [300]");
+  EXPECT_EQ(lines[260], "[0x1401] = []");
+  EXPECT_EQ(lines[261], "[0x1427] = [***]");
+  EXPECT_EQ(lines[262], hyphens);
+}
+
+TEST_F(RmTraceDumpTest, PasswordTextsAreRedactedWhateverTheirValue) {
+  Set("RenderReleasePin", "4711");
+  logSection({u"Log=0x1", u"LOGOUT.DDMID=0x2050"});
+  TraceDumpItem(0x2050, &m_pdev);
+  TraceDumpItem(1858, &m_pdev);
+  TraceDumpItem(29192, nullptr);
+  TraceDumpItem(0, &m_pdev);  // nothing
+  const std::vector<std::string> expected = {"[0x2050] = [***]", "[0x0742] = [***]",
+                                             "[0x7208] = [***]"};
+  EXPECT_EQ(readTraceLines(), expected);
+}
+
+TEST_F(RmTraceDumpTest, RangesBySwitchWord) {
+  struct Case {
+    const char16_t* word;
+    size_t items;
+    std::string first;
+  };
+  for (const Case& c : {Case{u"0x21", 229, managerLine("[0x0101] = [0x%02x]", 257)},
+                        Case{u"0x11", 25, "[0x0001] = [Ravelline TQ7140]"},
+                        Case{u"0x31", 254, "[0x0001] = [Ravelline TQ7140]"},
+                        Case{u"0x20", 0, ""}}) {  // the trace itself is off
+    SCOPED_TRACE(host::toUtf8(c.word));
+    DeleteFileW(kTracePath);
+    TraceResetProcessState();
+    logSection({std::u16string(u"Log=") + c.word});
+    TraceDump(kTraceOccasionStartPage, "<INPUT  DEVMODE>", &m_pdev, nullptr);
+    const auto lines = readTraceLines();
+    if (c.first.empty()) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 3 + c.items);
+    EXPECT_EQ(lines[2], c.first);
+  }
 }
 
 }  // namespace

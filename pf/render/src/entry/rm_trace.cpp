@@ -57,11 +57,11 @@ void TraceReadFlags() {
     const std::u16string line(section.c_str() + at);
     at += line.size() + 1;
     if (line.empty()) break;
-    ++lines;
     constexpr std::u16string_view key = u"LOGOUT.DDMID=";
     if (line.size() <= key.size() || lstrcmpiW(line.substr(0, key.size()).c_str(),
                                                std::u16string(key).c_str()) != 0)
       continue;
+    ++lines;  // at most 256 list lines, whatever else the section holds
     int32_t id = 0;
     if (Qvpf::DmeParseNumber(line.c_str() + key.size(), &id) != 1) continue;
     const WORD item = static_cast<WORD>(id);

@@ -11,7 +11,6 @@
 #include "win/profile.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -150,7 +149,7 @@ class RmTraceDumpTest : public rendertest::RenderPDevTest {
     RenderPDevTest::TearDown();
   }
   /// Replaces the ".cfg" section "LOG" with \p lines.
-  void logSection(std::initializer_list<std::u16string_view> lines) {
+  void logSection(const std::vector<std::u16string>& lines) {
     std::u16string section;
     for (auto l : lines) section.append(l).push_back(u'\0');
     section.push_back(u'\0');
@@ -202,6 +201,17 @@ TEST_F(RmTraceDumpTest, DumpsBothRangesAndTheListAtEnableOnly) {
   EXPECT_EQ(lines[260], "[0x1401] = []");
   EXPECT_EQ(lines[261], "[0x1427] = [***]");
   EXPECT_EQ(lines[262], hyphens);
+}
+
+TEST_F(RmTraceDumpTest, ItemListTakesAtMost256Lines) {
+  std::vector<std::u16string> lines = {u"Log=0x1"};
+  for (int id = 1; id <= 300; ++id)
+    lines.push_back(u"LOGOUT.DDMID=" + host::fromUtf8(std::to_string(id)));
+  logSection(lines);
+  const std::vector<WORD> ids = TraceItemList();
+  ASSERT_EQ(ids.size(), 256u);
+  EXPECT_EQ(ids.front(), 1);
+  EXPECT_EQ(ids.back(), 256);
 }
 
 TEST_F(RmTraceDumpTest, PasswordTextsAreRedactedWhateverTheirValue) {

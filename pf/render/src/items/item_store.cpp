@@ -138,6 +138,13 @@ bool StoreGetterLength(WORD type, DWORD* length) {
   return false;
 }
 
+/// A read of \p length bytes as \p type; the low bytes of the value, 0 when it fails.
+DWORD StoreTypedRead(const RenderPDev* pdev, WORD id, WORD type, DWORD length) {
+  BYTE value[8] = {};
+  if (ItemRead(id, pdev, &type, &length, value) != kItemOk) return 0;
+  return StoreGet(value, length < 4 ? length : 4);
+}
+
 }  // namespace
 
 const WCHAR* ItemEmptyText() { return g_itemEmptyText; }
@@ -338,34 +345,18 @@ ULONG_PTR ItemGetValueOrDefault(const RenderPDev* pdev, WORD id, WORD type, DWOR
 }
 
 DWORD ItemGetDword(const RenderPDev* pdev, WORD id) {
-  WORD type = kItemType32;
-  DWORD length = 4;
-  BYTE value[8] = {};
-  return ItemRead(id, pdev, &type, &length, value) == kItemOk ? StoreGet(value, 4) : 0;
+  return StoreTypedRead(pdev, id, kItemType32, 4);
 }
 
 SHORT ItemGetInt16(const RenderPDev* pdev, WORD id) {
-  WORD type = kItemTypeInt16;
-  DWORD length = 2;
-  BYTE value[8] = {};
-  if (ItemRead(id, pdev, &type, &length, value) != kItemOk) return 0;
-  return static_cast<SHORT>(StoreGet(value, 2));
+  return static_cast<SHORT>(StoreTypedRead(pdev, id, kItemTypeInt16, 2));
 }
 
 WORD ItemGetUInt16(const RenderPDev* pdev, WORD id) {
-  WORD type = kItemTypeUInt16;
-  DWORD length = 2;
-  BYTE value[8] = {};
-  if (ItemRead(id, pdev, &type, &length, value) != kItemOk) return 0;
-  return static_cast<WORD>(StoreGet(value, 2));
+  return static_cast<WORD>(StoreTypedRead(pdev, id, kItemTypeUInt16, 2));
 }
 
-DWORD ItemGetFlags6(const RenderPDev* pdev) {
-  WORD type = kItemTypeUInt32;
-  DWORD length = 4;
-  BYTE value[8] = {};
-  return ItemRead(6, pdev, &type, &length, value) == kItemOk ? StoreGet(value, 4) : 0;
-}
+DWORD ItemGetFlags6(const RenderPDev* pdev) { return StoreTypedRead(pdev, 6, kItemTypeUInt32, 4); }
 
 int ItemWrite(WORD id, const RenderPDev* context, const DWORD* value) {
   const RenderPDev* pdev = StoreContext(context);

@@ -8,6 +8,7 @@
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/render_pdev.h"
+#include "win/error.h"
 
 #include <cstring>
 #include <iterator>
@@ -280,7 +281,7 @@ int ItemRead(WORD id, const RenderPDev* context, WORD* type, DWORD* length, void
   if (t == kItemTypeText) {
     // 3. Text: the manager's string, else the built-in default, else the empty text.
     const WCHAR* text = nullptr;
-    if (hasManager && manager->GetItemTextPointer(devmode, size, id, &text) == S_OK &&
+    if (hasManager && SUCCEEDED(manager->GetItemTextPointer(devmode, size, id, &text)) &&
         text != nullptr) {
       std::memcpy(value, &text, sizeof text);
     } else {
@@ -295,7 +296,7 @@ int ItemRead(WORD id, const RenderPDev* context, WORD* type, DWORD* length, void
   } else {
     // 5. Numbers: the manager, else the built-in default, else the fall-back.
     int32_t answer = 0;
-    if (hasManager && manager->GetItemValue(devmode, size, id, &answer) == S_OK) {
+    if (hasManager && SUCCEEDED(manager->GetItemValue(devmode, size, id, &answer))) {
       StorePut(value, len, 4, static_cast<DWORD>(answer));
     } else {
       result = known ? ItemCopyBuiltinDefault(pdev, info, t, &len, value) : kItemFailed;
@@ -367,7 +368,7 @@ int ItemWrite(WORD id, const RenderPDev* context, const DWORD* value) {
   DEVMODEW* devmode = nullptr;
   DWORD size = 0;
   if (value == nullptr || !StoreManager(pdev, &manager, &devmode, &size)) return kItemFailed;
-  return manager->SetItemValue(devmode, size, id, static_cast<int32_t>(*value)) == S_OK
+  return SUCCEEDED(manager->SetItemValue(devmode, size, id, static_cast<int32_t>(*value)))
              ? kItemOk
              : kItemFailed;
 }

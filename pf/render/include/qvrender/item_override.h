@@ -12,7 +12,7 @@ namespace Qvpf {
 struct ItemOverride {
   DWORD valid;  ///< 1 when value holds a captured value
   WORD id;
-  WORD type;    ///< the type code as last read
+  WORD type;      ///< the type code as last read
   BYTE value[4];  ///< zero-extended, little-endian
 };
 

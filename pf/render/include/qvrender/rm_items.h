@@ -16,12 +16,12 @@ struct RenderPDev;
 
 /// Item type codes; the width in a value buffer follows from the code.
 enum ItemTypeCode : WORD {
-  kItemType32 = 1,       ///< 32-bit value; in the flag ranges one bit of a flag word
+  kItemType32 = 1,  ///< 32-bit value; in the flag ranges one bit of a flag word
   kItemTypeInt16 = 2,
   kItemTypeUInt16 = 3,
   kItemTypeInt32 = 4,
   kItemTypeUInt32 = 5,
-  kItemTypeText = 6,     ///< a pointer to a NUL-terminated UTF-16 string
+  kItemTypeText = 6,  ///< a pointer to a NUL-terminated UTF-16 string
   kItemTypeUInt8 = 8,
   kItemTypeBinary = 9,
   kItemTypeLong = 10,
@@ -44,11 +44,11 @@ bool ItemIsFlag(WORD id);
 struct ItemInfo {
   WORD id = 0;
   WORD storedType = 0;
-  WORD type = 0;        ///< the reported type, else the stored one
-  DWORD width = 0;      ///< ItemTypeWidth(type)
-  WORD maxLength = 0;   ///< bytes, text and binary items
-  WORD kind = 0;        ///< default block kind 0, 1 or 2
-  size_t offset = 0;    ///< offset of the default inside its block
+  WORD type = 0;                       ///< the reported type, else the stored one
+  DWORD width = 0;                     ///< ItemTypeWidth(type)
+  WORD maxLength = 0;                  ///< bytes, text and binary items
+  WORD kind = 0;                       ///< default block kind 0, 1 or 2
+  size_t offset = 0;                   ///< offset of the default inside its block
   const BYTE* defaultValue = nullptr;  ///< in the block of the context's model
 };
 
@@ -95,8 +95,8 @@ void ItemSnapshotLoad(RenderPDev* pdev, bool capture);
 /// ids 14 and 392-403, for flag items and for 311 while the defaults of 309 and 310
 /// differ. A text answers a pointer to its default and a length of twice its characters
 /// plus 2.
-int ItemCopyBuiltinDefault(const RenderPDev* pdev, const ItemInfo& info, WORD type,
-                           DWORD* length, void* value);
+int ItemCopyBuiltinDefault(const RenderPDev* pdev, const ItemInfo& info, WORD type, DWORD* length,
+                           void* value);
 
 /// The last resort: item 270 reads 1, items 29244 and 29245 read 10000, every other item
 /// zero of its type; kItemFailed for a type without a zero (text, binary, unknown).

@@ -158,8 +158,8 @@ bool TraceIsEncryptedItem(WORD id, const Qvpf::RenderPDev* context) {
   if (adapter == nullptr || !adapter->DescribeItem(id, &setting, &kind, &size) || setting.empty())
     return false;
   std::vector<std::string> values;
-  return manager.GetFeatureKeywordValue(setting, "*Security:", values) == S_OK &&
-         !values.empty() && values.front() == "Encrypt";
+  return manager.GetFeatureKeywordValue(setting, "*Security:", values) == S_OK && !values.empty() &&
+         values.front() == "Encrypt";
 }
 
 std::string TraceNarrow(const WCHAR* text) {
@@ -192,10 +192,17 @@ void TraceDumpItem(WORD id, const Qvpf::RenderPDev* context) {
   std::memcpy(&u16, value, 2);
   switch (type) {
     case 1:
-    case 10: std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int32_t>(u32)); break;
-    case 2: std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int16_t>(u16)); break;
+    case 10:
+      std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int32_t>(u32));
+      break;
+    case 2:
+      std::snprintf(line, sizeof line, "[0x%04x] = [%d]", id, static_cast<int16_t>(u16));
+      break;
     case 3: std::snprintf(line, sizeof line, "[0x%04x] = [0x%02x]", id, u16); break;
-    case 4: std::snprintf(line, sizeof line, "[0x%04x] = [%ld]", id, static_cast<long>(static_cast<int32_t>(u32))); break;
+    case 4:
+      std::snprintf(line, sizeof line, "[0x%04x] = [%ld]", id,
+                    static_cast<long>(static_cast<int32_t>(u32)));
+      break;
     case 5: std::snprintf(line, sizeof line, "[0x%04x] = [0x%04x]", id, u32); break;
     case 6: {
       const WCHAR* text = nullptr;

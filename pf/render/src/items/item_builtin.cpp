@@ -77,8 +77,8 @@ DWORD ItemTypeWidth(WORD type) {
 }
 
 bool ItemIsFlag(WORD id) {
-  return (id >= 1281 && id <= 1376) || (id >= 2305 && id <= 2560) ||
-         (id >= 4097 && id <= 4160) || (id >= 4609 && id <= 4640);
+  return (id >= 1281 && id <= 1376) || (id >= 2305 && id <= 2560) || (id >= 4097 && id <= 4160) ||
+         (id >= 4609 && id <= 4640);
 }
 
 bool ItemFindDescriptor(const RenderPDev* pdev, WORD id, ItemInfo* info) {

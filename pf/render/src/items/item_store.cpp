@@ -26,7 +26,7 @@ struct StoreInitialOverride {
 };
 
 constexpr StoreInitialOverride kStoreInitialOverrides[kItemOverrideCount - 1] = {
-    {455, 8, 3}, {270, 8, 0},   {454, 8, 0}, {1335, 1, 0}, {346, 8, 11}, {20, 2, 600},
+    {455, 8, 3},  {270, 8, 0}, {454, 8, 0}, {1335, 1, 0}, {346, 8, 11}, {20, 2, 600},
     {21, 2, 600}, {292, 8, 2}, {17, 2, 3},  {1307, 1, 0}, {467, 8, 0},  {291, 8, 0},
 };
 
@@ -67,8 +67,9 @@ DWORD StoreGet(const void* value, DWORD width) {
 DWORD StoreBuiltinNumber(const BYTE* at, WORD stored) {
   switch (stored) {
     case kItemTypeUInt8: return at[0];
-    case kItemTypeInt16: return static_cast<DWORD>(static_cast<int32_t>(
-        static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8))));
+    case kItemTypeInt16:
+      return static_cast<DWORD>(
+          static_cast<int32_t>(static_cast<int16_t>(static_cast<uint16_t>(at[0] | at[1] << 8))));
     case kItemTypeUInt16: return static_cast<DWORD>(at[0] | at[1] << 8);
   }
   return StoreGet(at, 4);
@@ -92,8 +93,8 @@ int StoreRuleOf(WORD id) {
   if (id == 454 || id == 1308 || id == 1311 || id == 1318) return 2;
   if (StoreIn(id, 392, 400) || id == 1317) return 3;
   if (StoreIn(id, 278, 281) || id == 291) return 4;
-  if (StoreIn(id, 273, 277) || StoreIn(id, 282, 288) || id == 1303 || id == 1304 ||
-      id == 1832 || id == 1833)
+  if (StoreIn(id, 273, 277) || StoreIn(id, 282, 288) || id == 1303 || id == 1304 || id == 1832 ||
+      id == 1833)
     return 5;
   return 0;
 }
@@ -160,8 +161,13 @@ int ItemFallbackValue(WORD id, WORD type, DWORD* length, void* value) {
   }
   DWORD width = 0;
   switch (type) {
-    case 1: case 4: case 5: case 7: case 10: width = 4; break;
-    case 2: case 3: width = 2; break;
+    case 1:
+    case 4:
+    case 5:
+    case 7:
+    case 10: width = 4; break;
+    case 2:
+    case 3: width = 2; break;
     case 8: width = 1; break;
     default: return kItemFailed;
   }
@@ -227,8 +233,8 @@ ULONG_PTR ItemNotApplicableValue(WORD id, void* value) {
     if (value != nullptr) std::memcpy(value, &none, sizeof none);
     return 0;
   }
-  if (id == 273 || StoreIn(id, 392, 400) || id == 1303 || id == 1304 || id == 1307 ||
-      id == 1308 || id == 1311 || id == 1317 || id == 1318)
+  if (id == 273 || StoreIn(id, 392, 400) || id == 1303 || id == 1304 || id == 1307 || id == 1308 ||
+      id == 1311 || id == 1317 || id == 1318)
     width = 4;
   else if (StoreIn(id, 274, 288) || id == 291)
     width = 2;

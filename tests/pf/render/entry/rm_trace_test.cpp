@@ -169,9 +169,9 @@ class RmTraceDumpTest : public rendertest::RenderPDevTest {
 
 TEST_F(RmTraceDumpTest, DumpsBothRangesAndTheListAtEnableOnly) {
   Set("RenderMonochrome", "0");
-  logSection({u"Log=0x10005", u"LOGOUT.DDMID=0x742", u"LOGOUT.DDMID=29185",
-              u"LOGOUT.DDMID=0x2050", u"LOGOUT.DDMID=20", u"LOGOUT.DDMID=0x14",
-              u"LOGOUT.DDMID=5121", u"LOGOUT.DDMID=5159"});
+  logSection({u"Log=0x10005", u"LOGOUT.DDMID=0x742", u"LOGOUT.DDMID=29185", u"LOGOUT.DDMID=0x2050",
+              u"LOGOUT.DDMID=20", u"LOGOUT.DDMID=0x14", u"LOGOUT.DDMID=5121",
+              u"LOGOUT.DDMID=5159"});
   EXPECT_EQ(TraceItemList(), (std::vector<WORD>{1858, 29185, 0x2050, 20, 5121, 5159}));
   TraceDump(kTraceOccasionReset, "<OLD DEVMODE>", &m_pdev, nullptr);
   EXPECT_TRUE(readTraceLines().empty());
@@ -184,13 +184,13 @@ TEST_F(RmTraceDumpTest, DumpsBothRangesAndTheListAtEnableOnly) {
   EXPECT_EQ(lines[2], "[0x0001] = [Ravelline TQ7140]");  // text, from the job's DEVMODE
   char fields[64];
   std::snprintf(fields, sizeof fields, "[0x0006] = [0x%04x]", m_devobj.pPublicDM->dmFields);
-  EXPECT_EQ(lines[7], fields);                         // type 5
-  EXPECT_EQ(lines[21], "[0x0014] = [300]");            // type 2, the colour model's default
-  EXPECT_EQ(lines[26], "[0x0019] = [0x0000]");         // type 5
+  EXPECT_EQ(lines[7], fields);                  // type 5
+  EXPECT_EQ(lines[21], "[0x0014] = [300]");     // type 2, the colour model's default
+  EXPECT_EQ(lines[26], "[0x0019] = [0x0000]");  // type 5
   EXPECT_EQ(lines[27], managerLine("[0x0101] = [0x%02x]", 257));  // type 3
-  EXPECT_EQ(lines[27 + 289 - 257], "[0x0121] = [0x00]");  // unknown: 16-bit zero
-  EXPECT_EQ(lines[27 + 346 - 257], "[0x015a] = [0x0]");   // type 8, zero at 300 dpi
-  EXPECT_EQ(lines[27 + 350 - 257], "[0x015e] = [0xc8]");  // type 3, the colour model's 200
+  EXPECT_EQ(lines[27 + 289 - 257], "[0x0121] = [0x00]");          // unknown: 16-bit zero
+  EXPECT_EQ(lines[27 + 346 - 257], "[0x015a] = [0x0]");           // type 8, zero at 300 dpi
+  EXPECT_EQ(lines[27 + 350 - 257], "[0x015e] = [0xc8]");          // type 3, the colour model's 200
   EXPECT_EQ(lines[27 + 359 - 257], managerLine("[0x0167] = [%d]", 359));  // type 10
   EXPECT_EQ(lines[27 + 485 - 257], "[0x01e5] = [0x00]");
   // The list: passwords and the "Encrypt" setting's item are never shown.
@@ -212,6 +212,21 @@ TEST_F(RmTraceDumpTest, ItemListTakesAtMost256Lines) {
   ASSERT_EQ(ids.size(), 256u);
   EXPECT_EQ(ids.front(), 1);
   EXPECT_EQ(ids.back(), 256);
+}
+
+TEST_F(RmTraceDumpTest, EachTypeHasItsFormat) {
+  logSection({u"Log=0x1"});
+  for (WORD id : {WORD{8205}, WORD{4361}, WORD{5199}, WORD{4355}, WORD{1829}, WORD{1856}})
+    TraceDumpItem(id, nullptr);  // the colour model's defaults
+  const std::vector<std::string> expected = {
+      "[0x200d] = [0x1020008]",          // type 5
+      "[0x1109] = [0]",                  // type 4
+      "[0x144f] = [0]",                  // type 1
+      "[0x1103] = [0x0]",                // type 8
+      "[0x0725] = [C:\\Obrenta\\form]",  // type 6
+      "[0x0740] = [0x3e8]",              // type 3, 1000
+  };
+  EXPECT_EQ(readTraceLines(), expected);
 }
 
 TEST_F(RmTraceDumpTest, PasswordTextsAreRedactedWhateverTheirValue) {

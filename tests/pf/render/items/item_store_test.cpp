@@ -65,37 +65,70 @@ const StoreCase kStoreCases[] = {
     // Bits 13 and 14 of the default word 261 are set, but flag items have no default.
     {"UnservedFlagItemGivesZero", {}, 1326, Reader::Read, 0},
     {"Item346IsZeroAt300Dpi",
-     {{"PrintQualityLevel", "Res300"}, {"RenderResolutionMode", "7"}}, 346, Reader::Read, 0},
+     {{"PrintQualityLevel", "Res300"}, {"RenderResolutionMode", "7"}},
+     346,
+     Reader::Read,
+     0},
     {"Item346IsZeroAt300DpiOrDefault",
-     {{"PrintQualityLevel", "Res300"}, {"RenderResolutionMode", "7"}}, 346, Reader::OrDefault, 0},
+     {{"PrintQualityLevel", "Res300"}, {"RenderResolutionMode", "7"}},
+     346,
+     Reader::OrDefault,
+     0},
     {"Item346KeptAt600Dpi",
-     {{"PrintQualityLevel", "Res600"}, {"RenderResolutionMode", "7"}}, 346, Reader::Read, 7},
+     {{"PrintQualityLevel", "Res600"}, {"RenderResolutionMode", "7"}},
+     346,
+     Reader::Read,
+     7},
     {"Item8205ForPrintType1",
-     {{"RenderPrintType", "1"}, {"RenderProtocolClass", "33554432"}}, 8205, Reader::Read,
+     {{"RenderPrintType", "1"}, {"RenderProtocolClass", "33554432"}},
+     8205,
+     Reader::Read,
      0x01010802},
     {"Item8205FromManagerForPrintType0",
-     {{"RenderPrintType", "0"}, {"RenderProtocolClass", "33554432"}}, 8205, Reader::Read,
+     {{"RenderPrintType", "0"}, {"RenderProtocolClass", "33554432"}},
+     8205,
+     Reader::Read,
      0x02000000},
     {"Item392NotApplicableInMonochrome",
-     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}}, 392, Reader::Read, 0},
+     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}},
+     392,
+     Reader::Read,
+     0},
     {"Item392NotApplicableInMonochromeOrDefault",
-     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}}, 392, Reader::OrDefault, 0},
+     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}},
+     392,
+     Reader::OrDefault,
+     0},
     {"Item392FromManagerInColour",
-     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}}, 392, Reader::Read, 77},
+     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}},
+     392,
+     Reader::Read,
+     77},
     {"Item392FromManagerInColourOrDefault",
-     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}}, 392, Reader::OrDefault, 77},
+     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}},
+     392,
+     Reader::OrDefault,
+     77},
     {"Item1307ApplicableForQuality264",
-     {{"RenderImageQuality", "264"}, {"RenderObjectColor", "5"}}, 1307, Reader::Read, 5},
+     {{"RenderImageQuality", "264"}, {"RenderObjectColor", "5"}},
+     1307,
+     Reader::Read,
+     5},
     {"Item1307NotApplicableForQuality1",
-     {{"RenderImageQuality", "1"}, {"RenderObjectColor", "5"}}, 1307, Reader::Read, 0},
+     {{"RenderImageQuality", "1"}, {"RenderObjectColor", "5"}},
+     1307,
+     Reader::Read,
+     0},
     {"Item1307NotApplicableForQuality1OrDefault",
-     {{"RenderImageQuality", "1"}, {"RenderObjectColor", "5"}}, 1307, Reader::OrDefault, 0},
+     {{"RenderImageQuality", "1"}, {"RenderObjectColor", "5"}},
+     1307,
+     Reader::OrDefault,
+     0},
     {"Item29244WithoutAnswer", {}, 29244, Reader::Read, 10000},
     {"Item29245WithoutAnswerOrDefault", {}, 29245, Reader::OrDefault, 10000},
 };
 
-class ItemStoreCaseTest : public ItemStoreTest,
-                          public ::testing::WithParamInterface<StoreCase> {};
+class ItemStoreCaseTest : public ItemStoreTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(ItemStoreCaseTest, ReadsThePartsValue) {
   const StoreCase& c = GetParam();
@@ -141,9 +174,9 @@ TEST_F(ItemStoreTest, OverrideListStartsWithThePartsTwelveItems) {
     WORD id, type;
     DWORD value;
   };
-  const Entry expected[] = {{455, 8, 3}, {270, 8, 0},   {454, 8, 0}, {1335, 1, 0},
+  const Entry expected[] = {{455, 8, 3},  {270, 8, 0},  {454, 8, 0},  {1335, 1, 0},
                             {346, 8, 11}, {20, 2, 600}, {21, 2, 600}, {292, 8, 2},
-                            {17, 2, 3},  {1307, 1, 0},  {467, 8, 0}, {291, 8, 0}};
+                            {17, 2, 3},   {1307, 1, 0}, {467, 8, 0},  {291, 8, 0}};
   for (size_t n = 0; n < std::size(expected); ++n) {
     const ItemOverride& e = m_pdev.itemOverrides[n];
     DWORD value = 0;
@@ -316,11 +349,16 @@ TEST_F(ItemStoreTest, FallbackValuesByType) {
     DWORD length_out;
   };
   const Case cases[] = {
-      {270, 3, 2, kItemOk, 1, 2},      {270, 3, 0, kItemOk, 1, 2},
-      {29244, 0, 0, kItemOk, 10000, 4}, {29245, 3, 2, kItemOk, 10000, 2},
-      {5, 5, 4, kItemOk, 0, 4},        {5, 10, 4, kItemOk, 0, 4},
-      {5, 8, 1, kItemOk, 0, 1},        {5, 6, 8, kItemFailed, 0xAAAAAAAA, 8},
-      {5, 9, 92, kItemFailed, 0xAAAAAAAA, 92}, {5, 11, 4, kItemFailed, 0xAAAAAAAA, 4},
+      {270, 3, 2, kItemOk, 1, 2},
+      {270, 3, 0, kItemOk, 1, 2},
+      {29244, 0, 0, kItemOk, 10000, 4},
+      {29245, 3, 2, kItemOk, 10000, 2},
+      {5, 5, 4, kItemOk, 0, 4},
+      {5, 10, 4, kItemOk, 0, 4},
+      {5, 8, 1, kItemOk, 0, 1},
+      {5, 6, 8, kItemFailed, 0xAAAAAAAA, 8},
+      {5, 9, 92, kItemFailed, 0xAAAAAAAA, 92},
+      {5, 11, 4, kItemFailed, 0xAAAAAAAA, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << "/" << c.type);
@@ -393,7 +431,8 @@ TEST_F(ItemStoreTest, DeviceModeIsComparedExactly) {
   BYTE mode = 9;
   ASSERT_EQ(RmGetDeviceMode(&m_pdev, &mode), 0);
   EXPECT_EQ(mode, 0);
-  for (const auto& [text, expected] : {std::pair{"DIRECTFAX", 1}, {"PRINTER_MN", 2}, {"MF_MN", 3}}) {
+  for (const auto& [text, expected] :
+       {std::pair{"DIRECTFAX", 1}, {"PRINTER_MN", 2}, {"MF_MN", 3}}) {
     Start(true, ("*RMDeviceMode: \"" + std::string(text) + "\"\n").c_str());
     ASSERT_EQ(RmGetDeviceMode(&m_pdev, &mode), 0) << text;
     EXPECT_EQ(mode, expected);

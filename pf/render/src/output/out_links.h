@@ -10,7 +10,7 @@
 /// Item: non-zero when the PASSTHROUGH escape is offered.
 inline constexpr WORD kOutItemPassThrough = 1358;
 
-/// The 32-bit value of item \p id; 0 when it is absent (the stand-in: always 0).
+/// The 32-bit value of item \p id (ItemGetDword); 0 when it cannot be read.
 DWORD OutReadItemDword(Qvpf::RenderPDev* pdev, WORD id);
 /// Starts the page output when no logical page is open: 0, or -1 when it cannot be
 /// started (the stand-in: nothing to start, 0).

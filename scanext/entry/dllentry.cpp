@@ -1,6 +1,5 @@
 // scanext/entry/dllentry.cpp - the exports of scanip and their ordinal table
-// The WIA filters bind the exports by ordinal; ordinal 4 (Segmentation) is reserved in the
-// table for its export.
+// The WIA filters bind the exports by ordinal.
 #include "scanext/dibimage.h"
 #include "win/module.h"
 
@@ -14,6 +13,11 @@ QV_DLLEXPORT int32_t GetDefaultThreshold() { return scanip::GetDefaultThreshold(
 
 QV_DLLEXPORT uint32_t ImageZoomed(ImageProcessingParam* param) {
   return scanip::ImageZoomed(param);
+}
+
+QV_DLLEXPORT HRESULT Segmentation(SegmentationImage* image, int32_t* count,
+                                  SegmentationRegion** regions) {
+  return scanip::Segmentation(image, count, regions);
 }
 
 QV_DLLEXPORT HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t bits,

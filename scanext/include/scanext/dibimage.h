@@ -111,11 +111,22 @@ class CImageClip : public CMemoryReadWriteDIBImage {
                       int32_t* out_height);
 };
 
+/// The front of Segmentation.
+class CSegmentation : public CMemoryReadWriteDIBImage {
+ public:
+  /// The documents on \p image's source, found at 75 dpi, into a CoTaskMemAlloc array of
+  /// \p count regions that the caller frees with CoTaskMemFree (null when there are none).
+  /// \returns S_OK, E_FAIL when the image is refused or the analysis fails (no regions),
+  /// E_OUTOFMEMORY when the array cannot be allocated.
+  HRESULT segment(const SegmentationImage& image, int32_t* count, SegmentationRegion** regions);
+};
+
 /// The exports' work, called by the library's entry points.
 namespace scanip {
 int32_t ImageProcessing(ImageProcessingParam* param);
 int32_t GetDefaultThreshold();
 uint32_t ImageZoomed(ImageProcessingParam* param);
+HRESULT Segmentation(SegmentationImage* image, int32_t* count, SegmentationRegion** regions);
 HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t bits,
                         int32_t channels, void* dst, int32_t left, int32_t top,
                         int32_t region_width, int32_t region_height, int32_t deskew_x,

@@ -78,6 +78,21 @@ QV_SCANIP_AT(erase_centre, 128, 112);
 #undef QV_SCANIP_AT
 static_assert(sizeof(ImageProcessingParam) == scanip_layout::at(136, 116));
 
+/// The record of Segmentation, laid out as ImageProcessingParam: only the source's pixels,
+/// channels, bits, width and height are read (8 bits, one or three channels).
+using SegmentationImage = ImageProcessingParam;
+
+/// One document found by Segmentation, in pixels of the segmented image.
+struct SegmentationRegion {
+  double left;      ///< first column
+  double top;       ///< first line
+  double width;     ///< right - left + 1, 0 for an invalid region
+  double height;    ///< bottom - top + 1, 0 for an invalid region
+  double deskew_x;  ///< from the left edge to where the top corner touches the top edge
+  double deskew_y;  ///< from the top edge to where the left corner touches the left edge
+};
+static_assert(sizeof(SegmentationRegion) == 48);
+
 /// The exports of scanip by their ordinals.
 inline constexpr WORD kOrdinalImageProcessing = 1;
 inline constexpr WORD kOrdinalGetDefaultThreshold = 2;
@@ -90,6 +105,8 @@ inline constexpr WORD kOrdinalDecode = 10;
 using ImageProcessingProc = int32_t (*)(ImageProcessingParam* param);
 using GetDefaultThresholdProc = int32_t (*)();
 using ImageZoomedProc = uint32_t (*)(ImageProcessingParam* param);
+using SegmentationProc = HRESULT (*)(SegmentationImage* image, int32_t* count,
+                                     SegmentationRegion** regions);
 using ClipDeskewImageProc = HRESULT (*)(const void* src, int32_t width, int32_t height,
                                         int32_t bits, int32_t channels, void* dst, int32_t left,
                                         int32_t top, int32_t region_width, int32_t region_height,

@@ -23,6 +23,15 @@ uint32_t ImageZoomed(ImageProcessingParam* param) {
   return zoom.zoom(*param);
 }
 
+HRESULT Segmentation(SegmentationImage* image, int32_t* count, SegmentationRegion** regions) {
+  if (count == nullptr || regions == nullptr) return E_POINTER;
+  *count = 0;
+  *regions = nullptr;
+  if (image == nullptr) return E_POINTER;
+  CSegmentation segmentation;
+  return segmentation.segment(*image, count, regions);
+}
+
 HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t bits,
                         int32_t channels, void* dst, int32_t left, int32_t top,
                         int32_t region_width, int32_t region_height, int32_t deskew_x,

@@ -1,7 +1,7 @@
 // platform/include/host/com.h - the COM class table
 // Tests register the classes CoCreateInstance can make: a factory function, or a module
 // in the module table whose "DllGetClassObject" gives the class factory. resetAll()
-// empties the table.
+// empties the table. Task memory can be limited to try callers' allocation failures.
 #pragma once
 
 #include "host/host.h"
@@ -20,5 +20,9 @@ void registerClass(const CLSID& clsid, ComFactory factory, DWORD delayMs = 0);
 /// Registers \p clsid as served by the library \p module through its DllGetClassObject.
 void registerClassModule(const CLSID& clsid, std::u16string module, DWORD delayMs = 0);
 void unregisterClass(const CLSID& clsid);
+
+/// CoTaskMemAlloc refuses requests of more than \p bytes (SIZE_MAX: none); resetAll()
+/// lifts the limit.
+void setTaskMemoryLimit(SIZE_T bytes);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "win/error.h"
 #include "win/module.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +38,12 @@ Classes& classes() {
   return c;
 }
 
+std::atomic<SIZE_T> g_taskMemoryLimit{SIZE_MAX};
+
 const bool kComResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(classes().lock);
   classes().table.clear();
+  g_taskMemoryLimit = SIZE_MAX;
 });
 
 thread_local int t_initCount = 0;
@@ -115,8 +119,14 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   return hr;
 }
 
-LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb == 0 ? 1 : cb); }
-LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb == 0 ? 1 : cb); }
+LPVOID CoTaskMemAlloc(SIZE_T cb) {
+  if (cb > g_taskMemoryLimit) return nullptr;
+  return std::malloc(cb == 0 ? 1 : cb);
+}
+LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) {
+  if (cb > g_taskMemoryLimit) return nullptr;
+  return std::realloc(pv, cb == 0 ? 1 : cb);
+}
 void CoTaskMemFree(LPVOID pv) { std::free(pv); }
 
 BSTR SysAllocStringLen(const WCHAR* strIn, UINT ui) {
@@ -207,5 +217,7 @@ void unregisterClass(const CLSID& clsid) {
   std::lock_guard<std::mutex> g(classes().lock);
   classes().table.erase(clsid);
 }
+
+void setTaskMemoryLimit(SIZE_T bytes) { g_taskMemoryLimit = bytes; }
 
 }  // namespace host

@@ -111,7 +111,8 @@ VEK_Engine* VEK_BynarizeByExtractObjectEdge::engine(
     while (border->execute()) {
     }
     border->end();
-    if (!upstream->is_ok()) return nullptr;
+    // The border run may have ended the upstream chain: ask the manager, not the engine.
+    if (vek_is_error(m->status().code())) return nullptr;
 
     VEK_Kernel<double> amplify(m, 3, 3, 1, 1);
     if (!amplify.is_valid()) return nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "SegmentationFilter/vek_segmentationmerge.h"
 #include "core/crop/source/vek_crop.h"
 #include "scanext/vek_bynarizebyextractobjectedge.h"
 #include "scanext/vek_calculatedeskewinfo.h"
@@ -16,7 +17,6 @@
 #include "vek/vek_convert1bit.h"
 #include "vek/vek_labeling.h"
 #include "vek/vek_qvrlecodec.h"
-#include "vek/vek_rect.h"
 
 namespace vek {
 
@@ -40,23 +40,6 @@ VEK_Rect labelRect(const VEK_LabelInfo& l) {
   r.set_count(l.pixels);
   return r;
 }
-
-/// The measured regions of one run, parallel: rank, rectangle, and whether an output
-/// record stands for it.
-struct SegmentationKept {
-  explicit SegmentationKept(VEK_Manager* m) : ranks(m), rects(m), output(m) {}
-
-  bool push(Rank rank, const VEK_Rect& rect, bool has_output) {
-    if (!ranks.push_back(rank)) return false;
-    if (!rects.push_back(rect)) return ranks.pop_back(), false;
-    if (!output.push_back(has_output ? 1 : 0)) return ranks.pop_back(), rects.pop_back(), false;
-    return true;
-  }
-
-  VEK_Vector<Rank> ranks;
-  VEK_Vector<VEK_Rect> rects;
-  VEK_Vector<uint8_t> output;
-};
 
 /// The 8-bit mask (255 = object) of the one label in \p labels, cut to its rectangle \p l.
 VEK_Engine* regionImage(VEK_Manager* m, VEK_Engine* labelled, unsigned int highest,
@@ -116,7 +99,7 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
     labelled->end();
     return image;
   }
-  if (n > UINT32_MAX) {
+  if (n > UINT32_MAX) {  // labels are numbered in unsigned int
     m->report(kStatusUnsupported, kSegmentationEngine, kSegmentationFile, 82);
     return nullptr;
   }
@@ -135,9 +118,8 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
     }
   }
 
-  const uint64_t base = regions->size();
   const auto margin = static_cast<uint64_t>(option->nesting_margin < 0 ? 0 : option->nesting_margin);
-  SegmentationKept kept(m);
+  VEK_SegmentationMerge merge(m, regions, W, H, margin);
   for (uint64_t i = 0; i < n; ++i) {
     if (present[i] == 0) continue;
     // A rectangle inside another is skipped; two equal ones skip each other.
@@ -176,66 +158,9 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
     if (vek_is_error(m->status().code())) return nullptr;
 
     // Back into the coordinates of the whole image.
-    int64_t x = measured.x + static_cast<int64_t>(left);
-    int64_t y = measured.y + static_cast<int64_t>(top);
-    int64_t width = static_cast<int64_t>(measured.width);
-    int64_t height = static_cast<int64_t>(measured.height);
-    VEK_Rect found;
-    if (width >= 0 && height >= 0) {
-      found.set(static_cast<uint64_t>(y), static_cast<uint64_t>(y + height),
-                static_cast<uint64_t>(x), static_cast<uint64_t>(x + width));
-    }
-
-    // Nesting of measured rectangles: an irregular region inside a kept one is dropped; a
-    // kept irregular one inside the new one gives way, unless no record stands for it.
-    if (!kept.ranks.empty()) {
-      bool dropped = false;
-      if (rank == kRankIrregular) {
-        for (uint64_t k = 0; k < kept.rects.size() && !dropped; ++k) {
-          VEK_Rect grown = kept.rects[k];
-          grown.inflate(margin, W, H);
-          dropped = grown.contains(found);
-        }
-      }
-      if (dropped) continue;
-      VEK_Rect grown = found;
-      grown.inflate(margin, W, H);
-      for (uint64_t k = kept.ranks.size(); k-- > 0;) {
-        if (kept.ranks[k] != kRankIrregular || kept.output[k] == 0 ||
-            !grown.contains(kept.rects[k])) {
-          continue;
-        }
-        uint64_t record = base;
-        for (uint64_t q = 0; q < k; ++q) record += kept.output[q];
-        if (!regions->erase(record)) return nullptr;
-        kept.ranks.erase(k);
-        kept.rects.erase(k);
-        kept.output.erase(k);
-      }
-    }
-
-    // Clip to the image; a clipped region is reported upright.
-    const auto iw = static_cast<int64_t>(W), ih = static_cast<int64_t>(H);
-    const bool has_output = x <= iw && y <= ih && width > 0 && height > 0;
-    if (!kept.push(rank, found, has_output)) return nullptr;
-    if (!has_output) continue;
-    uint64_t deskew_x = measured.deskew_x, deskew_y = measured.deskew_y;
-    bool clipped = false;
-    if (x < 0) width += x, x = 0, clipped = true;
-    if (y < 0) height += y, y = 0, clipped = true;
-    if (x + width > iw) width = iw - x, clipped = true;
-    if (y + height > ih) height = ih - y, clipped = true;
-    if (clipped) deskew_x = 0, deskew_y = static_cast<uint64_t>(height < 0 ? 0 : height);
-    SegmentationParam p;
-    p.region.left = static_cast<uint64_t>(x);
-    p.region.right = static_cast<uint64_t>(x + width - 1);
-    p.region.top = static_cast<uint64_t>(y);
-    p.region.bottom = static_cast<uint64_t>(y + height - 1);
-    // Compared signed: a region clipped away entirely must not wrap to a huge one.
-    p.region.invalid = width <= 0 || height <= 0 ? 1 : 0;
-    p.deskew_x = deskew_x;
-    p.deskew_y = deskew_y;
-    if (!regions->push_back(p)) return nullptr;
+    measured.x += static_cast<int64_t>(left);
+    measured.y += static_cast<int64_t>(top);
+    if (!merge.add(rank, measured)) return nullptr;
   }
   return image;
 }

@@ -290,19 +290,9 @@ TEST(ExpansionByWeightPatternFilterTest, RefusesBadPatternsAndInput) {
 constexpr uint64_t kPreviewWidth = 620, kPreviewHeight = 877;  // 75 dpi, the glass
 constexpr uint8_t kPlaten = 226, kPaper = 250;
 
-/// A preview with the platen's tone, darkening a little away from the lamp, and \p noise
-/// levels of sensor noise either way.
+/// A preview of the glass with \p noise levels of sensor noise either way.
 test::Page preview(int noise = 0) {
-  test::Page page(kPreviewWidth, kPreviewHeight, kPlaten);
-  std::mt19937 random(7);
-  for (uint64_t y = 0; y < kPreviewHeight; ++y) {
-    for (uint64_t x = 0; x < kPreviewWidth; ++x) {
-      const int shade = static_cast<int>(6 * x / kPreviewWidth);
-      const int n = noise == 0 ? 0 : static_cast<int>(random() % (2 * noise + 1)) - noise;
-      page.pixels[y * kPreviewWidth + x] = static_cast<uint8_t>(kPlaten - shade + n);
-    }
-  }
-  return page;
+  return test::platenPreview(kPreviewWidth, kPreviewHeight, noise, kPlaten);
 }
 
 struct EdgeMask {
@@ -372,11 +362,8 @@ std::vector<uint8_t> regionMask(const EdgeMask& mask, const VEK_LabelInfo& label
   return out;
 }
 
-/// The tilt the deskew pair describes, in degrees (positive clockwise): the top corner lies
-/// deskew X from the left, the left corner deskew Y from the top.
 double pairDegrees(const VEK_CalculateDeskewInfo::Result& r) {
-  const double x = static_cast<double>(r.deskew_x), y = static_cast<double>(r.deskew_y);
-  return (x <= y ? std::atan(x / y) : -std::atan(y / x)) * 180 / M_PI;
+  return test::deskewPairDegrees(static_cast<double>(r.deskew_x), static_cast<double>(r.deskew_y));
 }
 
 TEST(BynarizeByExtractObjectEdgeTest, FlatNoisyPlatenGivesAnEmptyMask) {

@@ -82,10 +82,11 @@ class ScanipTest : public ::testing::Test {
     imageProcessing = bind<ImageProcessingProc>(kOrdinalImageProcessing);
     getDefaultThreshold = bind<GetDefaultThresholdProc>(kOrdinalGetDefaultThreshold);
     imageZoomed = bind<ImageZoomedProc>(kOrdinalImageZoomed);
+    segmentation = bind<SegmentationProc>(kOrdinalSegmentation);
     clipDeskewImage = bind<ClipDeskewImageProc>(kOrdinalClipDeskewImage);
     imageClip = bind<ImageClipProc>(kOrdinalImageClip);
     decode = bind<DecodeProc>(kOrdinalDecode);
-    ASSERT_TRUE(imageProcessing && getDefaultThreshold && imageZoomed && clipDeskewImage &&
+    ASSERT_TRUE(imageProcessing && getDefaultThreshold && imageZoomed && segmentation && clipDeskewImage &&
                 imageClip && decode);
   }
   // The library stays loaded: its type singletons live for the process, as in the WIA
@@ -109,6 +110,7 @@ class ScanipTest : public ::testing::Test {
   ImageProcessingProc imageProcessing = nullptr;
   GetDefaultThresholdProc getDefaultThreshold = nullptr;
   ImageZoomedProc imageZoomed = nullptr;
+  SegmentationProc segmentation = nullptr;
   ClipDeskewImageProc clipDeskewImage = nullptr;
   ImageClipProc imageClip = nullptr;
   DecodeProc decode = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace vek::test {
@@ -81,6 +82,28 @@ struct Page {
     }
   }
 };
+
+/// A preview of the glass in the platen's \p tone, darkening by up to 6 levels from left to
+/// right (away from the lamp), with \p noise levels of sensor noise either way.
+inline Page platenPreview(uint64_t width, uint64_t height, int noise = 0, uint8_t tone = 226) {
+  Page page(width, height, tone);
+  std::mt19937 random(7);
+  for (uint64_t y = 0; y < height; ++y) {
+    for (uint64_t x = 0; x < width; ++x) {
+      const int shade = static_cast<int>(6 * x / width);
+      const int n = noise == 0 ? 0 : static_cast<int>(random() % (2 * noise + 1)) - noise;
+      page.pixels[y * width + x] = static_cast<uint8_t>(tone - shade + n);
+    }
+  }
+  return page;
+}
+
+/// The tilt a deskew pair describes, in degrees (positive clockwise): the top corner lies
+/// \p deskew_x from the left, the left corner \p deskew_y from the top.
+inline double deskewPairDegrees(double deskew_x, double deskew_y) {
+  return (deskew_x <= deskew_y ? std::atan(deskew_x / deskew_y) : -std::atan(deskew_y / deskew_x)) *
+         180 / M_PI;
+}
 
 /// 255 where a pixel centre lies inside \p p, else 0.
 inline std::vector<uint8_t> solidMask(uint64_t width, uint64_t height, const Polygon& p) {

@@ -48,7 +48,8 @@ VEK_Engine* regionImage(VEK_Manager* m, VEK_Engine* labelled, unsigned int highe
   if (e != nullptr) e = VEK_BinarizeThresholdQVRLEN(m).engine(e, 0);
   if (e != nullptr) e = VEK_DecodeQVRLE(m).engine(e);
   if (e != nullptr) e = VEK_Crop(m).engine(e, l.left, l.top, labelWidth(l), labelHeight(l));
-  if (e != nullptr) e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
+  if (e != nullptr)
+    e = VEK_Convert1To8xNBits(m).engine(e, VEK_DataType_u_integer::instance(), 8, 0, 255);
   if (e == nullptr) return nullptr;
   VEK_Header reversed(m);
   if (!reversed.assign(*e->header()) ||
@@ -79,8 +80,7 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
   // In 64 bits, so that the sizes of an absurd resolution cannot wrap round.
   const uint64_t left = option->left_margin, top = option->top_margin;
   const uint64_t across = left + option->right_margin, down = top + option->bottom_margin;
-  if (W < uint64_t{option->minimum_width} + across ||
-      H < uint64_t{option->minimum_height} + down) {
+  if (W < uint64_t{option->minimum_width} + across || H < uint64_t{option->minimum_height} + down) {
     return upstream;
   }
 
@@ -118,7 +118,8 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
     }
   }
 
-  const auto margin = static_cast<uint64_t>(option->nesting_margin < 0 ? 0 : option->nesting_margin);
+  const auto margin =
+      static_cast<uint64_t>(option->nesting_margin < 0 ? 0 : option->nesting_margin);
   VEK_SegmentationMerge merge(m, regions, W, H, margin);
   for (uint64_t i = 0; i < n; ++i) {
     if (present[i] == 0) continue;
@@ -144,9 +145,8 @@ VEK_Engine* VEK_SegmentationFilter::engine(VEK_Engine* upstream,
     Rank rank = kRankIrregular;
     VEK_Vector<VEK_Engine*> copies = mask->branch(2);
     if (copies.size() != 2) return nullptr;
-    const VEK_CalculateDeskewInfo::Region box{static_cast<int64_t>(l.left),
-                                              static_cast<int64_t>(l.top), labelWidth(l),
-                                              labelHeight(l)};
+    const VEK_CalculateDeskewInfo::Region box{
+        static_cast<int64_t>(l.left), static_cast<int64_t>(l.top), labelWidth(l), labelHeight(l)};
     VEK_CalculateDeskewInfo::Result measured;
     VEK_Engine* deskew =
         VEK_CalculateDeskewInfo(m).engine(copies[0], &box, &measured, &rank, option->deskew);

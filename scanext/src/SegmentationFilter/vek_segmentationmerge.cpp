@@ -39,8 +39,8 @@ bool VEK_SegmentationMerge::add(Rank rank, const VEK_CalculateDeskewInfo::Result
   auto height = static_cast<int64_t>(measured.height);
   VEK_Rect found;
   if (width >= 0 && height >= 0) {
-    found.set(static_cast<uint64_t>(y), static_cast<uint64_t>(y + height),
-              static_cast<uint64_t>(x), static_cast<uint64_t>(x + width));
+    found.set(static_cast<uint64_t>(y), static_cast<uint64_t>(y + height), static_cast<uint64_t>(x),
+              static_cast<uint64_t>(x + width));
   }
 
   if (!m_ranks.empty()) {

@@ -15,8 +15,8 @@ using vek::VEK_Manager;
 namespace {
 
 /// The records of \p list as regions in task memory.
-HRESULT segmentationRegions(const vek::VEK_Vector<VEK_CropAndRotate::Param>& list,
-                            int32_t* count, SegmentationRegion** regions) {
+HRESULT segmentationRegions(const vek::VEK_Vector<VEK_CropAndRotate::Param>& list, int32_t* count,
+                            SegmentationRegion** regions) {
   if (list.empty()) return S_OK;
   if (list.size() > INT32_MAX / sizeof(SegmentationRegion)) return E_OUTOFMEMORY;
   auto* out = static_cast<SegmentationRegion*>(

@@ -90,9 +90,12 @@ struct RefusedCase {
 };
 // Segmentation takes 8-bit samples only; the other DIB kinds and broken records fail.
 constexpr RefusedCase kRefused[] = {
-    {"OneBit", 1, 1, 200, 200},     {"SixteenBitGray", 1, 16, 200, 200},
-    {"SixteenBitColour", 3, 16, 200, 200}, {"TwoChannels", 2, 8, 200, 200},
-    {"ZeroWidth", 1, 8, 0, 200},    {"NegativeHeight", 1, 8, 200, -5},
+    {"OneBit", 1, 1, 200, 200},
+    {"SixteenBitGray", 1, 16, 200, 200},
+    {"SixteenBitColour", 3, 16, 200, 200},
+    {"TwoChannels", 2, 8, 200, 200},
+    {"ZeroWidth", 1, 8, 0, 200},
+    {"NegativeHeight", 1, 8, 200, -5},
 };
 
 class SegmentationRefusedTest : public SegmentationTest,
@@ -191,8 +194,7 @@ const std::vector<Scene>& scenes() {
       {"OneUpright", {{260, 330, 300, 200, 0}}},
       {"OneTilted", {{310, 420, 300, 200, 6}}},
       {"TwoMixed", {{170, 160, 220, 160, -4}, {400, 560, 260, 300, 0}}},
-      {"ThreeAcross",
-       {{150, 120, 200, 140, 3}, {450, 200, 220, 180, 0}, {300, 650, 360, 240, -7}}},
+      {"ThreeAcross", {{150, 120, 200, 140, 3}, {450, 200, 220, 180, 0}, {300, 650, 360, 240, -7}}},
       {"EightInRows",
        {{160, 110, 220, 150, 0},
         {460, 112, 210, 150, 2},
@@ -267,8 +269,7 @@ TEST_P(SegmentationSceneTest, ColourPreviewGivesTheSameRegions) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Glass, SegmentationSceneTest,
-                         ::testing::Range(size_t{0}, scenes().size()),
+INSTANTIATE_TEST_SUITE_P(Glass, SegmentationSceneTest, ::testing::Range(size_t{0}, scenes().size()),
                          [](const auto& i) { return std::string(scenes()[i.param].name); });
 
 TEST_F(SegmentationTest, PhotoLyingOnADocumentIsPartOfIt) {

@@ -135,10 +135,8 @@ BSTR SysAllocStringLen(const WCHAR* strIn, UINT ui) {
   uint32_t bytes = ui * 2;
   std::memcpy(block, &bytes, 4);
   auto* text = reinterpret_cast<WCHAR*>(block + 4);
-  if (strIn != nullptr)
-    std::memcpy(text, strIn, bytes);
-  else
-    std::memset(text, 0, bytes);
+  if (strIn != nullptr) std::memcpy(text, strIn, bytes);
+  else std::memset(text, 0, bytes);
   text[ui] = 0;
   return text;
 }
@@ -184,7 +182,7 @@ HRESULT CLSIDFromString(LPCWSTR lpsz, LPCLSID pclsid) {
     int v = 0;
     for (int k = 0; k < 2; ++k) {
       char16_t c = s[i + k];
-      int d = (c >= u'0' && c <= u'9')   ? c - u'0'
+      int d = (c >= u'0' && c <= u'9') ? c - u'0'
               : (c >= u'a' && c <= u'f') ? c - u'a' + 10
               : (c >= u'A' && c <= u'F') ? c - u'A' + 10
                                          : -1;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "support/vek_test_lines.h"
+#include "support/vek_test_support.h"
+#include "vek/vek_memory.h"
 
 namespace vek {
 namespace vek_branch_test {
@@ -40,6 +42,25 @@ TEST_F(BranchTest, TwoBranchesReadTheSameLines) {
   EXPECT_EQ(drain(out[0]), want);
   EXPECT_EQ(drain(out[1]), want);
   expectNoError(manager);
+}
+
+TEST(BranchMemoryTest, FailedFanOutLeavesNothingBehind) {
+  // Memory refused at each step of a fan-out in turn; whatever was made is returned when
+  // the run ends (the sanitizer build sees a reader left holding the buffer).
+  for (uint64_t n = 0; n < 16; ++n) {
+    test::TestManager manager;
+    VEK_Header h(&manager);
+    test::setHeader(h, 4, 2, 8, 1);
+    const std::vector<uint8_t> pixels(8, 7);
+    VEK_Engine* src = VEK_ReadMemory(&manager).engine(&h, pixels.data(), pixels.size(), nullptr);
+    ASSERT_NE(src, nullptr);
+    manager.memory_manager().fail_after(n);
+    const VEK_Vector<VEK_Engine*> out = src->branch(3);
+    manager.memory_manager().never_fail();
+    EXPECT_TRUE(out.empty() || out.size() == 3u);
+    VEK_Status status(&manager);
+    manager.terminate(status);
+  }
 }
 
 TEST_F(BranchTest, RewriteKeepsBytesUnderTheNewHeader) {

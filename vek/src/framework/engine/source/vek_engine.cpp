@@ -118,7 +118,12 @@ VEK_Vector<VEK_Engine*> VEK_BufferOutputEngine::branch(uint64_t count) {
   auto* dst = dynamic_cast<VEK_DstBufferImpl*>(m_dst);
   if (dst == nullptr) return engines;
   VEK_Vector<VEK_SrcBuffer*> sources = dst->create_src_buffer(count);
-  if (sources.size() != count || !engines.resize(count, nullptr)) return engines;
+  if (sources.size() != count) return engines;
+  if (!engines.resize(count, nullptr)) {
+    // The readers hold the buffer: without their engines they must go now.
+    for (VEK_SrcBuffer* source : sources) source->end();
+    return engines;
+  }
   VEK_Nop nop(m_manager);
   bool complete = true;
   for (uint64_t i = 0; i < count; ++i) {

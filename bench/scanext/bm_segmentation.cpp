@@ -39,7 +39,8 @@ vek::test::Page previewPage(const Preview& p) {
   const auto w = static_cast<uint64_t>(620 * f), h = static_cast<uint64_t>(877 * f);
   vek::test::Page page(w, h, 226);
   std::mt19937 random(11);
-  for (uint8_t& px : page.pixels) px = static_cast<uint8_t>(px + static_cast<int>(random() % 3) - 1);
+  for (uint8_t& px : page.pixels)
+    px = static_cast<uint8_t>(px + static_cast<int>(random() % 3) - 1);
   for (int i = 0; i < p.documents; ++i) {
     const double cx = (i % 2 == 0 ? 160 : 460) * f, cy = (110 + 215 * (i / 2)) * f;
     const double tilt = i % 2 == 0 ? 0 : (i % 4 == 1 ? 3 : -4);
@@ -64,7 +65,8 @@ const Glass& glassOf(const Preview& p) {
   const uint64_t stride = (page.width + 3) & ~uint64_t{3};
   g.dib.assign(stride * page.height, 0);
   for (uint64_t y = 0; y < page.height; ++y) {
-    for (uint64_t x = 0; x < page.width; ++x) g.dib[y * stride + x] = page.pixels[y * page.width + x];
+    for (uint64_t x = 0; x < page.width; ++x)
+      g.dib[y * stride + x] = page.pixels[y * page.width + x];
   }
   g.packed = page.pixels;
   return g;
@@ -125,8 +127,8 @@ void BM_PeerMagickSegmentation(benchmark::State& state, const Preview* p) {
     std::vector<std::string> a = head;
     for (const char* s : {"-colorspace", "gray", "-threshold", "93%", "-define"}) a.emplace_back(s);
     a.push_back("connected-components:area-threshold=" + area);
-    for (const char* s : {"-define", "connected-components:verbose=true", "-connected-components",
-                          "8", "null:"}) {
+    for (const char* s :
+         {"-define", "connected-components:verbose=true", "-connected-components", "8", "null:"}) {
       a.emplace_back(s);
     }
     return bench::runProgram(a, "/dev/null");

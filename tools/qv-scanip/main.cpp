@@ -1,5 +1,6 @@
 // tools/qv-scanip/main.cpp - runs scanip's exports on picture files as the WIA filter does
-// Loads the library with dlopen, binds the exports by name and checks its ordinal table,
+// Loads the library with dlopen, binds the exports by name and checks its ordinal table
+// (the platform, one per process, is shared with the library: it frees the region array),
 // reads a PNM, PNG or JPEG picture, lays it out as the filter's image core does (lines top
 // down, 4-byte strides, blue first with the reversal flag set), runs one export and writes
 // the result as PNM or PNG. In a 1-bit DIB a set bit is white, in PBM black.
@@ -11,6 +12,10 @@
 //     clip:    --region X,Y,W,H          deskew: --region X,Y,W,H --deskew P,Q
 //   qv-scanip [--library FILE] decode STREAM OUT
 //     decode:  a "mash" stream to PGM (8 bits a pixel) or PPM (24), bytes in stream order
+//   qv-scanip [--library FILE] segment PREVIEW [OUT]
+//     segment: prints the documents found on an 8-bit preview, one line each ("N: left top
+//              width height deskew-x deskew-y"); with OUT, each is clipped and deskewed into
+//              a file of its own, OUT with "-N" before its extension
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -22,6 +27,7 @@
 
 #include "image_files.h"
 #include "scanext/imageprocessingparam.h"
+#include "win/com.h"
 #include "win/error.h"
 #include "win/module.h"
 
@@ -31,6 +37,7 @@ struct Exports {
   ImageProcessingProc process = nullptr;
   GetDefaultThresholdProc threshold = nullptr;
   ImageZoomedProc zoom = nullptr;
+  SegmentationProc segment = nullptr;
   ClipDeskewImageProc deskew = nullptr;
   ImageClipProc clip = nullptr;
   DecodeProc decode = nullptr;
@@ -45,6 +52,7 @@ bool bindExports(void* library, Exports& e, std::string& why) {
   } bound[] = {{kOrdinalImageProcessing, "ImageProcessing", nullptr},
                {kOrdinalGetDefaultThreshold, "GetDefaultThreshold", nullptr},
                {kOrdinalImageZoomed, "ImageZoomed", nullptr},
+               {kOrdinalSegmentation, "Segmentation", nullptr},
                {kOrdinalClipDeskewImage, "ClipDeskewImage", nullptr},
                {kOrdinalImageClip, "ImageClip", nullptr},
                {kOrdinalDecode, "Decode", nullptr}};
@@ -64,9 +72,10 @@ bool bindExports(void* library, Exports& e, std::string& why) {
   e.process = reinterpret_cast<ImageProcessingProc>(bound[0].proc);
   e.threshold = reinterpret_cast<GetDefaultThresholdProc>(bound[1].proc);
   e.zoom = reinterpret_cast<ImageZoomedProc>(bound[2].proc);
-  e.deskew = reinterpret_cast<ClipDeskewImageProc>(bound[3].proc);
-  e.clip = reinterpret_cast<ImageClipProc>(bound[4].proc);
-  e.decode = reinterpret_cast<DecodeProc>(bound[5].proc);
+  e.segment = reinterpret_cast<SegmentationProc>(bound[3].proc);
+  e.deskew = reinterpret_cast<ClipDeskewImageProc>(bound[4].proc);
+  e.clip = reinterpret_cast<ImageClipProc>(bound[5].proc);
+  e.decode = reinterpret_cast<DecodeProc>(bound[6].proc);
   return true;
 }
 
@@ -145,17 +154,20 @@ bool parse(int argc, char** argv, Options& o) {
       plain.push_back(a);
     if (!ok) return std::fprintf(stderr, "qv-scanip: bad option %s\n", a.c_str()), false;
   }
-  if (plain.size() != 3) return false;
+  // segment alone may go without an output.
+  const bool segment = !plain.empty() && plain[0] == "segment";
+  if (plain.size() != 3 && !(segment && plain.size() == 2)) return false;
   o.command = plain[0];
   o.in = plain[1];
-  o.out = plain[2];
+  if (plain.size() == 3) o.out = plain[2];
   return true;
 }
 
 int usage() {
   std::fprintf(stderr,
                "usage: qv-scanip [--library FILE] process|zoom|clip|deskew IN OUT [options]\n"
-               "       qv-scanip [--library FILE] decode STREAM OUT\n");
+               "       qv-scanip [--library FILE] decode STREAM OUT\n"
+               "       qv-scanip [--library FILE] segment PREVIEW [OUT]\n");
   return 2;
 }
 
@@ -185,6 +197,59 @@ bool decodeStream(const Exports& e, const std::string& path, qvscanip::Picture& 
   if (e.decode(stream.data(), out.rows.data(), static_cast<int32_t>(stream.size())) != S_OK)
     return why = "Decode failed", false;
   return true;
+}
+
+/// \p out with "-<index>" before its extension.
+std::string numberedPath(const std::string& out, int index) {
+  const size_t slash = out.find_last_of('/');
+  const size_t dot = out.find_last_of('.');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string tag = "-" + std::to_string(index);
+  return has_ext ? out.substr(0, dot) + tag + out.substr(dot) : out + tag;
+}
+
+/// Segmentation of \p src, printed; with \p out each region clipped and deskewed into a file.
+int segmentPreview(const Exports& e, qvscanip::Dib& src, const std::string& out) {
+  SegmentationImage image{};
+  image.source = {src.pixels.data(), src.channels, src.bits, src.width, src.height, 0, 0, 0};
+  image.destination = image.source;
+  int32_t count = 0;
+  SegmentationRegion* regions = nullptr;
+  const HRESULT hr = e.segment(&image, &count, &regions);
+  if (hr != S_OK) {
+    std::fprintf(stderr, "qv-scanip: Segmentation failed (0x%08X)\n", static_cast<unsigned>(hr));
+    return 1;
+  }
+  std::printf("regions: %d\n", count);
+  int failed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const SegmentationRegion& r = regions[i];
+    // As the WIA filter stores them: truncated to whole pixels.
+    const auto left = static_cast<int32_t>(r.left), top = static_cast<int32_t>(r.top);
+    const auto width = static_cast<int32_t>(r.width), height = static_cast<int32_t>(r.height);
+    const auto dx = static_cast<int32_t>(r.deskew_x), dy = static_cast<int32_t>(r.deskew_y);
+    std::printf("%d: %d %d %d %d %d %d\n", i, left, top, width, height, dx, dy);
+    if (out.empty()) continue;
+    // A deskewed document is at most the diagonal of its region.
+    const int side = width + height + 2;
+    qvscanip::Dib dst(src.channels, src.bits, side, side);
+    int32_t w = 0, h = 0;
+    std::string why;
+    const std::string path = numberedPath(out, i);
+    if (e.deskew(src.pixels.data(), src.width, src.height, src.bits, src.channels,
+                 dst.pixels.data(), left, top, width, height, dx, dy, &w, &h) != S_OK) {
+      std::fprintf(stderr, "qv-scanip: region %d: ClipDeskewImage failed\n", i);
+      ++failed;
+      continue;
+    }
+    dst.resize(w, h);
+    if (!qvscanip::writePicture(path, qvscanip::fromDib(dst), why)) {
+      std::fprintf(stderr, "qv-scanip: %s: %s\n", path.c_str(), why.c_str());
+      ++failed;
+    }
+  }
+  CoTaskMemFree(regions);
+  return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -221,6 +286,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qvscanip::Dib src = qvscanip::toDib(in);
+  if (o.command == "segment") return segmentPreview(exports, src, o.out);
   qvscanip::Dib dst;
   bool ok = false;
   if (o.command == "process") {

@@ -109,6 +109,7 @@ TEST(SegmentationOptionTest2, SubOptionThatCannotBeAllocatedIsReportedAndLeftNul
 struct FilterRun {
   bool built = false;
   bool passed_upstream = false;  ///< the upstream itself came back
+  uint64_t allocations = 0;      ///< made by the filter
   std::vector<Param> regions;
   test::Result out;
   uint32_t code = 0;
@@ -123,7 +124,9 @@ FilterRun runFilter(const test::Image& in, uint32_t resolution = 75,
     const VEK_SegmentationFilterOption option(&m, resolution);
     VEK_Vector<Param> list(&m);
     manager.memory_manager().fail_after(fail_after);
+    const uint64_t before = manager.memory_manager().allocations();
     VEK_Engine* e = VEK_SegmentationFilter(&m).engine(up, &list, &option);
+    run.allocations = manager.memory_manager().allocations() - before;
     manager.memory_manager().never_fail();
     run.built = e != nullptr;
     run.passed_upstream = e == up;
@@ -276,15 +279,16 @@ TEST(SegmentationFilterTest, FailingMemoryNeverCrashesAndFailsWithAnError) {
   test::Page page = test::platenPreview(300, 300, 1);
   page.fill(test::tiltedRectangle(150, 150, 160, 200, 3), 250);
   const test::Image in = imageOf(page);
-  ASSERT_EQ(runFilter(in).regions.size(), 1u);
-  int failures = 0;
-  for (uint64_t n = 0; n < 4000; n += 7) {
+  const FilterRun whole = runFilter(in);
+  ASSERT_EQ(whole.regions.size(), 1u);
+  // Memory refused from 60 points spread over the run on: every run reports it, and none
+  // gives more than the whole run found.
+  for (uint64_t k = 0; k < 60; ++k) {
+    const uint64_t n = k * whole.allocations / 60;
     const FilterRun r = runFilter(in, 75, n);
-    if (r.built && r.code == 0) continue;
-    ++failures;
-    EXPECT_NE(r.code, 0u) << "failed after " << n << " allocations without a report";
+    EXPECT_NE(r.code, 0u) << "refused after " << n << " allocations without a report";
+    EXPECT_LE(r.regions.size(), 1u);
   }
-  EXPECT_GT(failures, 0);
 }
 
 // ---- nesting of measured regions and clipping ----------------------------------------------

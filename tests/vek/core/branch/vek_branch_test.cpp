@@ -12,10 +12,10 @@
 namespace vek {
 namespace vek_branch_test {
 
+using test::BlockSource;
 using test::drain;
 using test::expectNoError;
 using test::expectStatus;
-using test::BlockSource;
 
 class BranchTest : public test::EngineTest {};
 

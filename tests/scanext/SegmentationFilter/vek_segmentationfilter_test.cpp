@@ -70,30 +70,23 @@ TEST_P(SegmentationOptionTest, ScalesTheSevenSizes) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, SegmentationOptionTest, ::testing::ValuesIn(kOptions),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(SegmentationOptionTest2, SubOptionThatCannotBeAllocatedIsReportedAndLeftNull) {
+TEST(SegmentationOptionMemoryTest, SubOptionThatCannotBeAllocatedIsReportedAndLeftNull) {
   constexpr const char* kText =
       "80010000 VEK_SegmentationFilterOption::VEK_SegmentationFilterOption()";
-  {
+  // Memory for none of the two sub-options, then for the binarisation option only.
+  for (const uint64_t granted : {uint64_t{0}, uint64_t{1}}) {
+    SCOPED_TRACE(granted);
     test::RecordingManager manager;
-    manager.memory_manager().fail_after(0);
+    manager.memory_manager().fail_after(granted);
     const VEK_SegmentationFilterOption o(&manager, 75);
-    EXPECT_EQ(o.binarization, nullptr);
+    manager.memory_manager().never_fail();
+    EXPECT_EQ(o.binarization != nullptr, granted == 1);
     EXPECT_EQ(o.deskew, nullptr);
     const auto& r = manager.error_handler()->reports;
-    EXPECT_EQ(std::count(r.begin(), r.end(), kText), 2);
-  }
-  {
-    test::RecordingManager manager;
-    manager.memory_manager().fail_after(1);
-    const VEK_SegmentationFilterOption o(&manager, 75);
-    EXPECT_NE(o.binarization, nullptr);
-    EXPECT_EQ(o.deskew, nullptr);
-    const auto& r = manager.error_handler()->reports;
-    EXPECT_EQ(std::count(r.begin(), r.end(), kText), 1);
+    EXPECT_EQ(std::count(r.begin(), r.end(), kText), granted == 1 ? 1 : 2);
     // A filter given the broken option refuses it.
     VEK_Header h(&manager);
     test::setHeader(h, 200, 200, 8, 1, test::kU, VEK_ColorType_gray::instance());
-    manager.memory_manager().never_fail();
     const std::vector<uint8_t> pixels(200 * 200, 226);
     VEK_Engine* e = VEK_ReadMemory(&manager).engine(&h, pixels.data(), pixels.size(), nullptr);
     VEK_Vector<Param> list(&manager);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qvpf/devicemodelmgrddm.h"
+#include "qvpf/watermark.h"
 #include "win/docevent.h"
 #include "win/printcore.h"
 #include "win/types.h"
@@ -23,7 +24,10 @@
 
 namespace Qvpf {
 
+class CDevCaps_Handler;
+class CFontSubstitute;
 class CVNFSingleton;
+class IDataMgr;
 
 inline constexpr int kDdmIfEscape = 4608;
 
@@ -139,6 +143,14 @@ class CDdmIfHandler {
   int32_t GetFontSubst(BYTE* buffer, uint32_t size) const;
   int32_t SetFontSubst(const BYTE* pairs, uint32_t size);
   int32_t SetMarkingData(const BYTE* data, uint32_t count);
+  int32_t GetWatermarkNamesSize(uint32_t* size) const;
+  int32_t GetWatermarkNames(BYTE* buffer, uint32_t size) const;
+  /// The watermark \p name (ANSI) made current: the predefined one before the user's.
+  int32_t SelectWatermark(const std::string& name);
+  /// The current watermark settings kept as the user watermark \p name; -10 for a
+  /// predefined name.
+  int32_t StoreWatermarkAs(const std::string& name);
+  int32_t DeleteUserWatermark(const std::string& name);
   int32_t GetMarginEntriesSize(uint32_t* size);
   int32_t GetMarginEntries(BYTE* buffer, uint32_t size);
   int32_t SelectMarginEntry(const std::string& paper);
@@ -157,6 +169,16 @@ class CDdmIfHandler {
   const std::map<std::string, std::string>& GetFontSubstitutions() const { return m_fontSubst; }
   const std::vector<BYTE>& GetMarkingData() const { return m_marking; }
   const DdmIfMargins& GetMargins() const { return m_margins; }
+  const std::map<std::string, WatermarkRecord>& GetPredefinedWatermarks() const {
+    return m_preWatermarks;
+  }
+  const std::map<std::string, WatermarkRecord>& GetUserWatermarks() const {
+    return m_userWatermarks;
+  }
+
+  /// The capability indices a refresh asks for, in order (papers, bins, maximum extent,
+  /// collate, duplex, staple).
+  static constexpr WORD kRefreshIndices[6] = {2, 6, 5, 22, 7, 30};
 
  protected:
   /// The manager a load makes.
@@ -166,9 +188,26 @@ class CDdmIfHandler {
   bool StoreDevmode(HANDLE target);
   int32_t LoadMargins(const std::string& prefix);
   int32_t StoreMargins(const std::string& prefix);
-  /// Runs the device configuration itself: 0 success, 1 to 8 its failure codes, other
-  /// values other failures. No configuration object serves here yet: -1.
-  virtual int32_t ConfigureByAddress(const std::string& address, const std::string& community);
+  /// Runs the device configuration itself through \p facade: 0 success, 1 to 8 its
+  /// failure codes, other values other failures.
+  virtual int32_t ConfigureByAddress(IDataMgr* facade, const std::string& address,
+                                     const std::string& community);
+  /// The printer's font-substitution object for \p target; null when none.
+  virtual std::unique_ptr<CFontSubstitute> CreateFontSubstitute(IDataMgr* facade, HANDLE target);
+  /// The capability answers of \p target that a refresh goes through.
+  virtual std::unique_ptr<CDevCaps_Handler> CreateCapsHandler(HANDLE target, bool isPS);
+  /// The process-wide watermark lists, made with \p facade on first use.
+  virtual CWaterMarkPreDef* PredefinedWatermarks(IDataMgr* facade);
+  virtual CWaterMarkUserDef* UserWatermarks(IDataMgr* facade);
+  /// Fills the map from \p target's table. \returns false when no object serves.
+  bool LoadFontSubstitution(HANDLE target);
+  bool WriteFontSubstitution(HANDLE target);
+  /// Every watermark of both lists read as a record, the current one put back.
+  bool LoadWatermarkLists();
+  /// The user map made the stored user watermarks.
+  bool WriteUserWatermarks();
+  /// Cached capability answers refreshed: mode 1 with bit 0 of \p flags, else 2.
+  void RefreshCapabilityCache(HANDLE target, bool isPS, uint32_t flags);
   /// The printer's default DEVMODE brought in line and stored again; failures are silent.
   void ResyncDefaultDevmode(bool isPS);
   bool LoadMarkingData();
@@ -197,6 +236,8 @@ class CDdmIfHandler {
   DdmIfMargins m_margins;
   std::vector<std::string> m_marginEntries;
   std::vector<BYTE> m_marking;
+  std::map<std::string, WatermarkRecord> m_preWatermarks;
+  std::map<std::string, WatermarkRecord> m_userWatermarks;
 };
 
 }  // namespace Qvpf

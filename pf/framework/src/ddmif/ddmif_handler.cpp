@@ -1,7 +1,14 @@
 // pf/framework/src/ddmif/ddmif_handler.cpp - open, dispatch, load, write back, DEVMODE
 #include "qvpf/ddmif.h"
 
+#include "qvpf/adcinfo.h"
 #include "qvpf/codepage.h"
+#include "qvpf/cst_handler.h"
+#include "qvpf/datamgr.h"
+#include "qvpf/devcaps_handler.h"
+#include "qvpf/fontsubstitute.h"
+#include "qvpf/layouthandler.h"
+#include "qvpf/reshandler.h"
 #include "qvpf/devmodehandler.h"
 #include "qvpf/vnf_cache.h"
 #include "win/file.h"
@@ -48,13 +55,15 @@ BYTE* RecordOf(const DOCEVENT_ESCAPE* escape) {
 bool IsKnownRequest(uint16_t cls, uint16_t code) {
   switch (cls) {
     case 0: return code == 1001 || code == 1002;
-    case 1: return code == 1 || code == 2 || code == 3 || code == 4 || code == 9 || code == 14;
+    case 1:
+      return code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 9 ||
+             code == 14;
     case 2:
-      return code == 1 || code == 2 || code == 3 || code == 4 || code == 9 || code == 11 ||
-             code == 13 || code == 14;
+      return code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 9 ||
+             code == 11 || code == 13 || code == 14;
     case 3:
-      return code == 1 || code == 2 || code == 3 || code == 4 || code == 10 || code == 11 ||
-             code == 12;
+      return code == 1 || code == 2 || code == 3 || code == 4 || code == 6 || code == 10 ||
+             code == 11 || code == 12;
     default: return false;
   }
 }
@@ -65,6 +74,7 @@ bool NeedsLoad(uint16_t cls, uint16_t code) {
   switch (code) {
     case 3:
     case 4:
+    case 5:
     case 11: return false;
     default: return true;
   }
@@ -193,6 +203,7 @@ int32_t CDdmIfHandler::Serve(uint16_t cls, uint16_t code, uint32_t flags, BYTE* 
     case 10002: *size = DmSize(); return kDdmIfOk;
     case 10003: return GetFontSubstSize(size);
     case 10004: *size = static_cast<uint32_t>(m_marking.size()); return kDdmIfOk;
+    case 10005: return GetWatermarkNamesSize(size);
     case 10009: return GetMarginEntriesSize(size);
     case 10014: return GetFeatureListSize(flags, size);
     case 20001: return GetItems(data, n);
@@ -202,6 +213,7 @@ int32_t CDdmIfHandler::Serve(uint16_t cls, uint16_t code, uint32_t flags, BYTE* 
       if (n < m_marking.size()) return kDdmIfTooSmall;
       if (!m_marking.empty()) std::memcpy(data, m_marking.data(), m_marking.size());
       return kDdmIfOk;
+    case 20005: return GetWatermarkNames(data, n);
     case 20009: return GetMarginEntries(data, n);
     case 20011: {
       if (n < 8) return kDdmIfTooSmall;
@@ -216,6 +228,14 @@ int32_t CDdmIfHandler::Serve(uint16_t cls, uint16_t code, uint32_t flags, BYTE* 
     case 30002: return SetDevmode(data, n, flags, isPS);
     case 30003: return SetFontSubst(data, n);
     case 30004: return SetMarkingData(data, n);
+    case 30006: {
+      if (std::memchr(data, 0, n) == nullptr) return kDdmIfFailed;
+      const std::string name(reinterpret_cast<const char*>(data));
+      if ((flags & 1u) != 0) return SelectWatermark(name);
+      if ((flags & 2u) != 0) return StoreWatermarkAs(name);
+      if ((flags & 4u) != 0) return DeleteUserWatermark(name);
+      return kDdmIfFailed;
+    }
     case 30010: {
       const void* nul = std::memchr(data, 0, n);
       if (nul == nullptr) return kDdmIfFailed;
@@ -237,7 +257,26 @@ int32_t CDdmIfHandler::Serve(uint16_t cls, uint16_t code, uint32_t flags, BYTE* 
   }
 }
 
-int32_t CDdmIfHandler::ConfigureByAddress(const std::string&, const std::string&) { return -1; }
+int32_t CDdmIfHandler::ConfigureByAddress(IDataMgr* facade, const std::string& address,
+                                          const std::string& community) {
+  CADCInfomationControl control(nullptr, facade);
+  return control.ConfigureByAddress(address, community);
+}
+
+std::unique_ptr<CFontSubstitute> CDdmIfHandler::CreateFontSubstitute(IDataMgr* facade,
+                                                                     HANDLE target) {
+  return CFontSubstitute::Create(facade, target);
+}
+
+std::unique_ptr<CDevCaps_Handler> CDdmIfHandler::CreateCapsHandler(HANDLE target, bool isPS) {
+  return std::make_unique<CDevCaps_Handler>(m_mgr.get(), isPS, target, 1);
+}
+
+void CDdmIfHandler::RefreshCapabilityCache(HANDLE target, bool isPS, uint32_t flags) {
+  std::unique_ptr<CDevCaps_Handler> caps = CreateCapsHandler(target, isPS);
+  if (caps == nullptr) return;
+  caps->Refresh(kRefreshIndices, 6, (flags & 1u) != 0 ? 1 : 2, 0);
+}
 
 void CDdmIfHandler::ResyncDefaultDevmode(bool isPS) {
   bool nameRead = false;
@@ -265,7 +304,19 @@ int32_t CDdmIfHandler::RunDeviceConfiguration(const BYTE* data, uint32_t size, b
       std::memchr(data + kCommunityAt, 0, size - kCommunityAt) == nullptr) {
     return kDdmIfFailed;
   }
-  const int32_t code = ConfigureByAddress(reinterpret_cast<const char*>(data),
+  // The facade of the property sheets: resources, layout and constraints beside the manager.
+  CDeviceDescription_PlugIn* description = m_mgr->GetDeviceDescription();
+  CDataMgr facade;
+  facade.SetDeviceModelMgr(m_mgr.get());
+  CResourceHandler resources(description != nullptr ? description->GetFolder() : std::u16string());
+  facade.SetResourceHandler(&resources);
+  CLayoutHandler layout;
+  if (description != nullptr) layout.Init(description, m_mgr.get());
+  facade.SetLayoutHandler(&layout);
+  std::unique_ptr<ICstHandler> cst(CCstHandler::Create(description, m_mgr.get()));
+  facade.SetCstHandler(cst.get());
+  facade.SetPrinterHandle(m_printer);
+  const int32_t code = ConfigureByAddress(&facade, reinterpret_cast<const char*>(data),
                                           reinterpret_cast<const char*>(data + kCommunityAt));
   ResyncDefaultDevmode(isPS);
   if (code == 0) {
@@ -273,7 +324,8 @@ int32_t CDdmIfHandler::RunDeviceConfiguration(const BYTE* data, uint32_t size, b
     HANDLE opened = OpenFullAccess(m_printer, &nameRead);
     if (!nameRead) return kDdmIfFailed;
     if (opened == nullptr) return kDdmIfNoFullAccess;
-    m_mgr->SaveSettingsOfKind(opened, kKindDeviceOptions);
+    facade.SaveSettingsOfKind(opened, kKindDeviceOptions);
+    RefreshCapabilityCache(opened, isPS, 1);
     ClosePrinter(opened);
     return kDdmIfOk;
   }
@@ -322,6 +374,8 @@ int32_t CDdmIfHandler::LoadSettings(bool isPS) {
     m_mgr->LoadSettingsOfKind(m_printer, m_mode == 0 ? kKindUser : kKindPrinter, false, false);
     result = kDdmIfOk;
   }
+  LoadFontSubstitution(m_printer);
+  LoadWatermarkLists();
   m_marginEntries.clear();
   m_mgr->GetOptionNames("MarginsEntryList", m_marginEntries);
   LoadMarkingData();
@@ -339,7 +393,7 @@ bool CDdmIfHandler::StoreDevmode(HANDLE target) {
   return SetPrinterW(target, 8, reinterpret_cast<LPBYTE>(&info), 0) != FALSE;
 }
 
-int32_t CDdmIfHandler::WriteBack(uint32_t flags, bool /*isPS*/) {
+int32_t CDdmIfHandler::WriteBack(uint32_t flags, bool isPS) {
   HANDLE target = m_printer;
   HANDLE opened = nullptr;
   if ((flags & 1u) != 0) {
@@ -356,7 +410,10 @@ int32_t CDdmIfHandler::WriteBack(uint32_t flags, bool /*isPS*/) {
     m_mgr->SaveSettingsOfKind(target, kKindPrinterDevice);
     m_mgr->SaveSettingsOfKind(target, m_mode == 0 ? kKindUser : kKindPrinter);
     result = kDdmIfOk;
+    WriteFontSubstitution(target);
+    WriteUserWatermarks();
     SaveMarkingData();
+    RefreshCapabilityCache(target, isPS, flags);
   }
   if (opened != nullptr) ClosePrinter(opened);
   return result;

@@ -1,6 +1,9 @@
 // pf/framework/src/ddmif/ddmif_lists.cpp - font substitutions, marking data and margins
 #include "qvpf/ddmif.h"
 
+#include "qvpf/codepage.h"
+#include "qvpf/datamgr.h"
+#include "qvpf/fontsubstitute.h"
 #include "qvpf/papercodes.h"
 #include "qvpf/qmbinfo.h"
 
@@ -32,6 +35,32 @@ void Put(BYTE*& out, const std::string& text) {
 using namespace ddmif_lists;
 
 // --- Font substitutions -------------------------------------------------------------------
+
+bool CDdmIfHandler::LoadFontSubstitution(HANDLE target) {
+  CDataMgr facade;
+  facade.SetDeviceModelMgr(m_mgr.get());
+  std::unique_ptr<CFontSubstitute> subst = CreateFontSubstitute(&facade, target);
+  if (subst == nullptr) return false;
+  subst->ResetToDefaults();
+  subst->Load();
+  FontSubstTable table;
+  subst->CopyTableTo(table);
+  m_fontSubst.clear();
+  for (const auto& [name, value] : table) m_fontSubst[WideToAnsi(name)] = WideToAnsi(value);
+  return true;
+}
+
+bool CDdmIfHandler::WriteFontSubstitution(HANDLE target) {
+  FontSubstTable table;
+  for (const auto& [name, value] : m_fontSubst) table[AnsiToWide(name)] = AnsiToWide(value);
+  CDataMgr facade;
+  facade.SetDeviceModelMgr(m_mgr.get());
+  std::unique_ptr<CFontSubstitute> subst = CreateFontSubstitute(&facade, target);
+  if (subst == nullptr) return false;
+  subst->SetTable(table);
+  subst->Save();
+  return true;
+}
 
 int32_t CDdmIfHandler::GetFontSubstSize(uint32_t* size) const {
   uint64_t sum = 1;

@@ -19,7 +19,8 @@ class ConfigHandler : public Qvpf::CDdmIfHandler {
   std::string community;
 
  protected:
-  int32_t ConfigureByAddress(const std::string& a, const std::string& c) override {
+  int32_t ConfigureByAddress(Qvpf::IDataMgr*, const std::string& a,
+                             const std::string& c) override {
     ++calls;
     address = a;
     community = c;

@@ -69,7 +69,7 @@ TEST_P(DdmIfOpenTest, OpenNeedsEscape4608AndAWholeHeader) {
 
 TEST_P(DdmIfOpenTest, SecondOpenAndUnknownRequestsAreNotHandled) {
   OpenAndLoad();
-  const std::pair<uint16_t, uint16_t> requests[] = {{0, 1000}, {0, 999}, {1, 5}, {2, 12},
+  const std::pair<uint16_t, uint16_t> requests[] = {{0, 1000}, {0, 999}, {1, 6}, {2, 12},
                                                     {3, 13}, {4, 1},   {1, 0}};
   for (const auto& [cls, code] : requests) {
     Escape e(cls, code, 0, Bytes(64));

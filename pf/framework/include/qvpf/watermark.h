@@ -1,0 +1,115 @@
+// pf/framework/include/qvpf/watermark.h - watermark record, settings object and lists
+// The watermark of a job is the group of "wm" settings; CWatermarkInfo reads them into one
+// WatermarkRecord and writes such a record back. The predefined watermarks come from the
+// description list "WaterMarkDefaultList", the user's from the per-user sub-key
+// "WaterMark"; each list exists once per process, made on first use.
+//
+// These are the operations the settings interface uses. Their objects here carry the
+// watermark's type, text and name; the full wm* settings join them with the watermark code.
+#pragma once
+
+#include "win/logfont.h"
+#include "win/error.h"
+#include "win/types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Qvpf {
+
+class IDataMgr;
+class IDeviceModelMgr;
+
+/// One watermark, copied whole by value.
+struct WatermarkRecord {
+  int32_t type = 0;        ///< 0 "Text", 1 "Bitmap", 2 "TimeStamp"
+  int32_t timeFormat = 0;  ///< time-format index 0-7
+  WCHAR text[65] = {};
+  WCHAR bitmapPath[261] = {};
+  LOGFONTW logFont = {};
+  uint32_t color = 0;
+  int16_t angle = 0;
+  int16_t scale = 0;
+  int16_t density = 0;
+  int32_t position = 0;
+  int32_t horizontal = 0;
+  int32_t vertical = 0;
+  int32_t border = 0;
+  uint8_t repeatOnWholePage = 0;
+};
+
+/// The current wm* settings of one manager as a record (short-lived).
+class CWatermarkInfo {
+ public:
+  /// \p manager is borrowed; the record starts cleared.
+  explicit CWatermarkInfo(IDeviceModelMgr* manager) : m_manager(manager) {}
+  virtual ~CWatermarkInfo() = default;
+
+  /// Reads the settings into the object's record. \returns false when a setting cannot be
+  /// read or holds an option outside the tables.
+  bool ReadSettings();
+  /// ReadSettings, then the record copied to \p out; \p out unchanged on false.
+  bool GetWatermark(WatermarkRecord* out);
+  /// Writes \p record into the settings; every setting is attempted. \returns false when
+  /// any write was refused.
+  bool StoreSettings(const WatermarkRecord& record);
+
+ private:
+  IDeviceModelMgr* m_manager;
+  WatermarkRecord m_record;
+};
+
+/// The description's predefined watermarks ("WaterMarkDefaultList").
+class CWaterMarkPreDef {
+ public:
+  /// The names ("*Name:" of each option, first of a name wins) read through \p dm.
+  explicit CWaterMarkPreDef(IDataMgr* dm);
+  virtual ~CWaterMarkPreDef() = default;
+
+  /// The process-wide list, made with \p dm on first use.
+  static CWaterMarkPreDef* GetInstance(IDataMgr* dm);
+
+  virtual bool Contains(const std::u16string& name) const;
+  /// Writes the named watermark's settings and "wmName" through \p dm. \returns S_OK, or
+  /// E_FAIL for an unknown name.
+  virtual HRESULT Load(IDataMgr* dm, const std::u16string& name);
+  virtual DWORD GetCount() const { return static_cast<DWORD>(m_names.size()); }
+  virtual const std::vector<std::u16string>& GetNames() const { return m_names; }
+
+ private:
+  std::vector<std::u16string> m_names;
+  std::vector<std::string> m_options;
+};
+
+/// The user's watermarks: one sub-key per watermark under the driver's per-user key
+/// "WaterMark", named by four hexadecimal digits per UTF-16 unit, with its place "Order".
+class CWaterMarkUserDef {
+ public:
+  /// The store key of the printer \p dm names.
+  explicit CWaterMarkUserDef(IDataMgr* dm);
+  virtual ~CWaterMarkUserDef() = default;
+
+  /// The process-wide store, made with \p dm on first use.
+  static CWaterMarkUserDef* GetInstance(IDataMgr* dm);
+
+  virtual bool Contains(const std::u16string& name);
+  /// \p names in their stored order; S_OK with none when the store key is missing.
+  virtual HRESULT GetNames(std::vector<std::u16string>& names);
+  /// Writes the stored watermark into \p dm's settings and "wmName".
+  virtual HRESULT Load(IDataMgr* dm, const std::u16string& name);
+  /// Stores \p dm's current settings under \p name (a new name becomes the last one;
+  /// E_FAIL when the store is full).
+  virtual HRESULT Store(IDataMgr* dm, const std::u16string& name);
+  /// Deletes \p name and closes the gap in the order.
+  virtual HRESULT Delete(const std::u16string& name);
+  virtual DWORD GetCount();
+
+  const std::u16string& GetKeyPath() const { return m_path; }
+
+ private:
+  std::u16string m_path;
+  DWORD m_limit;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,193 @@
+// pf/framework/src/neighbour/watermark.cpp - watermark record and the two watermark lists
+// The record carries the watermark's type and text; the lists load and store those
+// settings with "wmName".
+#include "qvpf/watermark.h"
+
+#include "qvpf/codepage.h"
+#include "qvpf/curuserreg.h"
+#include "qvpf/datamgr.h"
+#include "qvpf/devicemodelmgr.h"
+#include "qvpf/textutil.h"
+#include "qvpf/vnf_cache.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Qvpf {
+
+namespace wm_lists {
+
+constexpr const char* kTypes[] = {"Text", "Bitmap", "TimeStamp"};
+
+int TypeIndex(const std::string& option) {
+  for (int i = 0; i < 3; ++i) {
+    if (option == kTypes[i]) return i;
+  }
+  return -1;
+}
+
+/// The first value of \p option's \p keyword in "WaterMarkDefaultList"; empty when none.
+std::string OptionAttribute(IDataMgr* dm, const std::string& option, const char* keyword) {
+  std::vector<std::string> values;
+  if (FAILED(dm->GetOptionKeywordValue("WaterMarkDefaultList", option, keyword, values)) ||
+      values.empty()) {
+    return {};
+  }
+  return values.front();
+}
+
+}  // namespace wm_lists
+
+using namespace wm_lists;
+
+// --- CWatermarkInfo -----------------------------------------------------------------------
+
+bool CWatermarkInfo::ReadSettings() {
+  if (m_manager == nullptr) return false;
+  std::string type;
+  if (FAILED(m_manager->GetOptionString("wmType", type)) || TypeIndex(type) < 0) return false;
+  std::u16string text;
+  if (FAILED(m_manager->GetOptionWide("wmText", text))) return false;
+  m_record.type = TypeIndex(type);
+  std::fill(std::begin(m_record.text), std::end(m_record.text), u'\0');
+  text.copy(m_record.text, std::min<size_t>(text.size(), 64));
+  return true;
+}
+
+bool CWatermarkInfo::GetWatermark(WatermarkRecord* out) {
+  if (out == nullptr || !ReadSettings()) return false;
+  *out = m_record;
+  return true;
+}
+
+bool CWatermarkInfo::StoreSettings(const WatermarkRecord& record) {
+  if (m_manager == nullptr) return false;
+  m_record = record;
+  bool stored = true;
+  if (m_record.type < 0 || m_record.type > 2 ||
+      FAILED(m_manager->SetOptionString("wmType", kTypes[m_record.type]))) {
+    stored = false;
+  }
+  const std::u16string text(m_record.text,
+                            std::find(std::begin(m_record.text), std::end(m_record.text) - 1, u'\0'));
+  if (FAILED(m_manager->SetOptionWide("wmText", text))) stored = false;
+  return stored;
+}
+
+// --- CWaterMarkPreDef ---------------------------------------------------------------------
+
+CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* dm) {
+  std::vector<std::string> options;
+  if (dm == nullptr || FAILED(dm->GetOptionNames("WaterMarkDefaultList", options))) return;
+  for (const std::string& option : options) {
+    const std::u16string name = Utf8ToWide(OptionAttribute(dm, option, "*Name:"));
+    if (name.empty() || Contains(name)) continue;
+    m_names.push_back(name);
+    m_options.push_back(option);
+  }
+}
+
+CWaterMarkPreDef* CWaterMarkPreDef::GetInstance(IDataMgr* dm) {
+  static std::unique_ptr<CWaterMarkPreDef> instance;
+  if (instance == nullptr) instance = std::make_unique<CWaterMarkPreDef>(dm);
+  return instance.get();
+}
+
+bool CWaterMarkPreDef::Contains(const std::u16string& name) const {
+  return std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+}
+
+HRESULT CWaterMarkPreDef::Load(IDataMgr* dm, const std::u16string& name) {
+  const auto it = std::find(m_names.begin(), m_names.end(), name);
+  if (dm == nullptr || it == m_names.end()) return E_FAIL;
+  const std::string& option = m_options[static_cast<size_t>(it - m_names.begin())];
+  const std::string type = OptionAttribute(dm, option, "*Type:");
+  dm->SetOptionString("wmType", type.empty() ? "Text" : type);
+  dm->SetOptionWide("wmText", Utf8ToWide(OptionAttribute(dm, option, "*Text:")));
+  dm->SetOptionWide("wmName", name);
+  return S_OK;
+}
+
+// --- CWaterMarkUserDef --------------------------------------------------------------------
+
+CWaterMarkUserDef::CWaterMarkUserDef(IDataMgr* dm) : m_limit(0xFFFFFFFFu) {
+  HANDLE printer = dm != nullptr ? dm->GetPrinterHandle() : nullptr;
+  if (printer != nullptr) m_path = GetDriverRegKeyPath(printer) + u"\\WaterMark";
+  std::vector<std::string> options;
+  if (dm != nullptr && SUCCEEDED(dm->GetOptionNames("Watermark", options)) && !options.empty()) {
+    m_limit = static_cast<DWORD>(options.size() - 1);
+  }
+}
+
+CWaterMarkUserDef* CWaterMarkUserDef::GetInstance(IDataMgr* dm) {
+  static std::unique_ptr<CWaterMarkUserDef> instance;
+  if (instance == nullptr) instance = std::make_unique<CWaterMarkUserDef>(dm);
+  return instance.get();
+}
+
+DWORD CWaterMarkUserDef::GetCount() {
+  std::vector<std::u16string> keys;
+  if (m_path.empty() || !CCurrentUserRegAccess(m_path).EnumSubKeys(keys)) return 0;
+  return static_cast<DWORD>(keys.size());
+}
+
+HRESULT CWaterMarkUserDef::GetNames(std::vector<std::u16string>& names) {
+  names.clear();
+  std::vector<std::u16string> keys;
+  if (m_path.empty() || !CCurrentUserRegAccess(m_path).KeyExists()) return S_OK;
+  if (!CCurrentUserRegAccess(m_path).EnumSubKeys(keys)) return E_FAIL;
+  names.assign(keys.size(), std::u16string());
+  for (const std::u16string& key : keys) {
+    DWORD order = 0;
+    CCurrentUserRegAccess(m_path + u"\\" + key).ReadDword(u"Order", order);
+    if (order < names.size()) names[order] = HexToWString(key);
+  }
+  return S_OK;
+}
+
+bool CWaterMarkUserDef::Contains(const std::u16string& name) {
+  std::vector<std::u16string> names;
+  GetNames(names);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+HRESULT CWaterMarkUserDef::Load(IDataMgr* dm, const std::u16string& name) {
+  if (dm == nullptr || !Contains(name)) return E_FAIL;
+  CCurrentUserRegAccess entry(m_path + u"\\" + Utf8ToWide(WStringToHex(name)));
+  std::u16string type;
+  std::u16string text;
+  if (!entry.ReadString(u"wmType", type) || !entry.ReadString(u"wmText", text)) return E_FAIL;
+  dm->SetOptionString("wmType", WideToUtf8(type));
+  dm->SetOptionWide("wmText", text);
+  dm->SetOptionWide("wmName", name);
+  return S_OK;
+}
+
+HRESULT CWaterMarkUserDef::Store(IDataMgr* dm, const std::u16string& name) {
+  if (dm == nullptr || m_path.empty() || name.empty()) return E_FAIL;
+  CCurrentUserRegAccess entry(m_path + u"\\" + Utf8ToWide(WStringToHex(name)));
+  if (!Contains(name)) {
+    const DWORD count = GetCount();
+    if (count >= m_limit || !entry.WriteDword(u"Order", count)) return E_FAIL;
+  }
+  std::string type;
+  if (SUCCEEDED(dm->GetOptionString("wmType", type))) entry.WriteString(u"wmType", Utf8ToWide(type));
+  std::u16string text;
+  if (SUCCEEDED(dm->GetOptionWide("wmText", text))) entry.WriteString(u"wmText", text);
+  return S_OK;
+}
+
+HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
+  std::vector<std::u16string> names;
+  if (FAILED(GetNames(names))) return E_FAIL;
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it == names.end()) return E_FAIL;
+  if (!CCurrentUserRegAccess(m_path).DeleteSubKey(Utf8ToWide(WStringToHex(name)))) return E_FAIL;
+  for (auto later = it + 1; later != names.end(); ++later) {
+    CCurrentUserRegAccess(m_path + u"\\" + Utf8ToWide(WStringToHex(*later)))
+        .WriteDword(u"Order", static_cast<DWORD>(later - names.begin() - 1));
+  }
+  return S_OK;
+}
+
+}  // namespace Qvpf

@@ -19,6 +19,7 @@ namespace wm_lists {
 
 constexpr const char* kTypes[] = {"Text", "Bitmap", "TimeStamp"};
 
+
 int TypeIndex(const std::string& option) {
   for (int i = 0; i < 3; ++i) {
     if (option == kTypes[i]) return i;
@@ -26,14 +27,24 @@ int TypeIndex(const std::string& option) {
   return -1;
 }
 
-/// The first value of \p option's \p keyword in "WaterMarkDefaultList"; empty when none.
-std::string OptionAttribute(IDataMgr* dm, const std::string& option, const char* keyword) {
-  std::vector<std::string> values;
-  if (FAILED(dm->GetOptionKeywordValue("WaterMarkDefaultList", option, keyword, values)) ||
-      values.empty()) {
+/// \p option's \p keyword in "WaterMarkDefaultList" as wide text (wide or narrow
+/// attributes); empty when none.
+std::u16string OptionAttribute(IDataMgr* dm, const std::string& option, const char* keyword) {
+  DWORD type = 0;
+  const BYTE* value = nullptr;
+  DWORD size = 0;
+  if (FAILED(dm->GetOptionAttribute("WaterMarkDefaultList", option.c_str(), keyword, &type, &value,
+                                    &size)) ||
+      value == nullptr) {
     return {};
   }
-  return values.front();
+  if (type == kAttrTypeWideText) {
+    const auto* text = reinterpret_cast<const WCHAR*>(value);
+    const size_t units = size / sizeof(WCHAR);
+    return std::u16string(text, std::find(text, text + units, u'\0'));
+  }
+  const auto* text = reinterpret_cast<const char*>(value);
+  return Utf8ToWide(std::string(text, std::find(text, text + size, '\0')));
 }
 
 }  // namespace wm_lists
@@ -80,7 +91,7 @@ CWaterMarkPreDef::CWaterMarkPreDef(IDataMgr* dm) {
   std::vector<std::string> options;
   if (dm == nullptr || FAILED(dm->GetOptionNames("WaterMarkDefaultList", options))) return;
   for (const std::string& option : options) {
-    const std::u16string name = Utf8ToWide(OptionAttribute(dm, option, "*Name:"));
+    const std::u16string name = OptionAttribute(dm, option, "*Name:");
     if (name.empty() || Contains(name)) continue;
     m_names.push_back(name);
     m_options.push_back(option);
@@ -101,9 +112,9 @@ HRESULT CWaterMarkPreDef::Load(IDataMgr* dm, const std::u16string& name) {
   const auto it = std::find(m_names.begin(), m_names.end(), name);
   if (dm == nullptr || it == m_names.end()) return E_FAIL;
   const std::string& option = m_options[static_cast<size_t>(it - m_names.begin())];
-  const std::string type = OptionAttribute(dm, option, "*Type:");
-  dm->SetOptionString("wmType", type.empty() ? "Text" : type);
-  dm->SetOptionWide("wmText", Utf8ToWide(OptionAttribute(dm, option, "*Text:")));
+  const std::u16string type = OptionAttribute(dm, option, "*Type:");
+  dm->SetOptionString("wmType", type.empty() ? "Text" : WideToUtf8(type));
+  dm->SetOptionWide("wmText", OptionAttribute(dm, option, "*Text:"));
   dm->SetOptionWide("wmName", name);
   return S_OK;
 }

@@ -36,6 +36,9 @@ class CDocEvent {
  protected:
   /// The handler an accepted open request makes.
   virtual std::unique_ptr<CDdmIfHandler> CreateDdmIfHandler(const DOCEVENT_ESCAPE* escape);
+  HANDLE GetPrinter() const { return m_printer; }
+  IPrintCoreHelper* GetCoreHelper() const { return m_core; }
+  CVNFSingleton* GetHolder() const { return m_holder; }
 
  private:
   HANDLE m_printer;

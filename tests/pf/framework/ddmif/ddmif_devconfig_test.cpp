@@ -1,6 +1,8 @@
 // tests/pf/framework/ddmif/ddmif_devconfig_test.cpp - device configuration requests
 #include "ddmif/sample_ddmif.h"
 
+#include "qvpf/adcinfo.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/privatedevmode.h"
 
 namespace ddmiftest {
@@ -89,6 +91,72 @@ TEST_P(DdmIfConfigTest, TextsMustEndInsideTheData) {
   }
   EXPECT_EQ(m_config->calls, 0);
   EXPECT_EQ(Result(Escape(3, 12, 0, ConfigData("a", "", 513))), kDdmIfOk);
+}
+
+TEST_P(DdmIfConfigTest, ARunThatCannotStartAnswersMinus27AndKeepsTheAddress) {
+  m_handler = std::make_unique<Qvpf::CDdmIfHandler>(m_printer, m_helper, 0, m_holder.get());
+  ASSERT_EQ(Result(Escape(0, 1001, 0)), kDdmIfOk);
+  ASSERT_EQ(FirstSyncFlag(), 1);
+  EXPECT_EQ(Result(Escape(3, 12, 0, ConfigData("192.0.2.7", "public"))), -27);
+  std::string address;
+  ASSERT_EQ(m_handler->GetManager()->GetOptionString("NetworkAddress", address), S_OK);
+  EXPECT_EQ(address, "192.168.0.10");
+  EXPECT_EQ(FirstSyncFlag(), 0);
+}
+
+/// A run that answers \p code with another address and notes the address it ran for.
+class AnsweringRun : public Qvpf::CADCInfomationControl {
+ public:
+  AnsweringRun(Qvpf::IDataMgr* dm, int32_t code) : CADCInfomationControl(nullptr, dm), m_code(code) {}
+  int32_t Run(int mode, std::string& address) override {
+    runMode = mode;
+    m_dm->GetOptionString("NetworkAddress", during);
+    address = "198.51.100.4";
+    return m_code;
+  }
+  int runMode = 0;
+  std::string during;
+
+ private:
+  int32_t m_code;
+};
+
+class RunHandler : public Qvpf::CDdmIfHandler {
+ public:
+  using CDdmIfHandler::CDdmIfHandler;
+  int32_t code = 0;
+  int runMode = 0;
+  std::string during;
+
+ protected:
+  int32_t ConfigureByAddress(Qvpf::IDataMgr* facade, const std::string& a,
+                             const std::string& c) override {
+    AnsweringRun run(facade, code);
+    const int32_t result = run.ConfigureByAddress(a, c);
+    runMode = run.runMode;
+    during = run.during;
+    return result;
+  }
+};
+
+TEST_P(DdmIfConfigTest, ASilentRunTakesTheDevicesAddressOnlyOnSuccess) {
+  auto handler = std::make_unique<RunHandler>(m_printer, m_helper, 0, m_holder.get());
+  RunHandler* h = handler.get();
+  m_handler = std::move(handler);
+  ASSERT_EQ(Result(Escape(0, 1001, 0)), kDdmIfOk);
+  const auto address = [&] {
+    std::string a;
+    m_handler->GetManager()->GetOptionString("NetworkAddress", a);
+    return a;
+  };
+  h->code = 5;
+  EXPECT_EQ(Result(Escape(3, 12, 0, ConfigData("192.0.2.7", "public"))), -31);
+  EXPECT_EQ(h->runMode, 3);
+  EXPECT_EQ(h->during, "192.0.2.7");
+  EXPECT_EQ(address(), "192.168.0.10");
+  h->code = 0;
+  EXPECT_EQ(Result(Escape(3, 12, 0, ConfigData("192.0.2.7", "public"))), kDdmIfOk);
+  EXPECT_EQ(address(), "198.51.100.4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, DdmIfConfigTest,

@@ -375,7 +375,8 @@ TEST_P(DdmIfFuzzTest, RandomRecordsNeverReadPastTheInput) {
   std::mt19937 rng(4608);
   const std::pair<uint16_t, uint16_t> requests[] = {
       {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 9}, {2, 11}, {2, 14}, {3, 1},
-      {3, 2}, {3, 3}, {3, 4}, {3, 10}, {3, 11}, {3, 12}, {1, 1}, {1, 14}};
+      {3, 2}, {3, 3}, {3, 4}, {3, 10}, {3, 11}, {3, 12}, {1, 1}, {1, 14},
+      {1, 3}, {1, 5}, {1, 9}, {2, 5}, {3, 6}};
   for (int round = 0; round < 400; ++round) {
     const auto [cls, code] = requests[rng() % std::size(requests)];
     Bytes data(rng() % 96);

@@ -69,7 +69,7 @@ class WatermarkHandler : public Qvpf::CDdmIfHandler {
   }
 };
 
-Bytes Name(const std::string& name) {
+Bytes WatermarkName(const std::string& name) {
   Bytes b(name.begin(), name.end());
   b.push_back(0);
   return b;
@@ -139,24 +139,24 @@ TEST_P(DdmIfWatermarkTest, SelectPrefersThePredefinedRecordAndBitZeroWins) {
   EXPECT_EQ(std::u16string(h->GetPredefinedWatermarks().at("Paper Size").text), u"Draft");
   EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Paper Size").text), u"user text");
   // Flags 3: select only; nothing is stored under the name.
-  EXPECT_EQ(Result(Escape(3, 6, 3, Name("Paper Size"))), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 6, 3, WatermarkName("Paper Size"))), kDdmIfOk);
   EXPECT_EQ(h->settings->wides["wmText"], u"Draft");
   EXPECT_EQ(h->settings->wides["wmName"], u"Paper Size");
   EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Paper Size").text), u"user text");
-  EXPECT_EQ(Result(Escape(3, 6, 1, Name("Mine"))), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Mine"))), kDdmIfOk);
   EXPECT_EQ(h->settings->wides["wmText"], u"mine");
-  EXPECT_EQ(Result(Escape(3, 6, 1, Name("Nobody"))), Qvpf::kDdmIfNoWatermark);
+  EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Nobody"))), Qvpf::kDdmIfNoWatermark);
 }
 
 TEST_P(DdmIfWatermarkTest, StoreAndDeleteChangeTheUserMapOnly) {
   WatermarkHandler* h = Open();
   h->settings->wides["wmText"] = u"Secret";
-  EXPECT_EQ(Result(Escape(3, 6, 2, Name("Paper Size"))), kDdmIfFailed);
-  EXPECT_EQ(Result(Escape(3, 6, 2, Name("Secret"))), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 6, 2, WatermarkName("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 2, WatermarkName("Secret"))), kDdmIfOk);
   EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Secret").text), u"Secret");
-  EXPECT_EQ(Result(Escape(3, 6, 4, Name("Nobody"))), Qvpf::kDdmIfNoWatermark);
-  EXPECT_EQ(Result(Escape(3, 6, 4, Name("Paper Size"))), Qvpf::kDdmIfNoWatermark);
-  EXPECT_EQ(Result(Escape(3, 6, 4, Name("Secret"))), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Nobody"))), Qvpf::kDdmIfNoWatermark);
+  EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Paper Size"))), Qvpf::kDdmIfNoWatermark);
+  EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Secret"))), kDdmIfOk);
   EXPECT_TRUE(h->GetUserWatermarks().empty());
   // Not written back: the store holds nothing.
   EXPECT_TRUE(host::regSubKeys(HKEY_CURRENT_USER, m_store).empty());
@@ -164,8 +164,8 @@ TEST_P(DdmIfWatermarkTest, StoreAndDeleteChangeTheUserMapOnly) {
 
 TEST_P(DdmIfWatermarkTest, RequestsNeedANameInsideTheDataAndAnOperationBit) {
   Open();
-  EXPECT_EQ(Result(Escape(3, 6, 0, Name("Paper Size"))), kDdmIfFailed);
-  EXPECT_EQ(Result(Escape(3, 6, 8, Name("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 0, WatermarkName("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 8, WatermarkName("Paper Size"))), kDdmIfFailed);
   const std::string unterminated = "Paper Size";
   EXPECT_EQ(Result(Escape(3, 6, 1, Bytes(unterminated.begin(), unterminated.end()))),
             kDdmIfFailed);
@@ -175,8 +175,8 @@ TEST_P(DdmIfWatermarkTest, WriteBackStoresTheUserMapForTheNextHandler) {
   SeedUser(u"Old", 0, u"old");
   WatermarkHandler* first = Open();
   first->settings->wides["wmText"] = u"New text";
-  ASSERT_EQ(Result(Escape(3, 6, 2, Name("New"))), kDdmIfOk);
-  ASSERT_EQ(Result(Escape(3, 6, 4, Name("Old"))), kDdmIfOk);
+  ASSERT_EQ(Result(Escape(3, 6, 2, WatermarkName("New"))), kDdmIfOk);
+  ASSERT_EQ(Result(Escape(3, 6, 4, WatermarkName("Old"))), kDdmIfOk);
   ASSERT_EQ(Result(Escape(0, 1002, 0)), kDdmIfOk);
   EXPECT_EQ(host::regSubKeys(HKEY_CURRENT_USER, m_store),
             std::vector<std::u16string>{Qvpf::Utf8ToWide(Qvpf::WStringToHex(u"New"))});
@@ -193,8 +193,8 @@ TEST_P(DdmIfWatermarkTest, WriteBackClosesGapsAndStopsAtTheStoresLimit) {
   SeedUser(u"Old", 0, u"old");
   SeedUser(u"Kept", 1, u"kept");
   Open();
-  ASSERT_EQ(Result(Escape(3, 6, 2, Name("New"))), kDdmIfOk);
-  ASSERT_EQ(Result(Escape(3, 6, 4, Name("Old"))), kDdmIfOk);
+  ASSERT_EQ(Result(Escape(3, 6, 2, WatermarkName("New"))), kDdmIfOk);
+  ASSERT_EQ(Result(Escape(3, 6, 4, WatermarkName("Old"))), kDdmIfOk);
   EXPECT_EQ(Result(Escape(0, 1002, 0)), kDdmIfOk);
   EXPECT_EQ(Order(u"Old"), -1);
   EXPECT_EQ(Order(u"Kept"), 0);
@@ -205,7 +205,7 @@ TEST_P(DdmIfWatermarkTest, NamesNeedNoLoadButSelectDoes) {
   Escape open(0, 1000, 0);
   ASSERT_TRUE(Send(open));
   EXPECT_EQ(SizeOf(5), 1u);
-  EXPECT_EQ(Result(Escape(3, 6, 1, Name("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Paper Size"))), kDdmIfFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, DdmIfWatermarkTest,

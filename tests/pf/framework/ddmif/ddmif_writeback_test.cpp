@@ -112,7 +112,7 @@ class DdmIfWriteBackTest : public DdmIfTest {
   std::vector<RefreshCall> m_caps;
 };
 
-const std::vector<WORD> kIndices = {2, 6, 5, 22, 7, 30};
+const std::vector<WORD> kRefreshOrder = {2, 6, 5, 22, 7, 30};
 
 TEST_P(DdmIfWriteBackTest, LoadTakesThePrintersTableInMapOrder) {
   m_subst.stored = {{u"Times New Roman", u"LinePrinter"}, {u"Arial", u"Courier"}};
@@ -154,7 +154,7 @@ TEST_P(DdmIfWriteBackTest, WriteBackRefreshesTheCapabilitiesByFlags) {
   Open();
   ASSERT_EQ(Result(Escape(0, 1002, 0)), kDdmIfOk);
   ASSERT_EQ(m_caps.size(), 1u);
-  EXPECT_EQ(m_caps[0].indices, kIndices);
+  EXPECT_EQ(m_caps[0].indices, kRefreshOrder);
   EXPECT_EQ(m_caps[0].mode, 2);
   EXPECT_EQ(m_caps[0].target, m_printer);
   EXPECT_EQ(m_caps[0].isPS, IsPS());
@@ -162,7 +162,7 @@ TEST_P(DdmIfWriteBackTest, WriteBackRefreshesTheCapabilitiesByFlags) {
   m_subst.targets.clear();
   ASSERT_EQ(Result(Escape(0, 1002, 1)), kDdmIfOk);
   ASSERT_EQ(m_caps.size(), 2u);
-  EXPECT_EQ(m_caps[1].indices, kIndices);
+  EXPECT_EQ(m_caps[1].indices, kRefreshOrder);
   EXPECT_EQ(m_caps[1].mode, 1);
   EXPECT_NE(m_caps[1].target, m_printer);
   ASSERT_EQ(m_subst.targets.size(), 1u);
@@ -186,7 +186,7 @@ TEST_P(DdmIfWriteBackTest, DeviceConfigurationRefreshesThePrintersEntries) {
   std::memcpy(data.data(), "192.0.2.9", 9);
   ASSERT_EQ(Result(Escape(3, 12, 0, data)), kDdmIfOk);
   ASSERT_EQ(m_caps.size(), 1u);
-  EXPECT_EQ(m_caps[0].indices, kIndices);
+  EXPECT_EQ(m_caps[0].indices, kRefreshOrder);
   EXPECT_EQ(m_caps[0].mode, 1);
   EXPECT_NE(m_caps[0].target, m_printer);
 }

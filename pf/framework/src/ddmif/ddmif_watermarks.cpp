@@ -78,8 +78,7 @@ bool CDdmIfHandler::LoadWatermarkLists() {
     if (FAILED(user->GetNames(names))) complete = false;
     for (const std::u16string& name : names) {
       WatermarkRecord record;
-      if (FAILED(user->Load(&facade, name)) ||
-          !CWatermarkInfo(m_mgr.get()).GetWatermark(&record)) {
+      if (FAILED(user->Load(&facade, name)) || !CWatermarkInfo(m_mgr.get()).GetWatermark(&record)) {
         complete = false;
         continue;
       }

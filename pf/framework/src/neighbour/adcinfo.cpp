@@ -26,8 +26,8 @@ int32_t CADCInfomationControl::RunWithAddress(const std::string& address,
   const int32_t result = Run(3, found);
   if (result == kRunOk) {
     m_dm->SetOptionString("NetworkAddress", found);
-    for (const char* changed : {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged",
-                                "CapsExtentChanged"}) {
+    for (const char* changed :
+         {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"}) {
       m_dm->SetOptionString(changed, "On");
     }
   } else {

@@ -19,7 +19,6 @@ namespace wm_lists {
 
 constexpr const char* kTypes[] = {"Text", "Bitmap", "TimeStamp"};
 
-
 int TypeIndex(const std::string& option) {
   for (int i = 0; i < 3; ++i) {
     if (option == kTypes[i]) return i;
@@ -79,8 +78,8 @@ bool CWatermarkInfo::StoreSettings(const WatermarkRecord& record) {
       FAILED(m_manager->SetOptionString("wmType", kTypes[m_record.type]))) {
     stored = false;
   }
-  const std::u16string text(m_record.text,
-                            std::find(std::begin(m_record.text), std::end(m_record.text) - 1, u'\0'));
+  const std::u16string text(
+      m_record.text, std::find(std::begin(m_record.text), std::end(m_record.text) - 1, u'\0'));
   if (FAILED(m_manager->SetOptionWide("wmText", text))) stored = false;
   return stored;
 }
@@ -182,7 +181,8 @@ HRESULT CWaterMarkUserDef::Store(IDataMgr* dm, const std::u16string& name) {
     if (count >= m_limit || !entry.WriteDword(u"Order", count)) return E_FAIL;
   }
   std::string type;
-  if (SUCCEEDED(dm->GetOptionString("wmType", type))) entry.WriteString(u"wmType", Utf8ToWide(type));
+  if (SUCCEEDED(dm->GetOptionString("wmType", type)))
+    entry.WriteString(u"wmType", Utf8ToWide(type));
   std::u16string text;
   if (SUCCEEDED(dm->GetOptionWide("wmText", text))) entry.WriteString(u"wmText", text);
   return S_OK;

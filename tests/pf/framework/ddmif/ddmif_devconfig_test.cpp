@@ -21,8 +21,7 @@ class ConfigHandler : public Qvpf::CDdmIfHandler {
   std::string community;
 
  protected:
-  int32_t ConfigureByAddress(Qvpf::IDataMgr*, const std::string& a,
-                             const std::string& c) override {
+  int32_t ConfigureByAddress(Qvpf::IDataMgr*, const std::string& a, const std::string& c) override {
     ++calls;
     address = a;
     community = c;
@@ -107,7 +106,8 @@ TEST_P(DdmIfConfigTest, ARunThatCannotStartAnswersMinus27AndKeepsTheAddress) {
 /// A run that answers \p code with another address and notes the address it ran for.
 class AnsweringRun : public Qvpf::CADCInfomationControl {
  public:
-  AnsweringRun(Qvpf::IDataMgr* dm, int32_t code) : CADCInfomationControl(nullptr, dm), m_code(code) {}
+  AnsweringRun(Qvpf::IDataMgr* dm, int32_t code)
+      : CADCInfomationControl(nullptr, dm), m_code(code) {}
   int32_t Run(int mode, std::string& address) override {
     runMode = mode;
     m_dm->GetOptionString("NetworkAddress", during);

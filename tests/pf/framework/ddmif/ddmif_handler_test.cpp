@@ -70,7 +70,7 @@ TEST_P(DdmIfOpenTest, OpenNeedsEscape4608AndAWholeHeader) {
 TEST_P(DdmIfOpenTest, SecondOpenAndUnknownRequestsAreNotHandled) {
   OpenAndLoad();
   const std::pair<uint16_t, uint16_t> requests[] = {{0, 1000}, {0, 999}, {1, 6}, {2, 12},
-                                                    {3, 13}, {4, 1},   {1, 0}};
+                                                    {3, 13},   {4, 1},   {1, 0}};
   for (const auto& [cls, code] : requests) {
     Escape e(cls, code, 0, Bytes(64));
     EXPECT_FALSE(Send(e)) << cls << "/" << code;
@@ -374,9 +374,8 @@ TEST_P(DdmIfFuzzTest, RandomRecordsNeverReadPastTheInput) {
   OpenAndLoad();
   std::mt19937 rng(4608);
   const std::pair<uint16_t, uint16_t> requests[] = {
-      {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 9}, {2, 11}, {2, 14}, {3, 1},
-      {3, 2}, {3, 3}, {3, 4}, {3, 10}, {3, 11}, {3, 12}, {1, 1}, {1, 14},
-      {1, 3}, {1, 5}, {1, 9}, {2, 5}, {3, 6}};
+      {2, 1},  {2, 2},  {2, 3},  {2, 4}, {2, 9},  {2, 11}, {2, 14}, {3, 1}, {3, 2}, {3, 3}, {3, 4},
+      {3, 10}, {3, 11}, {3, 12}, {1, 1}, {1, 14}, {1, 3},  {1, 5},  {1, 9}, {2, 5}, {3, 6}};
   for (int round = 0; round < 400; ++round) {
     const auto [cls, code] = requests[rng() % std::size(requests)];
     Bytes data(rng() % 96);

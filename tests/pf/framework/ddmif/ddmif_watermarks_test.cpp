@@ -167,8 +167,7 @@ TEST_P(DdmIfWatermarkTest, RequestsNeedANameInsideTheDataAndAnOperationBit) {
   EXPECT_EQ(Result(Escape(3, 6, 0, WatermarkName("Paper Size"))), kDdmIfFailed);
   EXPECT_EQ(Result(Escape(3, 6, 8, WatermarkName("Paper Size"))), kDdmIfFailed);
   const std::string unterminated = "Paper Size";
-  EXPECT_EQ(Result(Escape(3, 6, 1, Bytes(unterminated.begin(), unterminated.end()))),
-            kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 1, Bytes(unterminated.begin(), unterminated.end()))), kDdmIfFailed);
 }
 
 TEST_P(DdmIfWatermarkTest, WriteBackStoresTheUserMapForTheNextHandler) {

@@ -56,6 +56,7 @@ class WatermarkSettings : public Qvpf::CDeviceModelMgrDdm {
   }
 };
 
+/// Lists of the handler's own, so that no earlier test's process-wide lists are seen.
 class WatermarkHandler : public Qvpf::CDdmIfHandler {
  public:
   using CDdmIfHandler::CDdmIfHandler;
@@ -67,6 +68,18 @@ class WatermarkHandler : public Qvpf::CDdmIfHandler {
     settings = mgr.get();
     return mgr;
   }
+  Qvpf::CWaterMarkPreDef* PredefinedWatermarks(Qvpf::IDataMgr* facade) override {
+    if (m_pre == nullptr) m_pre = std::make_unique<Qvpf::CWaterMarkPreDef>(facade);
+    return m_pre.get();
+  }
+  Qvpf::CWaterMarkUserDef* UserWatermarks(Qvpf::IDataMgr* facade) override {
+    if (m_user == nullptr) m_user = std::make_unique<Qvpf::CWaterMarkUserDef>(facade);
+    return m_user.get();
+  }
+
+ private:
+  std::unique_ptr<Qvpf::CWaterMarkPreDef> m_pre;
+  std::unique_ptr<Qvpf::CWaterMarkUserDef> m_user;
 };
 
 Bytes WatermarkName(const std::string& name) {

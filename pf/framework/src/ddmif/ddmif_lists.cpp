@@ -1,4 +1,5 @@
-// pf/framework/src/ddmif/ddmif_lists.cpp - font substitutions, marking data and margins
+// pf/framework/src/ddmif/ddmif_lists.cpp - font substitutions, watermark names, marking data
+// and margins
 #include "qvpf/ddmif.h"
 
 #include "qvpf/codepage.h"
@@ -100,6 +101,27 @@ int32_t CDdmIfHandler::SetFontSubst(const BYTE* pairs, uint32_t size) {
     n = rest - valueLength - 1;
   }
   return kDdmIfFailed;
+}
+
+// --- Watermark names --------------------------------------------------------------------
+
+int32_t CDdmIfHandler::GetWatermarkNamesSize(uint32_t* size) const {
+  uint64_t sum = 1;
+  for (const auto& [name, record] : m_preWatermarks) sum += name.size() + 1;
+  for (const auto& [name, record] : m_userWatermarks) sum += name.size() + 1;
+  *size = static_cast<uint32_t>(sum);
+  return kDdmIfOk;
+}
+
+int32_t CDdmIfHandler::GetWatermarkNames(BYTE* buffer, uint32_t size) const {
+  uint32_t need = 0;
+  GetWatermarkNamesSize(&need);
+  if (size < need) return kDdmIfTooSmall;
+  BYTE* out = buffer;
+  for (const auto& [name, record] : m_preWatermarks) Put(out, name);
+  for (const auto& [name, record] : m_userWatermarks) Put(out, name);
+  *out = 0;
+  return kDdmIfOk;
 }
 
 // --- Marking data -------------------------------------------------------------------------

@@ -7,8 +7,6 @@
 #include "qvpf/codepage.h"
 #include "qvpf/datamgr.h"
 
-#include <cstring>
-
 namespace Qvpf {
 
 namespace ddmif_watermarks {
@@ -36,11 +34,6 @@ class WatermarkSelectionBackup {
   bool m_haveRecord = false;
   bool m_haveName = false;
 };
-
-void PutName(BYTE*& out, const std::string& name) {
-  std::memcpy(out, name.c_str(), name.size() + 1);
-  out += name.size() + 1;
-}
 
 }  // namespace ddmif_watermarks
 
@@ -111,25 +104,6 @@ bool CDdmIfHandler::WriteUserWatermarks() {
     }
   }
   return complete;
-}
-
-int32_t CDdmIfHandler::GetWatermarkNamesSize(uint32_t* size) const {
-  uint64_t sum = 1;
-  for (const auto& [name, record] : m_preWatermarks) sum += name.size() + 1;
-  for (const auto& [name, record] : m_userWatermarks) sum += name.size() + 1;
-  *size = static_cast<uint32_t>(sum);
-  return kDdmIfOk;
-}
-
-int32_t CDdmIfHandler::GetWatermarkNames(BYTE* buffer, uint32_t size) const {
-  uint32_t need = 0;
-  GetWatermarkNamesSize(&need);
-  if (size < need) return kDdmIfTooSmall;
-  BYTE* out = buffer;
-  for (const auto& [name, record] : m_preWatermarks) PutName(out, name);
-  for (const auto& [name, record] : m_userWatermarks) PutName(out, name);
-  *out = 0;
-  return kDdmIfOk;
 }
 
 int32_t CDdmIfHandler::SelectWatermark(const std::string& name) {

@@ -394,6 +394,8 @@ bool CDdmIfHandler::StoreDevmode(HANDLE target) {
 }
 
 int32_t CDdmIfHandler::WriteBack(uint32_t flags, bool isPS) {
+  // A load that stopped before its manager was made leaves a DEVMODE with nothing to save.
+  if (m_mgr == nullptr) return kDdmIfFailed;
   HANDLE target = m_printer;
   HANDLE opened = nullptr;
   if ((flags & 1u) != 0) {

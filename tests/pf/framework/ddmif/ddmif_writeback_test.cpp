@@ -191,6 +191,26 @@ TEST_P(DdmIfWriteBackTest, DeviceConfigurationRefreshesThePrintersEntries) {
   EXPECT_NE(m_caps[0].target, m_printer);
 }
 
+/// A handler whose manager cannot be made.
+class NoManagerHandler : public Qvpf::CDdmIfHandler {
+ public:
+  using CDdmIfHandler::CDdmIfHandler;
+
+ protected:
+  std::unique_ptr<Qvpf::CDeviceModelMgrDdm> CreateManager() override { return nullptr; }
+};
+
+TEST_P(DdmIfWriteBackTest, ALoadWithoutAManagerLeavesEverythingRefused) {
+  m_handler = std::make_unique<NoManagerHandler>(m_printer, m_helper, 0, m_holder.get());
+  EXPECT_EQ(Result(Escape(0, 1001, 0)), Qvpf::kDdmIfFailed);
+  EXPECT_FALSE(m_handler->GetDevmodeCopy().empty());
+  EXPECT_EQ(Result(Escape(0, 1001, 0)), Qvpf::kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(0, 1002, 0)), Qvpf::kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(0, 1002, 1)), Qvpf::kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(1, 2, 0)), Qvpf::kDdmIfFailed);
+  EXPECT_EQ(SizeOf(3), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cores, DdmIfWriteBackTest,
                          ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
                          CoreName);

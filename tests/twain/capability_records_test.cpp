@@ -9,6 +9,7 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/twain_names.h"
+#include "host/messagebox.h"
 #include "win/user.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,36 @@ TEST_F(CapabilityTest, RefusedSetsTraceTheirReason) {
   EXPECT_NE(log.find("Function Name = HandleSetCap : Invalid Item type"), std::string::npos)
       << log;
   EXPECT_NE(log.find("Function Name = HandleSetCap : Invalid handle value"), std::string::npos);
+}
+
+TEST_F(CapabilityTest, ContainersWithoutMemoryAreLowMemory) {
+  openAs();
+  struct {
+    TW_UINT16 msg, cap;
+    const char* builder;
+  } cases[] = {{MSG_GET, ICAP_BRIGHTNESS, "BuildUpRangeType"},
+               {MSG_GET, ICAP_UNITS, "BuildUpEnumerationType"},
+               {MSG_GETCURRENT, ICAP_UNITS, "BuildUpOneValue"},
+               {MSG_QUERYSUPPORT, ICAP_UNITS, "BuildUpOneValue"}};
+  for (const auto& c : cases) {
+    host::failGlobalAllocs(1);
+    Bytes got;
+    EXPECT_EQ(ask(c.msg, c.cap, &got), TWRC_FAILURE) << c.builder;
+    EXPECT_EQ(condition(), TWCC_LOWMEMORY) << c.builder;
+    EXPECT_TRUE(got.empty());
+    EXPECT_NE(twaintest::readLog().find(std::string("Function Name = ") + c.builder +
+                                        " : Low Memory"),
+              std::string::npos)
+        << c.builder;
+  }
+  // The dispatch shows the memory message each time.
+  EXPECT_EQ(host::messageBoxes().size(), std::size(cases));
+  // A reset whose reply cannot be built leaves the value.
+  ASSERT_EQ(set(ICAP_THRESHOLD, one(TWTY_FIX32, 50)), TWRC_SUCCESS);
+  host::failGlobalAllocs(1);
+  EXPECT_EQ(ask(MSG_RESET, ICAP_THRESHOLD), TWRC_FAILURE);
+  EXPECT_EQ(condition(), TWCC_LOWMEMORY);
+  EXPECT_EQ(ds().Threshold, 50.0);
 }
 
 TEST_F(CapabilityTest, ChangesCarryTheirSideEffects) {

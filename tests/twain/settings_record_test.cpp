@@ -477,6 +477,12 @@ TEST_F(SettingsRecordTest, NewApplicationsGetAGlobalBlockAndSetFromOne) {
   TW_CUSTOMDSDATA stranger{300, reinterpret_cast<HANDLE>(0x4321)};
   EXPECT_EQ(customData(MSG_SET, stranger), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_BADVALUE);
+
+  host::failGlobalAllocs(1);
+  TW_CUSTOMDSDATA starved{0, nullptr};
+  EXPECT_EQ(customData(MSG_GET, starved), TWRC_FAILURE);
+  EXPECT_EQ(condition(), TWCC_LOWMEMORY);
+  EXPECT_EQ(starved.hData, nullptr);
 }
 
 TEST_F(SettingsRecordTest, OldApplicationsPassPlainPointers) {

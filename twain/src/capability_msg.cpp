@@ -528,11 +528,22 @@ int HandleSetCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UI
 
 int HandleResetCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
   const size_t storedSize = StoredTypeSize(item->ItemType);
+  std::unique_ptr<BYTE[]> before(new (std::nothrow) BYTE[storedSize]);
+  if (!before) {
+    setCapFailure("HandleResetCap", "Invalid Item error or  Not enough memory");
+    cc = TWCC_LOWMEMORY;
+    return 1;
+  }
+  std::memcpy(before.get(), item->Current, storedSize);
   if (item->Current != item->Default) {
     std::memset(item->Current, 0, storedSize);
     std::memcpy(item->Current, item->Default, storedSize);
   }
-  if (HandleGetDefaultCap(ds, item, cap, cc) != 0) return 1;
+  if (HandleGetDefaultCap(ds, item, cap, cc) != 0) {
+    // No reply, so no reset: the value stays what it was.
+    std::memcpy(item->Current, before.get(), storedSize);
+    return 1;
+  }
   HGLOBAL reply = cap->hContainer;
   int result = HandleSetCap(ds, item, cap, cc);
   if (cap->hContainer != reply) GlobalFree(reply);  // replaced by a new enumeration

@@ -47,6 +47,12 @@ class Golden {
   Bytes bytes_;
 };
 
+// A member of a 2-byte packed structure, by value.
+template <typename T>
+T packed(T v) {
+  return v;
+}
+
 class SettingsRecordTest : public CapabilityTest {
  protected:
   Bytes filled() {
@@ -318,11 +324,15 @@ TEST_P(RecordFieldTest, IsAppliedWholeOrNotAtAll) {
   const FieldCase& c = GetParam();
   Bytes record = filled();
   ds().XResolution = 150;  // marks whether anything was applied
-  uint16_t u16 = static_cast<uint16_t>(c.value);
-  uint32_t u32 = static_cast<uint32_t>(c.value);
-  if (c.kind == 0) std::memcpy(record.data() + c.offset, &u16, 2);
-  if (c.kind == 1) std::memcpy(record.data() + c.offset, &u32, 4);
-  if (c.kind == 2) std::memcpy(record.data() + c.offset, &c.value, 8);
+  if (c.kind == 0) {
+    auto u16 = static_cast<uint16_t>(c.value);
+    std::memcpy(record.data() + c.offset, &u16, 2);
+  } else if (c.kind == 1) {
+    auto u32 = static_cast<uint32_t>(c.value);
+    std::memcpy(record.data() + c.offset, &u32, 4);
+  } else {
+    std::memcpy(record.data() + c.offset, &c.value, 8);
+  }
   Bytes before = filled();
   EXPECT_EQ(setCustom(record), c.accepted ? TWRC_SUCCESS : TWRC_FAILURE);
   if (c.accepted) {
@@ -442,7 +452,7 @@ TEST_F(SettingsRecordTest, CustomDataOnlyInState400) {
     TW_CUSTOMDSDATA data{0, nullptr};
     EXPECT_EQ(customData(MSG_GET, data), TWRC_FAILURE) << state;
     EXPECT_EQ(condition(), TWCC_SEQERROR);
-    EXPECT_EQ(data.hData, nullptr);
+    EXPECT_EQ(packed(data.hData), nullptr);
   }
   ds().DSState = 400;
   EXPECT_EQ(DsEntry(&app_, DG_CONTROL, DAT_CUSTOMDSDATA, MSG_GET, nullptr), TWRC_FAILURE);
@@ -457,8 +467,8 @@ TEST_F(SettingsRecordTest, NewApplicationsGetAGlobalBlockAndSetFromOne) {
   Bytes expected = filled();
   TW_CUSTOMDSDATA data{0, nullptr};
   ASSERT_EQ(customData(MSG_GET, data), TWRC_SUCCESS);
-  EXPECT_EQ(data.InfoLength, 300u);
-  ASSERT_NE(data.hData, nullptr);
+  EXPECT_EQ(packed(data.InfoLength), 300u);
+  ASSERT_NE(packed(data.hData), nullptr);
   Bytes got = twaintest::takeBlock(data.hData);
   EXPECT_EQ(got, expected);
 
@@ -482,7 +492,7 @@ TEST_F(SettingsRecordTest, NewApplicationsGetAGlobalBlockAndSetFromOne) {
   TW_CUSTOMDSDATA starved{0, nullptr};
   EXPECT_EQ(customData(MSG_GET, starved), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_LOWMEMORY);
-  EXPECT_EQ(starved.hData, nullptr);
+  EXPECT_EQ(packed(starved.hData), nullptr);
 }
 
 TEST_F(SettingsRecordTest, OldApplicationsPassPlainPointers) {
@@ -493,16 +503,16 @@ TEST_F(SettingsRecordTest, OldApplicationsPassPlainPointers) {
   for (uintptr_t none : {uintptr_t{0}, uintptr_t{0xFFFF}, uintptr_t{0xFFFFFFFF}}) {
     TW_CUSTOMDSDATA data{0, reinterpret_cast<HANDLE>(none)};
     ASSERT_EQ(customData(MSG_GET, data), TWRC_SUCCESS);
-    ASSERT_NE(reinterpret_cast<uintptr_t>(data.hData), none);
-    EXPECT_EQ(Bytes(static_cast<BYTE*>(data.hData), static_cast<BYTE*>(data.hData) + 300),
+    ASSERT_NE(reinterpret_cast<uintptr_t>(packed(data.hData)), none);
+    EXPECT_EQ(Bytes(static_cast<BYTE*>(packed(data.hData)), static_cast<BYTE*>(packed(data.hData)) + 300),
               expected);
-    EXPECT_EQ(data.InfoLength, 300u);
+    EXPECT_EQ(packed(data.InfoLength), 300u);
   }
   // A fixed block of the application: written in place, and read back by MSG_SET.
   HGLOBAL fixed = GlobalAlloc(GPTR, 300);
   TW_CUSTOMDSDATA data{0, fixed};
   ASSERT_EQ(customData(MSG_GET, data), TWRC_SUCCESS);
-  EXPECT_EQ(data.hData, fixed);
+  EXPECT_EQ(packed(data.hData), fixed);
   EXPECT_EQ(Bytes(static_cast<BYTE*>(fixed), static_cast<BYTE*>(fixed) + 300), expected);
   ResetScanSettings(ds());
   ds().XResolution = 300;

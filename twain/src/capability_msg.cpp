@@ -135,6 +135,9 @@ bool recordUsable(const DsCapabilityItem* item) {
          fits(item->CurrentCount, stored);
 }
 
+// Beyond this a value has no hundredths in 64 bits.
+constexpr double kLargestHundredths = 1e15;
+
 // Value in hundredths, cut toward zero after a nudge away from it.
 long long hundredths(double x) {
   return static_cast<long long>((x + (x < 0 ? -0.001 : 0.001)) * 100);
@@ -355,9 +358,13 @@ bool IsAllowedCapValue(const DsCapabilityItem* item, const void* value) {
   if (item->GetContainer == TWON_RANGE || item->Cap == CAP_XFERCOUNT) {
     const BYTE* r = static_cast<const BYTE*>(item->Values);
     switch (type) {
-      case TWTY_FIX32:
-        return inSteps(hundredths(getDouble(v)), hundredths(getDouble(r)),
-                       hundredths(getDouble(r + 8)), hundredths(getDouble(r + 16)), false);
+      case TWTY_FIX32: {
+        const double x[4] = {getDouble(v), getDouble(r), getDouble(r + 8), getDouble(r + 16)};
+        for (double d : x)
+          if (!(std::fabs(d) < kLargestHundredths)) return false;  // NaN too
+        return inSteps(hundredths(x[0]), hundredths(x[1]), hundredths(x[2]), hundredths(x[3]),
+                       false);
+      }
       case TWTY_INT16: {
         auto s = [&](const BYTE* p) { return static_cast<long long>(static_cast<TW_INT16>(get16(p))); };
         long long minimum = s(r);

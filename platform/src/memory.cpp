@@ -203,11 +203,10 @@ constexpr ULONGLONG kDefaultAvailVirtual = sizeof(void*) == 8 ? kTotalVirtual - 
 
 std::atomic<ULONGLONG> g_availVirtual{kDefaultAvailVirtual};
 
-const bool kMemoryResetRegistered =
-    host::registerReset([] {
-      g_availVirtual = kDefaultAvailVirtual;
-      g_failingGlobalAllocs = 0;
-    });
+const bool kMemoryResetRegistered = host::registerReset([] {
+  g_availVirtual = kDefaultAvailVirtual;
+  g_failingGlobalAllocs = 0;
+});
 
 }  // namespace
 

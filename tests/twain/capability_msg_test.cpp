@@ -24,8 +24,8 @@ using twaintest::U16;
 using twaintest::U32;
 using twaintest::Zeros;
 
-constexpr TW_UINT32 kAll = 0x1F;   // GET, SET, GETDEFAULT, GETCURRENT, RESET
-constexpr TW_UINT32 kRead = 0x0D;  // GET, GETDEFAULT, GETCURRENT
+constexpr TW_UINT32 kAll = 0x1F;      // GET, SET, GETDEFAULT, GETCURRENT, RESET
+constexpr TW_UINT32 kRead = 0x0D;     // GET, GETDEFAULT, GETCURRENT
 constexpr TW_UINT16 kGamma = 0x1108;  // ICAP_GAMMA: no record of it
 
 // Containers by the standard's layouts: one value 6 + TwainTypeSize bytes, range 22,
@@ -59,8 +59,8 @@ const std::vector<RecordCase>& recordCases() {
       {"Compression", ICAP_COMPRESSION, kRead, enumU16(0, 0, {TWCP_NONE}), oneU16(0)},
       // -1000 through the FIX32 rounding: Whole -1000, Frac 1.
       {"Brightness", ICAP_BRIGHTNESS, kAll,
-       Bytes{0x07, 0x00, 0x18, 0xFC, 0x01, 0x00, 0xE8, 0x03, 0x00, 0x00, 0xC8, 0x00, 0x00, 0x00,
-             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+       Bytes{0x07, 0x00, 0x18, 0xFC, 0x01, 0x00, 0xE8, 0x03, 0x00, 0x00, 0xC8,
+             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
        oneFix(FIX(0, 0))},
       {"Contrast", ICAP_CONTRAST, kAll,
        rangeFix(FIX(-1000, 1), FIX(1000, 0), FIX(200, 0), FIX(0, 0), FIX(0, 0)), oneFix(FIX(0, 0))},
@@ -76,8 +76,7 @@ const std::vector<RecordCase>& recordCases() {
       {"YScaling", ICAP_YSCALING, kAll,
        rangeFix(FIX(0, 0x4000), FIX(4, 0), FIX(0, 655), FIX(1, 0), FIX(1, 0)), oneFix(FIX(1, 0))},
       // INT16 -1 widened with its sign.
-      {"XferCount", CAP_XFERCOUNT, kAll,
-       Bytes{0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00},
+      {"XferCount", CAP_XFERCOUNT, kAll, Bytes{0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00},
        Bytes{0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
       {"ImageFileFormat", ICAP_IMAGEFILEFORMAT, kAll, enumU16(0, 0, {TWFF_BMP}), oneU16(TWFF_BMP)},
       {"XferMech", ICAP_XFERMECH, kAll, enumU16(0, 0, {TWSX_NATIVE, TWSX_MEMORY, TWSX_FILE}),
@@ -263,9 +262,9 @@ TEST_F(CapabilityTest, YResolutionSetsXOutsideEvaluationMode) {
 }
 
 TEST_F(CapabilityTest, EvaluationModeKeepsTheTwoResolutionsApart) {
-  ASSERT_TRUE(twaintest::writeHostFile(std::u16string(twaintest::kSourceFolder) +
-                                           u"TV M318t for Ravelline TQ7140.def",
-                                       "[PREFERENCE]\r\nEVALUATION=1\r\n"));
+  ASSERT_TRUE(twaintest::writeHostFile(
+      std::u16string(twaintest::kSourceFolder) + u"TV M318t for Ravelline TQ7140.def",
+      "[PREFERENCE]\r\nEVALUATION=1\r\n"));
   openAs();
   ASSERT_EQ(set(ICAP_YRESOLUTION, one(TWTY_FIX32, fix(200))), TWRC_SUCCESS);
   EXPECT_EQ(ds().YResolution, 200.0);
@@ -281,8 +280,8 @@ TEST_F(CapabilityTest, ResolutionsReadInTheCurrentUnit) {
   EXPECT_EQ(got, oneFix(FIX(118, 7224)));
   // 150 / 2.54 = 59.055..., 400 / 2.54 = 157.48..., 1 / 2.54 = 0.3937...
   ASSERT_EQ(ask(MSG_GET, ICAP_XRESOLUTION, &got), TWRC_SUCCESS);
-  EXPECT_EQ(got, rangeFix(FIX(59, 3612), FIX(157, 31478), FIX(0, 25802), FIX(118, 7224),
-                          FIX(118, 7224)));
+  EXPECT_EQ(
+      got, rangeFix(FIX(59, 3612), FIX(157, 31478), FIX(0, 25802), FIX(118, 7224), FIX(118, 7224)));
   EXPECT_EQ(ds().XResolution, 300.0);  // kept per inch
 
   ASSERT_EQ(set(ICAP_UNITS, one(TWTY_UINT16, TWUN_MILLIMETERS)), TWRC_SUCCESS);

@@ -105,8 +105,8 @@ TEST_F(ReplacedRecordTest, FramesAreSentLeftTopRightBottom) {
   openAs();
   Bytes got;
   ASSERT_EQ(ask(MSG_GET, ICAP_ROTATION, &got), TWRC_SUCCESS);
-  EXPECT_EQ(got, U16(TWTY_FRAME) + U32(1) + FIX(0, 0x8000) + FIX(1, 0) + FIX(8, 0x8000) +
-                     FIX(11, 0));
+  EXPECT_EQ(got,
+            U16(TWTY_FRAME) + U32(1) + FIX(0, 0x8000) + FIX(1, 0) + FIX(8, 0x8000) + FIX(11, 0));
   ASSERT_EQ(ask(MSG_GETCURRENT, ICAP_ROTATION, &got), TWRC_SUCCESS);
   EXPECT_EQ(got, U16(TWTY_FRAME) + FIX(0, 0x8000) + FIX(1, 0) + FIX(8, 0x8000) + FIX(11, 0) +
                      Zeros(4));  // 6 + 16 bytes
@@ -209,8 +209,7 @@ TEST_P(ApplicationContainerTest, IsReadOnlyWithinItsBlock) {
   EXPECT_EQ(ds().Brightness, 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, ApplicationContainerTest,
-                         ::testing::ValuesIn(badContainers()),
+INSTANTIATE_TEST_SUITE_P(Containers, ApplicationContainerTest, ::testing::ValuesIn(badContainers()),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(CapabilityTest, NullCapabilityAndUnknownHandleAreBadValues) {
@@ -227,8 +226,7 @@ TEST_F(CapabilityTest, RefusedSetsTraceTheirReason) {
   set(ICAP_BRIGHTNESS, U16(TWTY_FIX32) + FIX(200, 0), TWON_RANGE);
   set(ICAP_BRIGHTNESS, U16(TWTY_INT16) + U32(200));
   std::string log = twaintest::readLog();
-  EXPECT_NE(log.find("Function Name = HandleSetCap : Invalid Item type"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("Function Name = HandleSetCap : Invalid Item type"), std::string::npos) << log;
   EXPECT_NE(log.find("Function Name = HandleSetCap : Invalid handle value"), std::string::npos);
 }
 
@@ -247,9 +245,9 @@ TEST_F(CapabilityTest, ContainersWithoutMemoryAreLowMemory) {
     EXPECT_EQ(ask(c.msg, c.cap, &got), TWRC_FAILURE) << c.builder;
     EXPECT_EQ(condition(), TWCC_LOWMEMORY) << c.builder;
     EXPECT_TRUE(got.empty());
-    EXPECT_NE(twaintest::readLog().find(std::string("Function Name = ") + c.builder +
-                                        " : Low Memory"),
-              std::string::npos)
+    EXPECT_NE(
+        twaintest::readLog().find(std::string("Function Name = ") + c.builder + " : Low Memory"),
+        std::string::npos)
         << c.builder;
   }
   // The dispatch shows the memory message each time.
@@ -363,9 +361,12 @@ struct ColourCase {
 
 // The reduction counts for black and white, the colour depth for colour.
 constexpr ColourCase kColourModes[] = {
-    {0, TWPT_BW, TWBR_THRESHOLD, 24}, {1, TWPT_BW, TWBR_DIFFUSION, 24},
-    {2, TWPT_BW, 0x8000, 24},         {3, TWPT_BW, 0x8003, 24},
-    {4, TWPT_GRAY, 0, 24},            {5, TWPT_RGB, 0, 24},
+    {0, TWPT_BW, TWBR_THRESHOLD, 24},
+    {1, TWPT_BW, TWBR_DIFFUSION, 24},
+    {2, TWPT_BW, 0x8000, 24},
+    {3, TWPT_BW, 0x8003, 24},
+    {4, TWPT_GRAY, 0, 24},
+    {5, TWPT_RGB, 0, 24},
     {6, TWPT_RGB, 0, 48},
 };
 
@@ -446,15 +447,16 @@ TEST(Fix32Test, FollowsTheSourceRounding) {
 TEST_F(CapabilityTest, RandomSetContainersLeaveAllowedValues) {
   openAs();
   std::mt19937 rng(0x7142);
-  const TW_UINT16 caps[] = {CAP_UICONTROLLABLE, ICAP_PLANARCHUNKY, ICAP_BRIGHTNESS,
-                            ICAP_CONTRAST,      ICAP_THRESHOLD,    CAP_INDICATORS,
-                            ICAP_ORIENTATION,   ICAP_ROTATION,     ICAP_XSCALING,
-                            CAP_XFERCOUNT,      ICAP_XFERMECH,     ICAP_UNITS,
-                            ICAP_XRESOLUTION,   ICAP_YRESOLUTION,  CAP_DUPLEXENABLED,
-                            ICAP_FLIPROTATION,  ICAP_PIXELTYPE,    CAP_FEEDERENABLED,
-                            ICAP_SUPPORTEDSIZES, ICAP_BITDEPTH,    0x9002};
-  const TW_UINT16 conTypes[] = {TWON_ONEVALUE, TWON_ONEVALUE, TWON_ONEVALUE, TWON_ENUMERATION,
-                                TWON_RANGE,    TWON_ARRAY,    0,             0xFFFF};
+  const TW_UINT16 caps[] = {CAP_UICONTROLLABLE,  ICAP_PLANARCHUNKY, ICAP_BRIGHTNESS,
+                            ICAP_CONTRAST,       ICAP_THRESHOLD,    CAP_INDICATORS,
+                            ICAP_ORIENTATION,    ICAP_ROTATION,     ICAP_XSCALING,
+                            CAP_XFERCOUNT,       ICAP_XFERMECH,     ICAP_UNITS,
+                            ICAP_XRESOLUTION,    ICAP_YRESOLUTION,  CAP_DUPLEXENABLED,
+                            ICAP_FLIPROTATION,   ICAP_PIXELTYPE,    CAP_FEEDERENABLED,
+                            ICAP_SUPPORTEDSIZES, ICAP_BITDEPTH,     0x9002};
+  const TW_UINT16 conTypes[] = {
+      TWON_ONEVALUE, TWON_ONEVALUE, TWON_ONEVALUE, TWON_ENUMERATION, TWON_RANGE, TWON_ARRAY, 0,
+      0xFFFF};
   for (int i = 0; i < 3000; ++i) {
     TW_UINT16 capId = caps[rng() % std::size(caps)];
     Bytes block(rng() % 48);

@@ -174,9 +174,9 @@ TEST_F(SettingsRecordTest, LowResolutionsKeepScalingOneAndDecodeMatchesEncode) {
 }
 
 TEST_F(SettingsRecordTest, EvaluationModeWritesItsTagAndTheVerticalResolution) {
-  ASSERT_TRUE(twaintest::writeHostFile(std::u16string(twaintest::kSourceFolder) +
-                                           u"TV M318t for Ravelline TQ7140.def",
-                                       "[PREFERENCE]\r\nEVALUATION=1\r\n"));
+  ASSERT_TRUE(twaintest::writeHostFile(
+      std::u16string(twaintest::kSourceFolder) + u"TV M318t for Ravelline TQ7140.def",
+      "[PREFERENCE]\r\nEVALUATION=1\r\n"));
   openAs();
   Bytes got = filled();
   EXPECT_EQ(Bytes(got.begin(), got.begin() + 2), (Bytes{0x65, 0x32}));
@@ -504,8 +504,9 @@ TEST_F(SettingsRecordTest, OldApplicationsPassPlainPointers) {
     TW_CUSTOMDSDATA data{0, reinterpret_cast<HANDLE>(none)};
     ASSERT_EQ(customData(MSG_GET, data), TWRC_SUCCESS);
     ASSERT_NE(reinterpret_cast<uintptr_t>(packed(data.hData)), none);
-    EXPECT_EQ(Bytes(static_cast<BYTE*>(packed(data.hData)), static_cast<BYTE*>(packed(data.hData)) + 300),
-              expected);
+    EXPECT_EQ(
+        Bytes(static_cast<BYTE*>(packed(data.hData)), static_cast<BYTE*>(packed(data.hData)) + 300),
+        expected);
     EXPECT_EQ(packed(data.InfoLength), 300u);
   }
   // A fixed block of the application: written in place, and read back by MSG_SET.

@@ -89,7 +89,8 @@ void writeItem(TW_UINT16 type, const BYTE* stored, BYTE* out) {
 // INT8 and INT16.
 TW_UINT32 widenedItem(TW_UINT16 type, const BYTE* stored) {
   switch (type) {
-    case TWTY_INT8: return static_cast<TW_UINT32>(static_cast<TW_INT32>(static_cast<TW_INT8>(*stored)));
+    case TWTY_INT8:
+      return static_cast<TW_UINT32>(static_cast<TW_INT32>(static_cast<TW_INT8>(*stored)));
     case TWTY_UINT8: return *stored;
     case TWTY_INT16:
       return static_cast<TW_UINT32>(static_cast<TW_INT32>(static_cast<TW_INT16>(get16(stored))));
@@ -219,8 +220,7 @@ void afterChange(CDataSource& ds, TW_UINT16 capId) {
   for (int page = 0; page < kPageCount; ++page)
     if ((parts & pageBits[page]) && ds.hPages[page] != nullptr)
       SendMessageW(ds.hPages[page], kWmRefreshPage, 0, 0);
-  if (parts & kRefreshDialog)
-    SendMessageW(ds.hMainDlg, kWmRefreshArea, static_cast<WPARAM>(-1), 0);
+  if (parts & kRefreshDialog) SendMessageW(ds.hMainDlg, kWmRefreshArea, static_cast<WPARAM>(-1), 0);
 }
 
 }  // namespace capmsg_detail
@@ -294,7 +294,8 @@ TW_UINT16 BuildUpRangeType(TW_CAPABILITY* cap, TW_UINT16 type, const void* value
     case TWTY_INT32:
     case TWTY_UINT32:
     case TWTY_FIX32:
-      for (int i = 0; i < 3; ++i) put32(p + 2 + 4 * i, widenedItem(type, storedAt(values, i, type)));
+      for (int i = 0; i < 3; ++i)
+        put32(p + 2 + 4 * i, widenedItem(type, storedAt(values, i, type)));
       put32(p + 14, widenedItem(type, static_cast<const BYTE*>(def)));
       put32(p + 18, widenedItem(type, static_cast<const BYTE*>(current)));
       break;
@@ -317,7 +318,8 @@ TW_UINT16 BuildUpArrayType(TW_CAPABILITY* cap, TW_UINT16 type, const void* value
   }
   put16(p, type);
   put32(p + 2, count);
-  for (TW_UINT32 i = 0; i < count; ++i) writeItem(type, storedAt(values, i, type), p + 6 + item * i);
+  for (TW_UINT32 i = 0; i < count; ++i)
+    writeItem(type, storedAt(values, i, type), p + 6 + item * i);
   GlobalUnlock(h);
   return TWCC_SUCCESS;
 }
@@ -335,7 +337,8 @@ TW_UINT16 BuildUpEnumerationType(TW_CAPABILITY* cap, TW_UINT16 type, const void*
   put32(p + 2, count);
   put32(p + 6, currentIndex);
   put32(p + 10, defaultIndex);
-  for (TW_UINT32 i = 0; i < count; ++i) writeItem(type, storedAt(values, i, type), p + 14 + item * i);
+  for (TW_UINT32 i = 0; i < count; ++i)
+    writeItem(type, storedAt(values, i, type), p + 14 + item * i);
   GlobalUnlock(h);
   return TWCC_SUCCESS;
 }
@@ -366,13 +369,14 @@ bool IsAllowedCapValue(const DsCapabilityItem* item, const void* value) {
                        false);
       }
       case TWTY_INT16: {
-        auto s = [&](const BYTE* p) { return static_cast<long long>(static_cast<TW_INT16>(get16(p))); };
+        auto s = [&](const BYTE* p) {
+          return static_cast<long long>(static_cast<TW_INT16>(get16(p)));
+        };
         long long minimum = s(r);
         bool ofValue = item->Cap == CAP_XFERCOUNT && minimum > 0;
         return inSteps(s(v), minimum, s(r + 2), s(r + 4), ofValue);
       }
-      case TWTY_UINT16:
-        return inSteps(get16(v), get16(r), get16(r + 2), get16(r + 4), false);
+      case TWTY_UINT16: return inSteps(get16(v), get16(r), get16(r + 2), get16(r + 4), false);
     }
     return false;
   }
@@ -427,13 +431,11 @@ int buildStored(DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc, const
 
 }  // namespace capmsg_detail
 
-int HandleGetCurrentCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap,
-                        TW_UINT16& cc) {
+int HandleGetCurrentCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
   return buildStored(item, cap, cc, item->Current, item->CurrentCount, "HandleGetCurrentCap");
 }
 
-int HandleGetDefaultCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap,
-                        TW_UINT16& cc) {
+int HandleGetDefaultCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
   return buildStored(item, cap, cc, item->Default, item->DefaultCount, "HandleGetDefaultCap");
 }
 
@@ -494,9 +496,9 @@ int HandleSetCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UI
                  double unitFactor) {
   cc = TWCC_BADVALUE;
   if (cap->ConType == TWON_ENUMERATION) {
-    TW_UINT16 built = BuildUpEnumerationType(cap, item->ItemType, item->Default, 1,
-                                             indexOf(item, item->Current),
-                                             indexOf(item, item->Default));
+    TW_UINT16 built =
+        BuildUpEnumerationType(cap, item->ItemType, item->Default, 1, indexOf(item, item->Current),
+                               indexOf(item, item->Default));
     cc = built;
     return built == TWCC_SUCCESS ? 0 : 1;
   }
@@ -525,8 +527,7 @@ int HandleSetCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UI
     setCapFailure("HandleSetCap", "Invalid Item error or  Not enough memory");
     return 1;
   }
-  if (unitFactor != 1.0 && item->ItemType == TWTY_FIX32)
-    fromUnits(item, stored.get(), unitFactor);
+  if (unitFactor != 1.0 && item->ItemType == TWTY_FIX32) fromUnits(item, stored.get(), unitFactor);
   if (!IsAllowedCapValue(item, stored.get())) return 1;
   std::memcpy(item->Current, stored.get(), storedSize);
   cc = TWCC_SUCCESS;

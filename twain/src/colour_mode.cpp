@@ -10,7 +10,9 @@ namespace colourmode_detail {
 constexpr TW_UINT16 kReductions[4] = {TWBR_THRESHOLD, TWBR_DIFFUSION, kTwbrHighQualityThreshold,
                                       kTwbrHighQualityDiffusion};
 
-double currentValueOf(CDataSource& ds, TW_UINT16 cap) { return CurrentNumber(FindCapability(ds, cap)); }
+double currentValueOf(CDataSource& ds, TW_UINT16 cap) {
+  return CurrentNumber(FindCapability(ds, cap));
+}
 
 }  // namespace colourmode_detail
 

@@ -144,7 +144,8 @@ bool recordFits(CDataSource& ds, const DsUiSettingsRecord& r) {
     if (!knownPaperSize(size)) return false;
   double width = 0, height = 0;
   PhysicalSizeInInches(ds, width, height, ds.Units);
-  for (const DsFrame* f : {&r.adfDuplexFrame, &r.Frame_Custom_ScanSize, &r.flatbedFrame, &r.adfFrame})
+  for (const DsFrame* f :
+       {&r.adfDuplexFrame, &r.Frame_Custom_ScanSize, &r.flatbedFrame, &r.adfFrame})
     if (!frameInside(*f, width, height)) return false;
   TW_UINT16 pixel = r.colourMode < 4 ? TWPT_BW : r.colourMode == 4 ? TWPT_GRAY : TWPT_RGB;
   if (!allowedResolution(ds, ICAP_XRESOLUTION, pixel, r.XResolution) ||
@@ -421,7 +422,8 @@ int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fil
       !sameProduct(record.ProductName, ds.ProductName) ||
       ApplySettingsRecord(ds, record, applyAll) == 0) {
     TraceError("Registory read error: data miss match!\n");
-    LogParameters(nullptr, nullptr, "LoadCurrentUIFromReg", "Registory read error: data miss match!");
+    LogParameters(nullptr, nullptr, "LoadCurrentUIFromReg",
+                  "Registory read error: data miss match!");
     return 0;
   }
   return 1;
@@ -433,9 +435,9 @@ namespace record_detail {
 constexpr struct {
   char16_t c;
   const char16_t* escape;
-} kEscapes[] = {{u'%', u"%25"},  {u'\\', u"%5c"}, {u'/', u"%2f"}, {u':', u"%3a"},
-                {u'*', u"%2a"},  {u'?', u"%3f"},  {u'"', u"%22"}, {u'<', u"%3c"},
-                {u'>', u"%3e"},  {u'|', u"%7c"},  {u'.', u"%2e"}, {u' ', u"%20"}};
+} kEscapes[] = {{u'%', u"%25"}, {u'\\', u"%5c"}, {u'/', u"%2f"}, {u':', u"%3a"},
+                {u'*', u"%2a"}, {u'?', u"%3f"},  {u'"', u"%22"}, {u'<', u"%3c"},
+                {u'>', u"%3e"}, {u'|', u"%7c"},  {u'.', u"%2e"}, {u' ', u"%20"}};
 constexpr size_t kPlainEscapes = 10;  // the dot and the space only at the ends
 
 char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
@@ -474,7 +476,8 @@ std::u16string EscapeFavoriteName(const std::u16string& name) {
     for (size_t e = 0; e < kPlainEscapes; ++e)
       if (kEscapes[e].c == c) escape = kEscapes[e].escape;
     const bool atEnd = i == 0 || i + 1 == name.size();
-    if (escape == nullptr && atEnd && (c == u'.' || c == u' ')) escape = c == u'.' ? u"%2e" : u"%20";
+    if (escape == nullptr && atEnd && (c == u'.' || c == u' '))
+      escape = c == u'.' ? u"%2e" : u"%20";
     if (escape == nullptr && i == 0 && reservedDeviceName(name)) {
       out += hexEscape(c);
       continue;
@@ -521,7 +524,9 @@ namespace record_detail {
 
 BYTE g_customData[kSettingsRecordSize];  // MSG_GET's buffer for old applications
 
-bool oldProtocol(const TW_IDENTITY& app) { return app.ProtocolMajor <= 1 && app.ProtocolMinor <= 7; }
+bool oldProtocol(const TW_IDENTITY& app) {
+  return app.ProtocolMajor <= 1 && app.ProtocolMinor <= 7;
+}
 
 bool noPointer(TW_HANDLE h) {
   auto v = reinterpret_cast<uintptr_t>(h);

@@ -47,9 +47,10 @@ struct OwnValues {
   double width[2] = {};
   double height[2] = {};
   // TWSS_NONE and every size of the source's paper table.
-  uint16_t sizes[31] = {0,  1,  2,  3,  4,  5,      6,      7,      9,      10,     11,
-                        13, 14, 15, 16, 29, 38,     39,     47,     52,     53,     0x8000,
-                        0x8001, 0x8002, 0x8004, 0x8005, 0x8006, 0x8007, 0x8008, 0x8009, 0x8010};
+  uint16_t sizes[31] = {0,      1,      2,      3,      4,      5,      6,      7,
+                        9,      10,     11,     13,     14,     15,     16,     29,
+                        38,     39,     47,     52,     53,     0x8000, 0x8001, 0x8002,
+                        0x8004, 0x8005, 0x8006, 0x8007, 0x8008, 0x8009, 0x8010};
   uint16_t size[2] = {};
   uint16_t depths[4] = {1, 8, 24, 48};
   uint16_t depth[2] = {};
@@ -118,9 +119,9 @@ uint8_t* bytesOrNull(std::vector<uint8_t>& bytes) { return bytes.empty() ? nullp
 bool installReplacement(uint16_t cap) {
   for (auto& r : host::twainOutside().device.replacedRecords) {
     if (r.cap != cap) continue;
-    ScanCapRecord rec = record(r.cap, r.itemType, r.getContainer, r.querySupport,
-                               bytesOrNull(r.values), r.valueCount, bytesOrNull(r.defaultValue),
-                               bytesOrNull(r.currentValue));
+    ScanCapRecord rec =
+        record(r.cap, r.itemType, r.getContainer, r.querySupport, bytesOrNull(r.values),
+               r.valueCount, bytesOrNull(r.defaultValue), bytesOrNull(r.currentValue));
     rec.CurrentContainer = r.currentContainer;
     rec.DefaultCount = r.defaultCount;
     rec.CurrentCount = r.currentCount;

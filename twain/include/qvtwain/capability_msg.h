@@ -14,10 +14,8 @@ TW_UINT16 CapabilityMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 
 /// The operations: 0 on success, 1 on failure with \p cc set.
 int HandleGetCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc);
-int HandleGetCurrentCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap,
-                        TW_UINT16& cc);
-int HandleGetDefaultCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap,
-                        TW_UINT16& cc);
+int HandleGetCurrentCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc);
+int HandleGetDefaultCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc);
 /// \p unitFactor turns the application's value into the stored unit first (the
 /// resolutions in centimetres or millimetres); the value is then rounded to the range.
 int HandleSetCap(CDataSource& ds, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc,
@@ -30,8 +28,7 @@ TW_UINT16 BuildUpOneValue(TW_CAPABILITY* cap, TW_UINT16 type, const void* value)
 /// \p values holds minimum, maximum and step.
 TW_UINT16 BuildUpRangeType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
                            const void* current, const void* def, const char* caller);
-TW_UINT16 BuildUpArrayType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
-                           TW_UINT32 count);
+TW_UINT16 BuildUpArrayType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values, TW_UINT32 count);
 TW_UINT16 BuildUpEnumerationType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
                                  TW_UINT32 count, TW_UINT32 currentIndex, TW_UINT32 defaultIndex);
 

@@ -8,7 +8,7 @@
 class CDataSource;
 
 /// Private records of the device library read by the colour mode.
-inline constexpr TW_UINT16 kCapGrayBitDepth = 0x9001;   ///< 8
+inline constexpr TW_UINT16 kCapGrayBitDepth = 0x9001;    ///< 8
 inline constexpr TW_UINT16 kCapColourBitDepth = 0x9002;  ///< 24 or 48
 
 /// Bit-depth reductions of the two high-quality binary modes.

@@ -387,41 +387,24 @@ bool IsAllowedCapValue(const DsCapabilityItem* item, const void* value) {
   return false;
 }
 
-int HandleGetCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
-  TW_UINT16 built = TWCC_SUCCESS;
-  switch (item->GetContainer) {
-    case TWON_ARRAY:
-      built = BuildUpArrayType(cap, item->ItemType, item->Values, item->ValueCount);
-      break;
-    case TWON_ENUMERATION:
-      built = BuildUpEnumerationType(cap, item->ItemType, item->Values, item->ValueCount,
-                                     indexOf(item, item->Current), indexOf(item, item->Default));
-      break;
-    case TWON_ONEVALUE: built = BuildUpOneValue(cap, item->ItemType, item->Current); break;
-    case TWON_RANGE:
-      built = BuildUpRangeType(cap, item->ItemType, item->Values, item->Current, item->Default,
-                               "HandleGetCap");
-      break;
-    default: return 1;
-  }
-  cc = built;
-  return built == TWCC_SUCCESS ? 0 : 1;
-}
-
 namespace capmsg_detail {
 
-int buildStored(DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc, const void* storage,
-                TW_UINT32 count, const char* caller) {
+// A container of \p conType over \p count stored \p values; a one value holds \p current,
+// a range the three values with \p current and \p def. Another container fails, the
+// condition code left as it is.
+int buildContainer(const DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc,
+                   TW_UINT16 conType, const void* values, TW_UINT32 count, const void* current,
+                   const void* def, const char* caller) {
   TW_UINT16 built = TWCC_SUCCESS;
-  switch (item->CurrentContainer) {
-    case TWON_ONEVALUE: built = BuildUpOneValue(cap, item->ItemType, storage); break;
-    case TWON_ARRAY: built = BuildUpArrayType(cap, item->ItemType, storage, count); break;
+  switch (conType) {
+    case TWON_ARRAY: built = BuildUpArrayType(cap, item->ItemType, values, count); break;
     case TWON_ENUMERATION:
-      built = BuildUpEnumerationType(cap, item->ItemType, storage, count,
+      built = BuildUpEnumerationType(cap, item->ItemType, values, count,
                                      indexOf(item, item->Current), indexOf(item, item->Default));
       break;
+    case TWON_ONEVALUE: built = BuildUpOneValue(cap, item->ItemType, current); break;
     case TWON_RANGE:
-      built = BuildUpRangeType(cap, item->ItemType, storage, storage, storage, caller);
+      built = BuildUpRangeType(cap, item->ItemType, values, current, def, caller);
       break;
     default: return 1;
   }
@@ -431,12 +414,19 @@ int buildStored(DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc, const
 
 }  // namespace capmsg_detail
 
+int HandleGetCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
+  return buildContainer(item, cap, cc, item->GetContainer, item->Values, item->ValueCount,
+                        item->Current, item->Default, "HandleGetCap");
+}
+
 int HandleGetCurrentCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
-  return buildStored(item, cap, cc, item->Current, item->CurrentCount, "HandleGetCurrentCap");
+  return buildContainer(item, cap, cc, item->CurrentContainer, item->Current, item->CurrentCount,
+                        item->Current, item->Current, "HandleGetCurrentCap");
 }
 
 int HandleGetDefaultCap(CDataSource&, DsCapabilityItem* item, TW_CAPABILITY* cap, TW_UINT16& cc) {
-  return buildStored(item, cap, cc, item->Default, item->DefaultCount, "HandleGetDefaultCap");
+  return buildContainer(item, cap, cc, item->CurrentContainer, item->Default, item->DefaultCount,
+                        item->Default, item->Default, "HandleGetDefaultCap");
 }
 
 namespace capmsg_detail {

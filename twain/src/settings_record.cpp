@@ -19,18 +19,18 @@
 
 namespace record_detail {
 
-// Little-endian fields at fixed offsets.
+// Little-endian fields at fixed offsets: the writer takes values, the reader fills them,
+// so that one walk over the fields (walkRecord) serves both.
 class RecordWriter {
  public:
   explicit RecordWriter(BYTE* bytes) : m_p(bytes) {}
   void u16(size_t at, TW_UINT16 v) { std::memcpy(m_p + at, &v, 2); }
   void u32(size_t at, TW_UINT32 v) { std::memcpy(m_p + at, &v, 4); }
+  void i32(size_t at, TW_INT32 v) { std::memcpy(m_p + at, &v, 4); }
   void f64(size_t at, double v) { std::memcpy(m_p + at, &v, 8); }
-  void frame(size_t at, const DsFrame& f) {
-    f64(at, f.left);
-    f64(at + 8, f.top);
-    f64(at + 16, f.right);
-    f64(at + 24, f.bottom);
+  void text(size_t at, const char (&v)[34]) {
+    std::memcpy(m_p + at, v, 33);
+    m_p[at + 33] = 0;
   }
 
  private:
@@ -40,22 +40,14 @@ class RecordWriter {
 class RecordReader {
  public:
   explicit RecordReader(const BYTE* bytes) : m_p(bytes) {}
-  TW_UINT16 u16(size_t at) const {
-    TW_UINT16 v;
-    std::memcpy(&v, m_p + at, 2);
-    return v;
+  void u16(size_t at, TW_UINT16& v) { std::memcpy(&v, m_p + at, 2); }
+  void u32(size_t at, TW_UINT32& v) { std::memcpy(&v, m_p + at, 4); }
+  void i32(size_t at, TW_INT32& v) { std::memcpy(&v, m_p + at, 4); }
+  void f64(size_t at, double& v) { std::memcpy(&v, m_p + at, 8); }
+  void text(size_t at, char (&v)[34]) {
+    std::memcpy(v, m_p + at, 34);
+    v[33] = 0;
   }
-  TW_UINT32 u32(size_t at) const {
-    TW_UINT32 v;
-    std::memcpy(&v, m_p + at, 4);
-    return v;
-  }
-  double f64(size_t at) const {
-    double v;
-    std::memcpy(&v, m_p + at, 8);
-    return v;
-  }
-  DsFrame frame(size_t at) const { return {f64(at), f64(at + 8), f64(at + 16), f64(at + 24)}; }
 
  private:
   const BYTE* m_p;
@@ -95,6 +87,61 @@ enum : size_t {
   kOffInvert = 286,
   kOffEdges = 288,  // six u16: top, left, binding widths, then the three switches
 };
+
+// Every field of \p r at its offset, in file order.
+template <class Io, class Record>
+void walkRecord(Io& io, Record& r) {
+  auto frame = [&io](size_t at, auto& f) {
+    io.f64(at, f.left);
+    io.f64(at + 8, f.top);
+    io.f64(at + 16, f.right);
+    io.f64(at + 24, f.bottom);
+  };
+  io.u16(kOffTag, r.tag);
+  io.u32(kOffLength, r.length);
+  io.text(kOffProduct, r.ProductName);
+  io.u16(kOffFeeder, r.feederEnabled);
+  io.u16(kOffDuplex, r.duplexEnabled);
+  io.u16(kOffFlip, r.flipRotation);
+  io.u16(kOffAdfDuplexSize, r.AdfDuplexPaperSize);
+  frame(kOffAdfDuplexFrame, r.adfDuplexFrame);
+  frame(kOffCustomFrame, r.Frame_Custom_ScanSize);
+  io.i32(kOffColourMode, r.colourMode);
+  io.u16(kOffFlatbedSize, r.flatBedPaperSize);
+  io.u16(kOffAdfSize, r.AdfPaperSize);
+  frame(kOffFlatbedFrame, r.flatbedFrame);
+  frame(kOffAdfFrame, r.adfFrame);
+  io.f64(kOffXResolution, r.XResolution);
+  io.f64(kOffYResolution, r.YResolution);
+  io.f64(kOffXScaling, r.XScaling);
+  io.u16(kOffExposure, r.Exposure);
+  for (size_t i = 0; i < 3; ++i) io.i32(kOffResolutionCustom + 4 * i, r.Resolution_Custom[i]);
+  io.u16(kOffScalingCustom, r.Scaling_Custom);
+  io.u16(kOffScalingSelected, r.Scaling_Custom_Selected);
+  io.f64(kOffThreshold, r.Threshold);
+  io.u16(kOffAutoCorrection, r.ImageAutoCorrection);
+  io.u16(kOffSRGB, r.sRGBConversion);
+  for (size_t c = 0; c < 4; ++c) {
+    auto& l = r.Level[c];
+    const size_t at = kOffLevel + 10 * c;
+    io.u16(at, l.InputShadow);
+    io.u16(at + 2, l.InputMidtone);
+    io.u16(at + 4, l.InputHighlight);
+    io.u16(at + 6, l.OutputLow);
+    io.u16(at + 8, l.OutputHigh);
+  }
+  io.u16(kOffSharpness, r.Sharpness);
+  io.u16(kOffOrientation, r.Orientation);
+  io.u16(kOffVertical, r.Vertical);
+  io.u16(kOffHorizontal, r.Horizontal);
+  io.u16(kOffInvert, r.Invert);
+  io.u16(kOffEdges, r.EdgesTop_mm);
+  io.u16(kOffEdges + 2, r.EdgesLeft_mm);
+  io.u16(kOffEdges + 4, r.EdgesBinding_mm);
+  io.u16(kOffEdges + 6, r.EdgesTop);
+  io.u16(kOffEdges + 8, r.EdgesLeft);
+  io.u16(kOffEdges + 10, r.EdgesBinding);
+}
 
 constexpr double kFrameSlack = 1e-6;  // inches
 
@@ -189,89 +236,13 @@ using namespace record_detail;
 
 void EncodeSettingsRecord(const DsUiSettingsRecord& r, BYTE (&bytes)[kSettingsRecordSize]) {
   std::memset(bytes, 0, sizeof bytes);
-  RecordWriter w(bytes);
-  w.u16(kOffTag, r.tag);
-  w.u32(kOffLength, r.length);
-  std::memcpy(bytes + kOffProduct, r.ProductName, sizeof r.ProductName);
-  bytes[kOffProduct + 33] = 0;
-  w.u16(kOffFeeder, r.feederEnabled);
-  w.u16(kOffDuplex, r.duplexEnabled);
-  w.u16(kOffFlip, r.flipRotation);
-  w.u16(kOffAdfDuplexSize, r.AdfDuplexPaperSize);
-  w.frame(kOffAdfDuplexFrame, r.adfDuplexFrame);
-  w.frame(kOffCustomFrame, r.Frame_Custom_ScanSize);
-  w.u32(kOffColourMode, static_cast<TW_UINT32>(r.colourMode));
-  w.u16(kOffFlatbedSize, r.flatBedPaperSize);
-  w.u16(kOffAdfSize, r.AdfPaperSize);
-  w.frame(kOffFlatbedFrame, r.flatbedFrame);
-  w.frame(kOffAdfFrame, r.adfFrame);
-  w.f64(kOffXResolution, r.XResolution);
-  w.f64(kOffYResolution, r.YResolution);
-  w.f64(kOffXScaling, r.XScaling);
-  w.u16(kOffExposure, r.Exposure);
-  for (size_t i = 0; i < 3; ++i)
-    w.u32(kOffResolutionCustom + 4 * i, static_cast<TW_UINT32>(r.Resolution_Custom[i]));
-  w.u16(kOffScalingCustom, r.Scaling_Custom);
-  w.u16(kOffScalingSelected, r.Scaling_Custom_Selected);
-  w.f64(kOffThreshold, r.Threshold);
-  w.u16(kOffAutoCorrection, r.ImageAutoCorrection);
-  w.u16(kOffSRGB, r.sRGBConversion);
-  for (size_t c = 0; c < 4; ++c) {
-    const DsLevel& l = r.Level[c];
-    const TW_UINT16 v[5] = {l.InputShadow, l.InputMidtone, l.InputHighlight, l.OutputLow,
-                            l.OutputHigh};
-    for (size_t i = 0; i < 5; ++i) w.u16(kOffLevel + 10 * c + 2 * i, v[i]);
-  }
-  w.u16(kOffSharpness, r.Sharpness);
-  w.u16(kOffOrientation, r.Orientation);
-  w.u16(kOffVertical, r.Vertical);
-  w.u16(kOffHorizontal, r.Horizontal);
-  w.u16(kOffInvert, r.Invert);
-  const TW_UINT16 edges[6] = {r.EdgesTop_mm, r.EdgesLeft_mm, r.EdgesBinding_mm,
-                              r.EdgesTop,    r.EdgesLeft,    r.EdgesBinding};
-  for (size_t i = 0; i < 6; ++i) w.u16(kOffEdges + 2 * i, edges[i]);
+  RecordWriter out(bytes);
+  walkRecord(out, r);
 }
 
 void DecodeSettingsRecord(const BYTE* bytes, DsUiSettingsRecord& r) {
   RecordReader in(bytes);
-  r.tag = in.u16(kOffTag);
-  r.length = in.u32(kOffLength);
-  std::memcpy(r.ProductName, bytes + kOffProduct, sizeof r.ProductName);
-  r.ProductName[33] = 0;
-  r.feederEnabled = in.u16(kOffFeeder);
-  r.duplexEnabled = in.u16(kOffDuplex);
-  r.flipRotation = in.u16(kOffFlip);
-  r.AdfDuplexPaperSize = in.u16(kOffAdfDuplexSize);
-  r.adfDuplexFrame = in.frame(kOffAdfDuplexFrame);
-  r.Frame_Custom_ScanSize = in.frame(kOffCustomFrame);
-  r.colourMode = static_cast<TW_INT32>(in.u32(kOffColourMode));
-  r.flatBedPaperSize = in.u16(kOffFlatbedSize);
-  r.AdfPaperSize = in.u16(kOffAdfSize);
-  r.flatbedFrame = in.frame(kOffFlatbedFrame);
-  r.adfFrame = in.frame(kOffAdfFrame);
-  r.XResolution = in.f64(kOffXResolution);
-  r.YResolution = in.f64(kOffYResolution);
-  r.XScaling = in.f64(kOffXScaling);
-  r.Exposure = in.u16(kOffExposure);
-  for (size_t i = 0; i < 3; ++i)
-    r.Resolution_Custom[i] = static_cast<TW_INT32>(in.u32(kOffResolutionCustom + 4 * i));
-  r.Scaling_Custom = in.u16(kOffScalingCustom);
-  r.Scaling_Custom_Selected = in.u16(kOffScalingSelected);
-  r.Threshold = in.f64(kOffThreshold);
-  r.ImageAutoCorrection = in.u16(kOffAutoCorrection);
-  r.sRGBConversion = in.u16(kOffSRGB);
-  for (size_t c = 0; c < 4; ++c) {
-    auto v = [&](size_t i) { return in.u16(kOffLevel + 10 * c + 2 * i); };
-    r.Level[c] = DsLevel{v(0), v(1), v(2), v(3), v(4)};
-  }
-  r.Sharpness = in.u16(kOffSharpness);
-  r.Orientation = in.u16(kOffOrientation);
-  r.Vertical = in.u16(kOffVertical);
-  r.Horizontal = in.u16(kOffHorizontal);
-  r.Invert = in.u16(kOffInvert);
-  TW_UINT16* edges[6] = {&r.EdgesTop_mm, &r.EdgesLeft_mm, &r.EdgesBinding_mm,
-                         &r.EdgesTop,    &r.EdgesLeft,    &r.EdgesBinding};
-  for (size_t i = 0; i < 6; ++i) *edges[i] = in.u16(kOffEdges + 2 * i);
+  walkRecord(in, r);
 }
 
 void FillSettingsRecord(CDataSource& ds, DsUiSettingsRecord& r) {

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
@@ -307,40 +308,43 @@ TW_UINT16 BuildUpRangeType(TW_CAPABILITY* cap, TW_UINT16 type, const void* value
   return TWCC_SUCCESS;
 }
 
-TW_UINT16 BuildUpArrayType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
-                           TW_UINT32 count) {
-  size_t item = TwainTypeSize(type);
+namespace capmsg_detail {
+
+// A list container: ItemType, NumItems, the 32-bit fields of \p extra, then the items.
+TW_UINT16 buildList(TW_CAPABILITY* cap, TW_UINT16 conType, TW_UINT16 type, const void* values,
+                    TW_UINT32 count, std::initializer_list<TW_UINT32> extra, const char* builder) {
+  const size_t item = TwainTypeSize(type);
+  const size_t first = 6 + 4 * extra.size();
   HGLOBAL h = nullptr;
-  BYTE* p = newContainer(cap, TWON_ARRAY, 6 + item * count, h);
+  BYTE* p = newContainer(cap, conType, first + item * count, h);
   if (p == nullptr) {
-    lowMemory("BuildUpArrayType");
+    lowMemory(builder);
     return TWCC_LOWMEMORY;
   }
   put16(p, type);
   put32(p + 2, count);
+  size_t at = 6;
+  for (TW_UINT32 v : extra) {
+    put32(p + at, v);
+    at += 4;
+  }
   for (TW_UINT32 i = 0; i < count; ++i)
-    writeItem(type, storedAt(values, i, type), p + 6 + item * i);
+    writeItem(type, storedAt(values, i, type), p + first + item * i);
   GlobalUnlock(h);
   return TWCC_SUCCESS;
 }
 
+}  // namespace capmsg_detail
+
+TW_UINT16 BuildUpArrayType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
+                           TW_UINT32 count) {
+  return buildList(cap, TWON_ARRAY, type, values, count, {}, "BuildUpArrayType");
+}
+
 TW_UINT16 BuildUpEnumerationType(TW_CAPABILITY* cap, TW_UINT16 type, const void* values,
                                  TW_UINT32 count, TW_UINT32 currentIndex, TW_UINT32 defaultIndex) {
-  size_t item = TwainTypeSize(type);
-  HGLOBAL h = nullptr;
-  BYTE* p = newContainer(cap, TWON_ENUMERATION, 14 + item * count, h);
-  if (p == nullptr) {
-    lowMemory("BuildUpEnumerationType");
-    return TWCC_LOWMEMORY;
-  }
-  put16(p, type);
-  put32(p + 2, count);
-  put32(p + 6, currentIndex);
-  put32(p + 10, defaultIndex);
-  for (TW_UINT32 i = 0; i < count; ++i)
-    writeItem(type, storedAt(values, i, type), p + 14 + item * i);
-  GlobalUnlock(h);
-  return TWCC_SUCCESS;
+  return buildList(cap, TWON_ENUMERATION, type, values, count, {currentIndex, defaultIndex},
+                   "BuildUpEnumerationType");
 }
 
 bool IsAllowedCapValue(const DsCapabilityItem* item, const void* value) {

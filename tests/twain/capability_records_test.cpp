@@ -282,7 +282,17 @@ std::vector<std::pair<HWND, UINT>> g_seen;
 
 LRESULT CALLBACK recordingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg >= 0x8000) g_seen.emplace_back(w, msg);
+  if (msg == kWmRefreshArea) {
+    EXPECT_EQ(wp, static_cast<WPARAM>(-1));
+  }
   return DefWindowProcW(w, msg, wp, lp);
+}
+
+// The posted messages, in their order.
+std::vector<std::pair<HWND, UINT>> pumped() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  return std::exchange(g_seen, {});
 }
 
 class DialogRefreshTest : public CapabilityTest {
@@ -316,22 +326,18 @@ TEST_F(DialogRefreshTest, TellsThePagesThatShowTheValue) {
   openAs();
   showDialog();
   ASSERT_EQ(set(ICAP_THRESHOLD, one(TWTY_FIX32, 100)), TWRC_SUCCESS);
-  EXPECT_EQ(g_seen, expected({kQualityPage}, true));
-  g_seen.clear();
+  EXPECT_EQ(pumped(), expected({kQualityPage}, true));
   ASSERT_EQ(set(ICAP_UNITS, one(TWTY_UINT16, TWUN_PIXELS)), TWRC_SUCCESS);
-  EXPECT_EQ(g_seen, expected({}, true));
-  g_seen.clear();
+  EXPECT_EQ(pumped(), expected({}, true));
   ASSERT_EQ(set(ICAP_ROTATION, one(TWTY_FIX32, 90)), TWRC_SUCCESS);
-  EXPECT_EQ(g_seen, expected({kOptionPage}, false));
-  g_seen.clear();
+  EXPECT_EQ(pumped(), expected({kOptionPage}, false));
   ASSERT_EQ(ask(MSG_RESET, ICAP_XSCALING), TWRC_SUCCESS);
-  EXPECT_EQ(g_seen, expected({kBasicPage}, true));
-  g_seen.clear();
+  EXPECT_EQ(pumped(), expected({kBasicPage}, true));
   ASSERT_EQ(set(CAP_INDICATORS, one(TWTY_BOOL, 0)), TWRC_SUCCESS);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(pumped().empty());
   // A refused value changes nothing, so nothing is told.
   EXPECT_EQ(set(ICAP_THRESHOLD, one(TWTY_FIX32, 0)), TWRC_FAILURE);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(pumped().empty());
 }
 
 TEST_F(DialogRefreshTest, PixelTypeResetsTheLevelChannelOutside24BitColour) {
@@ -351,7 +357,7 @@ TEST_F(DialogRefreshTest, NothingIsToldWithoutTheDialog) {
   ds().SelectLevel = 2;
   ASSERT_EQ(set(ICAP_PIXELTYPE, one(TWTY_UINT16, TWPT_GRAY)), TWRC_SUCCESS);
   EXPECT_EQ(ds().SelectLevel, 2);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(pumped().empty());
 }
 
 struct ColourCase {

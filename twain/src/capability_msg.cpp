@@ -196,8 +196,9 @@ void convertFix32Items(TW_CAPABILITY* cap, TW_UINT16 units) {
   GlobalUnlock(h);
 }
 
-// Step 5 of a successful MSG_SET or MSG_RESET: the settings tied to the capability and
-// the dialog parts that show it.
+// After a successful MSG_SET or MSG_RESET: the settings tied to the capability, and the
+// refreshes posted to the dialog parts that show it (posted, as the pages post them, so
+// that no page runs inside the triplet).
 void afterChange(CDataSource& ds, TW_UINT16 capId) {
   switch (capId) {
     case CAP_XFERCOUNT:

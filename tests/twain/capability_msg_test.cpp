@@ -138,6 +138,17 @@ TEST_P(RegisteredRecordTest, AnswersEveryMessageWithTheStandardContainers) {
     }
   }
 
+  // MSG_SET of the current value keeps it; without the bit it is refused.
+  TW_UINT16 setRc = set(c.cap, c.current);
+  if (c.query & TWQC_SET) {
+    EXPECT_EQ(setRc, TWRC_SUCCESS);
+    ASSERT_EQ(ask(MSG_GETCURRENT, c.cap, &got), TWRC_SUCCESS);
+    EXPECT_EQ(got, c.current);
+  } else {
+    EXPECT_EQ(setRc, TWRC_FAILURE);
+    EXPECT_EQ(condition(), TWCC_CAPBADOPERATION);
+  }
+
   // MSG_RESET answers the default as a one value; without the bit it is refused.
   got.clear();
   TW_UINT16 rc = ask(MSG_RESET, c.cap, &got);

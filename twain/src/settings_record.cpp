@@ -402,7 +402,8 @@ int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fil
 
 namespace record_detail {
 
-// The Part's escapes, in their order; "%" first so that no escape is read twice.
+// The escapes of the reserved characters, in their order; "%" first so that no escape is
+// read twice. The dot and the space follow, escaped only at the ends of a name.
 constexpr struct {
   char16_t c;
   const char16_t* escape;

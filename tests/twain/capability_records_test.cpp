@@ -85,6 +85,20 @@ TEST_F(ReplacedRecordTest, BrightnessAsAnEnumerationOfUint16) {
   EXPECT_EQ(Bytes(got.begin() + 6, got.begin() + 14), U32(2) + U32(1));
 }
 
+TEST_F(ReplacedRecordTest, Fix32EnumerationIndicesCompareWholeValues) {
+  // 150.0 and 300.0 share their low four bytes: only the whole double tells them apart.
+  replace(scripted(ICAP_ROTATION, TWTY_FIX32, TWON_ENUMERATION, 2, storedBytes<double>({150, 300}),
+                   storedBytes<double>({300}), storedBytes<double>({300})));
+  openAs();
+  Bytes got;
+  ASSERT_EQ(ask(MSG_GET, ICAP_ROTATION, &got), TWRC_SUCCESS);
+  EXPECT_EQ(got, U16(TWTY_FIX32) + U32(2) + U32(1) + U32(1) + FIX(150, 0) + FIX(300, 0));
+  EXPECT_EQ(set(ICAP_ROTATION, U16(TWTY_FIX32) + FIX(150, 0)), TWRC_SUCCESS);
+  EXPECT_EQ(set(ICAP_ROTATION, U16(TWTY_FIX32) + FIX(200, 0)), TWRC_FAILURE);
+  ASSERT_EQ(ask(MSG_GET, ICAP_ROTATION, &got), TWRC_SUCCESS);
+  EXPECT_EQ(Bytes(got.begin() + 6, got.begin() + 14), U32(0) + U32(1));
+}
+
 TEST_F(ReplacedRecordTest, SignedItemsAreWidenedWithTheirSign) {
   replace(scripted(ICAP_CONTRAST, TWTY_INT8, TWON_ONEVALUE, 1, storedBytes<int8_t>({-2}),
                    storedBytes<int8_t>({-2}), storedBytes<int8_t>({-2})));

@@ -43,10 +43,19 @@ void* allocBytes(SIZE_T bytes, bool zero) {
   return p;
 }
 
+// GlobalAlloc calls still to fail as out of memory (host::failGlobalAllocs).
+std::atomic<int> g_failingGlobalAllocs{0};
+
 HGLOBAL globalAlloc(UINT flags, SIZE_T bytes) {
   if ((flags & ~(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_MODIFY)) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  for (int n = g_failingGlobalAllocs.load(); n > 0;) {
+    if (g_failingGlobalAllocs.compare_exchange_weak(n, n - 1)) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
   }
   void* data = allocBytes(bytes, (flags & GMEM_ZEROINIT) != 0);
   if (data == nullptr) {
@@ -194,13 +203,16 @@ constexpr ULONGLONG kDefaultAvailVirtual = sizeof(void*) == 8 ? kTotalVirtual - 
 
 std::atomic<ULONGLONG> g_availVirtual{kDefaultAvailVirtual};
 
-const bool kMemoryResetRegistered =
-    host::registerReset([] { g_availVirtual = kDefaultAvailVirtual; });
+const bool kMemoryResetRegistered = host::registerReset([] {
+  g_availVirtual = kDefaultAvailVirtual;
+  g_failingGlobalAllocs = 0;
+});
 
 }  // namespace
 
 namespace host {
 void setAvailableVirtualMemory(ULONGLONG bytes) { g_availVirtual = bytes; }
+void failGlobalAllocs(int count) { g_failingGlobalAllocs = count; }
 }  // namespace host
 
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {

@@ -88,20 +88,20 @@ TW_UINT16 pixelType(CDataSource& ds) {
   return static_cast<TW_UINT16>(CurrentNumber(pixel));
 }
 
-void setResolutionRange(CDataSource& ds, DsCapabilityItem* r) {
+// The range and default of a resolution record for \p pixel; false for other types.
+bool resolutionFor(CDataSource& ds, TW_UINT16 cap, TW_UINT16 pixel, double*& values,
+                   double*& def) {
   Tables& t = tables();
-  bool across = r->Cap == ICAP_XRESOLUTION;
-  double* values = nullptr;
-  double* def = nullptr;
-  switch (pixelType(ds)) {
+  bool across = cap == ICAP_XRESOLUTION;
+  switch (pixel) {
     case TWPT_BW:
       values = t.range600;
       def = &t.defaultA;
-      break;
+      return true;
     case TWPT_GRAY:
       values = t.range600;
       def = across ? &t.defaultB : &t.defaultD;
-      break;
+      return true;
     case TWPT_RGB:
     case TWPT_SRGB:
       if (ds.fEvaluationMode) {
@@ -111,9 +111,15 @@ void setResolutionRange(CDataSource& ds, DsCapabilityItem* r) {
         values = t.range400;
         def = across ? &t.defaultC : &t.defaultE;
       }
-      break;
-    default: return;
+      return true;
   }
+  return false;
+}
+
+void setResolutionRange(CDataSource& ds, DsCapabilityItem* r) {
+  double* values = nullptr;
+  double* def = nullptr;
+  if (!resolutionFor(ds, r->Cap, pixelType(ds), values, def)) return;
   r->Values = values;
   r->ValueCount = 3;
   r->Default = def;
@@ -228,6 +234,12 @@ void CurrentFromDefault(DsCapabilityItem* item) {
 
 void DefaultFromCurrent(DsCapabilityItem* item) {
   if (item != nullptr) copyStored(item, item->Default, item->Current);
+}
+
+const double* ResolutionRangeFor(CDataSource& ds, TW_UINT16 cap, TW_UINT16 pixelType) {
+  double* values = nullptr;
+  double* def = nullptr;
+  return resolutionFor(ds, cap, pixelType, values, def) ? values : nullptr;
 }
 
 DsCapabilityItem* FindCapability(CDataSource& ds, TW_UINT16 cap) {

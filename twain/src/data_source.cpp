@@ -7,8 +7,9 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/ds_text.h"
 #include "qvtwain/scan_errors.h"
-#include "qvtwain/session_settings.h"
 #include "qvtwain/message_box.h"
+#include "qvtwain/session_settings.h"
+#include "qvtwain/settings_record.h"
 #include "qvtwain/trace.h"
 #include "qvtwain/twain_names.h"
 #include "win/error.h"
@@ -95,8 +96,10 @@ TW_UINT16 fail(CDataSource& ds, TW_UINT16 condition) {
 const DsDispatchEntry kControlTable[] = {
     {DAT_IDENTITY, &IdentityMsg},
     {DAT_USERINTERFACE, &UserInterfaceMsg},
+    {DAT_CAPABILITY, &CapabilityMsg},
     {DAT_STATUS, &StatusMsg},
     {DAT_XFERGROUP, &XferGroupMsg},
+    {DAT_CUSTOMDSDATA, &CustomDsDataMsg},
     {0, nullptr},
 };
 
@@ -364,6 +367,7 @@ TW_UINT16 EnableDS(CDataSource& ds, const TW_USERINTERFACE& ui, bool uiOnly) {
   ds.ShowUI = ui.ShowUI;
   ds.UIOnly = uiOnly ? 1 : 0;
   if (uiOnly) ds.ShowUI = 1;
+  if (ds.ShowUI) LoadCurrentUIFromReg(GetSettingsFolder(ds), kPrevSettingFile, ds, false);
   // The main dialog needs the window system's dialogs; without them only the hidden
   // stand-in of a source without user interface can be made.
   HWND dialog = nullptr;

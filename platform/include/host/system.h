@@ -31,6 +31,8 @@ std::u16string debugOutput();
 /// The free virtual memory GlobalMemoryStatusEx reports; default 1.5 GiB in the 32-bit
 /// build, 128 TiB less 1 GiB in the 64-bit one.
 void setAvailableVirtualMemory(ULONGLONG bytes);
+/// The next \p count GlobalAlloc calls fail with ERROR_NOT_ENOUGH_MEMORY (0 after a reset).
+void failGlobalAllocs(int count);
 
 // Identity.
 void setUserName(std::u16string name);

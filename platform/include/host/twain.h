@@ -17,6 +17,19 @@ namespace host {
 /// The last SetThreadExecutionState flags (0 after a reset).
 DWORD threadExecutionState();
 
+/// A capability record that the device library answers in place of its own or of the one
+/// the data source registers: the bytes its three pointers point at (an empty vector is a
+/// null pointer) and its fields as stored.
+struct TwainCapRecordScript {
+  uint16_t cap = 0;
+  uint16_t itemType = 0;
+  uint16_t getContainer = 5;      ///< TWON_ONEVALUE
+  uint16_t currentContainer = 5;  ///< TWON_ONEVALUE
+  uint32_t querySupport = 0x1F;   ///< all five
+  uint32_t valueCount = 0, defaultCount = 1, currentCount = 1;
+  std::vector<uint8_t> values, defaultValue, currentValue;
+};
+
 struct TwainDeviceScript {
   /// Results of the next ScannerOpen calls, in turn; afterwards openResult.
   std::deque<int32_t> openResults;
@@ -31,6 +44,8 @@ struct TwainDeviceScript {
   uint16_t bitDepth = 24;
   double physicalWidthInches = 8.5;
   double physicalHeightInches = 11.69;
+  /// Records answered in place of the library's own and the registered ones.
+  std::vector<TwainCapRecordScript> replacedRecords;
   // Calls seen.
   int openCalls = 0;
   int closeCalls = 0;

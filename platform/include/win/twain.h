@@ -109,6 +109,11 @@ struct TW_PENDINGXFERS {
   TW_UINT32 EOJ;
 };
 
+struct TW_CUSTOMDSDATA {
+  TW_UINT32 InfoLength;
+  TW_HANDLE hData;
+};
+
 /// The callback an application registers with DAT_CALLBACK / MSG_REGISTER_CALLBACK.
 struct TW_CALLBACK {
   TW_MEMREF CallBackProc;
@@ -120,6 +125,7 @@ struct TW_CALLBACK {
 
 static_assert(sizeof(TW_IDENTITY) == 156);
 static_assert(sizeof(TW_ONEVALUE) == 6 && sizeof(TW_RANGE) == 22);
+static_assert(offsetof(TW_CUSTOMDSDATA, hData) == 4);
 static_assert(offsetof(TW_ARRAY, ItemList) == 6 && offsetof(TW_ENUMERATION, ItemList) == 14);
 
 /// DS_Entry of a data source and DSM_Entry of the source manager.
@@ -291,6 +297,7 @@ inline constexpr TW_UINT16 CAP_CUSTOMDSDATA = 0x1015;
 inline constexpr TW_UINT16 CAP_SEGMENTED = 0x1035;
 inline constexpr TW_UINT16 ICAP_BRIGHTNESS = 0x1101;
 inline constexpr TW_UINT16 ICAP_CONTRAST = 0x1103;
+inline constexpr TW_UINT16 ICAP_FILTER = 0x1106;
 inline constexpr TW_UINT16 ICAP_IMAGEFILEFORMAT = 0x110c;
 inline constexpr TW_UINT16 ICAP_ORIENTATION = 0x1110;
 inline constexpr TW_UINT16 ICAP_PHYSICALWIDTH = 0x1111;
@@ -310,8 +317,8 @@ inline constexpr TW_UINT16 ICAP_BITDEPTHREDUCTION = 0x112c;
 inline constexpr TW_UINT16 ICAP_MINIMUMHEIGHT = 0x1130;
 inline constexpr TW_UINT16 ICAP_MINIMUMWIDTH = 0x1131;
 inline constexpr TW_UINT16 ICAP_FLIPROTATION = 0x1136;
-inline constexpr TW_UINT16 ICAP_XNATIVERESOLUTION = 0x1146;
-inline constexpr TW_UINT16 ICAP_YNATIVERESOLUTION = 0x1147;
+inline constexpr TW_UINT16 ICAP_XNATIVERESOLUTION = 0x1116;
+inline constexpr TW_UINT16 ICAP_YNATIVERESOLUTION = 0x1117;
 inline constexpr TW_UINT16 ICAP_AUTOSIZE = 0x1156;
 
 // Capability values.
@@ -340,6 +347,8 @@ inline constexpr TW_UINT16 TWAS_NONE = 0;
 inline constexpr TW_UINT16 TWDX_2PASSDUPLEX = 2;
 inline constexpr TW_UINT16 TWFR_BOOK = 0;
 inline constexpr TW_UINT16 TWFR_FANFOLD = 1;
+inline constexpr TW_UINT16 TWBR_THRESHOLD = 0;
+inline constexpr TW_UINT16 TWBR_DIFFUSION = 3;
 inline constexpr TW_UINT16 TWLG_USERLOCALE = 0xFFFF;
 inline constexpr TW_UINT16 TWCY_USA = 1;
 

@@ -1,7 +1,8 @@
 // platform/outside/scanner/tvscan.cpp - stand-in of the scanner's device library
 // Opens and closes the scripted scanner (host/twain.h) and keeps the capability store:
 // the records the data source registers (copied) and the device's own records (pixel
-// types, feeder, physical size, sizes, bit depths and the two private bit-depth records).
+// types, feeder, physical size, sizes, bit depths and reductions, and the two private
+// bit-depth records). Records the host replaces are answered from its script instead.
 
 #include "win/file.h"
 #include "win/module.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -44,11 +46,17 @@ struct OwnValues {
   uint16_t loaded[2] = {};
   double width[2] = {};
   double height[2] = {};
-  uint16_t sizes[10] = {1, 2, 3, 4, 5, 7, 11, 13, 39, 53};
+  // TWSS_NONE and every size of the source's paper table.
+  uint16_t sizes[31] = {0,      1,      2,      3,      4,      5,      6,      7,
+                        9,      10,     11,     13,     14,     15,     16,     29,
+                        38,     39,     47,     52,     53,     0x8000, 0x8001, 0x8002,
+                        0x8004, 0x8005, 0x8006, 0x8007, 0x8008, 0x8009, 0x8010};
   uint16_t size[2] = {};
-  uint16_t depths[3] = {1, 8, 24};
+  uint16_t depths[4] = {1, 8, 24, 48};
   uint16_t depth[2] = {};
-  uint16_t reduction[1] = {0};  // TWBR_THRESHOLD
+  // Threshold, diffusion and their two high-quality forms.
+  uint16_t reductions[4] = {0, 3, 0x8000, 0x8003};
+  uint16_t reduction[2] = {};
   uint16_t grayDepth[1] = {8};
   uint16_t colorDepths[2] = {24, 48};
   uint16_t colorDepth[2] = {24, 24};
@@ -57,6 +65,7 @@ struct OwnValues {
 HINSTANCE g_self = nullptr;
 OwnValues g_values;
 std::map<uint16_t, ScanCapRecord>* g_store = nullptr;
+std::set<uint16_t>* g_replaced = nullptr;  // caps answered from the host's script
 
 ScanCapRecord record(uint16_t cap, uint16_t type, uint16_t container, uint32_t query, void* values,
                      uint32_t count, void* def, void* current) {
@@ -95,12 +104,32 @@ void fillStore() {
   add(record(0x1003, kTyBool, kOnOne, kQcRead, &v.loaded[0], 1, &v.loaded[0], &v.loaded[1]));
   add(record(kCapPhysicalWidth, kTyFix32, kOnOne, 1, &v.width[0], 1, &v.width[0], &v.width[1]));
   add(record(kCapPhysicalHeight, kTyFix32, kOnOne, 1, &v.height[0], 1, &v.height[0], &v.height[1]));
-  add(record(0x1122, kTyUint16, kOnEnum, kQcAll, v.sizes, 10, &v.size[0], &v.size[1]));
-  add(record(0x112b, kTyUint16, kOnEnum, kQcAll, v.depths, 3, &v.depth[0], &v.depth[1]));
-  add(record(0x112c, kTyUint16, kOnEnum, kQcRead, v.reduction, 1, v.reduction, v.reduction));
+  add(record(0x1122, kTyUint16, kOnEnum, kQcAll, v.sizes, 31, &v.size[0], &v.size[1]));
+  add(record(0x112b, kTyUint16, kOnEnum, kQcAll, v.depths, 4, &v.depth[0], &v.depth[1]));
+  add(record(0x112c, kTyUint16, kOnEnum, kQcAll, v.reductions, 4, &v.reduction[0],
+             &v.reduction[1]));
   add(record(0x9001, kTyUint16, kOnOne, kQcRead, v.grayDepth, 1, v.grayDepth, v.grayDepth));
   add(record(0x9002, kTyUint16, kOnEnum, kQcAll, v.colorDepths, 2, &v.colorDepth[0],
              &v.colorDepth[1]));
+}
+
+uint8_t* bytesOrNull(std::vector<uint8_t>& bytes) { return bytes.empty() ? nullptr : bytes.data(); }
+
+// Installs the host's record for \p cap when it has one. \returns whether it did.
+bool installReplacement(uint16_t cap) {
+  for (auto& r : host::twainOutside().device.replacedRecords) {
+    if (r.cap != cap) continue;
+    ScanCapRecord rec =
+        record(r.cap, r.itemType, r.getContainer, r.querySupport, bytesOrNull(r.values),
+               r.valueCount, bytesOrNull(r.defaultValue), bytesOrNull(r.currentValue));
+    rec.CurrentContainer = r.currentContainer;
+    rec.DefaultCount = r.defaultCount;
+    rec.CurrentCount = r.currentCount;
+    (*g_store)[cap] = rec;
+    g_replaced->insert(cap);
+    return true;
+  }
+  return false;
 }
 
 double currentDouble(uint16_t cap, double fallback) {
@@ -138,10 +167,13 @@ QV_DLLEXPORT BOOL DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_self = self;
     g_store = new std::map<uint16_t, ScanCapRecord>;
+    g_replaced = new std::set<uint16_t>;
     fillStore();
   } else if (reason == DLL_PROCESS_DETACH) {
     delete g_store;
     g_store = nullptr;
+    delete g_replaced;
+    g_replaced = nullptr;
   }
   return TRUE;
 }
@@ -199,13 +231,15 @@ QV_DLLEXPORT void SetLocale(LPCWSTR locale) {
 
 QV_DLLEXPORT int AddItem(const ScanCapRecord* item) {
   if (item == nullptr || g_store == nullptr) return 0;
-  (*g_store)[item->Cap] = *item;
+  g_replaced->erase(item->Cap);
+  if (!installReplacement(item->Cap)) (*g_store)[item->Cap] = *item;
   return 1;
 }
 
 QV_DLLEXPORT ScanCapRecord* GetItemFromId(uint16_t cap) {
   if (g_store == nullptr) return nullptr;
   if (cap == kCapPhysicalWidth || cap == kCapPhysicalHeight) followUnits();
+  if (g_replaced->count(cap) == 0) installReplacement(cap);
   auto it = g_store->find(cap);
   return it == g_store->end() ? nullptr : &it->second;
 }

@@ -15,6 +15,9 @@ int RegisterCapabilities(CDataSource& ds);
 /// The stored record, null when there is none; the resolution ranges follow the pixel
 /// type and the minimum sizes the resolution and unit.
 DsCapabilityItem* FindCapability(CDataSource& ds, TW_UINT16 cap);
+/// Minimum, maximum and step of the ICAP_XRESOLUTION or ICAP_YRESOLUTION record for
+/// \p pixelType; null for a pixel type whose range the source does not choose.
+const double* ResolutionRangeFor(CDataSource& ds, TW_UINT16 cap, TW_UINT16 pixelType);
 
 /// The TWAIN size of one item of \p type.
 size_t TwainTypeSize(TW_UINT16 type);

@@ -4,6 +4,7 @@
 // and keeps the TWAIN state as the state number times 100.
 #pragma once
 
+#include "qvtwain/dialog_messages.h"
 #include "qvtwain/dll_control.h"
 #include "qvtwain/ds_records.h"
 #include "qvtwain/language.h"
@@ -48,6 +49,8 @@ class CDataSource : public DsTwainParameters {
   TW_UINT16 OrientationTemp = 0;
   TW_INT32 fADFUnit = 0, fBackSide = 0;
 
+  HWND hPages[kPageCount] = {};  ///< the main dialog's pages, while it exists
+
   CPreference preference;
   TW_INT32 isSBMScan = 0;
 };
@@ -70,6 +73,8 @@ TW_UINT16 IdentityMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 TW_UINT16 UserInterfaceMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 TW_UINT16 StatusMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 TW_UINT16 XferGroupMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
+TW_UINT16 CapabilityMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
+TW_UINT16 CustomDsDataMsg(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 
 using DsOperation = TW_UINT16 (*)(pTW_IDENTITY origin, TW_UINT16 msg, TW_MEMREF data);
 struct DsDispatchEntry {

@@ -3,6 +3,7 @@
 // hexadecimal text of its cipher text ("Scanner Configuration" / "Password").
 #pragma once
 
+#include "win/twain.h"
 #include "win/types.h"
 
 #include <string>

@@ -1,0 +1,55 @@
+// twain/src/colour_mode.cpp - the colour mode from and into the capability records
+
+#include "qvtwain/colour_mode.h"
+
+#include "qvtwain/capability_store.h"
+#include "qvtwain/data_source.h"
+
+namespace colourmode_detail {
+
+constexpr TW_UINT16 kReductions[4] = {TWBR_THRESHOLD, TWBR_DIFFUSION, kTwbrHighQualityThreshold,
+                                      kTwbrHighQualityDiffusion};
+
+double currentValueOf(CDataSource& ds, TW_UINT16 cap) {
+  return CurrentNumber(FindCapability(ds, cap));
+}
+
+}  // namespace colourmode_detail
+
+using namespace colourmode_detail;
+
+int ColourMode(CDataSource& ds) {
+  auto pixel = static_cast<TW_UINT16>(currentValueOf(ds, ICAP_PIXELTYPE));
+  switch (pixel) {
+    case TWPT_BW: {
+      auto reduction = static_cast<TW_UINT16>(currentValueOf(ds, ICAP_BITDEPTHREDUCTION));
+      for (int mode = 0; mode < 4; ++mode)
+        if (kReductions[mode] == reduction) return mode;
+      return -1;
+    }
+    case TWPT_GRAY: return currentValueOf(ds, kCapGrayBitDepth) == 8 ? 4 : -1;
+    case TWPT_RGB:
+    case TWPT_SRGB: {
+      double depth = currentValueOf(ds, kCapColourBitDepth);
+      if (depth == 24) return 5;
+      if (depth == 48) return 6;
+      return -1;
+    }
+  }
+  return -1;
+}
+
+bool SetColourMode(CDataSource& ds, int mode) {
+  if (mode < 0 || mode > 6 || ColourMode(ds) == mode) return false;
+  DsCapabilityItem* pixel = FindCapability(ds, ICAP_PIXELTYPE);
+  if (mode < 4) {
+    SetCurrentNumber(FindCapability(ds, ICAP_BITDEPTHREDUCTION), kReductions[mode]);
+    SetCurrentNumber(pixel, TWPT_BW);
+  } else if (mode == 4) {
+    SetCurrentNumber(pixel, TWPT_GRAY);
+  } else {
+    SetCurrentNumber(FindCapability(ds, kCapColourBitDepth), mode == 5 ? 24 : 48);
+    SetCurrentNumber(pixel, TWPT_RGB);
+  }
+  return true;
+}

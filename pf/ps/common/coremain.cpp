@@ -98,7 +98,8 @@ int WriteHelperLog(int level, const char* file, int line, const char* function, 
   char buffer[256];
   int used = std::snprintf(buffer, sizeof buffer, "QVPS[%s]: ", cmd::LevelName(level));
   if (file != nullptr && used < 255)
-    used += std::snprintf(buffer + used, sizeof buffer - used, "%s(%d): ", cmd::BaseName(file), line);
+    used +=
+        std::snprintf(buffer + used, sizeof buffer - used, "%s(%d): ", cmd::BaseName(file), line);
   if (function != nullptr && used < 255)
     used += std::snprintf(buffer + used, sizeof buffer - used, "%s: ", function);
   if (used < 255) {

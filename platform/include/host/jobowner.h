@@ -16,10 +16,10 @@
 namespace host {
 
 struct JobOwnerHelperScript {
-  std::string hostAddress = "192.0.2.10";    ///< what "HA:" answers
-  std::vector<std::string> missingExports;   ///< left out by installJobOwnerHelper
-  std::vector<std::string> failingCalls;     ///< these exports answer 0
-  bool unterminated = false;                 ///< answers fill the whole buffer, no terminator
+  std::string hostAddress = "192.0.2.10";   ///< what "HA:" answers
+  std::vector<std::string> missingExports;  ///< left out by installJobOwnerHelper
+  std::vector<std::string> failingCalls;    ///< these exports answer 0
+  bool unterminated = false;                ///< answers fill the whole buffer, no terminator
   // Calls seen.
   std::vector<std::string> calls;  ///< export names in call order
   std::vector<WORD> sizes;         ///< the buffer size each call was given

@@ -81,7 +81,7 @@ WORD NupFromOption(const std::string& value) {
   static const struct {
     const char* option;
     WORD count;
-  } kNup[] = {{"None", 1}, {"2Up", 2}, {"4Up", 4}, {"6Up", 6},
+  } kNup[] = {{"None", 1}, {"2Up", 2}, {"4Up", 4},   {"6Up", 6},
               {"8Up", 8},  {"9Up", 9}, {"16Up", 16}, {"32Up", 32}};
   for (const auto& n : kNup)
     if (value == n.option) return n.count;
@@ -116,7 +116,8 @@ bool JobInfoRecord::Fill(HANDLE printer) {
 
   WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  SetWideText(JobInfoField::HostName, GetComputerNameW(computer, &size) ? computer : u"UnknownHost");
+  SetWideText(JobInfoField::HostName,
+              GetComputerNameW(computer, &size) ? computer : u"UnknownHost");
 
   if (jfill::OptionIs(m_manager, "Quillmark", "On")) {
     char address[41] = {};
@@ -129,7 +130,8 @@ bool JobInfoRecord::Fill(HANDLE printer) {
   }
 
   std::string nup;
-  const WORD count = jfill::ReadOption(m_manager, "MultipleUp", &nup) ? jfill::NupFromOption(nup) : 1;
+  const WORD count =
+      jfill::ReadOption(m_manager, "MultipleUp", &nup) ? jfill::NupFromOption(nup) : 1;
   SetData(JobInfoField::NupCount, &count, sizeof count);
 
   FillAccountValues();
@@ -157,15 +159,16 @@ void JobInfoRecord::FillFromJob(HANDLE printer, DWORD jobId) {
     return;
   }
   std::vector<char> ansi(static_cast<size_t>(bytes), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, ansi.data(), bytes, nullptr, nullptr) != bytes)
+  if (WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, ansi.data(), bytes, nullptr, nullptr) !=
+      bytes)
     return;
   TruncateDbcsText(260, ansi.data());
   SetText(JobInfoField::DocumentName, ansi.data());
 }
 
 void JobInfoRecord::FillAccountValues() {
-  const AccountMode mode = jfill::OptionIs(m_manager, "AccountMode", "User") ? AccountMode::User
-                                                                      : AccountMode::Admin;
+  const AccountMode mode =
+      jfill::OptionIs(m_manager, "AccountMode", "User") ? AccountMode::User : AccountMode::Admin;
   const std::string sfx = mode == AccountMode::User ? "_User" : "_Admin";
   FillAccountingBlock(mode);
 
@@ -176,7 +179,8 @@ void JobInfoRecord::FillAccountValues() {
     SetWideText(JobInfoField::JobOwnerPassword, value.c_str());
 
   if (GetText(JobInfoField::JobType)[0] == '\0') {
-    if (!jfill::ReadWide(m_manager, "JobType", &value) || !SetWideText(JobInfoField::JobType, value.c_str()))
+    if (!jfill::ReadWide(m_manager, "JobType", &value) ||
+        !SetWideText(JobInfoField::JobType, value.c_str()))
       SetText(JobInfoField::JobType, "NormalPrint");
   }
 
@@ -184,7 +188,8 @@ void JobInfoRecord::FillAccountValues() {
     SetWideText(JobInfoField::SecurePrintUserId, value.c_str());
   if (jfill::ReadWide(m_manager, "SecurePrintPasscode", &value))
     SetWideText(JobInfoField::SecurePrintPasscode, value.c_str());
-  if (jfill::OptionIs(m_manager, "MailNotify", "On") && jfill::ReadWide(m_manager, "EMailAddress", &value))
+  if (jfill::OptionIs(m_manager, "MailNotify", "On") &&
+      jfill::ReadWide(m_manager, "EMailAddress", &value))
     SetWideText(JobInfoField::MailAddress, value.c_str());
   if (!value.empty()) SecureZeroMemory(value.data(), value.size() * sizeof(char16_t));
 }

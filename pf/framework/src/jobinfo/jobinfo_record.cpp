@@ -25,18 +25,40 @@ struct FieldDef {
 
 // Index 0 is no field.
 constexpr FieldDef kFields[kJobInfoSlotCount] = {
-    {kJobInfoNone, 0},       {kJobInfoInt32, 4},     {kJobInfoText, 1045},
-    {kJobInfoText, 1025},    {kJobInfoText, 1029},   {kJobInfoText, 61},
-    {kJobInfoText, 161},     {kJobInfoText, 1041},   {kJobInfoInt16, 2},
-    {kJobInfoInt16, 2},      {kJobInfoText, 513},    {kJobInfoText, 325},
-    {kJobInfoText, 257},     {kJobInfoText, 257},    {kJobInfoText, 257},
-    {kJobInfoText, 325},     {kJobInfoBinary, kAccountingBlockSize},
-    {kJobInfoText, 257},     {kJobInfoText, 257},    {kJobInfoText, 257},
-    {kJobInfoText, 257},     {kJobInfoText, 513},    {kJobInfoText, 102848},
-    {kJobInfoText, 129},     {kJobInfoText, 129},    {kJobInfoText, 325},
-    {kJobInfoInt16, 2},      {kJobInfoText, 257},    {kJobInfoText, 257},
-    {kJobInfoText, 257},     {kJobInfoText, 257},    {kJobInfoText, 257},
-    {kJobInfoText, 1041},    {kJobInfoText, 1041},
+    {kJobInfoNone, 0},                       // 0
+    {kJobInfoInt32, 4},                      // 1
+    {kJobInfoText, 1045},                    // 2
+    {kJobInfoText, 1025},                    // 3
+    {kJobInfoText, 1029},                    // 4
+    {kJobInfoText, 61},                      // 5
+    {kJobInfoText, 161},                     // 6
+    {kJobInfoText, 1041},                    // 7
+    {kJobInfoInt16, 2},                      // 8
+    {kJobInfoInt16, 2},                      // 9
+    {kJobInfoText, 513},                     // 10
+    {kJobInfoText, 325},                     // 11
+    {kJobInfoText, 257},                     // 12
+    {kJobInfoText, 257},                     // 13
+    {kJobInfoText, 257},                     // 14
+    {kJobInfoText, 325},                     // 15
+    {kJobInfoBinary, kAccountingBlockSize},  // 16
+    {kJobInfoText, 257},                     // 17
+    {kJobInfoText, 257},                     // 18
+    {kJobInfoText, 257},                     // 19
+    {kJobInfoText, 257},                     // 20
+    {kJobInfoText, 513},                     // 21
+    {kJobInfoText, 102848},                  // 22
+    {kJobInfoText, 129},                     // 23
+    {kJobInfoText, 129},                     // 24
+    {kJobInfoText, 325},                     // 25
+    {kJobInfoInt16, 2},                      // 26
+    {kJobInfoText, 257},                     // 27
+    {kJobInfoText, 257},                     // 28
+    {kJobInfoText, 257},                     // 29
+    {kJobInfoText, 257},                     // 30
+    {kJobInfoText, 257},                     // 31
+    {kJobInfoText, 1041},                    // 32
+    {kJobInfoText, 1041},                    // 33
 };
 
 constexpr uint32_t kSlotBytes = 20;
@@ -176,9 +198,8 @@ bool JobInfoRecord::GetWideText(uint32_t index, WCHAR* out, uint32_t outBytes) c
     if (needed <= 0 || static_cast<uint32_t>(needed) > chars) return false;
     return MultiByteToWideChar(CP_UTF8, 0, text, -1, out, needed) == needed;
   }
-  const uint32_t size = IsPresent(index) && jrec::kFields[index].type == kJobInfoText
-                            ? GetFieldSize(index)
-                            : 1;
+  const uint32_t size =
+      IsPresent(index) && jrec::kFields[index].type == kJobInfoText ? GetFieldSize(index) : 1;
   if (outBytes < 2 * size) return false;
   int needed = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   if (needed <= 0 || static_cast<uint32_t>(needed) > chars) return false;

@@ -17,7 +17,9 @@ namespace jobowner_detail {
 
 std::atomic<HMODULE> g_pluginModule{nullptr};
 
-WORD BufferSize(uint32_t capacity) { return static_cast<WORD>(std::min<uint32_t>(capacity, 0xFFFF)); }
+WORD BufferSize(uint32_t capacity) {
+  return static_cast<WORD>(std::min<uint32_t>(capacity, 0xFFFF));
+}
 
 // The library's answer may fill the buffer without a terminator.
 void TerminateInside(char* out, WORD size) {

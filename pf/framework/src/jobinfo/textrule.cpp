@@ -26,8 +26,8 @@ bool AnsiIdeographicSpace(BYTE out[2]) {
   const WCHAR space[] = {0x3000, 0};
   BOOL usedDefault = FALSE;
   char bytes[4] = {};
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, space, 1, bytes, sizeof bytes,
-                              nullptr, &usedDefault);
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, space, 1, bytes, sizeof bytes, nullptr,
+                              &usedDefault);
   if (n != 2 || usedDefault) return false;
   out[0] = BYTE(bytes[0]);
   out[1] = BYTE(bytes[1]);

@@ -29,7 +29,7 @@ class CheckStringCodeTest : public ::testing::Test {
 
 TEST_F(CheckStringCodeTest, ReadsHexadecimalLists) {
   Rule("*MinMaxSb:", {"20,7E", " 0x30 , 39", "41 42"});  // "41 42": only the first number
-  Rule("*InhibitCharsDb:", {"zz,81,0"});                  // no digits; a written 0 counts
+  Rule("*InhibitCharsDb:", {"zz,81,0"});                 // no digits; a written 0 counts
   const CCheckStringCode c = Check();
   EXPECT_EQ(c.SingleByteRanges(), (std::vector<BYTE>{0x20, 0x7E, 0x30, 0x39, 0x41}));
   EXPECT_EQ(c.InhibitedDoubleBytes(), (std::vector<BYTE>{0x81, 0x00}));

@@ -184,7 +184,8 @@ class UserNameTest : public JobInfoFillTest, public ::testing::WithParamInterfac
 TEST_P(UserNameTest, ChoosesTheSubmittingUser) {
   const UserCase& c = GetParam();
   host::setUserName(c.logon);
-  if (c.winlogon != nullptr) host::setRegString(HKEY_LOCAL_MACHINE, kWinlogon, u"DefaultUserName", c.winlogon);
+  if (c.winlogon != nullptr)
+    host::setRegString(HKEY_LOCAL_MACHINE, kWinlogon, u"DefaultUserName", c.winlogon);
   FillJob(u"doc");
   EXPECT_STREQ(m_record->GetText(F::UserName), c.expected);
 }
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UserNameTest, ::testing::ValuesIn(kUsers),
 
 TEST_F(JobInfoFillTest, PagesPerSheetFromMultipleUp) {
   const std::pair<const char*, uint32_t> table[] = {
-      {"None", 1}, {"2Up", 2}, {"4Up", 4}, {"6Up", 6},  {"8Up", 8},
+      {"None", 1}, {"2Up", 2},   {"4Up", 4},   {"6Up", 6}, {"8Up", 8},
       {"9Up", 9},  {"16Up", 16}, {"32Up", 32}, {"3Up", 1}, {"", 1}};
   for (const auto& [option, count] : table) {
     Option("MultipleUp") = option;

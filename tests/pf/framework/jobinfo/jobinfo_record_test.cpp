@@ -37,10 +37,10 @@ TEST_F(JobInfoRecordTest, FreshRecordBlockIsByteExact) {
       0x03, 0x00, 0x00, 0x00,  // three entries
       0xB7, 0x04, 0x00, 0x00,  // payload 1207 = 3 x 12 + 6 + 5 + 1160
       0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  // 3, text, 6
-      'A', 'l', 'i', 'c', 'e', 0x00,
-      0x05, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // 5, text, 5
-      'P', 'C', '0', '1', 0x00,
-      0x10, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x88, 0x04, 0x00, 0x00,  // 16, binary, 1160
+      'A',  'l',  'i',  'c',  'e',  0x00, 0x05, 0x00, 0x00, 0x00, 0x04, 0x00,
+      0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // 5, text, 5
+      'P',  'C',  '0',  '1',  0x00, 0x10, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+      0x00, 0x88, 0x04, 0x00, 0x00,  // 16, binary, 1160
   };
   expected.resize(expected.size() + kAccountingBlockSize, 0x00);
   ASSERT_EQ(expected.size(), 16u + 3 * 12 + 6 + 5 + 1160);
@@ -57,8 +57,8 @@ TEST_F(JobInfoRecordTest, FreshRecordBlockIsByteExact) {
 }
 
 TEST_F(JobInfoRecordTest, DefaultsWhenNoNameCanBeHad) {
-  host::setUserName(std::u16string(257, u'u'));     // beyond the 257-character buffer
-  host::setComputerName(u"WORKSTATION-0123");        // beyond the 16-character buffer
+  host::setUserName(std::u16string(257, u'u'));  // beyond the 257-character buffer
+  host::setComputerName(u"WORKSTATION-0123");    // beyond the 16-character buffer
   JobInfoRecord record;
   EXPECT_STREQ(record.GetText(F::UserName), "UnknownUser");
   EXPECT_STREQ(record.GetText(F::HostName), "UnknownHost");
@@ -70,12 +70,11 @@ TEST_F(JobInfoRecordTest, FieldTableTypesAndCapacities) {
     uint32_t type, capacity;
   };
   // The field table: index 1 to 33.
-  const Def table[] = {{2, 4},   {4, 1045}, {4, 1025}, {4, 1029}, {4, 61},    {4, 161},
-                       {4, 1041}, {1, 2},   {1, 2},    {4, 513},  {4, 325},   {4, 257},
-                       {4, 257}, {4, 257},  {4, 325},  {3, 1160}, {4, 257},   {4, 257},
-                       {4, 257}, {4, 257},  {4, 513},  {4, 102848}, {4, 129}, {4, 129},
-                       {4, 325}, {1, 2},    {4, 257},  {4, 257},  {4, 257},   {4, 257},
-                       {4, 257}, {4, 1041}, {4, 1041}};
+  const Def table[] = {{2, 4},      {4, 1045}, {4, 1025}, {4, 1029}, {4, 61},  {4, 161}, {4, 1041},
+                       {1, 2},      {1, 2},    {4, 513},  {4, 325},  {4, 257}, {4, 257}, {4, 257},
+                       {4, 325},    {3, 1160}, {4, 257},  {4, 257},  {4, 257}, {4, 257}, {4, 513},
+                       {4, 102848}, {4, 129},  {4, 129},  {4, 325},  {1, 2},   {4, 257}, {4, 257},
+                       {4, 257},    {4, 257},  {4, 257},  {4, 1041}, {4, 1041}};
   uint32_t sum = 0;
   for (uint32_t i = 1; i <= 33; ++i) {
     EXPECT_EQ(JobInfoRecord::GetFieldType(i), table[i - 1].type) << i;
@@ -182,14 +181,10 @@ struct FlaggedCase {
   bool valid;
 };
 const FlaggedCase kFlagged[] = {
-    {"JOEPWithItsBit", 28, 0x0002, false, true},
-    {"JOEPFromPrompt", 28, 0x0002, true, false},
-    {"LUNAFromPrompt", 32, 0x0020, true, true},
-    {"ACNAWithItsBit", 33, 0x0040, false, true},
-    {"DAIDFromPrompt", 31, 0x0010, true, false},
-    {"OtherBitOnly", 27, 0x0002, false, false},
-    {"NoFlags", 27, 0x0000, false, false},
-    {"FlagFieldItself", 26, 0xFFFF, false, false},
+    {"JOEPWithItsBit", 28, 0x0002, false, true},  {"JOEPFromPrompt", 28, 0x0002, true, false},
+    {"LUNAFromPrompt", 32, 0x0020, true, true},   {"ACNAWithItsBit", 33, 0x0040, false, true},
+    {"DAIDFromPrompt", 31, 0x0010, true, false},  {"OtherBitOnly", 27, 0x0002, false, false},
+    {"NoFlags", 27, 0x0000, false, false},        {"FlagFieldItself", 26, 0xFFFF, false, false},
     {"BeyondTheTable", 34, 0xFFFF, false, false},
 };
 

@@ -41,8 +41,8 @@ TEST(SpecialPagesTest, EndAloneGivesOneEndEntry) {
 
 TEST(SpecialPagesTest, UnpacksEachRecordKind) {
   SpecialPagesEntryList list;
-  const Bytes v = Summary({Record(1, 14, 0x10), Record(3, 17, 0x20), Record(4, 16, 0x40),
-                           Record(2, 20, 0x60)});
+  const Bytes v =
+      Summary({Record(1, 14, 0x10), Record(3, 17, 0x20), Record(4, 16, 0x40), Record(2, 20, 0x60)});
   ASSERT_EQ(list.Parse(v.data(), v.size()), 4u);
   ASSERT_EQ(list.Size(), 5u);
   // Cover: e1 r2, e2 r7, w4 r3-4, w6 r10-11, w8 r12-13, e10 r6, e11 r5, w12 r8, e14 r9.
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedSummaryTest, ::testing::ValuesIn(kBad),
 
 // Random and cut values: every parse ends, and reads stay inside the value.
 TEST(SpecialPagesTest, RandomAndCutValuesEnd) {
-  const Bytes good = Summary({Record(1, 14, 1), Record(3, 17, 2), Record(4, 16, 3),
-                              Record(2, 14, 4)});
+  const Bytes good =
+      Summary({Record(1, 14, 1), Record(3, 17, 2), Record(4, 16, 3), Record(2, 14, 4)});
   SpecialPagesEntryList list;
   for (size_t n = 0; n < good.size(); ++n) {
     const Bytes cut(good.begin(), good.begin() + n);

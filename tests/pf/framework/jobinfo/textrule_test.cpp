@@ -26,7 +26,10 @@ struct RuleCase {
 const RuleCase kRules[] = {
     // The lead byte 82 left alone at position 5 is dropped.
     {"CutDropsUnpairedLead932", 932, "ABCD\x82\xA0", 0x20008, 0, 5, 1, 0, "ABCD"},
-    {"CutKeepsWholePair932", 932, "AB\x82\xA0" "CD", 0x20008, 0, 4, 1, 0, "AB\x82\xA0"},
+    {"CutKeepsWholePair932", 932,
+     "AB\x82\xA0"
+     "CD",
+     0x20008, 0, 4, 1, 0, "AB\x82\xA0"},
     // Without double-byte characters in the code page nothing is a lead byte.
     {"CutKeepsByte1252", 1252, "ABCD\x82\xA0", 0x20008, 0, 5, 1, 0, "ABCD\x82"},
     {"CutKeepsAccent1252", 1252, "caf\xE9s", 0x20008, 0, 4, 1, 0, "caf\xE9"},

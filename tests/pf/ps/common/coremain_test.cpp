@@ -71,7 +71,8 @@ TEST_F(CoreMainTest, LogLinesAboveTheThreshold) {
   EXPECT_EQ(WriteHelperLog(kLogError, nullptr, 0, nullptr, "%s", std::string(300, 'x').c_str()), 0);
   const std::string expected =
       "2026/12/16 01:02:03 QVPS[WARN]: coremain.cpp(77): Load: value 5\r\n"
-      "2026/12/16 01:02:03 QVPS[ERROR]: " + std::string(255 - 13, 'x') + "\r\n";
+      "2026/12/16 01:02:03 QVPS[ERROR]: " +
+      std::string(255 - 13, 'x') + "\r\n";
   EXPECT_EQ(Log(), expected);
 }
 

@@ -17,6 +17,14 @@ inline constexpr UINT LMEM_ZEROINIT = 0x0040;
 inline constexpr UINT LHND = LMEM_MOVEABLE | LMEM_ZEROINIT;
 inline constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 
+/// Zeroes \p bytes at \p p through volatile stores the compiler keeps: secrets are wiped
+/// before their memory is freed. \returns \p p.
+inline PVOID SecureZeroMemory(PVOID p, SIZE_T bytes) {
+  volatile BYTE* q = static_cast<volatile BYTE*>(p);
+  while (bytes-- > 0) *q++ = 0;
+  return p;
+}
+
 inline constexpr DWORD HEAP_NO_SERIALIZE = 0x00000001;
 inline constexpr DWORD HEAP_GENERATE_EXCEPTIONS = 0x00000004;
 inline constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;

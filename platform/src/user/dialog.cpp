@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace dialog_impl {
@@ -186,6 +187,35 @@ INT_PTR runModal(HWND dlg, HWND owner, const std::u16string& key) {
   }
   return rec.result;
 }
+
+}  // namespace dialog_impl
+
+namespace user_impl {
+
+INT_PTR runHostModal(const BYTE* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                     const std::function<void(HWND)>& act) {
+  using namespace dialog_impl;
+  HWND dlg = createDialog(bytes, size, nullptr, owner, proc, param, true);
+  if (dlg == nullptr) return -1;
+  const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  if (!ended(dlg)) ShowWindow(dlg, SW_SHOW);
+  if (!ended(dlg) && act) act(dlg);
+  host::pump();
+  if (!ended(dlg)) {
+    SendMessageW(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    host::pump();
+    if (!ended(dlg)) EndDialog(dlg, IDCANCEL);
+  }
+  const INT_PTR result = IsWindow(dlg) ? stateOf<DialogState>(dlg).result : IDCANCEL;
+  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  return result;
+}
+
+}  // namespace user_impl
+
+namespace dialog_impl {
 
 DLGPROC dialogProcOf(HWND dlg) {
   return reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dlg, DWLP_DLGPROC));

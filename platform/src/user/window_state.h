@@ -7,6 +7,7 @@
 #include "win/user.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,5 +120,12 @@ void dropWindowTimers(HWND w);
 
 /// Dialog helpers for the dialog manager's defaults.
 bool isDialog(HWND w);
+
+/// A modal dialog of the platform's own (a message box) from the template \p bytes: made
+/// over \p owner (disabled meanwhile), \p act runs in its modal loop, and a dialog still
+/// open after it is closed as by the close box. Neither the host's dialog scripts nor its
+/// dialog records see it. \returns EndDialog's result, -1 when it cannot be made.
+INT_PTR runHostModal(const BYTE* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                     const std::function<void(HWND)>& act);
 
 }  // namespace user_impl

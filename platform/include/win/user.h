@@ -642,6 +642,10 @@ DWORD GetSysColor(int nIndex);
 inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline LPCWSTR const IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
+inline LPCWSTR const IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
+inline LPCWSTR const IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
+inline LPCWSTR const IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
+inline LPCWSTR const IDC_NO = reinterpret_cast<LPCWSTR>(32648);
 inline LPCWSTR const IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
 /// A system cursor (null \p hInstance; IDC_ ids) or a module's cursor resource as a handle.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);

@@ -1,7 +1,7 @@
 // platform/src/resource/reslib.cpp - reading a resource library from its text form
 // Each statement becomes one or more resources in the platform's binary forms: string
 // bundles of 16, DLGTEMPLATE dialogs, DIBs (bitmap files without their file header),
-// icon groups with their images, and a VS_VERSIONINFO block.
+// icon and cursor groups with their images, and a VS_VERSIONINFO block.
 
 #include "resource/reslib.h"
 
@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kMagic = "QVRES 1";
 
 // Resource types (the platform's numbers).
+constexpr WORD kRtCursor = 1, kRtGroupCursor = 12;
 constexpr WORD kRtBitmap = 2, kRtIcon = 3, kRtDialog = 5, kRtString = 6, kRtRcdata = 10,
                kRtGroupIcon = 14, kRtVersion = 16;
 
@@ -244,6 +245,7 @@ class Parser {
     if (t.text == "DIALOG") return dialog();
     if (t.text == "BITMAP") return bitmap();
     if (t.text == "ICON") return icon();
+    if (t.text == "CURSOR") return cursor();
     if (t.text == "RCDATA") {
       auto name = nameKey();
       return m_lib.add(idKey(kRtRcdata), name, dataOperand());
@@ -387,6 +389,44 @@ class Parser {
     m_lib.add(idKey(kRtGroupIcon), name, std::move(group));
   }
 
+  // A .cur file becomes one RT_GROUP_CURSOR directory and one RT_CURSOR per image (its
+  // hot spot, then the image); the directory counts each image twice as high, for its
+  // two masks.
+  void cursor() {
+    auto name = nameKey();
+    int line = peek().line;
+    auto file = readFile(text(), line);
+    auto rd16 = [&](size_t at) { return static_cast<unsigned>(file[at] | file[at + 1] << 8); };
+    auto rd32 = [&](size_t at) { return static_cast<uint32_t>(rd16(at) | rd16(at + 2) << 16); };
+    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != 2) throw ParseError(line, "not a cursor file");
+    unsigned n = rd16(4);
+    if (file.size() < 6 + 16 * n) throw ParseError(line, "short cursor file");
+    std::vector<BYTE> group;
+    put16(group, 0);
+    put16(group, 2);
+    put16(group, n);
+    for (unsigned i = 0; i < n; ++i) {
+      size_t e = 6 + 16 * i;
+      uint32_t size = rd32(e + 8), offset = rd32(e + 12);
+      if (offset > file.size() || size > file.size() - offset || size < 16)
+        throw ParseError(line, "cursor image outside the file");
+      unsigned imageId = ++m_cursorIds;
+      const unsigned width = file[e] == 0 ? 256 : file[e], height = file[e + 1] == 0 ? 256 : file[e + 1];
+      put16(group, width);
+      put16(group, height * 2);
+      put16(group, 1);                   // planes
+      put16(group, rd16(offset + 14));   // the image's bit count
+      put32(group, size + 4);
+      put16(group, imageId);
+      std::vector<BYTE> image;
+      put16(image, rd16(e + 4));  // hot spot x, y
+      put16(image, rd16(e + 6));
+      image.insert(image.end(), file.begin() + offset, file.begin() + offset + size);
+      m_lib.add(idKey(kRtCursor), idKey(imageId), std::move(image));
+    }
+    m_lib.add(idKey(kRtGroupCursor), name, std::move(group));
+  }
+
   // One VS_VERSIONINFO node: length, value length, type, key, value, children.
   static std::vector<BYTE> node(std::u16string_view key, const std::vector<BYTE>& value,
                                 unsigned valueLength, bool text,
@@ -469,6 +509,7 @@ class Parser {
   ResourceLibrary& m_lib;
   std::map<unsigned, std::vector<std::u16string>> m_strings;
   unsigned m_iconIds = 0;
+  unsigned m_cursorIds = 0;
 };
 
 }  // namespace

@@ -474,8 +474,9 @@ struct DLGITEMTEMPLATE {
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
 /// A modeless dialog from the RT_DIALOG resource \p lpTemplateName of \p hInstance: the
-/// dialog and its controls, then WM_SETFONT and WM_INITDIALOG (\p dwInitParam as its
-/// lParam); an answer TRUE puts the focus on the first WS_TABSTOP control. Null with
+/// dialog and its controls, each sent the template's font (DS_SETFONT: a font object the
+/// dialog makes and frees with itself) with WM_SETFONT, then WM_INITDIALOG (\p dwInitParam
+/// as its lParam); an answer TRUE puts the focus on the first WS_TABSTOP control. Null with
 /// ERROR_RESOURCE_NAME_NOT_FOUND (1814) for a missing template, ERROR_INVALID_DATA for a
 /// template whose counts or strings run past its bytes.
 HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
@@ -500,7 +501,8 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 /// the WS_TABSTOP controls, Enter presses the default button, Escape IDCANCEL, arrows
 /// move in a group, unless the control's WM_GETDLGCODE asks for the key.
 BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg);
-/// Dialog units to pixels with the dialog's base units.
+/// Dialog units to pixels with the dialog's base units: those of the template's font
+/// (estimated from its size: 6 x 13 for 8 points), 6 x 13 without one.
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 LONG GetDialogBaseUnits();
 

@@ -12,6 +12,16 @@
 #include <cstring>
 #include <string>
 
+namespace user_impl {
+
+bool userReaches(HWND w) {
+  for (HWND h = w; h != nullptr; h = GetAncestor(h, GA_PARENT))
+    if (!IsWindow(h) || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
+  return w != nullptr;
+}
+
+}  // namespace user_impl
+
 namespace host_input_impl {
 
 using namespace user_impl;
@@ -27,11 +37,7 @@ bool g_shiftDown = false;
   g_shiftDown = false;
 });
 
-bool reachable(HWND w) {
-  for (HWND h = w; h != nullptr; h = GetAncestor(h, GA_PARENT))
-    if (!IsWindow(h) || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
-  return w != nullptr;
-}
+bool reachable(HWND w) { return userReaches(w); }
 
 std::u16string classOf(HWND w) {
   WCHAR cls[64];

@@ -217,9 +217,7 @@ namespace host {
 
 std::optional<std::u16string> showTip(HWND window, POINT client) {
   using namespace tooltip_impl;
-  // Reaching the tool as a user: it and its ancestors visible and enabled.
-  for (HWND h = window; h != nullptr; h = GetAncestor(h, GA_PARENT))
-    if (!IsWindow(h) || !IsWindowVisible(h) || !IsWindowEnabled(h)) return std::nullopt;
+  if (!userReaches(window)) return std::nullopt;
   std::vector<HWND> tips;
   {
     std::lock_guard<std::recursive_mutex> g(table().lock);

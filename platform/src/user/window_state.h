@@ -118,6 +118,9 @@ inline bool IS_INTRESOURCE_ATOM(const void* p) { return (reinterpret_cast<ULONG_
 /// Drops every timer of \p w (it is being destroyed).
 void dropWindowTimers(HWND w);
 
+/// Whether a user reaches \p w: it and its ancestors are visible and enabled windows.
+bool userReaches(HWND w);
+
 /// Dialog helpers for the dialog manager's defaults.
 bool isDialog(HWND w);
 

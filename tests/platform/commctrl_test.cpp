@@ -22,8 +22,8 @@ namespace commctrl_test {
 
 constexpr char16_t kLibrary[] = u"C:\\Drivers\\TQ\\tq7140res.dll";
 constexpr int kDialog = 1300;
-constexpr int kBuddy = 1301, kSpin = 1302, kSlider = 1303, kProgress = 1304, kTab = 1305, kList = 1306,
-              kTree = 1307, kTime = 1308;
+constexpr int kBuddy = 1301, kSpin = 1302, kSlider = 1303, kProgress = 1304, kTab = 1305,
+              kList = 1306, kTree = 1307, kTime = 1308;
 
 /// One notification the dialog saw.
 struct Seen {
@@ -128,13 +128,15 @@ class CommonControlTest : public ::testing::Test {
       ++i;
     }
   }
-  HTREEITEM insertTreeItem(HTREEITEM parent, const char16_t* label, HTREEITEM after = TVI_LAST) const {
+  HTREEITEM insertTreeItem(HTREEITEM parent, const char16_t* label,
+                           HTREEITEM after = TVI_LAST) const {
     TVINSERTSTRUCTW in{};
     in.hParent = parent;
     in.hInsertAfter = after;
     in.item.mask = TVIF_TEXT;
     in.item.pszText = const_cast<LPWSTR>(label);
-    return reinterpret_cast<HTREEITEM>(send(kTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+    return reinterpret_cast<HTREEITEM>(
+        send(kTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
   }
   std::u16string treeText(HTREEITEM h) const {
     WCHAR buf[32] = {};
@@ -191,10 +193,11 @@ TEST(CommonControlLayoutTest, ToolInfoSizesAreTheDocumentedOnes) {
 }
 
 TEST_F(CommonControlTest, TheTemplateMakesEveryCommonClass) {
-  const std::pair<int, const char16_t*> kClasses[] = {{kSpin, u"msctls_updown32"},    {kSlider, u"msctls_trackbar32"},
-                                                      {kProgress, u"msctls_progress32"}, {kTab, u"SysTabControl32"},
-                                                      {kList, u"SysListView32"},         {kTree, u"SysTreeView32"},
-                                                      {kTime, u"SysDateTimePick32"}};
+  const std::pair<int, const char16_t*> kClasses[] = {
+      {kSpin, u"msctls_updown32"},       {kSlider, u"msctls_trackbar32"},
+      {kProgress, u"msctls_progress32"}, {kTab, u"SysTabControl32"},
+      {kList, u"SysListView32"},         {kTree, u"SysTreeView32"},
+      {kTime, u"SysDateTimePick32"}};
   for (const auto& [id, cls] : kClasses) {
     WCHAR name[32] = {};
     ASSERT_NE(item(id), nullptr) << id;
@@ -236,7 +239,7 @@ TEST_F(CommonControlTest, UpDownKeepsItsRange) {
 
   send(kSpin, UDM_SETRANGE32, 0, 3);               // the position moves into the new range
   EXPECT_EQ(send(kSpin, UDM_SETPOS32, 0, 50), 3);  // the previous position
-  EXPECT_EQ(text(kBuddy), u"3");                    // kept inside the range
+  EXPECT_EQ(text(kBuddy), u"3");                   // kept inside the range
   host::spin(item(kSpin), 5);
   EXPECT_EQ(text(kBuddy), u"3");
 
@@ -248,8 +251,8 @@ TEST_F(CommonControlTest, UpDownKeepsItsRange) {
 }
 
 TEST_F(CommonControlTest, SpinWrapsWithUdsWrap) {
-  HWND wrap = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE | UDS_WRAP, 0, 0, 10, 20, m_dlg,
-                              reinterpret_cast<HMENU>(1399), nullptr, nullptr);
+  HWND wrap = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE | UDS_WRAP, 0, 0,
+                              10, 20, m_dlg, reinterpret_cast<HMENU>(1399), nullptr, nullptr);
   SendMessageW(wrap, UDM_SETRANGE32, 1, 3);
   SendMessageW(wrap, UDM_SETPOS32, 0, 3);
   host::spin(wrap, 1);
@@ -354,8 +357,8 @@ TEST_F(CommonControlTest, ListStateChangesNotifyOldAndNew) {
   st.state = LVIS_SELECTED;
   st.stateMask = LVIS_SELECTED;
   ASSERT_TRUE(send(kList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st)));
-  ASSERT_EQ(codesFrom(kList), (std::vector<UINT>{LVN_INSERTITEM, LVN_INSERTITEM, LVN_INSERTITEM, LVN_ITEMCHANGING,
-                                                 LVN_ITEMCHANGED}));
+  ASSERT_EQ(codesFrom(kList), (std::vector<UINT>{LVN_INSERTITEM, LVN_INSERTITEM, LVN_INSERTITEM,
+                                                 LVN_ITEMCHANGING, LVN_ITEMCHANGED}));
   EXPECT_EQ(g_seen.back().a, 1);
   EXPECT_EQ(g_seen.back().b, static_cast<int>(LVIS_SELECTED));
   EXPECT_EQ(g_seen.back().c, 0);
@@ -367,7 +370,8 @@ TEST_F(CommonControlTest, ListStateChangesNotifyOldAndNew) {
   std::vector<std::pair<int, int>> changed;
   for (const Seen& s : g_seen)
     if (s.code == LVN_ITEMCHANGED) changed.emplace_back(s.a, s.b);
-  EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, 0}, {2, static_cast<int>(LVIS_SELECTED)}}));
+  EXPECT_EQ(changed,
+            (std::vector<std::pair<int, int>>{{1, 0}, {2, static_cast<int>(LVIS_SELECTED)}}));
   EXPECT_EQ(send(kList, LVM_GETSELECTEDCOUNT), 1);
 
   // A refused change keeps the old state.
@@ -380,7 +384,17 @@ TEST_F(CommonControlTest, ListStateChangesNotifyOldAndNew) {
 TEST_F(CommonControlTest, ListClickSelectsTheRowThenNotifiesTheClick) {
   SetWindowLongPtrW(item(kList), GWL_STYLE, GetWindowLongPtrW(item(kList), GWL_STYLE) | LVS_REPORT);
   send(kList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0x21, 0x21);
-  LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, 80, const_cast<LPWSTR>(u"Page"), 0, 0, 0, 0, 0, 0, 0};
+  LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT,
+                LVCFMT_LEFT,
+                80,
+                const_cast<LPWSTR>(u"Page"),
+                0,
+                0,
+                0,
+                0,
+                0,
+                0,
+                0};
   ASSERT_EQ(send(kList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col)), 0);
   addRows({u"Front cover", u"Insert", u"Back cover"});
   LVITEMW sub{};
@@ -442,7 +456,8 @@ TEST_F(CommonControlTest, TreeKeepsInsertionOrderAndAsksBeforeSelecting) {
   insertTreeItem(paper, u"Type", TVI_FIRST);
   EXPECT_EQ(send(kTree, TVM_GETCOUNT), 5);
   auto next = [&](UINT flag, HTREEITEM h) {
-    return reinterpret_cast<HTREEITEM>(send(kTree, TVM_GETNEXTITEM, flag, reinterpret_cast<LPARAM>(h)));
+    return reinterpret_cast<HTREEITEM>(
+        send(kTree, TVM_GETNEXTITEM, flag, reinterpret_cast<LPARAM>(h)));
   };
   EXPECT_EQ(next(TVGN_ROOT, nullptr), paper);
   EXPECT_EQ(next(TVGN_NEXT, paper), finish);
@@ -495,8 +510,13 @@ TEST_F(CommonControlTest, TimePickerShowsItsFormatAndStepsWithItsUpDown) {
 
   // The up-down is the picker's last child.
   HWND last = nullptr;
-  EnumChildWindows(item(kTime), [](HWND h, LPARAM p) { *reinterpret_cast<HWND*>(p) = h; return TRUE; },
-                   reinterpret_cast<LPARAM>(&last));
+  EnumChildWindows(
+      item(kTime),
+      [](HWND h, LPARAM p) {
+        *reinterpret_cast<HWND*>(p) = h;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&last));
   ASSERT_NE(last, nullptr);
   ASSERT_TRUE(host::spin(last, 2));
   EXPECT_EQ(text(kTime), u" 15 : 05");
@@ -509,7 +529,8 @@ TEST_F(CommonControlTest, TimePickerShowsItsFormatAndStepsWithItsUpDown) {
   host::key(item(kTime), VK_RIGHT);  // on to the minutes
   host::key(item(kTime), VK_DOWN);
   SYSTEMTIME got{};
-  EXPECT_EQ(send(kTime, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got)), static_cast<LRESULT>(GDT_VALID));
+  EXPECT_EQ(send(kTime, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&got)),
+            static_cast<LRESULT>(GDT_VALID));
   EXPECT_EQ(got.wMinute, 4);
   EXPECT_EQ(got.wDayOfWeek, 3);  // a Wednesday
 
@@ -526,10 +547,11 @@ TEST_F(CommonControlTest, TimePickerShowsItsFormatAndStepsWithItsUpDown) {
 
 TEST_F(CommonControlTest, DatePickerDefaultFormats) {
   SYSTEMTIME t{2026, 3, 0, 9, 0, 0, 0, 0};
-  HWND shortDate = CreateWindowExW(0, u"SysDateTimePick32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 14, m_dlg,
-                                   reinterpret_cast<HMENU>(1390), nullptr, nullptr);
-  HWND longDate = CreateWindowExW(0, u"SysDateTimePick32", u"", WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT, 0, 0, 80,
-                                  14, m_dlg, reinterpret_cast<HMENU>(1391), nullptr, nullptr);
+  HWND shortDate = CreateWindowExW(0, u"SysDateTimePick32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80,
+                                   14, m_dlg, reinterpret_cast<HMENU>(1390), nullptr, nullptr);
+  HWND longDate =
+      CreateWindowExW(0, u"SysDateTimePick32", u"", WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT, 0,
+                      0, 80, 14, m_dlg, reinterpret_cast<HMENU>(1391), nullptr, nullptr);
   SendMessageW(shortDate, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
   SendMessageW(longDate, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
   EXPECT_EQ(text(1390), u"3/9/2026");
@@ -541,9 +563,9 @@ class TooltipTest : public CommonControlTest {
  protected:
   void SetUp() override {
     CommonControlTest::SetUp();
-    m_tip = CreateWindowExW(WS_EX_TOPMOST, u"tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_dlg, nullptr, nullptr,
-                            nullptr);
+    m_tip = CreateWindowExW(WS_EX_TOPMOST, u"tooltips_class32", nullptr,
+                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, m_dlg, nullptr, nullptr, nullptr);
     ASSERT_NE(m_tip, nullptr);
   }
   // A zero-filled record of \p size bytes whose owner is the dialog, as the screens fill it.
@@ -578,11 +600,12 @@ TEST_F(TooltipTest, TakesTheDocumentedRecordSizes) {
 
 TEST_F(TooltipTest, CallbackTextIsAskedOfTheOwnerForTheToolWindow) {
   HWND list = item(kList);
-  auto rec = record(TTTOOLINFOW_V3_SIZE, TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(list),
-                    LPSTR_TEXTCALLBACKW);
+  auto rec = record(TTTOOLINFOW_V3_SIZE, TTF_IDISHWND | TTF_SUBCLASS,
+                    reinterpret_cast<UINT_PTR>(list), LPSTR_TEXTCALLBACKW);
   ASSERT_TRUE(tipSend(TTM_ADDTOOLW, rec));
   g_tipText = u"Front & back";
-  EXPECT_EQ(host::showTip(list), std::optional<std::u16string>(u"Front & back"));  // TTS_NOPREFIX keeps '&'
+  EXPECT_EQ(host::showTip(list),
+            std::optional<std::u16string>(u"Front & back"));  // TTS_NOPREFIX keeps '&'
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[0].code, TTN_GETDISPINFOW);
   EXPECT_EQ(reinterpret_cast<HWND>(g_seen[0].id), list);  // idFrom is the tool window
@@ -600,10 +623,12 @@ TEST_F(TooltipTest, CallbackTextIsAskedOfTheOwnerForTheToolWindow) {
 
 TEST_F(TooltipTest, FixedAndRectangleTools) {
   HWND tree = item(kTree);
-  auto fixed = record(TTTOOLINFOW_V2_SIZE, TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(tree), u"Favourites");
+  auto fixed = record(TTTOOLINFOW_V2_SIZE, TTF_IDISHWND | TTF_SUBCLASS,
+                      reinterpret_cast<UINT_PTR>(tree), u"Favourites");
   ASSERT_TRUE(tipSend(TTM_ADDTOOLW, fixed));
   EXPECT_EQ(host::showTip(tree), std::optional<std::u16string>(u"Favourites"));
-  auto update = record(TTTOOLINFOW_V2_SIZE, TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(tree), u"Saved");
+  auto update = record(TTTOOLINFOW_V2_SIZE, TTF_IDISHWND | TTF_SUBCLASS,
+                       reinterpret_cast<UINT_PTR>(tree), u"Saved");
   tipSend(TTM_UPDATETIPTEXTW, update);
   EXPECT_EQ(host::showTip(tree), std::optional<std::u16string>(u"Saved"));
 

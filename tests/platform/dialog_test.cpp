@@ -432,8 +432,8 @@ std::vector<BYTE> extendedWithFont() {
   put16(b, 0);  // menu
   put16(b, 0);  // class
   putText(b, u"Fonts");
-  put16(b, 9);    // points
-  put16(b, 700);  // weight
+  put16(b, 9);     // points
+  put16(b, 700);   // weight
   b.push_back(1);  // italic
   b.push_back(0);  // ANSI_CHARSET
   putText(b, u"Segoe UI");
@@ -479,7 +479,8 @@ TEST_F(DialogTest, ControlsGetTheTemplatesFontAndItsBaseUnits) {
   EXPECT_EQ(GetObjectW(reinterpret_cast<HFONT>(font), 0, nullptr), 0);  // freed with its dialog
 
   const auto ex = extendedWithFont();
-  HWND big = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(ex.data()), nullptr, nullptr, 0);
+  HWND big = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(ex.data()),
+                                        nullptr, nullptr, 0);
   ASSERT_NE(big, nullptr);
   const LOGFONTW bf = fontOf(GetDlgItem(big, IDOK));
   EXPECT_EQ(bf.lfHeight, -12);

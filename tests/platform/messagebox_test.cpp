@@ -109,8 +109,8 @@ TEST_F(MessageBoxTest, TheBoxIsAModalDialogOverItsOwner) {
   wc.lpfnWndProc = BoxOwnerProc;
   wc.lpszClassName = u"BoxOwner";
   ASSERT_NE(RegisterClassW(&wc), 0);
-  HWND owner = CreateWindowExW(0, u"BoxOwner", u"Screen", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND owner = CreateWindowExW(0, u"BoxOwner", u"Screen", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                               nullptr, nullptr, nullptr, nullptr);
   host::queueMessageBoxAnswer(IDNO);
   EXPECT_EQ(MessageBoxW(owner, u"Delete it?", u"Favourites", MB_YESNO | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(g_box.enables, (std::vector<BOOL>{FALSE, TRUE}));
@@ -118,7 +118,7 @@ TEST_F(MessageBoxTest, TheBoxIsAModalDialogOverItsOwner) {
   EXPECT_EQ(g_box.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(g_box.defId, IDNO);
   EXPECT_EQ(FindWindowW(u"#32770", u"Favourites"), nullptr);  // gone after the answer
-  EXPECT_TRUE(host::dialogs().empty());                        // the host's dialogs are the program's
+  EXPECT_TRUE(host::dialogs().empty());  // the host's dialogs are the program's
   ASSERT_EQ(host::messageBoxes().size(), 1u);
   EXPECT_EQ(host::messageBoxes()[0].owner, owner);
   EXPECT_TRUE(IsWindowEnabled(owner));

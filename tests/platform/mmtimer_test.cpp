@@ -69,7 +69,9 @@ TEST_F(TimeEventTest, OneShotEventsGoOnceTheyRan) {
 
 TEST_F(TimeEventTest, EventFormSetsTheEvent) {
   HANDLE ev = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(timeSetEvent(5, 0, reinterpret_cast<LPTIMECALLBACK>(ev), 0, TIME_ONESHOT | TIME_CALLBACK_EVENT_SET), 0u);
+  ASSERT_NE(timeSetEvent(5, 0, reinterpret_cast<LPTIMECALLBACK>(ev), 0,
+                         TIME_ONESHOT | TIME_CALLBACK_EVENT_SET),
+            0u);
   EXPECT_EQ(WaitForSingleObject(ev, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   host::advanceClock(5);
   host::settleTimeEvents();

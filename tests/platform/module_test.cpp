@@ -318,10 +318,16 @@ TEST_F(ResourceTest, CursorIsAGroupAndItsImages) {
 
   EXPECT_NE(LoadCursorW(lib, MAKEINTRESOURCEW(3100)), nullptr);
   EXPECT_EQ(LoadCursorW(lib, MAKEINTRESOURCEW(3101)), nullptr);
-  EXPECT_EQ(LoadImageW(lib, MAKEINTRESOURCEW(64062), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE), nullptr);  // an icon
-  EXPECT_EQ(LoadImageW(nullptr, IDC_SIZEWE, IMAGE_CURSOR, 0, 0, LR_SHARED), static_cast<HANDLE>(const_cast<LPWSTR>(IDC_SIZEWE)));
-  EXPECT_NE(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE), nullptr);
-  EXPECT_EQ(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(LoadImageW(lib, MAKEINTRESOURCEW(64062), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE),
+            nullptr);  // an icon
+  EXPECT_EQ(LoadImageW(nullptr, IDC_SIZEWE, IMAGE_CURSOR, 0, 0, LR_SHARED),
+            static_cast<HANDLE>(const_cast<LPWSTR>(IDC_SIZEWE)));
+  EXPECT_NE(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_CURSOR, 0, 0,
+                       LR_LOADFROMFILE),
+            nullptr);
+  EXPECT_EQ(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_ICON, 0, 0,
+                       LR_LOADFROMFILE),
+            nullptr);
 }
 
 }  // namespace module_test

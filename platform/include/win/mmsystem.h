@@ -6,7 +6,8 @@
 #include "win/types.h"
 
 using MMRESULT = UINT;
-using LPTIMECALLBACK = void (*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1, DWORD_PTR dw2);
+using LPTIMECALLBACK = void (*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
+                                DWORD_PTR dw2);
 
 inline constexpr MMRESULT TIMERR_NOERROR = 0;
 inline constexpr MMRESULT TIMERR_NOCANDO = 97;
@@ -27,7 +28,8 @@ struct TIMECAPS {
 /// Runs \p fptc (or sets the event \p fptc, with TIME_CALLBACK_EVENT_SET) after \p uDelay
 /// milliseconds, and every \p uDelay with TIME_PERIODIC. \returns the event's id; 0 for a
 /// delay outside 1 to 1000000 or a null callback.
-MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser, UINT fuEvent);
+MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
+                      UINT fuEvent);
 /// Cancels event \p uTimerID; a callback running on another thread is waited for.
 /// MMSYSERR_INVALPARAM for an unknown id.
 MMRESULT timeKillEvent(UINT uTimerID);

@@ -244,8 +244,8 @@ class Parser {
     if (t.text == "STRINGTABLE") return stringTable();
     if (t.text == "DIALOG") return dialog();
     if (t.text == "BITMAP") return bitmap();
-    if (t.text == "ICON") return icon();
-    if (t.text == "CURSOR") return cursor();
+    if (t.text == "ICON") return iconOrCursor(false);
+    if (t.text == "CURSOR") return iconOrCursor(true);
     if (t.text == "RCDATA") {
       auto name = nameKey();
       return m_lib.add(idKey(kRtRcdata), name, dataOperand());
@@ -361,70 +361,49 @@ class Parser {
     m_lib.add(idKey(kRtBitmap), name, std::vector<BYTE>(file.begin() + 14, file.end()));
   }
 
-  // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image.
-  void icon() {
+  // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
+  // file one RT_GROUP_CURSOR directory and one RT_CURSOR per image (its hot spot, then
+  // the image), the directory counting each image twice as high, for its two masks.
+  void iconOrCursor(bool cursor) {
     auto name = nameKey();
     int line = peek().line;
     auto file = readFile(text(), line);
+    const char* what = cursor ? "cursor" : "icon";
     auto rd16 = [&](size_t at) { return static_cast<unsigned>(file[at] | file[at + 1] << 8); };
     auto rd32 = [&](size_t at) { return static_cast<uint32_t>(rd16(at) | rd16(at + 2) << 16); };
-    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != 1) throw ParseError(line, "not an icon file");
+    const unsigned kind = cursor ? 2 : 1;
+    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != kind)
+      throw ParseError(line, cursor ? "not a cursor file" : "not an icon file");
     unsigned n = rd16(4);
-    if (file.size() < 6 + 16 * n) throw ParseError(line, "short icon file");
+    if (file.size() < 6 + 16 * n) throw ParseError(line, std::string("short ") + what + " file");
     std::vector<BYTE> group;
     put16(group, 0);
-    put16(group, 1);
+    put16(group, kind);
     put16(group, n);
     for (unsigned i = 0; i < n; ++i) {
       size_t e = 6 + 16 * i;
       uint32_t size = rd32(e + 8), offset = rd32(e + 12);
-      if (offset > file.size() || size > file.size() - offset)
-        throw ParseError(line, "icon image outside the file");
-      unsigned imageId = ++m_iconIds;
-      group.insert(group.end(), file.begin() + e, file.begin() + e + 12);  // w h colours res planes bits size
-      put16(group, imageId);
-      m_lib.add(idKey(kRtIcon), idKey(imageId),
-                std::vector<BYTE>(file.begin() + offset, file.begin() + offset + size));
-    }
-    m_lib.add(idKey(kRtGroupIcon), name, std::move(group));
-  }
-
-  // A .cur file becomes one RT_GROUP_CURSOR directory and one RT_CURSOR per image (its
-  // hot spot, then the image); the directory counts each image twice as high, for its
-  // two masks.
-  void cursor() {
-    auto name = nameKey();
-    int line = peek().line;
-    auto file = readFile(text(), line);
-    auto rd16 = [&](size_t at) { return static_cast<unsigned>(file[at] | file[at + 1] << 8); };
-    auto rd32 = [&](size_t at) { return static_cast<uint32_t>(rd16(at) | rd16(at + 2) << 16); };
-    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != 2) throw ParseError(line, "not a cursor file");
-    unsigned n = rd16(4);
-    if (file.size() < 6 + 16 * n) throw ParseError(line, "short cursor file");
-    std::vector<BYTE> group;
-    put16(group, 0);
-    put16(group, 2);
-    put16(group, n);
-    for (unsigned i = 0; i < n; ++i) {
-      size_t e = 6 + 16 * i;
-      uint32_t size = rd32(e + 8), offset = rd32(e + 12);
-      if (offset > file.size() || size > file.size() - offset || size < 16)
-        throw ParseError(line, "cursor image outside the file");
-      unsigned imageId = ++m_cursorIds;
-      const unsigned width = file[e] == 0 ? 256 : file[e], height = file[e + 1] == 0 ? 256 : file[e + 1];
-      put16(group, width);
-      put16(group, height * 2);
-      put16(group, 1);                   // planes
-      put16(group, rd16(offset + 14));   // the image's bit count
-      put32(group, size + 4);
-      put16(group, imageId);
+      if (offset > file.size() || size > file.size() - offset || (cursor && size < 16))
+        throw ParseError(line, std::string(what) + " image outside the file");
+      const unsigned imageId = cursor ? ++m_cursorIds : ++m_iconIds;
       std::vector<BYTE> image;
-      put16(image, rd16(e + 4));  // hot spot x, y
-      put16(image, rd16(e + 6));
+      if (cursor) {
+        put16(group, file[e] == 0 ? 256 : file[e]);
+        put16(group, (file[e + 1] == 0 ? 256 : file[e + 1]) * 2);
+        put16(group, 1);                  // planes
+        put16(group, rd16(offset + 14));  // the image's bit count
+        put32(group, size + 4);
+        put16(image, rd16(e + 4));  // hot spot x, y
+        put16(image, rd16(e + 6));
+      } else {
+        group.insert(group.end(), file.begin() + e,
+                     file.begin() + e + 12);  // w h colours res planes bits size
+      }
+      put16(group, imageId);
       image.insert(image.end(), file.begin() + offset, file.begin() + offset + size);
-      m_lib.add(idKey(kRtCursor), idKey(imageId), std::move(image));
+      m_lib.add(idKey(cursor ? kRtCursor : kRtIcon), idKey(imageId), std::move(image));
     }
-    m_lib.add(idKey(kRtGroupCursor), name, std::move(group));
+    m_lib.add(idKey(cursor ? kRtGroupCursor : kRtGroupIcon), name, std::move(group));
   }
 
   // One VS_VERSIONINFO node: length, value length, type, key, value, children.

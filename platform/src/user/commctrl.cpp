@@ -17,6 +17,11 @@ LRESULT sendNotify(HWND control, UINT code, NMHDR& hdr) {
   return SendMessageW(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
 }
 
+LRESULT notifyCode(HWND control, UINT code) {
+  NMHDR hdr{};
+  return sendNotify(control, code, hdr);
+}
+
 void sendScroll(HWND control, bool vertical, WORD code, int pos) {
   HWND parent = GetAncestor(control, GA_PARENT);
   if (parent == nullptr) return;

@@ -12,6 +12,8 @@ namespace user_impl {
 /// Fills \p hdr (the control, its id, \p code) and sends it to the parent as WM_NOTIFY.
 /// \returns the parent's answer (0 when there is none).
 LRESULT sendNotify(HWND control, UINT code, NMHDR& hdr);
+/// A bare NMHDR notification \p code; \returns the parent's answer.
+LRESULT notifyCode(HWND control, UINT code);
 /// WM_HSCROLL (WM_VSCROLL when \p vertical) with \p code and \p pos to the parent.
 void sendScroll(HWND control, bool vertical, WORD code, int pos);
 /// A control's style bits.

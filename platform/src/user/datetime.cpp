@@ -39,9 +39,11 @@ struct PickerState : ControlState {
   HWND updown = nullptr;
 };
 
-constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
-constexpr std::array<const char*, 7> kDays = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
+constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                              "Thursday", "Friday", "Saturday"};
 
 std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -131,7 +133,8 @@ std::u16string show(const Piece& p, const SYSTEMTIME& t) {
     case Field::Hour24: return number(t.wHour, p.width);
     case Field::Minute: return number(t.wMinute, p.width);
     case Field::Second: return number(t.wSecond, p.width);
-    case Field::AmPm: return p.width == 1 ? (t.wHour < 12 ? u"A" : u"P") : (t.wHour < 12 ? u"AM" : u"PM");
+    case Field::AmPm:
+      return p.width == 1 ? (t.wHour < 12 ? u"A" : u"P") : (t.wHour < 12 ? u"AM" : u"PM");
   }
   return u"";
 }
@@ -161,7 +164,9 @@ int wrap(int v, int lo, int hi) {
 
 void stepField(SYSTEMTIME& t, Field f, int delta) {
   switch (f) {
-    case Field::Day: t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, daysIn(t.wYear, t.wMonth))); break;
+    case Field::Day:
+      t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, daysIn(t.wYear, t.wMonth)));
+      break;
     case Field::Month:
       t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
       t.wDay = static_cast<WORD>(std::min<int>(t.wDay, daysIn(t.wYear, t.wMonth)));
@@ -193,7 +198,10 @@ void stepFocused(HWND w, int delta) {
   auto& s = stateOf<PickerState>(w);
   const auto fields = editable(w, s);
   if (fields.empty() || s.none) return;
-  stepField(s.time, fields[static_cast<size_t>(std::min<int>(s.field, static_cast<int>(fields.size()) - 1))], delta);
+  stepField(
+      s.time,
+      fields[static_cast<size_t>(std::min<int>(s.field, static_cast<int>(fields.size()) - 1))],
+      delta);
   InvalidateRect(w, nullptr, FALSE);
   notifyChange(w);
 }
@@ -207,8 +215,9 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
       const DWORD style = static_cast<DWORD>(cs->style);
       if ((style & DTS_UPDOWN) != 0) {
-        s.updown = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE, std::max(0, cs->cx - 16), 0, 16,
-                                   cs->cy, w, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUpDownId)),
+        s.updown = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE,
+                                   std::max(0, cs->cx - 16), 0, 16, cs->cy, w,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUpDownId)),
                                    cs->hInstance, nullptr);
         if (s.updown == nullptr) return -1;
         SendMessageW(s.updown, UDM_SETRANGE32, 0, 100);
@@ -240,7 +249,8 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case DTM_SETRANGE:
       if (lp == 0) return FALSE;
       s.rangeFlags = static_cast<DWORD>(wp) & (GDTR_MIN | GDTR_MAX);
-      s.range = {reinterpret_cast<const SYSTEMTIME*>(lp)[0], reinterpret_cast<const SYSTEMTIME*>(lp)[1]};
+      s.range = {reinterpret_cast<const SYSTEMTIME*>(lp)[0],
+                 reinterpret_cast<const SYSTEMTIME*>(lp)[1]};
       return TRUE;
     case DTM_GETRANGE:
       if (lp != 0) {
@@ -253,7 +263,8 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.field = 0;
       InvalidateRect(w, nullptr, FALSE);
       return TRUE;
-    case WM_GETTEXT: return copyText(shownText(w, s), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
+    case WM_GETTEXT:
+      return copyText(shownText(w, s), reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(shownText(w, s).size());
     case WM_SETTEXT: return FALSE;
     case WM_NOTIFY: {
@@ -278,7 +289,9 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerDateTime() { registerSystemClass(u"SysDateTimePick32", DateTimeProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS); }
+void registerDateTime() {
+  registerSystemClass(u"SysDateTimePick32", DateTimeProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+}
 [[maybe_unused]] const bool kDateTimeRegistered = [] {
   addClassRegistrar(registerDateTime);
   registerDateTime();

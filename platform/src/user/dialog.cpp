@@ -147,7 +147,8 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
       SetLastError(err);
       return nullptr;
     }
-    if (HFONT f = stateOf<DialogState>(dlg).font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+    if (HFONT f = stateOf<DialogState>(dlg).font)
+      SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     if ((it.style & 0x0F) == 1 /* BS_DEFPUSHBUTTON */ && it.className == u"Button")
       st.defId = static_cast<WORD>(it.id);
   }

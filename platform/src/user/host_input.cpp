@@ -67,7 +67,8 @@ void deliver(HWND w, UINT msg, WPARAM wp) {
 }
 
 LPARAM centreOf(const RECT& r) {
-  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>((r.left + r.right) / 2), static_cast<WORD>((r.top + r.bottom) / 2)));
+  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>((r.left + r.right) / 2),
+                                      static_cast<WORD>((r.top + r.bottom) / 2)));
 }
 
 // A click at \p at in the control's client area.
@@ -78,16 +79,20 @@ void clickAt(HWND control, LPARAM at) {
 
 // The row of list view \p control (made visible) as a point; false for none.
 bool listRowPoint(HWND control, int index, LPARAM& at) {
-  if (SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE) == 0) return false;
+  if (SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE) == 0)
+    return false;
   RECT r{};
   r.left = LVIR_LABEL;
-  if (SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == 0) return false;
+  if (SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&r)) == 0)
+    return false;
   at = centreOf(r);
   return true;
 }
 
 bool treeItemPoint(HWND control, HTREEITEM item, LPARAM& at) {
-  if (SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) == 0) return false;
+  if (SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) == 0)
+    return false;
   // The item goes in where the rectangle comes out.
   RECT r{};
   auto rectOf = [&] {
@@ -208,7 +213,8 @@ bool choose(HWND control, int index) {
     clickAt(control, at);
   } else if (cls == u"SysTabControl32") {
     RECT r{};
-    if (SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == 0)
+    if (SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&r)) == 0)
       return false;
     clickAt(control, centreOf(r));
   } else {
@@ -223,7 +229,8 @@ bool doubleClick(HWND control, int index) {
   LPARAM at = centre(control);
   const std::u16string cls = classOf(control);
   if (index >= 0 && cls == u"SysListView32" && !listRowPoint(control, index, at)) return false;
-  if (index >= 0 && cls == u"ListBox" && SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0) == LB_ERR)
+  if (index >= 0 && cls == u"ListBox" &&
+      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0) == LB_ERR)
     return false;
   clickAt(control, at);
   if (IsWindow(control)) SendMessageW(control, WM_LBUTTONDBLCLK, 1 /* MK_LBUTTON */, at);
@@ -239,7 +246,8 @@ bool spin(HWND control, int steps) {
   const bool horz = (GetWindowLongPtrW(control, GWL_STYLE) & UDS_HORZ) != 0;
   const POINT up = horz ? POINT{r.right * 3 / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom / 4};
   const POINT down = horz ? POINT{r.right / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom * 3 / 4};
-  for (int i = 0; i < (steps < 0 ? -steps : steps) && IsWindow(control); ++i) clickAt(control, pointParam(steps > 0 ? up : down));
+  for (int i = 0; i < (steps < 0 ? -steps : steps) && IsWindow(control); ++i)
+    clickAt(control, pointParam(steps > 0 ? up : down));
   pump();
   return true;
 }
@@ -250,10 +258,12 @@ bool slide(HWND control, int position) {
   RECT thumb{}, client{};
   SendMessageW(control, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
   GetClientRect(control, &client);
-  const LRESULT lo = SendMessageW(control, TBM_GETRANGEMIN, 0, 0), hi = SendMessageW(control, TBM_GETRANGEMAX, 0, 0);
+  const LRESULT lo = SendMessageW(control, TBM_GETRANGEMIN, 0, 0),
+                hi = SendMessageW(control, TBM_GETRANGEMAX, 0, 0);
   const long long target = std::max<long long>(lo, std::min<long long>(hi, position));
   const int len = std::max(0, static_cast<int>(vert ? client.bottom : client.right) - 16);
-  const int along = 8 + (hi > lo ? static_cast<int>(((target - lo) * len + (hi - lo) / 2) / (hi - lo)) : 0);
+  const int along =
+      8 + (hi > lo ? static_cast<int>(((target - lo) * len + (hi - lo) / 2) / (hi - lo)) : 0);
   const POINT to = vert ? POINT{client.right / 2, along} : POINT{along, client.bottom / 2};
   SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, centreOf(thumb));
   if (IsWindow(control)) SendMessageW(control, WM_MOUSEMOVE, 1, pointParam(to));
@@ -283,7 +293,8 @@ bool pickTreeItem(HWND control, HTREEITEM item) {
 bool pickDateTime(HWND control, const SYSTEMTIME& time) {
   if (!reachable(control) || classOf(control) != u"SysDateTimePick32") return false;
   if (GetFocus() != control) SetFocus(control);
-  if (SendMessageW(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)) == 0) return false;
+  if (SendMessageW(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)) == 0)
+    return false;
   pickerChanged(control);
   pump();
   return true;

@@ -49,7 +49,8 @@ bool valid(const ListViewState& s, int i) { return i >= 0 && i < count(s); }
 
 int headerHeight(HWND w) {
   const DWORD style = styleBits(w);
-  return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0 ? kHeaderHeight : 0;
+  return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0 ? kHeaderHeight
+                                                                                   : 0;
 }
 
 int rowsPerPage(HWND w) {
@@ -80,24 +81,21 @@ void changeState(HWND w, int i, UINT state, UINT mask) {
   const UINT old = s.rows[i].state;
   const UINT next = (old & ~mask) | (state & mask);
   if (next == old) return;
-  NMLISTVIEW nm{};
-  nm.iItem = i;
-  nm.uNewState = next;
-  nm.uOldState = old;
-  nm.uChanged = LVIF_STATE;
-  nm.lParam = s.rows[i].param;
-  if (sendNotify(w, LVN_ITEMCHANGING, nm.hdr) != 0 || !IsWindow(w)) return;
+  auto tell = [&](UINT code, LPARAM param) {
+    NMLISTVIEW nm{};
+    nm.iItem = i;
+    nm.uNewState = next;
+    nm.uOldState = old;
+    nm.uChanged = LVIF_STATE;
+    nm.lParam = param;
+    return sendNotify(w, code, nm.hdr);
+  };
+  if (tell(LVN_ITEMCHANGING, s.rows[i].param) != 0 || !IsWindow(w)) return;
   auto& t = stateOf<ListViewState>(w);
   if (!valid(t, i)) return;
   t.rows[i].state = next;
   InvalidateRect(w, nullptr, FALSE);
-  NMLISTVIEW done{};
-  done.iItem = i;
-  done.uNewState = next;
-  done.uOldState = old;
-  done.uChanged = LVIF_STATE;
-  done.lParam = t.rows[i].param;
-  sendNotify(w, LVN_ITEMCHANGED, done.hdr);
+  tell(LVN_ITEMCHANGED, t.rows[i].param);
 }
 
 // A state set by message or by the user: a single-selection list (and the focus) keeps
@@ -108,14 +106,16 @@ void setState(HWND w, int i, UINT state, UINT mask) {
                          (mask & state & LVIS_FOCUSED);
   if (exclusive != 0)
     for (int k = 0; k < count(stateOf<ListViewState>(w)); ++k)
-      if (k != i && (stateOf<ListViewState>(w).rows[k].state & exclusive) != 0) changeState(w, k, 0, exclusive);
+      if (k != i && (stateOf<ListViewState>(w).rows[k].state & exclusive) != 0)
+        changeState(w, k, 0, exclusive);
   changeState(w, i, state, mask);
 }
 
 // The user's pick of row \p i (-1: none): it alone is selected, and focused.
 void pickRow(HWND w, int i) {
   for (int k = 0; k < count(stateOf<ListViewState>(w)); ++k)
-    if (k != i && (stateOf<ListViewState>(w).rows[k].state & LVIS_SELECTED) != 0) changeState(w, k, 0, LVIS_SELECTED);
+    if (k != i && (stateOf<ListViewState>(w).rows[k].state & LVIS_SELECTED) != 0)
+      changeState(w, k, 0, LVIS_SELECTED);
   if (i < 0) return;
   setState(w, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   auto& s = stateOf<ListViewState>(w);
@@ -148,7 +148,8 @@ void sendActivate(HWND w, UINT code, int item, POINT pt) {
 
 void readRow(Row& r, const LVITEMW& it) {
   if ((it.mask & LVIF_TEXT) != 0) {
-    if (r.texts.size() <= static_cast<size_t>(std::max(0, it.iSubItem))) r.texts.resize(static_cast<size_t>(it.iSubItem) + 1);
+    if (r.texts.size() <= static_cast<size_t>(std::max(0, it.iSubItem)))
+      r.texts.resize(static_cast<size_t>(it.iSubItem) + 1);
     r.texts[static_cast<size_t>(std::max(0, it.iSubItem))] = itemText(it.pszText);
   }
   if (it.iSubItem != 0) return;
@@ -158,7 +159,8 @@ void readRow(Row& r, const LVITEMW& it) {
 }
 
 std::u16string subText(const Row& r, int sub) {
-  return sub >= 0 && static_cast<size_t>(sub) < r.texts.size() ? r.texts[static_cast<size_t>(sub)] : u"";
+  return sub >= 0 && static_cast<size_t>(sub) < r.texts.size() ? r.texts[static_cast<size_t>(sub)]
+                                                               : u"";
 }
 
 int nextItem(const ListViewState& s, int start, UINT flags) {
@@ -202,7 +204,8 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!valid(s, it.iItem)) return FALSE;
       readRow(s.rows[it.iItem], it);
       InvalidateRect(w, nullptr, FALSE);
-      if ((it.mask & LVIF_STATE) != 0 && it.iSubItem == 0) setState(w, it.iItem, it.state, it.stateMask);
+      if ((it.mask & LVIF_STATE) != 0 && it.iSubItem == 0)
+        setState(w, it.iItem, it.state, it.stateMask);
       return TRUE;
     }
     case LVM_GETITEMW: {
@@ -210,7 +213,8 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       auto& it = *reinterpret_cast<LVITEMW*>(lp);
       if (!valid(s, it.iItem)) return FALSE;
       const Row& r = s.rows[it.iItem];
-      if ((it.mask & LVIF_TEXT) != 0) copyItemText(subText(r, it.iSubItem), it.pszText, it.cchTextMax);
+      if ((it.mask & LVIF_TEXT) != 0)
+        copyItemText(subText(r, it.iSubItem), it.pszText, it.cchTextMax);
       if ((it.mask & LVIF_STATE) != 0) it.state = r.state & it.stateMask;
       if ((it.mask & LVIF_PARAM) != 0) it.lParam = r.param;
       if ((it.mask & LVIF_IMAGE) != 0) it.iImage = r.image;
@@ -245,7 +249,8 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_GETITEMSTATE: return valid(s, i) ? s.rows[i].state & static_cast<UINT>(lp) : 0;
     case LVM_GETNEXTITEM: return nextItem(s, i, static_cast<UINT>(LOWORD(static_cast<DWORD>(lp))));
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(s.rows.begin(), s.rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
+      return std::count_if(s.rows.begin(), s.rows.end(),
+                           [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
     case LVM_DELETEITEM: {
       if (!valid(s, i)) return FALSE;
       NMLISTVIEW nm{};
@@ -255,8 +260,10 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       auto& t = stateOf<ListViewState>(w);
       if (!valid(t, i)) return FALSE;
       t.rows.erase(t.rows.begin() + i);
-      if (t.mark == i) t.mark = -1;
-      else if (t.mark > i) --t.mark;
+      if (t.mark == i)
+        t.mark = -1;
+      else if (t.mark > i)
+        --t.mark;
       t.top = std::max(0, std::min(t.top, count(t) - 1));
       InvalidateRect(w, nullptr, FALSE);
       return TRUE;
@@ -316,13 +323,15 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.columns.erase(s.columns.begin() + i);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
-      return i >= 0 && i < static_cast<int>(s.columns.size()) ? s.columns[static_cast<size_t>(i)].cx : 0;
+      return i >= 0 && i < static_cast<int>(s.columns.size()) ? s.columns[static_cast<size_t>(i)].cx
+                                                              : 0;
     case LVM_SETCOLUMNWIDTH: {
       if (i < 0 || i >= static_cast<int>(s.columns.size())) return FALSE;
       int cx = static_cast<short>(LOWORD(static_cast<DWORD>(lp)));
       if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
         // Without fonts a character counts 7 pixels, plus 12 of margin.
-        size_t widest = cx == LVSCW_AUTOSIZE_USEHEADER ? s.columns[static_cast<size_t>(i)].text.size() : 0;
+        size_t widest =
+            cx == LVSCW_AUTOSIZE_USEHEADER ? s.columns[static_cast<size_t>(i)].text.size() : 0;
         for (const Row& r : s.rows) widest = std::max(widest, subText(r, i).size());
         cx = static_cast<int>(widest) * 7 + 12;
         if (lp == LVSCW_AUTOSIZE_USEHEADER && i + 1 == static_cast<int>(s.columns.size())) {
@@ -403,16 +412,8 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (to >= 0) pickRow(w, to);
       return 0;
     }
-    case WM_SETFOCUS: {
-      NMHDR nm{};
-      sendNotify(w, NM_SETFOCUS, nm);
-      return 0;
-    }
-    case WM_KILLFOCUS: {
-      NMHDR nm{};
-      sendNotify(w, NM_KILLFOCUS, nm);
-      return 0;
-    }
+    case WM_SETFOCUS: notifyCode(w, NM_SETFOCUS); return 0;
+    case WM_KILLFOCUS: notifyCode(w, NM_KILLFOCUS); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   }
   return DefWindowProcW(w, msg, wp, lp);

@@ -63,7 +63,8 @@ struct BoxButton {
 std::vector<BoxButton> buttonsOf(UINT type) {
   switch (type & 0x0F) {
     case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
     case MB_YESNOCANCEL: return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
     case MB_YESNO: return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
     case MB_RETRYCANCEL: return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
@@ -83,8 +84,8 @@ void putText(std::vector<BYTE>& b, const std::u16string& t) {
   for (char16_t c : t) putWord(b, c);
   putWord(b, 0);
 }
-void putItem(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
-             const std::u16string& text) {
+void putItem(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, short cy, WORD id,
+             WORD atom, const std::u16string& text) {
   while (b.size() % 4 != 0) b.push_back(0);
   putDword(b, style);
   putDword(b, 0);
@@ -97,7 +98,8 @@ void putItem(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, shor
 }
 
 // The box as a dialog template: its text, then its buttons in a row at the right.
-std::vector<BYTE> boxTemplate(const std::u16string& text, const std::u16string& caption, UINT type) {
+std::vector<BYTE> boxTemplate(const std::u16string& text, const std::u16string& caption,
+                              UINT type) {
   const auto buttons = buttonsOf(type);
   const size_t def = std::min<size_t>((type >> 8) & 3, buttons.size() - 1);  // MB_DEFBUTTON1 to 4
   constexpr short kWidth = 200, kButton = 50, kGap = 4;
@@ -109,10 +111,14 @@ std::vector<BYTE> boxTemplate(const std::u16string& text, const std::u16string& 
   putWord(b, 0);  // no menu
   putWord(b, 0);  // the dialog class
   putText(b, caption);
-  putItem(b, WS_CHILD | WS_VISIBLE | SS_LEFT | 0x80 /* SS_NOPREFIX */, 10, 10, kWidth - 20, 24, 0xFFFF, 0x0082, text);
-  short x = static_cast<short>(kWidth - 10 - static_cast<short>(buttons.size()) * (kButton + kGap) + kGap);
+  putItem(b, WS_CHILD | WS_VISIBLE | SS_LEFT | 0x80 /* SS_NOPREFIX */, 10, 10, kWidth - 20, 24,
+          0xFFFF, 0x0082, text);
+  short x = static_cast<short>(kWidth - 10 - static_cast<short>(buttons.size()) * (kButton + kGap) +
+                               kGap);
   for (size_t i = 0; i < buttons.size(); ++i, x = static_cast<short>(x + kButton + kGap))
-    putItem(b, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+    putItem(b,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
             x, 42, kButton, 14, static_cast<WORD>(buttons[i].id), 0x0080, buttons[i].label);
   return b;
 }

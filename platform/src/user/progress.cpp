@@ -44,7 +44,8 @@ LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case PBM_SETRANGE:
       return setRange(w, s, LOWORD(static_cast<DWORD>(lp)), HIWORD(static_cast<DWORD>(lp)));
-    case PBM_SETRANGE32: return setRange(w, s, static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
+    case PBM_SETRANGE32:
+      return setRange(w, s, static_cast<int>(static_cast<INT_PTR>(wp)), static_cast<int>(lp));
     case PBM_GETRANGE:
       if (lp != 0) *reinterpret_cast<PBRANGE*>(lp) = PBRANGE{s.low, s.high};
       return wp != 0 ? s.low : s.high;
@@ -55,7 +56,10 @@ LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case PBM_STEPIT: {
       // Past the end the bar starts over from the beginning.
       const int next = s.pos + s.step;
-      return setPos(w, s, next > s.high ? s.low + (next - s.high) : next < s.low ? s.high - (s.low - next) : next);
+      return setPos(w, s,
+                    next > s.high  ? s.low + (next - s.high)
+                    : next < s.low ? s.high - (s.low - next)
+                                   : next);
     }
     case PBM_SETSTATE: {
       if (wp < PBST_NORMAL || wp > PBST_PAUSED) return 0;
@@ -68,7 +72,9 @@ LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerProgress() { registerSystemClass(u"msctls_progress32", ProgressProc, 0, CS_HREDRAW | CS_VREDRAW); }
+void registerProgress() {
+  registerSystemClass(u"msctls_progress32", ProgressProc, 0, CS_HREDRAW | CS_VREDRAW);
+}
 [[maybe_unused]] const bool kProgressRegistered = [] {
   addClassRegistrar(registerProgress);
   registerProgress();

@@ -42,21 +42,20 @@ void readItem(Tab& t, const TCITEMW& it) {
   if ((it.mask & TCIF_TEXT) != 0) t.text = itemText(it.pszText);
   if ((it.mask & TCIF_IMAGE) != 0) t.image = it.iImage;
   if ((it.mask & TCIF_PARAM) != 0) t.param = it.lParam;
-  if ((it.mask & TCIF_STATE) != 0) t.state = (t.state & ~it.dwStateMask) | (it.dwState & it.dwStateMask);
+  if ((it.mask & TCIF_STATE) != 0)
+    t.state = (t.state & ~it.dwStateMask) | (it.dwState & it.dwStateMask);
 }
 
 // The user's pick of tab \p i.
 void pick(HWND w, int i) {
   auto& s = stateOf<TabState>(w);
   if (i < 0 || i >= count(s) || i == s.current) return;
-  NMHDR nm{};
-  if (sendNotify(w, TCN_SELCHANGING, nm) != 0 || !IsWindow(w)) return;
+  if (notifyCode(w, TCN_SELCHANGING) != 0 || !IsWindow(w)) return;
   auto& t = stateOf<TabState>(w);
   if (i >= count(t)) return;
   t.current = t.focus = i;
   InvalidateRect(w, nullptr, FALSE);
-  NMHDR done{};
-  sendNotify(w, TCN_SELCHANGE, done);
+  notifyCode(w, TCN_SELCHANGE);
 }
 
 LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -120,7 +119,8 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TCM_GETCURFOCUS: return s.focus;
     case TCM_SETCURFOCUS:
-      if (static_cast<int>(wp) >= 0 && static_cast<int>(wp) < count(s)) s.focus = static_cast<int>(wp);
+      if (static_cast<int>(wp) >= 0 && static_cast<int>(wp) < count(s))
+        s.focus = static_cast<int>(wp);
       return 0;
     case TCM_GETITEMRECT:
       if (lp == 0 || static_cast<int>(wp) < 0 || static_cast<int>(wp) >= count(s)) return FALSE;
@@ -177,7 +177,9 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerTab() { registerSystemClass(u"SysTabControl32", TabProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS); }
+void registerTab() {
+  registerSystemClass(u"SysTabControl32", TabProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+}
 [[maybe_unused]] const bool kTabRegistered = [] {
   addClassRegistrar(registerTab);
   registerTab();

@@ -112,8 +112,10 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const int i = findTool(s, *ti);
       if (i >= 0) {
         s.tools.erase(s.tools.begin() + i);
-        if (s.shown == i) s.shown = -1;
-        else if (s.shown > i) --s.shown;
+        if (s.shown == i)
+          s.shown = -1;
+        else if (s.shown > i)
+          --s.shown;
       }
       return 0;
     }
@@ -123,7 +125,8 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case TTM_UPDATETIPTEXTW:
       if (sizeOk(ti))
-        if (const int i = findTool(s, *ti); i >= 0) setText(s.tools[static_cast<size_t>(i)], ti->lpszText, ti->hinst);
+        if (const int i = findTool(s, *ti); i >= 0)
+          setText(s.tools[static_cast<size_t>(i)], ti->lpszText, ti->hinst);
       return 0;
     case TTM_GETTOOLINFOW: {
       if (!sizeOk(ti)) return FALSE;
@@ -172,7 +175,9 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerTooltip() { registerSystemClass(u"tooltips_class32", TooltipProc, 0, CS_DBLCLKS | CS_SAVEBITS); }
+void registerTooltip() {
+  registerSystemClass(u"tooltips_class32", TooltipProc, 0, CS_DBLCLKS | CS_SAVEBITS);
+}
 [[maybe_unused]] const bool kTooltipRegistered = [] {
   addClassRegistrar(registerTooltip);
   registerTooltip();
@@ -193,7 +198,8 @@ std::optional<std::u16string> showTool(HWND tip, size_t i) {
     if (!IsWindow(tip)) return std::nullopt;
     if (di.hinst != nullptr && di.lpszText != nullptr && IS_INTRESOURCE_ATOM(di.lpszText))
       text = resourceText(di.hinst, reinterpret_cast<UINT_PTR>(di.lpszText));
-    else if (di.lpszText != nullptr && di.lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE_ATOM(di.lpszText))
+    else if (di.lpszText != nullptr && di.lpszText != LPSTR_TEXTCALLBACKW &&
+             !IS_INTRESOURCE_ATOM(di.lpszText))
       text.assign(di.lpszText, std::char_traits<char16_t>::length(di.lpszText));
     else
       text.clear();
@@ -230,7 +236,8 @@ std::optional<std::u16string> showTip(HWND window, POINT client) {
     for (size_t i = 0; i < s.tools.size(); ++i) {
       const Tool& t = s.tools[i];
       const bool byWindow = (t.flags & TTF_IDISHWND) != 0 && reinterpret_cast<HWND>(t.id) == window;
-      const bool byRect = (t.flags & TTF_IDISHWND) == 0 && t.hwnd == window && PtInRect(&t.rect, client);
+      const bool byRect =
+          (t.flags & TTF_IDISHWND) == 0 && t.hwnd == window && PtInRect(&t.rect, client);
       if (!byWindow && !byRect) continue;
       auto text = showTool(tip, i);
       pump();

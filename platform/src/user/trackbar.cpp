@@ -42,7 +42,9 @@ int channelLength(HWND w) {
 int centreOf(HWND w, const TrackState& s, int pos) {
   const int span = s.maximum - s.minimum;
   if (span <= 0) return kMargin;
-  return kMargin + static_cast<int>((static_cast<long long>(pos - s.minimum) * channelLength(w) + span / 2) / span);
+  return kMargin +
+         static_cast<int>((static_cast<long long>(pos - s.minimum) * channelLength(w) + span / 2) /
+                          span);
 }
 
 int posAt(HWND w, const TrackState& s, int along) {
@@ -110,8 +112,7 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       std::sort(s.tics.begin(), s.tics.end());
       return TRUE;
     }
-    case TBM_GETTIC:
-      return wp < s.tics.size() ? s.tics[wp] : -1;
+    case TBM_GETTIC: return wp < s.tics.size() ? s.tics[wp] : -1;
     case TBM_CLEARTICS: s.tics.clear(); return 0;
     case TBM_GETNUMTICS: return numTics(w, s);
     case TBM_SETPAGESIZE: return std::exchange(s.page, static_cast<int>(lp));
@@ -125,8 +126,9 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp != 0) {
         RECT r{};
         GetClientRect(w, &r);
-        *reinterpret_cast<RECT*>(lp) = vertical(w) ? RECT{r.right / 2 - 2, kMargin, r.right / 2 + 2, r.bottom - kMargin}
-                                                   : RECT{kMargin, r.bottom / 2 - 2, r.right - kMargin, r.bottom / 2 + 2};
+        *reinterpret_cast<RECT*>(lp) =
+            vertical(w) ? RECT{r.right / 2 - 2, kMargin, r.right / 2 + 2, r.bottom - kMargin}
+                        : RECT{kMargin, r.bottom / 2 - 2, r.right - kMargin, r.bottom / 2 + 2};
       }
       return 0;
     case WM_LBUTTONDOWN: {
@@ -176,9 +178,14 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_KEYUP:
       switch (wp) {
-        case VK_RIGHT: case VK_DOWN: case VK_LEFT: case VK_UP:
-        case VK_NEXT: case VK_PRIOR: case VK_HOME: case VK_END:
-          sendScroll(w, vertical(w), TB_ENDTRACK, 0);
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_NEXT:
+        case VK_PRIOR:
+        case VK_HOME:
+        case VK_END: sendScroll(w, vertical(w), TB_ENDTRACK, 0);
       }
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -186,7 +193,9 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerTrackbar() { registerSystemClass(u"msctls_trackbar32", TrackbarProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS); }
+void registerTrackbar() {
+  registerSystemClass(u"msctls_trackbar32", TrackbarProc, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+}
 [[maybe_unused]] const bool kTrackbarRegistered = [] {
   addClassRegistrar(registerTrackbar);
   registerTrackbar();

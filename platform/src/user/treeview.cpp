@@ -71,7 +71,8 @@ std::vector<HTREEITEM> visibleRows(TreeState& s) {
 
 int depthOf(TreeState& s, HTREEITEM h) {
   int d = 0;
-  for (const Node* n = nodeOf(s, h); n != nullptr && n->parent != nullptr; n = nodeOf(s, n->parent)) ++d;
+  for (const Node* n = nodeOf(s, h); n != nullptr && n->parent != nullptr; n = nodeOf(s, n->parent))
+    ++d;
   return d;
 }
 
@@ -106,7 +107,8 @@ bool selectItem(HWND w, HTREEITEM h, UINT action) {
   t.caret = nodeOf(t, h) != nullptr ? h : nullptr;
   if (Node* n = nodeOf(t, t.caret)) {
     n->state |= TVIS_SELECTED;
-    for (HTREEITEM p = n->parent; p != nullptr; p = t.nodes[p].parent) t.nodes[p].state |= TVIS_EXPANDED;
+    for (HTREEITEM p = n->parent; p != nullptr; p = t.nodes[p].parent)
+      t.nodes[p].state |= TVIS_EXPANDED;
   }
   InvalidateRect(w, nullptr, FALSE);
   NMTREEVIEWW done{};
@@ -187,7 +189,8 @@ HTREEITEM insert(TreeState& s, const TVINSERTSTRUCTW& in) {
   if (in.hInsertAfter == TVI_FIRST) {
     at = sib.begin();
   } else if (in.hInsertAfter == TVI_SORT) {
-    at = std::find_if(sib.begin(), sib.end(), [&](HTREEITEM o) { return s.nodes[o].text > n.text; });
+    at =
+        std::find_if(sib.begin(), sib.end(), [&](HTREEITEM o) { return s.nodes[o].text > n.text; });
   } else if (in.hInsertAfter != TVI_LAST && in.hInsertAfter != nullptr) {
     auto after = std::find(sib.begin(), sib.end(), in.hInsertAfter);
     if (after != sib.end()) at = after + 1;
@@ -305,7 +308,8 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if ((it.mask & TVIF_TEXT) != 0) n->text = itemText(it.pszText);
         if ((it.mask & TVIF_PARAM) != 0) n->param = it.lParam;
         if ((it.mask & TVIF_STATE) != 0)
-          n->state = (n->state & ~(it.stateMask & ~TVIS_SELECTED)) | (it.state & it.stateMask & ~TVIS_SELECTED);
+          n->state = (n->state & ~(it.stateMask & ~TVIS_SELECTED)) |
+                     (it.state & it.stateMask & ~TVIS_SELECTED);
         if ((it.mask & TVIF_IMAGE) != 0) n->image = it.iImage;
         if ((it.mask & TVIF_SELECTEDIMAGE) != 0) n->selectedImage = it.iSelectedImage;
         if ((it.mask & TVIF_CHILDREN) != 0) n->cChildren = it.cChildren;
@@ -332,7 +336,8 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       RECT client{};
       GetClientRect(w, &client);
       const int x = wp != 0 ? depthOf(s, h) * kIndent + kIndent : 0;
-      *reinterpret_cast<RECT*>(lp) = RECT{x, row * kRowHeight, client.right, (row + 1) * kRowHeight};
+      *reinterpret_cast<RECT*>(lp) =
+          RECT{x, row * kRowHeight, client.right, (row + 1) * kRowHeight};
       return TRUE;
     }
     case TVM_HITTEST: {
@@ -347,9 +352,9 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (GetFocus() != w) SetFocus(w);
       const HTREEITEM h = hitItem(w, stateOf<TreeState>(w), pointOf(lp));
       if (msg == WM_LBUTTONDBLCLK) {
-        NMHDR nm{};
         // An unhandled double click opens or closes the item.
-        if (sendNotify(w, NM_DBLCLK, nm) == 0 && h != nullptr && IsWindow(w)) expandItem(w, h, TVE_TOGGLE);
+        if (notifyCode(w, NM_DBLCLK) == 0 && h != nullptr && IsWindow(w))
+          expandItem(w, h, TVE_TOGGLE);
         return 0;
       }
       if (h != nullptr) selectItem(w, h, TVC_BYMOUSE);
@@ -357,9 +362,7 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONUP: {
-      if (!std::exchange(s.pressed, false)) return 0;
-      NMHDR nm{};
-      sendNotify(w, NM_CLICK, nm);
+      if (std::exchange(s.pressed, false)) notifyCode(w, NM_CLICK);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -371,7 +374,9 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const HTREEITEM cur = t.caret;
       HTREEITEM to = nullptr;
       switch (wp) {
-        case VK_DOWN: to = cur != nullptr ? nextOf(t, cur, TVGN_NEXTVISIBLE) : nextOf(t, nullptr, TVGN_ROOT); break;
+        case VK_DOWN:
+          to = cur != nullptr ? nextOf(t, cur, TVGN_NEXTVISIBLE) : nextOf(t, nullptr, TVGN_ROOT);
+          break;
         case VK_UP: to = nextOf(t, cur, TVGN_PREVIOUSVISIBLE); break;
         case VK_HOME: to = nextOf(t, nullptr, TVGN_ROOT); break;
         case VK_END: to = nextOf(t, nullptr, TVGN_LASTVISIBLE); break;
@@ -393,16 +398,8 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (to != nullptr) selectItem(w, to, TVC_BYKEYBOARD);
       return 0;
     }
-    case WM_SETFOCUS: {
-      NMHDR nm{};
-      sendNotify(w, NM_SETFOCUS, nm);
-      return 0;
-    }
-    case WM_KILLFOCUS: {
-      NMHDR nm{};
-      sendNotify(w, NM_KILLFOCUS, nm);
-      return 0;
-    }
+    case WM_SETFOCUS: notifyCode(w, NM_SETFOCUS); return 0;
+    case WM_KILLFOCUS: notifyCode(w, NM_KILLFOCUS); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   }
   return DefWindowProcW(w, msg, wp, lp);

@@ -86,7 +86,8 @@ void step(HWND w, bool toMaximum) {
   auto& t = stateOf<UpDownState>(w);
   int next = t.pos + nm.iDelta;
   const int lo = std::min(t.minimum, t.maximum), hi = std::max(t.minimum, t.maximum);
-  if (next < lo || next > hi) next = (styleBits(w) & UDS_WRAP) != 0 ? (next < lo ? hi : lo) : clampTo(t, next);
+  if (next < lo || next > hi)
+    next = (styleBits(w) & UDS_WRAP) != 0 ? (next < lo ? hi : lo) : clampTo(t, next);
   if (next == t.pos) return;
   t.pos = next;
   showInBuddy(w, t);
@@ -117,7 +118,8 @@ LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case UDM_SETPOS:
     case UDM_SETPOS32: {
       const int old = s.pos;
-      s.pos = clampTo(s, msg == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<DWORD>(lp))) : static_cast<int>(lp));
+      s.pos = clampTo(s, msg == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<DWORD>(lp)))
+                                           : static_cast<int>(lp));
       showInBuddy(w, s);
       return old;
     }
@@ -157,13 +159,15 @@ LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       sendScroll(w, !horizontal(w), SB_ENDSCROLL, stateOf<UpDownState>(w).pos);
       return 0;
     case WM_KEYDOWN:
-      if ((styleBits(w) & UDS_ARROWKEYS) != 0 && (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT)) {
+      if ((styleBits(w) & UDS_ARROWKEYS) != 0 &&
+          (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT)) {
         step(w, wp == VK_UP || wp == VK_RIGHT);
         return 0;
       }
       break;
     case WM_KEYUP:
-      if ((styleBits(w) & UDS_ARROWKEYS) != 0 && (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT))
+      if ((styleBits(w) & UDS_ARROWKEYS) != 0 &&
+          (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT))
         sendScroll(w, !horizontal(w), SB_ENDSCROLL, s.pos);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -171,7 +175,9 @@ LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerUpDown() { registerSystemClass(u"msctls_updown32", UpDownProc, 0, CS_HREDRAW | CS_VREDRAW); }
+void registerUpDown() {
+  registerSystemClass(u"msctls_updown32", UpDownProc, 0, CS_HREDRAW | CS_VREDRAW);
+}
 [[maybe_unused]] const bool kUpDownRegistered = [] {
   addClassRegistrar(registerUpDown);
   registerUpDown();

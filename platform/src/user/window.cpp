@@ -968,7 +968,8 @@ void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemS
 }
 
 BOOL PtInRect(const RECT* lprc, POINT pt) {
-  return lprc != nullptr && pt.x >= lprc->left && pt.x < lprc->right && pt.y >= lprc->top && pt.y < lprc->bottom
+  return lprc != nullptr && pt.x >= lprc->left && pt.x < lprc->right && pt.y >= lprc->top &&
+                 pt.y < lprc->bottom
              ? TRUE
              : FALSE;
 }

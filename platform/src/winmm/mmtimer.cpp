@@ -131,7 +131,8 @@ MMRESULT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK fptc, DWORD_PTR dwUser, 
 MMRESULT timeKillEvent(UINT uTimerID) {
   Timers& t = timers();
   std::unique_lock<std::mutex> g(t.lock);
-  auto it = std::find_if(t.events.begin(), t.events.end(), [&](const Event& e) { return e.id == uTimerID; });
+  auto it = std::find_if(t.events.begin(), t.events.end(),
+                         [&](const Event& e) { return e.id == uTimerID; });
   const bool runningNow = t.running == uTimerID && uTimerID != 0;
   if (it == t.events.end() && !runningNow) return MMSYSERR_INVALPARAM;
   if (it != t.events.end()) t.events.erase(it);

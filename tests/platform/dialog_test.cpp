@@ -9,6 +9,7 @@
 #include "host/sample_device.h"
 #include "host/window.h"
 #include "win/error.h"
+#include "win/gdi.h"
 #include "win/module.h"
 #include "win/resource.h"
 
@@ -401,6 +402,99 @@ TEST_F(DialogTest, OwnerDrawnButtonIsDrawnByItsParentOnPaint) {
   EXPECT_EQ(g_drawnType, ODT_BUTTON);
   EXPECT_EQ(g_drawnId, 42u);
   EXPECT_EQ(g_drawnState & ODS_DISABLED, ODS_DISABLED);
+}
+
+namespace dialog_font_test {
+
+void put16(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(static_cast<BYTE>(v));
+  b.push_back(static_cast<BYTE>(v >> 8));
+}
+void put32(std::vector<BYTE>& b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+void putText(std::vector<BYTE>& b, std::u16string_view t) {
+  for (char16_t c : t) put16(b, c);
+  put16(b, 0);
+}
+
+// A DLGTEMPLATEEX with a 9-point bold italic font and one button.
+std::vector<BYTE> extendedWithFont() {
+  std::vector<BYTE> b;
+  put16(b, 1);       // dlgVer
+  put16(b, 0xFFFF);  // signature
+  put32(b, 0);       // helpID
+  put32(b, 0);       // exStyle
+  put32(b, WS_POPUP | WS_CAPTION | DS_SETFONT);
+  put16(b, 1);  // items
+  for (unsigned v : {0u, 0u, 100u, 50u}) put16(b, v);
+  put16(b, 0);  // menu
+  put16(b, 0);  // class
+  putText(b, u"Fonts");
+  put16(b, 9);     // points
+  put16(b, 700);   // weight
+  b.push_back(1);  // italic
+  b.push_back(0);  // ANSI_CHARSET
+  putText(b, u"Segoe UI");
+  while (b.size() % 4 != 0) b.push_back(0);
+  put32(b, 0);  // helpID
+  put32(b, 0);  // exStyle
+  put32(b, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON);
+  for (unsigned v : {4u, 4u, 40u, 14u}) put16(b, v);
+  put32(b, IDOK);
+  put16(b, 0xFFFF);
+  put16(b, 0x0080);
+  putText(b, u"OK");
+  put16(b, 0);  // no creation data
+  return b;
+}
+
+LOGFONTW fontOf(HWND w) {
+  LOGFONTW lf{};
+  auto f = reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0));
+  EXPECT_EQ(GetObjectW(f, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  return lf;
+}
+
+}  // namespace dialog_font_test
+
+TEST_F(DialogTest, ControlsGetTheTemplatesFontAndItsBaseUnits) {
+  using namespace dialog_font_test;
+  HWND dlg = modeless();
+  ASSERT_NE(dlg, nullptr);
+  const auto font = SendMessageW(dlg, WM_GETFONT, 0, 0);
+  ASSERT_NE(font, 0);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dlg, kEdit), WM_GETFONT, 0, 0), font);
+  EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDOK), WM_GETFONT, 0, 0), font);
+  const LOGFONTW lf = fontOf(dlg);
+  EXPECT_EQ(lf.lfHeight, -11);  // 8 points at 96 pixels an inch
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+  EXPECT_EQ(std::u16string(lf.lfFaceName), u"MS Shell Dlg");
+  RECT r{0, 0, 4, 8};
+  ASSERT_TRUE(MapDialogRect(dlg, &r));
+  EXPECT_EQ(r.right, 6);
+  EXPECT_EQ(r.bottom, 13);
+  DestroyWindow(dlg);
+  EXPECT_EQ(GetObjectW(reinterpret_cast<HFONT>(font), 0, nullptr), 0);  // freed with its dialog
+
+  const auto ex = extendedWithFont();
+  HWND big = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(ex.data()),
+                                        nullptr, nullptr, 0);
+  ASSERT_NE(big, nullptr);
+  const LOGFONTW bf = fontOf(GetDlgItem(big, IDOK));
+  EXPECT_EQ(bf.lfHeight, -12);
+  EXPECT_EQ(bf.lfWeight, FW_BOLD);
+  EXPECT_EQ(bf.lfItalic, 1);
+  EXPECT_EQ(std::u16string(bf.lfFaceName), u"Segoe UI");
+  r = RECT{0, 0, 4, 8};
+  MapDialogRect(big, &r);
+  EXPECT_EQ(r.right, 7);
+  EXPECT_EQ(r.bottom, 14);
+  RECT button{};
+  GetWindowRect(GetDlgItem(big, IDOK), &button);
+  EXPECT_EQ(button.right - button.left, 70);  // 40 units of 7 pixels per 4
+  DestroyWindow(big);
 }
 
 }  // namespace dialog_test

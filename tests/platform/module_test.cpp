@@ -6,6 +6,7 @@
 #include "win/file.h"
 #include "win/module.h"
 #include "win/resource.h"
+#include "win/user.h"
 #include "win/version.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,44 @@ TEST(Kernel32Module, AnswersTheFunctionsLookedUpByName) {
   EXPECT_NE(GetProcAddress(k, "GetNativeSystemInfo"), nullptr);
   EXPECT_NE(GetProcAddress(k, "GetUserPreferredUILanguages"), nullptr);
   FreeLibrary(k);
+}
+
+TEST_F(ResourceTest, CursorIsAGroupAndItsImages) {
+  HRSRC g = FindResourceW(lib, MAKEINTRESOURCEW(3100), RT_GROUP_CURSOR);
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(SizeofResource(lib, g), 6u + 14u);
+  const BYTE* d = static_cast<const BYTE*>(LockResource(LoadResource(lib, g)));
+  auto u16 = [](const BYTE* p, size_t at) { return static_cast<unsigned>(p[at] | p[at + 1] << 8); };
+  EXPECT_EQ(u16(d, 0), 0u);     // reserved
+  EXPECT_EQ(u16(d, 2), 2u);     // a cursor directory
+  EXPECT_EQ(u16(d, 4), 1u);     // one image
+  EXPECT_EQ(u16(d, 6), 32u);    // width
+  EXPECT_EQ(u16(d, 8), 64u);    // height: both masks
+  EXPECT_EQ(u16(d, 10), 1u);    // planes
+  EXPECT_EQ(u16(d, 12), 1u);    // bits per pixel
+  EXPECT_EQ(u16(d, 14), 308u);  // bytes: the hot spot and the 304-byte image
+  EXPECT_EQ(u16(d, 16), 0u);
+  const unsigned id = u16(d, 18);
+  HRSRC img = FindResourceW(lib, MAKEINTRESOURCEW(id), RT_CURSOR);
+  ASSERT_NE(img, nullptr);
+  ASSERT_EQ(SizeofResource(lib, img), 308u);
+  const BYTE* c = static_cast<const BYTE*>(LockResource(LoadResource(lib, img)));
+  EXPECT_EQ(u16(c, 0), 3u);   // hot spot x
+  EXPECT_EQ(u16(c, 2), 1u);   // hot spot y
+  EXPECT_EQ(u16(c, 4), 40u);  // then the image's BITMAPINFOHEADER
+
+  EXPECT_NE(LoadCursorW(lib, MAKEINTRESOURCEW(3100)), nullptr);
+  EXPECT_EQ(LoadCursorW(lib, MAKEINTRESOURCEW(3101)), nullptr);
+  EXPECT_EQ(LoadImageW(lib, MAKEINTRESOURCEW(64062), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE),
+            nullptr);  // an icon
+  EXPECT_EQ(LoadImageW(nullptr, IDC_SIZEWE, IMAGE_CURSOR, 0, 0, LR_SHARED),
+            static_cast<HANDLE>(const_cast<LPWSTR>(IDC_SIZEWE)));
+  EXPECT_NE(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_CURSOR, 0, 0,
+                       LR_LOADFROMFILE),
+            nullptr);
+  EXPECT_EQ(LoadImageW(nullptr, u"C:\\Drivers\\TQ\\tq7140_pointer.cur", IMAGE_ICON, 0, 0,
+                       LR_LOADFROMFILE),
+            nullptr);
 }
 
 }  // namespace module_test

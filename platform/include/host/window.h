@@ -5,9 +5,11 @@
 #pragma once
 
 #include "host/host.h"
+#include "win/commctrl.h"
 #include "win/user.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,12 +60,31 @@ bool type(HWND control, std::u16string_view text);
 /// control's dialog when it has one.
 bool key(HWND control, UINT vk, bool shift = false);
 bool focus(HWND control);
-/// Picks the item of list or combo box \p control.
+/// Picks item \p index of a list box, combo box, list view (a click on its row) or tab
+/// control (a click on its tab).
 bool choose(HWND control, int index);
+/// Two clicks at the centre of \p control, the second a double click; on a list view or
+/// tree view, on row or item \p index (-1: the centre).
+bool doubleClick(HWND control, int index = -1);
+/// Presses an arrow of up-down \p control |steps| times: the up (right) arrow for
+/// positive \p steps, the down (left) one for negative.
+bool spin(HWND control, int steps);
+/// Drags the thumb of trackbar \p control to \p position (then the arrow keys, where
+/// the channel has fewer pixels than the range).
+bool slide(HWND control, int position);
+/// Clicks \p item of tree view \p control (its parents opened first).
+bool pickTreeItem(HWND control, HTREEITEM item);
+/// Picks \p time in date-time picker \p control, as from its calendar: the picker
+/// takes it and sends DTN_DATETIMECHANGE.
+bool pickDateTime(HWND control, const SYSTEMTIME& time);
 /// The close box of a top-level window.
 bool close(HWND window);
 /// F1 on \p control: WM_HELP to it.
 bool help(HWND control);
+/// Rests the pointer on \p window (at \p client, for a rectangle tool of that window):
+/// the first active tool tip with a tool there shows its tip. \returns its text; nothing
+/// when no tool is there, the text is empty, or the window cannot be reached.
+std::optional<std::u16string> showTip(HWND window, POINT client = {0, 0});
 
 }  // namespace host
 

@@ -85,3 +85,14 @@ int ReleaseDC(HWND hWnd, HDC hDC);
 /// \returns the callback's last answer, 1 when it was not called; 0 for a DC other than
 /// the screen's (ERROR_INVALID_HANDLE).
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
+
+// --- Font objects ----------------------------------------------------------------------
+
+/// A font object of the description \p lplf (kept as given; no face is matched here).
+/// Null for a null description.
+HFONT CreateFontIndirectW(const LOGFONTW* lplf);
+/// Copies a font object's LOGFONTW into \p pv (at most \p c bytes); \returns the bytes
+/// copied, sizeof(LOGFONTW) for a null \p pv, 0 for no font object.
+int GetObjectW(HANDLE h, int c, LPVOID pv);
+/// Frees a font object; FALSE for none.
+BOOL DeleteObject(HGDIOBJ ho);

@@ -56,8 +56,9 @@ inline constexpr UINT LR_VGACOLOR = 0x0080;
 inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_SHARED = 0x8000;
 
-/// A bitmap (IMAGE_BITMAP) or icon (IMAGE_ICON) resource as a handle; null when missing.
-/// With LR_LOADFROMFILE \p name is a Windows path of a .bmp or .ico file.
+/// A bitmap (IMAGE_BITMAP), icon (IMAGE_ICON) or cursor (IMAGE_CURSOR: RT_GROUP_CURSOR)
+/// resource as a handle; null when missing. A cursor of no module is a system cursor (the
+/// IDC_ ids). With LR_LOADFROMFILE \p name is a Windows path of a .bmp, .ico or .cur file.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);

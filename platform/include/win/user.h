@@ -243,6 +243,8 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+/// Whether \p pt lies in \p lprc (right and bottom edges outside).
+BOOL PtInRect(const RECT* lprc, POINT pt);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 
@@ -352,6 +354,17 @@ inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
+// Scroll codes of WM_HSCROLL/WM_VSCROLL (low word of wParam).
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SIZE_RESTORED = 0;
 
@@ -362,6 +375,8 @@ inline constexpr UINT VK_RETURN = 0x0D;
 inline constexpr UINT VK_SHIFT = 0x10;
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_PRIOR = 0x21;
+inline constexpr UINT VK_NEXT = 0x22;
 inline constexpr UINT VK_END = 0x23;
 inline constexpr UINT VK_HOME = 0x24;
 inline constexpr UINT VK_LEFT = 0x25;
@@ -459,8 +474,9 @@ struct DLGITEMTEMPLATE {
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 
 /// A modeless dialog from the RT_DIALOG resource \p lpTemplateName of \p hInstance: the
-/// dialog and its controls, then WM_SETFONT and WM_INITDIALOG (\p dwInitParam as its
-/// lParam); an answer TRUE puts the focus on the first WS_TABSTOP control. Null with
+/// dialog and its controls, each sent the template's font (DS_SETFONT: a font object the
+/// dialog makes and frees with itself) with WM_SETFONT, then WM_INITDIALOG (\p dwInitParam
+/// as its lParam); an answer TRUE puts the focus on the first WS_TABSTOP control. Null with
 /// ERROR_RESOURCE_NAME_NOT_FOUND (1814) for a missing template, ERROR_INVALID_DATA for a
 /// template whose counts or strings run past its bytes.
 HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
@@ -485,7 +501,8 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 /// the WS_TABSTOP controls, Enter presses the default button, Escape IDCANCEL, arrows
 /// move in a group, unless the control's WM_GETDLGCODE asks for the key.
 BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg);
-/// Dialog units to pixels with the dialog's base units.
+/// Dialog units to pixels with the dialog's base units: those of the template's font
+/// (estimated from its size: 6 x 13 for 8 points), 6 x 13 without one.
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 LONG GetDialogBaseUnits();
 
@@ -627,6 +644,10 @@ DWORD GetSysColor(int nIndex);
 inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline LPCWSTR const IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
+inline LPCWSTR const IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
+inline LPCWSTR const IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
+inline LPCWSTR const IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
+inline LPCWSTR const IDC_NO = reinterpret_cast<LPCWSTR>(32648);
 inline LPCWSTR const IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
 /// A system cursor (null \p hInstance; IDC_ ids) or a module's cursor resource as a handle.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);

@@ -1,7 +1,7 @@
 // platform/src/resource/reslib.cpp - reading a resource library from its text form
 // Each statement becomes one or more resources in the platform's binary forms: string
 // bundles of 16, DLGTEMPLATE dialogs, DIBs (bitmap files without their file header),
-// icon groups with their images, and a VS_VERSIONINFO block.
+// icon and cursor groups with their images, and a VS_VERSIONINFO block.
 
 #include "resource/reslib.h"
 
@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kMagic = "QVRES 1";
 
 // Resource types (the platform's numbers).
+constexpr WORD kRtCursor = 1, kRtGroupCursor = 12;
 constexpr WORD kRtBitmap = 2, kRtIcon = 3, kRtDialog = 5, kRtString = 6, kRtRcdata = 10,
                kRtGroupIcon = 14, kRtVersion = 16;
 
@@ -243,7 +244,8 @@ class Parser {
     if (t.text == "STRINGTABLE") return stringTable();
     if (t.text == "DIALOG") return dialog();
     if (t.text == "BITMAP") return bitmap();
-    if (t.text == "ICON") return icon();
+    if (t.text == "ICON") return iconOrCursor(false);
+    if (t.text == "CURSOR") return iconOrCursor(true);
     if (t.text == "RCDATA") {
       auto name = nameKey();
       return m_lib.add(idKey(kRtRcdata), name, dataOperand());
@@ -359,32 +361,49 @@ class Parser {
     m_lib.add(idKey(kRtBitmap), name, std::vector<BYTE>(file.begin() + 14, file.end()));
   }
 
-  // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image.
-  void icon() {
+  // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
+  // file one RT_GROUP_CURSOR directory and one RT_CURSOR per image (its hot spot, then
+  // the image), the directory counting each image twice as high, for its two masks.
+  void iconOrCursor(bool cursor) {
     auto name = nameKey();
     int line = peek().line;
     auto file = readFile(text(), line);
+    const char* what = cursor ? "cursor" : "icon";
     auto rd16 = [&](size_t at) { return static_cast<unsigned>(file[at] | file[at + 1] << 8); };
     auto rd32 = [&](size_t at) { return static_cast<uint32_t>(rd16(at) | rd16(at + 2) << 16); };
-    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != 1) throw ParseError(line, "not an icon file");
+    const unsigned kind = cursor ? 2 : 1;
+    if (file.size() < 6 || rd16(0) != 0 || rd16(2) != kind)
+      throw ParseError(line, cursor ? "not a cursor file" : "not an icon file");
     unsigned n = rd16(4);
-    if (file.size() < 6 + 16 * n) throw ParseError(line, "short icon file");
+    if (file.size() < 6 + 16 * n) throw ParseError(line, std::string("short ") + what + " file");
     std::vector<BYTE> group;
     put16(group, 0);
-    put16(group, 1);
+    put16(group, kind);
     put16(group, n);
     for (unsigned i = 0; i < n; ++i) {
       size_t e = 6 + 16 * i;
       uint32_t size = rd32(e + 8), offset = rd32(e + 12);
-      if (offset > file.size() || size > file.size() - offset)
-        throw ParseError(line, "icon image outside the file");
-      unsigned imageId = ++m_iconIds;
-      group.insert(group.end(), file.begin() + e, file.begin() + e + 12);  // w h colours res planes bits size
+      if (offset > file.size() || size > file.size() - offset || (cursor && size < 16))
+        throw ParseError(line, std::string(what) + " image outside the file");
+      const unsigned imageId = cursor ? ++m_cursorIds : ++m_iconIds;
+      std::vector<BYTE> image;
+      if (cursor) {
+        put16(group, file[e] == 0 ? 256 : file[e]);
+        put16(group, (file[e + 1] == 0 ? 256 : file[e + 1]) * 2);
+        put16(group, 1);                  // planes
+        put16(group, rd16(offset + 14));  // the image's bit count
+        put32(group, size + 4);
+        put16(image, rd16(e + 4));  // hot spot x, y
+        put16(image, rd16(e + 6));
+      } else {
+        group.insert(group.end(), file.begin() + e,
+                     file.begin() + e + 12);  // w h colours res planes bits size
+      }
       put16(group, imageId);
-      m_lib.add(idKey(kRtIcon), idKey(imageId),
-                std::vector<BYTE>(file.begin() + offset, file.begin() + offset + size));
+      image.insert(image.end(), file.begin() + offset, file.begin() + offset + size);
+      m_lib.add(idKey(cursor ? kRtCursor : kRtIcon), idKey(imageId), std::move(image));
     }
-    m_lib.add(idKey(kRtGroupIcon), name, std::move(group));
+    m_lib.add(idKey(cursor ? kRtGroupCursor : kRtGroupIcon), name, std::move(group));
   }
 
   // One VS_VERSIONINFO node: length, value length, type, key, value, children.
@@ -469,6 +488,7 @@ class Parser {
   ResourceLibrary& m_lib;
   std::map<unsigned, std::vector<std::u16string>> m_strings;
   unsigned m_iconIds = 0;
+  unsigned m_cursorIds = 0;
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ WORD rd16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
 // Picks the group entry nearest to \p cx x \p cy (32 x 32 when both are 0) and returns
 // its RT_ICON id; 0 when the group is empty or malformed.
-WORD pickIcon(const std::vector<BYTE>& group, int cx, int cy) {
+WORD pickIcon(const std::vector<BYTE>& group, int cx, int cy, bool cursor = false) {
   if (group.size() < 6) return 0;
   unsigned n = rd16(&group[4]);
   if (group.size() < 6 + 14 * static_cast<size_t>(n)) return 0;
@@ -46,7 +46,9 @@ WORD pickIcon(const std::vector<BYTE>& group, int cx, int cy) {
   int bestScore = 0;
   for (unsigned i = 0; i < n; ++i) {
     const BYTE* e = &group[6 + 14 * i];
-    int w = e[0] == 0 ? 256 : e[0], h = e[1] == 0 ? 256 : e[1];
+    // A cursor directory has 16-bit sizes, the height counting both masks.
+    int w = cursor ? rd16(e) : e[0] == 0 ? 256 : e[0];
+    int h = cursor ? rd16(e + 2) / 2 : e[1] == 0 ? 256 : e[1];
     int score = std::abs(w - cx) + std::abs(h - cy);
     if (best == 0 || score < bestScore) {
       best = rd16(e + 12);
@@ -138,10 +140,26 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
     const qv::Resource* r = findIn(hInst, name, RT_BITMAP);
     return r == nullptr ? nullptr : qv::makeBitmap(r->data.data(), r->data.size());
   }
+  if (type == IMAGE_CURSOR && hInst == nullptr && (fuLoad & LR_LOADFROMFILE) == 0) {
+    // The system cursors: their id stands as the handle.
+    const auto id = reinterpret_cast<ULONG_PTR>(name);
+    if (!IS_INTRESOURCE(name) || id < 32512 || id > 32651) return nullptr;
+    return reinterpret_cast<HANDLE>(id);
+  }
+  if (type == IMAGE_CURSOR && (fuLoad & LR_LOADFROMFILE) == 0) {
+    const qv::Resource* group = findIn(hInst, name, RT_GROUP_CURSOR);
+    if (group == nullptr) return nullptr;
+    WORD id = pickIcon(group->data, cx, cy, true);
+    const qv::Resource* image = id == 0 ? nullptr : findIn(hInst, MAKEINTRESOURCEW(id), RT_CURSOR);
+    // The image follows its hot spot.
+    if (image == nullptr || image->data.size() < 4 + 40) return nullptr;
+    return qv::makeIcon(image->data.data() + 4, image->data.size() - 4);
+  }
   if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
     if (fuLoad & LR_LOADFROMFILE) {
       auto file = readHostFile(name);
-      if (file.size() < 6 + 16 || rd16(&file[0]) != 0 || rd16(&file[2]) != 1) {
+      const WORD kind = type == IMAGE_CURSOR ? 2 : 1;  // a .cur file or an .ico file
+      if (file.size() < 6 + 16 || rd16(&file[0]) != 0 || rd16(&file[2]) != kind) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
       }

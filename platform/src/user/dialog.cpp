@@ -10,10 +10,13 @@
 #include "host/window.h"
 #include "window_state.h"
 #include "win/error.h"
+#include "win/gdi.h"
 #include "win/resource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace dialog_impl {
@@ -21,13 +24,39 @@ namespace dialog_impl {
 using namespace user_impl;
 
 struct DialogState : ControlState {
+  ~DialogState() override {
+    if (font != nullptr) DeleteObject(font);
+  }
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
   WORD defId = 0;
   int baseX = 6;
   int baseY = 13;
+  HFONT font = nullptr;  // the template's font, made by the dialog
 };
+
+// The template's font (DS_SETFONT) at the screen's 96 pixels an inch.
+HFONT templateFont(const DialogTemplate& t) {
+  LOGFONTW lf{};
+  const int points = t.pointSize >= 1 && t.pointSize <= 72 ? t.pointSize : 8;
+  lf.lfHeight = -((points * 96 + 36) / 72);
+  lf.lfWeight = t.extended ? static_cast<LONG>(t.weight) : FW_NORMAL;
+  lf.lfItalic = t.extended ? t.italic : 0;
+  lf.lfCharSet = t.extended ? t.charset : DEFAULT_CHARSET;
+  const size_t n = std::min<size_t>(t.face.size(), LF_FACESIZE - 1);
+  std::copy_n(t.face.data(), n, lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
+// Dialog base units of the template's font: its average character width and its height.
+// Until text is measured they are estimated from the size (6 x 13 for 8 points).
+void templateBaseUnits(const DialogTemplate& t, int& bx, int& by) {
+  const int points = t.pointSize >= 1 && t.pointSize <= 72 ? t.pointSize : 8;
+  const double em = points * 96.0 / 72.0;
+  bx = std::max(1, static_cast<int>(em * 0.55 + 0.5));
+  by = std::max(1, static_cast<int>(em * 1.2 + 0.5));
+}
 
 struct Scripts {
   std::mutex lock;
@@ -84,7 +113,9 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
     return nullptr;
   }
   const DialogTemplate& t = *parsed;
-  const int bx = 6, by = 13;
+  int bx = 6, by = 13;
+  const bool ownFont = (t.style & DS_SETFONT) != 0;
+  if (ownFont) templateBaseUnits(t, bx, by);
   LPCWSTR cls = t.className.empty() ? u"#32770" : t.className.c_str();
   const DWORD style = t.style & ~WS_VISIBLE;
   HWND dlg = CreateWindowExW(t.exStyle, cls, t.title.c_str(), style, scale(t.x, bx, 4),
@@ -101,7 +132,9 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
   st.modal = modal;
   st.baseX = bx;
   st.baseY = by;
+  if (ownFont) st.font = templateFont(t);
   SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+  if (st.font != nullptr) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), FALSE);
   for (const DialogItem& it : t.items) {
     HWND c = CreateWindowExW(it.exStyle, it.className.c_str(), it.title.c_str(), it.style | WS_CHILD,
                              scale(it.x, bx, 4), scale(it.y, by, 8), scale(it.cx, bx, 4),
@@ -114,6 +147,8 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
       SetLastError(err);
       return nullptr;
     }
+    if (HFONT f = stateOf<DialogState>(dlg).font)
+      SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
     if ((it.style & 0x0F) == 1 /* BS_DEFPUSHBUTTON */ && it.className == u"Button")
       st.defId = static_cast<WORD>(it.id);
   }
@@ -186,6 +221,35 @@ INT_PTR runModal(HWND dlg, HWND owner, const std::u16string& key) {
   }
   return rec.result;
 }
+
+}  // namespace dialog_impl
+
+namespace user_impl {
+
+INT_PTR runHostModal(const BYTE* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                     const std::function<void(HWND)>& act) {
+  using namespace dialog_impl;
+  HWND dlg = createDialog(bytes, size, nullptr, owner, proc, param, true);
+  if (dlg == nullptr) return -1;
+  const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  if (!ended(dlg)) ShowWindow(dlg, SW_SHOW);
+  if (!ended(dlg) && act) act(dlg);
+  host::pump();
+  if (!ended(dlg)) {
+    SendMessageW(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    host::pump();
+    if (!ended(dlg)) EndDialog(dlg, IDCANCEL);
+  }
+  const INT_PTR result = IsWindow(dlg) ? stateOf<DialogState>(dlg).result : IDCANCEL;
+  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  return result;
+}
+
+}  // namespace user_impl
+
+namespace dialog_impl {
 
 DLGPROC dialogProcOf(HWND dlg) {
   return reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dlg, DWLP_DLGPROC));

@@ -4,10 +4,23 @@
 
 #include "win/user.h"
 
+#include "commctrl_state.h"
 #include "host/window.h"
 #include "window_state.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+
+namespace user_impl {
+
+bool userReaches(HWND w) {
+  for (HWND h = w; h != nullptr; h = GetAncestor(h, GA_PARENT))
+    if (!IsWindow(h) || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
+  return w != nullptr;
+}
+
+}  // namespace user_impl
 
 namespace host_input_impl {
 
@@ -24,11 +37,7 @@ bool g_shiftDown = false;
   g_shiftDown = false;
 });
 
-bool reachable(HWND w) {
-  for (HWND h = w; h != nullptr; h = GetAncestor(h, GA_PARENT))
-    if (!IsWindow(h) || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
-  return w != nullptr;
-}
+bool reachable(HWND w) { return userReaches(w); }
 
 std::u16string classOf(HWND w) {
   WCHAR cls[64];
@@ -55,6 +64,49 @@ void deliver(HWND w, UINT msg, WPARAM wp) {
     return;
   }
   DispatchMessageW(&m);
+}
+
+LPARAM centreOf(const RECT& r) {
+  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>((r.left + r.right) / 2),
+                                      static_cast<WORD>((r.top + r.bottom) / 2)));
+}
+
+// A click at \p at in the control's client area.
+void clickAt(HWND control, LPARAM at) {
+  SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, at);
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+}
+
+// The row of list view \p control (made visible) as a point; false for none.
+bool listRowPoint(HWND control, int index, LPARAM& at) {
+  if (SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE) == 0)
+    return false;
+  RECT r{};
+  r.left = LVIR_LABEL;
+  if (SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&r)) == 0)
+    return false;
+  at = centreOf(r);
+  return true;
+}
+
+bool treeItemPoint(HWND control, HTREEITEM item, LPARAM& at) {
+  if (SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)) == 0)
+    return false;
+  // The item goes in where the rectangle comes out.
+  RECT r{};
+  auto rectOf = [&] {
+    r = RECT{};
+    std::memcpy(&r, &item, sizeof item);
+    return SendMessageW(control, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)) != 0;
+  };
+  if (!rectOf()) {
+    // Scrolled out of sight: scroll to it first.
+    SendMessageW(control, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
+    if (!rectOf()) return false;
+  }
+  at = centreOf(r);
+  return true;
 }
 
 WCHAR charOf(UINT vk, LRESULT code) {
@@ -87,9 +139,7 @@ bool focus(HWND control) {
 
 bool click(HWND control) {
   if (!reachable(control)) return false;
-  const LPARAM at = centre(control);
-  SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, at);
-  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+  clickAt(control, centre(control));
   pump();
   return true;
 }
@@ -157,9 +207,95 @@ bool choose(HWND control, int index) {
       notifyParent(control, CBN_SELENDOK);
       SendMessageW(control, CB_SHOWDROPDOWN, FALSE, 0);
     }
+  } else if (cls == u"SysListView32") {
+    LPARAM at = 0;
+    if (!listRowPoint(control, index, at)) return false;
+    clickAt(control, at);
+  } else if (cls == u"SysTabControl32") {
+    RECT r{};
+    if (SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&r)) == 0)
+      return false;
+    clickAt(control, centreOf(r));
   } else {
     return false;
   }
+  pump();
+  return true;
+}
+
+bool doubleClick(HWND control, int index) {
+  if (!reachable(control)) return false;
+  LPARAM at = centre(control);
+  const std::u16string cls = classOf(control);
+  if (index >= 0 && cls == u"SysListView32" && !listRowPoint(control, index, at)) return false;
+  if (index >= 0 && cls == u"ListBox" &&
+      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0) == LB_ERR)
+    return false;
+  clickAt(control, at);
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONDBLCLK, 1 /* MK_LBUTTON */, at);
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
+  pump();
+  return true;
+}
+
+bool spin(HWND control, int steps) {
+  if (!reachable(control) || classOf(control) != u"msctls_updown32") return false;
+  RECT r{};
+  GetClientRect(control, &r);
+  const bool horz = (GetWindowLongPtrW(control, GWL_STYLE) & UDS_HORZ) != 0;
+  const POINT up = horz ? POINT{r.right * 3 / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom / 4};
+  const POINT down = horz ? POINT{r.right / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom * 3 / 4};
+  for (int i = 0; i < (steps < 0 ? -steps : steps) && IsWindow(control); ++i)
+    clickAt(control, pointParam(steps > 0 ? up : down));
+  pump();
+  return true;
+}
+
+bool slide(HWND control, int position) {
+  if (!reachable(control) || classOf(control) != u"msctls_trackbar32") return false;
+  const bool vert = (GetWindowLongPtrW(control, GWL_STYLE) & TBS_VERT) != 0;
+  RECT thumb{}, client{};
+  SendMessageW(control, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  GetClientRect(control, &client);
+  const LRESULT lo = SendMessageW(control, TBM_GETRANGEMIN, 0, 0),
+                hi = SendMessageW(control, TBM_GETRANGEMAX, 0, 0);
+  const long long target = std::max<long long>(lo, std::min<long long>(hi, position));
+  const int len = std::max(0, static_cast<int>(vert ? client.bottom : client.right) - 16);
+  const int along =
+      8 + (hi > lo ? static_cast<int>(((target - lo) * len + (hi - lo) / 2) / (hi - lo)) : 0);
+  const POINT to = vert ? POINT{client.right / 2, along} : POINT{along, client.bottom / 2};
+  SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, centreOf(thumb));
+  if (IsWindow(control)) SendMessageW(control, WM_MOUSEMOVE, 1, pointParam(to));
+  if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, pointParam(to));
+  pump();
+  // The last few positions by keys, as a user does on a short channel.
+  for (int guard = 0; guard < 64 && IsWindow(control); ++guard) {
+    const LRESULT pos = SendMessageW(control, TBM_GETPOS, 0, 0);
+    if (pos == target) break;
+    const UINT vk = pos < target ? VK_RIGHT : VK_LEFT;
+    SendMessageW(control, WM_KEYDOWN, vk, 0);
+    if (IsWindow(control)) SendMessageW(control, WM_KEYUP, vk, 0);
+    pump();
+  }
+  return true;
+}
+
+bool pickTreeItem(HWND control, HTREEITEM item) {
+  if (!reachable(control) || classOf(control) != u"SysTreeView32") return false;
+  LPARAM at = 0;
+  if (!treeItemPoint(control, item, at)) return false;
+  clickAt(control, at);
+  pump();
+  return true;
+}
+
+bool pickDateTime(HWND control, const SYSTEMTIME& time) {
+  if (!reachable(control) || classOf(control) != u"SysDateTimePick32") return false;
+  if (GetFocus() != control) SetFocus(control);
+  if (SendMessageW(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)) == 0)
+    return false;
+  pickerChanged(control);
   pump();
   return true;
 }

@@ -66,12 +66,6 @@ DWORD GetSysColor(int nIndex) {
 }
 
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
-  if (hInstance == nullptr) {
-    // The system cursors: their id stands as the handle.
-    const auto id = reinterpret_cast<ULONG_PTR>(lpCursorName);
-    if (!IS_INTRESOURCE(lpCursorName) || id < 32512 || id > 32651) return nullptr;
-    return reinterpret_cast<HCURSOR>(id);
-  }
   return static_cast<HCURSOR>(LoadImageW(hInstance, lpCursorName, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
 }
 

@@ -966,3 +966,10 @@ void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemS
   GetClientRect(control, &di.rcItem);
   SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
 }
+
+BOOL PtInRect(const RECT* lprc, POINT pt) {
+  return lprc != nullptr && pt.x >= lprc->left && pt.x < lprc->right && pt.y >= lprc->top &&
+                 pt.y < lprc->bottom
+             ? TRUE
+             : FALSE;
+}

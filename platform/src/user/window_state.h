@@ -7,6 +7,7 @@
 #include "win/user.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -117,7 +118,17 @@ inline bool IS_INTRESOURCE_ATOM(const void* p) { return (reinterpret_cast<ULONG_
 /// Drops every timer of \p w (it is being destroyed).
 void dropWindowTimers(HWND w);
 
+/// Whether a user reaches \p w: it and its ancestors are visible and enabled windows.
+bool userReaches(HWND w);
+
 /// Dialog helpers for the dialog manager's defaults.
 bool isDialog(HWND w);
+
+/// A modal dialog of the platform's own (a message box) from the template \p bytes: made
+/// over \p owner (disabled meanwhile), \p act runs in its modal loop, and a dialog still
+/// open after it is closed as by the close box. Neither the host's dialog scripts nor its
+/// dialog records see it. \returns EndDialog's result, -1 when it cannot be made.
+INT_PTR runHostModal(const BYTE* bytes, size_t size, HWND owner, DLGPROC proc, LPARAM param,
+                     const std::function<void(HWND)>& act);
 
 }  // namespace user_impl

@@ -59,10 +59,12 @@ class WiaService {
   WiaService(const WiaService&) = delete;
   WiaService& operator=(const WiaService&) = delete;
 
-  /// Adds an item below the root ("0000\Root"), its full name "0000\Root\<name>";
-  /// name, full name and category go into its properties too. \returns the full name.
+  /// Adds an item below \p parent (empty: the root, "0000\Root"), its full name
+  /// "<parent>\<name>"; name, full name and category go into its properties too.
+  /// \returns the full name.
   std::u16string addItem(const std::u16string& name, const GUID& category,
-                         WiaProperties properties = sampleFlatbedProperties());
+                         WiaProperties properties = sampleFlatbedProperties(),
+                         const std::u16string& parent = {});
   void setProperty(const std::u16string& fullName, PROPID id, WiaValue value);
   void removeProperty(const std::u16string& fullName, PROPID id);
   /// The item (one reference for the caller), null for an unknown name.

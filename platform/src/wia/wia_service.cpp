@@ -268,8 +268,8 @@ WiaService::~WiaService() {
 }
 
 std::u16string WiaService::addItem(const std::u16string& name, const GUID& category,
-                                   WiaProperties properties) {
-  const std::u16string full = std::u16string(kRootName) + u"\\" + name;
+                                   WiaProperties properties, const std::u16string& parent) {
+  const std::u16string full = (parent.empty() ? std::u16string(kRootName) : parent) + u"\\" + name;
   auto* item = new ServiceItem(*impl_, full, category);
   item->properties = std::move(properties);
   item->properties[WIA_IPA_ITEM_NAME] = name;

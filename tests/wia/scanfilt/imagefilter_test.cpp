@@ -282,3 +282,30 @@ TEST_F(PreviewTest, ApplicationsAnswerAndAMissingPropertyAreReturned) {
 }
 
 }  // namespace scanfilt_object_test
+
+namespace scanfilt_object_test {
+
+// The page's stream keeps the module loaded until the driver lets it go.
+TEST_F(ImageFilterTest, FilterStreamHoldsTheModule) {
+  ASSERT_EQ(service->initialize(flatbed), S_OK);
+  BSTR name = SysAllocString(u"Flatbed"), full = SysAllocString(flatbed.c_str());
+  IStream* stream = nullptr;
+  ASSERT_EQ(callbackOf()->GetNextStream(0, name, full, &stream), S_OK);
+  IUnknown* none = nullptr;
+  EXPECT_EQ(stream->QueryInterface(IID_IWiaImageFilter, reinterpret_cast<void**>(&none)),
+            E_NOINTERFACE);
+  // The filter goes; its stream stays with the driver.
+  IWiaImageFilter* filter = service->filter();
+  filter->AddRef();
+  EXPECT_EQ(service->unloadFilter(), S_FALSE);
+  EXPECT_EQ(filter->Release(), 0u);
+  EXPECT_EQ(service->unloadFilter(), S_FALSE);
+  ULONG put = 0;
+  EXPECT_EQ(stream->Write("BM", 2, &put), S_OK);
+  stream->Release();
+  EXPECT_EQ(service->unloadFilter(), S_OK);
+  SysFreeString(name);
+  SysFreeString(full);
+}
+
+}  // namespace scanfilt_object_test

@@ -55,7 +55,7 @@ bool CRgb2sRgb::OpenTargetProfile(const WCHAR* name) {
     path[n] = 0;
   } else {
     WCHAR folder[kPathChars] = {};
-    DWORD bytes = sizeof folder;
+    DWORD bytes = kPathChars;  // bytes, as the driver has always asked; the folder fits
     GetColorDirectoryW(nullptr, folder, &bytes);  // a missing folder leaves it empty
     JoinColorPath(path, folder, name);
   }
@@ -71,7 +71,7 @@ bool CRgb2sRgb::OpenTargetProfile(const WCHAR* name) {
 }
 
 bool CRgb2sRgb::CreateSourceColorSpace(const WCHAR* deviceProfile) {
-  WCHAR folder[2 * kPathChars] = {};
+  WCHAR folder[kPathChars] = {};
   DWORD bytes = sizeof folder;
   if (!GetColorDirectoryW(nullptr, folder, &bytes)) return false;
   m_sourceSpace = new (std::nothrow) LOGCOLORSPACEW{};

@@ -105,11 +105,11 @@ TEST_F(DibReadTest, BottomUpLinesAreTurnedTopDownInPlace) {
     EXPECT_EQ(size_, file.size());
     EXPECT_EQ(pixels_, block_ + page.headerSize());
     EXPECT_EQ(0, std::memcmp(pixels_, page.lines.data(), page.lines.size())) << bits;
-    EXPECT_EQ(qvwia::DibInfoHeader(block_)->biHeight, 5);
+    EXPECT_EQ(qvwia::LoadDibInfoHeader(block_).biHeight, 5);
     EXPECT_EQ(0, std::memcmp(block_ + 54, file.data() + 54, page.headerSize() - 54));  // palette
 
     ASSERT_EQ(read(page.file(/*topDown=*/true)), S_OK);
-    EXPECT_EQ(qvwia::DibInfoHeader(block_)->biHeight, 5);
+    EXPECT_EQ(qvwia::LoadDibInfoHeader(block_).biHeight, 5);
     EXPECT_EQ(0, std::memcmp(pixels_, page.lines.data(), page.lines.size())) << bits;
   }
 }

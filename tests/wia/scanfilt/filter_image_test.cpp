@@ -207,6 +207,25 @@ TEST_F(FilterImageTest, QuarterTurnFailsWhenTheLargerBlockCannotBeHad) {
   EXPECT_EQ(run(patternPage(4, 5, 8).file()), S_OK);
 }
 
+// A 1-bit result starts 8 bytes further into the block than a colour page's pixels; a narrow
+// colour page has as many bytes a line in 1 bit as in 24, so its block must grow.
+TEST_F(FilterImageTest, OneBitResultOfANarrowColourPageGetsRoomInTheBlock) {
+  for (LONG rotation : {0, 1}) {
+    const Bmp page = rotation == 0 ? patternPage(1, 6, 24) : patternPage(14, 1, 24);
+    settings.depth = 1;
+    settings.rotation = rotation;
+    ASSERT_EQ(run(page.file()), S_OK) << rotation;
+    auto out = qvtest::parseBmp(output());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->bits, 1);
+    EXPECT_EQ(out->width, rotation == 0 ? 1 : 1);
+    EXPECT_EQ(out->height, rotation == 0 ? 6 : 14);
+    host::setLargestHeapBlock(static_cast<SIZE_T>(page.file().size()));
+    EXPECT_EQ(run(page.file()), WIA_ERROR_GENERAL_ERROR) << rotation;
+    host::setLargestHeapBlock(0);
+  }
+}
+
 struct LevelCase {
   const char* name;
   LONG brightness, contrast;

@@ -65,6 +65,23 @@ DWORD DibHeaderSize(DWORD bits) {
   }
 }
 
+BITMAPFILEHEADER LoadDibFileHeader(const BYTE* block) {
+  BITMAPFILEHEADER h;
+  std::memcpy(&h, block, sizeof h);
+  return h;
+}
+BITMAPINFOHEADER LoadDibInfoHeader(const BYTE* block) {
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, block + sizeof(BITMAPFILEHEADER), sizeof h);
+  return h;
+}
+void StoreDibFileHeader(BYTE* block, const BITMAPFILEHEADER& header) {
+  std::memcpy(block, &header, sizeof header);
+}
+void StoreDibInfoHeader(BYTE* block, const BITMAPINFOHEADER& header) {
+  std::memcpy(block + sizeof(BITMAPFILEHEADER), &header, sizeof header);
+}
+
 BYTE* AllocDib(SIZE_T bytes) {
   return static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
 }
@@ -142,11 +159,12 @@ BYTE* ReadDibFromStream(IStream* stream, BYTE** pixels, DWORD* size, HRESULT* st
   }
 
   BYTE* at = block + file.bfOffBits;
-  BITMAPINFOHEADER* header = DibInfoHeader(block);
-  if (header->biHeight < 0)
-    header->biHeight = -header->biHeight;
-  else
-    FlipLines(at, DibLineBytes(header->biBitCount, header->biWidth), header->biHeight);
+  if (info.biHeight < 0) {
+    info.biHeight = -info.biHeight;
+    StoreDibInfoHeader(block, info);
+  } else {
+    FlipLines(at, DibLineBytes(info.biBitCount, info.biWidth), info.biHeight);
+  }
   if (pixels != nullptr) *pixels = at;
   if (size != nullptr) *size = file.bfSize;
   st = S_OK;

@@ -27,9 +27,7 @@ HRESULT ImageClip(const void* src, int32_t width, int32_t height, int32_t bits, 
 namespace scanfilt {
 namespace {
 
-using qvwia::DibFileHeader;
 using qvwia::DibHeaderSize;
-using qvwia::DibInfoHeader;
 using qvwia::DibLineBytes;
 
 struct PixelKind {
@@ -109,74 +107,88 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   page.block = qvwia::ReadDibFromStream(source, &pixels, &size, &hr);
   if (page.block == nullptr) return hr;
   if (hr != S_OK) return hr;
-  BITMAPINFOHEADER* info = DibInfoHeader(page.block);
-  BITMAPFILEHEADER* file = DibFileHeader(page.block);
-  const LONG bitCount = info->biBitCount;
+  // The headers are worked on here and stored back before the write-out.
+  BITMAPFILEHEADER file = qvwia::LoadDibFileHeader(page.block);
+  BITMAPINFOHEADER info = qvwia::LoadDibInfoHeader(page.block);
+  const LONG bitCount = info.biBitCount;
   // Pages of 16 and 32 bits have no layout in the core; the depth is the page's or 1.
   if (bitCount != 1 && bitCount != 8 && bitCount != 24) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
   if (s.depth != bitCount && s.depth != 1) return E_INVALIDARG;
 
   // 2. The part to keep.
   FilterCrop rect;
-  if (!ClipToPage(crop, info->biWidth, info->biHeight, rect)) return E_INVALIDARG;
+  if (!ClipToPage(crop, info.biWidth, info.biHeight, rect)) return E_INVALIDARG;
 
   // 3. The page's layout.
   const PixelKind kind = KindOfBitCount(bitCount);
 
   // 4. Deskew or crop in place.
-  const bool wholePage = rect.x == 0 && rect.y == 0 && rect.width == info->biWidth &&
-                         rect.height == info->biHeight;
+  const bool wholePage = rect.x == 0 && rect.y == 0 && rect.width == info.biWidth &&
+                         rect.height == info.biHeight;
   bool cut = false;
   if (s.deskewX != 0 && s.deskewY != 0) {
     int32_t w = 0, h = 0;
-    if (scanip.clipDeskewImage(pixels, info->biWidth, info->biHeight, kind.bits, kind.channels,
+    if (scanip.clipDeskewImage(pixels, info.biWidth, info.biHeight, kind.bits, kind.channels,
                                pixels, rect.x, rect.y, rect.width, rect.height, s.deskewX,
                                s.deskewY, &w, &h) < 0)
       return E_ABORT;
-    info->biWidth = w;
-    info->biHeight = h;
+    // The result must be within the page's block, where the export wrote it.
+    if (w <= 0 || h <= 0 ||
+        uint64_t{DibLineBytes(static_cast<DWORD>(bitCount), w)} * static_cast<uint64_t>(h) >
+            size - file.bfOffBits)
+      return E_ABORT;
+    info.biWidth = w;
+    info.biHeight = h;
     cut = true;
   } else if (!wholePage) {
-    if (scanip.imageClip(pixels, info->biWidth, info->biHeight, kind.bits, kind.channels, pixels,
+    if (scanip.imageClip(pixels, info.biWidth, info.biHeight, kind.bits, kind.channels, pixels,
                          rect.x, rect.y, rect.width, rect.height) < 0)
       return E_ABORT;
-    info->biWidth = rect.width;
-    info->biHeight = rect.height;
+    info.biWidth = rect.width;
+    info.biHeight = rect.height;
     cut = true;
   }
   if (cut) {
-    info->biSizeImage = DibLineBytes(bitCount, info->biWidth) * static_cast<DWORD>(info->biHeight);
-    file->bfSize = file->bfOffBits + info->biSizeImage;
+    info.biSizeImage = DibLineBytes(bitCount, info.biWidth) * static_cast<DWORD>(info.biHeight);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
   }
 
   // 5. Colour to the destination profile; a converter that is not set up converts nothing.
   if (s.colorConversionOff == 0 && bitCount == 24) {
     CRgb2sRgb converter;
     converter.Setup(s.deviceProfile, s.destinationProfile, s.appColorMapping);
-    if (!converter.Convert(pixels, info->biWidth, info->biHeight)) return E_FAIL;
+    if (!converter.Convert(pixels, info.biWidth, info.biHeight)) return E_FAIL;
   }
 
   // 6. Line and image sizes now.
-  const LONG width = info->biWidth, height = info->biHeight;
+  const LONG width = info.biWidth, height = info.biHeight;
   const DWORD bpp = static_cast<DWORD>(kind.channels * kind.bits);
   const uint64_t current = uint64_t{DibLineBytes(bpp, width)} * static_cast<uint64_t>(height);
 
-  // 7. A quarter turn may need a larger block.
+  // 7. A quarter turn may need a larger block; so may a 1-bit result, whose pixels start 8
+  // bytes further than a colour page's.
   const int32_t turn = TurnOf(s.rotation);
+  const bool toOneBit = s.depth == 1 && bitCount != 1;
+  const DWORD headers = DibHeaderSize(static_cast<DWORD>(bitCount));
+  uint64_t needed = headers + current;
+  LONG outWidth = width, outHeight = height;
   if (s.rotation == LANDSCAPE || s.rotation == ROT270) {
-    std::swap(info->biWidth, info->biHeight);
-    const uint64_t turned = uint64_t{DibLineBytes(bpp, height)} * static_cast<uint64_t>(width);
-    if (turned > current) {
-      const DWORD headers = DibHeaderSize(static_cast<DWORD>(bitCount));
-      BYTE* larger = qvwia::AllocDib(static_cast<SIZE_T>(turned + headers));
-      if (larger == nullptr) return WIA_ERROR_GENERAL_ERROR;
-      std::memcpy(larger, page.block, static_cast<size_t>(headers + current));
-      qvwia::FreeDib(page.block);
-      page.block = larger;
-      pixels = larger + headers;
-      info = DibInfoHeader(page.block);
-      file = DibFileHeader(page.block);
-    }
+    std::swap(info.biWidth, info.biHeight);
+    std::swap(outWidth, outHeight);
+    needed = std::max<uint64_t>(needed, headers + uint64_t{DibLineBytes(bpp, height)} *
+                                                      static_cast<uint64_t>(width));
+  }
+  if (toOneBit)
+    needed = std::max<uint64_t>(needed, DibHeaderSize(1) + uint64_t{DibLineBytes(1, outWidth)} *
+                                                               static_cast<uint64_t>(outHeight));
+  if (needed > size) {
+    BYTE* larger = needed > 0xFFFFFFFFu ? nullptr : qvwia::AllocDib(static_cast<SIZE_T>(needed));
+    if (larger == nullptr) return WIA_ERROR_GENERAL_ERROR;
+    std::memcpy(larger, page.block, static_cast<size_t>(headers + current));
+    qvwia::FreeDib(page.block);
+    page.block = larger;
+    pixels = larger + headers;
+    size = static_cast<DWORD>(needed);
   }
 
   // 8. The record of ImageProcessing.
@@ -189,7 +201,6 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   p.source.resolution = static_cast<uint32_t>(s.xResolution);
   p.source.resolution2 = s.xResolution;
   p.source.color_setting = s.appColorMapping;
-  const bool toOneBit = s.depth == 1 && bitCount != 1;
   p.destination.pixels = toOneBit ? page.block + DibHeaderSize(1) : pixels;
   const PixelKind out = KindOfBitCount(s.depth);
   p.destination.channels = out.channels;
@@ -220,28 +231,31 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   if (toOneBit) {
     const RGBQUAD blackAndWhite[2] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}};
     std::memcpy(page.block + qvwia::kDibHeadersSize, blackAndWhite, sizeof blackAndWhite);
-    info->biBitCount = 1;
-    info->biClrUsed = 2;
+    info.biBitCount = 1;
+    info.biClrUsed = 2;
   }
-  info->biSizeImage = DibLineBytes(info->biBitCount, info->biWidth) * static_cast<DWORD>(info->biHeight);
-  const DWORD headers = DibHeaderSize(info->biBitCount);
-  file->bfOffBits = headers;
-  file->bfSize = info->biSizeImage + headers;
+  info.biSizeImage = DibLineBytes(info.biBitCount, info.biWidth) * static_cast<DWORD>(info.biHeight);
+  const DWORD outHeaders = DibHeaderSize(info.biBitCount);
+  file.bfOffBits = outHeaders;
+  file.bfSize = info.biSizeImage + outHeaders;
 
   // 11. Write-out, top-down, at the destination's end.
-  if (file->bfType != qvwia::kBitmapType || headers == 0 || headers >= file->bfSize) return E_FAIL;
-  info->biHeight = -info->biHeight;
+  if (file.bfType != qvwia::kBitmapType || outHeaders == 0 || outHeaders >= file.bfSize)
+    return E_FAIL;
+  info.biHeight = -info.biHeight;
+  qvwia::StoreDibFileHeader(page.block, file);
+  qvwia::StoreDibInfoHeader(page.block, info);
   LARGE_INTEGER zero{};
   hr = destination->Seek(zero, STREAM_SEEK_END, nullptr);
   if (FAILED(hr)) return hr;
-  hr = WriteAll(destination, page.block, headers);
+  hr = WriteAll(destination, page.block, outHeaders);
   if (FAILED(hr)) return hr;
-  hr = WriteAll(destination, page.block + headers, file->bfSize - headers);
+  hr = WriteAll(destination, page.block + outHeaders, file.bfSize - outHeaders);
   if (hr == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) return WIA_ERROR_GENERAL_ERROR;
   if (FAILED(hr)) return hr;
 
   // 12.
-  count = file->bfSize;
+  count = file.bfSize;
   return S_OK;
 }
 

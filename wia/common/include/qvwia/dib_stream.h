@@ -18,14 +18,12 @@ DWORD DibLineBytes(DWORD bits, LONG width);
 /// 32 bits), 0 for any other bit count.
 DWORD DibHeaderSize(DWORD bits);
 
-/// The file header at the start of an image block.
-inline BITMAPFILEHEADER* DibFileHeader(BYTE* block) {
-  return reinterpret_cast<BITMAPFILEHEADER*>(block);
-}
-/// The info header behind it.
-inline BITMAPINFOHEADER* DibInfoHeader(BYTE* block) {
-  return reinterpret_cast<BITMAPINFOHEADER*>(block + sizeof(BITMAPFILEHEADER));
-}
+/// The file header at the start of an image block, and the info header behind it (at
+/// offset 14, so not aligned: they are copied in and out).
+BITMAPFILEHEADER LoadDibFileHeader(const BYTE* block);
+BITMAPINFOHEADER LoadDibInfoHeader(const BYTE* block);
+void StoreDibFileHeader(BYTE* block, const BITMAPFILEHEADER& header);
+void StoreDibInfoHeader(BYTE* block, const BITMAPINFOHEADER& header);
 
 /// Reads the whole BMP file image of \p stream (from its start) into a new block of
 /// bfSize bytes from the process heap, its lines turned top-down and its height made

@@ -3,6 +3,8 @@
 
 #include "win/com.h"
 
+#include <cstring>
+
 using VARTYPE = USHORT;
 using PROPID = ULONG;
 
@@ -39,6 +41,9 @@ struct PROPSPEC {
     LPWSTR lpwstr;
   };
 };
+
+/// Empties a value that owns nothing (every byte zero, VT_EMPTY).
+inline void PropVariantInit(PROPVARIANT* pvar) { std::memset(pvar, 0, sizeof *pvar); }
 
 /// Frees what the value owns (BSTR, CLSID, wide string) and leaves it VT_EMPTY.
 HRESULT PropVariantClear(PROPVARIANT* pvar);

@@ -11,6 +11,6 @@ HRESULT PropVariantClear(PROPVARIANT* pvar) {
     case VT_LPWSTR: CoTaskMemFree(pvar->pwszVal); break;
     default: break;
   }
-  *pvar = PROPVARIANT{};
+  PropVariantInit(pvar);
   return S_OK;
 }

@@ -88,6 +88,9 @@ class HGlobalStream final : public IStream {
     if (n != 0) {
       if (!block_->reserve(position_ + n)) return STG_E_MEDIUMFULL;
       auto* base = static_cast<BYTE*>(GlobalLock(block_->global));
+      // A write past the end leaves zeros in the gap.
+      if (position_ > block_->size)
+        std::memset(base + block_->size, 0, static_cast<size_t>(position_ - block_->size));
       std::memcpy(base + position_, pv, static_cast<size_t>(n));
       GlobalUnlock(block_->global);
     }

@@ -122,7 +122,8 @@ class ApplicationCallback final : public IWiaTransferCallback {
 };
 
 PROPVARIANT valueOf(const WiaValue& v) {
-  PROPVARIANT out{};
+  PROPVARIANT out;
+  PropVariantInit(&out);
   if (const LONG* l = std::get_if<LONG>(&v)) {
     out.vt = VT_I4;
     out.lVal = *l;
@@ -174,7 +175,7 @@ HRESULT ServiceItem::ReadMultiple(ULONG count, const PROPSPEC specs[], PROPVARIA
   if (specs == nullptr || values == nullptr) return E_INVALIDARG;
   bool any = false;
   for (ULONG i = 0; i < count; ++i) {
-    values[i] = PROPVARIANT{};
+    PropVariantInit(&values[i]);
     if (specs[i].ulKind != PRSPEC_PROPID) continue;
     service_.reads.push_back(specs[i].propid);
     auto it = properties.find(specs[i].propid);

@@ -11,7 +11,7 @@ HRESULT ReadOneProperty(WiaPropertyHolder& holder, PROPID id, PROPVARIANT& value
   PROPSPEC spec{};
   spec.ulKind = PRSPEC_PROPID;
   spec.propid = id;
-  value = PROPVARIANT{};
+  PropVariantInit(&value);
   const HRESULT hr = holder.storage->ReadMultiple(1, &spec, &value);
   if (hr == S_FALSE) return E_INVALIDARG;
   return hr;

@@ -1,27 +1,25 @@
 // wia/scanfilt/src/filter_image.cpp - ProcessFilterImage
 // The page is worked on in its one block, in place: crop or deskew, colour conversion and
-// the final processing all write over the pixels they read. Only a quarter turn that needs
-// more bytes than the page has moves it to a larger block.
+// the final processing all write over the pixels they read. Only a result that needs more
+// bytes than the block has (a quarter turn, the 1-bit result of a narrow colour page) moves
+// the page to a larger block.
 
 #include "scanfilt/filter_image.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "qvwia/dib_stream.h"
 #include "scanfilt/rgb2srgb.h"
 #include "win/error.h"
 #include "win/wia.h"
 
+// The exports of scanip, declared by their entry-point types.
 extern "C" {
-int32_t ImageProcessing(ImageProcessingParam* param);
-HRESULT ClipDeskewImage(const void* src, int32_t width, int32_t height, int32_t bits,
-                        int32_t channels, void* dst, int32_t left, int32_t top,
-                        int32_t region_width, int32_t region_height, int32_t deskew_x,
-                        int32_t deskew_y, int32_t* out_width, int32_t* out_height);
-HRESULT ImageClip(const void* src, int32_t width, int32_t height, int32_t bits, int32_t channels,
-                  void* dst, int32_t left, int32_t top, int32_t region_width,
-                  int32_t region_height);
+std::remove_pointer_t<ImageProcessingProc> ImageProcessing;
+std::remove_pointer_t<ClipDeskewImageProc> ClipDeskewImage;
+std::remove_pointer_t<ImageClipProc> ImageClip;
 }
 
 namespace scanfilt {
@@ -193,23 +191,14 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
 
   // 8. The record of ImageProcessing.
   ImageProcessingParam p{};
-  p.source.pixels = pixels;
-  p.source.channels = kind.channels;
-  p.source.bits = kind.bits;
-  p.source.width = width;
-  p.source.height = height;
-  p.source.resolution = static_cast<uint32_t>(s.xResolution);
-  p.source.resolution2 = s.xResolution;
-  p.source.color_setting = s.appColorMapping;
-  p.destination.pixels = toOneBit ? page.block + DibHeaderSize(1) : pixels;
-  const PixelKind out = KindOfBitCount(s.depth);
-  p.destination.channels = out.channels;
-  p.destination.bits = out.bits;
-  p.destination.width = width;
-  p.destination.height = height;
-  p.destination.resolution = static_cast<uint32_t>(s.xResolution);
-  p.destination.resolution2 = s.xResolution;
-  p.destination.color_setting = s.appColorMapping;
+  // Both images are width x height (no scaling) at the item's resolution.
+  auto describe = [&](ImageDescriptor& d, void* at, PixelKind k) {
+    d = {at, k.channels, k.bits, width, height, static_cast<uint32_t>(s.xResolution),
+         s.xResolution, s.appColorMapping};
+  };
+  describe(p.source, pixels, kind);
+  describe(p.destination, toOneBit ? page.block + DibHeaderSize(1) : pixels,
+           KindOfBitCount(s.depth));
   p.contrast = ToneLevel(s.contrast);
   p.brightness = ToneLevel(s.brightness);
   p.threshold = ToneLevel(s.brightness);

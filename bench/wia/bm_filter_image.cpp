@@ -92,7 +92,9 @@ void BM_FilterRotate(benchmark::State& state, Peer peer) {
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   const bench::PeerTimes t = bench::timePeer(
       state,
-      [&] { return bench::runProgram({convert, "-limit", "thread", "1", in, out}); },
+      [&] {
+        return bench::runProgram({convert, "-limit", "thread", "1", in, out});
+      },
       [&] {
         return bench::runProgram({convert, "-limit", "thread", "1", in, "-rotate", "90", out});
       },

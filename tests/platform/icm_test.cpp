@@ -63,22 +63,26 @@ TEST_F(IcmTest, TransformInvertsEverySampleAndIsRecorded) {
   HTRANSFORM t = CreateColorTransformW(&cs, dest, nullptr, BEST_MODE);
   ASSERT_NE(t, nullptr);
   uint8_t in[8] = {0, 10, 200, 255, 0, 0, 9, 9}, out[8] = {};
-  ASSERT_TRUE(TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 2, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
+  ASSERT_TRUE(
+      TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 2, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
   EXPECT_EQ(out[0], 255);
   EXPECT_EQ(out[1], 245);
   EXPECT_EQ(out[2], 55);
   EXPECT_EQ(out[3], 0);  // padding untouched
   EXPECT_EQ(out[4], 255);
-  ASSERT_TRUE(TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 1, 4, out, BM_BGRTRIPLETS, 4, nullptr, 0));
+  ASSERT_TRUE(
+      TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 1, 4, out, BM_BGRTRIPLETS, 4, nullptr, 0));
   EXPECT_EQ(out[0], 55);  // triplet order reversed
   EXPECT_EQ(out[2], 255);
-  EXPECT_FALSE(TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 2, 1, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
+  EXPECT_FALSE(
+      TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 2, 1, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
   ASSERT_EQ(host::colorTransforms().size(), 1u);
   EXPECT_EQ(host::colorTransforms()[0].logColorSpace.size(), 588u);
   EXPECT_EQ(host::colorTransforms()[0].flags, BEST_MODE);
   EXPECT_EQ(host::translatedBitmaps().size(), 2u);
   EXPECT_TRUE(DeleteColorTransform(t));
-  EXPECT_FALSE(TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 1, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
+  EXPECT_FALSE(
+      TranslateBitmapBits(t, in, BM_RGBTRIPLETS, 1, 1, 4, out, BM_RGBTRIPLETS, 4, nullptr, 0));
   CloseColorProfile(dest);
 }
 

@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
   const auto& pages = service.application().pages;
   if (hr != S_OK || pages.empty()) return 1;
   std::ofstream(outPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(pages[0].data()), static_cast<std::streamsize>(pages[0].size()));
+      .write(reinterpret_cast<const char*>(pages[0].data()),
+             static_cast<std::streamsize>(pages[0].size()));
   std::printf("bytes: %zu\n", pages[0].size());
   return 0;
 }

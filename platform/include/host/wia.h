@@ -46,9 +46,9 @@ struct WiaApplication {
 };
 
 struct WiaPageResult {
-  HRESULT getNextStream = S_OK;        ///< the filter's answer to the driver
+  HRESULT getNextStream = S_OK;  ///< the filter's answer to the driver
   bool gotStream = false;
-  HRESULT write = S_OK;                ///< the first failed write, else S_OK
+  HRESULT write = S_OK;                 ///< the first failed write, else S_OK
   std::vector<HRESULT> messageAnswers;  ///< the filter's answers, STATUS ones then END_OF_STREAM
 };
 

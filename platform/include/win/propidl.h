@@ -27,9 +27,9 @@ struct PROPVARIANT {
     LONG lVal;
     ULONG ulVal;
     LONGLONG hVal;
-    CLSID* puuid;   ///< VT_CLSID: from CoTaskMemAlloc
-    BSTR bstrVal;   ///< VT_BSTR: from SysAllocString
-    LPWSTR pwszVal; ///< VT_LPWSTR: from CoTaskMemAlloc
+    CLSID* puuid;    ///< VT_CLSID: from CoTaskMemAlloc
+    BSTR bstrVal;    ///< VT_BSTR: from SysAllocString
+    LPWSTR pwszVal;  ///< VT_LPWSTR: from CoTaskMemAlloc
   };
 };
 using LPPROPVARIANT = PROPVARIANT*;

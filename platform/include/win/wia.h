@@ -80,8 +80,7 @@ inline constexpr LONG ROT270 = 3;
 /// The properties of an item.
 struct IWiaPropertyStorage : IUnknown {
   /// Reads \p cpspec values: S_FALSE when none of them exists (those are VT_EMPTY).
-  virtual HRESULT ReadMultiple(ULONG cpspec, const PROPSPEC rgpspec[],
-                               PROPVARIANT rgpropvar[]) = 0;
+  virtual HRESULT ReadMultiple(ULONG cpspec, const PROPSPEC rgpspec[], PROPVARIANT rgpropvar[]) = 0;
   virtual HRESULT WriteMultiple(ULONG cpspec, const PROPSPEC rgpspec[],
                                 const PROPVARIANT rgpropvar[], PROPID propidNameFirst) = 0;
 
@@ -93,8 +92,7 @@ struct IWiaPropertyStorage : IUnknown {
 struct IWiaItem2 : IUnknown {
   /// The item below this one (or this one) whose full name is \p bstrFullItemName;
   /// S_FALSE and null when there is none.
-  virtual HRESULT FindItemByName(LONG lFlags, BSTR bstrFullItemName,
-                                 IWiaItem2** ppIWiaItem2) = 0;
+  virtual HRESULT FindItemByName(LONG lFlags, BSTR bstrFullItemName, IWiaItem2** ppIWiaItem2) = 0;
   virtual HRESULT GetItemCategory(GUID* pItemCategoryGUID) = 0;
 
  protected:
@@ -116,8 +114,8 @@ struct IWiaImageFilter : IUnknown {
   virtual HRESULT InitializeFilter(IWiaItem2* pWiaItem2,
                                    IWiaTransferCallback* pWiaTransferCallback) = 0;
   virtual HRESULT SetNewCallback(IWiaTransferCallback* pWiaTransferCallback) = 0;
-  virtual HRESULT FilterPreviewImage(LONG lFlags, IWiaItem2* pWiaChildItem2,
-                                     RECT InputImageExtents, IStream* pInputStream) = 0;
+  virtual HRESULT FilterPreviewImage(LONG lFlags, IWiaItem2* pWiaChildItem2, RECT InputImageExtents,
+                                     IStream* pInputStream) = 0;
   virtual HRESULT ApplyProperties(IWiaPropertyStorage* pWiaPropertyStorage) = 0;
 
  protected:

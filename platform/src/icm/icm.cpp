@@ -163,8 +163,8 @@ BOOL TranslateBitmapBits(HTRANSFORM hColorTransform, PVOID pSrcBits, BMFORMAT bm
     }
   }
   const uint64_t lineBytes = uint64_t{3} * dwWidth;
-  if (pSrcBits == nullptr || pDestBits == nullptr || !triplets(bmInput) ||
-      !triplets(bmOutput) || dwInputStride < lineBytes || dwOutputStride < lineBytes) {
+  if (pSrcBits == nullptr || pDestBits == nullptr || !triplets(bmInput) || !triplets(bmOutput) ||
+      dwInputStride < lineBytes || dwOutputStride < lineBytes) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -174,12 +174,12 @@ BOOL TranslateBitmapBits(HTRANSFORM hColorTransform, PVOID pSrcBits, BMFORMAT bm
     const bool swap = bmInput != bmOutput;
     for (uint64_t x = 0; x < dwWidth; ++x) {
       const uint8_t t[3] = {in[3 * x], in[3 * x + 1], in[3 * x + 2]};
-      for (int k = 0; k < 3; ++k) out[3 * x + (swap ? 2 - k : k)] = static_cast<uint8_t>(255 - t[k]);
+      for (int k = 0; k < 3; ++k)
+        out[3 * x + (swap ? 2 - k : k)] = static_cast<uint8_t>(255 - t[k]);
     }
   }
   std::lock_guard<std::mutex> g(icm().lock);
-  icm().translated.push_back(
-      {dwWidth, dwHeight, dwInputStride, dwOutputStride, bmInput, bmOutput});
+  icm().translated.push_back({dwWidth, dwHeight, dwInputStride, dwOutputStride, bmInput, bmOutput});
   return TRUE;
 }
 
@@ -199,7 +199,8 @@ std::u16string installColorProfile(std::u16string_view name, bool valid) {
   std::vector<char> header(128, 0);
   header[3] = static_cast<char>(128);  // profile size, big-endian
   if (valid) std::memcpy(header.data() + 36, "acsp", 4);
-  std::ofstream(real, std::ios::binary).write(header.data(), static_cast<std::streamsize>(header.size()));
+  std::ofstream(real, std::ios::binary)
+      .write(header.data(), static_cast<std::streamsize>(header.size()));
   return path;
 }
 

@@ -63,7 +63,8 @@ class HGlobalStream final : public IStream {
     if (pv == nullptr) return STG_E_INVALIDPOINTER;
     std::lock_guard<std::mutex> g(block_->lock);
     if (block_->faults.readError != S_OK) return block_->faults.readError;
-    const ULONGLONG n = position_ >= block_->size ? 0 : std::min<ULONGLONG>(cb, block_->size - position_);
+    const ULONGLONG n =
+        position_ >= block_->size ? 0 : std::min<ULONGLONG>(cb, block_->size - position_);
     if (n != 0) {
       auto* base = static_cast<const BYTE*>(GlobalLock(block_->global));
       std::memcpy(pv, base + position_, static_cast<size_t>(n));
@@ -137,7 +138,8 @@ class HGlobalStream final : public IStream {
     BYTE chunk[4096];
     while (read < cb.QuadPart) {
       ULONG got = 0;
-      hr = Read(chunk, static_cast<ULONG>(std::min<ULONGLONG>(sizeof chunk, cb.QuadPart - read)), &got);
+      hr = Read(chunk, static_cast<ULONG>(std::min<ULONGLONG>(sizeof chunk, cb.QuadPart - read)),
+                &got);
       if (FAILED(hr) || got == 0) break;
       read += got;
       ULONG put = 0;

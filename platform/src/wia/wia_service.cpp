@@ -195,7 +195,9 @@ HRESULT ServiceItem::WriteMultiple(ULONG count, const PROPSPEC specs[], const PR
     switch (v.vt) {
       case VT_I4: properties[specs[i].propid] = v.lVal; break;
       case VT_CLSID: properties[specs[i].propid] = *v.puuid; break;
-      case VT_BSTR: properties[specs[i].propid] = std::u16string(v.bstrVal ? v.bstrVal : u""); break;
+      case VT_BSTR:
+        properties[specs[i].propid] = std::u16string(v.bstrVal ? v.bstrVal : u"");
+        break;
       default: return E_INVALIDARG;
     }
   }
@@ -309,7 +311,8 @@ HRESULT WiaService::loadFilter(const std::u16string& libraryPath, const CLSID& c
   IClassFactory* factory = nullptr;
   HRESULT hr = get(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   if (FAILED(hr)) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IWiaImageFilter, reinterpret_cast<void**>(&impl_->filter));
+  hr = factory->CreateInstance(nullptr, IID_IWiaImageFilter,
+                               reinterpret_cast<void**>(&impl_->filter));
   factory->Release();
   return hr;
 }
@@ -350,7 +353,8 @@ WiaPageResult WiaService::transferPage(const std::u16string& fullName,
       impl_->filter->QueryInterface(IID_IWiaTransferCallback, reinterpret_cast<void**>(&cb));
   if (FAILED(result.getNextStream)) return result;
   const size_t slash = fullName.rfind(u'\\');
-  BSTR name = SysAllocString(fullName.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
+  BSTR name =
+      SysAllocString(fullName.substr(slash == std::u16string::npos ? 0 : slash + 1).c_str());
   BSTR full = SysAllocString(fullName.c_str());
   IStream* stream = nullptr;
   result.getNextStream = cb->GetNextStream(0, name, full, &stream);

@@ -20,8 +20,8 @@ TEST(DibSizesTest, LineBytesAndHeaderSizes) {
     DWORD bits;
     LONG width;
     DWORD line;
-  } const kLines[] = {{1, 1, 4},   {1, 32, 4},  {1, 33, 8},  {8, 1, 4},    {8, 5, 8},
-                      {24, 1, 4},  {24, 4, 12}, {24, 5, 16}, {16, 7, 7},   {32, 9, 9}};
+  } const kLines[] = {{1, 1, 4},  {1, 32, 4},  {1, 33, 8},  {8, 1, 4},  {8, 5, 8},
+                      {24, 1, 4}, {24, 4, 12}, {24, 5, 16}, {16, 7, 7}, {32, 9, 9}};
   for (const auto& c : kLines) EXPECT_EQ(qvwia::DibLineBytes(c.bits, c.width), c.line) << c.bits;
   EXPECT_EQ(qvwia::DibHeaderSize(1), 62u);
   EXPECT_EQ(qvwia::DibHeaderSize(8), 1078u);
@@ -66,9 +66,16 @@ const BadCase kBad[] = {
     {"ReservedWord", [](auto& f) { f[8] = 1; }, kBadFormat},
     {"ReservedWinsOverType", [](auto& f) { f[6] = 1, f[0] = 'X'; }, kBadFormat},
     {"NotBM", [](auto& f) { f[1] = 'N'; }, kNotBitmap},
-    {"OffsetNotBelowSize", [](auto& f) { Put32(f, 10, static_cast<uint32_t>(f.size())); }, kBadLength},
+    {"OffsetNotBelowSize", [](auto& f) { Put32(f, 10, static_cast<uint32_t>(f.size())); },
+     kBadLength},
     {"OffsetWinsOverReserved", [](auto& f) { f[6] = 1, Put32(f, 10, 0xFFFFFFFF); }, kBadLength},
-    {"ShortFileHeader", [](auto& f) { f.resize(10); Put32(f, 2, 100); f.resize(10); }, kBadLength},
+    {"ShortFileHeader",
+     [](auto& f) {
+       f.resize(10);
+       Put32(f, 2, 100);
+       f.resize(10);
+     },
+     kBadLength},
     {"WidthZero", [](auto& f) { Put32(f, 18, 0); }, kBadPixels},
     {"WidthNegative", [](auto& f) { Put32(f, 18, static_cast<uint32_t>(-3)); }, kBadPixels},
     {"HeightZero", [](auto& f) { Put32(f, 22, 0); }, kBadPixels},
@@ -79,7 +86,8 @@ const BadCase kBad[] = {
     // Layouts the core cannot work on.
     {"InfoHeaderOf108", [](auto& f) { f[14] = 108; }, kBadFormat},
     {"PaletteShort", [](auto& f) { Put32(f, 10, 54 + 16 * 4); }, kBadFormat},
-    {"SizeBelowTheLines", [](auto& f) { Put32(f, 2, static_cast<uint32_t>(f.size() - 1)); }, kBadFormat},
+    {"SizeBelowTheLines", [](auto& f) { Put32(f, 2, static_cast<uint32_t>(f.size() - 1)); },
+     kBadFormat},
     {"HugeSize", [](auto& f) { Put32(f, 2, 0x90000000u); }, WIA_ERROR_GENERAL_ERROR},
     {"FileEndsEarly", [](auto& f) { f.pop_back(); }, S_FALSE},
 };

@@ -91,7 +91,7 @@ TEST_F(FilterFuzzTest, RandomItemPropertiesThroughTheFilter) {
   const std::u16string item = service.addItem(u"Flatbed", WIA_CATEGORY_FLATBED);
   ASSERT_EQ(service.initialize(item), S_OK);
   std::mt19937 rng(77);
-  const PROPID longs[] = {6154, 6155, 6157, 6162, 6163, 6151, 6152, 4104, 4103,
+  const PROPID longs[] = {6154, 6155, 6157,  6162,  6163,  6151,  6152,  4104, 4103,
                           6147, 4121, 71703, 71692, 71693, 71694, 71695, 6149, 6150};
   const std::vector<uint8_t> page = patternPage(9, 6, 24).file();
   for (int round = 0; round < 150; ++round) {

@@ -26,7 +26,7 @@ struct ScanipCalls {
   int clip = 0, deskew = 0, process = 0;
   std::vector<int32_t> clipArgs;  // left, top, width, height of the last crop call
   ImageProcessingParam record{};
-  HRESULT clipAnswer = S_OK;  // S_OK: the export's own
+  HRESULT clipAnswer = S_OK;   // S_OK: the export's own
   int32_t processAnswer = -1;  // -1: the export's own
 };
 ScanipCalls g_calls;
@@ -43,8 +43,8 @@ HRESULT RecordDeskew(const void* src, int32_t w, int32_t h, int32_t bits, int32_
   ++g_calls.deskew;
   g_calls.clipArgs = {l, t, rw, rh};
   if (g_calls.clipAnswer != S_OK) return g_calls.clipAnswer;
-  return scanfilt::LinkedScanipEntries().clipDeskewImage(src, w, h, bits, ch, dst, l, t, rw, rh,
-                                                         dx, dy, ow, oh);
+  return scanfilt::LinkedScanipEntries().clipDeskewImage(src, w, h, bits, ch, dst, l, t, rw, rh, dx,
+                                                         dy, ow, oh);
 }
 HRESULT RecordClip(const void* src, int32_t w, int32_t h, int32_t bits, int32_t ch, void* dst,
                    int32_t l, int32_t t, int32_t rw, int32_t rh) {
@@ -156,8 +156,10 @@ struct TurnCase {
   LONG rotation;
   int32_t degrees;
 };
-constexpr TurnCase kTurns[] = {{"Rotation1Is270", 1, 270}, {"Rotation3Is90", 3, 90},
-                               {"Rotation2Is180", 2, 180}, {"Rotation0None", 0, 0},
+constexpr TurnCase kTurns[] = {{"Rotation1Is270", 1, 270},
+                               {"Rotation3Is90", 3, 90},
+                               {"Rotation2Is180", 2, 180},
+                               {"Rotation0None", 0, 0},
                                {"Rotation7None", 7, 0}};
 
 class FilterTurnTest : public FilterImageTest, public ::testing::WithParamInterface<TurnCase> {};

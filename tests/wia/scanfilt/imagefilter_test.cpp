@@ -73,8 +73,8 @@ TEST_F(ImageFilterTest, PageReadsTheItemsSettingsInOrder) {
   ASSERT_EQ(service->initialize(flatbed), S_OK);
   service->clearPropertyReads();
   service->transferPage(flatbed, patternPage(3, 3, 24).file());
-  const std::vector<PROPID> expected = {4125, 4106, 6154, 6155, 6157, 6162, 6163,
-                                        6151, 6152, 4104, 4103, 6147, 4121, 71702,
+  const std::vector<PROPID> expected = {4125, 4106,  6154,  6155,  6157,  6162, 6163,
+                                        6151, 6152,  4104,  4103,  6147,  4121, 71702,
                                         4120, 71703, 71692, 71693, 71694, 71695};
   EXPECT_EQ(service->propertyReads(), expected);
 }
@@ -150,8 +150,9 @@ TEST_F(ImageFilterTest, MissingPrivatePropertyFailsTheStream) {
 
 TEST_F(ImageFilterTest, PageOfAnUnknownItemIsRefused) {
   ASSERT_EQ(service->initialize(flatbed), S_OK);
-  EXPECT_EQ(service->transferPage(u"0000\\Root\\Feeder", patternPage(3, 3, 24).file()).getNextStream,
-            E_INVALIDARG);
+  EXPECT_EQ(
+      service->transferPage(u"0000\\Root\\Feeder", patternPage(3, 3, 24).file()).getNextStream,
+      E_INVALIDARG);
 }
 
 TEST_F(ImageFilterTest, InitializeRefusesRootFolderAndFinishedFile) {
@@ -187,7 +188,8 @@ TEST_F(ImageFilterTest, CallsWithoutCallbackOrItem) {
 TEST_F(ImageFilterTest, ApplyPropertiesChangesNothing) {
   IWiaItem2* item = service->item(flatbed);
   IWiaPropertyStorage* storage = nullptr;
-  ASSERT_EQ(item->QueryInterface(IID_IWiaPropertyStorage, reinterpret_cast<void**>(&storage)), S_OK);
+  ASSERT_EQ(item->QueryInterface(IID_IWiaPropertyStorage, reinterpret_cast<void**>(&storage)),
+            S_OK);
   service->clearPropertyReads();
   EXPECT_EQ(filter()->ApplyProperties(storage), S_OK);
   EXPECT_EQ(filter()->ApplyProperties(nullptr), E_INVALIDARG);
@@ -201,7 +203,8 @@ TEST_F(ImageFilterTest, QueryInterfaceGivesBothInterfacesOfOneObject) {
   IWiaTransferCallback* cb = nullptr;
   IWiaImageFilter* again = nullptr;
   ASSERT_EQ(filter()->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
-  ASSERT_EQ(filter()->QueryInterface(IID_IWiaTransferCallback, reinterpret_cast<void**>(&cb)), S_OK);
+  ASSERT_EQ(filter()->QueryInterface(IID_IWiaTransferCallback, reinterpret_cast<void**>(&cb)),
+            S_OK);
   ASSERT_EQ(cb->QueryInterface(IID_IWiaImageFilter, reinterpret_cast<void**>(&again)), S_OK);
   EXPECT_EQ(again, filter());
   EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(filter()));
@@ -248,7 +251,8 @@ TEST_F(PreviewTest, CropsTheExtentsAndNeverErasesEdges) {
 
 TEST_F(PreviewTest, ExtentsAreCheckedBeforeAnyPropertyIsRead) {
   service->clearPropertyReads();
-  for (const RECT bad : {RECT{0, 0, 0, 10}, RECT{0, 0, 10, 0}, RECT{5, 0, 5, 10}, RECT{0, 7, 10, 3}})
+  for (const RECT bad :
+       {RECT{0, 0, 0, 10}, RECT{0, 0, 10, 0}, RECT{5, 0, 5, 10}, RECT{0, 7, 10, 3}})
     EXPECT_EQ(service->preview(flatbed, bad, page.file()), E_INVALIDARG);
   EXPECT_TRUE(service->propertyReads().empty());
   EXPECT_EQ(filter()->FilterPreviewImage(0, nullptr, extents, nullptr), E_INVALIDARG);

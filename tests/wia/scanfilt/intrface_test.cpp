@@ -28,7 +28,8 @@ class ScanfiltEntryTest : public ::testing::Test {
     ASSERT_TRUE(host::installLibrary(QV_SCANFILT_LIBRARY, kPath));
     module = LoadLibraryW(kPath);
     ASSERT_NE(module, nullptr) << host::moduleLoadError();
-    getClassObject = reinterpret_cast<GetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
+    getClassObject =
+        reinterpret_cast<GetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
     canUnloadNow = reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllCanUnloadNow"));
     ASSERT_TRUE(getClassObject && canUnloadNow);
     ASSERT_EQ(canUnloadNow(), S_OK);
@@ -63,8 +64,8 @@ TEST_F(ScanfiltEntryTest, RegistrationWritesNothing) {
   EXPECT_EQ(reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllRegisterServer"))(), S_OK);
   EXPECT_EQ(reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllUnregisterServer"))(), S_OK);
   HKEY key = nullptr;
-  EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT,
-                          u"CLSID\\{4171EC10-ED95-4EA6-B9BA-A1A73A057A5D}", 0, KEY_READ, &key),
+  EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{4171EC10-ED95-4EA6-B9BA-A1A73A057A5D}", 0,
+                          KEY_READ, &key),
             ERROR_SUCCESS);
 }
 
@@ -96,9 +97,11 @@ TEST_F(ScanfiltEntryTest, FactoryMakesFiltersAndCountsLocks) {
   EXPECT_EQ(f->CreateInstance(nullptr, IID_IStream, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   IWiaImageFilter* filter = nullptr;
-  ASSERT_EQ(f->CreateInstance(nullptr, IID_IWiaImageFilter, reinterpret_cast<void**>(&filter)), S_OK);
+  ASSERT_EQ(f->CreateInstance(nullptr, IID_IWiaImageFilter, reinterpret_cast<void**>(&filter)),
+            S_OK);
   IWiaTransferCallback* cb = nullptr;
-  ASSERT_EQ(f->CreateInstance(nullptr, IID_IWiaTransferCallback, reinterpret_cast<void**>(&cb)), S_OK);
+  ASSERT_EQ(f->CreateInstance(nullptr, IID_IWiaTransferCallback, reinterpret_cast<void**>(&cb)),
+            S_OK);
   f->Release();
   EXPECT_EQ(canUnloadNow(), S_FALSE);  // two filters
   EXPECT_EQ(filter->Release(), 0u);

@@ -133,8 +133,8 @@ BYTE* ReadDibFromStream(IStream* stream, BYTE** pixels, DWORD* size, HRESULT* st
   const uint64_t lines = info.biHeight < 0 ? -static_cast<int64_t>(info.biHeight) : info.biHeight;
   const uint64_t needed =
       uint64_t{file.bfOffBits} + uint64_t{DibLineBytes(info.biBitCount, info.biWidth)} * lines;
-  if (info.biSize != sizeof(BITMAPINFOHEADER) ||
-      file.bfOffBits != DibHeaderSize(info.biBitCount) || file.bfSize < needed) {
+  if (info.biSize != sizeof(BITMAPINFOHEADER) || file.bfOffBits != DibHeaderSize(info.biBitCount) ||
+      file.bfSize < needed) {
     st = kBadFormat;
     return nullptr;
   }

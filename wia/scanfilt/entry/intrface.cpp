@@ -58,9 +58,7 @@ CFilterClass g_filterClass;
 
 extern "C" {
 
-QV_DLLEXPORT HRESULT DllCanUnloadNow() {
-  return qvwia::ModuleLockCount() == 0 ? S_OK : S_FALSE;
-}
+QV_DLLEXPORT HRESULT DllCanUnloadNow() { return qvwia::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
 
 QV_DLLEXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   if (rclsid != scanfilt::CLSID_ScanImageFilter) {

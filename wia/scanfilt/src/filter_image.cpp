@@ -121,8 +121,8 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   const PixelKind kind = KindOfBitCount(bitCount);
 
   // 4. Deskew or crop in place.
-  const bool wholePage = rect.x == 0 && rect.y == 0 && rect.width == info.biWidth &&
-                         rect.height == info.biHeight;
+  const bool wholePage =
+      rect.x == 0 && rect.y == 0 && rect.width == info.biWidth && rect.height == info.biHeight;
   bool cut = false;
   if (s.deskewX != 0 && s.deskewY != 0) {
     int32_t w = 0, h = 0;
@@ -173,8 +173,8 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   if (s.rotation == LANDSCAPE || s.rotation == ROT270) {
     std::swap(info.biWidth, info.biHeight);
     std::swap(outWidth, outHeight);
-    needed = std::max<uint64_t>(needed, headers + uint64_t{DibLineBytes(bpp, height)} *
-                                                      static_cast<uint64_t>(width));
+    needed = std::max<uint64_t>(
+        needed, headers + uint64_t{DibLineBytes(bpp, height)} * static_cast<uint64_t>(width));
   }
   if (toOneBit)
     needed = std::max<uint64_t>(needed, DibHeaderSize(1) + uint64_t{DibLineBytes(1, outWidth)} *
@@ -193,8 +193,14 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
   ImageProcessingParam p{};
   // Both images are width x height (no scaling) at the item's resolution.
   auto describe = [&](ImageDescriptor& d, void* at, PixelKind k) {
-    d = {at, k.channels, k.bits, width, height, static_cast<uint32_t>(s.xResolution),
-         s.xResolution, s.appColorMapping};
+    d = {at,
+         k.channels,
+         k.bits,
+         width,
+         height,
+         static_cast<uint32_t>(s.xResolution),
+         s.xResolution,
+         s.appColorMapping};
   };
   describe(p.source, pixels, kind);
   describe(p.destination, toOneBit ? page.block + DibHeaderSize(1) : pixels,
@@ -223,7 +229,8 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
     info.biBitCount = 1;
     info.biClrUsed = 2;
   }
-  info.biSizeImage = DibLineBytes(info.biBitCount, info.biWidth) * static_cast<DWORD>(info.biHeight);
+  info.biSizeImage =
+      DibLineBytes(info.biBitCount, info.biWidth) * static_cast<DWORD>(info.biHeight);
   const DWORD outHeaders = DibHeaderSize(info.biBitCount);
   file.bfOffBits = outHeaders;
   file.bfSize = info.biSizeImage + outHeaders;

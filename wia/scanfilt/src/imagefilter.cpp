@@ -155,7 +155,8 @@ HRESULT CImageFilter::GetNextStream(LONG flags, BSTR itemName, BSTR fullItemName
          Long(WIA_IPS_DESKEW_Y, s.deskewY), Long(WIA_IPS_XEXTENT, xExtent),
          Long(WIA_IPS_YEXTENT, yExtent), Long(WIA_IPA_DEPTH, s.depth),
          Long(WIA_IPA_DATATYPE, s.dataType), Long(WIA_IPS_XRES, s.xResolution),
-         Long(WIA_IPA_APP_COLOR_MAPPING, s.appColorMapping), Text(kPropDeviceProfile, deviceProfile),
+         Long(WIA_IPA_APP_COLOR_MAPPING, s.appColorMapping),
+         Text(kPropDeviceProfile, deviceProfile),
          Text(WIA_IPA_ICM_PROFILE_NAME, destinationProfile),
          Long(kPropColorConversionOff, s.colorConversionOff),
          Long(kPropEraseTopBottom, s.eraseTopBottom), Long(kPropEraseLeftRight, s.eraseLeftRight),
@@ -242,10 +243,9 @@ HRESULT CImageFilter::FilterPreviewImage(LONG, IWiaItem2* child, RECT extents, I
   if (category == WIA_CATEGORY_ROOT || Passes(category)) return E_INVALIDARG;
 
   LONG minH = 0, maxH = 0, minV = 0, maxV = 0;
-  hr = ReadProperties(holder, {Long(WIA_IPS_MIN_HORIZONTAL_SIZE, minH),
-                               Long(WIA_IPS_MAX_HORIZONTAL_SIZE, maxH),
-                               Long(WIA_IPS_MIN_VERTICAL_SIZE, minV),
-                               Long(WIA_IPS_MAX_VERTICAL_SIZE, maxV)});
+  hr = ReadProperties(
+      holder, {Long(WIA_IPS_MIN_HORIZONTAL_SIZE, minH), Long(WIA_IPS_MAX_HORIZONTAL_SIZE, maxH),
+               Long(WIA_IPS_MIN_VERTICAL_SIZE, minV), Long(WIA_IPS_MAX_VERTICAL_SIZE, maxV)});
   if (hr != S_OK) return hr;
   const int64_t width = int64_t{extents.right} - extents.left;
   const int64_t height = int64_t{extents.bottom} - extents.top;
@@ -255,20 +255,28 @@ HRESULT CImageFilter::FilterPreviewImage(LONG, IWiaItem2* child, RECT extents, I
   FilterImageSettings& s = page.image;
   BSTR itemName = nullptr, fullItemName = nullptr;
   LONG xPos = 0, yPos = 0, xExtent = 0, yExtent = 0;
-  hr = ReadProperties(
-      holder,
-      {Long(WIA_IPS_XPOS, xPos), Long(WIA_IPS_YPOS, yPos), Long(WIA_IPS_XEXTENT, xExtent),
-       Long(WIA_IPS_YEXTENT, yExtent), Text(WIA_IPA_ITEM_NAME, itemName),
-       Text(WIA_IPA_FULL_ITEM_NAME, fullItemName), Long(WIA_IPS_BRIGHTNESS, s.brightness),
-       Long(WIA_IPS_CONTRAST, s.contrast), Long(WIA_IPS_ROTATION, s.rotation),
-       Long(WIA_IPS_DESKEW_X, s.deskewX), Long(WIA_IPS_DESKEW_Y, s.deskewY),
-       Long(WIA_IPA_DEPTH, s.depth), Long(WIA_IPA_DATATYPE, s.dataType),
-       Long(WIA_IPS_XRES, s.xResolution), Long(WIA_IPA_APP_COLOR_MAPPING, s.appColorMapping),
-       Text(kPropDeviceProfile, page.deviceProfile),
-       Text(WIA_IPA_ICM_PROFILE_NAME, page.destinationProfile),
-       Long(kPropColorConversionOff, s.colorConversionOff),
-       Long(kPropEraseTopBottom, s.eraseTopBottom), Long(kPropEraseLeftRight, s.eraseLeftRight),
-       Long(kPropEraseCentre, s.eraseCentre), Long(kPropEdgeErase, s.edgeErase)});
+  hr = ReadProperties(holder, {Long(WIA_IPS_XPOS, xPos),
+                               Long(WIA_IPS_YPOS, yPos),
+                               Long(WIA_IPS_XEXTENT, xExtent),
+                               Long(WIA_IPS_YEXTENT, yExtent),
+                               Text(WIA_IPA_ITEM_NAME, itemName),
+                               Text(WIA_IPA_FULL_ITEM_NAME, fullItemName),
+                               Long(WIA_IPS_BRIGHTNESS, s.brightness),
+                               Long(WIA_IPS_CONTRAST, s.contrast),
+                               Long(WIA_IPS_ROTATION, s.rotation),
+                               Long(WIA_IPS_DESKEW_X, s.deskewX),
+                               Long(WIA_IPS_DESKEW_Y, s.deskewY),
+                               Long(WIA_IPA_DEPTH, s.depth),
+                               Long(WIA_IPA_DATATYPE, s.dataType),
+                               Long(WIA_IPS_XRES, s.xResolution),
+                               Long(WIA_IPA_APP_COLOR_MAPPING, s.appColorMapping),
+                               Text(kPropDeviceProfile, page.deviceProfile),
+                               Text(WIA_IPA_ICM_PROFILE_NAME, page.destinationProfile),
+                               Long(kPropColorConversionOff, s.colorConversionOff),
+                               Long(kPropEraseTopBottom, s.eraseTopBottom),
+                               Long(kPropEraseLeftRight, s.eraseLeftRight),
+                               Long(kPropEraseCentre, s.eraseCentre),
+                               Long(kPropEdgeErase, s.edgeErase)});
   struct Names {
     BSTR& a;
     BSTR& b;

@@ -59,8 +59,9 @@ bool CRgb2sRgb::OpenTargetProfile(const WCHAR* name) {
     GetColorDirectoryW(nullptr, folder, &bytes);  // a missing folder leaves it empty
     JoinColorPath(path, folder, name);
   }
-  PROFILE profile{PROFILE_FILENAME, path,
-                  static_cast<DWORD>((std::char_traits<char16_t>::length(path) + 1) * sizeof(WCHAR))};
+  PROFILE profile{
+      PROFILE_FILENAME, path,
+      static_cast<DWORD>((std::char_traits<char16_t>::length(path) + 1) * sizeof(WCHAR))};
   m_targetProfile = OpenColorProfileW(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (m_targetProfile == nullptr) return false;
   BOOL valid = FALSE;

@@ -15,11 +15,11 @@ struct FilterImageSettings {
   LONG contrast = 0;
   LONG rotation = 0;  ///< WIA rotation: 1 turns by 270, 2 by 180, 3 by 90 degrees
   LONG deskewX = 0;
-  LONG deskewY = 0;  ///< both non-zero: crop with deskew
-  LONG depth = 0;    ///< output bits per pixel: the page's own or 1
+  LONG deskewY = 0;   ///< both non-zero: crop with deskew
+  LONG depth = 0;     ///< output bits per pixel: the page's own or 1
   LONG dataType = 0;  ///< WIA_DATA_DITHER: error diffusion
   LONG xResolution = 0;
-  LONG appColorMapping = 0;  ///< non-zero enables the colour conversion
+  LONG appColorMapping = 0;                   ///< non-zero enables the colour conversion
   const WCHAR* deviceProfile = nullptr;       ///< source colour space file, colour folder
   const WCHAR* destinationProfile = nullptr;  ///< destination profile
   LONG colorConversionOff = 0;

@@ -13,7 +13,7 @@
 namespace scanfilt {
 
 /// Private item properties of the scanner driver.
-inline constexpr PROPID kPropDeviceProfile = 71702;      ///< string
+inline constexpr PROPID kPropDeviceProfile = 71702;       ///< string
 inline constexpr PROPID kPropColorConversionOff = 71703;  ///< long
 inline constexpr PROPID kPropEraseTopBottom = 71692;      ///< long, mm
 inline constexpr PROPID kPropEraseLeftRight = 71693;      ///< long, mm
@@ -85,8 +85,7 @@ class CImageFilter final : public IWiaImageFilter, public IWiaTransferCallback {
 
   HRESULT InitializeFilter(IWiaItem2* item, IWiaTransferCallback* callback) override;
   HRESULT SetNewCallback(IWiaTransferCallback* callback) override;
-  HRESULT FilterPreviewImage(LONG flags, IWiaItem2* child, RECT extents,
-                             IStream* input) override;
+  HRESULT FilterPreviewImage(LONG flags, IWiaItem2* child, RECT extents, IStream* input) override;
   HRESULT ApplyProperties(IWiaPropertyStorage* storage) override;
 
   HRESULT TransferCallback(LONG flags, WiaTransferParams* params) override;

@@ -202,17 +202,26 @@ constexpr ULONGLONG kTotalVirtual = sizeof(void*) == 8 ? 128ULL << 40 : 2 * kGiB
 constexpr ULONGLONG kDefaultAvailVirtual = sizeof(void*) == 8 ? kTotalVirtual - kGiB : 3 * kGiB / 2;
 
 std::atomic<ULONGLONG> g_availVirtual{kDefaultAvailVirtual};
+// Heap blocks larger than this fail (0: no limit).
+std::atomic<SIZE_T> g_largestHeapBlock{0};
 
 const bool kMemoryResetRegistered = host::registerReset([] {
   g_availVirtual = kDefaultAvailVirtual;
   g_failingGlobalAllocs = 0;
+  g_largestHeapBlock = 0;
 });
+
+bool heapBlockRefused(SIZE_T bytes) {
+  const SIZE_T largest = g_largestHeapBlock;
+  return largest != 0 && bytes > largest;
+}
 
 }  // namespace
 
 namespace host {
 void setAvailableVirtualMemory(ULONGLONG bytes) { g_availVirtual = bytes; }
 void failGlobalAllocs(int count) { g_failingGlobalAllocs = count; }
+void setLargestHeapBlock(SIZE_T bytes) { g_largestHeapBlock = bytes; }
 }  // namespace host
 
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
@@ -296,7 +305,7 @@ LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
     return nullptr;
   }
   std::lock_guard<std::mutex> g(h->lock);
-  if (h->maxBytes != 0 && h->used + bytes > h->maxBytes) {
+  if (heapBlockRefused(bytes) || (h->maxBytes != 0 && h->used + bytes > h->maxBytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -323,7 +332,7 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID mem, SIZE_T bytes) {
     return nullptr;
   }
   SIZE_T old = it->second;
-  if (h->maxBytes != 0 && h->used - old + bytes > h->maxBytes) {
+  if (heapBlockRefused(bytes) || (h->maxBytes != 0 && h->used - old + bytes > h->maxBytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

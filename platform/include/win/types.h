@@ -24,6 +24,7 @@ using FLOAT = float;
 using LONGLONG = int64_t;
 using ULONGLONG = uint64_t;
 using DWORD64 = uint64_t;
+using ULONG64 = uint64_t;
 using DWORDLONG = uint64_t;
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvrender/item_override.h"
+#include "qvrender/xl_state.h"
 #include "win/types.h"
 
 namespace Qvpf {
@@ -64,6 +65,13 @@ struct RenderPDev {
   /// "*RMColorDevice:" (RmGetColorDeviceCode): 1 selects the black-and-white model's
   /// built-in data, anything else the colour model's.
   BYTE colorDeviceCode = 0;
+
+  // --- PCL XL writer (xl_emit.h, xl_matrix.h) ------------------------------------------
+  /// The device's graphics state, the page matrix last written and the page direction
+  /// code (0-4) that turns the page matrix.
+  XlGraphicsState xl{};
+  XlMatrixCache matrixCache{};
+  DWORD pageDirectionCode = 0;
 
   DWORD endSignature = kRenderPDevSignature;
 };

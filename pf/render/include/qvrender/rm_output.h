@@ -8,6 +8,8 @@
 #include "qvrender/render_pdev.h"
 #include "win/types.h"
 
+#include <cstring>
+
 namespace Qvpf {
 
 inline constexpr DWORD kOutBufferSize = 2048;
@@ -121,6 +123,35 @@ inline int OutPutByte(Qvpf::RenderPDev* pdev, BYTE value) {
     return 0;
   }
   return OutPutByteSlow(pdev, value);
+}
+
+/// The slow path of the value writers: the bytes through OutWrite (flush, then whole).
+int OutPutValueSlow(Qvpf::RenderPDev* pdev, const void* bytes, DWORD n);
+/// \p n bytes (1, 2 or 4) of one value: into the buffer when they fit, else whole to the
+/// sink after a flush, never split. -1 without a stream, with no sink (buffer untouched)
+/// or when a write failed.
+inline int OutPutValue(Qvpf::RenderPDev* pdev, const void* bytes, DWORD n) {
+  Qvpf::OutputStream* s = pdev != nullptr ? pdev->output : nullptr;
+  if (s != nullptr && s->sinkMode != Qvpf::kOutSinkNone && s->fill + n <= Qvpf::kOutBufferSize) {
+    std::memcpy(s->buffer + s->fill, bytes, n);
+    s->fill += n;
+    return 0;
+  }
+  return OutPutValueSlow(pdev, bytes, n);
+}
+/// Values low byte first; a real value as IEEE 754 single precision.
+inline int OutPutUInt16(Qvpf::RenderPDev* pdev, WORD value) {
+  const BYTE b[2] = {BYTE(value), BYTE(value >> 8)};
+  return OutPutValue(pdev, b, 2);
+}
+inline int OutPutUInt32(Qvpf::RenderPDev* pdev, DWORD value) {
+  const BYTE b[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+  return OutPutValue(pdev, b, 4);
+}
+inline int OutPutReal32(Qvpf::RenderPDev* pdev, FLOAT value) {
+  DWORD bits;
+  std::memcpy(&bits, &value, 4);
+  return OutPutUInt32(pdev, bits);
 }
 
 /// PCL XL uint16: 0xC1 and the value, low byte first.

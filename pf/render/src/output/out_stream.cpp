@@ -156,11 +156,13 @@ int OutPutByteSlow(RenderPDev* pdev, BYTE value) {
   return OutWrite(pdev->output, 1, &value) == 1 ? 0 : -1;
 }
 
+int OutPutValueSlow(RenderPDev* pdev, const void* bytes, DWORD n) {
+  if (pdev == nullptr) return -1;
+  return OutWrite(pdev->output, n, bytes) == int(n) ? 0 : -1;
+}
+
 int XlWriteUInt16(RenderPDev* pdev, WORD value) {
-  if (OutPutByte(pdev, 0xC1) != 0 || OutPutByte(pdev, static_cast<BYTE>(value)) != 0 ||
-      OutPutByte(pdev, static_cast<BYTE>(value >> 8)) != 0)
-    return -1;
-  return 0;
+  return OutPutByte(pdev, 0xC1) == 0 && OutPutUInt16(pdev, value) == 0 ? 0 : -1;
 }
 
 int XlWriteUByteArray(RenderPDev* pdev, WORD count, const BYTE* bytes) {

@@ -22,11 +22,6 @@ int WriteArray(RenderPDev* pdev, BYTE tag, WORD count, const void* elements, DWO
 
 }  // namespace xl_writer
 
-int OutPutValueSlow(RenderPDev* pdev, const void* bytes, DWORD n) {
-  if (pdev == nullptr) return -1;
-  return OutWrite(pdev->output, n, bytes) == int(n) ? 0 : -1;
-}
-
 int XlWriteAttrId(RenderPDev* pdev, WORD id) {
   if (id < 256) return OutPutByte(pdev, kXlAttrUByte) == 0 && OutPutByte(pdev, BYTE(id)) == 0 ? 0 : -1;
   return OutPutByte(pdev, kXlAttrUInt16) == 0 && OutPutUInt16(pdev, id) == 0 ? 0 : -1;

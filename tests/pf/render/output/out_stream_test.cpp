@@ -221,11 +221,11 @@ TEST_F(OutStreamTest, PclXlWritersGoThroughTheBuffer) {
 
 TEST_F(OutStreamTest, ByteAtAFullBufferIsWrittenByItself) {
   ASSERT_EQ(write(ramp(2047)), 2047);
-  // The tag fills the buffer; the low byte goes by itself after the flush, the high byte
-  // starts the emptied buffer.
+  // The tag fills the buffer; the value does not fit and goes whole by itself after the
+  // flush, leaving the buffer empty.
   ASSERT_EQ(XlWriteUInt16(&m_pdev, 0xBEEF), 0);
-  EXPECT_EQ(job().writes, (std::vector<DWORD>{2048, 1}));
-  EXPECT_EQ(m_stream->fill, 1u);
+  EXPECT_EQ(job().writes, (std::vector<DWORD>{2048, 2}));
+  EXPECT_EQ(m_stream->fill, 0u);
   ASSERT_EQ(OutFlush(m_stream), 0);
   const Bytes b = job().bytes;
   ASSERT_EQ(b.size(), 2050u);

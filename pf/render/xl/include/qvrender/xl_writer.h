@@ -10,8 +10,6 @@
 #include "qvrender/rm_output.h"
 #include "win/types.h"
 
-#include <cstring>
-
 /// Data-type tags, attribute-id tags and embedded-data tags the encoder writes.
 enum XlTag : BYTE {
   kXlUByte = 0xC0,
@@ -33,36 +31,6 @@ enum XlTag : BYTE {
   kXlDataLength = 0xFA,
   kXlDataLengthByte = 0xFB,
 };
-
-/// The slow path of the value writers: \p n bytes through OutWrite (flush, then whole).
-int OutPutValueSlow(Qvpf::RenderPDev* pdev, const void* bytes, DWORD n);
-
-/// \p n bytes (1, 2 or 4) of one value: into the buffer when they fit, else whole to the
-/// sink after a flush. -1 without a stream, with sink 0 (buffer untouched) or on failure.
-inline int OutPutValue(Qvpf::RenderPDev* pdev, const void* bytes, DWORD n) {
-  Qvpf::OutputStream* s = pdev != nullptr ? pdev->output : nullptr;
-  if (s != nullptr && s->sinkMode != Qvpf::kOutSinkNone && s->fill + n <= Qvpf::kOutBufferSize) {
-    std::memcpy(s->buffer + s->fill, bytes, n);
-    s->fill += n;
-    return 0;
-  }
-  return OutPutValueSlow(pdev, bytes, n);
-}
-
-inline int OutPutUInt16(Qvpf::RenderPDev* pdev, WORD value) {
-  const BYTE b[2] = {BYTE(value), BYTE(value >> 8)};
-  return OutPutValue(pdev, b, 2);
-}
-inline int OutPutUInt32(Qvpf::RenderPDev* pdev, DWORD value) {
-  const BYTE b[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-  return OutPutValue(pdev, b, 4);
-}
-/// IEEE 754 single precision, low byte first.
-inline int OutPutReal32(Qvpf::RenderPDev* pdev, FLOAT value) {
-  DWORD bits;
-  std::memcpy(&bits, &value, 4);
-  return OutPutUInt32(pdev, bits);
-}
 
 /// 0xF8 and the id when it is below 256, else 0xF9 and two bytes.
 int XlWriteAttrId(Qvpf::RenderPDev* pdev, WORD id);

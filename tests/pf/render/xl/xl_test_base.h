@@ -1,0 +1,53 @@
+// tests/pf/render/xl/xl_test_base.h - a job on the sample printer whose PCL XL bytes the
+// tests take back and read through the test decoder
+#pragma once
+
+#include "output/output_test_base.h"
+
+#include "pclxl_decoder.h"
+#include "qvrender/xl_emit.h"
+#include "qvrender/xl_matrix.h"
+#include "qvrender/xl_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace xltest {
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+class XlTest : public outputtest::OutputTest {
+ protected:
+  void SetUp() override {
+    outputtest::OutputTest::SetUp();
+    ASSERT_EQ(XlResetGraphicsState(&m_pdev), 0);
+  }
+
+  Qvpf::RenderPDev* pdev() { return &m_pdev; }
+
+  /// The bytes written since the last take (the buffer is flushed).
+  Bytes take() {
+    EXPECT_EQ(OutFlush(m_stream), 0);
+    const Bytes all = job().bytes;
+    Bytes out(all.begin() + static_cast<std::ptrdiff_t>(m_taken), all.end());
+    m_taken = all.size();
+    return out;
+  }
+  /// The bytes since the last take, read back as operators; fails the test when the
+  /// decoder refuses them.
+  Lines lines() {
+    const Bytes b = take();
+    const pclxl::Result r = pclxl::decodeOperators(b);
+    EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+    return pclxl::listing(r.stream);
+  }
+  /// Makes every write fail (no sink) or work again.
+  void closeSink(bool closed) {
+    m_stream->sinkMode = closed ? Qvpf::kOutSinkNone : Qvpf::kOutSinkPrinter;
+  }
+
+  size_t m_taken = 0;
+};
+
+}  // namespace xltest

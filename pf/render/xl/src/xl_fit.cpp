@@ -70,11 +70,11 @@ int WriteBoxOp(RenderPDev* pdev, const RECTL& box, BYTE op) {
   return XlPopFit(pdev, fit);
 }
 
-// A float translation as whole pixels toward zero; NaN gives 0, the rest is clamped.
+// A float translation as whole 32-bit pixels toward zero; NaN gives 0, values beyond
+// the pixel range are clamped to it (so the origin steps stay bounded).
 int64_t Truncate(FLOAT v) {
   if (std::isnan(v)) return 0;
-  const double d = std::trunc(double(v));
-  return int64_t(std::clamp(d, -9.0e15, 9.0e15));
+  return int64_t(std::clamp(std::trunc(double(v)), double(INT32_MIN), double(INT32_MAX)));
 }
 
 }  // namespace xl_fit
@@ -92,9 +92,11 @@ int XlFitCoordinates(RenderPDev* /*pdev*/, DWORD count, POINTL* points, Coordina
   }
   if (xl_fit::In16(minX) && xl_fit::In16(maxX) && xl_fit::In16(minY) && xl_fit::In16(maxY))
     return 0;
+  // The centre rounded up: for an odd span the larger half lies below it, where the
+  // 16-bit range has its extra value (0 and 65535 become -32768 and 32767).
   const int64_t spanX = maxX - minX, spanY = maxY - minY;
-  fit->originX = LONG(minX + spanX / 2);
-  fit->originY = LONG(minY + spanY / 2);
+  fit->originX = LONG(minX + (spanX - spanX / 2));
+  fit->originY = LONG(minY + (spanY - spanY / 2));
   int64_t m = 1;
   if (spanX > 65535 || spanY > 65535) m = std::max(spanX / 65536 + 1, spanY / 65536 + 1);
   for (DWORD i = 0; i < count; ++i) {

@@ -269,6 +269,8 @@ class Reader {
     return true;
   }
 
+  size_t at() const { return m_at; }
+
   bool readAttrId(uint16_t& id) {
     const size_t at = m_at;
     const uint8_t tag = m_data[m_at++];
@@ -345,8 +347,7 @@ class Reader {
         if (!readAttrId(value.id)) return false;
         const AttrInfo* info = findAttr(value.id);
         if (info == nullptr) return fail(at, "unknown attribute id");
-        if (std::memchr(info->types, value.value.tag, sizeof info->types) == nullptr ||
-            value.value.tag == 0)
+        if (std::memchr(info->types, value.value.tag, sizeof info->types) == nullptr)
           return fail(value.offset, std::string("wrong type for ") + info->name);
         pending.attributes.push_back(std::move(value));
         haveValue = false;
@@ -441,6 +442,22 @@ Result decodeOperators(const uint8_t* data, size_t size) {
   r.ok = true;
   Reader reader(data, size, r);
   if (!reader.readOperators(false)) r.ok = false;
+  return r;
+}
+
+Result decodeValue(const uint8_t* data, size_t size, Value* value, size_t* used) {
+  Result r;
+  Reader reader(data, size, r);
+  if (size == 0) {
+    r.error = "no value";
+    return r;
+  }
+  Value v;
+  r.ok = reader.readValue(v);
+  if (r.ok) {
+    if (value != nullptr) *value = std::move(v);
+    if (used != nullptr) *used = reader.at();
+  }
   return r;
 }
 

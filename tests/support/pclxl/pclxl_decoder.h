@@ -69,6 +69,10 @@ inline Result decodeOperators(const std::vector<uint8_t>& bytes) {
   return decodeOperators(bytes.data(), bytes.size());
 }
 
+/// One tagged value at the start of \p data (any data type of the format); \p used gets
+/// its length in bytes. A failed result names the reason.
+Result decodeValue(const uint8_t* data, size_t size, Value* value, size_t* used);
+
 /// Names as the format gives them; null when unknown.
 const char* operatorName(uint8_t op);
 const char* attributeName(uint16_t id);

@@ -8,6 +8,7 @@
 #include "xl_test_base.h"
 
 #include <cstring>
+#include <random>
 
 namespace xl_job_golden_test {
 
@@ -228,6 +229,56 @@ TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   ok(OutPutByte(p, 0x42));
   out(text(kTrailer));
   EXPECT_EQ(take(), goldenJob());
+}
+
+}  // namespace xl_job_golden_test
+
+namespace xl_job_golden_test {
+
+// Every cut, every single-bit flip and random streams: the decoder answers without
+// reading past its input (each input is a heap copy of exactly its size), and what it
+// accepts of a cut job is the start of the job's listing.
+TEST(XlGoldenJobTest, DamagedJobsAreRefusedWithoutFault) {
+  const Bytes job = goldenJob();
+  const Lines all = expectedListing();
+  size_t refused = 0;
+  for (size_t n = 0; n < job.size(); ++n) {
+    const Bytes cut(job.begin(), job.begin() + static_cast<std::ptrdiff_t>(n));
+    const auto r = pclxl::decodeJob(cut);
+    if (!r.ok) {
+      ++refused;
+      EXPECT_LE(r.errorOffset, n);
+      continue;
+    }
+    const Lines got = pclxl::listing(r.stream);
+    ASSERT_LE(got.size(), all.size()) << n;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << n;
+  }
+  EXPECT_GT(refused, job.size() / 2);
+
+  for (size_t i = 0; i < job.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      Bytes flipped = job;
+      flipped[i] ^= BYTE(1u << bit);
+      const auto r = pclxl::decodeJob(flipped);
+      if (!r.ok) {
+        EXPECT_LT(r.errorOffset, flipped.size()) << i << ":" << bit;
+      }
+    }
+  }
+
+  std::mt19937 rng(51);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes noise(rng() % 300);
+    for (auto& b : noise) b = BYTE(rng() % 4 == 0 ? 0xC0 + rng() % 0x40 : rng());
+    const auto r = pclxl::decodeOperators(noise);
+    if (!r.ok) {
+      EXPECT_LE(r.errorOffset, noise.size());
+    }
+    Bytes withHeader = text(kHeader);
+    withHeader.insert(withHeader.end(), noise.begin(), noise.end());
+    pclxl::decodeJob(withHeader);
+  }
 }
 
 }  // namespace xl_job_golden_test

@@ -23,7 +23,8 @@ struct AttrInfo {
   uint8_t types[5];  // zero-terminated
 };
 
-#define XY_TYPES {UBXY, U16XY, S16XY, R32XY, 0}
+#define XY_TYPES \
+  { UBXY, U16XY, S16XY, R32XY, 0 }
 const AttrInfo kAttributes[] = {
     {0x02, "PaletteDepth", {UB}},
     {0x03, "ColorSpace", {UB}},
@@ -136,50 +137,94 @@ struct OpInfo {
 };
 
 const OpInfo kOperators[] = {
-    {0x41, "BeginSession", kNoData},      {0x42, "EndSession", kNoData},
-    {0x43, "BeginPage", kNoData},         {0x44, "EndPage", kNoData},
-    {0x46, "VendorUnique", kMayData},     {0x47, "Comment", kNoData},
-    {0x48, "OpenDataSource", kNoData},    {0x49, "CloseDataSource", kNoData},
-    {0x4F, "BeginFontHeader", kNoData},   {0x50, "ReadFontHeader", kNeedsData},
-    {0x51, "EndFontHeader", kNoData},     {0x52, "BeginChar", kNoData},
-    {0x53, "ReadChar", kNeedsData},       {0x54, "EndChar", kNoData},
-    {0x55, "RemoveFont", kNoData},        {0x56, "SetCharAttributes", kNoData},
-    {0x57, "SetDefaultGS", kNoData},      {0x58, "SetColorTreatment", kNoData},
-    {0x5B, "BeginStream", kNoData},       {0x5C, "ReadStream", kNeedsData},
-    {0x5D, "EndStream", kNoData},         {0x5E, "ExecStream", kNoData},
-    {0x5F, "RemoveStream", kNoData},      {0x60, "PopGS", kNoData},
-    {0x61, "PushGS", kNoData},            {0x62, "SetClipReplace", kNoData},
-    {0x63, "SetBrushSource", kNoData},    {0x64, "SetCharAngle", kNoData},
-    {0x65, "SetCharScale", kNoData},      {0x66, "SetCharShear", kNoData},
-    {0x67, "SetClipIntersect", kNoData},  {0x68, "SetClipRectangle", kNoData},
-    {0x69, "SetClipToPage", kNoData},     {0x6A, "SetColorSpace", kNoData},
-    {0x6B, "SetCursor", kNoData},         {0x6C, "SetCursorRel", kNoData},
-    {0x6D, "SetHalftoneMethod", kNoData}, {0x6E, "SetFillMode", kNoData},
-    {0x6F, "SetFont", kNoData},           {0x70, "SetLineDash", kNoData},
-    {0x71, "SetLineCap", kNoData},        {0x72, "SetLineJoin", kNoData},
-    {0x73, "SetMiterLimit", kNoData},     {0x74, "SetPageDefaultCTM", kNoData},
-    {0x75, "SetPageOrigin", kNoData},     {0x76, "SetPageRotation", kNoData},
-    {0x77, "SetPageScale", kNoData},      {0x78, "SetPaintTxMode", kNoData},
-    {0x79, "SetPenSource", kNoData},      {0x7A, "SetPenWidth", kNoData},
-    {0x7B, "SetROP", kNoData},            {0x7C, "SetSourceTxMode", kNoData},
-    {0x7D, "SetCharBoldValue", kNoData},  {0x7E, "SetNeutralAxis", kNoData},
-    {0x7F, "SetClipMode", kNoData},       {0x80, "SetPathToClip", kNoData},
-    {0x81, "SetCharSubMode", kNoData},    {0x84, "CloseSubPath", kNoData},
-    {0x85, "NewPath", kNoData},           {0x86, "PaintPath", kNoData},
-    {0x91, "ArcPath", kNoData},           {0x92, "SetColorTrapping", kNoData},
-    {0x93, "BezierPath", kPointData},     {0x94, "SetAdaptiveHalftoning", kNoData},
-    {0x95, "BezierRelPath", kPointData},  {0x96, "Chord", kNoData},
-    {0x97, "ChordPath", kNoData},         {0x98, "Ellipse", kNoData},
-    {0x99, "EllipsePath", kNoData},       {0x9B, "LinePath", kPointData},
-    {0x9D, "LineRelPath", kPointData},    {0x9E, "Pie", kNoData},
-    {0x9F, "PiePath", kNoData},           {0xA0, "Rectangle", kNoData},
-    {0xA1, "RectanglePath", kNoData},     {0xA2, "RoundRectangle", kNoData},
-    {0xA3, "RoundRectanglePath", kNoData}, {0xA8, "Text", kNoData},
-    {0xA9, "TextPath", kNoData},          {0xB0, "BeginImage", kNoData},
-    {0xB1, "ReadImage", kNeedsData},      {0xB2, "EndImage", kNoData},
-    {0xB3, "BeginRastPattern", kNoData},  {0xB4, "ReadRastPattern", kNeedsData},
-    {0xB5, "EndRastPattern", kNoData},    {0xB6, "BeginScan", kNoData},
-    {0xB8, "EndScan", kNoData},           {0xB9, "ScanLineRel", kMayData},
+    {0x41, "BeginSession", kNoData},
+    {0x42, "EndSession", kNoData},
+    {0x43, "BeginPage", kNoData},
+    {0x44, "EndPage", kNoData},
+    {0x46, "VendorUnique", kMayData},
+    {0x47, "Comment", kNoData},
+    {0x48, "OpenDataSource", kNoData},
+    {0x49, "CloseDataSource", kNoData},
+    {0x4F, "BeginFontHeader", kNoData},
+    {0x50, "ReadFontHeader", kNeedsData},
+    {0x51, "EndFontHeader", kNoData},
+    {0x52, "BeginChar", kNoData},
+    {0x53, "ReadChar", kNeedsData},
+    {0x54, "EndChar", kNoData},
+    {0x55, "RemoveFont", kNoData},
+    {0x56, "SetCharAttributes", kNoData},
+    {0x57, "SetDefaultGS", kNoData},
+    {0x58, "SetColorTreatment", kNoData},
+    {0x5B, "BeginStream", kNoData},
+    {0x5C, "ReadStream", kNeedsData},
+    {0x5D, "EndStream", kNoData},
+    {0x5E, "ExecStream", kNoData},
+    {0x5F, "RemoveStream", kNoData},
+    {0x60, "PopGS", kNoData},
+    {0x61, "PushGS", kNoData},
+    {0x62, "SetClipReplace", kNoData},
+    {0x63, "SetBrushSource", kNoData},
+    {0x64, "SetCharAngle", kNoData},
+    {0x65, "SetCharScale", kNoData},
+    {0x66, "SetCharShear", kNoData},
+    {0x67, "SetClipIntersect", kNoData},
+    {0x68, "SetClipRectangle", kNoData},
+    {0x69, "SetClipToPage", kNoData},
+    {0x6A, "SetColorSpace", kNoData},
+    {0x6B, "SetCursor", kNoData},
+    {0x6C, "SetCursorRel", kNoData},
+    {0x6D, "SetHalftoneMethod", kNoData},
+    {0x6E, "SetFillMode", kNoData},
+    {0x6F, "SetFont", kNoData},
+    {0x70, "SetLineDash", kNoData},
+    {0x71, "SetLineCap", kNoData},
+    {0x72, "SetLineJoin", kNoData},
+    {0x73, "SetMiterLimit", kNoData},
+    {0x74, "SetPageDefaultCTM", kNoData},
+    {0x75, "SetPageOrigin", kNoData},
+    {0x76, "SetPageRotation", kNoData},
+    {0x77, "SetPageScale", kNoData},
+    {0x78, "SetPaintTxMode", kNoData},
+    {0x79, "SetPenSource", kNoData},
+    {0x7A, "SetPenWidth", kNoData},
+    {0x7B, "SetROP", kNoData},
+    {0x7C, "SetSourceTxMode", kNoData},
+    {0x7D, "SetCharBoldValue", kNoData},
+    {0x7E, "SetNeutralAxis", kNoData},
+    {0x7F, "SetClipMode", kNoData},
+    {0x80, "SetPathToClip", kNoData},
+    {0x81, "SetCharSubMode", kNoData},
+    {0x84, "CloseSubPath", kNoData},
+    {0x85, "NewPath", kNoData},
+    {0x86, "PaintPath", kNoData},
+    {0x91, "ArcPath", kNoData},
+    {0x92, "SetColorTrapping", kNoData},
+    {0x93, "BezierPath", kPointData},
+    {0x94, "SetAdaptiveHalftoning", kNoData},
+    {0x95, "BezierRelPath", kPointData},
+    {0x96, "Chord", kNoData},
+    {0x97, "ChordPath", kNoData},
+    {0x98, "Ellipse", kNoData},
+    {0x99, "EllipsePath", kNoData},
+    {0x9B, "LinePath", kPointData},
+    {0x9D, "LineRelPath", kPointData},
+    {0x9E, "Pie", kNoData},
+    {0x9F, "PiePath", kNoData},
+    {0xA0, "Rectangle", kNoData},
+    {0xA1, "RectanglePath", kNoData},
+    {0xA2, "RoundRectangle", kNoData},
+    {0xA3, "RoundRectanglePath", kNoData},
+    {0xA8, "Text", kNoData},
+    {0xA9, "TextPath", kNoData},
+    {0xB0, "BeginImage", kNoData},
+    {0xB1, "ReadImage", kNeedsData},
+    {0xB2, "EndImage", kNoData},
+    {0xB3, "BeginRastPattern", kNoData},
+    {0xB4, "ReadRastPattern", kNeedsData},
+    {0xB5, "EndRastPattern", kNoData},
+    {0xB6, "BeginScan", kNoData},
+    {0xB8, "EndScan", kNoData},
+    {0xB9, "ScanLineRel", kMayData},
     {0xBF, "PassThrough", kNeedsData},
 };
 
@@ -199,8 +244,11 @@ const OpInfo* findOp(uint8_t op) {
 size_t elementSize(uint8_t tag) {
   switch (tag & 0x07) {
     case 0: return 1;
-    case 1: case 3: return 2;
-    case 2: case 4: case 5: return 4;
+    case 1:
+    case 3: return 2;
+    case 2:
+    case 4:
+    case 5: return 4;
     default: return 0;
   }
 }
@@ -308,18 +356,25 @@ class Reader {
     if (type == nullptr) return fail(at, "point list without PointType");
     const double t = type->value.numbers[0];
     uint8_t tag;
-    if (t == 0) tag = UB;
-    else if (t == 1) tag = 0;  // signed byte
-    else if (t == 2) tag = U16;
-    else if (t == 3) tag = S16;
-    else return fail(type->offset, "unknown PointType");
+    if (t == 0)
+      tag = UB;
+    else if (t == 1)
+      tag = 0;  // signed byte
+    else if (t == 2)
+      tag = U16;
+    else if (t == 3)
+      tag = S16;
+    else
+      return fail(type->offset, "unknown PointType");
     const size_t size = tag == UB || tag == 0 ? 1 : 2;
     const size_t n = size_t(count.value.numbers[0]);
     if (e.data.size() != n * 2 * size) return fail(at, "point list length");
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* p = e.data.data() + i * 2 * size;
-      if (tag == 0) e.points.push_back({double(int8_t(p[0])), double(int8_t(p[1]))});
-      else e.points.push_back({number(p, tag), number(p + size, tag)});
+      if (tag == 0)
+        e.points.push_back({double(int8_t(p[0])), double(int8_t(p[1]))});
+      else
+        e.points.push_back({number(p, tag), number(p + size, tag)});
     }
     return true;
   }
@@ -357,7 +412,8 @@ class Reader {
         break;
       } else {
         const OpInfo* op = findOp(b);
-        if (op == nullptr) return fail(m_at, b >= 0x41 && b <= 0xBF ? "unknown operator" : "unknown tag");
+        if (op == nullptr)
+          return fail(m_at, b >= 0x41 && b <= 0xBF ? "unknown operator" : "unknown tag");
         if (haveValue) return fail(value.offset, "value without attribute id");
         pending.offset = m_at++;
         pending.op = b;
@@ -414,8 +470,10 @@ class Reader {
 
 std::string formatNumber(double v, uint8_t tag) {
   char buf[32];
-  if ((tag & 0x07) == 5) std::snprintf(buf, sizeof buf, "%g", v);
-  else std::snprintf(buf, sizeof buf, "%.0f", v);
+  if ((tag & 0x07) == 5)
+    std::snprintf(buf, sizeof buf, "%g", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.0f", v);
   return buf;
 }
 

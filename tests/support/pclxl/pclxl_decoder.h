@@ -45,10 +45,10 @@ struct Element {
 };
 
 struct Stream {
-  std::string pjl;        ///< text before the stream header line
-  std::string header;     ///< the stream header line without its line feed
+  std::string pjl;     ///< text before the stream header line
+  std::string header;  ///< the stream header line without its line feed
   std::vector<Element> elements;
-  std::string trailer;    ///< text after EndSession, from its escape on
+  std::string trailer;  ///< text after EndSession, from its escape on
 };
 
 struct Result {

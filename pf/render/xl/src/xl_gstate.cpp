@@ -57,8 +57,7 @@ int SetGray(RenderPDev* pdev, bool pen, BYTE level) {
   if (pdev == nullptr) return -1;
   XlSourceCache& s = pen ? pdev->xl.pen : pdev->xl.brush;
   if (s.state == Qvpf::kXlSourceGray && s.gray == level) return 0;
-  if (XlWriteUByteAttr(pdev, level, kXlaGrayLevel) != 0 || WriteSource(pdev, pen) != 0)
-    return -1;
+  if (XlWriteUByteAttr(pdev, level, kXlaGrayLevel) != 0 || WriteSource(pdev, pen) != 0) return -1;
   s.state = Qvpf::kXlSourceGray;
   s.gray = level;
   return 0;
@@ -67,8 +66,7 @@ int SetGray(RenderPDev* pdev, bool pen, BYTE level) {
 int SetRgb(RenderPDev* pdev, bool pen, BYTE r, BYTE g, BYTE b) {
   if (pdev == nullptr) return -1;
   XlSourceCache& s = pen ? pdev->xl.pen : pdev->xl.brush;
-  if (s.state == Qvpf::kXlSourceRgb && s.rgb[0] == r && s.rgb[1] == g && s.rgb[2] == b)
-    return 0;
+  if (s.state == Qvpf::kXlSourceRgb && s.rgb[0] == r && s.rgb[1] == g && s.rgb[2] == b) return 0;
   const BYTE rgb[3] = {r, g, b};
   if (XlWriteUByteArrayCompact(pdev, 3, rgb) != 0 || XlWriteAttrId(pdev, kXlaRGBColor) != 0 ||
       WriteSource(pdev, pen) != 0)
@@ -98,10 +96,9 @@ int SetPattern(RenderPDev* pdev, bool pen, const XlPattern& p) {
     return -1;
   XlSourceCache& s = pen ? pdev->xl.pen : pdev->xl.brush;
   if (SamePattern(s, p)) return 0;
-  const int space = p.paletteLength == 0
-                        ? XlSetColorSpace(pdev, p.space)
-                        : XlSetColorSpacePalette(pdev, p.space, p.paletteDepth, p.paletteLength,
-                                                 p.palette);
+  const int space = p.paletteLength == 0 ? XlSetColorSpace(pdev, p.space)
+                                         : XlSetColorSpacePalette(pdev, p.space, p.paletteDepth,
+                                                                  p.paletteLength, p.palette);
   if (space != 0) return -1;
   // BeginRastPattern, ReadRastPattern with the bits, EndRastPattern, then the selection.
   if (XlWriteUByteAttr(pdev, p.colorMapping, kXlaColorMapping) != 0 ||
@@ -126,9 +123,8 @@ int SetPattern(RenderPDev* pdev, bool pen, const XlPattern& p) {
       OutPutByte(pdev, kXlOpEndRastPattern) != 0)
     return -1;
   if (XlWriteSInt16Attr(pdev, 0, kXlaPatternSelectID) != 0) return -1;
-  if ((p.originX != 0 || p.originY != 0) &&
-      (XlWriteSInt16XY(pdev, p.originX, p.originY) != 0 ||
-       XlWriteAttrId(pdev, kXlaPatternOrigin) != 0))
+  if ((p.originX != 0 || p.originY != 0) && (XlWriteSInt16XY(pdev, p.originX, p.originY) != 0 ||
+                                             XlWriteAttrId(pdev, kXlaPatternOrigin) != 0))
     return -1;
   if (WriteSource(pdev, pen) != 0) return -1;
   s.state = Qvpf::kXlSourcePattern;
@@ -263,8 +259,7 @@ int XlSetLineCap(RenderPDev* pdev, BYTE cap) {
 
 int XlSetLineJoin(RenderPDev* pdev, BYTE join) {
   if (pdev == nullptr) return -1;
-  return xl_gstate::SetByte(pdev, &pdev->xl.lineJoin, join, kXlaLineJoinStyle,
-                            kXlOpSetLineJoin);
+  return xl_gstate::SetByte(pdev, &pdev->xl.lineJoin, join, kXlaLineJoinStyle, kXlOpSetLineJoin);
 }
 
 int XlSetLineSolid(RenderPDev* pdev) {
@@ -282,8 +277,7 @@ int XlSetLineDash(RenderPDev* pdev, WORD count, const WORD* entries, SHORT offse
   if (g.dashCount == count && g.dashOffset == offset &&
       std::memcmp(g.dash, entries, std::min<DWORD>(count, Qvpf::kXlDashMax) * 2) == 0)
     return 0;
-  if (XlWriteUInt16Array(pdev, count, entries) != 0 ||
-      XlWriteAttrId(pdev, kXlaLineDashStyle) != 0)
+  if (XlWriteUInt16Array(pdev, count, entries) != 0 || XlWriteAttrId(pdev, kXlaLineDashStyle) != 0)
     return -1;
   if (offset != 0 && XlWriteUInt16Attr(pdev, WORD(offset), kXlaDashOffset) != 0) return -1;
   if (OutPutByte(pdev, kXlOpSetLineDash) != 0) return -1;
@@ -313,23 +307,20 @@ int XlSetPaintTxMode(RenderPDev* pdev, BYTE mode) {
 
 int XlSetSourceTxMode(RenderPDev* pdev, BYTE mode) {
   if (pdev == nullptr) return -1;
-  return xl_gstate::SetByte(pdev, &pdev->xl.sourceTxMode, mode, kXlaTxMode,
-                            kXlOpSetSourceTxMode);
+  return xl_gstate::SetByte(pdev, &pdev->xl.sourceTxMode, mode, kXlaTxMode, kXlOpSetSourceTxMode);
 }
 
 int XlSetROP(RenderPDev* pdev, BYTE rop3) {
   if (pdev == nullptr) return -1;
   if (pdev->xl.rop == rop3) return 0;
-  if (XlWriteUByteAttr(pdev, rop3, kXlaROP3) != 0 || OutPutByte(pdev, kXlOpSetROP) != 0)
-    return -1;
+  if (XlWriteUByteAttr(pdev, rop3, kXlaROP3) != 0 || OutPutByte(pdev, kXlOpSetROP) != 0) return -1;
   pdev->xl.rop = rop3;
   return 0;
 }
 
 int XlSetClipReplace(RenderPDev* pdev) {
   if (pdev == nullptr) return -1;
-  if (XlWriteUByteAttr(pdev, 0, kXlaClipRegion) != 0 ||
-      OutPutByte(pdev, kXlOpSetClipReplace) != 0)
+  if (XlWriteUByteAttr(pdev, 0, kXlaClipRegion) != 0 || OutPutByte(pdev, kXlOpSetClipReplace) != 0)
     return -1;
   pdev->xl.clipState = Qvpf::kXlClipPath;
   return 0;
@@ -347,8 +338,8 @@ int XlSetClipRectangle(RenderPDev* pdev, LONG left, LONG top, LONG right, LONG b
   if (XlPushFit(pdev, fit) != 0 || XlWriteUByteAttr(pdev, 0, kXlaClipRegion) != 0 ||
       XlWriteBox(pdev, SHORT(corners[0].x), SHORT(corners[0].y), SHORT(corners[1].x),
                  SHORT(corners[1].y)) != 0 ||
-      XlWriteAttrId(pdev, kXlaBoundingBox) != 0 ||
-      OutPutByte(pdev, kXlOpSetClipRectangle) != 0 || XlPopFit(pdev, fit) != 0)
+      XlWriteAttrId(pdev, kXlaBoundingBox) != 0 || OutPutByte(pdev, kXlOpSetClipRectangle) != 0 ||
+      XlPopFit(pdev, fit) != 0)
     return -1;
   g.clipState = Qvpf::kXlClipRectangle;
   g.clipRect[0] = left;

@@ -11,8 +11,7 @@ namespace xl_page {
 
 int WriteName(RenderPDev* pdev, WORD length, const BYTE* name) {
   if (length != 0 && name == nullptr) return -1;
-  return XlWriteUByteArrayCompact(pdev, length, name) == 0 &&
-                 XlWriteAttrId(pdev, kXlaFontName) == 0
+  return XlWriteUByteArrayCompact(pdev, length, name) == 0 && XlWriteAttrId(pdev, kXlaFontName) == 0
              ? 0
              : -1;
 }
@@ -86,8 +85,7 @@ int XlSetFont(RenderPDev* pdev, WORD nameLength, const char* name, FLOAT size, W
     return 0;
   if (xl_page::WriteName(pdev, nameLength, reinterpret_cast<const BYTE*>(name)) != 0 ||
       XlWriteReal32(pdev, size) != 0 || XlWriteAttrId(pdev, kXlaCharSize) != 0 ||
-      XlWriteUInt16Attr(pdev, symbolSet, kXlaSymbolSet) != 0 ||
-      OutPutByte(pdev, kXlOpSetFont) != 0)
+      XlWriteUInt16Attr(pdev, symbolSet, kXlaSymbolSet) != 0 || OutPutByte(pdev, kXlOpSetFont) != 0)
     return -1;
   g.charSize = size;
   g.symbolSet = symbolSet;

@@ -23,7 +23,8 @@ int WriteArray(RenderPDev* pdev, BYTE tag, WORD count, const void* elements, DWO
 }  // namespace xl_writer
 
 int XlWriteAttrId(RenderPDev* pdev, WORD id) {
-  if (id < 256) return OutPutByte(pdev, kXlAttrUByte) == 0 && OutPutByte(pdev, BYTE(id)) == 0 ? 0 : -1;
+  if (id < 256)
+    return OutPutByte(pdev, kXlAttrUByte) == 0 && OutPutByte(pdev, BYTE(id)) == 0 ? 0 : -1;
   return OutPutByte(pdev, kXlAttrUInt16) == 0 && OutPutUInt16(pdev, id) == 0 ? 0 : -1;
 }
 
@@ -32,16 +33,14 @@ int XlWriteUByte(RenderPDev* pdev, BYTE value) {
 }
 
 int XlWriteUByteXY(RenderPDev* pdev, BYTE x, BYTE y) {
-  return OutPutByte(pdev, kXlUByteXY) == 0 && OutPutByte(pdev, x) == 0 &&
-                 OutPutByte(pdev, y) == 0
+  return OutPutByte(pdev, kXlUByteXY) == 0 && OutPutByte(pdev, x) == 0 && OutPutByte(pdev, y) == 0
              ? 0
              : -1;
 }
 
 int XlWriteUByteBox(RenderPDev* pdev, BYTE x1, BYTE y1, BYTE x2, BYTE y2) {
   return OutPutByte(pdev, kXlUByteBox) == 0 && OutPutByte(pdev, x1) == 0 &&
-                 OutPutByte(pdev, y1) == 0 && OutPutByte(pdev, x2) == 0 &&
-                 OutPutByte(pdev, y2) == 0
+                 OutPutByte(pdev, y1) == 0 && OutPutByte(pdev, x2) == 0 && OutPutByte(pdev, y2) == 0
              ? 0
              : -1;
 }

@@ -65,15 +65,15 @@ TEST_F(XlFitTest, CursorFormDependsOnTheRange) {
   ASSERT_EQ(XlWriteLineTo(pdev(), POINTL{-1, 0}), 0);
   EXPECT_EQ(lines(), Lines{"LinePath EndPoint=sint16_xy(-1,0)"});
   ASSERT_EQ(XlSetCursor(pdev(), POINTL{100000, 5}), 0);
-  EXPECT_EQ(lines(), (Lines{"SetPageOrigin PageOrigin=sint16_xy(32767,5)",
-                            "SetPageOrigin PageOrigin=sint16_xy(32767,0)",
-                            "SetPageOrigin PageOrigin=sint16_xy(32767,0)",
-                            "SetPageOrigin PageOrigin=sint16_xy(1699,0)",
-                            "SetCursor Point=ubyte_xy(0,0)",
-                            "SetPageOrigin PageOrigin=sint16_xy(-32768,-5)",
-                            "SetPageOrigin PageOrigin=sint16_xy(-32768,0)",
-                            "SetPageOrigin PageOrigin=sint16_xy(-32768,0)",
-                            "SetPageOrigin PageOrigin=sint16_xy(-1696,0)"}));
+  EXPECT_EQ(lines(),
+            (Lines{"SetPageOrigin PageOrigin=sint16_xy(32767,5)",
+                   "SetPageOrigin PageOrigin=sint16_xy(32767,0)",
+                   "SetPageOrigin PageOrigin=sint16_xy(32767,0)",
+                   "SetPageOrigin PageOrigin=sint16_xy(1699,0)", "SetCursor Point=ubyte_xy(0,0)",
+                   "SetPageOrigin PageOrigin=sint16_xy(-32768,-5)",
+                   "SetPageOrigin PageOrigin=sint16_xy(-32768,0)",
+                   "SetPageOrigin PageOrigin=sint16_xy(-32768,0)",
+                   "SetPageOrigin PageOrigin=sint16_xy(-1696,0)"}));
   ASSERT_EQ(XlWriteEllipse(pdev(), RECTL{1, 2, 3, 4}), 0);
   EXPECT_EQ(lines(), Lines{"Ellipse BoundingBox=ubyte_box(1,2,3,4)"});
 }
@@ -110,17 +110,23 @@ struct AngleCase {
 };
 
 const AngleCase kAngles[] = {
-    {"MinusThreeSixtyOne", -361, -1}, {"SevenTwenty", 720, 360},   {"SevenTwentyOne", 721, 1},
-    {"MinusThreeSixty", -360, -360},  {"ThreeSixty", 360, 360},    {"MinusSevenTwenty", -720, -360},
-    {"Zero", 0, 0},                   {"Ninety", 90, 90},          {"IntMin", INT_MIN, -128},
+    {"MinusThreeSixtyOne", -361, -1},
+    {"SevenTwenty", 720, 360},
+    {"SevenTwentyOne", 721, 1},
+    {"MinusThreeSixty", -360, -360},
+    {"ThreeSixty", 360, 360},
+    {"MinusSevenTwenty", -720, -360},
+    {"Zero", 0, 0},
+    {"Ninety", 90, 90},
+    {"IntMin", INT_MIN, -128},
 };
 
 class XlAngleTest : public xltest::XlTest, public ::testing::WithParamInterface<AngleCase> {};
 
 TEST_P(XlAngleTest, BringsTheAngleWithinOneTurn) {
   ASSERT_EQ(XlSetPageRotation(pdev(), GetParam().angle), 0);
-  EXPECT_EQ(lines(), Lines{"SetPageRotation PageAngle=sint16(" +
-                           std::to_string(GetParam().written) + ")"});
+  EXPECT_EQ(lines(),
+            Lines{"SetPageRotation PageAngle=sint16(" + std::to_string(GetParam().written) + ")"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, XlAngleTest, ::testing::ValuesIn(kAngles),
@@ -160,7 +166,8 @@ TEST_P(XlMatrixWriteTest, WritesRotationDefaultCtmOriginRotationScale) {
   const auto& c = GetParam();
   ASSERT_EQ(XlWriteMatrix(pdev(), c.m), 0);
   Lines expected;
-  if (c.comment != nullptr) expected.push_back(std::string("Comment CommentData=ubyte_array\"") + c.comment + "\"");
+  if (c.comment != nullptr)
+    expected.push_back(std::string("Comment CommentData=ubyte_array\"") + c.comment + "\"");
   expected.push_back("SetPageRotation PageAngle=sint16(0)");
   expected.push_back("SetPageDefaultCTM");
   expected.push_back("SetPageOrigin PageOrigin=sint16_xy(0,0)");

@@ -8,9 +8,9 @@
 
 namespace xl_gstate_test {
 
+using Qvpf::RenderPDev;
 using xltest::Bytes;
 using xltest::Lines;
-using Qvpf::RenderPDev;
 
 class XlStateTest : public xltest::XlTest {};
 
@@ -42,21 +42,25 @@ const CachedCase kCached[] = {
     {"PenNull", XlSetPenNull, "SetPenSource NullPen=ubyte(0)"},
     {"BrushGray", [](RenderPDev* p) { return XlSetBrushGray(p, 128); },
      "SetBrushSource GrayLevel=ubyte(128)"},
-    {"PenGray", [](RenderPDev* p) { return XlSetPenGray(p, 7); }, "SetPenSource GrayLevel=ubyte(7)"},
+    {"PenGray", [](RenderPDev* p) { return XlSetPenGray(p, 7); },
+     "SetPenSource GrayLevel=ubyte(7)"},
     {"BrushRGB", [](RenderPDev* p) { return XlSetBrushRGB(p, 255, 0, 0); },
      "SetBrushSource RGBColor=ubyte_array(255,0,0)"},
     {"PenRGB", [](RenderPDev* p) { return XlSetPenRGB(p, 1, 2, 3); },
      "SetPenSource RGBColor=ubyte_array(1,2,3)"},
-    {"FillMode", [](RenderPDev* p) { return XlSetFillMode(p, 1); }, "SetFillMode FillMode=ubyte(1)"},
+    {"FillMode", [](RenderPDev* p) { return XlSetFillMode(p, 1); },
+     "SetFillMode FillMode=ubyte(1)"},
     {"MiterLimit", [](RenderPDev* p) { return XlSetMiterLimit(p, 10); },
      "SetMiterLimit MiterLength=uint16(10)"},
-    {"LineCap", [](RenderPDev* p) { return XlSetLineCap(p, 1); }, "SetLineCap LineCapStyle=ubyte(1)"},
+    {"LineCap", [](RenderPDev* p) { return XlSetLineCap(p, 1); },
+     "SetLineCap LineCapStyle=ubyte(1)"},
     {"LineJoin", [](RenderPDev* p) { return XlSetLineJoin(p, 2); },
      "SetLineJoin LineJoinStyle=ubyte(2)"},
     {"LineSolid", XlSetLineSolid, "SetLineDash SolidLine=ubyte(0)"},
     {"LineDash", [](RenderPDev* p) { return XlSetLineDash(p, 2, kDash2, 3); },
      "SetLineDash LineDashStyle=uint16_array(10,5) DashOffset=uint16(3)"},
-    {"PenWidth", [](RenderPDev* p) { return XlSetPenWidth(p, 5); }, "SetPenWidth PenWidth=uint16(5)"},
+    {"PenWidth", [](RenderPDev* p) { return XlSetPenWidth(p, 5); },
+     "SetPenWidth PenWidth=uint16(5)"},
     {"PaintTxMode", [](RenderPDev* p) { return XlSetPaintTxMode(p, 1); },
      "SetPaintTxMode TxMode=ubyte(1)"},
     {"SourceTxMode", [](RenderPDev* p) { return XlSetSourceTxMode(p, 0); },
@@ -155,11 +159,16 @@ struct PaletteCase {
 };
 
 const PaletteCase kPalettes[] = {
-    {"Rgb2Entries", kXlSpaceRgb, 6, 0, 6},       {"Rgb3Entries", kXlSpaceRgb, 9, 0, 48},
-    {"Rgb16Entries", kXlSpaceRgb, 48, 0, 48},    {"Rgb17Entries", kXlSpaceRgb, 51, 0, 768},
-    {"Rgb256Entries", kXlSpaceRgb, 768, 0, 768}, {"RgbTooLong", kXlSpaceRgb, 769, -1, 0},
-    {"Gray2", kXlSpaceGray, 2, 0, 2},            {"Gray3", kXlSpaceGray, 3, 0, 16},
-    {"Gray17", kXlSpaceGray, 17, 0, 256},        {"GrayTooLong", kXlSpaceGray, 257, -1, 0},
+    {"Rgb2Entries", kXlSpaceRgb, 6, 0, 6},
+    {"Rgb3Entries", kXlSpaceRgb, 9, 0, 48},
+    {"Rgb16Entries", kXlSpaceRgb, 48, 0, 48},
+    {"Rgb17Entries", kXlSpaceRgb, 51, 0, 768},
+    {"Rgb256Entries", kXlSpaceRgb, 768, 0, 768},
+    {"RgbTooLong", kXlSpaceRgb, 769, -1, 0},
+    {"Gray2", kXlSpaceGray, 2, 0, 2},
+    {"Gray3", kXlSpaceGray, 3, 0, 16},
+    {"Gray17", kXlSpaceGray, 17, 0, 256},
+    {"GrayTooLong", kXlSpaceGray, 257, -1, 0},
 };
 
 class XlPaletteTest : public xltest::XlTest, public ::testing::WithParamInterface<PaletteCase> {};
@@ -292,8 +301,8 @@ TEST_F(XlStateTest, PageTransformationsMakeANonPageClipUnknown) {
   // A path clip is always written.
   ASSERT_EQ(XlSetClipReplace(pdev()), 0);
   ASSERT_EQ(XlSetClipReplace(pdev()), 0);
-  EXPECT_EQ(lines(), (Lines{"SetClipReplace ClipRegion=ubyte(0)",
-                            "SetClipReplace ClipRegion=ubyte(0)"}));
+  EXPECT_EQ(lines(),
+            (Lines{"SetClipReplace ClipRegion=ubyte(0)", "SetClipReplace ClipRegion=ubyte(0)"}));
   EXPECT_EQ(pdev()->xl.clipState, Qvpf::kXlClipPath);
 }
 

@@ -25,6 +25,7 @@ const char kTrailer[] = "\x1B%-12345X@PJL EOJ\n";
 const BYTE kImageRows[14] = {0x05, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00,
                              0x05, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// clang-format off
 const Bytes kStream = {
     // Session: UnitsPerMeasure uint16_xy (600, 600), Measure 0 (inch), ErrorReport 0,
     // BeginSession; SourceType 0, DataOrg 1, OpenDataSource.
@@ -75,6 +76,7 @@ const Bytes kStream = {
     // CloseDataSource, EndSession.
     0x49, 0x42,
 };
+// clang-format on
 
 Bytes goldenJob() {
   Bytes job = text(kPjl);
@@ -154,7 +156,9 @@ TEST(XlGoldenJobTest, DecoderListsTheJob) {
 
 class XlGoldenWriteTest : public xltest::XlTest {
  protected:
-  void out(const Bytes& b) { ASSERT_EQ(OutWrite(m_stream, DWORD(b.size()), b.data()), int(b.size())); }
+  void out(const Bytes& b) {
+    ASSERT_EQ(OutWrite(m_stream, DWORD(b.size()), b.data()), int(b.size()));
+  }
   void ok(int r) { ASSERT_EQ(r, 0); }
   void comment(const char* t) { ok(XlWriteComment(pdev(), t)); }
   void pageStart() { ok(XlResetGraphicsState(pdev())); }

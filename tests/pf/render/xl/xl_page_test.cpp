@@ -64,8 +64,9 @@ TEST_F(XlPageTest, FontOperatorsCarryNameHeaderAndCharacterData) {
 }
 
 TEST_F(XlPageTest, FontIsSkippedOnlyWhileTheTextStateIsKnown) {
-  const std::string line = "SetFont FontName=ubyte_array\"Courier\" CharSize=real32(12) "
-                           "SymbolSet=uint16(277)";
+  const std::string line =
+      "SetFont FontName=ubyte_array\"Courier\" CharSize=real32(12) "
+      "SymbolSet=uint16(277)";
   ASSERT_EQ(XlSetFont(pdev(), 7, "Courier", 12.0f, 277), 0);
   ASSERT_EQ(XlSetFont(pdev(), 7, "Courier", 12.0f, 277), 0);
   EXPECT_EQ(lines(), (Lines{line, line}));  // the reset left the text state unknown

@@ -12,8 +12,8 @@
 
 namespace xl_writer_test {
 
-using xltest::Bytes;
 using Qvpf::RenderPDev;
+using xltest::Bytes;
 
 const WORD kRamp16[3] = {0x0102, 0x0304, 0xFFFF};
 const SHORT kSigned16[2] = {-2, 300};
@@ -28,27 +28,39 @@ const WriterCase kWriterCases[] = {
     {"UByte", [](RenderPDev* p) { return XlWriteUByte(p, 0x7F); }, {0xC0, 0x7F}},
     {"UInt16", [](RenderPDev* p) { return XlWriteUInt16(p, 0x1234); }, {0xC1, 0x34, 0x12}},
     {"SInt16", [](RenderPDev* p) { return XlWriteSInt16(p, -2); }, {0xC3, 0xFE, 0xFF}},
-    {"Real32", [](RenderPDev* p) { return XlWriteReal32(p, 1.0f); }, {0xC5, 0x00, 0x00, 0x80, 0x3F}},
-    {"UInt32Value", [](RenderPDev* p) { return OutPutUInt32(p, 0x11223344); }, {0x44, 0x33, 0x22, 0x11}},
+    {"Real32",
+     [](RenderPDev* p) { return XlWriteReal32(p, 1.0f); },
+     {0xC5, 0x00, 0x00, 0x80, 0x3F}},
+    {"UInt32Value",
+     [](RenderPDev* p) { return OutPutUInt32(p, 0x11223344); },
+     {0x44, 0x33, 0x22, 0x11}},
     {"UByteXY", [](RenderPDev* p) { return XlWriteUByteXY(p, 100, 200); }, {0xD0, 0x64, 0xC8}},
-    {"UInt16XY", [](RenderPDev* p) { return XlWriteUInt16XY(p, 600, 600); },
+    {"UInt16XY",
+     [](RenderPDev* p) { return XlWriteUInt16XY(p, 600, 600); },
      {0xD1, 0x58, 0x02, 0x58, 0x02}},
-    {"SInt16XY", [](RenderPDev* p) { return XlWriteSInt16XY(p, -1, 300); },
+    {"SInt16XY",
+     [](RenderPDev* p) { return XlWriteSInt16XY(p, -1, 300); },
      {0xD3, 0xFF, 0xFF, 0x2C, 0x01}},
-    {"Real32XY", [](RenderPDev* p) { return XlWriteReal32XY(p, 2.0f, -0.5f); },
+    {"Real32XY",
+     [](RenderPDev* p) { return XlWriteReal32XY(p, 2.0f, -0.5f); },
      {0xD5, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0xBF}},
     // Four values of at most 255 make a ubyte box; 256 or -1 a sint16 box.
-    {"BoxOf255", [](RenderPDev* p) { return XlWriteBox(p, 255, 255, 255, 255); },
+    {"BoxOf255",
+     [](RenderPDev* p) { return XlWriteBox(p, 255, 255, 255, 255); },
      {0xE0, 0xFF, 0xFF, 0xFF, 0xFF}},
-    {"BoxWith256", [](RenderPDev* p) { return XlWriteBox(p, 0, 1, 256, 2); },
+    {"BoxWith256",
+     [](RenderPDev* p) { return XlWriteBox(p, 0, 1, 256, 2); },
      {0xE3, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00}},
-    {"BoxWithMinusOne", [](RenderPDev* p) { return XlWriteBox(p, -1, 0, 10, 10); },
+    {"BoxWithMinusOne",
+     [](RenderPDev* p) { return XlWriteBox(p, -1, 0, 10, 10); },
      {0xE3, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00, 0x0A, 0x00}},
     {"AttrIdByte", [](RenderPDev* p) { return XlWriteAttrId(p, 0x89); }, {0xF8, 0x89}},
     {"AttrId256", [](RenderPDev* p) { return XlWriteAttrId(p, 256); }, {0xF9, 0x00, 0x01}},
-    {"UInt16Array", [](RenderPDev* p) { return XlWriteUInt16Array(p, 3, kRamp16); },
+    {"UInt16Array",
+     [](RenderPDev* p) { return XlWriteUInt16Array(p, 3, kRamp16); },
      {0xC9, 0xC0, 0x03, 0x02, 0x01, 0x04, 0x03, 0xFF, 0xFF}},
-    {"SInt16Array", [](RenderPDev* p) { return XlWriteSInt16Array(p, 2, kSigned16); },
+    {"SInt16Array",
+     [](RenderPDev* p) { return XlWriteSInt16Array(p, 2, kSigned16); },
      {0xCB, 0xC0, 0x02, 0xFE, 0xFF, 0x2C, 0x01}},
     // The long form of the ubyte array always counts with a uint16.
     {"UByteArrayLongCount",
@@ -58,7 +70,8 @@ const WriterCase kWriterCases[] = {
      },
      {0xC8, 0xC1, 0x02, 0x00, 'a', 'b'}},
     {"DataLengthByte", [](RenderPDev* p) { return XlWriteDataLength(p, 255); }, {0xFB, 0xFF}},
-    {"DataLength256", [](RenderPDev* p) { return XlWriteDataLength(p, 256); },
+    {"DataLength256",
+     [](RenderPDev* p) { return XlWriteDataLength(p, 256); },
      {0xFA, 0x00, 0x01, 0x00, 0x00}},
     {"EmbeddedData",
      [](RenderPDev* p) {

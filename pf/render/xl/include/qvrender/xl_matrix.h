@@ -11,8 +11,7 @@ void XfMatrixProduct(Qvpf::XlMatrix* out, const Qvpf::XlMatrix& a, const Qvpf::X
 /// \p a = \p a x \p b.
 void XfMatrixMultiplyInPlace(Qvpf::XlMatrix* a, const Qvpf::XlMatrix& b);
 /// \p out = \p a x \p b. -1 for a null argument.
-int XfMatrixProductChecked(Qvpf::XlMatrix* out, const Qvpf::XlMatrix* a,
-                           const Qvpf::XlMatrix* b);
+int XfMatrixProductChecked(Qvpf::XlMatrix* out, const Qvpf::XlMatrix* a, const Qvpf::XlMatrix* b);
 /// The matrix that applies \p a, then \p b.
 void XfMatrixMultiply(Qvpf::XlMatrix* out, const Qvpf::XlMatrix& a, const Qvpf::XlMatrix& b);
 /// The identity. 0; -1 without a matrix.

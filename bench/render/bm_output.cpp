@@ -5,6 +5,7 @@
 // times the single-byte path against copying the same bytes into a 2048-byte buffer with
 // memcpy in the same run.
 
+#include "bench_null_job.h"
 #include "qvrender/render_pdev.h"
 #include "qvrender/rm_output.h"
 
@@ -74,50 +75,7 @@ const Stream& syntheticStream() {
   return s;
 }
 
-// A job on a printer whose bytes are thrown away, with an open output stream.
-class BenchJob {
- public:
-  BenchJob() {
-    host::resetAll();
-    host::PrinterSetup p;
-    p.name = u"Null Printer";
-    p.driverName = u"Null";
-    host::addPrinter(p);
-    host::setWritePrinterDiscards(true);
-    OpenPrinterW(const_cast<LPWSTR>(u"Null Printer"), &m_printer, nullptr);
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    StartDocPrinterW(m_printer, 1, reinterpret_cast<LPBYTE>(&doc));
-    WCHAR temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    SHCreateDirectoryExW(nullptr, temp, nullptr);
-    RmSetTempFileRegistryKey(u"Software\\Bench\\");
-    m_stream = static_cast<Qvpf::OutputStream*>(GlobalAlloc(GPTR, sizeof(Qvpf::OutputStream)));
-    OutInit(m_stream);
-    m_pdev.output = m_stream;
-    OutOpenJob(&m_pdev, m_printer);
-  }
-  ~BenchJob() {
-    OutClose(m_stream);
-    SpoolFileDelete(&m_stream->spool);
-    OutInit(m_stream);
-    GlobalFree(m_stream);
-    EndDocPrinter(m_printer);
-    ClosePrinter(m_printer);
-    host::resetAll();
-  }
-
-  Qvpf::RenderPDev* pdev() { return &m_pdev; }
-  Qvpf::OutputStream* stream() { return m_stream; }
-  size_t printerCalls() const {
-    auto jobs = host::jobs(u"Null Printer");
-    return jobs.empty() ? 0 : jobs.back().writes.size();
-  }
-
- private:
-  HANDLE m_printer = nullptr;
-  Qvpf::OutputStream* m_stream = nullptr;
-  Qvpf::RenderPDev m_pdev;
-};
+using BenchJob = benchrender::NullPrinterJob;
 
 // The whole stream once; false when a write failed.
 bool writeStream(Qvpf::RenderPDev* pdev, const Stream& s) {

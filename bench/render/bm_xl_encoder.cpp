@@ -5,14 +5,8 @@
 // rectangle has a colour of its own. Reported: bytes per second of the stream, emitter
 // calls per second and bytes per rectangle.
 
-#include "qvrender/render_pdev.h"
-#include "qvrender/rm_output.h"
+#include "bench_null_job.h"
 #include "qvrender/xl_emit.h"
-
-#include "host/host.h"
-#include "host/spooler.h"
-#include "win/memory.h"
-#include "win/spooler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,47 +38,9 @@ std::vector<Shape> shapes(int run) {
   return out;
 }
 
-// A job on a printer that only counts what it is given.
-class XlBenchJob {
- public:
-  XlBenchJob() {
-    host::resetAll();
-    host::PrinterSetup p;
-    p.name = u"Null Printer";
-    p.driverName = u"Null";
-    host::addPrinter(p);
-    host::setWritePrinterDiscards(true);
-    OpenPrinterW(const_cast<LPWSTR>(u"Null Printer"), &m_printer, nullptr);
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Bench"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    StartDocPrinterW(m_printer, 1, reinterpret_cast<LPBYTE>(&doc));
-    m_stream = static_cast<Qvpf::OutputStream*>(GlobalAlloc(GPTR, sizeof(Qvpf::OutputStream)));
-    OutInit(m_stream);
-    m_pdev.output = m_stream;
-    OutOpenJob(&m_pdev, m_printer);
-  }
-  ~XlBenchJob() {
-    OutClose(m_stream);
-    OutInit(m_stream);
-    GlobalFree(m_stream);
-    EndDocPrinter(m_printer);
-    ClosePrinter(m_printer);
-    host::resetAll();
-  }
-  Qvpf::RenderPDev* pdev() { return &m_pdev; }
-  uint64_t bytes() const {
-    auto jobs = host::jobs(u"Null Printer");
-    return jobs.empty() ? 0 : jobs.back().discardedBytes;
-  }
-
- private:
-  HANDLE m_printer = nullptr;
-  Qvpf::OutputStream* m_stream = nullptr;
-  Qvpf::RenderPDev m_pdev;
-};
-
 void BM_XlRectangles(benchmark::State& state) {
   const std::vector<Shape> page = shapes(int(state.range(0)));
-  XlBenchJob job;
+  benchrender::NullPrinterJob job;
   Qvpf::RenderPDev* pdev = job.pdev();
   const uint64_t before = job.bytes();
   for (auto _ : state) {

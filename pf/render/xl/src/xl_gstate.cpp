@@ -149,6 +149,14 @@ int SetByte(RenderPDev* pdev, BYTE* field, BYTE value, WORD attr, BYTE op) {
   return 0;
 }
 
+// A uint16 attribute and its operator, cached in the 32-bit \p field.
+int SetWord(RenderPDev* pdev, DWORD* field, WORD value, WORD attr, BYTE op) {
+  if (*field == value) return 0;
+  if (XlWriteUInt16Attr(pdev, value, attr) != 0 || OutPutByte(pdev, op) != 0) return -1;
+  *field = value;
+  return 0;
+}
+
 }  // namespace xl_gstate
 
 int XlResetGraphicsState(RenderPDev* pdev) {
@@ -243,12 +251,11 @@ int XlSetFillMode(RenderPDev* pdev, BYTE mode) {
 
 int XlSetMiterLimit(RenderPDev* pdev, WORD limit) {
   if (pdev == nullptr) return -1;
-  if (pdev->xl.miterLimit == limit) return 0;
-  if (XlWriteUInt16Attr(pdev, limit, kXlaMiterLength) != 0 ||
-      OutPutByte(pdev, kXlOpSetMiterLimit) != 0)
+  const DWORD before = pdev->xl.miterLimit;
+  if (xl_gstate::SetWord(pdev, &pdev->xl.miterLimit, limit, kXlaMiterLength, kXlOpSetMiterLimit) !=
+      0)
     return -1;
-  pdev->xl.miterLimit = limit;
-  pdev->xl.miterLimitReal = -1.0f;
+  if (pdev->xl.miterLimit != before) pdev->xl.miterLimitReal = -1.0f;
   return 0;
 }
 
@@ -293,11 +300,7 @@ int XlSetLineDash(RenderPDev* pdev, WORD count, const WORD* entries, SHORT offse
 
 int XlSetPenWidth(RenderPDev* pdev, WORD width) {
   if (pdev == nullptr) return -1;
-  if (pdev->xl.penWidth == width) return 0;
-  if (XlWriteUInt16Attr(pdev, width, kXlaPenWidth) != 0 || OutPutByte(pdev, kXlOpSetPenWidth) != 0)
-    return -1;
-  pdev->xl.penWidth = width;
-  return 0;
+  return xl_gstate::SetWord(pdev, &pdev->xl.penWidth, width, kXlaPenWidth, kXlOpSetPenWidth);
 }
 
 int XlSetPaintTxMode(RenderPDev* pdev, BYTE mode) {

@@ -161,7 +161,12 @@ class XlGoldenWriteTest : public xltest::XlTest {
   }
   void ok(int r) { ASSERT_EQ(r, 0); }
   void comment(const char* t) { ok(XlWriteComment(pdev(), t)); }
-  void pageStart() { ok(XlResetGraphicsState(pdev())); }
+  // The page start resets the cache; then the page comments.
+  void pageStart(const char* colour) {
+    ok(XlResetGraphicsState(pdev()));
+    if (colour != nullptr) comment(colour);
+    comment("QVDD=00");
+  }
 };
 
 // The session and page frame composed in the order of the page code, the content through
@@ -179,9 +184,7 @@ TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   ok(XlWriteUByteAttr(p, 1, 0x82));
   ok(OutPutByte(p, 0x48));
 
-  pageStart();
-  comment("QVPC=01");
-  comment("QVDD=00");
+  pageStart("QVPC=01");
   ok(XlWriteBeginPage(p, 1, 2, 0, 0));
   ok(XlSetColorSpace(p, kXlSpaceGray));
   ok(XlSetBrushGray(p, 128));
@@ -189,9 +192,7 @@ TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   ok(XlWriteRectangle(p, RECTL{100, 100, 300, 200}));
   ok(OutPutByte(p, 0x44));
 
-  pageStart();
-  comment("QVPC=03");
-  comment("QVDD=00");
+  pageStart("QVPC=03");
   ok(XlWriteBeginPage(p, 1, 2, 0, 0));
   ok(XlSetColorSpace(p, kXlSpaceRgb));
   ok(XlSetBrushRGB(p, 255, 0, 0));
@@ -218,8 +219,7 @@ TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   ok(OutPutByte(p, 0xB2));
   ok(OutPutByte(p, 0x44));
 
-  pageStart();
-  comment("QVDD=00");
+  pageStart(nullptr);
   ok(XlWriteBeginPage(p, 1, 0x8000 | 81, 100.0f, 150.0f));
   p->matrixCache.valid = 1;
   ok(XlApplyMatrix(p, Qvpf::XlMatrix{1, 0, 0, 1, 70000.0f, 0}));

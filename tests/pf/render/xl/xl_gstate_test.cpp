@@ -20,7 +20,10 @@ TEST_F(XlStateTest, BrushColourAndCursorGoldens) {
   EXPECT_EQ(take(), (Bytes{0xC8, 0xC0, 0x03, 0xFF, 0x00, 0x00, 0xF8, 0x0B, 0x63}));
   ASSERT_EQ(XlSetCursor(pdev(), POINTL{100, 200}), 0);
   // ubyte_xy (100, 200), Point, SetCursor.
-  EXPECT_EQ(take(), (Bytes{0xD0, 0x64, 0xC8, 0xF8, 0x4C, 0x6B}));
+  const Bytes cursor = take();
+  EXPECT_EQ(cursor, (Bytes{0xD0, 0x64, 0xC8, 0xF8, 0x4C, 0x6B}));
+  EXPECT_EQ(pclxl::listing(pclxl::decodeOperators(cursor).stream),
+            Lines{"SetCursor Point=ubyte_xy(100,200)"});
 }
 
 struct CachedCase {

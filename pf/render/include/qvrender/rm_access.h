@@ -76,7 +76,8 @@ int PdevGetPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* wid
 /// The same of an "OutputPaperSize" option, else of the "PaperSize" option of that name.
 int PdevGetOutputPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* width,
                                 LONG* length);
-/// The four "ImageableArea" values of the option, in their stored order. 1 or 0.
+/// The four "ImageableArea" values of the option (stored as left, bottom, right, top) in the
+/// order the paper set-up takes them: bottom, top, right, left. 1 or 0.
 int PdevGetImageableArea(Qvpf::COemPDEVUni* pdev, const char* option, LONG* first, LONG* second,
                          LONG* third, LONG* fourth);
 /// The "*DdmMap:" number of the default "PaperSize" option, the option into \p keyword;

@@ -133,10 +133,11 @@ int PdevGetImageableArea(Qvpf::COemPDEVUni* pdev, const char* option, LONG* firs
   if (first == nullptr || second == nullptr || third == nullptr || fourth == nullptr ||
       !PaperIntegers(pdev, "PaperSize", option, "ImageableArea", v, 4))
     return 0;
-  *first = v[0];
-  *second = v[1];
+  // Stored as left, bottom, right, top.
+  *first = v[1];
+  *second = v[3];
   *third = v[2];
-  *fourth = v[3];
+  *fourth = v[0];
   return 1;
 }
 

@@ -34,4 +34,37 @@ const DevFontNameRow* DevFontNameTable();
 /// The row whose device name equals \p deviceName (code page 932, else UTF-8), or null.
 const DevFontNameRow* ResolveDeviceFontName(const char* deviceName, size_t bytes);
 
+/// The reader of a font record's width map: every read stays inside the record's data; one
+/// that would leave it yields 0 and clears \p valid.
+struct DevFontGlyphMap {
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  bool valid = false;
+  BYTE firstChar = 0, lastChar = 0;
+  WORD directTable = 0;  ///< 0: none
+  WORD mapSection = 0;   ///< 0: none
+  WORD ranges = 0, indexedRanges = 0, pairs = 0;  ///< section offsets
+  WORD rangeCount = 0, indexedCount = 0, pairCount = 0;
+};
+
+/// Reads the width map of the record data \p data of \p size bytes. 0, or -1 when the
+/// data is missing or its header does not fit.
+int DevFontInitGlyphMap(const BYTE* data, DevFontGlyphMap* reader, DWORD size);
+/// The design width of \p code: the direct table, the pairs (binary search), the ranges,
+/// the indexed ranges; 0xFFFF when no table holds the code.
+WORD DevFontMapChar(DevFontGlyphMap* reader, DWORD code);
+
+/// A glyph set from a resource (16-byte header of size, acceleration flags, glyph and run
+/// counts; 8-byte run entries of first character and glyph count; then the 32-bit glyph
+/// handles of all runs) as one GlobalAlloc block whose runs point to their own copies of
+/// the handles. Null when the counts do not fit inside \p size bytes.
+FD_GLYPHSET* DevFontBuildGlyphSet(const BYTE* resource, ULONG size);
+
+/// The process glyph set (EngComputeGlyphSet(0, 0, 256)), made once under the glyph-set
+/// lock; null when it cannot be made.
+FD_GLYPHSET* RmGetGlyphSet();
+/// The Shift-JIS glyph set from resource 6 of type 260 of \p library, made once under the
+/// glyph-set lock; null without the resource or when it does not fit.
+FD_GLYPHSET* RmGetShiftJisGlyphSet(HMODULE library);
+
 }  // namespace Qvpf

@@ -41,8 +41,8 @@ struct DevFontGlyphMap {
   DWORD size = 0;
   bool valid = false;
   BYTE firstChar = 0, lastChar = 0;
-  WORD directTable = 0;  ///< 0: none
-  WORD mapSection = 0;   ///< 0: none
+  WORD directTable = 0;                           ///< 0: none
+  WORD mapSection = 0;                            ///< 0: none
   WORD ranges = 0, indexedRanges = 0, pairs = 0;  ///< section offsets
   WORD rangeCount = 0, indexedCount = 0, pairCount = 0;
 };

@@ -16,9 +16,21 @@ namespace {
 
 /// The device's colour description, fixed (10000 = 1.0).
 constexpr COLORINFO kAnswerColorInfo = {
-    {6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0},  {2000, 2450, 0}, {5210, 2100, 0},
-    {4750, 5100, 0}, {3127, 3290, 0}, 12500,           12500,           12500,
-    585,             120,             0,               0,               0,
+    {6380, 3350, 0},
+    {2345, 6075, 0},
+    {1410, 932, 0},
+    {2000, 2450, 0},
+    {5210, 2100, 0},
+    {4750, 5100, 0},
+    {3127, 3290, 0},
+    12500,
+    12500,
+    12500,
+    585,
+    120,
+    0,
+    0,
+    0,
     10000,
 };
 
@@ -56,8 +68,8 @@ int RmGetDefaultFont(RenderPDev* pdev, LONG resolution, LOGFONTW* out) {
   *out = LOGFONTW{};
   const DWORD wanted = static_cast<DWORD>(CtxItemNumber(pdev, 384));
   std::string fontType;
-  if (pdev->pdevObject != nullptr && pdev->pdevObject->GetSetting("pfsst_NotAppFontType", fontType) &&
-      fontType == "TrueType") {
+  if (pdev->pdevObject != nullptr &&
+      pdev->pdevObject->GetSetting("pfsst_NotAppFontType", fontType) && fontType == "TrueType") {
     const AnswerTrueTypeDefault* entry = nullptr;
     for (const auto& e : kAnswerTrueTypeDefaults)
       if (e.id == wanted) entry = &e;
@@ -68,7 +80,8 @@ int RmGetDefaultFont(RenderPDev* pdev, LONG resolution, LOGFONTW* out) {
   } else {
     const DevFontItem* item = nullptr;
     for (DWORD i = 0; i < pdev->fontItemCount && item == nullptr; ++i)
-      if (pdev->fontItems[i] != nullptr && pdev->fontItems[i]->id == wanted) item = pdev->fontItems[i];
+      if (pdev->fontItems[i] != nullptr && pdev->fontItems[i]->id == wanted)
+        item = pdev->fontItems[i];
     if (item == nullptr) return -1;
     AnswerFace(out, item->name);
     out->lfCharSet = item->charSet;

@@ -153,8 +153,10 @@ const DevFontNameRow* ResolveDeviceFontName(const char* deviceName, size_t bytes
   while (n < bytes && deviceName[n] != 0) ++n;
   if (n == 0) return nullptr;
   WCHAR wide[64] = {};
-  int chars = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, deviceName, static_cast<int>(n), wide, 63);
-  if (chars <= 0) chars = MultiByteToWideChar(CP_UTF8, 0, deviceName, static_cast<int>(n), wide, 63);
+  int chars =
+      MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, deviceName, static_cast<int>(n), wide, 63);
+  if (chars <= 0)
+    chars = MultiByteToWideChar(CP_UTF8, 0, deviceName, static_cast<int>(n), wide, 63);
   if (chars <= 0) return nullptr;
   wide[chars] = 0;
   const std::u16string name(wide);
@@ -217,7 +219,8 @@ WORD DevFontMapChar(DevFontGlyphMap* r, DWORD code) {
   for (DWORD i = 0; r->indexedRanges != 0 && i < r->indexedCount; ++i) {
     const DWORD entry = r->indexedRanges + 6u + 8u * i;
     const WORD first = GlyphRead16(r, entry), last = GlyphRead16(r, entry + 2);
-    if (code >= first && code <= last) return GlyphRead16(r, GlyphRead32(r, entry + 4) + 2 * (code - first));
+    if (code >= first && code <= last)
+      return GlyphRead16(r, GlyphRead32(r, entry + 4) + 2 * (code - first));
   }
   return 0xFFFF;
 }
@@ -230,7 +233,8 @@ FD_GLYPHSET* DevFontBuildGlyphSet(const BYTE* resource, ULONG size) {
   // The header's counts, then the runs' own glyph counts, must fit in the resource.
   if (16 + runs * 8 + glyphs * 4 > size) return nullptr;
   uint64_t total = 0;
-  for (uint64_t i = 0; i < runs; ++i) total += resource[16 + 8 * i + 2] | (resource[16 + 8 * i + 3] << 8);
+  for (uint64_t i = 0; i < runs; ++i)
+    total += resource[16 + 8 * i + 2] | (resource[16 + 8 * i + 3] << 8);
   if (16 + runs * 8 + total * 4 > size) return nullptr;
   const uint64_t bytes = offsetof(FD_GLYPHSET, awcrun) + (runs == 0 ? 1 : runs) * sizeof(WCRUN) +
                          total * sizeof(HGLYPH);
@@ -240,8 +244,8 @@ FD_GLYPHSET* DevFontBuildGlyphSet(const BYTE* resource, ULONG size) {
   set->flAccel = accel;
   set->cGlyphsSupported = static_cast<ULONG>(glyphs);
   set->cRuns = static_cast<ULONG>(runs);
-  auto* handles = reinterpret_cast<HGLYPH*>(reinterpret_cast<BYTE*>(set) + bytes -
-                                            total * sizeof(HGLYPH));
+  auto* handles =
+      reinterpret_cast<HGLYPH*>(reinterpret_cast<BYTE*>(set) + bytes - total * sizeof(HGLYPH));
   const BYTE* source = resource + 16 + runs * 8;
   for (uint64_t i = 0; i < runs; ++i) {
     const BYTE* e = resource + 16 + 8 * i;

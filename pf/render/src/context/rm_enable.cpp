@@ -87,7 +87,8 @@ int RmInitPDev(RenderPDev* pdev) {
   if (RmSetupPaper(pdev) != 0) return -1;
   pdev->copiesItem = ItemGetInt16(pdev, 12);
   pdev->fontSubstTable = RmGetFontSubstTable(pdev->printer);
-  if (pdev->fontSubstTable == nullptr) pdev->fontSubstTable = RmBuildFontSubstTable(pdev->driverData);
+  if (pdev->fontSubstTable == nullptr)
+    pdev->fontSubstTable = RmBuildFontSubstTable(pdev->driverData);
   if (pdev->fontSubstTable == nullptr) return -1;
   pdev->logicalResolution = CtxItemNumber(pdev, 20) * CtxScalePercent(pdev) / 100;
   BYTE mode = 0;
@@ -195,7 +196,8 @@ int RmGetSurfaceSize(HANDLE engine, HANDLE printer, COemPDEVUni* object, DWORD* 
       *printableWidth = static_cast<DWORD>(RmTenthsToPixels(area.printableWidth, r));
     if (printableHeight != nullptr)
       *printableHeight = static_cast<DWORD>(RmTenthsToPixels(area.printableHeight, r));
-    if (paperWidth != nullptr) *paperWidth = static_cast<DWORD>(RmTenthsToPixels(area.paperWidth, r));
+    if (paperWidth != nullptr)
+      *paperWidth = static_cast<DWORD>(RmTenthsToPixels(area.paperWidth, r));
     if (paperLength != nullptr)
       *paperLength = static_cast<DWORD>(RmTenthsToPixels(area.paperLength, r));
     result = 1;

@@ -53,8 +53,7 @@ void PaperSetForm(RmPaperRecord* p, const WCHAR* name) {
 
 void PaperSetKeyword(RmPaperRecord* p, const char* keyword) {
   std::memset(p->keyword, 0, sizeof p->keyword);
-  if (keyword != nullptr)
-    std::memcpy(p->keyword, keyword, strnlen(keyword, sizeof p->keyword - 1));
+  if (keyword != nullptr) std::memcpy(p->keyword, keyword, strnlen(keyword, sizeof p->keyword - 1));
 }
 
 /// The record's margins as an imageable rectangle of a paper of the record's size or of the
@@ -307,11 +306,9 @@ LONG CtxItemNumber(const RenderPDev* pdev, WORD id) {
       std::memcpy(&v, buffer, 2);
       return v;
     }
-    case kItemTypeUInt8:
-      return buffer[0];
+    case kItemTypeUInt8: return buffer[0];
     case kItemTypeText:
-    case kItemTypeBinary:
-      return 0;
+    case kItemTypeBinary: return 0;
     default: {
       LONG v = 0;
       std::memcpy(&v, buffer, 4);
@@ -384,8 +381,7 @@ int RmSetupPaper(RenderPDev* pdev) {
   if (!ok) return -1;
   if (pdev->requestedPaper.deviceRecord == nullptr) {
     pdev->requestedPaper.deviceRecord = PaperFind(pdev, kPaperCustomRecord);
-    if (pdev->requestedPaper.deviceRecord == nullptr &&
-        !PaperDefault(pdev, &pdev->requestedPaper))
+    if (pdev->requestedPaper.deviceRecord == nullptr && !PaperDefault(pdev, &pdev->requestedPaper))
       return -1;
   }
   if (!PaperDevice(pdev)) return -1;

@@ -42,8 +42,8 @@ bool PaperIntegers(Qvpf::COemPDEVUni* pdev, const char* feature, const char* opt
   return true;
 }
 
-bool PaperReadMargins(Qvpf::COemPDEVUni* pdev, const char* left, const char* right,
-                      const char* top, const char* bottom, Qvpf::RmUserMargins* out) {
+bool PaperReadMargins(Qvpf::COemPDEVUni* pdev, const char* left, const char* right, const char* top,
+                      const char* bottom, Qvpf::RmUserMargins* out) {
   const char* names[4] = {left, right, top, bottom};
   SHORT values[4] = {};
   for (int i = 0; i < 4; ++i) {
@@ -105,8 +105,7 @@ int PdevGetFormName(Qvpf::COemPDEVUni* pdev, const char* option, LPWSTR out) {
   return n != 0 ? 1 : 0;
 }
 
-int PdevGetPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* width,
-                          LONG* length) {
+int PdevGetPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* width, LONG* length) {
   LONG v[2] = {};
   if (width == nullptr || length == nullptr ||
       !PaperIntegers(pdev, "PaperSize", option, "PaperDimension", v, 2))
@@ -190,8 +189,8 @@ int PdevGetUserMargins(Qvpf::COemPDEVUni* pdev, Qvpf::RmUserMargins* out) {
   }
   if (!found) {
     m.paperId = 256;
-    found = PaperReadMargins(pdev, "Margins_Left", "Margins_Right", "Margins_Top",
-                             "Margins_Bottom", &m);
+    found = PaperReadMargins(pdev, "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
+                             &m);
   }
   *out = m;
   return found ? 1 : 0;

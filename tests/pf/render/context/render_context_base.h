@@ -43,8 +43,8 @@ class RenderContextTest : public RenderPDevTest {
   Qvpf::RenderPDev* Enable(ULONG gdiSize = sizeof(GDIINFO), ULONG devSize = sizeof(DEVINFO)) {
     Disable();
     m_ctx = Qvpf::RmEnablePDEV(Devmode(), 0, nullptr, gdiSize, reinterpret_cast<ULONG*>(&m_gdi),
-                               devSize, &m_dev, kContextEngine, host::kSamplePrinterName,
-                               m_printer, m_object.get());
+                               devSize, &m_dev, kContextEngine, host::kSamplePrinterName, m_printer,
+                               m_object.get());
     return m_ctx;
   }
 

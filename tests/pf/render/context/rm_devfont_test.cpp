@@ -116,9 +116,9 @@ TEST(DevFontMapTest, AnswersFromEachTable) {
   const std::vector<BYTE> d = WidthMapRecord();
   DevFontGlyphMap map;
   ASSERT_EQ(DevFontInitGlyphMap(d.data(), &map, static_cast<DWORD>(d.size())), 0);
-  const MapCase cases[] = {{0x20, 500}, {0x22, 700}, {0x100, 333}, {0x180, 334}, {0x1A0, 335},
-                           {0x150, 0xFFFF}, {0x200, 444}, {0x2FF, 444}, {0x300, 555},
-                           {0x301, 556},    {0x302, 0xFFFF}, {0x1F, 0xFFFF}};
+  const MapCase cases[] = {{0x20, 500},  {0x22, 700},     {0x100, 333},    {0x180, 334},
+                           {0x1A0, 335}, {0x150, 0xFFFF}, {0x200, 444},    {0x2FF, 444},
+                           {0x300, 555}, {0x301, 556},    {0x302, 0xFFFF}, {0x1F, 0xFFFF}};
   for (const MapCase& c : cases) EXPECT_EQ(DevFontMapChar(&map, c.code), c.width) << c.code;
   EXPECT_TRUE(map.valid);
 }

@@ -18,18 +18,28 @@ namespace {
 using namespace Qvpf;
 
 /// The device's colour description (10000 = 1.0).
-constexpr COLORINFO kColorInfo = {{6380, 3350, 0}, {2345, 6075, 0}, {1410, 932, 0},
-                                  {2000, 2450, 0}, {5210, 2100, 0}, {4750, 5100, 0},
-                                  {3127, 3290, 0}, 12500,           12500,
-                                  12500,           585,             120,
-                                  0,               0,               0,
+constexpr COLORINFO kColorInfo = {{6380, 3350, 0},
+                                  {2345, 6075, 0},
+                                  {1410, 932, 0},
+                                  {2000, 2450, 0},
+                                  {5210, 2100, 0},
+                                  {4750, 5100, 0},
+                                  {3127, 3290, 0},
+                                  12500,
+                                  12500,
+                                  12500,
+                                  585,
+                                  120,
+                                  0,
+                                  0,
+                                  0,
                                   10000};
 
 /// The whole answer for the sample's A4: paper 2100 x 2970, margins 50 on each side, so a
 /// printable 2000 x 2870 (tenths of a millimetre) with the offsets 50 and 50; colour, item
 /// 464 at 0, scaling 100 %. Pixels are n * r / 254 rounded by the first decimal.
-GDIINFO SampleGdiInfo(ULONG r, ULONG horzRes, ULONG vertRes, LONG offset, LONG width,
-                      LONG length, ULONG htSize) {
+GDIINFO SampleGdiInfo(ULONG r, ULONG horzRes, ULONG vertRes, LONG offset, LONG width, LONG length,
+                      ULONG htSize) {
   GDIINFO g{};
   g.ulVersion = 0x400;
   g.ulTechnology = 2;
@@ -222,9 +232,9 @@ class RenderResetTest : public rendertest::RenderContextTest {
   Qvpf::RenderPDev* EnableSecond() {
     GDIINFO gdi{};
     DEVINFO dev{};
-    m_second = RmEnablePDEV(Devmode(), 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi),
-                            sizeof dev, &dev, rendertest::kContextEngine, nullptr, m_printer,
-                            m_object.get());
+    m_second =
+        RmEnablePDEV(Devmode(), 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof dev,
+                     &dev, rendertest::kContextEngine, nullptr, m_printer, m_object.get());
     return m_second;
   }
   Qvpf::RenderPDev* m_second = nullptr;
@@ -259,8 +269,9 @@ TEST_F(RenderResetTest, HandsAnOpenJobOver) {
   DevDataRecord* paper = m_ctx->devicePaper.deviceRecord;
   EXPECT_EQ(RmResetPDEV(m_ctx, m_second), 1);
   EXPECT_EQ(m_second->jobId, 42u);
-  EXPECT_EQ(m_second->jobFlags & (kJobContinued | kJobDocumentOpen | kJobOutputBegun | kJobPageOpen),
-            static_cast<DWORD>(kJobContinued | kJobDocumentOpen | kJobOutputBegun));
+  EXPECT_EQ(
+      m_second->jobFlags & (kJobContinued | kJobDocumentOpen | kJobOutputBegun | kJobPageOpen),
+      static_cast<DWORD>(kJobContinued | kJobDocumentOpen | kJobOutputBegun));
   EXPECT_NE(m_ctx->jobFlags & kJobHandedOver, 0u);
   EXPECT_EQ(m_second->pageState, 0x1u | 0x2u | 0x40u);
   // Job started and output begun: the device paper record moves.

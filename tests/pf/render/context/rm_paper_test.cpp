@@ -16,11 +16,11 @@ using namespace Qvpf;
 
 // Lengths of the sample in 1/18432 inch, truncated: tenths of a millimetre n give
 // n * 100 * 18432 / 25400, micrometres v give v * 18432 / 25400.
-constexpr DWORD kA4Width = 152390;    // 2100
-constexpr DWORD kA4Length = 215523;   // 2970
-constexpr DWORD kMargin = 3628;       // 50
-constexpr DWORD kA4Right = 148762;    // 2050
-constexpr DWORD kA4Bottom = 211895;   // 2920
+constexpr DWORD kA4Width = 152390;       // 2100
+constexpr DWORD kA4Length = 215523;      // 2970
+constexpr DWORD kMargin = 3628;          // 50
+constexpr DWORD kA4Right = 148762;       // 2050
+constexpr DWORD kA4Bottom = 211895;      // 2920
 constexpr DWORD kLetterWidth = 156672;   // 215900 micrometres, 8.5 inch
 constexpr DWORD kLetterLength = 202752;  // 279400, 11 inch
 
@@ -37,23 +37,67 @@ struct PaperCase {
 const PaperCase kPapers[] = {
     // A paper the description does not describe: a custom paper of the size of the job's
     // form (item 19, "A4"), with the margins of record 262.
-    {"CustomThroughRecord262", true, {{"PaperSize", "A3"}}, kA4Width, kA4Length, kMargin, kMargin, kA4Right,
-     kA4Bottom, 262, 0, 0, 262},
+    {"CustomThroughRecord262",
+     true,
+     {{"PaperSize", "A3"}},
+     kA4Width,
+     kA4Length,
+     kMargin,
+     kMargin,
+     kA4Right,
+     kA4Bottom,
+     262,
+     0,
+     0,
+     262},
     // A4: the description's size (209973 x 296968 micrometres) and imageable area; the
     // size has no device paper number, so record 262 is attached.
     {"DescriptionSizeA4", true, {}, 152370, 215500, 0, 0, 0, 0, 262, 0, 0, 262},
     // LETTER has the device paper 1 and a known form: the description's size, its margins.
-    {"DeviceTable", true, {{"PaperSize", "LETTER"}}, kLetterWidth, kLetterLength, kMargin,
-     kMargin, kLetterWidth - kMargin, kLetterLength - kMargin, 1, 0, 0, 1},
+    {"DeviceTable",
+     true,
+     {{"PaperSize", "LETTER"}},
+     kLetterWidth,
+     kLetterLength,
+     kMargin,
+     kMargin,
+     kLetterWidth - kMargin,
+     kLetterLength - kMargin,
+     1,
+     0,
+     0,
+     1},
     // A5: the description's size (147997 x 209973 micrometres); no device record of its
     // number, so record 262 is attached.
     {"DescriptionSize", true, {{"PaperSize", "A5"}}, 107396, 152370, 0, 0, 0, 0, 262, 0, 0, 262},
     // No "*RMUserPaperUnit:": no custom paper, the default paper A4 (record 9).
-    {"DefaultFallBack", false, {{"PaperSize", "A3"}}, kA4Width, kA4Length, kMargin, kMargin, kA4Right, kA4Bottom, 9,
-     1, 0, 9},
+    {"DefaultFallBack",
+     false,
+     {{"PaperSize", "A3"}},
+     kA4Width,
+     kA4Length,
+     kMargin,
+     kMargin,
+     kA4Right,
+     kA4Bottom,
+     9,
+     1,
+     0,
+     9},
     // Item 7 at 2 turns the requested paper only.
-    {"Landscape", true, {{"PaperSize", "A3"}, {"BindingOrientation", "Landscape"}}, kA4Length, kA4Width, kMargin,
-     kA4Width - kA4Right, kA4Bottom, kA4Width - kMargin, 262, 0, 1, 262},
+    {"Landscape",
+     true,
+     {{"PaperSize", "A3"}, {"BindingOrientation", "Landscape"}},
+     kA4Length,
+     kA4Width,
+     kMargin,
+     kA4Width - kA4Right,
+     kA4Bottom,
+     kA4Width - kMargin,
+     262,
+     0,
+     1,
+     262},
 };
 
 class PaperSetupTest : public rendertest::RenderContextTest,

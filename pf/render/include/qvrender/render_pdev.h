@@ -47,11 +47,11 @@ static_assert(sizeof(PageRecordHeader) == 76);
 /// A paper of the job, lengths in 1/18432 inch (1/256 point).
 struct RmPaperRecord {
   WCHAR formName[32];
-  char keyword[32];  ///< the "PaperSize" option
+  char keyword[32];                ///< the "PaperSize" option
   DWORD left, top, right, bottom;  ///< the printable rectangle on the paper
   DWORD width, length;
-  DWORD turned;           ///< turned for landscape (requested paper only)
-  DWORD fromDeviceTable;  ///< the size came from the device's paper table
+  DWORD turned;                 ///< turned for landscape (requested paper only)
+  DWORD fromDeviceTable;        ///< the size came from the device's paper table
   DevDataRecord* deviceRecord;  ///< the device-data paper record (kind 10), owned
 };
 

@@ -3,17 +3,11 @@
 // 80 fonts: a whole enable and disable of the render context, and the paper-record search
 // for the last paper of the list (every record before it is parsed and released).
 
-#include "qvpf/devicemodelmgrddm.h"
+#include "bench_sample_pdev.h"
 #include "qvrender/devdata.h"
-#include "qvrender/oem_pdev.h"
 #include "qvrender/rm_context.h"
 
-#include "host/host.h"
-#include "host/printcore.h"
-#include "host/sample_device.h"
 #include "host/spooler.h"
-#include "win/printcore.h"
-#include "win/spooler.h"
 
 #include "sample_devdata.h"
 
@@ -53,41 +47,21 @@ pftest::DevDataWriter LargePair() {
   return w;
 }
 
-struct BenchPrinter {
-  BenchPrinter() {
-    host::resetAll();
-    host::installSampleDevice(host::CoreDriver::Unidrv);
-    const pftest::DevDataWriter w = LargePair();
-    const std::u16string base = std::u16string(host::kDriverFolder) + u"\\bench";
-    pftest::writeHostFile(base + u".ddd", w.ddd());
-    pftest::writeHostFile(base + u".cdd", w.cdd());
-    auto setup = host::printer(host::kSamplePrinterName);
-    if (setup) {
-      for (auto& f : setup->dependentFiles)
-        if (f.size() > 4 && f.substr(f.size() - 4) == u".ddd") f = base + u".ddd";
-      host::addPrinter(*setup);
-    }
-    OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
-    helper = host::createCoreHelper(host::kSamplePrinterName);
-    void* core = nullptr;
-    if (helper != nullptr) helper->QueryInterface(IID_IPrintCoreHelperUni, &core);
-    devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    DEVOBJ devobj{};
-    devobj.dwSize = sizeof devobj;
-    devobj.hPrinter = printer;
-    devobj.pPublicDM = reinterpret_cast<DEVMODEW*>(devmode.data());
-    object = Qvpf::COemPDEVUni::Build(&devobj, static_cast<IPrintCoreHelperUni*>(core));
-    if (core != nullptr) static_cast<IPrintCoreHelperUni*>(core)->Release();
-  }
-  ~BenchPrinter() {
-    object.reset();
-    if (helper != nullptr) helper->Release();
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-  HANDLE printer = nullptr;
-  IUnknown* helper = nullptr;
-  std::vector<uint8_t> devmode;
-  std::unique_ptr<Qvpf::COemPDEVUni> object;
+/// The sample printer whose device data is the large pair.
+void InstallLargePair() {
+  const pftest::DevDataWriter w = LargePair();
+  const std::u16string base = std::u16string(host::kDriverFolder) + u"\\bench";
+  pftest::writeHostFile(base + u".ddd", w.ddd());
+  pftest::writeHostFile(base + u".cdd", w.cdd());
+  auto setup = host::printer(host::kSamplePrinterName);
+  if (!setup) return;
+  for (auto& f : setup->dependentFiles)
+    if (f.size() > 4 && f.substr(f.size() - 4) == u".ddd") f = base + u".ddd";
+  host::addPrinter(*setup);
+}
+
+struct BenchPrinter : bench_render::BenchSamplePdev {
+  BenchPrinter() : BenchSamplePdev(InstallLargePair) {}
 };
 
 void BM_EnableRenderContext(benchmark::State& state) {

@@ -11,7 +11,8 @@
 //   5     1       tray 1: paper codes 9, 1 -> sides 1, 2           .ddd
 //   6     2       tray 2: paper codes 9, 8 -> sides 2, 1           .ddd
 //   11    1, 2, 3 device fonts Courier, Times New Roman (in the
-//                 name table of the render context), TQ Gothic     .cdd
+//                 name table of the render context), TQ Gothic;    .cdd
+//                 Courier with its face name and pitch 590
 //   19    5       a label whose name is string 7 of tq7140res.dll  .ddd
 // Header fields: 27 the font ids 1 and 2, 28 "tq7140.fnt", 35 "tq7140res.dll".
 // Lengths of the dimensions records are in tenths of a millimetre.
@@ -79,7 +80,7 @@ DevDataWriter sampleDevDataWriter() {
                  {},
                  metricData(1),
                  590,
-                 {numberValue(590), textValue("Courier ")}};
+                 {textValue("Courier"), DdBytes().valueRaw(3, {0x4E, 0x02}).bytes()}};
   DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
                metricData(2),     600,         {numberValue(600)}};
   DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, metricData(3), 610, {}};

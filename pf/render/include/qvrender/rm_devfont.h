@@ -34,6 +34,17 @@ const DevFontNameRow* DevFontNameTable();
 /// The row whose device name equals \p deviceName (code page 932, else UTF-8), or null.
 const DevFontNameRow* ResolveDeviceFontName(const char* deviceName, size_t bytes);
 
+/// Sorts the font records (kind 11, positions 1, 2, ...): a record of the previous record's
+/// family is a substitution font only; any other becomes the previous one, is offered unless
+/// its face name is an installed family (EnumFontFamiliesW on the desktop's DC), and is a
+/// substitution font. The position lists come from the record's heap and end with 0.
+/// \returns 1 when the records ended normally, else 0 (the lists are then null).
+int RmSortDeviceFonts(RenderPDev* pdev, WORD** offered, DWORD* offeredCount, WORD** substitutes,
+                      DWORD* substituteCount);
+/// The font records and their sorting: the substitution list becomes the font item ids, the
+/// name table is attached. No records at all: no device fonts. 0 or -1.
+int RmBuildDeviceFonts(RenderPDev* pdev);
+
 /// The reader of a font record's width map: every read stays inside the record's data; one
 /// that would leave it yields 0 and clears \p valid.
 struct DevFontGlyphMap {

@@ -3,11 +3,14 @@
 
 #include "qvrender/rm_devfont.h"
 
+#include "qvrender/devdata.h"
+#include "win/gdi.h"
 #include "win/memory.h"
 #include "win/text.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Qvpf {
 
@@ -103,9 +106,9 @@ constexpr DevFontNameText kDevFontNames[kDevFontNameRows] = {
     {u"ZapfDingbats", u"ZapfDingbats", u"ZapfDingbats"},
 };
 
-struct DevFontNameTable {
+struct DevFontNameStore {
   DevFontNameRow rows[kDevFontNameRows] = {};
-  DevFontNameTable() {
+  DevFontNameStore() {
     for (size_t i = 0; i < kDevFontNameRows; ++i) {
       Copy(rows[i].face, kDevFontNames[i].face);
       Copy(rows[i].family, kDevFontNames[i].family);
@@ -117,7 +120,7 @@ struct DevFontNameTable {
   }
 };
 
-const DevFontNameTable g_devFontNames;
+const DevFontNameStore g_devFontNames;
 
 WORD GlyphRead16(DevFontGlyphMap* r, DWORD offset) {
   if (r->data == nullptr || offset > r->size || r->size - offset < 2) {
@@ -260,6 +263,111 @@ FD_GLYPHSET* DevFontBuildGlyphSet(const BYTE* resource, ULONG size) {
   return set;
 }
 
-int RmBuildDeviceFonts(RenderPDev*) { return 0; }
+namespace {
+
+/// The installed families: counted first, then collected.
+int DevFontCountFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM data) {
+  ++*reinterpret_cast<size_t*>(data);
+  return 1;
+}
+
+int DevFontCollectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM data) {
+  auto* names = reinterpret_cast<std::vector<std::u16string>*>(data);
+  if (names->size() < names->capacity()) names->emplace_back(font->lfFaceName);
+  return 1;
+}
+
+std::vector<std::u16string> DevFontInstalledFamilies() {
+  std::vector<std::u16string> names;
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  if (dc == nullptr) return names;
+  size_t count = 0;
+  EnumFontFamiliesW(dc, nullptr, DevFontCountFamily, reinterpret_cast<LPARAM>(&count));
+  names.reserve(count);
+  if (count != 0)
+    EnumFontFamiliesW(dc, nullptr, DevFontCollectFamily, reinterpret_cast<LPARAM>(&names));
+  ReleaseDC(desktop, dc);
+  return names;
+}
+
+/// The record's UTF-16 face name: its first value when it has more than one.
+std::u16string DevFontFaceName(const DevDataFontRecord& r) {
+  if (r.values.size() > 1 && r.values[0].type == 6) return r.values[0].text;
+  return {};
+}
+
+WORD* DevFontList(RenderPDev* pdev, const std::vector<WORD>& ids) {
+  auto* list =
+      static_cast<WORD*>(HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (ids.size() + 1) * sizeof(WORD)));
+  if (list != nullptr && !ids.empty()) std::memcpy(list, ids.data(), ids.size() * sizeof(WORD));
+  return list;
+}
+
+}  // namespace
+
+int RmSortDeviceFonts(RenderPDev* pdev, WORD** offered, DWORD* offeredCount, WORD** substitutes,
+                      DWORD* substituteCount) {
+  if (pdev == nullptr || offered == nullptr || offeredCount == nullptr || substitutes == nullptr ||
+      substituteCount == nullptr)
+    return 0;
+  *offered = *substitutes = nullptr;
+  *offeredCount = *substituteCount = 0;
+  const std::vector<std::u16string> installed = DevFontInstalledFamilies();
+  std::vector<WORD> offer, substitute;
+  std::u16string previous;
+  bool first = true;
+  int code = kDevDataOk;
+  for (DWORD position = 1;; ++position) {
+    DevDataRecord* record = nullptr;
+    code = DevDataReadRecord(FALSE, pdev->ddd, pdev->cdd, 11, position, &record);
+    if (code != kDevDataOk && code != kDevDataBadFormat) break;
+    if (record == nullptr) continue;
+    const auto& font = static_cast<const DevDataFontRecord&>(*record);
+    const std::u16string family = font.name.substr(0, 80);
+    if (first || family != previous) {
+      previous = family;
+      const std::u16string face = DevFontFaceName(font);
+      bool isInstalled = false;
+      for (const auto& name : installed)
+        isInstalled = isInstalled || (!face.empty() && name == face);
+      if (!isInstalled) offer.push_back(static_cast<WORD>(position));
+    }
+    first = false;
+    substitute.push_back(static_cast<WORD>(position));
+    DevDataFreeRecord(&record, -1);
+  }
+  if (code != kDevDataNotFound) return 0;
+  *offered = DevFontList(pdev, offer);
+  *substitutes = DevFontList(pdev, substitute);
+  if (*offered == nullptr || *substitutes == nullptr) {
+    if (*offered != nullptr) HeapFree(pdev->heap, 0, *offered);
+    if (*substitutes != nullptr) HeapFree(pdev->heap, 0, *substitutes);
+    *offered = *substitutes = nullptr;
+    return 0;
+  }
+  *offeredCount = static_cast<DWORD>(offer.size());
+  *substituteCount = static_cast<DWORD>(substitute.size());
+  return 1;
+}
+
+int RmBuildDeviceFonts(RenderPDev* pdev) {
+  if (pdev == nullptr || pdev->ddd == nullptr) return -1;
+  DevDataRecord* probe = nullptr;
+  if (DevDataReadRecord(FALSE, pdev->ddd, pdev->cdd, 11, 1, &probe) != kDevDataOk) return 0;
+  DevDataFreeRecord(&probe, -1);
+  WORD* offered = nullptr;
+  WORD* substitutes = nullptr;
+  DWORD offeredCount = 0, substituteCount = 0;
+  if (RmSortDeviceFonts(pdev, &offered, &offeredCount, &substitutes, &substituteCount) != 1)
+    return -1;
+  pdev->fontNameTable = DevFontNameTable();
+  pdev->fontItemIds = substitutes;
+  pdev->fontItemCount = 0;
+  // The offered fonts get no description blocks yet: GDI is told of none.
+  HeapFree(pdev->heap, 0, offered);
+  pdev->fontCount = 0;
+  return 0;
+}
 
 }  // namespace Qvpf

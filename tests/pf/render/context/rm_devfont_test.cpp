@@ -2,10 +2,13 @@
 // of font records and the glyph sets
 
 #include "render_pdev_base.h"
+#include "sample_devdata.h"
 
 #include "qvrender/oem_entry.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_devfont.h"
+
+#include "host/printhost.h"
 
 #include "win/memory.h"
 #include "win/registry.h"
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +239,64 @@ TEST_F(DevFontProcessSetTest, TheShiftJisSetComesFromTheResourceLibrary) {
   ExpectSampleGlyphSet(set);
   EXPECT_EQ(RmGetShiftJisGlyphSet(library), set);
   RmReleaseResourceModule();
+}
+
+// --- Sorting the font records ------------------------------------------------------------------
+
+class DevFontSortTest : public rendertest::OpenPairTest {
+ protected:
+  void TearDown() override {
+    if (m_pdev.heap != nullptr) HeapDestroy(m_pdev.heap);
+    OpenPairTest::TearDown();
+  }
+  /// A pair of the given fonts {family, face}, opened, with a record over it.
+  void OpenFonts(const std::vector<std::pair<std::string, std::string>>& fonts) {
+    pftest::DevDataWriter w(pftest::kSampleDevDataVersion);
+    uint16_t id = 1;
+    for (const auto& [family, face] : fonts) {
+      pftest::DdFont f{family,
+                       family,
+                       {},
+                       {},
+                       pftest::Bytes(64, 0),
+                       600,
+                       {pftest::DdBytes().valueText(face).bytes(),
+                        pftest::DdBytes().valueRaw(3, {0x58, 0x02}).bytes()}};
+      w.addRecord(11, id++, pftest::ddFont(f, w.formatVersion()));
+    }
+    openWriter(w);
+    m_pdev.heap = HeapCreate(0, 8192, 0);
+    m_pdev.ddd = &m_data->ddd;
+    m_pdev.cdd = &m_data->cdd;
+  }
+  RenderPDev m_pdev;
+};
+
+TEST_F(DevFontSortTest, SameFamilyAndInstalledFacesAreSubstitutesOnly) {
+  host::setFontFamilies({{u"Arial", {}}});
+  OpenFonts({{"Fam A", "Face A1"}, {"Fam A", "Face A2"}, {"Fam B", "Arial"}, {"Fam C", "Face C"}});
+  WORD* offered = nullptr;
+  WORD* substitutes = nullptr;
+  DWORD offeredCount = 0, substituteCount = 0;
+  ASSERT_EQ(RmSortDeviceFonts(&m_pdev, &offered, &offeredCount, &substitutes, &substituteCount), 1);
+  ASSERT_EQ(offeredCount, 2u);
+  EXPECT_EQ(offered[0], 1);
+  EXPECT_EQ(offered[1], 4);
+  EXPECT_EQ(offered[2], 0);
+  ASSERT_EQ(substituteCount, 4u);
+  for (WORD i = 0; i < 4; ++i) EXPECT_EQ(substitutes[i], i + 1);
+  EXPECT_EQ(substitutes[4], 0);
+}
+
+TEST_F(DevFontSortTest, WithoutInstalledFamiliesEveryNewFamilyIsOffered) {
+  host::setFontFamilies({});
+  OpenFonts({{"Fam A", "Arial"}, {"Fam B", "Face B"}});
+  WORD* offered = nullptr;
+  WORD* substitutes = nullptr;
+  DWORD offeredCount = 0, substituteCount = 0;
+  ASSERT_EQ(RmSortDeviceFonts(&m_pdev, &offered, &offeredCount, &substitutes, &substituteCount), 1);
+  EXPECT_EQ(offeredCount, 2u);
+  EXPECT_EQ(substituteCount, 2u);
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ const DevFontNameRow* ResolveDeviceFontName(const char* deviceName, size_t bytes
 /// \returns 1 when the records ended normally, else 0 (the lists are then null).
 int RmSortDeviceFonts(RenderPDev* pdev, WORD** offered, DWORD* offeredCount, WORD** substitutes,
                       DWORD* substituteCount);
+/// Loads font record \p index (1-based): a zeroed copy of its font data from the record's
+/// heap into \p block and \p size; with more than one value, the face name of value 1 (a
+/// text) converted into the 16 bytes of \p faceName and the pitch of value 2 (16 bits), 590
+/// when missing or 0. Outputs the caller does not get stay as they were. 1 or 0.
+int DevFontLoadMetrics(RenderPDev* pdev, BYTE** block, DWORD* size, DWORD index, char* faceName,
+                       WORD* pitch);
 /// The font records and their sorting: the substitution list becomes the font item ids, the
 /// name table is attached. No records at all: no device fonts. 0 or -1.
 int RmBuildDeviceFonts(RenderPDev* pdev);

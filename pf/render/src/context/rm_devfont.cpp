@@ -351,6 +351,42 @@ int RmSortDeviceFonts(RenderPDev* pdev, WORD** offered, DWORD* offeredCount, WOR
   return 1;
 }
 
+int DevFontLoadMetrics(RenderPDev* pdev, BYTE** block, DWORD* size, DWORD index, char* faceName,
+                       WORD* pitch) {
+  if (pdev == nullptr || block == nullptr || size == nullptr || index == 0) return 0;
+  DevDataRecord* record = nullptr;
+  if (DevDataReadRecord(TRUE, pdev->ddd, pdev->cdd, 11, index, &record) != kDevDataOk) return 0;
+  const auto& font = static_cast<const DevDataFontRecord&>(*record);
+  const DWORD bytes = static_cast<DWORD>(font.fontData.size());
+  auto* data = static_cast<BYTE*>(HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, bytes != 0 ? bytes : 1));
+  if (data == nullptr) {
+    DevDataFreeRecord(&record, -1);
+    return 0;
+  }
+  if (bytes != 0) std::memcpy(data, font.fontData.data(), bytes);
+  if (font.values.size() > 1) {
+    const DevDataValue& face = font.values[0];
+    if (faceName != nullptr && face.type == 6) {
+      std::memset(faceName, 0, 16);
+      std::u16string text = face.text;
+      EngUnicodeToMultiByteN(faceName, 16, nullptr, text.data(),
+                             static_cast<ULONG>(text.size() * sizeof(WCHAR)));
+    }
+    const DevDataValue& value = font.values[1];
+    WORD p = 0;
+    if (value.type == 3 && value.raw != nullptr && value.length >= 2)
+      p = static_cast<WORD>(value.raw[0] | (value.raw[1] << 8));
+    if (pitch != nullptr) *pitch = p != 0 ? p : 590;
+  }
+  if (DevDataFreeRecord(&record, -1) != 0) {
+    HeapFree(pdev->heap, 0, data);
+    return 0;
+  }
+  *block = data;
+  *size = bytes;
+  return 1;
+}
+
 int RmBuildDeviceFonts(RenderPDev* pdev) {
   if (pdev == nullptr || pdev->ddd == nullptr) return -1;
   DevDataRecord* probe = nullptr;

@@ -299,4 +299,38 @@ TEST_F(DevFontSortTest, WithoutInstalledFamiliesEveryNewFamilyIsOffered) {
   EXPECT_EQ(substituteCount, 2u);
 }
 
+TEST_F(DevFontSortTest, LoadsARecordsMetrics) {
+  OpenFonts({{"Fam A", "Face A1"}});
+  BYTE* block = nullptr;
+  DWORD size = 0;
+  char face[17] = "Courier         ";
+  WORD pitch = 0;
+  ASSERT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 1, face, &pitch), 1);
+  EXPECT_EQ(size, 64u);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[63], 0);
+  EXPECT_EQ(std::string(face), "Face A1");
+  EXPECT_EQ(pitch, 600);  // 0x258
+  EXPECT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 2, face, &pitch), 0);
+}
+
+TEST_F(DevFontSortTest, TheSampleCourierHasItsFaceAndPitch) {
+  m_data = open();  // the sample's pair
+  ASSERT_NE(m_data, nullptr);
+  m_pdev.heap = HeapCreate(0, 8192, 0);
+  m_pdev.ddd = &m_data->ddd;
+  m_pdev.cdd = &m_data->cdd;
+  BYTE* block = nullptr;
+  DWORD size = 0;
+  char face[17] = {};
+  WORD pitch = 0;
+  ASSERT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 1, face, &pitch), 1);
+  EXPECT_EQ(std::string(face), "Courier");
+  EXPECT_EQ(pitch, 590);
+  // Times New Roman has one value only: the outputs stay.
+  pitch = 7;
+  ASSERT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 2, face, &pitch), 1);
+  EXPECT_EQ(pitch, 7);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 // the sample printer's DEVMODE-mapped manager serves. The descriptor walk alone is timed
 // for an id early in its row and for the last id of the longest row.
 
-#include "qvpf/devicemodelmgrddm.h"
+#include "bench_sample_pdev.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/render_pdev.h"
 #include "qvrender/rm_items.h"
@@ -50,33 +50,9 @@ void BM_ItemReadBuiltinOnly(benchmark::State& state) {
 BENCHMARK(BM_ItemReadBuiltinOnly);
 
 /// The sample printer with a PDEV object whose manager serves the job's DEVMODE.
-struct SamplePdev {
-  SamplePdev() {
-    host::resetAll();
-    host::installSampleDevice(host::CoreDriver::Unidrv);
-    OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
-    helper = host::createCoreHelper(host::kSamplePrinterName);
-    void* core = nullptr;
-    if (helper != nullptr) helper->QueryInterface(IID_IPrintCoreHelperUni, &core);
-    devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    DEVOBJ devobj{};
-    devobj.dwSize = sizeof devobj;
-    devobj.hPrinter = printer;
-    devobj.pPublicDM = reinterpret_cast<DEVMODEW*>(devmode.data());
-    object = Qvpf::COemPDEVUni::Build(&devobj, static_cast<IPrintCoreHelperUni*>(core));
-    if (core != nullptr) static_cast<IPrintCoreHelperUni*>(core)->Release();
-    pdev.pdevObject = object.get();
-  }
-  ~SamplePdev() {
-    pdev.pdevObject = nullptr;
-    object.reset();
-    if (helper != nullptr) helper->Release();
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-  HANDLE printer = nullptr;
-  IUnknown* helper = nullptr;
-  std::vector<uint8_t> devmode;
-  std::unique_ptr<Qvpf::COemPDEVUni> object;
+struct SamplePdev : bench_render::BenchSamplePdev {
+  SamplePdev() { pdev.pdevObject = object.get(); }
+  ~SamplePdev() { pdev.pdevObject = nullptr; }
   Qvpf::RenderPDev pdev;
 };
 

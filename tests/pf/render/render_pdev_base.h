@@ -17,6 +17,7 @@
 #include "qvrender/render_pdev.h"
 
 #include "host/printcore.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/handle.h"
 #include "win/printcore.h"

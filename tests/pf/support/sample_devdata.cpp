@@ -11,10 +11,11 @@
 //   5     1       tray 1: paper codes 9, 1 -> sides 1, 2           .ddd
 //   6     2       tray 2: paper codes 9, 8 -> sides 2, 1           .ddd
 //   11    1, 2, 3 device fonts Courier, Times New Roman (in the
-//                 name table of the render context), TQ Gothic     .cdd
+//                 name table of the render context), TQ Gothic;    .cdd
+//                 Courier with its face name and pitch 590
 //   19    5       a label whose name is string 7 of tq7140res.dll  .ddd
 // Header fields: 27 the font ids 1 and 2, 28 "tq7140.fnt", 35 "tq7140res.dll".
-// Lengths of the dimensions records are in 1/600 inch.
+// Lengths of the dimensions records are in tenths of a millimetre.
 
 #include "sample_devdata.h"
 
@@ -54,16 +55,16 @@ DevDataWriter sampleDevDataWriter() {
   w.addRecord(4, 274, ddFeature("ColorAdjust", 1, {3, 4}, v));
   w.addRecord(3, 4100, ddFeature("MediaType", 1, {1, 2}, v));
 
-  // Papers: A = size, B = margins {left, top} {right, bottom}, C = printable
-  // {smallest width, height} {largest width, height}.
-  w.addRecord(17, 101, ddDimensions(5100, 6600, 0, 0), 1);    // Letter
-  w.addRecord(17, 102, ddDimensions(7016, 9921, 0, 0), 1);    // A3
-  w.addRecord(17, 103, ddDimensions(4961, 7016, 0, 0), 1);    // A4
-  w.addRecord(17, 110, ddDimensions(100, 100, 100, 100), 1);  // margins
-  w.addRecord(17, 111, ddDimensions(4900, 6400, 4900, 6400), 1);
-  w.addRecord(17, 112, ddDimensions(6816, 9721, 6816, 9721), 1);
-  w.addRecord(17, 113, ddDimensions(4761, 6816, 4761, 6816), 1);
-  w.addRecord(17, 120, ddDimensions(1500, 2400, 6816, 9721), 1);  // custom range
+  // Papers, in tenths of a millimetre: A = size {width, length}, B = margins {left, top}
+  // {right, bottom}, C = printable {smallest width, length} {largest width, length}.
+  w.addRecord(17, 101, ddDimensions(2159, 2794, 0, 0), 1);  // Letter
+  w.addRecord(17, 102, ddDimensions(2970, 4200, 0, 0), 1);  // A3
+  w.addRecord(17, 103, ddDimensions(2100, 2970, 0, 0), 1);  // A4
+  w.addRecord(17, 110, ddDimensions(50, 50, 50, 50), 1);    // margins
+  w.addRecord(17, 111, ddDimensions(2059, 2694, 2059, 2694), 1);
+  w.addRecord(17, 112, ddDimensions(2870, 4100, 2870, 4100), 1);
+  w.addRecord(17, 113, ddDimensions(2000, 2870, 2000, 2870), 1);
+  w.addRecord(17, 120, ddDimensions(1000, 1480, 2970, 4200), 1);  // custom range
   w.addRecord(10, 1, ddPaper("Letter", 101, 110, 111, 0, v));
   w.addRecord(10, 8, ddPaper("A3", 102, 110, 112, 0, v));
   w.addRecord(10, 9, ddPaper("A4", 103, 110, 113, 0, v));
@@ -79,7 +80,7 @@ DevDataWriter sampleDevDataWriter() {
                  {},
                  metricData(1),
                  590,
-                 {numberValue(590), textValue("Courier ")}};
+                 {textValue("Courier"), DdBytes().valueRaw(3, {0x4E, 0x02}).bytes()}};
   DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
                metricData(2),     600,         {numberValue(600)}};
   DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, metricData(3), 610, {}};

@@ -8,10 +8,16 @@
 #include "qvrender/xl_state.h"
 #include "win/types.h"
 
+struct DevDataRecord;
+struct DevDataView;
+struct DriverData;
+
 namespace Qvpf {
 
 class COemPDEVUni;
 struct OutputStream;
+struct DevFontItem;
+struct DevFontNameRow;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
@@ -39,15 +45,77 @@ struct PageRecordHeader {
 };
 static_assert(sizeof(PageRecordHeader) == 76);
 
+/// A paper of the job, lengths in 1/18432 inch (1/256 point).
+struct RmPaperRecord {
+  WCHAR formName[32];
+  char keyword[32];                ///< the "PaperSize" option
+  DWORD left, top, right, bottom;  ///< the printable rectangle on the paper
+  DWORD width, length;
+  DWORD turned;                 ///< turned for landscape (requested paper only)
+  DWORD fromDeviceTable;        ///< the size came from the device's paper table
+  DevDataRecord* deviceRecord;  ///< the device-data paper record (kind 10), owned
+};
+
+/// Margins the user gave for the paper (tenths of a millimetre).
+struct RmUserMargins {
+  SHORT dmPaperSize, paperId, left, right, top, bottom;
+};
+
+/// Sizes of the two opaque blocks of the record.
+inline constexpr size_t kRenderReservedBlockSize = 5880;
+inline constexpr size_t kRenderCarriedBlockSize = 5880;
+inline constexpr size_t kRenderWorkBufferSize = 6148;
+
 struct RenderPDev {
   DWORD startSignature = kRenderPDevSignature;
   DWORD jobId = 0;
+  /// Handed to the job-settings and page-layout code, which only checks it is there.
+  BYTE reservedBlock[kRenderReservedBlockSize] = {};
+  /// Scratch space of the job-settings and job-header code (from the private heap).
+  BYTE* workBuffer = nullptr;
 
+  /// Every block of the record and of its device fonts comes from here.
   HANDLE heap = nullptr;
   HANDLE printer = nullptr;
   HANDLE engine = nullptr;
 
   DWORD jobFlags = 0;
+
+  // --- Render context (rm_context.h) -------------------------------------------------
+  /// Item 20 scaled by the scaling percentage: the GDIINFO logical pixels.
+  LONG logicalResolution = 0;
+  /// Item 12, for the copy-count escape.
+  SHORT copiesItem = 0;
+  HPALETTE palette = nullptr;
+  RmPaperRecord requestedPaper{};
+  RmPaperRecord devicePaper{};
+  /// Opened at enable time under lock 0; the views point into it.
+  DriverData* driverData = nullptr;
+  DevDataView* ddd = nullptr;
+  DevDataView* cdd = nullptr;
+  RmUserMargins userMargins{};
+  DWORD userMarginsFound = 0;
+  DWORD outputColorEnforced = 0;
+  DWORD directFax = 0;  ///< "*RMDeviceMode:" is DIRECTFAX
+  /// From the printer's data, else built from the driver data (RmFree).
+  LPWSTR fontSubstTable = nullptr;
+  /// Carried to the successor by every reset.
+  BYTE carriedBlock[kRenderCarriedBlockSize] = {};
+  /// Set by the job's first page output; a reset hands the job over with it.
+  DWORD jobMark = 0;
+  /// Page-state flags of the job and page sequencing (job started 0x1, output begun 0x2,
+  /// logical page open 0x8, page set-up changed 0x40, aborted 0x8000).
+  DWORD pageState = 0;
+
+  // --- Device fonts (rm_devfont.h) ---------------------------------------------------
+  /// One description block per offered font (from the private heap).
+  BYTE** fontInfos = nullptr;
+  DWORD fontCount = 0;
+  /// One item per font record.
+  DevFontItem** fontItems = nullptr;
+  WORD* fontItemIds = nullptr;
+  DWORD fontItemCount = 0;
+  const DevFontNameRow* fontNameTable = nullptr;
 
   /// Created at start of document.
   OutputStream* output = nullptr;

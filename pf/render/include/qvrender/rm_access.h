@@ -57,3 +57,53 @@ bool RmGetCountryClass(DWORD* out);
 bool RmGetCountryValueA(BYTE* out, bool mapped);
 /// Value B of the user's country, computed once (lock 8); 254 without a locale.
 BYTE RmGetCountryValueB();
+
+// --- Paper settings of the job (the "PaperSize" feature and its options) -----------------
+
+namespace Qvpf {
+struct RmUserMargins;
+}
+
+/// The current "PaperSize" option into \p out (32 bytes). 1 or 0.
+int PdevGetPaperName(Qvpf::COemPDEVUni* pdev, char* out);
+/// The current "OutputPaperSize" option, the "PaperSize" option when it reads "INITIAL".
+int PdevGetOutputPaperName(Qvpf::COemPDEVUni* pdev, char* out);
+/// The option's "FormName" when its "FormType" is 0 or 1, into \p out (32 characters).
+/// 1 when not empty.
+int PdevGetFormName(Qvpf::COemPDEVUni* pdev, const char* option, LPWSTR out);
+/// The option's "PaperDimension" (micrometres). 1 or 0.
+int PdevGetPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* width, LONG* length);
+/// The same of an "OutputPaperSize" option, else of the "PaperSize" option of that name.
+int PdevGetOutputPaperDimension(Qvpf::COemPDEVUni* pdev, const char* option, LONG* width,
+                                LONG* length);
+/// The four "ImageableArea" values of the option (stored as left, bottom, right, top) in the
+/// order the paper set-up takes them: bottom, top, right, left. 1 or 0.
+int PdevGetImageableArea(Qvpf::COemPDEVUni* pdev, const char* option, LONG* first, LONG* second,
+                         LONG* third, LONG* fourth);
+/// The "*DdmMap:" number of the default "PaperSize" option, the option into \p keyword;
+/// 9 and "A4" without an answer.
+int PdevGetDefaultPaperId(Qvpf::COemPDEVUni* pdev, char* keyword, DWORD size);
+/// The user margins when "SpecifyMargins" is "On". 1 when found.
+int PdevGetUserMargins(Qvpf::COemPDEVUni* pdev, Qvpf::RmUserMargins* out);
+/// The printer's pre-configuration enforces a value for "OutputColor".
+int IsOutputColorEnforced(HANDLE printer);
+
+/// Paper numbers of the job's paper settings.
+class CCWPaperUtility {
+ public:
+  explicit CCWPaperUtility(Qvpf::COemPDEVUni* pdev) : m_pdev(pdev) {}
+  bool IsSpecifyMarginsOn() const;
+  /// 256 for "SpecifySize", else the option's "*DdmMap:"; 0 without one.
+  int GetPaperSizeId() const;
+  /// 267 for "INITIAL", 256 for "SpecifySize", else the "*DdmMap:" of the "PaperSize" option
+  /// of that name; 0 without one.
+  int GetOutputPaperSizeId() const;
+  /// The "*DdmMap:" of the first option whose "PaperDimension" lies within 1000 of both
+  /// (exclusive) and whose number is neither 0 nor 256; 0 when none.
+  int FindPaperSizeIdBySize(LONG width, LONG length) const;
+  /// The "*DdmMap:" of \p option; 0 without one.
+  int GetOptionPaperId(const char* option) const;
+
+ private:
+  Qvpf::COemPDEVUni* m_pdev;
+};

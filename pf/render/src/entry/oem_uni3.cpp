@@ -5,6 +5,8 @@
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_access.h"
+#include "qvrender/rm_context.h"
+#include "qvrender/rm_items.h"
 #include "qvrender/rm_trace.h"
 
 #include "qvpf/corekind.h"
@@ -181,8 +183,9 @@ HRESULT COemUni3::DisableDriver() {
   return S_OK;
 }
 
-HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIINFO*, ULONG,
-                             DEVINFO*, DRVENABLEDATA*, PDEVOEM* out) {
+HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR printerName, ULONG patternCount,
+                             HSURF* patterns, ULONG gdiInfoSize, GDIINFO* gdiInfo,
+                             ULONG devInfoSize, DEVINFO* devInfo, DRVENABLEDATA*, PDEVOEM* out) {
   if (out == nullptr) return E_FAIL;
   *out = nullptr;
   if (pdevobj != nullptr) TraceLoadSettings(pdevobj->hPrinter);
@@ -191,12 +194,17 @@ HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIIN
   Qvpf::PdevApplySplwow64Rule(*object);
   Qvpf::PdevFixUpSettings(*object);
   Qvpf::PdevSaveApplicationColor(*object);
-  // The render context comes with the render core; until then none is made.
   TraceIn("DrvEnablePDEV");
-  object->m_renderContext = nullptr;
-  TraceOut("DrvEnablePDEV RetValue = 0x%08X", 0u);
+  // A null context is no failure here: every hook then refuses the PDEV.
+  Qvpf::RenderPDev* context = Qvpf::RmEnablePDEV(
+      pdevobj->pPublicDM, patternCount, patterns, gdiInfoSize, reinterpret_cast<ULONG*>(gdiInfo),
+      devInfoSize, devInfo, pdevobj->hEngine, printerName, pdevobj->hPrinter, object.get());
+  object->m_renderContext = context;
+  TraceOut("DrvEnablePDEV RetValue = 0x%08X",
+           static_cast<unsigned>(reinterpret_cast<uintptr_t>(context)));
   TraceTime("DrvEnablePDEV");
-  TraceWrite("DrvEnablePDEV RetValue = 0x%08X", 0u);
+  TraceWrite("DrvEnablePDEV RetValue = 0x%08X",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(context)));
   if (m_adjust.valid != 0) m_adjust = PdevAdjustCache{};
   *out = object.release();
   return S_OK;
@@ -205,9 +213,19 @@ HRESULT COemUni3::EnablePDEV(PDEVOBJ pdevobj, PWSTR, ULONG, HSURF*, ULONG, GDIIN
 HRESULT COemUni3::DisablePDEV(PDEVOBJ pdevobj) {
   Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(pdevobj);
   if (object == nullptr) return S_OK;
-  // A PDEV without a valid render context: only the library use and the object end.
-  RmReleaseResourceModule();
-  SetLastError(ERROR_INVALID_PARAMETER);
+  TraceIn("DrvDisablePDEV");
+  auto* context = static_cast<Qvpf::RenderPDev*>(object->m_renderContext);
+  if (Qvpf::RenderPDevIsValid(context)) {
+    if (context->palette != nullptr) EngDeletePalette(context->palette);
+    context->palette = nullptr;
+    Qvpf::RmDisablePDEV(context);
+    RmReleaseResourceModule();
+  } else {
+    RmReleaseResourceModule();
+    SetLastError(ERROR_INVALID_PARAMETER);
+  }
+  TraceOut("DrvDisablePDEV");
+  TraceTime("DrvDisablePDEV");
   object->m_renderContext = nullptr;
   delete object;
   pdevobj->pdevOEM = nullptr;
@@ -224,12 +242,16 @@ HRESULT COemUni3::ResetPDEV(PDEVOBJ oldPdev, PDEVOBJ newPdev) {
     to->dmTTOption = from->dmTTOption;
     to->dmICMMethod = from->dmICMMethod;
   }
-  // Without a render context the render core refuses the hand-over.
-  if (oldObject->m_renderContext == nullptr || newObject->m_renderContext == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return E_FAIL;
-  }
+  TraceIn("DrvResetPDEV");
+  auto* newContext = static_cast<Qvpf::RenderPDev*>(newObject->m_renderContext);
+  const int reset =
+      Qvpf::RmResetPDEV(static_cast<Qvpf::RenderPDev*>(oldObject->m_renderContext), newContext);
+  TraceOut("DrvResetPDEV RetValue = %d", reset);
+  TraceTime("DrvResetPDEV");
+  TraceWrite("DrvResetPDEV RetValue = %d", reset);
+  if (reset == 0) return E_FAIL;
   if (!newObject->TakeOverState(oldObject)) return E_FAIL;
+  if (newContext != nullptr) Qvpf::ItemSnapshotLoad(newContext, false);
   return S_OK;
 }
 
@@ -317,10 +339,17 @@ HRESULT COemUni3::GetPDEVAdjustment(PDEVOBJ pdevobj, DWORD id, PVOID buffer, DWO
   const DWORD want = id == kPdevAdjustImageableArea ? 16 : 8;
   if (size < want) return S_FALSE;
   if (m_adjust.valid == 0) {
-    // The sizes come from the render core over a temporary PDEV object; without the
-    // render core none is computed and the object is gone again.
     auto temporary = Qvpf::COemPDEVUni::Build(pdevobj, m_core);
-    return S_OK;
+    if (!temporary) return S_OK;
+    TraceIn("GetSurfaceSize");
+    DWORD width = 0, height = 0, paper[2] = {};
+    const int result = Qvpf::RmGetSurfaceSize(pdevobj->hEngine, pdevobj->hPrinter, temporary.get(),
+                                              &width, &height, &paper[0], &paper[1]);
+    TraceOut("GetSurfaceSize RetValue = %d", result);
+    TraceTime("GetSurfaceSize");
+    temporary.reset();
+    if (result == 0) return S_OK;
+    m_adjust = PdevAdjustCache{1, width, height, paper[0], paper[1]};
   }
   auto* values = static_cast<DWORD*>(buffer);
   if (id == kPdevAdjustImageableArea) {

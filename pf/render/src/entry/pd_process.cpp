@@ -2,6 +2,7 @@
 // the full-hook-set program test
 
 #include "qvrender/oem_entry.h"
+#include "qvrender/rm_devfont.h"
 #include "qvrender/rm_lock.h"
 #include "qvrender/rm_module.h"
 
@@ -22,6 +23,8 @@ CRITICAL_SECTION g_pdGlyphSetLock;
 bool g_pdSpareLockMade = false;
 bool g_pdGlyphSetLockMade = false;
 FD_GLYPHSET* g_pdGlyphSet = nullptr;
+FD_GLYPHSET* g_pdShiftJisGlyphSet = nullptr;
+bool g_pdShiftJisTried = false;
 
 // The scrambled first 8 characters of the two programs that get the full hook set
 // (build setting; they follow the scrambler key).
@@ -67,6 +70,9 @@ void PdFreeGlyphSet() {
   PdEnterGlyphSetLock();
   if (g_pdGlyphSet != nullptr) GlobalFree(g_pdGlyphSet);
   g_pdGlyphSet = nullptr;
+  if (g_pdShiftJisGlyphSet != nullptr) GlobalFree(g_pdShiftJisGlyphSet);
+  g_pdShiftJisGlyphSet = nullptr;
+  g_pdShiftJisTried = false;
   PdLeaveGlyphSetLock();
 }
 
@@ -93,4 +99,25 @@ bool IsFullHookSetProcess() {
   for (const char* stored : kPdFullHookPrograms)
     if (scrambled == stored) return true;
   return false;
+}
+
+FD_GLYPHSET* Qvpf::RmGetGlyphSet() {
+  PdEnterGlyphSetLock();
+  if (g_pdGlyphSet == nullptr) g_pdGlyphSet = EngComputeGlyphSet(0, 0, 256);
+  FD_GLYPHSET* set = g_pdGlyphSet;
+  PdLeaveGlyphSetLock();
+  return set;
+}
+
+FD_GLYPHSET* Qvpf::RmGetShiftJisGlyphSet(HMODULE library) {
+  PdEnterGlyphSetLock();
+  if (g_pdShiftJisGlyphSet == nullptr && !g_pdShiftJisTried && library != nullptr) {
+    g_pdShiftJisTried = true;
+    ULONG size = 0;
+    const void* resource = EngFindResource(library, 6, 260, &size);
+    g_pdShiftJisGlyphSet = DevFontBuildGlyphSet(static_cast<const BYTE*>(resource), size);
+  }
+  FD_GLYPHSET* set = g_pdShiftJisGlyphSet;
+  PdLeaveGlyphSetLock();
+  return set;
 }

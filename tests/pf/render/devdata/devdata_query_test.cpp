@@ -103,9 +103,9 @@ TEST_F(DevDataQueryTest, SamplePaperDimensionsAreReferenceC) {
   const DevDataPair* first = nullptr;
   const DevDataPair* second = nullptr;
   ASSERT_EQ(DevDataGetPaperDimensions(r, &first, &second), kDevDataOk);
-  EXPECT_EQ(first->a, 4761);
-  EXPECT_EQ(second->b, 6816);
-  EXPECT_EQ(static_cast<DevDataPaperRecord*>(r)->a.first.a, 4961);  // the A4 width
+  EXPECT_EQ(first->a, 2000);  // the smallest printable width, tenths of a millimetre
+  EXPECT_EQ(second->b, 2870);
+  EXPECT_EQ(static_cast<DevDataPaperRecord*>(r)->a.first.a, 2100);  // the A4 width
   DevDataFreeRecord(&r, 10);
 }
 

@@ -195,9 +195,11 @@ TEST_F(PdrenderEntryTest, EnableIsTracedWhenTheSettingsFileSwitchesCallsOn) {
   ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
   CloseHandle(f);
   text.resize(read);
-  EXPECT_NE(text.find("IN <<DrvEnablePDEV\nOUT>>DrvEnablePDEV RetValue = 0x00000000\n"),
-            std::string::npos)
+  // The context's address (its low 32 bits) is the answer.
+  EXPECT_NE(text.find("IN <<DrvEnablePDEV\nOUT>>DrvEnablePDEV RetValue = 0x"), std::string::npos)
       << text;
+  EXPECT_EQ(text.find("DrvEnablePDEV RetValue = 0x00000000"), std::string::npos) << text;
+  EXPECT_NE(text.find("OUT>>DrvDisablePDEV\n"), std::string::npos);
   EXPECT_NE(text.find("OUT>>DrvDisableDriver -> Calling Time is"), std::string::npos);
 }
 

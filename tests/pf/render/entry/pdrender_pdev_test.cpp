@@ -3,6 +3,7 @@
 
 #include "qvpf/devicemodelmgr.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/render_pdev.h"
 
 #include "host/host.h"
 #include "host/module.h"
@@ -74,7 +75,7 @@ TEST_F(PdrenderPdevTest, EnableMakesAnObjectWithTheJobSettings) {
   ASSERT_NE(pdev, nullptr);
   EXPECT_NE(pdev->GetPrivateDevmode(), nullptr);
   EXPECT_TRUE(pdev->IsSamePrivateDevmode(static_cast<const BYTE*>(h->devobj()->pOEMDM)));
-  EXPECT_EQ(pdev->m_renderContext, nullptr);
+  EXPECT_TRUE(Qvpf::RenderPDevIsValid(static_cast<Qvpf::RenderPDev*>(pdev->m_renderContext)));
   EXPECT_NE(pdev->m_description, nullptr);
   // Settings of the public DEVMODE read through the PDEV's manager.
   EXPECT_EQ(option(*h->devobj(), "TTOption"), "SubDev");
@@ -134,8 +135,8 @@ TEST_F(PdrenderPdevTest, ResetCopiesTrueTypeAndIcmOnlyBetweenFullDevmodes) {
     newDm.dmICMMethod = 1;
     from.pPublicDM = &oldDm;
     to.pPublicDM = &newDm;
-    // Without render contexts the render core refuses the hand-over.
-    EXPECT_EQ(object->ResetPDEV(&from, &to), E_FAIL);
+    // Two render contexts without a job: the hand-over succeeds.
+    EXPECT_EQ(object->ResetPDEV(&from, &to), S_OK);
     EXPECT_EQ(newDm.dmTTOption, c.copied ? 3 : 1);
     EXPECT_EQ(newDm.dmICMMethod, c.copied ? 4u : 1u);
     object->DisablePDEV(&from);

@@ -4,6 +4,7 @@
 #include "output_test_base.h"
 
 #include "host/spooler.h"
+#include "win/file.h"
 #include "win/user.h"
 
 namespace out_stream_test {

@@ -15,8 +15,8 @@
 namespace Qvpf {
 
 const JclTextRule kJclTextRules[6] = {
-    {kJclRuleHostName, 0x0008000F, 0, 32},     {kJclRuleJobOwner, 0x000C000F, 0, 32},
-    {kJclRuleDocumentName, 0x000E000F, 0, 64}, {kJclRuleJobName, 0x000E000F, 0, 64},
+    {kJclRuleHostName, 0x0008000F, 0, 32},      {kJclRuleJobOwner, 0x000C000F, 0, 32},
+    {kJclRuleDocumentName, 0x000E000F, 0, 64},  {kJclRuleJobName, 0x000E000F, 0, 64},
     {kJclRuleDNameComment, 0x000E000F, 0, 260}, {0, 0, 0, 0},
 };
 
@@ -27,10 +27,14 @@ struct JobTypeName {
   int32_t type;
 };
 constexpr JobTypeName kJobTypes[] = {
-    {"NormalPrint", kJclJobNormal},       {"SecurePrint", kJclJobSecure},
-    {"SamplePrint", kJclJobSample},       {"DelayedPrint", kJclJobDelayed},
-    {"Fax", kJclJobFax},                  {"SaveToMailBox", kJclJobSaveToMailBox},
-    {"Form", kJclJobForm},                {"PrivateMailBox", kJclJobPrivateMailBox},
+    {"NormalPrint", kJclJobNormal},
+    {"SecurePrint", kJclJobSecure},
+    {"SamplePrint", kJclJobSample},
+    {"DelayedPrint", kJclJobDelayed},
+    {"Fax", kJclJobFax},
+    {"SaveToMailBox", kJclJobSaveToMailBox},
+    {"Form", kJclJobForm},
+    {"PrivateMailBox", kJclJobPrivateMailBox},
     {"PublicMailBox", kJclJobPublicMailBox},
 };
 
@@ -206,13 +210,11 @@ bool CJclItem::CheckTextUtf8(std::u16string& text, DWORD flags, int minLength, i
 bool CJclItem::IsPrintableAnsi(std::u16string_view text) {
   if (text.empty()) return true;
   const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
-                                       static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
+                                       static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   if (size <= 0) return true;
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
-                          static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                          nullptr) != size)
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                          bytes.data(), size, nullptr, nullptr) != size)
     return true;
   const UINT acp = GetACP();
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -288,8 +290,7 @@ void AppendAttrLine(std::string& out, int32_t mode, const std::string& body,
 
 }  // namespace jclitem_detail
 
-void CJclItem::WriteJobAttr(std::string& out, std::string_view code,
-                            std::string_view value) const {
+void CJclItem::WriteJobAttr(std::string& out, std::string_view code, std::string_view value) const {
   if (m_mode != kJclModeAttrList && m_mode != kJclModePjlAttr) return;
   std::string v;
   if (!OutputValue(value, v)) return;

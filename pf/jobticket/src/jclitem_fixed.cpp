@@ -36,12 +36,8 @@ void CJclItem_JobMode::Output(std::string& header) {
   if (m_mode == kJclModeNone) return;
   if (m_pdlKind == kJclPdlPostScript && IsOptionValue("pfsst_DevicePF", "Tolvar")) return;
   switch (m_mode) {
-    case kJclModeAttrList:
-      header.append("@JOMO=PRINTER");
-      break;
-    case kJclModePjl:
-      header.append("@PJL SET JOBMODE=PRINTER");
-      break;
+    case kJclModeAttrList: header.append("@JOMO=PRINTER"); break;
+    case kJclModePjl: header.append("@PJL SET JOBMODE=PRINTER"); break;
     default:
       header.append(GetJobType() == kJclJobFax ? "@PJL JOB MODE=DIRECTFAX"
                                                : "@PJL JOB MODE=PRINTER");

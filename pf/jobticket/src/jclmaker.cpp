@@ -164,28 +164,19 @@ struct HeaderFacts {
 bool Holds(JclCondition condition, const HeaderFacts& f) {
   const int32_t pdl = f.pdlKind;
   switch (condition) {
-    case K::Always:
-      return true;
-    case K::Tolvar:
-      return f.tolvar;
-    case K::NotHbplPrinter:
-      return !f.hbplPrinter;
-    case K::Tintrail3:
-      return f.tintrail3;
-    case K::NotHbplAndTintrail3:
-      return !f.hbplPrinter && f.tintrail3;
+    case K::Always: return true;
+    case K::Tolvar: return f.tolvar;
+    case K::NotHbplPrinter: return !f.hbplPrinter;
+    case K::Tintrail3: return f.tintrail3;
+    case K::NotHbplAndTintrail3: return !f.hbplPrinter && f.tintrail3;
     case K::PclOrHbplOrPsTolvar:
       return pdl == kJclPdlPclXl || pdl == kJclPdlHbpl || (pdl == kJclPdlPostScript && f.tolvar);
     case K::PclOrHbplOrPsOther:
       return pdl == kJclPdlPclXl || pdl == kJclPdlHbpl || (pdl == kJclPdlPostScript && !f.tolvar);
-    case K::PclXlOrPlw:
-      return pdl == kJclPdlPclXl || pdl == kJclPdlPlw;
-    case K::Plw:
-      return pdl == kJclPdlPlw;
-    case K::PclXl:
-      return pdl == kJclPdlPclXl;
-    case K::NotPclXlTolvar:
-      return !(pdl == kJclPdlPclXl && f.tolvar);
+    case K::PclXlOrPlw: return pdl == kJclPdlPclXl || pdl == kJclPdlPlw;
+    case K::Plw: return pdl == kJclPdlPlw;
+    case K::PclXl: return pdl == kJclPdlPclXl;
+    case K::NotPclXlTolvar: return !(pdl == kJclPdlPclXl && f.tolvar);
   }
   return false;
 }
@@ -260,8 +251,7 @@ bool CBJCLMaker::MakeHeader(std::string& text) {
   if (auto* manager = dynamic_cast<CDeviceModelMgr*>(m_manager); manager != nullptr)
     manager->UpdateConstrainedFeatures();
   for (const JclScriptStep& step : jmd::kScript) {
-    if (jmd::InPart(step.part, m_pdlKind) && jmd::Holds(step.condition, facts))
-      RunStep(step, text);
+    if (jmd::InPart(step.part, m_pdlKind) && jmd::Holds(step.condition, facts)) RunStep(step, text);
   }
   return true;
 }
@@ -283,26 +273,13 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     jmd::RunOne<T>(m_manager, m_jobInfo, m_mode, m_pdlKind, counts, withCounts, text);
   };
   switch (item) {
-    case JclItemId::UEL:
-      run.operator()<CJclItem_UEL>();
-      break;
-    case JclItemId::EOJ:
-      run.operator()<CJclItem_EOJ>();
-      break;
-    case JclItemId::StringCodeSet:
-      run.operator()<CJclItem_StringCodeSet>();
-      break;
-    case JclItemId::JobMode:
-      run.operator()<CJclItem_JobMode>();
-      break;
-    case JclItemId::HostAddress:
-      run.operator()<CJclItem_HostAddress>();
-      break;
-    case JclItemId::EnterLanguage:
-      run.operator()<CJclItem_EnterLanguage>();
-      break;
-    default:
-      break;  // the settings' items join as they are built
+    case JclItemId::UEL: run.operator()<CJclItem_UEL>(); break;
+    case JclItemId::EOJ: run.operator()<CJclItem_EOJ>(); break;
+    case JclItemId::StringCodeSet: run.operator()<CJclItem_StringCodeSet>(); break;
+    case JclItemId::JobMode: run.operator()<CJclItem_JobMode>(); break;
+    case JclItemId::HostAddress: run.operator()<CJclItem_HostAddress>(); break;
+    case JclItemId::EnterLanguage: run.operator()<CJclItem_EnterLanguage>(); break;
+    default: break;  // the settings' items join as they are built
   }
 }
 
@@ -316,8 +293,7 @@ bool CBPIFMaker::MakeHeader(std::string& /*text*/) {
   m_manager->GetBinaryValue("SpecialPagesSummary", nullptr, &size);
   if (size == 0) return true;
   std::vector<BYTE> summary(size);
-  if (m_manager->GetBinaryValue("SpecialPagesSummary", summary.data(), &size) != S_OK)
-    return true;
+  if (m_manager->GetBinaryValue("SpecialPagesSummary", summary.data(), &size) != S_OK) return true;
   // The XML ticket of the summary is appended here once the ticket builder is linked.
   return true;
 }

@@ -143,8 +143,7 @@ class CJclItem {
   /// Mode 1 "@code=value", mode 3 "@PJL SET JOBATTR=\"@code=value\"" (also for an empty
   /// value); nothing in modes 0 and 2.
   void WriteJobAttr(std::string& out, std::string_view code, std::string_view value) const;
-  void WriteJobAttrWide(std::string& out, std::string_view code,
-                        std::u16string_view value) const;
+  void WriteJobAttrWide(std::string& out, std::string_view code, std::u16string_view value) const;
   /// Mode 1 the text, mode 3 "@PJL SET JOBATTR=\"text\""; nothing for an empty text.
   void WriteJobAttrText(std::string& out, std::string_view text) const;
   void WriteJobAttrText(std::string& out, std::u16string_view text) const;

@@ -15,8 +15,8 @@ namespace Qvpf {
 
 /// Counts the render core hands to the header builder.
 struct JclPageCounts {
-  int32_t bookletSheetSides = 0;          ///< sheet sides of a booklet, else 0
-  uint16_t secondPassStartPage = 65535;   ///< manual duplex: first page of the second pass
+  int32_t bookletSheetSides = 0;         ///< sheet sides of a booklet, else 0
+  uint16_t secondPassStartPage = 65535;  ///< manual duplex: first page of the second pass
 };
 
 /// The items of the header script.

@@ -1,0 +1,165 @@
+// tests/pf/jobticket/jclmaker_sample_test.cpp - the job header of the sample printer,
+// read through the device-model manager over the sample description.
+#include "qvjobticket/jclmaker.h"
+
+#include "mgr/standin_models.h"
+#include "qvpf/corekind.h"
+#include "qvpf/jobinfo.h"
+#include "vnf/sample_desc.h"
+#include "win/spooler.h"
+
+#include "host/printcore.h"
+#include "host/sample_device.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jclmaker_sample_test {
+
+using namespace Qvpf;
+
+const std::string kUel = "\x1B%-12345X";
+
+/// The manager, counting the constraint refreshes.
+class CountingManager : public mgrtest::TestManager {
+ public:
+  int refreshes = 0;
+  bool UpdateConstrainedFeatures() override {
+    ++refreshes;
+    return TestManager::UpdateConstrainedFeatures();
+  }
+};
+
+/// Records the refreshes seen when each step starts.
+class RefreshNotingMaker : public CBJCLMaker {
+ public:
+  RefreshNotingMaker(CountingManager* m, JobInfoRecord* r) : CBJCLMaker(m, r, nullptr), m_m(m) {}
+  std::vector<int> seen;
+
+ protected:
+  void RunStep(const JclScriptStep& step, std::string& text) override {
+    seen.push_back(m_m->refreshes);
+    CBJCLMaker::RunStep(step, text);
+  }
+
+ private:
+  CountingManager* m_m;
+};
+
+class SampleHeaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    host::installSampleDevice(host::CoreDriver::Unidrv);
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
+    const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
+    CVnfTree tree(path);
+    m_desc = std::make_unique<CDeviceDescription_PlugIn_bin>(CompileVnfTree(tree));
+    m_desc->SetFolder(path);
+    m_helper = host::createCoreHelper(host::kSamplePrinterName);
+    ASSERT_NE(m_helper, nullptr);
+    void* uni = nullptr;
+    ASSERT_EQ(m_helper->QueryInterface(IID_IPrintCoreHelperUni, &uni), S_OK);
+    m_uni = static_cast<IPrintCoreHelperUni*>(uni);
+    m_devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
+    m_mgr.SetPrinterHandle(m_printer);
+    m_mgr.SetDeviceDescription(m_desc.get());
+    m_mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
+    m_mgr.SetCoreHelperUni(m_uni);
+    ASSERT_EQ(m_mgr.Initialize(false), S_OK);
+    m_record = std::make_unique<JobInfoRecord>();
+    m_record->SetDeviceModelMgr(&m_mgr);
+  }
+  void TearDown() override {
+    m_record.reset();
+    if (m_uni != nullptr) m_uni->Release();
+    if (m_helper != nullptr) m_helper->Release();
+    if (m_printer != nullptr) ClosePrinter(m_printer);
+    SetCoreKind(kCoreKindNone);
+  }
+  void Set(const char* feature, const char* option) {
+    ASSERT_EQ(m_mgr.SetOptionString(feature, option), S_OK) << feature;
+  }
+  std::string Header(JclPageCounts* counts = nullptr) {
+    CBJCLMaker maker(&m_mgr, m_record.get(), counts);
+    std::string text;
+    EXPECT_TRUE(maker.MakeHeader(text));
+    return text;
+  }
+
+  HANDLE m_printer = nullptr;
+  std::unique_ptr<CDeviceDescription_PlugIn_bin> m_desc;
+  IUnknown* m_helper = nullptr;
+  IPrintCoreHelperUni* m_uni = nullptr;
+  std::vector<uint8_t> m_devmode;
+  CountingManager m_mgr;
+  std::unique_ptr<JobInfoRecord> m_record;
+};
+
+TEST_F(SampleHeaderTest, DefaultsGiveAnHbplHeader) {
+  EXPECT_EQ(Header(), kUel + "@PJL JOB MODE=PRINTER\n@PJL ENTER LANGUAGE=HBPL\n");
+  CBJCLMaker maker(&m_mgr, m_record.get(), nullptr);
+  std::string trailer;
+  EXPECT_TRUE(maker.MakeTrailer(trailer));
+  EXPECT_EQ(trailer, kUel + "@PJL EOJ\n");
+}
+
+TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
+  Set("PDLKind", "PCL");
+  Set("pfsst_PJLUTF8", "On");
+  ASSERT_TRUE(m_record->SetText(JobInfoField::HostAddressBjcl, "@HOAD=192.0.2.7"));
+  JclPageCounts counts;
+  EXPECT_EQ(Header(&counts), kUel +
+                                 "@PJL SET STRINGCODESET=UTF8\n"
+                                 "@PJL JOB MODE=PRINTER\n"
+                                 "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
+                                 "@PJL ENTER LANGUAGE=PCLXL\n");
+}
+
+TEST_F(SampleHeaderTest, PostScriptHeaderLinesEndInCrLf) {
+  Set("PDLKind", "PS");
+  Set("pfsst_PJLUTF8", "On");
+  ASSERT_TRUE(m_record->SetText(JobInfoField::HostAddressBjcl, "@HOAD=192.0.2.7"));
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL SET STRINGCODESET=UTF8\r\n"
+                          "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                          "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+  // A fax job of the Tolvar family: no job-mode line for PostScript, and the family's
+  // own UTF-8 capability (none in the sample) decides the encoding.
+  Set("pfsst_DevicePF", "Tolvar");
+  ASSERT_TRUE(m_record->SetText(JobInfoField::JobType, "Fax"));
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                          "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+  Set("PDLKind", "PLW");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=DIRECTFAX\n"
+                          "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
+                          "@PJL ENTER LANGUAGE=PLW\n");
+}
+
+TEST_F(SampleHeaderTest, ConstraintsRefreshOnceBeforeTheFirstItem) {
+  RefreshNotingMaker maker(&m_mgr, m_record.get());
+  std::string text;
+  EXPECT_TRUE(maker.MakeHeader(text));
+  ASSERT_FALSE(maker.seen.empty());
+  EXPECT_EQ(maker.seen.front(), 1);
+  EXPECT_EQ(maker.seen.back(), 1);
+  EXPECT_EQ(m_mgr.refreshes, 1);
+}
+
+TEST_F(SampleHeaderTest, TicketSwitchOfTheSample) {
+  CBPIFMaker maker(&m_mgr, m_record.get());
+  EXPECT_FALSE(maker.IsSpecialPagesEnabled());
+  Set("pfsst_BPIF_SpecialPages", "ON");
+  EXPECT_TRUE(maker.IsSpecialPagesEnabled());
+  std::string text;
+  EXPECT_TRUE(maker.MakeHeader(text));
+  EXPECT_EQ(text, "");
+}
+
+}  // namespace jclmaker_sample_test

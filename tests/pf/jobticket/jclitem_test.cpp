@@ -252,6 +252,8 @@ const HostileCase kHostile[] = {
     {"PercentIsNoFormat", "%s%n%S", true, "%s%n%S"},
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileValueTest : public JclItemTest, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileValueTest, EveryWriterKeepsItsLineWhole) {
@@ -392,6 +394,8 @@ const RuleCase kRuleCases[] = {
     {"UnknownKindTabUtf8", true, 5, u"\t", false, 1, 1},
     {"UnknownKindEmptyUtf8", true, 5, u"", true, 0, 0},
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class TextRuleTest : public JclItemTest, public ::testing::WithParamInterface<RuleCase> {};
 

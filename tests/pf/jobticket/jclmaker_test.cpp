@@ -31,6 +31,7 @@ class RecordingMaker : public CBJCLMaker {
     bool withCounts;
   };
   std::vector<Run> runs;
+  void SetMode(int32_t mode) { m_mode = mode; }
   Steps StepNames() const {
     Steps names;
     for (const auto& r : runs) names.push_back(r.step);
@@ -216,7 +217,7 @@ TEST_F(JclMakerTest, ModeZeroWritesNothing) {
   m_mgr.options = {{"PDLKind", "PCL"}, {"pfsst_PJLUTF8", "On"}};
   RecordingMaker maker(&m_mgr, m_record.get(), nullptr);
   EXPECT_EQ(maker.GetOutputMode(), kJclModePjlAttr);
-  maker.SetOutputMode(kJclModeNone);
+  maker.SetMode(kJclModeNone);
   std::string text;
   EXPECT_TRUE(maker.MakeHeader(text));
   EXPECT_TRUE(maker.MakeTrailer(text));

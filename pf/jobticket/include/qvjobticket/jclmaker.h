@@ -179,7 +179,6 @@ class CBJCLMaker : public CJclMakerBase {
   bool MakeTrailer(std::string& text) override;
 
   int32_t GetOutputMode() const { return m_mode; }
-  void SetOutputMode(int32_t mode) { m_mode = mode; }
   int32_t GetPdlKind() const { return m_pdlKind; }
 
  protected:

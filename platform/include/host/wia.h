@@ -1,7 +1,8 @@
 // platform/include/host/wia.h - the WIA service: items, a filter it loads, the driver's
 // pages and the application that takes them
-// WiaService holds a root item and its children, each with a property map; it loads an
-// image-processing filter by class id through the library's DllGetClassObject and plays
+// WiaService holds a root item and its children, each with a type and a property map; it
+// loads an image-processing or segmentation filter by class id through the library's
+// DllGetClassObject, hands the latter a preview, and plays
 // both sides of a transfer: the driver writing a BMP page into the stream the filter gives
 // it, with its transfer messages, and the application handing out a memory stream per page
 // and answering each call as the test scripted.
@@ -45,6 +46,14 @@ struct WiaApplication {
   std::vector<std::vector<uint8_t>> pages;  ///< each stream handed out, its bytes at the end
 };
 
+/// Faults of one item of the service.
+struct WiaItemFaults {
+  HRESULT itemType = S_OK;         ///< GetItemType fails with this when not S_OK
+  HRESULT writeProperties = S_OK;  ///< WriteMultiple fails with this when not S_OK
+  /// CreateChildItem of a child of this name fails with its value.
+  std::map<std::u16string, HRESULT> createChild;
+};
+
 struct WiaPageResult {
   HRESULT getNextStream = S_OK;  ///< the filter's answer to the driver
   bool gotStream = false;
@@ -65,6 +74,15 @@ class WiaService {
   std::u16string addItem(const std::u16string& name, const GUID& category,
                          WiaProperties properties = sampleFlatbedProperties(),
                          const std::u16string& parent = {});
+  /// Item type flags: the root WiaItemTypeRoot | Folder | Device, an added item Image |
+  /// File | Transfer | ProgrammableDataSource, a created child the flags it was made with.
+  void setItemType(const std::u16string& fullName, LONG type);
+  LONG itemType(const std::u16string& fullName) const;
+  void setItemFaults(const std::u16string& fullName, WiaItemFaults faults);
+  /// The full names of the items directly below \p fullName, in the order they were made.
+  std::vector<std::u16string> children(const std::u16string& fullName) const;
+  /// The properties of an item (empty for an unknown name).
+  WiaProperties properties(const std::u16string& fullName) const;
   void setProperty(const std::u16string& fullName, PROPID id, WiaValue value);
   void removeProperty(const std::u16string& fullName, PROPID id);
   /// The item (one reference for the caller), null for an unknown name.
@@ -73,14 +91,29 @@ class WiaService {
   /// Every property id read through any item's storage, in order.
   const std::vector<PROPID>& propertyReads() const;
   void clearPropertyReads();
+  struct PropertyWrite {
+    std::u16string item;  ///< full name
+    PROPID id;
+    VARTYPE vt;
+    PROPID nameFirst;  ///< the WriteMultiple argument
+  };
+  /// Every value written through any item's storage, in order.
+  const std::vector<PropertyWrite>& propertyWrites() const;
 
   /// LoadLibraryW(\p libraryPath), DllGetClassObject(\p clsid, IClassFactory), then
   /// CreateInstance(IWiaImageFilter). \returns the first failure.
   HRESULT loadFilter(const std::u16string& libraryPath, const CLSID& clsid);
   IWiaImageFilter* filter() const;
-  /// Releases the filter; the library is freed when its DllCanUnloadNow answers S_OK.
+  /// Releases the filters; the library is freed when its DllCanUnloadNow answers S_OK.
   /// \returns that answer (S_OK without a library).
   HRESULT unloadFilter();
+
+  /// As loadFilter, for a segmentation filter (CreateInstance(IWiaSegmentationFilter)).
+  HRESULT loadSegmentationFilter(const std::u16string& libraryPath, const CLSID& clsid);
+  IWiaSegmentationFilter* segmentationFilter() const;
+  /// DetectRegions(0, \p input, item); \p input null: a stream of \p image.
+  HRESULT detectRegions(const std::u16string& fullName, const std::vector<uint8_t>& image,
+                        IStream* input = nullptr);
 
   WiaApplication& application();
   /// The application's IWiaTransferCallback (no reference added).

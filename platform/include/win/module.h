@@ -65,3 +65,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 /// Drops one reference; at the last a shared library's DllMain gets DLL_PROCESS_DETACH,
 /// the library leaves the table and is unloaded.
 BOOL FreeLibrary(HMODULE hLibModule);
+/// Asks that the library get no DLL_THREAD_ATTACH and DLL_THREAD_DETACH calls (this
+/// platform sends none anyway). FALSE with ERROR_INVALID_HANDLE for a handle that is no
+/// loaded library.
+BOOL DisableThreadLibraryCalls(HMODULE hLibModule);

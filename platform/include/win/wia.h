@@ -1,5 +1,6 @@
-// platform/include/win/wia.h - WIA 2.0: items, their property storage, the image filter and
-// transfer callback interfaces, transfer messages, item categories and property ids
+// platform/include/win/wia.h - WIA 2.0: items, their property storage, the image and
+// segmentation filter and transfer callback interfaces, transfer messages, item types and
+// categories, and property ids
 // Only what the filters call or implement is declared; the service stand-in is host/wia.h.
 #pragma once
 
@@ -24,6 +25,20 @@ struct WiaTransferParams {
   ULONG64 ulTransferredBytes;
   HRESULT hrErrorStatus;
 };
+
+// Item type flags (IWiaItem2::GetItemType, CreateChildItem).
+inline constexpr LONG WiaItemTypeFree = 0x00000000;
+inline constexpr LONG WiaItemTypeImage = 0x00000001;
+inline constexpr LONG WiaItemTypeFile = 0x00000002;
+inline constexpr LONG WiaItemTypeFolder = 0x00000004;
+inline constexpr LONG WiaItemTypeRoot = 0x00000008;
+inline constexpr LONG WiaItemTypeDevice = 0x00000040;
+inline constexpr LONG WiaItemTypeTransfer = 0x00002000;
+inline constexpr LONG WiaItemTypeGenerated = 0x00004000;
+inline constexpr LONG WiaItemTypeProgrammableDataSource = 0x00080000;
+
+// Creation flags of IWiaItem2::CreateChildItem.
+inline constexpr LONG COPY_PARENT_PROPERTY_VALUES = 0x40000000;
 
 // Item categories (WIA_IPA_ITEM_CATEGORY).
 inline constexpr GUID WIA_CATEGORY_FINISHED_FILE = {
@@ -51,6 +66,7 @@ inline constexpr PROPID WIA_IPA_ICM_PROFILE_NAME = 4120;
 inline constexpr PROPID WIA_IPA_APP_COLOR_MAPPING = 4121;
 inline constexpr PROPID WIA_IPA_ITEM_CATEGORY = 4125;
 inline constexpr PROPID WIA_IPS_XRES = 6147;
+inline constexpr PROPID WIA_IPS_YRES = 6148;
 inline constexpr PROPID WIA_IPS_XPOS = 6149;
 inline constexpr PROPID WIA_IPS_YPOS = 6150;
 inline constexpr PROPID WIA_IPS_XEXTENT = 6151;
@@ -90,10 +106,17 @@ struct IWiaPropertyStorage : IUnknown {
 
 /// An item of a WIA device; QueryInterface gives its IWiaPropertyStorage.
 struct IWiaItem2 : IUnknown {
+  /// A new item \p bstrItemName below this one, of type \p lItemFlags; with
+  /// COPY_PARENT_PROPERTY_VALUES in \p lCreationFlags it starts with this item's property
+  /// values. \p ppIWiaItem2 (may be null) gets it with one reference.
+  virtual HRESULT CreateChildItem(LONG lItemFlags, LONG lCreationFlags, BSTR bstrItemName,
+                                  IWiaItem2** ppIWiaItem2) = 0;
   /// The item below this one (or this one) whose full name is \p bstrFullItemName;
   /// S_FALSE and null when there is none.
   virtual HRESULT FindItemByName(LONG lFlags, BSTR bstrFullItemName, IWiaItem2** ppIWiaItem2) = 0;
   virtual HRESULT GetItemCategory(GUID* pItemCategoryGUID) = 0;
+  /// The item's type flags (WiaItemType...).
+  virtual HRESULT GetItemType(LONG* pItemType) = 0;
 
  protected:
   ~IWiaItem2() = default;
@@ -122,6 +145,15 @@ struct IWiaImageFilter : IUnknown {
   ~IWiaImageFilter() = default;
 };
 
+/// A driver's segmentation filter: finds the documents on a preview and makes a child
+/// item of \p pWiaItem2 for each.
+struct IWiaSegmentationFilter : IUnknown {
+  virtual HRESULT DetectRegions(LONG lFlags, IStream* pInputStream, IWiaItem2* pWiaItem2) = 0;
+
+ protected:
+  ~IWiaSegmentationFilter() = default;
+};
+
 inline constexpr IID IID_IWiaPropertyStorage = {
     0x98B5E8A0, 0x29CC, 0x491A, {0xAA, 0xC0, 0xE6, 0xDB, 0x4F, 0xDC, 0xCE, 0xB6}};
 inline constexpr IID IID_IWiaItem2 = {
@@ -130,3 +162,5 @@ inline constexpr IID IID_IWiaTransferCallback = {
     0x27D4EAAF, 0x28A6, 0x4CA5, {0x9A, 0xAB, 0xE6, 0x78, 0x16, 0x8B, 0x95, 0x27}};
 inline constexpr IID IID_IWiaImageFilter = {
     0xA8A79FFA, 0x450B, 0x41F1, {0x8F, 0x87, 0x84, 0x9C, 0xCD, 0x94, 0xEB, 0xF6}};
+inline constexpr IID IID_IWiaSegmentationFilter = {
+    0xEC46A697, 0xAC04, 0x4447, {0x8F, 0x65, 0xFF, 0x63, 0xD5, 0x15, 0x4B, 0x21}};

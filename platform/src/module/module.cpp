@@ -381,6 +381,16 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   return TRUE;
 }
 
+BOOL DisableThreadLibraryCalls(HMODULE hLibModule) {
+  auto& t = moduleTable();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  if (t.loaded.find(reinterpret_cast<ULONG_PTR>(hLibModule)) == t.loaded.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 namespace qv {
 
 std::shared_ptr<const ResourceLibrary> moduleResources(HMODULE module) {

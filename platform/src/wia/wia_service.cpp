@@ -1,5 +1,6 @@
-// platform/src/wia/wia_service.cpp - the WIA service: items with property maps, the filter
-// loaded through its class factory, the driver's page transfer and the application
+// platform/src/wia/wia_service.cpp - the WIA service: items with types and property maps,
+// child items, the filters loaded through their class factory, the driver's page transfer
+// and the application
 
 #include "host/wia.h"
 
@@ -15,11 +16,15 @@ namespace host {
 // Named, since the service's record holds them.
 namespace wiasvc {
 
+constexpr LONG kRootItemType = WiaItemTypeRoot | WiaItemTypeFolder | WiaItemTypeDevice;
+constexpr LONG kAddedItemType =
+    WiaItemTypeImage | WiaItemTypeFile | WiaItemTypeTransfer | WiaItemTypeProgrammableDataSource;
+
 // An item of the service: IWiaItem2 and its IWiaPropertyStorage on one property map.
 class ServiceItem final : public IWiaItem2, public IWiaPropertyStorage {
  public:
-  ServiceItem(WiaService::Impl& service, std::u16string fullName, GUID category)
-      : service_(service), fullName_(std::move(fullName)), category_(category) {}
+  ServiceItem(WiaService::Impl& service, std::u16string fullName, GUID category, LONG type)
+      : type(type), service_(service), fullName_(std::move(fullName)), category_(category) {}
   virtual ~ServiceItem() = default;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -41,10 +46,19 @@ class ServiceItem final : public IWiaItem2, public IWiaPropertyStorage {
     return left;
   }
 
+  HRESULT CreateChildItem(LONG itemFlags, LONG creationFlags, BSTR name,
+                          IWiaItem2** out) override;
   HRESULT FindItemByName(LONG, BSTR fullItemName, IWiaItem2** out) override;
   HRESULT GetItemCategory(GUID* category) override {
     if (category == nullptr) return E_INVALIDARG;
     *category = category_;
+    return S_OK;
+  }
+  HRESULT GetItemType(LONG* itemType) override {
+    if (itemType == nullptr) return E_INVALIDARG;
+    *itemType = 0;
+    if (faults.itemType != S_OK) return faults.itemType;
+    *itemType = type;
     return S_OK;
   }
 
@@ -53,6 +67,8 @@ class ServiceItem final : public IWiaItem2, public IWiaPropertyStorage {
                         PROPID) override;
 
   WiaProperties properties;
+  LONG type;
+  WiaItemFaults faults;
 
  private:
   WiaService::Impl& service_;
@@ -145,19 +161,52 @@ using wiasvc::ServiceItem;
 
 struct WiaService::Impl {
   std::map<std::u16string, ServiceItem*> items;  // one reference each
+  std::vector<std::u16string> made;              // full names in the order made
   std::vector<PROPID> reads;
+  std::vector<WiaService::PropertyWrite> writes;
   WiaApplication app;
   ApplicationCallback callback{app};
   HMODULE library = nullptr;
   IWiaImageFilter* filter = nullptr;
+  IWiaSegmentationFilter* segmentation = nullptr;
 
   ServiceItem* find(const std::u16string& fullName) const {
     auto it = items.find(fullName);
     return it != items.end() ? it->second : nullptr;
   }
+  // Puts \p item under its name; one of that name before is released.
+  void place(const std::u16string& fullName, ServiceItem* item) {
+    if (ServiceItem* old = find(fullName)) {
+      old->Release();
+      std::erase(made, fullName);
+    }
+    items[fullName] = item;
+    made.push_back(fullName);
+  }
+  // Loads \p libraryPath and asks its factory of \p clsid for \p iid.
+  HRESULT create(const std::u16string& libraryPath, const CLSID& clsid, REFIID iid, void** out);
 };
 
 namespace wiasvc {
+
+HRESULT ServiceItem::CreateChildItem(LONG itemFlags, LONG creationFlags, BSTR name,
+                                     IWiaItem2** out) {
+  if (out != nullptr) *out = nullptr;
+  if (name == nullptr || name[0] == 0) return E_INVALIDARG;
+  if (auto f = faults.createChild.find(name); f != faults.createChild.end()) return f->second;
+  const std::u16string full = fullName_ + u"\\" + name;
+  auto* child = new ServiceItem(service_, full, category_, itemFlags);
+  if ((creationFlags & COPY_PARENT_PROPERTY_VALUES) != 0) child->properties = properties;
+  child->properties[WIA_IPA_ITEM_NAME] = std::u16string(name);
+  child->properties[WIA_IPA_FULL_ITEM_NAME] = full;
+  child->properties[WIA_IPA_ITEM_CATEGORY] = category_;
+  service_.place(full, child);
+  if (out != nullptr) {
+    child->AddRef();
+    *out = child;
+  }
+  return S_OK;
+}
 
 HRESULT ServiceItem::FindItemByName(LONG, BSTR fullItemName, IWiaItem2** out) {
   if (out == nullptr || fullItemName == nullptr) return E_INVALIDARG;
@@ -187,11 +236,13 @@ HRESULT ServiceItem::ReadMultiple(ULONG count, const PROPSPEC specs[], PROPVARIA
 }
 
 HRESULT ServiceItem::WriteMultiple(ULONG count, const PROPSPEC specs[], const PROPVARIANT values[],
-                                   PROPID) {
+                                   PROPID nameFirst) {
   if (count != 0 && (specs == nullptr || values == nullptr)) return E_INVALIDARG;
+  if (faults.writeProperties != S_OK) return faults.writeProperties;
   for (ULONG i = 0; i < count; ++i) {
     if (specs[i].ulKind != PRSPEC_PROPID) return E_INVALIDARG;
     const PROPVARIANT& v = values[i];
+    service_.writes.push_back({fullName_, specs[i].propid, v.vt, nameFirst});
     switch (v.vt) {
       case VT_I4: properties[specs[i].propid] = v.lVal; break;
       case VT_CLSID: properties[specs[i].propid] = *v.puuid; break;
@@ -258,11 +309,11 @@ WiaProperties sampleFlatbedProperties() {
 }
 
 WiaService::WiaService() : impl_(std::make_unique<Impl>()) {
-  auto* root = new ServiceItem(*impl_, kRootName, WIA_CATEGORY_ROOT);
+  auto* root = new ServiceItem(*impl_, kRootName, WIA_CATEGORY_ROOT, wiasvc::kRootItemType);
   root->properties[WIA_IPA_ITEM_NAME] = std::u16string(u"Root");
   root->properties[WIA_IPA_FULL_ITEM_NAME] = std::u16string(kRootName);
   root->properties[WIA_IPA_ITEM_CATEGORY] = WIA_CATEGORY_ROOT;
-  impl_->items[kRootName] = root;
+  impl_->place(kRootName, root);
 }
 
 WiaService::~WiaService() {
@@ -273,14 +324,42 @@ WiaService::~WiaService() {
 std::u16string WiaService::addItem(const std::u16string& name, const GUID& category,
                                    WiaProperties properties, const std::u16string& parent) {
   const std::u16string full = (parent.empty() ? std::u16string(kRootName) : parent) + u"\\" + name;
-  auto* item = new ServiceItem(*impl_, full, category);
+  auto* item = new ServiceItem(*impl_, full, category, wiasvc::kAddedItemType);
   item->properties = std::move(properties);
   item->properties[WIA_IPA_ITEM_NAME] = name;
   item->properties[WIA_IPA_FULL_ITEM_NAME] = full;
   item->properties[WIA_IPA_ITEM_CATEGORY] = category;
-  if (ServiceItem* old = impl_->find(full)) old->Release();
-  impl_->items[full] = item;
+  impl_->place(full, item);
   return full;
+}
+
+void WiaService::setItemType(const std::u16string& fullName, LONG type) {
+  if (ServiceItem* item = impl_->find(fullName)) item->type = type;
+}
+
+LONG WiaService::itemType(const std::u16string& fullName) const {
+  const ServiceItem* item = impl_->find(fullName);
+  return item != nullptr ? item->type : 0;
+}
+
+void WiaService::setItemFaults(const std::u16string& fullName, WiaItemFaults faults) {
+  if (ServiceItem* item = impl_->find(fullName)) item->faults = std::move(faults);
+}
+
+std::vector<std::u16string> WiaService::children(const std::u16string& fullName) const {
+  std::vector<std::u16string> out;
+  const std::u16string prefix = fullName + u"\\";
+  for (const std::u16string& name : impl_->made) {
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.find(u'\\', prefix.size()) == std::u16string::npos)
+      out.push_back(name);
+  }
+  return out;
+}
+
+WiaProperties WiaService::properties(const std::u16string& fullName) const {
+  const ServiceItem* item = impl_->find(fullName);
+  return item != nullptr ? item->properties : WiaProperties{};
 }
 
 void WiaService::setProperty(const std::u16string& fullName, PROPID id, WiaValue value) {
@@ -300,28 +379,55 @@ IWiaItem2* WiaService::item(const std::u16string& fullName) {
 std::u16string WiaService::rootName() const { return kRootName; }
 const std::vector<PROPID>& WiaService::propertyReads() const { return impl_->reads; }
 void WiaService::clearPropertyReads() { impl_->reads.clear(); }
+const std::vector<WiaService::PropertyWrite>& WiaService::propertyWrites() const {
+  return impl_->writes;
+}
 
-HRESULT WiaService::loadFilter(const std::u16string& libraryPath, const CLSID& clsid) {
-  unloadFilter();
-  impl_->library = LoadLibraryW(libraryPath.c_str());
-  if (impl_->library == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+HRESULT WiaService::Impl::create(const std::u16string& libraryPath, const CLSID& clsid, REFIID iid,
+                                 void** out) {
+  library = LoadLibraryW(libraryPath.c_str());
+  if (library == nullptr) return HRESULT_FROM_WIN32(GetLastError());
   using GetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
-  auto get = reinterpret_cast<GetClassObject>(GetProcAddress(impl_->library, "DllGetClassObject"));
+  auto get = reinterpret_cast<GetClassObject>(GetProcAddress(library, "DllGetClassObject"));
   if (get == nullptr) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   IClassFactory* factory = nullptr;
   HRESULT hr = get(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   if (FAILED(hr)) return hr;
-  hr = factory->CreateInstance(nullptr, IID_IWiaImageFilter,
-                               reinterpret_cast<void**>(&impl_->filter));
+  hr = factory->CreateInstance(nullptr, iid, out);
   factory->Release();
   return hr;
 }
 
+HRESULT WiaService::loadFilter(const std::u16string& libraryPath, const CLSID& clsid) {
+  unloadFilter();
+  return impl_->create(libraryPath, clsid, IID_IWiaImageFilter,
+                       reinterpret_cast<void**>(&impl_->filter));
+}
+
+HRESULT WiaService::loadSegmentationFilter(const std::u16string& libraryPath, const CLSID& clsid) {
+  unloadFilter();
+  return impl_->create(libraryPath, clsid, IID_IWiaSegmentationFilter,
+                       reinterpret_cast<void**>(&impl_->segmentation));
+}
+
 IWiaImageFilter* WiaService::filter() const { return impl_->filter; }
+IWiaSegmentationFilter* WiaService::segmentationFilter() const { return impl_->segmentation; }
+
+HRESULT WiaService::detectRegions(const std::u16string& fullName, const std::vector<uint8_t>& image,
+                                  IStream* input) {
+  if (impl_->segmentation == nullptr) return E_UNEXPECTED;
+  IStream* own = input == nullptr ? streamOf(image) : nullptr;
+  const HRESULT hr =
+      impl_->segmentation->DetectRegions(0, input != nullptr ? input : own, impl_->find(fullName));
+  if (own != nullptr) own->Release();
+  return hr;
+}
 
 HRESULT WiaService::unloadFilter() {
   if (impl_->filter != nullptr) impl_->filter->Release();
   impl_->filter = nullptr;
+  if (impl_->segmentation != nullptr) impl_->segmentation->Release();
+  impl_->segmentation = nullptr;
   if (impl_->library == nullptr) return S_OK;
   using CanUnload = HRESULT (*)();
   auto can = reinterpret_cast<CanUnload>(GetProcAddress(impl_->library, "DllCanUnloadNow"));

@@ -62,4 +62,36 @@ TEST_F(WiaPropertyTest, MissingPropertiesAndBadArguments) {
   EXPECT_EQ(qvwia::ReadPropertyBstr(h, 71702, &text), E_POINTER);
 }
 
+TEST_F(WiaPropertyTest, OptionalReadLeavesAMissingValueAlone) {
+  WiaPropertyHolder h;
+  LONG v = 7;
+  EXPECT_EQ(qvwia::ReadOptionalPropertyLong(h, WIA_IPS_XRES, &v), E_POINTER);
+  ASSERT_EQ(qvwia::AttachPropertyStorage(h, item), S_OK);
+  EXPECT_EQ(qvwia::ReadOptionalPropertyLong(h, WIA_IPS_XRES, nullptr), E_INVALIDARG);
+  EXPECT_EQ(qvwia::ReadOptionalPropertyLong(h, WIA_IPS_XRES, &v), S_OK);
+  EXPECT_EQ(v, 300);
+  service->removeProperty(name, WIA_IPS_XRES);
+  v = 7;
+  EXPECT_EQ(qvwia::ReadOptionalPropertyLong(h, WIA_IPS_XRES, &v), S_FALSE);
+  EXPECT_EQ(v, 7);
+}
+
+TEST_F(WiaPropertyTest, WritesOneLongWithNameIdTwo) {
+  WiaPropertyHolder h;
+  EXPECT_EQ(qvwia::WritePropertyLong(h, WIA_IPS_XPOS, 5), E_POINTER);
+  ASSERT_EQ(qvwia::AttachPropertyStorage(h, item), S_OK);
+  ASSERT_EQ(qvwia::WritePropertyLong(h, WIA_IPS_XPOS, -41), S_OK);
+  EXPECT_EQ(std::get<LONG>(service->properties(name).at(WIA_IPS_XPOS)), -41);
+  ASSERT_EQ(service->propertyWrites().size(), 1u);
+  const auto& w = service->propertyWrites()[0];
+  EXPECT_EQ(w.item, name);
+  EXPECT_EQ(w.id, WIA_IPS_XPOS);
+  EXPECT_EQ(w.vt, VT_I4);
+  EXPECT_EQ(w.nameFirst, 2u);
+  host::WiaItemFaults faults;
+  faults.writeProperties = E_ACCESSDENIED;
+  service->setItemFaults(name, faults);
+  EXPECT_EQ(qvwia::WritePropertyLong(h, WIA_IPS_XPOS, 1), E_ACCESSDENIED);
+}
+
 }  // namespace wia_property_test

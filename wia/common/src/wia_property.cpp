@@ -5,16 +5,25 @@
 namespace qvwia {
 namespace {
 
-// One ReadMultiple of \p id; the value is left in \p value (clear it).
-HRESULT ReadOneProperty(WiaPropertyHolder& holder, PROPID id, PROPVARIANT& value) {
-  if (holder.storage == nullptr) return E_POINTER;
+PROPSPEC PropertySpec(PROPID id) {
   PROPSPEC spec{};
   spec.ulKind = PRSPEC_PROPID;
   spec.propid = id;
+  return spec;
+}
+
+// One ReadMultiple of \p id, S_FALSE for a missing property; the value is left in \p value
+// (clear it).
+HRESULT ReadOneOptionalProperty(WiaPropertyHolder& holder, PROPID id, PROPVARIANT& value) {
   PropVariantInit(&value);
-  const HRESULT hr = holder.storage->ReadMultiple(1, &spec, &value);
-  if (hr == S_FALSE) return E_INVALIDARG;
-  return hr;
+  if (holder.storage == nullptr) return E_POINTER;
+  const PROPSPEC spec = PropertySpec(id);
+  return holder.storage->ReadMultiple(1, &spec, &value);
+}
+
+HRESULT ReadOneProperty(WiaPropertyHolder& holder, PROPID id, PROPVARIANT& value) {
+  const HRESULT hr = ReadOneOptionalProperty(holder, id, value);
+  return hr == S_FALSE ? E_INVALIDARG : hr;
 }
 
 }  // namespace
@@ -39,6 +48,25 @@ HRESULT ReadPropertyLong(WiaPropertyHolder& holder, PROPID id, LONG* out) {
   if (hr == S_OK) *out = value.lVal;
   PropVariantClear(&value);
   return hr;
+}
+
+HRESULT ReadOptionalPropertyLong(WiaPropertyHolder& holder, PROPID id, LONG* out) {
+  if (out == nullptr) return E_INVALIDARG;
+  PROPVARIANT value;
+  const HRESULT hr = ReadOneOptionalProperty(holder, id, value);
+  if (hr == S_OK) *out = value.lVal;
+  PropVariantClear(&value);
+  return hr;
+}
+
+HRESULT WritePropertyLong(WiaPropertyHolder& holder, PROPID id, LONG value) {
+  if (holder.storage == nullptr) return E_POINTER;
+  const PROPSPEC spec = PropertySpec(id);
+  PROPVARIANT v;
+  PropVariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return holder.storage->WriteMultiple(1, &spec, &v, 2);
 }
 
 HRESULT ReadPropertyGuid(WiaPropertyHolder& holder, PROPID id, GUID* out) {

@@ -2,8 +2,7 @@
 // The WIA service loads the filter by its class id; the driver's installation registers it,
 // so DllRegisterServer and DllUnregisterServer write nothing.
 
-#include <new>
-
+#include "qvwia/filter_class.h"
 #include "qvwia/module_lock.h"
 #include "scanfilt/imagefilter.h"
 #include "win/module.h"
@@ -14,43 +13,7 @@ inline constexpr CLSID CLSID_ScanImageFilter = {
     0x4171EC10, 0xED95, 0x4EA6, {0xB9, 0xBA, 0xA1, 0xA7, 0x3A, 0x05, 0x7A, 0x5D}};
 
 /// The one class factory of the module; it holds no data.
-class CFilterClass final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-    *ppv = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override {
-    qvwia::LockModule();
-    return 2;
-  }
-  ULONG Release() override {
-    qvwia::UnlockModule();
-    return 1;
-  }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    auto* filter = new (std::nothrow) CImageFilter;
-    if (filter == nullptr) return WIA_ERROR_GENERAL_ERROR;
-    filter->AddRef();
-    const HRESULT hr = filter->QueryInterface(riid, ppv);
-    filter->Release();
-    return hr;
-  }
-  HRESULT LockServer(BOOL lock) override {
-    if (lock)
-      qvwia::LockModule();
-    else
-      qvwia::UnlockModule();
-    return S_OK;
-  }
-};
+using CFilterClass = qvwia::CFilterClass<CImageFilter>;
 
 CFilterClass g_filterClass;
 

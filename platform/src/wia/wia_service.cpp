@@ -46,8 +46,7 @@ class ServiceItem final : public IWiaItem2, public IWiaPropertyStorage {
     return left;
   }
 
-  HRESULT CreateChildItem(LONG itemFlags, LONG creationFlags, BSTR name,
-                          IWiaItem2** out) override;
+  HRESULT CreateChildItem(LONG itemFlags, LONG creationFlags, BSTR name, IWiaItem2** out) override;
   HRESULT FindItemByName(LONG, BSTR fullItemName, IWiaItem2** out) override;
   HRESULT GetItemCategory(GUID* category) override {
     if (category == nullptr) return E_INVALIDARG;

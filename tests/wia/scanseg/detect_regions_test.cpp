@@ -100,8 +100,9 @@ TEST_F(DetectRegionsTest, RecordHoldsThePreviewTwiceAndNoResolution) {
 TEST_F(DetectRegionsTest, EachRegionBecomesANamedChildWithItsPlace) {
   g_script.regions = {{10.9, 20.2, 300.7, 200.5, 0, 200.5}, {-3.5, 400, 120, 80.99, 0, 80}};
   ASSERT_EQ(detect(patternPage(5, 5, 8).file()), S_OK);
-  EXPECT_EQ(service->children(flatbed),
-            (std::vector<std::u16string>{flatbed + u"\\Sub Region #0", flatbed + u"\\Sub Region #1"}));
+  EXPECT_EQ(
+      service->children(flatbed),
+      (std::vector<std::u16string>{flatbed + u"\\Sub Region #0", flatbed + u"\\Sub Region #1"}));
   const host::WiaProperties a = child(0), b = child(1);
   EXPECT_EQ(longOf(a, WIA_IPS_XPOS), 10);
   EXPECT_EQ(longOf(a, WIA_IPS_YPOS), 20);
@@ -115,7 +116,7 @@ TEST_F(DetectRegionsTest, EachRegionBecomesANamedChildWithItsPlace) {
   EXPECT_EQ(std::get<std::u16string>(a.at(WIA_IPA_ITEM_NAME)), u"Sub Region #0");
   EXPECT_EQ(service->itemType(flatbed + u"\\Sub Region #1"), 0x86003);
   // Six values per child in order, each a VT_I4 with first name id 2.
-  const PROPID order[] = {WIA_IPS_XPOS,    WIA_IPS_YPOS,      WIA_IPS_XEXTENT,
+  const PROPID order[] = {WIA_IPS_XPOS,    WIA_IPS_YPOS,     WIA_IPS_XEXTENT,
                           WIA_IPS_YEXTENT, WIA_IPS_DESKEW_X, WIA_IPS_DESKEW_Y};
   const auto& writes = service->propertyWrites();
   ASSERT_EQ(writes.size(), 12u);
@@ -180,7 +181,8 @@ TEST_F(DetectRegionsTest, FailedSegmentationGivesOneChildForTheWholeItem) {
   g_script.answer = E_FAIL;
   service->setProperty(flatbed, WIA_IPS_DESKEW_X, LONG{33});
   ASSERT_EQ(detect(patternPage(5, 5, 8).file()), S_OK);
-  ASSERT_EQ(service->children(flatbed), (std::vector<std::u16string>{flatbed + u"\\Sub Region #0"}));
+  ASSERT_EQ(service->children(flatbed),
+            (std::vector<std::u16string>{flatbed + u"\\Sub Region #0"}));
   const host::WiaProperties c = child(0);
   EXPECT_EQ(longOf(c, WIA_IPS_DESKEW_X), 0);
   EXPECT_EQ(longOf(c, WIA_IPS_DESKEW_Y), 0);
@@ -201,7 +203,8 @@ std::vector<uint8_t> unpalettedPreview(uint16_t bits) {
 TEST_F(DetectRegionsTest, PreviewsWithoutAChannelLayoutAreNotSegmented) {
   ASSERT_EQ(detect(unpalettedPreview(32)), S_OK);
   EXPECT_EQ(g_script.calls, 0);
-  ASSERT_EQ(service->children(flatbed), (std::vector<std::u16string>{flatbed + u"\\Sub Region #0"}));
+  ASSERT_EQ(service->children(flatbed),
+            (std::vector<std::u16string>{flatbed + u"\\Sub Region #0"}));
   EXPECT_EQ(longOf(child(0), WIA_IPS_DESKEW_X), 0);
   EXPECT_EQ(longOf(child(0), WIA_IPS_DESKEW_Y), 0);
   // 16-bit file images are refused by the reader already.
@@ -221,8 +224,9 @@ TEST_F(DetectRegionsTest, FailedRegionDoesNotHideBehindALaterOne) {
   faults.createChild[u"Sub Region #1"] = E_OUTOFMEMORY;
   service->setItemFaults(flatbed, faults);
   EXPECT_EQ(detect(patternPage(5, 5, 8).file()), E_OUTOFMEMORY);
-  EXPECT_EQ(service->children(flatbed),
-            (std::vector<std::u16string>{flatbed + u"\\Sub Region #0", flatbed + u"\\Sub Region #2"}));
+  EXPECT_EQ(
+      service->children(flatbed),
+      (std::vector<std::u16string>{flatbed + u"\\Sub Region #0", flatbed + u"\\Sub Region #2"}));
   EXPECT_EQ(longOf(child(2), WIA_IPS_XPOS), 40);
 }
 

@@ -73,8 +73,8 @@ TEST_F(SegFilterFuzzTest, FlippedBytesAndRandomDocuments) {
   for (int round = 0; round < 60; ++round) {
     // A small glass with a few documents anywhere, some beyond its edges.
     const int w = pick(100, 180), h = pick(100, 180);
-    vek::test::Page page = vek::test::platenPreview(static_cast<uint64_t>(w),
-                                                    static_cast<uint64_t>(h), pick(0, 4));
+    vek::test::Page page =
+        vek::test::platenPreview(static_cast<uint64_t>(w), static_cast<uint64_t>(h), pick(0, 4));
     for (int d = pick(0, 3); d > 0; --d)
       page.fill(vek::test::tiltedRectangle(pick(-20, w + 20), pick(-20, h + 20), pick(2, w),
                                            pick(2, h), pick(-30, 30)),
@@ -92,8 +92,9 @@ TEST_F(SegFilterFuzzTest, FlippedBytesAndRandomDocuments) {
     std::vector<uint8_t> file = bmp.file(round % 2 == 1);
     // Most rounds break a header byte or a pixel byte or two.
     for (int i = round % 5 == 0 ? 0 : pick(1, 3); i > 0; --i) {
-      const size_t at = pick(0, 1) == 0 ? static_cast<size_t>(pick(0, 53))
-                                        : static_cast<size_t>(pick(0, static_cast<int>(file.size()) - 1));
+      const size_t at = pick(0, 1) == 0
+                            ? static_cast<size_t>(pick(0, 53))
+                            : static_cast<size_t>(pick(0, static_cast<int>(file.size()) - 1));
       file[at] = static_cast<uint8_t>(pick(0, 255));
     }
     run(file);

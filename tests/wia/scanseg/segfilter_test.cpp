@@ -93,17 +93,17 @@ class SegFilterTest : public ::testing::Test {
 TEST_F(SegFilterTest, TwoDocumentsBecomeTwoChildrenWithTheirPlaces) {
   for (uint16_t bits : {8, 24}) {
     SCOPED_TRACE(bits);
-    const std::u16string item = service->addItem(u"Flatbed" + std::u16string(1, u'0' + bits % 10),
-                                                 WIA_CATEGORY_FLATBED);
+    const std::u16string item =
+        service->addItem(u"Flatbed" + std::u16string(1, u'0' + bits % 10), WIA_CATEGORY_FLATBED);
     const Bmp preview = bmpOf(twoDocuments(), bits);
     ASSERT_EQ(service->detectRegions(item, preview.file()), S_OK);
-    ASSERT_EQ(service->children(item), (std::vector<std::u16string>{item + u"\\Sub Region #0",
-                                                                    item + u"\\Sub Region #1"}));
+    ASSERT_EQ(service->children(item),
+              (std::vector<std::u16string>{item + u"\\Sub Region #0", item + u"\\Sub Region #1"}));
     // The drawn boxes: (60, 80) 220 x 160 and (270, 410) 260 x 300.
     const LONG expected[2][4] = {{60, 80, 220, 160}, {270, 410, 260, 300}};
     for (int i = 0; i < 2; ++i) {
-      const host::WiaProperties p = service->properties(item + u"\\Sub Region #" +
-                                                        std::u16string(1, u'0' + i));
+      const host::WiaProperties p =
+          service->properties(item + u"\\Sub Region #" + std::u16string(1, u'0' + i));
       EXPECT_NEAR(longOf(p, WIA_IPS_XPOS), expected[i][0], 3) << i;
       EXPECT_NEAR(longOf(p, WIA_IPS_YPOS), expected[i][1], 3) << i;
       EXPECT_NEAR(longOf(p, WIA_IPS_XEXTENT), expected[i][2], 3) << i;

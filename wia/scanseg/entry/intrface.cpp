@@ -42,12 +42,8 @@ QV_DLLEXPORT HRESULT DllUnregisterServer() { return S_OK; }
 
 QV_DLLEXPORT extern const QV_ORDINAL_EXPORT QvOrdinalExports[];
 const QV_ORDINAL_EXPORT QvOrdinalExports[] = {
-    {1, "DllCanUnloadNow"},
-    {2, "DllGetClassObject"},
-    {3, "DllMain"},
-    {4, "DllRegisterServer"},
-    {5, "DllUnregisterServer"},
-    {0, nullptr},
+    {1, "DllCanUnloadNow"},   {2, "DllGetClassObject"},   {3, "DllMain"},
+    {4, "DllRegisterServer"}, {5, "DllUnregisterServer"}, {0, nullptr},
 };
 
 }  // extern "C"

@@ -102,8 +102,7 @@ HRESULT CreateChildOfRegion(IWiaItem2* item, int32_t index, const SegmentationRe
 }
 
 // Segments the read preview and makes the children.
-HRESULT SegmentPreview(BYTE* block, BYTE* pixels, IWiaItem2* item,
-                       SegmentationProc segmentation) {
+HRESULT SegmentPreview(BYTE* block, BYTE* pixels, IWiaItem2* item, SegmentationProc segmentation) {
   const BITMAPINFOHEADER info = qvwia::LoadDibInfoHeader(block);
   const PreviewLayout layout = LayoutOf(info.biBitCount);
   // Previews without a channel layout are not segmented: the whole item is one region.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -26,12 +27,17 @@ struct ScriptedSegmentation {
   std::vector<SegmentationRegion> regions;
   int calls = 0;
   SegmentationImage seen{};
+  std::vector<uint8_t> firstLine;  ///< of the pixels it was given, padded to 4 bytes
 };
 ScriptedSegmentation g_script;
 
 HRESULT Scripted(SegmentationImage* image, int32_t* count, SegmentationRegion** regions) {
   ++g_script.calls;
   g_script.seen = *image;
+  const ImageDescriptor& d = image->source;
+  const size_t stride = (static_cast<size_t>(d.width) * d.channels * d.bits + 31) / 32 * 4;
+  const auto* first = static_cast<const uint8_t*>(d.pixels);
+  g_script.firstLine.assign(first, first + stride);
   *count = 0;
   *regions = nullptr;
   if (FAILED(g_script.answer) || g_script.regions.empty()) return g_script.answer;
@@ -92,8 +98,8 @@ TEST_F(DetectRegionsTest, RecordHoldsThePreviewTwiceAndNoResolution) {
     }
     EXPECT_EQ(r.source.pixels, r.destination.pixels);
     // The lines are handed on top-down.
-    const auto* first = static_cast<const uint8_t*>(r.source.pixels);
-    EXPECT_EQ(std::memcmp(first, page.line(0), page.stride()), 0) << k.bits;
+    EXPECT_EQ(g_script.firstLine, std::vector<uint8_t>(page.line(0), page.line(0) + page.stride()))
+        << k.bits;
   }
 }
 

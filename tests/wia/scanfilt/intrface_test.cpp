@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/module.h"
+#include "support/wia_filter_module.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -12,40 +12,13 @@
 
 namespace scanfilt_entry_test {
 
-inline constexpr char16_t kPath[] = u"C:\\Windows\\System32\\scanfilt.dll";
-inline constexpr CLSID kFilterClass = {
-    0x4171EC10, 0xED95, 0x4EA6, {0xB9, 0xBA, 0xA1, 0xA7, 0x3A, 0x05, 0x7A, 0x5D}};
-inline constexpr CLSID kSegFilterClass = {
-    0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
+using qvtest::kImageFilterClass;
+using qvtest::kSegFilterClass;
 
-using GetClassObjectProc = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
-using NoArgProc = HRESULT (*)();
-
-class ScanfiltEntryTest : public ::testing::Test {
+class ScanfiltEntryTest : public qvtest::WiaFilterModuleTest {
  protected:
-  void SetUp() override {
-    host::resetAll();
-    ASSERT_TRUE(host::installLibrary(QV_SCANFILT_LIBRARY, kPath));
-    module = LoadLibraryW(kPath);
-    ASSERT_NE(module, nullptr) << host::moduleLoadError();
-    getClassObject =
-        reinterpret_cast<GetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
-    canUnloadNow = reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllCanUnloadNow"));
-    ASSERT_TRUE(getClassObject && canUnloadNow);
-    ASSERT_EQ(canUnloadNow(), S_OK);
-  }
-  void TearDown() override {
-    EXPECT_EQ(canUnloadNow(), S_OK);
-    FreeLibrary(module);
-  }
-  IClassFactory* factory() {
-    IClassFactory* f = nullptr;
-    EXPECT_EQ(getClassObject(kFilterClass, IID_IClassFactory, reinterpret_cast<void**>(&f)), S_OK);
-    return f;
-  }
-  HMODULE module = nullptr;
-  GetClassObjectProc getClassObject = nullptr;
-  NoArgProc canUnloadNow = nullptr;
+  ScanfiltEntryTest()
+      : WiaFilterModuleTest(QV_SCANFILT_LIBRARY, qvtest::kScanfiltPath, kImageFilterClass) {}
 };
 
 TEST_F(ScanfiltEntryTest, OrdinalsOneToFourAreTheFourExports) {
@@ -73,13 +46,14 @@ TEST_F(ScanfiltEntryTest, ClassObjectRequests) {
   void* out = reinterpret_cast<void*>(1);
   EXPECT_EQ(getClassObject(kSegFilterClass, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(getClassObject(kFilterClass, IID_IClassFactory, nullptr), E_POINTER);
+  EXPECT_EQ(getClassObject(kImageFilterClass, IID_IClassFactory, nullptr), E_POINTER);
   EXPECT_EQ(getClassObject(kSegFilterClass, IID_IClassFactory, nullptr), CLASS_E_CLASSNOTAVAILABLE);
   out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(getClassObject(kFilterClass, IID_IWiaImageFilter, &out), E_NOINTERFACE);
+  EXPECT_EQ(getClassObject(kImageFilterClass, IID_IWiaImageFilter, &out), E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
   IUnknown* unknown = nullptr;
-  ASSERT_EQ(getClassObject(kFilterClass, IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  ASSERT_EQ(getClassObject(kImageFilterClass, IID_IUnknown, reinterpret_cast<void**>(&unknown)),
+            S_OK);
   IClassFactory* f = factory();
   EXPECT_EQ(static_cast<void*>(f), static_cast<void*>(unknown));  // the one static factory
   EXPECT_EQ(canUnloadNow(), S_FALSE);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/module.h"
+#include "support/wia_filter_module.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/registry.h"
@@ -12,42 +12,15 @@
 
 namespace scanseg_entry_test {
 
-inline constexpr char16_t kPath[] = u"C:\\Windows\\System32\\scanseg.dll";
-inline constexpr CLSID kSegFilterClass = {
-    0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
-inline constexpr CLSID kImageFilterClass = {
-    0x4171EC10, 0xED95, 0x4EA6, {0xB9, 0xBA, 0xA1, 0xA7, 0x3A, 0x05, 0x7A, 0x5D}};
+using qvtest::kImageFilterClass;
+using qvtest::kSegFilterClass;
 
-using GetClassObjectProc = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
-using NoArgProc = HRESULT (*)();
 using DllMainProc = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
-class ScansegEntryTest : public ::testing::Test {
+class ScansegEntryTest : public qvtest::WiaFilterModuleTest {
  protected:
-  void SetUp() override {
-    host::resetAll();
-    ASSERT_TRUE(host::installLibrary(QV_SCANSEG_LIBRARY, kPath));
-    module = LoadLibraryW(kPath);
-    ASSERT_NE(module, nullptr) << host::moduleLoadError();
-    getClassObject =
-        reinterpret_cast<GetClassObjectProc>(GetProcAddress(module, "DllGetClassObject"));
-    canUnloadNow = reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllCanUnloadNow"));
-    ASSERT_TRUE(getClassObject && canUnloadNow);
-    ASSERT_EQ(canUnloadNow(), S_OK);
-  }
-  void TearDown() override {
-    EXPECT_EQ(canUnloadNow(), S_OK);
-    FreeLibrary(module);
-  }
-  IClassFactory* factory() {
-    IClassFactory* f = nullptr;
-    EXPECT_EQ(getClassObject(kSegFilterClass, IID_IClassFactory, reinterpret_cast<void**>(&f)),
-              S_OK);
-    return f;
-  }
-  HMODULE module = nullptr;
-  GetClassObjectProc getClassObject = nullptr;
-  NoArgProc canUnloadNow = nullptr;
+  ScansegEntryTest()
+      : WiaFilterModuleTest(QV_SCANSEG_LIBRARY, qvtest::kScansegPath, kSegFilterClass) {}
 };
 
 TEST_F(ScansegEntryTest, OrdinalsOneToFiveAreTheFiveExports) {
@@ -69,8 +42,12 @@ TEST_F(ScansegEntryTest, DllMainAnswersTrueToEveryReason) {
 }
 
 TEST_F(ScansegEntryTest, RegistrationWritesNothing) {
-  EXPECT_EQ(reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllRegisterServer"))(), S_OK);
-  EXPECT_EQ(reinterpret_cast<NoArgProc>(GetProcAddress(module, "DllUnregisterServer"))(), S_OK);
+  EXPECT_EQ(reinterpret_cast<qvtest::WiaFilterModuleTest::NoArgProc>(
+                GetProcAddress(module, "DllRegisterServer"))(),
+            S_OK);
+  EXPECT_EQ(reinterpret_cast<qvtest::WiaFilterModuleTest::NoArgProc>(
+                GetProcAddress(module, "DllUnregisterServer"))(),
+            S_OK);
   HKEY key = nullptr;
   EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{267CD719-2569-4749-8CAE-517D643CD951}", 0,
                           KEY_READ, &key),

@@ -7,32 +7,18 @@
 #include <random>
 #include <string>
 
-#include "host/module.h"
-#include "host/wia.h"
 #include "support/bmp_file.h"
+#include "support/wia_filter_module.h"
 #include "vek/support/vek_test_raster.h"
 
 namespace scanseg_fuzz_test {
 
 using qvtest::Bmp;
 
-inline constexpr char16_t kScansegPath[] = u"C:\\Windows\\System32\\scanseg.dll";
-inline constexpr CLSID kSegFilterClass = {
-    0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
-
-class SegFilterFuzzTest : public ::testing::Test {
+class SegFilterFuzzTest : public qvtest::WiaSegmentationServiceTest {
  protected:
-  void SetUp() override {
-    host::resetAll();
-    ASSERT_TRUE(host::installLibrary(QV_SCANSEG_LIBRARY, kScansegPath));
-    service = std::make_unique<host::WiaService>();
-    ASSERT_EQ(service->loadSegmentationFilter(kScansegPath, kSegFilterClass), S_OK)
-        << host::moduleLoadError();
-  }
-  void TearDown() override {
-    EXPECT_EQ(service->unloadFilter(), S_OK);
-    service.reset();
-  }
+  SegFilterFuzzTest() : WiaSegmentationServiceTest(QV_SCANSEG_LIBRARY) {}
+
   // One run on a new item; checks the result and the children it left.
   void run(const std::vector<uint8_t>& preview) {
     std::u16string name = u"Flatbed";
@@ -48,7 +34,6 @@ class SegFilterFuzzTest : public ::testing::Test {
       if (children > 0) ++withChildren;
     }
   }
-  std::unique_ptr<host::WiaService> service;
   int next = 0;
   int refused = 0, withChildren = 0;
 };

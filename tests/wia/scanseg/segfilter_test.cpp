@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "host/module.h"
 #include "host/stream.h"
 #include "host/wia.h"
 #include "support/bmp_file.h"
+#include "support/wia_filter_module.h"
 #include "vek/support/vek_test_raster.h"
 #include "win/com.h"
 
@@ -21,9 +21,6 @@ using qvtest::Bmp;
 using vek::test::Page;
 using vek::test::tiltedRectangle;
 
-inline constexpr char16_t kScansegPath[] = u"C:\\Windows\\System32\\scanseg.dll";
-inline constexpr CLSID kSegFilterClass = {
-    0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
 constexpr int32_t kGlassWidth = 620, kGlassHeight = 877;  // the glass at 75 dpi
 constexpr uint8_t kPaper = 250;
 
@@ -56,20 +53,9 @@ LONG longOf(const host::WiaProperties& p, PROPID id) {
   return it != p.end() ? std::get<LONG>(it->second) : -999;
 }
 
-class SegFilterTest : public ::testing::Test {
+class SegFilterTest : public qvtest::WiaSegmentationServiceTest {
  protected:
-  void SetUp() override {
-    host::resetAll();
-    ASSERT_TRUE(host::installLibrary(QV_SCANSEG_LIBRARY, kScansegPath));
-    service = std::make_unique<host::WiaService>();
-    ASSERT_EQ(service->loadSegmentationFilter(kScansegPath, kSegFilterClass), S_OK)
-        << host::moduleLoadError();
-    flatbed = service->addItem(u"Flatbed", WIA_CATEGORY_FLATBED);
-  }
-  void TearDown() override {
-    EXPECT_EQ(service->unloadFilter(), S_OK);  // DllCanUnloadNow after the last release
-    service.reset();
-  }
+  SegFilterTest() : WiaSegmentationServiceTest(QV_SCANSEG_LIBRARY) {}
   std::u16string childName(int i) const {
     return flatbed + u"\\Sub Region #" + std::u16string(1, static_cast<char16_t>(u'0' + i));
   }
@@ -85,9 +71,6 @@ class SegFilterTest : public ::testing::Test {
     CoTaskMemFree(regions);
     return out;
   }
-
-  std::unique_ptr<host::WiaService> service;
-  std::u16string flatbed;
 };
 
 TEST_F(SegFilterTest, TwoDocumentsBecomeTwoChildrenWithTheirPlaces) {

@@ -42,12 +42,8 @@ void ReleasePropertyStorage(WiaPropertyHolder& holder) {
 }
 
 HRESULT ReadPropertyLong(WiaPropertyHolder& holder, PROPID id, LONG* out) {
-  if (out == nullptr) return E_INVALIDARG;
-  PROPVARIANT value;
-  const HRESULT hr = ReadOneProperty(holder, id, value);
-  if (hr == S_OK) *out = value.lVal;
-  PropVariantClear(&value);
-  return hr;
+  const HRESULT hr = ReadOptionalPropertyLong(holder, id, out);
+  return hr == S_FALSE ? E_INVALIDARG : hr;
 }
 
 HRESULT ReadOptionalPropertyLong(WiaPropertyHolder& holder, PROPID id, LONG* out) {

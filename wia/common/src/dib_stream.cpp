@@ -65,6 +65,15 @@ DWORD DibHeaderSize(DWORD bits) {
   }
 }
 
+DibSamples DibSamplesOf(DWORD bits) {
+  switch (bits) {
+    case 1: return {1, 1};
+    case 8: return {1, 8};
+    case 24: return {3, 8};
+    default: return {};
+  }
+}
+
 BITMAPFILEHEADER LoadDibFileHeader(const BYTE* block) {
   BITMAPFILEHEADER h;
   std::memcpy(&h, block, sizeof h);

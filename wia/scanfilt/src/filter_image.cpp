@@ -28,19 +28,9 @@ namespace {
 using qvwia::DibHeaderSize;
 using qvwia::DibLineBytes;
 
-struct PixelKind {
-  int32_t channels = 0, bits = 0;
-};
+using PixelKind = qvwia::DibSamples;
 
-// Channels and bits per sample of a bit count (1, 8, 24); others 0 and 0.
-PixelKind KindOfBitCount(LONG bits) {
-  switch (bits) {
-    case 1: return {1, 1};
-    case 8: return {1, 8};
-    case 24: return {3, 8};
-    default: return {};
-  }
-}
+PixelKind KindOfBitCount(LONG bits) { return qvwia::DibSamplesOf(static_cast<DWORD>(bits)); }
 
 // Tone levels of scanip run from -5 to +5.
 int32_t ToneLevel(LONG value) { return std::clamp<LONG>(value / 200, -5, 5); }

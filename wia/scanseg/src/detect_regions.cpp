@@ -26,19 +26,6 @@ using qvwia::WritePropertyLong;
 
 constexpr size_t kMaxChildNameChars = 19;
 
-// The samples of a preview's pixels; none for bit counts without a channel layout.
-struct PreviewLayout {
-  int32_t channels = 0, bits = 0;
-};
-PreviewLayout LayoutOf(WORD bitCount) {
-  switch (bitCount) {
-    case 1: return {1, 1};
-    case 8: return {1, 8};
-    case 24: return {3, 8};
-    default: return {};
-  }
-}
-
 // The prefix and \p index, at most 19 characters.
 std::u16string ChildName(int32_t index) {
   std::u16string name = ChildRegionPrefix;
@@ -104,7 +91,7 @@ HRESULT CreateChildOfRegion(IWiaItem2* item, int32_t index, const SegmentationRe
 // Segments the read preview and makes the children.
 HRESULT SegmentPreview(BYTE* block, BYTE* pixels, IWiaItem2* item, SegmentationProc segmentation) {
   const BITMAPINFOHEADER info = qvwia::LoadDibInfoHeader(block);
-  const PreviewLayout layout = LayoutOf(info.biBitCount);
+  const qvwia::DibSamples layout = qvwia::DibSamplesOf(info.biBitCount);
   // Previews without a channel layout are not segmented: the whole item is one region.
   if (layout.channels == 0) return CreateWholeItemChild(item);
 

@@ -18,6 +18,13 @@ DWORD DibLineBytes(DWORD bits, LONG width);
 /// 32 bits), 0 for any other bit count.
 DWORD DibHeaderSize(DWORD bits);
 
+/// How scanip reads the pixels of a bit count.
+struct DibSamples {
+  int32_t channels = 0, bits = 0;  ///< bits per sample
+};
+/// 1 bit: 1 x 1; 8 bits: 1 x 8; 24 bits: 3 x 8; any other bit count 0 x 0.
+DibSamples DibSamplesOf(DWORD bits);
+
 /// The file header at the start of an image block, and the info header behind it (at
 /// offset 14, so not aligned: they are copied in and out).
 BITMAPFILEHEADER LoadDibFileHeader(const BYTE* block);

@@ -3,6 +3,8 @@
 // installed on the system, which the host sets (host/printhost.h).
 #pragma once
 
+#include "win/bitmap.h"
+#include "win/gdi_modes.h"
 #include "win/logfont.h"
 #include "win/types.h"
 
@@ -86,13 +88,272 @@ int ReleaseDC(HWND hWnd, HDC hDC);
 /// the screen's (ERROR_INVALID_HANDLE).
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
 
-// --- Font objects ----------------------------------------------------------------------
+// --- Drawing objects and memory device contexts ------------------------------------------
+// One table holds every GDI object (bitmaps, DIB sections, pens, brushes, fonts, regions,
+// palettes) and every DC. A handle that is none of them fails with ERROR_INVALID_HANDLE;
+// an object selected into a DC is not deleted.
 
-/// A font object of the description \p lplf (kept as given; no face is matched here).
-/// Null for a null description.
-HFONT CreateFontIndirectW(const LOGFONTW* lplf);
-/// Copies a font object's LOGFONTW into \p pv (at most \p c bytes); \returns the bytes
-/// copied, sizeof(LOGFONTW) for a null \p pv, 0 for no font object.
-int GetObjectW(HANDLE h, int c, LPVOID pv);
-/// Frees a font object; FALSE for none.
+inline constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+inline const HGDIOBJ HGDI_ERROR = reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1));
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// BITMAPINFOHEADER and RGBQUAD: win/bitmap.h.
+using PBITMAPINFOHEADER = BITMAPINFOHEADER*;
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+using PBITMAPINFO = BITMAPINFO*;
+using LPBITMAPINFO = BITMAPINFO*;
+
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
+inline constexpr DWORD CBM_INIT = 0x04;
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  LPVOID bmBits;
+};
+
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+};
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  ULONG_PTR lbHatch;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+// Stock objects (GetStockObject).
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int OEM_FIXED_FONT = 10;
+inline constexpr int ANSI_FIXED_FONT = 11;
+inline constexpr int ANSI_VAR_FONT = 12;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEVICE_DEFAULT_FONT = 14;
+inline constexpr int DEFAULT_PALETTE = 15;
+inline constexpr int SYSTEM_FIXED_FONT = 16;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+inline constexpr int DC_BRUSH = 18;
+inline constexpr int DC_PEN = 19;
+
+// Object types (GetObjectType, GetCurrentObject).
+inline constexpr DWORD OBJ_PEN = 1;
+inline constexpr DWORD OBJ_BRUSH = 2;
+inline constexpr DWORD OBJ_DC = 3;
+inline constexpr DWORD OBJ_PAL = 5;
+inline constexpr DWORD OBJ_FONT = 6;
+inline constexpr DWORD OBJ_BITMAP = 7;
+inline constexpr DWORD OBJ_REGION = 8;
+inline constexpr DWORD OBJ_MEMDC = 10;
+
+// Pens and brushes.
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_DOT = 2;
+inline constexpr int PS_NULL = 5;
+inline constexpr int PS_INSIDEFRAME = 6;
+inline constexpr UINT BS_SOLID = 0;
+inline constexpr UINT BS_NULL = 1;
+inline constexpr UINT BS_HOLLOW = BS_NULL;
+inline constexpr UINT BS_HATCHED = 2;
+inline constexpr UINT BS_PATTERN = 3;
+
+// Background modes, binary raster operations, fill modes.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOTMERGEPEN = 2;
+inline constexpr int R2_MASKNOTPEN = 3;
+inline constexpr int R2_NOTCOPYPEN = 4;
+inline constexpr int R2_MASKPENNOT = 5;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTMASKPEN = 8;
+inline constexpr int R2_MASKPEN = 9;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_NOP = 11;
+inline constexpr int R2_MERGENOTPEN = 12;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_MERGEPENNOT = 14;
+inline constexpr int R2_MERGEPEN = 15;
+inline constexpr int R2_WHITE = 16;
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+
+// Ternary raster operations: the high word's low byte is the truth table over
+// pattern (bit 2), source (bit 1) and destination (bit 0).
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD MERGECOPY = 0x00C000CA;
+inline constexpr DWORD MERGEPAINT = 0x00BB0226;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATPAINT = 0x00FB0A09;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// Regions.
+inline constexpr int ERROR_REGION = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+
+// GetDeviceCaps indexes.
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int NUMCOLORS = 24;
+inline constexpr int RASTERCAPS = 38;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int DT_RASDISPLAY = 1;
+
+// Objects.
+HGDIOBJ GetStockObject(int i);
 BOOL DeleteObject(HGDIOBJ ho);
+DWORD GetObjectType(HGDIOBJ h);
+/// Fills \p pv with the object's record (BITMAP or DIBSECTION, LOGPEN, LOGBRUSH, LOGFONTW,
+/// WORD entry count); \returns the bytes written, or the size needed for a null \p pv.
+int GetObjectW(HANDLE h, int c, LPVOID pv);
+HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                         HANDLE hSection, DWORD offset);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage);
+HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
+HBRUSH CreatePatternBrush(HBITMAP hbm);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
+HFONT CreateFontIndirectW(const LOGFONTW* lplf);
+HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                  DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
+                  DWORD iPitchAndFamily, LPCWSTR pszFaceName);
+HPALETTE CreatePalette(const LOGPALETTE* plpal);
+UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
+HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
+UINT RealizePalette(HDC hdc);
+
+// Regions (rectangles in device units, right and bottom left out).
+HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
+HRGN CreateRectRgnIndirect(const RECT* lprect);
+int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
+int GetRgnBox(HRGN hrgn, LPRECT lprc);
+BOOL PtInRegion(HRGN hrgn, int x, int y);
+int SelectClipRgn(HDC hdc, HRGN hrgn);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+int GetClipBox(HDC hdc, LPRECT lprect);
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
+
+// Device contexts.
+/// A memory DC with a 1 x 1 monochrome bitmap selected; \p hdc null or any DC.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+/// \returns the object it replaces; null for a bitmap already selected elsewhere or an
+/// object of no such kind; HGDI_ERROR when a region cannot be selected.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
+int GetDeviceCaps(HDC hdc, int index);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
+int SetROP2(HDC hdc, int rop2);
+int GetROP2(HDC hdc);
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
+COLORREF GetDCBrushColor(HDC hdc);
+COLORREF SetDCPenColor(HDC hdc, COLORREF color);
+COLORREF GetDCPenColor(HDC hdc);
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+
+// Drawing. Fills sample pixel centres and leave the right and bottom edges out.
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+/// CLR_INVALID outside the surface or the clip.
+COLORREF GetPixel(HDC hdc, int x, int y);
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+/// A line from the current position, its last pixel left out.
+BOOL LineTo(HDC hdc, int x, int y);
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+/// \p hbr is a brush or a system colour index plus 1.
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop);
+/// \returns the scan lines of \p hbm read, or set into the header alone for a null \p lpvBits.
+int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
+              UINT usage);
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+              const BITMAPINFO* lpbmi, UINT ColorUse);
+/// \returns the scan lines drawn, or GDI_ERROR.
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
+                  int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
+                  const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);

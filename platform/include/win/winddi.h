@@ -7,6 +7,7 @@
 // host (host/printhost.h) and are only valid during the call that passes them.
 #pragma once
 
+#include "win/gdi_modes.h"
 #include "win/logfont.h"
 #include "win/types.h"
 
@@ -122,12 +123,6 @@ struct BRUSHOBJ {
   FLONG flColorType;
 };
 
-inline constexpr ULONG HS_HORIZONTAL = 0;
-inline constexpr ULONG HS_VERTICAL = 1;
-inline constexpr ULONG HS_FDIAGONAL = 2;
-inline constexpr ULONG HS_BDIAGONAL = 3;
-inline constexpr ULONG HS_CROSS = 4;
-inline constexpr ULONG HS_DIAGCROSS = 5;
 inline constexpr ULONG HS_DDI_MAX = 6;
 inline constexpr ULONG RB_DITHERCOLOR = 0x80000000u;
 
@@ -262,11 +257,7 @@ struct COLORADJUSTMENT {
   SHORT caRedGreenTint;
 };
 
-// Stretch modes of DrvStretchBlt.
-inline constexpr ULONG BLACKONWHITE = 1;
-inline constexpr ULONG WHITEONBLACK = 2;
-inline constexpr ULONG COLORONCOLOR = 3;
-inline constexpr ULONG HALFTONE = 4;
+// Stretch modes of DrvStretchBlt: win/gdi_modes.h.
 
 // Gradient fills.
 struct TRIVERTEX {

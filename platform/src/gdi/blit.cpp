@@ -1,0 +1,179 @@
+// platform/src/gdi/blit.cpp - block transfers with ternary raster operations
+// Colour to monochrome: pixels of the source DC's background colour become 1 (white), the
+// rest 0. Monochrome to colour: 0 bits take the destination DC's text colour, 1 bits its
+// background colour. Between other formats a pixel keeps its colour as near as the
+// destination can hold it.
+
+#include "gdi/blit.h"
+
+#include "win/error.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qv::gdi {
+namespace {
+
+struct BltSourceMap {
+  const Surface* src;
+  const DcObj* srcDc;  // null for a DIB of the caller
+  const Surface* dst;
+  const DcObj* dstDc;
+  bool sameFormat;
+  uint32_t toDest(uint32_t raw) const {
+    if (sameFormat) return raw;
+    if (src->mono && !dst->mono) return dst->rawOf(raw ? dstDc->bkColor : dstDc->textColor);
+    if (dst->mono && !src->mono && srcDc != nullptr)
+      return src->colorOf(raw) == srcDc->bkColor ? 1 : 0;
+    return dst->rawOf(src->colorOf(raw));
+  }
+};
+
+bool bltSamePalette(const Surface& a, const Surface& b) {
+  if (a.palette.size() != b.palette.size()) return false;
+  for (size_t i = 0; i < a.palette.size(); ++i)
+    if (a.palette[i].rgbRed != b.palette[i].rgbRed ||
+        a.palette[i].rgbGreen != b.palette[i].rgbGreen ||
+        a.palette[i].rgbBlue != b.palette[i].rgbBlue)
+      return false;
+  return true;
+}
+
+// The source pixels [first, end) that dest pixel u of n covers out of m.
+void bltFootprint(int u, int n, int m, int& first, int& end) {
+  first = static_cast<int>(int64_t{u} * m / n);
+  end = static_cast<int>((int64_t{u + 1} * m + n - 1) / n);
+  if (end <= first) end = first + 1;
+}
+
+int bltCentreSample(int u, int n, int m) { return static_cast<int>((int64_t{2 * u + 1} * m) / (2 * int64_t{n})); }
+
+}  // namespace
+
+bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Surface* src,
+          const DcObj* srcDc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  if (c.surface == nullptr || wDest == 0 || hDest == 0) return true;
+  BYTE table = rop3Table(rop);
+  bool useSource = rop3UsesSource(table);
+  if (useSource && (src == nullptr || wSrc == 0 || hSrc == 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  Surface& dst = *c.surface;
+  BrushInk ink = brushInk(c, nullptr, true);
+  bool usePattern = rop3UsesPattern(table);
+  if (usePattern && ink.none) return true;
+  int dw = std::abs(wDest), dh = std::abs(hDest);
+  int sw = std::abs(wSrc), sh = std::abs(hSrc);
+  int mode = c.dc->stretchMode;
+  bool stretching = useSource && (sw != dw || sh != dh);
+  BltSourceMap map{src, srcDc, &dst, c.dc, false};
+  if (useSource)
+    map.sameFormat = src->bitCount == dst.bitCount && src->mono == dst.mono &&
+                     (src->bitCount > 8 || bltSamePalette(*src, dst));
+
+  // The source values are read first, as destination raw values, so that a transfer
+  // within one surface reads what was there before it.
+  constexpr uint32_t kNoSource = 0xFFFFFFFF;
+  std::vector<uint32_t> values(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
+  if (useSource) {
+    auto sourceX = [&](int s) { return wSrc > 0 ? xSrc + s : xSrc - 1 - s; };
+    auto sourceY = [&](int s) { return hSrc > 0 ? ySrc + s : ySrc - 1 - s; };
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < src->width && y < src->height; };
+    for (int v = 0; v < dh; ++v)
+      for (int u = 0; u < dw; ++u) {
+        uint32_t value = kNoSource;
+        if (!stretching || mode == COLORONCOLOR) {
+          int sx = sourceX(stretching ? bltCentreSample(u, dw, sw) : u);
+          int sy = sourceY(stretching ? bltCentreSample(v, dh, sh) : v);
+          if (inside(sx, sy)) value = map.toDest(src->raw(sx, sy));
+        } else {
+          int fx0, fx1, fy0, fy1;
+          bltFootprint(u, dw, sw, fx0, fx1);
+          bltFootprint(v, dh, sh, fy0, fy1);
+          // HALFTONE averages the covered pixels; BLACKONWHITE keeps the darkest bits
+          // (AND), WHITEONBLACK the lightest (OR).
+          uint64_t r = 0, g = 0, b = 0, count = 0;
+          uint32_t combined = mode == WHITEONBLACK ? 0 : dst.rawMask();
+          for (int fy = fy0; fy < fy1; ++fy)
+            for (int fx = fx0; fx < fx1; ++fx) {
+              int sx = sourceX(fx), sy = sourceY(fy);
+              if (!inside(sx, sy)) continue;
+              uint32_t raw = src->raw(sx, sy);
+              if (mode == HALFTONE) {
+                COLORREF col = src->colorOf(raw);
+                r += col & 0xFF;
+                g += (col >> 8) & 0xFF;
+                b += (col >> 16) & 0xFF;
+              } else if (mode == WHITEONBLACK) {
+                combined |= map.toDest(raw);
+              } else {
+                combined &= map.toDest(raw);
+              }
+              ++count;
+            }
+          if (count != 0) {
+            if (mode == HALFTONE) {
+              auto avg = [count](uint64_t sum) { return static_cast<BYTE>((sum + count / 2) / count); };
+              value = dst.rawOf(RGB(avg(r), avg(g), avg(b)));
+            } else {
+              value = combined;
+            }
+          }
+        }
+        values[static_cast<size_t>(v) * static_cast<size_t>(dw) + static_cast<size_t>(u)] = value;
+      }
+  }
+
+  uint32_t mask = dst.rawMask();
+  for (int v = 0; v < dh; ++v) {
+    int y = hDest > 0 ? yDest + v : yDest - 1 - v;
+    for (int u = 0; u < dw; ++u) {
+      int x = wDest > 0 ? xDest + u : xDest - 1 - u;
+      if (!c.visibleAt(x, y)) continue;
+      uint32_t s = values[static_cast<size_t>(v) * static_cast<size_t>(dw) + static_cast<size_t>(u)];
+      if (useSource && s == kNoSource) continue;  // nothing there to transfer
+      uint32_t p = 0;
+      if (usePattern) ink.at(x, y, p);
+      dst.setRaw(x, y, applyRop3(table, p, s, dst.raw(x, y)) & mask);
+    }
+  }
+  return true;
+}
+
+}  // namespace qv::gdi
+
+using namespace qv::gdi;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+              int ySrc, int wSrc, int hSrc, DWORD rop) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdcDest, c)) return FALSE;
+  const Surface* src = nullptr;
+  const DcObj* srcDc = nullptr;
+  if (rop3UsesSource(rop3Table(rop))) {
+    DcObj* dc = findDc(hdcSrc);
+    if (dc == nullptr) return FALSE;
+    srcDc = dc;
+    src = dcSurface(*dc);
+    if (src == nullptr) return TRUE;  // the screen holds no pixels here
+  }
+  return blit(c, xDest, yDest, wDest, hDest, src, srcDc, xSrc, ySrc, wSrc, hSrc, rop) ? TRUE
+                                                                                       : FALSE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  return bltTransfer(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop) {
+  return bltTransfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+}

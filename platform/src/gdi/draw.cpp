@@ -1,0 +1,194 @@
+// platform/src/gdi/draw.cpp - pixels, lines, polygons, rectangles and pattern fills
+
+#include "gdi/raster.h"
+
+#include "win/error.h"
+
+#include <algorithm>
+
+using namespace qv::gdi;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+RECT drawNormalised(int left, int top, int right, int bottom) {
+  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+              std::max(top, bottom)};
+}
+
+std::vector<POINT> drawToFix(const POINT* pts, int n) {
+  std::vector<POINT> out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back(POINT{pts[i].x * 16, pts[i].y * 16});
+  return out;
+}
+
+void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
+  PenInk pen = penInk(c);
+  for (int i = 0; i + 1 < n; ++i) drawLine(c, pts[i], pts[i + 1], pen, c.dc->rop2);
+  if (closed && n > 1) drawLine(c, pts[n - 1], pts[0], pen, c.dc->rop2);
+}
+
+}  // namespace
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c) || c.surface == nullptr || !c.visibleAt(x, y)) return CLR_INVALID;
+  uint32_t v = c.surface->rawOf(color & 0xFFFFFF);
+  c.surface->setRaw(x, y, v);
+  return c.surface->colorOf(v);
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c) || c.surface == nullptr || !c.visibleAt(x, y)) return CLR_INVALID;
+  return c.surface->colorOf(c.surface->raw(x, y));
+}
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  Guard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (lppt != nullptr) *lppt = dc->position;
+  dc->position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  drawLine(c, c.dc->position, POINT{x, y}, penInk(c), c.dc->rop2);
+  c.dc->position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  if (apt == nullptr || cpt < 2) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  drawOutline(c, apt, cpt, false);
+  return TRUE;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  if (apt == nullptr || asz == nullptr || csz < 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<std::vector<POINT>> contours;
+  const POINT* p = apt;
+  for (int i = 0; i < csz; ++i) {
+    if (asz[i] < 2) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    contours.push_back(drawToFix(p, asz[i]));
+    p += asz[i];
+  }
+  fillContours(c, contours, c.dc->polyFillMode, brushInk(c, nullptr, false), c.dc->rop2);
+  p = apt;
+  for (int i = 0; i < csz; ++i) {
+    drawOutline(c, p, asz[i], true);
+    p += asz[i];
+  }
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  INT n = cpt;
+  return PolyPolygon(hdc, apt, &n, 1);
+}
+
+// The pen draws the outline inside [left, right) x [top, bottom); the brush fills what lies
+// within it, so with the null pen the filled area is one pixel narrower and lower.
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  RECT r = drawNormalised(left, top, right, bottom);
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) {
+    // Too small for an inside: the pen alone, when there is one.
+    PenInk pen = penInk(c);
+    for (int y = r.top; y < r.bottom; ++y)
+      drawLine(c, POINT{r.left, y}, POINT{r.right, y}, pen, c.dc->rop2);
+    return TRUE;
+  }
+  fillRect(c, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, brushInk(c, nullptr, false),
+           c.dc->rop2);
+  const POINT corners[4] = {{r.left, r.top},
+                            {r.right - 1, r.top},
+                            {r.right - 1, r.bottom - 1},
+                            {r.left, r.bottom - 1}};
+  // Each edge leaves out the corner the next one starts at, so no pixel is drawn twice.
+  PenInk pen = penInk(c);
+  for (int i = 0; i < 4; ++i) drawLine(c, corners[i], corners[(i + 1) % 4], pen, c.dc->rop2);
+  return TRUE;
+}
+
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hDC, c)) return 0;
+  if (lprc == nullptr || hbr == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto sysIndex = reinterpret_cast<ULONG_PTR>(hbr);
+  if (sysIndex > 31 && find<BrushObj>(hbr, ObjKind::Brush) == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  // FillRect copies the brush, whatever the DC's ROP2; an inverted rectangle fills nothing.
+  fillRect(c, *lprc, brushInk(c, hbr, false), R2_COPYPEN);
+  return 1;
+}
+
+BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  auto* rgn = find<RegionObj>(hrgn, ObjKind::Region);
+  if (rgn == nullptr || find<BrushObj>(hbr, ObjKind::Brush) == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  BrushInk ink = brushInk(c, hbr, false);
+  for (const RECT& r : rgn->rects) fillRect(c, r, ink, R2_COPYPEN);
+  return TRUE;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  BYTE table = rop3Table(rop);
+  if (rop3UsesSource(table)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (c.surface == nullptr) return TRUE;
+  // A negative extent reaches left or up from (x, y).
+  RECT r = drawNormalised(x, y, x + w, y + h);
+  BrushInk ink = brushInk(c, nullptr, true);
+  if (ink.none && rop3UsesPattern(table)) return TRUE;  // the null brush paints nothing
+  Surface& s = *c.surface;
+  uint32_t mask = s.rawMask();
+  for (int yy = r.top; yy < r.bottom; ++yy)
+    c.span(yy, r.left, r.right, [&](int px, int py) {
+      uint32_t p = 0;
+      ink.at(px, py, p);
+      s.setRaw(px, py, applyRop3(table, p, 0, s.raw(px, py)) & mask);
+    });
+  return TRUE;
+}

@@ -1,0 +1,147 @@
+// platform/src/gdi/gdi_objects.h - the table of GDI objects and DCs, and their surfaces
+// Every object lives behind one handle of the table. Surfaces are rows of 1 to 32 bits
+// per pixel either way up; a pixel's raw value is its palette index (up to 8 bits), its
+// 5-5-5 value (16 bits) or 0x00RRGGBB (24 and 32 bits, stored blue first).
+#pragma once
+
+#include "win/gdi.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qv::gdi {
+
+struct Surface {
+  int width = 0;
+  int height = 0;
+  int bitCount = 32;
+  size_t stride = 0;
+  bool topDown = true;
+  bool mono = false;  ///< a monochrome device bitmap (its colour rules differ from a DIB's)
+  std::vector<RGBQUAD> palette;
+  BYTE* bits = nullptr;  ///< rows; owned by \c storage or by the caller (a DIB view)
+  std::vector<BYTE> storage;
+
+  BYTE* row(int y) const {
+    return bits + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+  }
+  uint32_t raw(int x, int y) const;
+  void setRaw(int x, int y, uint32_t v);
+  COLORREF colorOf(uint32_t raw) const;
+  /// The raw value nearest \p c (an exact palette entry first).
+  uint32_t rawOf(COLORREF c) const;
+  /// The bits a raw value has (24 for 24- and 32-bit rows).
+  uint32_t rawMask() const;
+};
+
+/// Row bytes of a DIB: rows are padded to 4 bytes. 64-bit so that no size wraps.
+inline uint64_t dibStride(int64_t width, int bitCount) {
+  return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 31) / 32) * 4;
+}
+bool validBitCount(int bitCount);
+/// False (ERROR_NOT_ENOUGH_MEMORY set) over the host's surface limit.
+bool surfaceFits(uint64_t bytes);
+/// A new surface of that format (top-down unless \p topDown is false), zero pixels.
+bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, size_t stride);
+/// The default colour table of a DIB of \p bitCount (1: black and white; 4: the 16 VGA
+/// colours; 8: a 6 x 6 x 6 cube and a grey ramp).
+std::vector<RGBQUAD> defaultPalette(int bitCount);
+
+enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC };
+
+struct Object {
+  explicit Object(ObjKind k) : kind(k) {}
+  virtual ~Object() = default;
+  ObjKind kind;
+  bool stock = false;
+  int selections = 0;  ///< DCs that have it selected
+};
+
+struct BitmapObj : Object {
+  BitmapObj() : Object(ObjKind::Bitmap) {}
+  Surface surface;
+  bool dibSection = false;
+  HDC selectedInto = nullptr;
+};
+
+struct PenObj : Object {
+  PenObj() : Object(ObjKind::Pen) {}
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+  bool dcPen = false;
+};
+
+struct BrushObj : Object {
+  BrushObj() : Object(ObjKind::Brush) {}
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  bool dcBrush = false;
+  Surface pattern;  ///< BS_PATTERN: a copy of the bitmap
+};
+
+struct FontObj : Object {
+  FontObj() : Object(ObjKind::Font) {}
+  LOGFONTW logFont{};
+};
+
+struct RegionObj : Object {
+  RegionObj() : Object(ObjKind::Region) {}
+  std::vector<RECT> rects;  ///< disjoint
+};
+
+struct PaletteObj : Object {
+  PaletteObj() : Object(ObjKind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct DcObj : Object {
+  DcObj() : Object(ObjKind::DC) {}
+  bool screen = false;  ///< the screen's DC: no surface of its own here
+  HBITMAP bitmap = nullptr;
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  COLORREF dcBrushColor = RGB(255, 255, 255);
+  COLORREF dcPenColor = RGB(0, 0, 0);
+  POINT position{0, 0};
+  POINT brushOrigin{0, 0};
+  bool clipped = false;
+  std::vector<RECT> clip;  ///< device units, when \c clipped
+};
+
+/// The table's lock: every GDI entry point holds it.
+std::recursive_mutex& gdiLock();
+
+HGDIOBJ addObject(std::unique_ptr<Object> object);
+/// The object behind \p h (stock objects included), or null.
+Object* findObject(HGDIOBJ h);
+template <class T>
+T* find(HGDIOBJ h, ObjKind k) {
+  Object* o = findObject(h);
+  return o != nullptr && o->kind == k ? static_cast<T*>(o) : nullptr;
+}
+/// The DC behind \p h (the screen's included); ERROR_INVALID_HANDLE set when none.
+DcObj* findDc(HDC h);
+BitmapObj* findBitmap(HGDIOBJ h);
+void removeObject(HGDIOBJ h);
+/// The 1 x 1 monochrome bitmap a new memory DC has selected.
+HBITMAP defaultBitmapHandle();
+
+/// The surface a DC draws on, or null (the screen's DC).
+Surface* dcSurface(DcObj& dc);
+
+/// Disjoint rectangles of an operation on two rectangle sets.
+std::vector<RECT> combineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
+
+}  // namespace qv::gdi

@@ -69,6 +69,7 @@ bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f
     if (bitsAt > available) return dibInvalidData();
     if (f.imageBytes > available - bitsAt) return dibInvalidData();
   }
+  if (!surfaceFits(f.imageBytes)) return false;
   f.bitsAt = static_cast<size_t>(bitsAt);
   if (withColours && f.bitCount <= 8) {
     f.palette.resize(static_cast<size_t>(colours));

@@ -185,17 +185,18 @@ bool surfaceFits(uint64_t bytes) {
   return true;
 }
 
-bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, size_t stride) {
+bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, uint64_t stride) {
   if (width <= 0 || height <= 0 || !validBitCount(bitCount)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+  // Both factors stay below 2^32, so the 64-bit product cannot wrap.
+  uint64_t bytes = stride * static_cast<uint64_t>(height);
   if (!surfaceFits(bytes)) return false;
   s.width = width;
   s.height = height;
   s.bitCount = bitCount;
-  s.stride = stride;
+  s.stride = static_cast<size_t>(stride);
   s.topDown = topDown;
   s.storage.assign(static_cast<size_t>(bytes), 0);
   s.bits = s.storage.data();

@@ -44,7 +44,7 @@ bool validBitCount(int bitCount);
 /// False (ERROR_NOT_ENOUGH_MEMORY set) over the host's surface limit.
 bool surfaceFits(uint64_t bytes);
 /// A new surface of that format (top-down unless \p topDown is false), zero pixels.
-bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, size_t stride);
+bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, uint64_t stride);
 /// The default colour table of a DIB of \p bitCount (1: black and white; 4: the 16 VGA
 /// colours; 8: a 6 x 6 x 6 cube and a grey ramp).
 std::vector<RGBQUAD> defaultPalette(int bitCount);

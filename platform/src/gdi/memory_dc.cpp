@@ -24,9 +24,8 @@ void dcDeselect(HGDIOBJ h) {
 }
 
 // Rows of a device bitmap are padded to 16 bits, as CreateBitmap's bits are.
-size_t dcDdbStride(int width, int bitCount) {
-  return static_cast<size_t>(((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) +
-                               15) / 16) * 2);
+uint64_t dcDdbStride(int width, int bitCount) {
+  return ((static_cast<uint64_t>(width) * static_cast<uint64_t>(bitCount) + 15) / 16) * 2;
 }
 
 HBITMAP dcMakeDeviceBitmap(int width, int height, int bitCount) {

@@ -357,3 +357,48 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
                   int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
                   const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+
+// --- Text ---------------------------------------------------------------------------------
+// Faces come from the system's font families (an unknown face falls back to a family of the
+// same pitch and kind, then to "DejaVu Sans", then to the first); a negative LOGFONTW
+// height is the em, a positive one the cell. Outlines are filled unhinted without
+// anti-aliasing; advances are whole pixels.
+
+inline constexpr UINT TA_NOUPDATECP = 0;
+inline constexpr UINT TA_UPDATECP = 1;
+inline constexpr UINT TA_LEFT = 0;
+inline constexpr UINT TA_RIGHT = 2;
+inline constexpr UINT TA_CENTER = 6;
+inline constexpr UINT TA_TOP = 0;
+inline constexpr UINT TA_BOTTOM = 8;
+inline constexpr UINT TA_BASELINE = 24;
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_EXTERNALLEADING = 0x0200;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+/// The face name of the DC's font as the font mapper chose it.
+int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
+UINT SetTextAlign(HDC hdc, UINT align);
+UINT GetTextAlign(HDC hdc);
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
+                 UINT c, const INT* lpDx);
+/// Lines broken at "\n" (and, with DT_WORDBREAK, between words that pass the right edge),
+/// "&" marking the next character unless DT_NOPREFIX. \returns the text's height (from the
+/// top of \p lprc to its bottom for DT_VCENTER and DT_BOTTOM), 0 on failure.
+int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);

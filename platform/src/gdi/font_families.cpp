@@ -2,6 +2,8 @@
 
 #include "win/gdi.h"
 
+#include "gdi/gdi_objects.h"
+
 #include "host/printhost.h"
 #include "win/error.h"
 
@@ -76,6 +78,11 @@ std::vector<FontFamily> systemFontFamilies() {
 }
 
 }  // namespace host
+
+std::vector<host::FontFamily> qv::gdi::installedFamilies() {
+  std::lock_guard<std::mutex> g(familyTable().lock);
+  return familyTable().families;
+}
 
 HWND GetDesktopWindow() { return kDesktopWindow; }
 

@@ -4,6 +4,7 @@
 // 5-5-5 value (16 bits) or 0x00RRGGBB (24 and 32 bits, stored blue first).
 #pragma once
 
+#include "host/printhost.h"
 #include "win/gdi.h"
 
 #include <cstdint>
@@ -116,6 +117,7 @@ struct DcObj : Object {
   COLORREF dcPenColor = RGB(0, 0, 0);
   POINT position{0, 0};
   POINT brushOrigin{0, 0};
+  UINT textAlign = TA_LEFT | TA_TOP;
   bool clipped = false;
   std::vector<RECT> clip;  ///< device units, when \c clipped
 };
@@ -140,6 +142,9 @@ HBITMAP defaultBitmapHandle();
 
 /// The surface a DC draws on, or null (the screen's DC).
 Surface* dcSurface(DcObj& dc);
+
+/// The system's font families now (font_families.cpp).
+std::vector<host::FontFamily> installedFamilies();
 
 /// Disjoint rectangles of an operation on two rectangle sets.
 std::vector<RECT> combineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

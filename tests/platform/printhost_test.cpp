@@ -220,12 +220,6 @@ TEST_F(PrintHostTest, PrintsTheTwoPageSampleIntoTheJob) {
 TEST_F(PrintHostTest, EnumerationsEqualTheScript) {
   auto h = openHost();
   std::string text = readFixture("all_calls.qvdoc");
-  if (sizeof(void*) == 4) {
-    // The 32-bit build reads no TrueType fonts yet: its text line is left out there.
-    size_t at = text.find("\ntttext");
-    ASSERT_NE(at, std::string::npos);
-    text.erase(at, text.find('\n', at + 1) - at);
-  }
   auto r = print(*h, text);
   ASSERT_TRUE(r.ok) << r.error;
   auto got = lines(lastJob().bytes);

@@ -451,10 +451,6 @@ TEST_F(WinDdiTest, TrueTypeFontIsARealFile) {
   auto families = host::systemFontFamilies();
   if (families.empty()) GTEST_SKIP() << "no DejaVu fonts";
   FONTOBJ* fo = arena.trueTypeFont(families[0], 40);
-  if (sizeof(void*) == 4) {  // the 32-bit build reads no TrueType fonts yet
-    EXPECT_EQ(fo, nullptr);
-    return;
-  }
   ASSERT_NE(fo, nullptr);
   ULONG size = 0;
   auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(fo, &size));

@@ -1,6 +1,6 @@
 // platform/src/ddi/truetype.cpp - TrueType faces read with FreeType
 // Metrics, glyph indexes, advances, 1-bit glyph bitmaps and outlines of the fonts that
-// the host's TrueType text uses. Builds without FreeType (the 32-bit one) answer that no
+// the host's TrueType text uses. A build without FreeType would answer that no
 // face can be opened.
 
 #include "ddi/ddi_objects.h"

@@ -402,3 +402,26 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
 /// "&" marking the next character unless DT_NOPREFIX. \returns the text's height (from the
 /// top of \p lprc to its bottom for DT_VCENTER and DT_BOTTOM), 0 on failure.
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
+
+// --- Paths --------------------------------------------------------------------------------
+// Between BeginPath and EndPath, lines, Béziers, rectangles, ellipses (four Béziers) and
+// text outlines are recorded as figures of logical points instead of drawn.
+
+inline constexpr BYTE PT_CLOSEFIGURE = 0x01;
+inline constexpr BYTE PT_LINETO = 0x02;
+inline constexpr BYTE PT_BEZIERTO = 0x04;
+inline constexpr BYTE PT_MOVETO = 0x06;
+
+BOOL BeginPath(HDC hdc);
+BOOL EndPath(HDC hdc);
+BOOL AbortPath(HDC hdc);
+BOOL CloseFigure(HDC hdc);
+/// The points and PT_ kinds of the closed path; with \p cpt 0 the number of points; -1
+/// when \p cpt is too small or no path was ended.
+int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt);
+BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt);
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+/// Fill, stroke or both with the DC's brush, fill mode and pen; the path is used up.
+BOOL FillPath(HDC hdc);
+BOOL StrokePath(HDC hdc);
+BOOL StrokeAndFillPath(HDC hdc);

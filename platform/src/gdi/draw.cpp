@@ -24,6 +24,19 @@ std::vector<POINT> drawToFix(const POINT* pts, int n) {
   return out;
 }
 
+// A figure of its own in the DC's path.
+void drawPathFigure(DcObj& dc, const POINT* pts, int n, bool closed) {
+  dc.pathPoints.push_back(pts[0]);
+  dc.pathKinds.push_back(PT_MOVETO);
+  for (int i = 1; i < n; ++i) {
+    dc.pathPoints.push_back(pts[i]);
+    dc.pathKinds.push_back(PT_LINETO);
+  }
+  dc.figureOpen = true;
+  if (closed) pathClose(dc);
+  dc.position = pts[closed ? 0 : n - 1];
+}
+
 void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
   PenInk pen = penInk(c);
   for (int i = 0; i + 1 < n; ++i) drawLine(c, pts[i], pts[i + 1], pen, c.dc->rop2);
@@ -54,6 +67,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   if (dc == nullptr) return FALSE;
   if (lppt != nullptr) *lppt = dc->position;
   dc->position = POINT{x, y};
+  if (pathRecording(*dc)) dc->figureOpen = false;  // the next segment starts a figure here
   return TRUE;
 }
 
@@ -61,7 +75,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Guard g(gdiLock());
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
-  drawLine(c, c.dc->position, POINT{x, y}, penInk(c), c.dc->rop2);
+  if (pathRecording(*c.dc))
+    pathAdd(*c.dc, POINT{x, y}, PT_LINETO);
+  else
+    drawLine(c, c.dc->position, POINT{x, y}, penInk(c), c.dc->rop2);
   c.dc->position = POINT{x, y};
   return TRUE;
 }
@@ -73,6 +90,10 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   if (apt == nullptr || cpt < 2) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+  }
+  if (pathRecording(*c.dc)) {
+    drawPathFigure(*c.dc, apt, cpt, false);
+    return TRUE;
   }
   drawOutline(c, apt, cpt, false);
   return TRUE;
@@ -96,6 +117,14 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     contours.push_back(drawToFix(p, asz[i]));
     p += asz[i];
   }
+  if (pathRecording(*c.dc)) {
+    p = apt;
+    for (int i = 0; i < csz; ++i) {
+      drawPathFigure(*c.dc, p, asz[i], true);
+      p += asz[i];
+    }
+    return TRUE;
+  }
   fillContours(c, contours, c.dc->polyFillMode, brushInk(c, nullptr, false), c.dc->rop2);
   p = apt;
   for (int i = 0; i < csz; ++i) {
@@ -117,6 +146,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   RECT r = drawNormalised(left, top, right, bottom);
+  if (pathRecording(*c.dc)) {
+    // Right and bottom edges left out, as when drawn.
+    const POINT box[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                          {r.left, r.bottom - 1}};
+    drawPathFigure(*c.dc, box, 4, true);
+    return TRUE;
+  }
   if (r.right - r.left < 2 || r.bottom - r.top < 2) {
     // Too small for an inside: the pen alone, when there is one.
     PenInk pen = penInk(c);

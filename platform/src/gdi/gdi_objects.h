@@ -118,6 +118,11 @@ struct DcObj : Object {
   POINT position{0, 0};
   POINT brushOrigin{0, 0};
   UINT textAlign = TA_LEFT | TA_TOP;
+  // The path: recording between BeginPath and EndPath, then closed until used.
+  enum class PathState { None, Open, Closed } pathState = PathState::None;
+  std::vector<POINT> pathPoints;
+  std::vector<BYTE> pathKinds;
+  bool figureOpen = false;  ///< the next segment continues a figure
   bool clipped = false;
   std::vector<RECT> clip;  ///< device units, when \c clipped
 };
@@ -142,6 +147,12 @@ HBITMAP defaultBitmapHandle();
 
 /// The surface a DC draws on, or null (the screen's DC).
 Surface* dcSurface(DcObj& dc);
+
+/// Path recording (path.cpp): false when the DC records no path. A figure starts with a
+/// PT_MOVETO at the current position unless one is open.
+bool pathRecording(DcObj& dc);
+void pathAdd(DcObj& dc, POINT p, BYTE kind);
+void pathClose(DcObj& dc);
 
 /// The system's font families now (font_families.cpp).
 std::vector<host::FontFamily> installedFamilies();

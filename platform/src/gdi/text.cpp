@@ -180,6 +180,36 @@ void textDrawRun(const Canvas& c, const TextFont& font, int x, int baseline, con
   fillContours(c, contours, WINDING, ink, R2_COPYPEN);
 }
 
+// The outlines of \p s as closed figures of the DC's path, in whole logical units.
+void textPathRun(DcObj& dc, const TextFont& font, int x, int baseline, const char16_t* s,
+                 size_t n, const INT* dx) {
+  int penX = x;
+  for (size_t i = 0; i < n; ++i) {
+    HGLYPH g = ddi::trueTypeGlyph(*font.face->face, s[i]);
+    ddi::PathObj path;
+    GLYPHDATA data{};
+    if (ddi::trueTypeOutline(*font.face->face, g, font.em, path, data))
+      for (const auto& piece : path.pieces) {
+        std::vector<POINT> figure;
+        for (const POINTFIX& p : piece.points)
+          figure.push_back(POINT{penX + ((p.x + 8) >> 4), baseline + ((p.y + 8) >> 4)});
+        // FreeType repeats the first point to close a contour; the figure's close bit does.
+        if (figure.size() > 1 && figure.back().x == figure.front().x &&
+            figure.back().y == figure.front().y)
+          figure.pop_back();
+        if (figure.empty()) continue;
+        dc.figureOpen = false;
+        for (size_t k = 0; k < figure.size(); ++k) {
+          dc.pathPoints.push_back(figure[k]);
+          dc.pathKinds.push_back(k == 0 ? PT_MOVETO : PT_LINETO);
+        }
+        dc.figureOpen = true;
+        pathClose(dc);
+      }
+    penX += dx != nullptr ? dx[i] : font.advance(s[i]);
+  }
+}
+
 }  // namespace
 }  // namespace qv::gdi
 
@@ -292,6 +322,10 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
   int top = vertical == TA_BASELINE ? y - font.ascent
             : vertical == TA_BOTTOM ? y - font.height()
                                     : y;
+  if (pathRecording(dc)) {
+    textPathRun(dc, font, left, top + font.ascent, lpString, c, lpDx);
+    return TRUE;
+  }
   BrushInk back;
   back.none = canvas.surface == nullptr;
   back.solid = canvas.surface != nullptr ? canvas.surface->rawOf(dc.bkColor) : 0;

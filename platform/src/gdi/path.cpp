@@ -1,0 +1,258 @@
+// platform/src/gdi/path.cpp - recorded paths, Béziers and ellipses
+// Béziers flatten by halving (de Casteljau, integer midpoints in 28.4) until both control
+// points lie within half a pixel of the chord's midpoint line, or after 10 halvings.
+
+#include "gdi/raster.h"
+
+#include "win/error.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qv::gdi {
+
+bool pathRecording(DcObj& dc) { return dc.pathState == DcObj::PathState::Open; }
+
+void pathAdd(DcObj& dc, POINT p, BYTE kind) {
+  if (!dc.figureOpen && kind != PT_MOVETO) {
+    dc.pathPoints.push_back(dc.position);
+    dc.pathKinds.push_back(PT_MOVETO);
+  }
+  dc.pathPoints.push_back(p);
+  dc.pathKinds.push_back(kind);
+  dc.figureOpen = true;
+}
+
+void pathClose(DcObj& dc) {
+  if (dc.figureOpen && !dc.pathKinds.empty()) dc.pathKinds.back() |= PT_CLOSEFIGURE;
+  dc.figureOpen = false;
+}
+
+namespace {
+
+void pathFlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, int depth,
+                       std::vector<POINT>& out) {
+  auto off = [](POINT c, POINT a, POINT b) {
+    return std::abs(2 * c.x - a.x - b.x) + std::abs(2 * c.y - a.y - b.y);
+  };
+  if (depth >= 10 || std::max(off(p1, p0, p3), off(p2, p0, p3)) <= 16) {
+    out.push_back(p3);
+    return;
+  }
+  auto mid = [](POINT a, POINT b) { return POINT{(a.x + b.x) >> 1, (a.y + b.y) >> 1}; };
+  POINT a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3);
+  POINT d = mid(a, b), e = mid(b, c), m = mid(d, e);
+  pathFlattenBezier(p0, a, d, m, depth + 1, out);
+  pathFlattenBezier(m, e, c, p3, depth + 1, out);
+}
+
+struct PathFigure {
+  std::vector<POINT> points;  // 28.4
+  bool closed = false;
+};
+
+// The recorded path as flattened figures in 28.4 device units.
+std::vector<PathFigure> pathFigures(const std::vector<POINT>& pts, const std::vector<BYTE>& kinds) {
+  std::vector<PathFigure> figures;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    POINT p{pts[i].x * 16, pts[i].y * 16};
+    BYTE kind = kinds[i] & ~PT_CLOSEFIGURE;
+    if (kind == PT_MOVETO || figures.empty()) {
+      figures.emplace_back();
+      figures.back().points.push_back(p);
+    } else if (kind == PT_BEZIERTO && i + 2 < pts.size()) {
+      POINT c2{pts[i + 1].x * 16, pts[i + 1].y * 16}, e{pts[i + 2].x * 16, pts[i + 2].y * 16};
+      pathFlattenBezier(figures.back().points.back(), p, c2, e, 0, figures.back().points);
+      i += 2;
+    } else {
+      figures.back().points.push_back(p);
+    }
+    if (kinds[i] & PT_CLOSEFIGURE) figures.back().closed = true;
+  }
+  return figures;
+}
+
+POINT pathPixel(POINT fix) { return POINT{(fix.x + 8) >> 4, (fix.y + 8) >> 4}; }
+
+void pathRender(const Canvas& c, const std::vector<PathFigure>& figures, bool fill, bool stroke) {
+  if (fill) {
+    std::vector<std::vector<POINT>> contours;
+    for (const auto& f : figures) contours.push_back(f.points);
+    fillContours(c, contours, c.dc->polyFillMode, brushInk(c, nullptr, false), c.dc->rop2);
+  }
+  if (stroke) {
+    PenInk pen = penInk(c);
+    for (const auto& f : figures) {
+      for (size_t i = 0; i + 1 < f.points.size(); ++i)
+        drawLine(c, pathPixel(f.points[i]), pathPixel(f.points[i + 1]), pen, c.dc->rop2);
+      if (f.closed && f.points.size() > 1)
+        drawLine(c, pathPixel(f.points.back()), pathPixel(f.points.front()), pen, c.dc->rop2);
+    }
+  }
+}
+
+// The four Béziers of an ellipse in [left, right] x [top, bottom], from its right end round
+// through the top; the control points lie 0.5523 of each radius along the tangents.
+void pathEllipsePoints(RECT r, std::vector<POINT>& pts, std::vector<BYTE>& kinds) {
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  int kx = static_cast<int>((int64_t{r.right - r.left} * 36195 + 65536) >> 17);
+  int ky = static_cast<int>((int64_t{r.bottom - r.top} * 36195 + 65536) >> 17);
+  const POINT p[13] = {{r.right, cy},           {r.right, cy - ky}, {cx + kx, r.top},
+                       {cx, r.top},             {cx - kx, r.top},   {r.left, cy - ky},
+                       {r.left, cy},            {r.left, cy + ky},  {cx - kx, r.bottom},
+                       {cx, r.bottom},          {cx + kx, r.bottom}, {r.right, cy + ky},
+                       {r.right, cy}};
+  for (int i = 0; i < 13; ++i) {
+    pts.push_back(p[i]);
+    kinds.push_back(i == 0 ? PT_MOVETO : i == 12 ? PT_BEZIERTO | PT_CLOSEFIGURE : PT_BEZIERTO);
+  }
+}
+
+bool pathUse(HDC hdc, bool fill, bool stroke) {
+  Canvas c;
+  if (!openCanvas(hdc, c)) return false;
+  DcObj& dc = *c.dc;
+  if (dc.pathState != DcObj::PathState::Closed) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return false;
+  }
+  pathRender(c, pathFigures(dc.pathPoints, dc.pathKinds), fill, stroke);
+  dc.pathState = DcObj::PathState::None;
+  dc.pathPoints.clear();
+  dc.pathKinds.clear();
+  return true;
+}
+
+using PathGuard = std::lock_guard<std::recursive_mutex>;
+
+}  // namespace
+}  // namespace qv::gdi
+
+using namespace qv::gdi;
+
+BOOL BeginPath(HDC hdc) {
+  PathGuard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  dc->pathState = DcObj::PathState::Open;
+  dc->pathPoints.clear();
+  dc->pathKinds.clear();
+  dc->figureOpen = false;
+  return TRUE;
+}
+
+BOOL EndPath(HDC hdc) {
+  PathGuard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (!pathRecording(*dc)) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  dc->pathState = DcObj::PathState::Closed;
+  dc->figureOpen = false;
+  return TRUE;
+}
+
+BOOL AbortPath(HDC hdc) {
+  PathGuard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  dc->pathState = DcObj::PathState::None;
+  dc->pathPoints.clear();
+  dc->pathKinds.clear();
+  return TRUE;
+}
+
+BOOL CloseFigure(HDC hdc) {
+  PathGuard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  if (!pathRecording(*dc)) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  pathClose(*dc);
+  return TRUE;
+}
+
+int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt) {
+  PathGuard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return -1;
+  if (dc->pathState != DcObj::PathState::Closed) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return -1;
+  }
+  auto n = static_cast<int>(dc->pathPoints.size());
+  if (cpt == 0) return n;
+  if (cpt < n || apt == nullptr || aj == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  std::copy(dc->pathPoints.begin(), dc->pathPoints.end(), apt);
+  std::copy(dc->pathKinds.begin(), dc->pathKinds.end(), aj);
+  return n;
+}
+
+BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
+  PathGuard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  if (apt == nullptr || cpt % 3 != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DcObj& dc = *c.dc;
+  if (pathRecording(dc)) {
+    for (DWORD i = 0; i < cpt; ++i) pathAdd(dc, apt[i], PT_BEZIERTO);
+  } else if (cpt > 0) {
+    std::vector<POINT> pts = {dc.position};
+    std::vector<BYTE> kinds = {PT_MOVETO};
+    for (DWORD i = 0; i < cpt; ++i) {
+      pts.push_back(apt[i]);
+      kinds.push_back(PT_BEZIERTO);
+    }
+    pathRender(c, pathFigures(pts, kinds), false, true);
+  }
+  if (cpt > 0) dc.position = apt[cpt - 1];
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  PathGuard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  DcObj& dc = *c.dc;
+  // As Rectangle: the outline runs inside [left, right) x [top, bottom).
+  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right) - 1,
+         std::max(top, bottom) - 1};
+  std::vector<POINT> pts;
+  std::vector<BYTE> kinds;
+  pathEllipsePoints(r, pts, kinds);
+  if (pathRecording(dc)) {
+    for (size_t i = 0; i < pts.size(); ++i) {
+      dc.pathPoints.push_back(pts[i]);
+      dc.pathKinds.push_back(kinds[i]);
+    }
+    dc.figureOpen = false;
+    return TRUE;
+  }
+  pathRender(c, pathFigures(pts, kinds), true, true);
+  return TRUE;
+}
+
+BOOL FillPath(HDC hdc) {
+  PathGuard g(gdiLock());
+  return pathUse(hdc, true, false) ? TRUE : FALSE;
+}
+
+BOOL StrokePath(HDC hdc) {
+  PathGuard g(gdiLock());
+  return pathUse(hdc, false, true) ? TRUE : FALSE;
+}
+
+BOOL StrokeAndFillPath(HDC hdc) {
+  PathGuard g(gdiLock());
+  return pathUse(hdc, true, true) ? TRUE : FALSE;
+}

@@ -46,12 +46,18 @@ void bltFootprint(int u, int n, int m, int& first, int& end) {
   if (end <= first) end = first + 1;
 }
 
-int bltCentreSample(int u, int n, int m) { return static_cast<int>((int64_t{2 * u + 1} * m) / (2 * int64_t{n})); }
+int bltCentreSample(int u, int n, int m) {
+  return static_cast<int>(((2 * int64_t{u} + 1) * m) / (2 * int64_t{n}));
+}
 
 }  // namespace
 
 bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Surface* src,
           const DcObj* srcDc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  if (wDest == INT32_MIN || hDest == INT32_MIN || wSrc == INT32_MIN || hSrc == INT32_MIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   if (c.surface == nullptr || wDest == 0 || hDest == 0) return true;
   BYTE table = rop3Table(rop);
   bool useSource = rop3UsesSource(table);
@@ -66,6 +72,19 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
   int dw = std::abs(wDest), dh = std::abs(hDest);
   int sw = std::abs(wSrc), sh = std::abs(hSrc);
   int mode = c.dc->stretchMode;
+  // Only the destination pixels on the surface are worked out: [u0, u1) x [v0, v1).
+  auto onSurface = [](int origin, int extent, int size, int& first, int& end) {
+    int n = std::abs(extent);
+    int64_t a = extent > 0 ? -int64_t{origin} : int64_t{origin} - size;
+    int64_t b = extent > 0 ? int64_t{size} - origin : int64_t{origin};
+    first = static_cast<int>(std::clamp<int64_t>(a, 0, n));
+    end = static_cast<int>(std::clamp<int64_t>(b, 0, n));
+  };
+  int u0, u1, v0, v1;
+  onSurface(xDest, wDest, dst.width, u0, u1);
+  onSurface(yDest, hDest, dst.height, v0, v1);
+  if (u0 >= u1 || v0 >= v1) return true;
+  size_t cols = static_cast<size_t>(u1 - u0);
   bool stretching = useSource && (sw != dw || sh != dh);
   BltSourceMap map{src, srcDc, &dst, c.dc, false};
   if (useSource)
@@ -75,13 +94,13 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
   // The source values are read first, as destination raw values, so that a transfer
   // within one surface reads what was there before it.
   constexpr uint32_t kNoSource = 0xFFFFFFFF;
-  std::vector<uint32_t> values(static_cast<size_t>(dw) * static_cast<size_t>(dh), 0);
+  std::vector<uint32_t> values(cols * static_cast<size_t>(v1 - v0), 0);
   if (useSource) {
     auto sourceX = [&](int s) { return wSrc > 0 ? xSrc + s : xSrc - 1 - s; };
     auto sourceY = [&](int s) { return hSrc > 0 ? ySrc + s : ySrc - 1 - s; };
     auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < src->width && y < src->height; };
-    for (int v = 0; v < dh; ++v)
-      for (int u = 0; u < dw; ++u) {
+    for (int v = v0; v < v1; ++v)
+      for (int u = u0; u < u1; ++u) {
         uint32_t value = kNoSource;
         if (!stretching || mode == COLORONCOLOR) {
           int sx = sourceX(stretching ? bltCentreSample(u, dw, sw) : u);
@@ -121,17 +140,17 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
             }
           }
         }
-        values[static_cast<size_t>(v) * static_cast<size_t>(dw) + static_cast<size_t>(u)] = value;
+        values[static_cast<size_t>(v - v0) * cols + static_cast<size_t>(u - u0)] = value;
       }
   }
 
   uint32_t mask = dst.rawMask();
-  for (int v = 0; v < dh; ++v) {
+  for (int v = v0; v < v1; ++v) {
     int y = hDest > 0 ? yDest + v : yDest - 1 - v;
-    for (int u = 0; u < dw; ++u) {
+    for (int u = u0; u < u1; ++u) {
       int x = wDest > 0 ? xDest + u : xDest - 1 - u;
       if (!c.visibleAt(x, y)) continue;
-      uint32_t s = values[static_cast<size_t>(v) * static_cast<size_t>(dw) + static_cast<size_t>(u)];
+      uint32_t s = values[static_cast<size_t>(v - v0) * cols + static_cast<size_t>(u - u0)];
       if (useSource && s == kNoSource) continue;  // nothing there to transfer
       uint32_t p = 0;
       if (usePattern) ink.at(x, y, p);

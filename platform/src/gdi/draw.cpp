@@ -20,7 +20,9 @@ RECT drawNormalised(int left, int top, int right, int bottom) {
 std::vector<POINT> drawToFix(const POINT* pts, int n) {
   std::vector<POINT> out;
   out.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) out.push_back(POINT{pts[i].x * 16, pts[i].y * 16});
+  // Coordinates beyond 2^26 are held there, so that 28.4 values cannot overflow.
+  auto fix = [](LONG v) { return std::clamp<LONG>(v, -(1 << 26), 1 << 26) * 16; };
+  for (int i = 0; i < n; ++i) out.push_back(POINT{fix(pts[i].x), fix(pts[i].y)});
   return out;
 }
 
@@ -220,7 +222,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (ink.none && rop3UsesPattern(table)) return TRUE;  // the null brush paints nothing
   Surface& s = *c.surface;
   uint32_t mask = s.rawMask();
-  for (int yy = r.top; yy < r.bottom; ++yy)
+  for (int yy = std::max<int>(r.top, 0); yy < std::min<int>(r.bottom, s.height); ++yy)
     c.span(yy, r.left, r.right, [&](int px, int py) {
       uint32_t p = 0;
       ink.at(px, py, p);

@@ -24,8 +24,8 @@ struct GdiTable {
 };
 
 GdiTable& objTable() {
-  static GdiTable t;
-  return t;
+  static auto* t = new GdiTable;  // lives to the end: windows free their objects as they go
+  return *t;
 }
 
 // Stock objects are made once and outlive resetAll(); their handles are fixed.
@@ -99,8 +99,8 @@ GdiStock::GdiStock() {
 }
 
 GdiStock& objStock() {
-  static GdiStock s;
-  return s;
+  static auto* s = new GdiStock;
+  return *s;
 }
 
 void objResetScreenDc(DcObj& dc) {

@@ -169,7 +169,7 @@ void fillRect(const Canvas& c, RECT r, const BrushInk& ink, int rop2) {
   if (c.surface == nullptr || ink.none) return;
   Surface& s = *c.surface;
   uint32_t mask = s.rawMask();
-  for (int y = r.top; y < r.bottom; ++y)
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, s.height); ++y)
     c.span(y, r.left, r.right, [&](int x, int yy) {
       uint32_t p;
       if (ink.at(x, yy, p)) s.setRaw(x, yy, applyRop2(rop2, p, s.raw(x, yy)) & mask);

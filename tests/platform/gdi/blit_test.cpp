@@ -124,6 +124,16 @@ TEST_F(BlitTest, TransferStopsAtTheClipAndTheSourceEdge) {
   EXPECT_EQ(dst.picture(kBlackWhite), (Picture{".##.", "...."}));
 }
 
+TEST_F(BlitTest, HugeExtentsWorkOnlyOnTheSurface) {
+  MemoryCanvas src(2, 2, RGB(0, 0, 0));
+  MemoryCanvas dst(3, 2);
+  ASSERT_TRUE(StretchBlt(dst.dc(), -1000000000, 0, 2000000000, 2, src.dc(), 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(dst.picture(kBlackWhite), (Picture{"###", "###"}));
+  SelectObject(dst.dc(), GetStockObject(WHITE_BRUSH));
+  ASSERT_TRUE(PatBlt(dst.dc(), -2000000000, -2000000000, 2100000000, 2100000000, PATCOPY));
+  EXPECT_EQ(dst.picture(kBlackWhite), (Picture{"...", "..."}));
+}
+
 TEST_F(BlitTest, SourceDcMustExistWhenTheOperationReadsIt) {
   MemoryCanvas dst(1, 1);
   EXPECT_FALSE(BitBlt(dst.dc(), 0, 0, 1, 1, nullptr, 0, 0, SRCCOPY));

@@ -7,6 +7,7 @@
 #include "host/system.h"
 #include "win/handle.h"
 #include "win/sync.h"
+#include "win/user.h"  // CALLBACK
 
 #include <gtest/gtest.h>
 

@@ -108,6 +108,13 @@ void pathEllipsePoints(RECT r, std::vector<POINT>& pts, std::vector<BYTE>& kinds
   }
 }
 
+void pathForget(DcObj& dc) {
+  dc.pathState = DcObj::PathState::None;
+  dc.pathPoints.clear();
+  dc.pathKinds.clear();
+  dc.figureOpen = false;
+}
+
 bool pathUse(HDC hdc, bool fill, bool stroke) {
   Canvas c;
   if (!openCanvas(hdc, c)) return false;
@@ -117,13 +124,22 @@ bool pathUse(HDC hdc, bool fill, bool stroke) {
     return false;
   }
   pathRender(c, pathFigures(dc.pathPoints, dc.pathKinds), fill, stroke);
-  dc.pathState = DcObj::PathState::None;
-  dc.pathPoints.clear();
-  dc.pathKinds.clear();
+  pathForget(dc);
   return true;
 }
 
 using PathGuard = std::lock_guard<std::recursive_mutex>;
+
+// The DC when it records a path; null otherwise (ERROR_CAN_NOT_COMPLETE when it records none).
+DcObj* pathRecordingDc(HDC hdc) {
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return nullptr;
+  if (!pathRecording(*dc)) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return nullptr;
+  }
+  return dc;
+}
 
 }  // namespace
 }  // namespace qv::gdi
@@ -143,12 +159,8 @@ BOOL BeginPath(HDC hdc) {
 
 BOOL EndPath(HDC hdc) {
   PathGuard g(gdiLock());
-  DcObj* dc = findDc(hdc);
+  DcObj* dc = pathRecordingDc(hdc);
   if (dc == nullptr) return FALSE;
-  if (!pathRecording(*dc)) {
-    SetLastError(ERROR_CAN_NOT_COMPLETE);
-    return FALSE;
-  }
   dc->pathState = DcObj::PathState::Closed;
   dc->figureOpen = false;
   return TRUE;
@@ -158,20 +170,14 @@ BOOL AbortPath(HDC hdc) {
   PathGuard g(gdiLock());
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;
-  dc->pathState = DcObj::PathState::None;
-  dc->pathPoints.clear();
-  dc->pathKinds.clear();
+  pathForget(*dc);
   return TRUE;
 }
 
 BOOL CloseFigure(HDC hdc) {
   PathGuard g(gdiLock());
-  DcObj* dc = findDc(hdc);
+  DcObj* dc = pathRecordingDc(hdc);
   if (dc == nullptr) return FALSE;
-  if (!pathRecording(*dc)) {
-    SetLastError(ERROR_CAN_NOT_COMPLETE);
-    return FALSE;
-  }
   pathClose(*dc);
   return TRUE;
 }

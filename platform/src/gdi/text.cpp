@@ -153,14 +153,9 @@ int textWidth(const TextFont& font, const char16_t* s, size_t n) {
   return w;
 }
 
-// Fills the outlines of \p s with its pen at (x, baseline) in the text colour.
-void textDrawRun(const Canvas& c, const TextFont& font, int x, int baseline, const char16_t* s,
-                 size_t n, const INT* dx) {
-  if (c.surface == nullptr) return;
-  BrushInk ink;
-  ink.none = false;
-  ink.style = BS_SOLID;
-  ink.solid = c.surface->rawOf(c.dc->textColor);
+// The outlines of \p s with its pen at (x, baseline), as contours in 28.4 device units.
+std::vector<std::vector<POINT>> textContours(const TextFont& font, int x, int baseline,
+                                             const char16_t* s, size_t n, const INT* dx) {
   std::vector<std::vector<POINT>> contours;
   int penX = x;
   for (size_t i = 0; i < n; ++i) {
@@ -176,37 +171,38 @@ void textDrawRun(const Canvas& c, const TextFont& font, int x, int baseline, con
       }
     penX += dx != nullptr ? dx[i] : font.advance(s[i]);
   }
-  // TrueType outlines fill under the non-zero rule.
-  fillContours(c, contours, WINDING, ink, R2_COPYPEN);
+  return contours;
 }
 
-// The outlines of \p s as closed figures of the DC's path, in whole logical units.
+// Fills the outlines in the text colour; TrueType outlines fill under the non-zero rule.
+void textDrawRun(const Canvas& c, const TextFont& font, int x, int baseline, const char16_t* s,
+                 size_t n, const INT* dx) {
+  if (c.surface == nullptr) return;
+  BrushInk ink;
+  ink.none = false;
+  ink.style = BS_SOLID;
+  ink.solid = c.surface->rawOf(c.dc->textColor);
+  fillContours(c, textContours(font, x, baseline, s, n, dx), WINDING, ink, R2_COPYPEN);
+}
+
+// The outlines as closed figures of the DC's path, in whole logical units.
 void textPathRun(DcObj& dc, const TextFont& font, int x, int baseline, const char16_t* s,
                  size_t n, const INT* dx) {
-  int penX = x;
-  for (size_t i = 0; i < n; ++i) {
-    HGLYPH g = ddi::trueTypeGlyph(*font.face->face, s[i]);
-    ddi::PathObj path;
-    GLYPHDATA data{};
-    if (ddi::trueTypeOutline(*font.face->face, g, font.em, path, data))
-      for (const auto& piece : path.pieces) {
-        std::vector<POINT> figure;
-        for (const POINTFIX& p : piece.points)
-          figure.push_back(POINT{penX + ((p.x + 8) >> 4), baseline + ((p.y + 8) >> 4)});
-        // FreeType repeats the first point to close a contour; the figure's close bit does.
-        if (figure.size() > 1 && figure.back().x == figure.front().x &&
-            figure.back().y == figure.front().y)
-          figure.pop_back();
-        if (figure.empty()) continue;
-        dc.figureOpen = false;
-        for (size_t k = 0; k < figure.size(); ++k) {
-          dc.pathPoints.push_back(figure[k]);
-          dc.pathKinds.push_back(k == 0 ? PT_MOVETO : PT_LINETO);
-        }
-        dc.figureOpen = true;
-        pathClose(dc);
-      }
-    penX += dx != nullptr ? dx[i] : font.advance(s[i]);
+  for (const auto& contour : textContours(font, x, baseline, s, n, dx)) {
+    std::vector<POINT> figure;
+    for (const POINT& p : contour) figure.push_back(POINT{(p.x + 8) >> 4, (p.y + 8) >> 4});
+    // FreeType repeats the first point to close a contour; the figure's close bit does.
+    if (figure.size() > 1 && figure.back().x == figure.front().x &&
+        figure.back().y == figure.front().y)
+      figure.pop_back();
+    if (figure.empty()) continue;
+    dc.figureOpen = false;
+    for (size_t k = 0; k < figure.size(); ++k) {
+      dc.pathPoints.push_back(figure[k]);
+      dc.pathKinds.push_back(k == 0 ? PT_MOVETO : PT_LINETO);
+    }
+    dc.figureOpen = true;
+    pathClose(dc);
   }
 }
 

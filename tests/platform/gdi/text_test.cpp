@@ -19,6 +19,23 @@ using gdi_test::kBlackWhite;
 using gdi_test::MemoryCanvas;
 using Picture = std::vector<std::string>;
 
+// A font made for a test and selected into a DC; put back and deleted at the end.
+class UseFont {
+ public:
+  UseFont(HDC dc, HFONT font) : dc_(dc), font_(font), old_(SelectObject(dc, font)) {}
+  ~UseFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  UseFont(const UseFont&) = delete;
+  UseFont& operator=(const UseFont&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
 class GdiTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,8 +58,7 @@ class GdiTextTest : public ::testing::Test {
 
 TEST_F(GdiTextTest, MetricsComeFromTheFontsTables) {
   MemoryCanvas c(4, 4);
-  HFONT f = font(-16);
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16));
   TEXTMETRICW tm{};
   ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
   EXPECT_EQ(tm.tmHeight, 16);
@@ -51,8 +67,7 @@ TEST_F(GdiTextTest, MetricsComeFromTheFontsTables) {
   EXPECT_EQ(tm.tmInternalLeading, 0);
   EXPECT_EQ(tm.tmAveCharWidth, 8);
   // A positive height is the cell: 24 pixels of cell are an em of 24 here.
-  HFONT cell = font(24);
-  SelectObject(c.dc(), cell);
+  UseFont cell(c.dc(), font(24));
   ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
   EXPECT_EQ(tm.tmHeight, 24);
   EXPECT_EQ(tm.tmAscent, 18);
@@ -60,15 +75,11 @@ TEST_F(GdiTextTest, MetricsComeFromTheFontsTables) {
   ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), u"abc", 3, &size));
   EXPECT_EQ(size.cx, 36);
   EXPECT_EQ(size.cy, 24);
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
-  DeleteObject(cell);
 }
 
 TEST_F(GdiTextTest, CalcRectOfHelloIsFiveCellsWide) {
   MemoryCanvas c(4, 4);
-  HFONT f = font(-16);
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16));
   RECT r{0, 0, 0, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"Hello", -1, &r, DT_CALCRECT | DT_SINGLELINE), 16);
   EXPECT_EQ(r.left, 0);
@@ -79,14 +90,11 @@ TEST_F(GdiTextTest, CalcRectOfHelloIsFiveCellsWide) {
   RECT two{0, 0, 0, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"&Ok\nLonger", -1, &two, DT_CALCRECT), 32);
   EXPECT_EQ(two.right, 48);
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
 }
 
 TEST_F(GdiTextTest, WordBreakMovesTheWordThatPassesTheEdge) {
   MemoryCanvas c(4, 4);
-  HFONT f = font(-16);
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16));
   // 8 pixels a character: "ab cd" is 40 wide, a 32-pixel box holds "ab" then "cd ef".
   RECT r{0, 0, 48, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"ab cd ef", -1, &r, DT_CALCRECT | DT_WORDBREAK), 32);
@@ -95,14 +103,11 @@ TEST_F(GdiTextTest, WordBreakMovesTheWordThatPassesTheEdge) {
   RECT narrow{0, 0, 16, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"abcdef g", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), 32);
   EXPECT_EQ(narrow.right, 48);
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
 }
 
 TEST_F(GdiTextTest, GlyphIsFilledAsItsOutlineWithItsHole) {
   MemoryCanvas c(10, 16);
-  HFONT f = font(-16);
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16));
   SetBkMode(c.dc(), TRANSPARENT);
   ASSERT_TRUE(TextOutW(c.dc(), 0, 0, u"A", 1));
   // Baseline at 12: the frame covers x 1..6 and rows 2..11, its hole x 2..5 and rows 3..10.
@@ -111,14 +116,11 @@ TEST_F(GdiTextTest, GlyphIsFilledAsItsOutlineWithItsHole) {
     for (int x = 1; x < 7; ++x)
       if (!(x >= 2 && x < 6 && y >= 3 && y < 11)) want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
   EXPECT_EQ(c.picture(kBlackWhite), want);
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
 }
 
 TEST_F(GdiTextTest, OpaqueBackgroundFillsTheCellAndAlignmentMovesIt) {
   MemoryCanvas c(20, 16);
-  HFONT f = font(-16);
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16));
   SetBkColor(c.dc(), RGB(0, 0, 0));
   SetTextColor(c.dc(), RGB(0, 0, 0));
   SetTextAlign(c.dc(), TA_RIGHT | TA_BASELINE);
@@ -126,8 +128,6 @@ TEST_F(GdiTextTest, OpaqueBackgroundFillsTheCellAndAlignmentMovesIt) {
   EXPECT_EQ(c.at(12, 0), RGB(0, 0, 0));   // the cell: x 12..19, rows 0..15
   EXPECT_EQ(c.at(19, 15), RGB(0, 0, 0));
   EXPECT_EQ(c.at(11, 0), RGB(255, 255, 255));
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
 }
 
 TEST_F(GdiTextTest, UnknownFacesFallBackAsTheFontMapperDoes) {
@@ -156,14 +156,11 @@ TEST_F(GdiTextTest, FontFreeTypeCannotOpenIsRefused) {
   { std::ofstream(bad) << "this is no TrueType file"; }
   host::setFontFamilies({{u"Broken", bad}});
   MemoryCanvas c(4, 4);
-  HFONT f = font(-16, u"Broken");
-  SelectObject(c.dc(), f);
+  UseFont f(c.dc(), font(-16, u"Broken"));
   TEXTMETRICW tm{};
   EXPECT_FALSE(GetTextMetricsW(c.dc(), &tm));
   RECT r{0, 0, 0, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"x", 1, &r, DT_CALCRECT), 0);
-  SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
 }
 
 }  // namespace text_test

@@ -2,9 +2,11 @@
 
 #include "win/actctx.h"
 
+#include "host/actctx.h"
 #include "host/host.h"
 #include "win/error.h"
 #include "win/file.h"
+#include "win/isolation.h"
 #include "win/handle.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -32,6 +34,7 @@ struct State {
   std::map<Context*, bool> live;
   std::map<DWORD, std::vector<Activation>> stacks;  // by thread
   ULONG_PTR nextCookie = 0x1000;
+  int failing = 0;  // activations the host makes fail
 };
 
 State& state() {
@@ -44,6 +47,7 @@ State& state() {
   for (auto& [c, alive] : state().live) delete c;
   state().live.clear();
   state().stacks.clear();
+  state().failing = 0;
 });
 
 // Caller holds the lock.
@@ -144,6 +148,11 @@ BOOL ActivateActCtx(HANDLE hActCtx, ULONG_PTR* lpCookie) {
     return FALSE;
   }
   std::lock_guard<std::mutex> g(state().lock);
+  if (state().failing > 0) {
+    --state().failing;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
   Context* c = nullptr;
   if (hActCtx != nullptr) {
     c = liveContext(hActCtx);
@@ -183,3 +192,51 @@ BOOL GetCurrentActCtx(HANDLE* lphActCtx) {
   *lphActCtx = c;
   return TRUE;
 }
+
+BOOL QvIsolationAwareEnter(const void* anchor, ULONG_PTR* cookie) {
+  *cookie = 0;
+  const DWORD saved = GetLastError();
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCWSTR>(anchor), &module)) {
+    SetLastError(saved);
+    return TRUE;
+  }
+  ACTCTXW a{};
+  a.cbSize = sizeof a;
+  a.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
+  a.lpResourceName = MAKEINTRESOURCEW(ISOLATIONAWARE_MANIFEST_RESOURCE_ID);
+  a.hModule = module;
+  HANDLE h = CreateActCtxW(&a);
+  if (h == INVALID_HANDLE_VALUE) {  // no manifest: the call runs without
+    SetLastError(saved);
+    return TRUE;
+  }
+  const BOOL ok = ActivateActCtx(h, cookie);
+  const DWORD err = GetLastError();
+  ReleaseActCtx(h);  // the activation holds its own reference
+  SetLastError(ok ? saved : err);
+  return ok;
+}
+
+void QvIsolationAwareLeave(ULONG_PTR cookie) {
+  if (cookie == 0) return;
+  const DWORD saved = GetLastError();
+  DeactivateActCtx(0, cookie);
+  SetLastError(saved);
+}
+
+namespace host {
+
+void failActivations(int count) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().failing = count;
+}
+
+size_t activationDepth() {
+  std::lock_guard<std::mutex> g(state().lock);
+  auto it = state().stacks.find(GetCurrentThreadId());
+  return it != state().stacks.end() ? it->second.size() : 0;
+}
+
+}  // namespace host

@@ -186,6 +186,47 @@ inline constexpr LONG CPSUI_CANCEL = 0;
 inline constexpr LONG CPSUI_OK = 1;
 inline constexpr LONG ERR_CPSUI_GETLASTERROR = -1;
 
+inline constexpr DWORD OPTIF_COLLAPSE = 0x0001;
+inline constexpr DWORD OPTIF_HIDE = 0x0002;
+inline constexpr DWORD OPTIF_CALLBACK = 0x0004;
+inline constexpr DWORD OPTIF_CHANGED = 0x0008;
+inline constexpr DWORD OPTIF_CHANGEONCE = 0x0010;
+inline constexpr DWORD OPTIF_DISABLED = 0x0020;
+inline constexpr DWORD OPTIF_ECB_CHECKED = 0x0040;
+inline constexpr DWORD OPTIF_EXT_HIDE = 0x0080;
+inline constexpr DWORD OPTIF_EXT_DISABLED = 0x0100;
+inline constexpr DWORD OPTIF_EXT_IS_EXTPUSH = 0x0400;
+
+inline constexpr BYTE TVOT_2STATES = 0;
+inline constexpr BYTE TVOT_3STATES = 1;
+inline constexpr BYTE TVOT_UDARROW = 2;
+inline constexpr BYTE TVOT_TRACKBAR = 3;
+inline constexpr BYTE TVOT_SCROLLBAR = 4;
+inline constexpr BYTE TVOT_LISTBOX = 5;
+inline constexpr BYTE TVOT_COMBOBOX = 6;
+inline constexpr BYTE TVOT_EDITBOX = 7;
+inline constexpr BYTE TVOT_PUSHBUTTON = 8;
+inline constexpr BYTE TVOT_CHKBOX = 9;
+
+inline constexpr WORD CPSUICB_REASON_SEL_CHANGED = 0;
+inline constexpr WORD CPSUICB_REASON_PUSHBUTTON = 1;
+inline constexpr WORD CPSUICB_REASON_ECB_CHANGED = 2;
+inline constexpr WORD CPSUICB_REASON_EXTPUSH = 5;
+inline constexpr WORD CPSUICB_REASON_APPLYNOW = 6;
+inline constexpr WORD CPSUICB_REASON_OPTITEM_SETFOCUS = 7;
+inline constexpr WORD CPSUICB_REASON_SETACTIVE = 10;
+
+inline constexpr LONG CPSUICB_ACTION_NONE = 0;
+inline constexpr LONG CPSUICB_ACTION_OPTIF_CHANGED = 1;
+inline constexpr LONG CPSUICB_ACTION_REINIT_ITEMS = 2;
+inline constexpr LONG CPSUICB_ACTION_NO_APPLY_EXIT = 3;
+inline constexpr LONG CPSUICB_ACTION_ITEMS_APPLIED = 4;
+
+/// The standard tree-view page (DLGPAGE DlgTemplateID): its tree and its push button.
+inline constexpr WORD DP_STD_TREEVIEWPAGE = 0xFFFF;
+inline constexpr int IDD_TREEVIEW_TREE = 1100;
+inline constexpr int IDD_TREEVIEW_PUSH = 1101;
+
 inline constexpr UINT CPSFUNC_ADD_HPROPSHEETPAGE = 0;
 inline constexpr UINT CPSFUNC_ADD_PROPSHEETPAGEW = 1;
 inline constexpr UINT CPSFUNC_ADD_PCOMPROPSHEETUIW = 3;

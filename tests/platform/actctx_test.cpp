@@ -127,10 +127,12 @@ TEST_F(ActCtxTest, WindowRemembersItsContext) {
   HANDLE h = CreateActCtxW(&a);
   ULONG_PTR cookie = 0;
   ASSERT_TRUE(ActivateActCtx(h, &cookie));
-  HWND inside = CreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND inside = CreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
   ASSERT_TRUE(DeactivateActCtx(0, cookie));
   ReleaseActCtx(h);  // the window holds it
-  HWND outside = CreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND outside = CreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
   EXPECT_EQ(host::windowActivationContext(inside), h);
   EXPECT_EQ(host::windowActivationContext(outside), nullptr);
   ULONG_PTR again = 0;
@@ -162,12 +164,13 @@ TEST_F(ActCtxTest, IsolationAwareCallsRunInTheCallingModulesManifest) {
 
 TEST_F(ActCtxTest, ProgramWithoutManifestRunsWithoutContext) {
   HMODULE self = nullptr;
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCWSTR>(&ActCtxTest::current), &self));
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ActCtxTest::current), &self));
   EXPECT_EQ(self, GetModuleHandleW(nullptr));
   host::failActivations(1);  // nothing to activate: not used
-  HWND w = IsolationAwareCreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                         nullptr);
+  HWND w = IsolationAwareCreateWindowExW(0, u"Button", u"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                         nullptr, nullptr, nullptr);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(host::windowActivationContext(w), nullptr);
   DestroyWindow(w);

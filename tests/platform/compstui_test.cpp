@@ -36,7 +36,7 @@ struct Caller {
   HMODULE lib = nullptr;
   bool failInit = false;
   std::vector<Call> calls;
-  HANDLE page = nullptr;   // the handle pfnComPropSheet gave for the page
+  HANDLE page = nullptr;  // the handle pfnComPropSheet gave for the page
   LONG_PTR badSetResult = 0;
   WORD version = 0;
 };
@@ -55,18 +55,20 @@ LONG CALLBACK SheetUI(PPROPSHEETUI_INFO info, LPARAM lp) {
       p.hInstance = c->lib;
       p.pszTemplate = MAKEINTRESOURCEW(1000);
       p.pfnDlgProc = PageProc;
-      c->page = reinterpret_cast<HANDLE>(
-          info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&p), 0));
+      c->page = reinterpret_cast<HANDLE>(info->pfnComPropSheet(
+          info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&p), 0));
       c->calls.push_back(call);
       // A page's own result reaches the caller as SET_RESULT; an unknown handle is refused.
-      EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(c->page), 1),
+      EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT,
+                                      reinterpret_cast<LPARAM>(c->page), 1),
                 CPSUI_OK);
       c->badSetResult = info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT, 0x1234, 1);
       info->Result = 0;
       return c->page != nullptr ? 1 : 0;
     }
     case PROPSHEETUI_REASON_GET_INFO_HEADER:
-      reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lp)->pTitle = const_cast<LPWSTR>(u"TQ7140 Document Properties");
+      reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lp)->pTitle =
+          const_cast<LPWSTR>(u"TQ7140 Document Properties");
       break;
     case PROPSHEETUI_REASON_SET_RESULT: {
       const auto* r = reinterpret_cast<const SETRESULT_INFO*>(lp);
@@ -94,7 +96,8 @@ class CompstuiTest : public ::testing::Test {
 TEST_F(CompstuiTest, ReasonsInOrderAndTheResultReachesTheCaller) {
   host::scriptSheet([](HWND sheet) { host::clickSheetButton(sheet, IDOK); });
   DWORD result = 77;
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetUI, reinterpret_cast<LPARAM>(&m_caller), &result), CPSUI_OK);
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetUI, reinterpret_cast<LPARAM>(&m_caller), &result),
+            CPSUI_OK);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
   EXPECT_EQ(m_caller.version, 0x0100);
   ASSERT_NE(m_caller.page, nullptr);
@@ -116,7 +119,8 @@ TEST_F(CompstuiTest, ReasonsInOrderAndTheResultReachesTheCaller) {
 
 TEST_F(CompstuiTest, UnscriptedSheetIsCancelled) {
   DWORD result = 77;
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetUI, reinterpret_cast<LPARAM>(&m_caller), &result), CPSUI_CANCEL);
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetUI, reinterpret_cast<LPARAM>(&m_caller), &result),
+            CPSUI_CANCEL);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
   ASSERT_EQ(host::sheets().size(), 1u);
   EXPECT_TRUE(host::sheets()[0].closedByHost);
@@ -165,7 +169,8 @@ Tree* g_tree = nullptr;
 LONG CALLBACK TreeCallback(PCPSUICBPARAM p) {
   Tree& t = *g_tree;
   const int item = p->pCurItem != nullptr ? static_cast<int>(p->pCurItem - t.items) : -1;
-  t.seen.push_back({p->Reason, item, p->OldSel, p->hDlg != nullptr && GetDlgItem(p->hDlg, IDD_TREEVIEW_TREE) != nullptr});
+  t.seen.push_back({p->Reason, item, p->OldSel,
+                    p->hDlg != nullptr && GetDlgItem(p->hDlg, IDD_TREEVIEW_TREE) != nullptr});
   if (p->Reason == CPSUICB_REASON_SEL_CHANGED) {
     t.items[2].Sel = 5;  // the choice changes the copies
     t.items[2].Flags |= OPTIF_CHANGED;
@@ -173,7 +178,8 @@ LONG CALLBACK TreeCallback(PCPSUICBPARAM p) {
   }
   if (p->Reason == CPSUICB_REASON_APPLYNOW) {
     if (++t.applies == 1) return CPSUICB_ACTION_NO_APPLY_EXIT;
-    t.setResult = t.fn(t.sheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(t.treeHandle), CPSUI_OK);
+    t.setResult =
+        t.fn(t.sheet, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(t.treeHandle), CPSUI_OK);
     return CPSUICB_ACTION_ITEMS_APPLIED;
   }
   return CPSUICB_ACTION_NONE;
@@ -182,8 +188,8 @@ LONG CALLBACK TreeCallback(PCPSUICBPARAM p) {
 void buildTree(Tree& t) {
   static char16_t a4[] = u"A4", letter[] = u"Letter", a3[] = u"A3";
   static char16_t heading[] = u"Document Options", size[] = u"Paper Size", copies[] = u"Copies",
-                  more[] = u"Details...", source[] = u"Paper Source", staple[] = u"Staple", hidden[] = u"Hidden",
-                  tab[] = u"Advanced";
+                  more[] = u"Details...", source[] = u"Paper Source", staple[] = u"Staple",
+                  hidden[] = u"Hidden", tab[] = u"Advanced";
   LPWSTR names[3] = {a4, letter, a3};
   for (int i = 0; i < 3; ++i) {
     t.sizes[i].cbSize = sizeof(OPTPARAM);
@@ -239,8 +245,9 @@ LONG CALLBACK TreeSheetUI(PPROPSHEETUI_INFO info, LPARAM lp) {
     p.pfnDlgProc = PageProc;
     if (t.fn(t.sheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&p), 0) == 0) return 0;
     LONG added = -7;
-    t.treeHandle = reinterpret_cast<HANDLE>(
-        t.fn(t.sheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&t.ui), reinterpret_cast<LPARAM>(&added)));
+    t.treeHandle = reinterpret_cast<HANDLE>(t.fn(t.sheet, CPSFUNC_ADD_PCOMPROPSHEETUIW,
+                                                 reinterpret_cast<LPARAM>(&t.ui),
+                                                 reinterpret_cast<LPARAM>(&added)));
     return t.treeHandle != nullptr && added == CPSUI_OK ? 1 : 0;
   }
   if (info->Reason == PROPSHEETUI_REASON_SET_RESULT) {
@@ -281,8 +288,8 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     EXPECT_EQ(host::treePageText(page, 1), u"Paper Size: A4");
     EXPECT_EQ(host::treePageText(page, 2), u"Copies: 1");
     EXPECT_EQ(host::treePageText(page, 4), u"Paper Source");  // Sel outside the list: no value
-    EXPECT_EQ(host::treePageText(page, 5), u"");                // hidden
-    EXPECT_EQ(m_tree.seen.size(), 1u);                          // SETACTIVE
+    EXPECT_EQ(host::treePageText(page, 5), u"");              // hidden
+    EXPECT_EQ(m_tree.seen.size(), 1u);                        // SETACTIVE
 
     // A choice: the focus first, then SEL_CHANGED with the old selection; the caller's
     // marked item is read again and its mark cleared.
@@ -313,12 +320,15 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     host::clickSheetButton(sheet, IDOK);
   });
   DWORD result = 0;
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result), CPSUI_OK);
+  EXPECT_EQ(
+      CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
+      CPSUI_OK);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
-  const std::vector<WORD> want{CPSUICB_REASON_SETACTIVE,  CPSUICB_REASON_OPTITEM_SETFOCUS, CPSUICB_REASON_SEL_CHANGED,
-                               CPSUICB_REASON_OPTITEM_SETFOCUS, CPSUICB_REASON_ECB_CHANGED,
-                               CPSUICB_REASON_OPTITEM_SETFOCUS, CPSUICB_REASON_PUSHBUTTON,
-                               CPSUICB_REASON_APPLYNOW, CPSUICB_REASON_APPLYNOW};
+  const std::vector<WORD> want{CPSUICB_REASON_SETACTIVE,   CPSUICB_REASON_OPTITEM_SETFOCUS,
+                               CPSUICB_REASON_SEL_CHANGED, CPSUICB_REASON_OPTITEM_SETFOCUS,
+                               CPSUICB_REASON_ECB_CHANGED, CPSUICB_REASON_OPTITEM_SETFOCUS,
+                               CPSUICB_REASON_PUSHBUTTON,  CPSUICB_REASON_APPLYNOW,
+                               CPSUICB_REASON_APPLYNOW};
   EXPECT_EQ(reasons(), want);
   ASSERT_EQ(m_tree.seen.size(), want.size());
   EXPECT_EQ(m_tree.seen[2].item, 1);
@@ -348,7 +358,8 @@ TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {
     buildTree(m_tree);
     c.spoil(m_tree);
     DWORD result = 0;
-    EXPECT_EQ(CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib),
+                                     &result),
               ERR_CPSUI_GETLASTERROR);
   }
   EXPECT_TRUE(host::sheets().empty());

@@ -32,7 +32,8 @@ static_assert(sizeof(void*) != 8 || sizeof(PROPSHEETHEADERW) == 96);
 static_assert(sizeof(void*) != 8 || sizeof(ACTCTXW) == 56);
 static_assert(sizeof(void*) != 8 || PROPSHEETPAGEW_V1_SIZE == 72);
 static_assert(sizeof(void*) != 8 || PROPSHEETHEADERW_V1_SIZE == 72);
-static_assert(sizeof(void*) != 4 || (sizeof(PROPSHEETPAGEW) == 56 && sizeof(PROPSHEETHEADERW) == 52));
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(PROPSHEETPAGEW) == 56 && sizeof(PROPSHEETHEADERW) == 52));
 
 // What each page answers, by its lParam and the notification code.
 std::map<std::pair<LPARAM, UINT>, LRESULT> g_answers;
@@ -151,9 +152,9 @@ TEST_F(PropSheetTest, SheetHasTabsButtonsAndTheStartPage) {
   EXPECT_TRUE(rec.scripted);
   EXPECT_TRUE(rec.closedByHost);
   // Closed as by the close box: QUERYCANCEL to the current page, RESET (TRUE) to the made one.
-  EXPECT_EQ(noticesOf(rec), (std::vector<Notice>{{1, PSN_SETACTIVE, 0},
-                                                 {1, PSN_QUERYCANCEL, 0},
-                                                 {1, PSN_RESET, TRUE}}));
+  EXPECT_EQ(
+      noticesOf(rec),
+      (std::vector<Notice>{{1, PSN_SETACTIVE, 0}, {1, PSN_QUERYCANCEL, 0}, {1, PSN_RESET, TRUE}}));
 }
 
 TEST_F(PropSheetTest, TabSwitchAndOkNotifyInOrder) {
@@ -209,8 +210,9 @@ TEST_F(PropSheetTest, InvalidApplyMakesThatPageCurrentAndKeepsTheSheet) {
   });
   EXPECT_EQ(r, 0);
   const auto n = noticesOf(host::sheets().at(0));
-  const std::vector<Notice> tail{{1, PSN_KILLACTIVE, 0}, {0, PSN_APPLY, TRUE}, {0, PSN_SETACTIVE, 0},
-                                 {0, PSN_QUERYCANCEL, 0}, {0, PSN_RESET, FALSE}, {1, PSN_RESET, FALSE}};
+  const std::vector<Notice> tail{{1, PSN_KILLACTIVE, 0}, {0, PSN_APPLY, TRUE},
+                                 {0, PSN_SETACTIVE, 0},  {0, PSN_QUERYCANCEL, 0},
+                                 {0, PSN_RESET, FALSE},  {1, PSN_RESET, FALSE}};
   ASSERT_GE(n.size(), tail.size());
   EXPECT_EQ(std::vector<Notice>(n.end() - static_cast<std::ptrdiff_t>(tail.size()), n.end()), tail);
 }
@@ -275,7 +277,8 @@ TEST_F(PropSheetTest, PagesByHandleAndTheExtensionCollector) {
     reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(lp)->push_back(p);
     return TRUE;
   };
-  for (PROPSHEETPAGEW& p : m_pages) ASSERT_TRUE(add(CreatePropertySheetPageW(&p), reinterpret_cast<LPARAM>(&collected)));
+  for (PROPSHEETPAGEW& p : m_pages)
+    ASSERT_TRUE(add(CreatePropertySheetPageW(&p), reinterpret_cast<LPARAM>(&collected)));
   m_header.dwFlags = 0;
   m_header.phpage = collected.data();
   const INT_PTR r = run([](HWND sheet) {
@@ -295,7 +298,8 @@ struct AnswerCase {
   DWORD error;  // for -1
 };
 
-class PropSheetAnswerTest : public PropSheetTest, public ::testing::WithParamInterface<AnswerCase> {};
+class PropSheetAnswerTest : public PropSheetTest,
+                            public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(PropSheetAnswerTest, PropertySheetWAnswers) {
   GetParam().change(m_header, m_pages);
@@ -318,13 +322,16 @@ const AnswerCase kAnswers[] = {
        host::clickSheetButton(s, IDOK);
      },
      ID_PSRESTARTWINDOWS, 0},
-    {"NoPages", [](PROPSHEETHEADERW& h, PROPSHEETPAGEW*) { h.nPages = 0; }, nullptr, -1, ERROR_INVALID_PARAMETER},
-    {"StartTemplateMissing", [](PROPSHEETHEADERW&, PROPSHEETPAGEW* p) { p[0].pszTemplate = MAKEINTRESOURCEW(4321); },
-     nullptr, -1, ERROR_RESOURCE_NAME_NOT_FOUND},
-    {"HeaderTooSmall", [](PROPSHEETHEADERW& h, PROPSHEETPAGEW*) { h.dwSize = PROPSHEETHEADERW_V1_SIZE - 4; },
-     nullptr, -1, ERROR_INVALID_PARAMETER},
-    {"PageRecordTooSmall", [](PROPSHEETHEADERW&, PROPSHEETPAGEW* p) { p[0].dwSize = 8; }, nullptr, -1,
+    {"NoPages", [](PROPSHEETHEADERW& h, PROPSHEETPAGEW*) { h.nPages = 0; }, nullptr, -1,
      ERROR_INVALID_PARAMETER},
+    {"StartTemplateMissing",
+     [](PROPSHEETHEADERW&, PROPSHEETPAGEW* p) { p[0].pszTemplate = MAKEINTRESOURCEW(4321); },
+     nullptr, -1, ERROR_RESOURCE_NAME_NOT_FOUND},
+    {"HeaderTooSmall",
+     [](PROPSHEETHEADERW& h, PROPSHEETPAGEW*) { h.dwSize = PROPSHEETHEADERW_V1_SIZE - 4; }, nullptr,
+     -1, ERROR_INVALID_PARAMETER},
+    {"PageRecordTooSmall", [](PROPSHEETHEADERW&, PROPSHEETPAGEW* p) { p[0].dwSize = 8; }, nullptr,
+     -1, ERROR_INVALID_PARAMETER},
     {"TooManyPages", [](PROPSHEETHEADERW& h, PROPSHEETPAGEW*) { h.nPages = 5000; }, nullptr, -1,
      ERROR_INVALID_PARAMETER},
 };
@@ -352,7 +359,8 @@ TEST_F(PropSheetTest, OldestPageRecordIsReadNoFurther) {
   run([](HWND) {
     ASSERT_EQ(g_init.count(0), 1u);
     DWORD own = 0;
-    std::memcpy(&own, reinterpret_cast<const BYTE*>(g_init[0]) + PROPSHEETPAGEW_V1_SIZE, sizeof own);
+    std::memcpy(&own, reinterpret_cast<const BYTE*>(g_init[0]) + PROPSHEETPAGEW_V1_SIZE,
+                sizeof own);
     EXPECT_EQ(own, 0xC0FFEEu);
   });
   EXPECT_EQ(host::sheets().at(0).result, 0);

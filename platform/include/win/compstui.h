@@ -138,7 +138,8 @@ struct COMPROPSHEETUI {
 };
 using PCOMPROPSHEETUI = COMPROPSHEETUI*;
 
-using PFNCOMPROPSHEET = LONG_PTR(CALLBACK*)(HANDLE hComPropSheet, UINT Function, LPARAM lParam1, LPARAM lParam2);
+using PFNCOMPROPSHEET = LONG_PTR(CALLBACK*)(HANDLE hComPropSheet, UINT Function, LPARAM lParam1,
+                                            LPARAM lParam2);
 
 struct PROPSHEETUI_INFO {
   WORD cbSize;
@@ -236,4 +237,5 @@ inline constexpr UINT CPSFUNC_SET_RESULT = 9;
 /// Runs the common property sheet for \p pfnPropSheetUI. \returns CPSUI_OK or CPSUI_CANCEL
 /// (also in \p pResult) when the sheet ran, ERR_CPSUI_GETLASTERROR when the caller's INIT
 /// failed or no page could be shown.
-LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult);
+LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
+                            LPDWORD pResult);

@@ -22,63 +22,58 @@ BOOL QvIsolationAwareEnter(const void* anchor, ULONG_PTR* cookie);
 /// Ends what QvIsolationAwareEnter began, keeping the call's last error.
 void QvIsolationAwareLeave(ULONG_PTR cookie);
 
-inline INT_PTR IsolationAwareDialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                             DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+namespace qv_isolation {
+// Runs \p call inside the caller's context; \p failure when it cannot be activated.
+template <class R, class Call>
+R isolated(R failure, Call&& call) {
   ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return -1;
-  const INT_PTR r = DialogBoxParamW(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam);
+  if (!QvIsolationAwareEnter(callerAnchor(), &cookie)) return failure;
+  const R r = call();
   QvIsolationAwareLeave(cookie);
   return r;
 }
+}  // namespace qv_isolation
 
-inline HWND IsolationAwareCreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                             DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return nullptr;
-  HWND r = CreateDialogParamW(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam);
-  QvIsolationAwareLeave(cookie);
-  return r;
+inline INT_PTR IsolationAwareDialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName,
+                                             HWND hWndParent, DLGPROC lpDialogFunc,
+                                             LPARAM dwInitParam) {
+  return qv_isolation::isolated<INT_PTR>(-1, [&] {
+    return DialogBoxParamW(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam);
+  });
 }
 
-inline HWND IsolationAwareCreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
-                                          DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
-                                          HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return nullptr;
-  HWND r = CreateWindowExW(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent,
-                           hMenu, hInstance, lpParam);
-  QvIsolationAwareLeave(cookie);
-  return r;
+inline HWND IsolationAwareCreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName,
+                                             HWND hWndParent, DLGPROC lpDialogFunc,
+                                             LPARAM dwInitParam) {
+  return qv_isolation::isolated<HWND>(nullptr, [&] {
+    return CreateDialogParamW(hInstance, lpTemplateName, hWndParent, lpDialogFunc, dwInitParam);
+  });
+}
+
+inline HWND IsolationAwareCreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName,
+                                          LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                                          int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
+                                          HINSTANCE hInstance, LPVOID lpParam) {
+  return qv_isolation::isolated<HWND>(nullptr, [&] {
+    return CreateWindowExW(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight,
+                           hWndParent, hMenu, hInstance, lpParam);
+  });
 }
 
 inline INT_PTR IsolationAwarePropertySheetW(LPCPROPSHEETHEADERW lppsph) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return -1;
-  const INT_PTR r = PropertySheetW(lppsph);
-  QvIsolationAwareLeave(cookie);
-  return r;
+  return qv_isolation::isolated<INT_PTR>(-1, [&] { return PropertySheetW(lppsph); });
 }
 
 inline HPROPSHEETPAGE IsolationAwareCreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return nullptr;
-  HPROPSHEETPAGE r = CreatePropertySheetPageW(page);
-  QvIsolationAwareLeave(cookie);
-  return r;
+  return qv_isolation::isolated<HPROPSHEETPAGE>(nullptr,
+                                                [&] { return CreatePropertySheetPageW(page); });
 }
 
 inline HMODULE IsolationAwareLoadLibraryW(LPCWSTR lpLibFileName) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return nullptr;
-  HMODULE r = LoadLibraryW(lpLibFileName);
-  QvIsolationAwareLeave(cookie);
-  return r;
+  return qv_isolation::isolated<HMODULE>(nullptr, [&] { return LoadLibraryW(lpLibFileName); });
 }
 
 inline HMODULE IsolationAwareLoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
-  ULONG_PTR cookie = 0;
-  if (!QvIsolationAwareEnter(qv_isolation::callerAnchor(), &cookie)) return nullptr;
-  HMODULE r = LoadLibraryExW(lpLibFileName, hFile, dwFlags);
-  QvIsolationAwareLeave(cookie);
-  return r;
+  return qv_isolation::isolated<HMODULE>(
+      nullptr, [&] { return LoadLibraryExW(lpLibFileName, hFile, dwFlags); });
 }

@@ -97,7 +97,8 @@ HANDLE CreateActCtxW(PCACTCTXW pActCtx) {
   const DWORD flags = pActCtx->dwFlags;
   const bool hasName = (flags & ACTCTX_FLAG_RESOURCE_NAME_VALID) != 0 &&
                        pActCtx->cbSize >= offsetof(ACTCTXW, lpApplicationName);
-  const bool hasModule = (flags & ACTCTX_FLAG_HMODULE_VALID) != 0 && pActCtx->cbSize >= sizeof(ACTCTXW);
+  const bool hasModule =
+      (flags & ACTCTX_FLAG_HMODULE_VALID) != 0 && pActCtx->cbSize >= sizeof(ACTCTXW);
   std::vector<BYTE> manifest;
   if (hasName) {
     HMODULE m = hasModule ? pActCtx->hModule : nullptr;
@@ -197,8 +198,9 @@ BOOL QvIsolationAwareEnter(const void* anchor, ULONG_PTR* cookie) {
   *cookie = 0;
   const DWORD saved = GetLastError();
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(anchor), &module)) {
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(anchor), &module)) {
     SetLastError(saved);
     return TRUE;
   }

@@ -8,6 +8,7 @@
 #include "host/compstui.h"
 #include "host/host.h"
 #include "host/window.h"
+#include "user/dialog_template.h"
 #include "win/commctrl.h"
 #include "win/error.h"
 
@@ -67,45 +68,14 @@ LONG callCaller(ComSheet& s, WORD reason, LPARAM lp) {
   return s.pfn(&s.info, lp);
 }
 
-void putTreeWord(std::vector<BYTE>& b, WORD v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void putTreeDword(std::vector<BYTE>& b, DWORD v) {
-  putTreeWord(b, static_cast<WORD>(v));
-  putTreeWord(b, static_cast<WORD>(v >> 16));
-}
-void putTreeText(std::vector<BYTE>& b, std::u16string_view t) {
-  for (char16_t c : t) putTreeWord(b, c);
-  putTreeWord(b, 0);
-}
-void putTreeControl(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, short cy, WORD id,
-                    std::u16string_view cls) {
-  while (b.size() % 4 != 0) b.push_back(0);
-  putTreeDword(b, style | WS_CHILD);
-  putTreeDword(b, 0);
-  for (short v : {x, y, cx, cy}) putTreeWord(b, static_cast<WORD>(v));
-  putTreeWord(b, id);
-  putTreeText(b, cls);
-  putTreeText(b, u"");
-  putTreeWord(b, 0);
-}
-
 // The standard tree-view page: the tree over the page, the push button below it (hidden
 // until a push item has the focus).
 std::vector<BYTE> treeTemplate(std::u16string_view tab) {
-  std::vector<BYTE> b;
-  putTreeDword(b, WS_CHILD | WS_CAPTION);
-  putTreeDword(b, 0);
-  putTreeWord(b, 2);
-  for (short v : {short(0), short(0), short(252), short(218)}) putTreeWord(b, static_cast<WORD>(v));
-  putTreeWord(b, 0);
-  putTreeWord(b, 0);
-  putTreeText(b, tab);
-  putTreeControl(b, WS_VISIBLE | WS_TABSTOP | WS_BORDER | 0x0027, 7, 7, 238, 180, IDD_TREEVIEW_TREE,
-                 u"SysTreeView32");
-  putTreeControl(b, WS_TABSTOP, 7, 195, 120, 14, IDD_TREEVIEW_PUSH, u"Button");
-  return b;
+  user_impl::TemplateWriter w(WS_CHILD | WS_CAPTION, 2, 252, 218, tab);
+  w.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | 0x0027 /* lines, buttons, at root */, 7,
+         7, 238, 180, IDD_TREEVIEW_TREE, u"SysTreeView32", u"");
+  w.item(WS_CHILD | WS_TABSTOP, 7, 195, 120, 14, IDD_TREEVIEW_PUSH, u"Button", u"");
+  return w.bytes;
 }
 
 bool itemShown(const OPTITEM& it) { return (it.Flags & OPTIF_HIDE) == 0; }
@@ -124,7 +94,8 @@ std::u16string itemText(const OPTITEM& it) {
     case TVOT_LISTBOX:
     case TVOT_COMBOBOX: {
       // A selection outside the list shows no value.
-      if (it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count) || t->pOptParam == nullptr) return text;
+      if (it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count) || t->pOptParam == nullptr)
+        return text;
       const OPTPARAM& p = t->pOptParam[it.Sel];
       if (p.pData == nullptr || IS_INTRESOURCE(p.pData)) return text;
       return text + u": " + p.pData;
@@ -163,7 +134,8 @@ void fillTree(TreePage& t) {
     ins.item.mask = TVIF_TEXT | TVIF_PARAM;
     ins.item.pszText = text.data();
     ins.item.lParam = i;
-    auto node = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    auto node = reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     t.nodes[static_cast<size_t>(i)] = node;
     parents.emplace_back(it.Level, node);
   }
@@ -198,7 +170,8 @@ LONG callBack(TreePage& t, WORD reason, int item, LONG oldSel) {
 }
 
 bool isPushItem(const OPTITEM& it) {
-  return it.pOptType != nullptr && it.pOptType->cbSize == sizeof(OPTTYPE) && it.pOptType->Type == TVOT_PUSHBUTTON;
+  return it.pOptType != nullptr && it.pOptType->cbSize == sizeof(OPTTYPE) &&
+         it.pOptType->Type == TVOT_PUSHBUTTON;
 }
 
 // The focus moves to item \p i: the caller is told; a push item's name goes on the button.
@@ -212,8 +185,10 @@ void focusItem(TreePage& t, int i) {
                        it.pExtPush->cbSize == sizeof(EXTPUSH);
   if (isPushItem(it) || extPush) {
     LPCWSTR name = isPushItem(it) ? it.pName : it.pExtPush->pTitle;
-    SendMessageW(push, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name != nullptr && !IS_INTRESOURCE(name) ? name : u""));
-    SetWindowPos(push, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SendMessageW(push, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(name != nullptr && !IS_INTRESOURCE(name) ? name : u""));
+    SetWindowPos(push, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   } else {
     ShowWindow(push, SW_HIDE);
   }
@@ -252,7 +227,8 @@ INT_PTR CALLBACK TreePageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (hdr->code == PSN_APPLY) {
         const LONG a = callBack(*t, CPSUICB_REASON_APPLYNOW, -1, 0);
-        return answerTree(dlg, a == CPSUICB_ACTION_NO_APPLY_EXIT ? PSNRET_INVALID_NOCHANGEPAGE : PSNRET_NOERROR);
+        return answerTree(
+            dlg, a == CPSUICB_ACTION_NO_APPLY_EXIT ? PSNRET_INVALID_NOCHANGEPAGE : PSNRET_NOERROR);
       }
       if (hdr->code == TVN_SELCHANGEDW && hdr->idFrom == static_cast<UINT_PTR>(IDD_TREEVIEW_TREE)) {
         const auto* tv = reinterpret_cast<const NMTREEVIEWW*>(lp);
@@ -263,10 +239,11 @@ INT_PTR CALLBACK TreePageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     }
     case WM_COMMAND:
-      if (LOWORD(static_cast<DWORD>(wp)) == IDD_TREEVIEW_PUSH && HIWORD(static_cast<DWORD>(wp)) == BN_CLICKED &&
-          t->focused >= 0) {
+      if (LOWORD(static_cast<DWORD>(wp)) == IDD_TREEVIEW_PUSH &&
+          HIWORD(static_cast<DWORD>(wp)) == BN_CLICKED && t->focused >= 0) {
         const OPTITEM& it = t->ui.pOptItem[t->focused];
-        callBack(*t, isPushItem(it) ? CPSUICB_REASON_PUSHBUTTON : CPSUICB_REASON_EXTPUSH, t->focused, it.Sel);
+        callBack(*t, isPushItem(it) ? CPSUICB_REASON_PUSHBUTTON : CPSUICB_REASON_EXTPUSH,
+                 t->focused, it.Sel);
         return TRUE;
       }
       return FALSE;
@@ -281,15 +258,17 @@ INT_PTR CALLBACK TreePageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 // Checks the caller's record: its size, one page, and every item and type it points to.
 bool validTreeRecord(const COMPROPSHEETUI* ui) {
-  if (ui == nullptr || ui->cbSize != sizeof(COMPROPSHEETUI) || ui->cDlgPage != 1 || ui->pDlgPage == nullptr ||
-      ui->pDlgPage->cbSize != sizeof(DLGPAGE) || ui->pDlgPage->DlgTemplateID != DP_STD_TREEVIEWPAGE ||
-      ui->cOptItem > kItemLimit || (ui->cOptItem > 0 && ui->pOptItem == nullptr))
+  if (ui == nullptr || ui->cbSize != sizeof(COMPROPSHEETUI) || ui->cDlgPage != 1 ||
+      ui->pDlgPage == nullptr || ui->pDlgPage->cbSize != sizeof(DLGPAGE) ||
+      ui->pDlgPage->DlgTemplateID != DP_STD_TREEVIEWPAGE || ui->cOptItem > kItemLimit ||
+      (ui->cOptItem > 0 && ui->pOptItem == nullptr))
     return false;
   for (WORD i = 0; i < ui->cOptItem; ++i) {
     const OPTITEM& it = ui->pOptItem[i];
     if (it.cbSize != sizeof(OPTITEM)) return false;
-    if (it.pOptType != nullptr && (it.pOptType->cbSize != sizeof(OPTTYPE) || it.pOptType->Count > kItemLimit ||
-                                   (it.pOptType->Count > 0 && it.pOptType->pOptParam == nullptr)))
+    if (it.pOptType != nullptr &&
+        (it.pOptType->cbSize != sizeof(OPTTYPE) || it.pOptType->Count > kItemLimit ||
+         (it.pOptType->Count > 0 && it.pOptType->pOptParam == nullptr)))
       return false;
   }
   return true;
@@ -318,7 +297,8 @@ HPROPSHEETPAGE addTreePage(ComSheet& s, const COMPROPSHEETUI* ui) {
   return page;
 }
 
-LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT Function, LPARAM lParam1, LPARAM lParam2) {
+LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT Function, LPARAM lParam1,
+                               LPARAM lParam2) {
   ComSheet* s = sheetOf(hComPropSheet);
   if (s == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -360,7 +340,8 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT Function, LPARAM lPara
 
 using namespace compstui_impl;
 
-LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult) {
+LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
+                            LPDWORD pResult) {
   if (pResult != nullptr) *pResult = static_cast<DWORD>(CPSUI_CANCEL);
   if (pfnPropSheetUI == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -429,7 +410,8 @@ POPTITEM treePageItem(HWND page, int index) {
 
 std::u16string treePageText(HWND page, int index) {
   TreePage* t = treePageOf(page);
-  if (t == nullptr || index < 0 || index >= t->ui.cOptItem || t->nodes[static_cast<size_t>(index)] == nullptr)
+  if (t == nullptr || index < 0 || index >= t->ui.cOptItem ||
+      t->nodes[static_cast<size_t>(index)] == nullptr)
     return u"";
   WCHAR buf[512]{};
   TVITEMW tv{};
@@ -459,7 +441,8 @@ bool chooseTreeValue(HWND page, int index, LONG sel) {
   OPTITEM& it = t->ui.pOptItem[index];
   const OPTTYPE* type = it.pOptType;
   if (type == nullptr || type->Type == TVOT_PUSHBUTTON) return false;
-  const bool listed = type->Type != TVOT_UDARROW && type->Type != TVOT_TRACKBAR && type->Type != TVOT_SCROLLBAR;
+  const bool listed =
+      type->Type != TVOT_UDARROW && type->Type != TVOT_TRACKBAR && type->Type != TVOT_SCROLLBAR;
   if (listed && (sel < 0 || sel >= static_cast<LONG>(type->Count))) return false;
   const LONG old = it.Sel;
   if (old == sel) return true;
@@ -475,7 +458,8 @@ bool toggleTreeCheck(HWND page, int index) {
   TreePage* t = reachItem(page, index);
   if (t == nullptr) return false;
   OPTITEM& it = t->ui.pOptItem[index];
-  if ((it.Flags & OPTIF_EXT_IS_EXTPUSH) != 0 || it.pExtChkBox == nullptr || it.pExtChkBox->cbSize != sizeof(EXTCHKBOX) ||
+  if ((it.Flags & OPTIF_EXT_IS_EXTPUSH) != 0 || it.pExtChkBox == nullptr ||
+      it.pExtChkBox->cbSize != sizeof(EXTCHKBOX) ||
       (it.Flags & (OPTIF_EXT_HIDE | OPTIF_EXT_DISABLED)) != 0)
     return false;
   it.Flags ^= OPTIF_ECB_CHECKED;

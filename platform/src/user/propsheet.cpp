@@ -167,7 +167,8 @@ bool createPage(Sheet& s, int i) {
   if (fusion) DeactivateActCtx(0, cookie);
   if (page == nullptr) return false;
   s.pages[static_cast<size_t>(i)].window = page;
-  SetWindowPos(page, nullptr, s.area.left, s.area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(page, nullptr, s.area.left, s.area.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 
@@ -258,7 +259,8 @@ INT_PTR answer(HWND dlg, LRESULT v) {
 void press(HWND dlg, int id) {
   HWND b = GetDlgItem(dlg, id);
   if (b != nullptr && IsWindowEnabled(b))
-    SendMessageW(dlg, WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+    SendMessageW(dlg, WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(b));
 }
 
 INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -294,7 +296,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (hdr->code == TCN_SELCHANGING) return answer(dlg, leaveCurrent(*s) ? FALSE : TRUE);
       if (hdr->code == TCN_SELCHANGE) {
         const int i = static_cast<int>(SendMessageW(tabOf(*s), TCM_GETCURSEL, 0, 0));
-        if (!showPage(*s, i)) SendMessageW(tabOf(*s), TCM_SETCURSEL, static_cast<WPARAM>(s->current), 0);
+        if (!showPage(*s, i))
+          SendMessageW(tabOf(*s), TCM_SETCURSEL, static_cast<WPARAM>(s->current), 0);
       }
       return TRUE;
     }
@@ -319,12 +322,14 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case PSM_UNCHANGED: {
       const int i = pageIndex(*s, nullptr, reinterpret_cast<HWND>(wp));
       if (i >= 0) s->pages[static_cast<size_t>(i)].changed = false;
-      const bool any = std::any_of(s->pages.begin(), s->pages.end(), [](const SheetPage& p) { return p.changed; });
+      const bool any = std::any_of(s->pages.begin(), s->pages.end(),
+                                   [](const SheetPage& p) { return p.changed; });
       if (!any) setApply(*s, false);
       return answer(dlg, TRUE);
     }
     case PSM_SETCURSEL: {
-      const int i = lp != 0 ? pageIndex(*s, reinterpret_cast<HPROPSHEETPAGE>(lp), nullptr) : static_cast<int>(wp);
+      const int i = lp != 0 ? pageIndex(*s, reinterpret_cast<HPROPSHEETPAGE>(lp), nullptr)
+                            : static_cast<int>(wp);
       if (i < 0 || i >= static_cast<int>(s->pages.size())) return answer(dlg, FALSE);
       if (i != s->current && !leaveCurrent(*s)) return answer(dlg, FALSE);
       return answer(dlg, showPage(*s, i) ? TRUE : FALSE);
@@ -338,17 +343,23 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case PSM_GETTABCONTROL: return answer(dlg, reinterpret_cast<LRESULT>(tabOf(*s)));
     case PSM_GETCURRENTPAGEHWND:
-      return answer(dlg, s->current >= 0 ? reinterpret_cast<LRESULT>(s->pages[static_cast<size_t>(s->current)].window) : 0);
+      return answer(dlg, s->current >= 0 ? reinterpret_cast<LRESULT>(
+                                               s->pages[static_cast<size_t>(s->current)].window)
+                                         : 0);
     case PSM_APPLY: return answer(dlg, applyAll(*s, false) ? TRUE : FALSE);
     case PSM_PRESSBUTTON: {
-      const int id = wp == PSBTN_OK ? IDOK : wp == PSBTN_CANCEL ? IDCANCEL : wp == PSBTN_APPLYNOW ? IDC_PSAPPLYNOW : 0;
+      const int id = wp == PSBTN_OK         ? IDOK
+                     : wp == PSBTN_CANCEL   ? IDCANCEL
+                     : wp == PSBTN_APPLYNOW ? IDC_PSAPPLYNOW
+                                            : 0;
       if (id != 0) press(dlg, id);
       return answer(dlg, TRUE);
     }
     case PSM_QUERYSIBLINGS:
       for (const SheetPage& p : s->pages)
         if (p.window != nullptr)
-          if (const LRESULT r = SendMessageW(p.window, PSM_QUERYSIBLINGS, wp, lp)) return answer(dlg, r);
+          if (const LRESULT r = SendMessageW(p.window, PSM_QUERYSIBLINGS, wp, lp))
+            return answer(dlg, r);
       return answer(dlg, 0);
     case PSM_CANCELTOCLOSE:
       if (HWND c = GetDlgItem(dlg, IDCANCEL)) EnableWindow(c, FALSE);
@@ -357,7 +368,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case PSM_RESTARTWINDOWS: s->restart |= ID_PSRESTARTWINDOWS; return answer(dlg, TRUE);
     case PSM_REBOOTSYSTEM: s->restart |= ID_PSREBOOTSYSTEM; return answer(dlg, TRUE);
     case PSM_SETTITLEW: {
-      std::u16string t = textOrResource(static_cast<HINSTANCE>(nullptr), reinterpret_cast<LPCWSTR>(lp));
+      std::u16string t =
+          textOrResource(static_cast<HINSTANCE>(nullptr), reinterpret_cast<LPCWSTR>(lp));
       if ((wp & PSH_PROPTITLE) != 0) t += u" Properties";
       SetWindowTextW(dlg, t.c_str());
       return answer(dlg, TRUE);
@@ -366,60 +378,27 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-void putWord(std::vector<BYTE>& b, WORD v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void putDword(std::vector<BYTE>& b, DWORD v) {
-  putWord(b, static_cast<WORD>(v));
-  putWord(b, static_cast<WORD>(v >> 16));
-}
-void putText(std::vector<BYTE>& b, std::u16string_view t) {
-  for (char16_t c : t) putWord(b, c);
-  putWord(b, 0);
-}
-void putControl(std::vector<BYTE>& b, DWORD style, short x, short y, short cx, short cy, WORD id,
-                std::u16string_view cls, std::u16string_view text) {
-  while (b.size() % 4 != 0) b.push_back(0);
-  putDword(b, style | WS_CHILD | WS_VISIBLE);
-  putDword(b, 0);
-  for (short v : {x, y, cx, cy}) putWord(b, static_cast<WORD>(v));
-  putWord(b, id);
-  if (cls == u"Button") {
-    putWord(b, 0xFFFF);
-    putWord(b, 0x0080);
-  } else {
-    putText(b, cls);
-  }
-  putText(b, text);
-  putWord(b, 0);
-}
-
 // The sheet's template: the tab control over the pages' size, the buttons below it.
-std::vector<BYTE> sheetTemplate(const std::u16string& caption, bool apply, short pageCx, short pageCy) {
+std::vector<BYTE> sheetTemplate(const std::u16string& caption, bool apply, short pageCx,
+                                short pageCy) {
   const short tabCx = static_cast<short>(pageCx + 8), tabCy = static_cast<short>(pageCy + 20);
   const short cx = static_cast<short>(tabCx + 2 * kMargin);
   const short cy = static_cast<short>(tabCy + 3 * kMargin + kButtonCy);
-  std::vector<BYTE> b;
-  putDword(b, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-  putDword(b, 0);
-  putWord(b, static_cast<WORD>(apply ? 4 : 3));
-  for (short v : {short(0), short(0), cx, cy}) putWord(b, static_cast<WORD>(v));
-  putWord(b, 0);
-  putWord(b, 0);
-  putText(b, caption);
-  putControl(b, WS_TABSTOP, kMargin, kMargin, tabCx, tabCy, IDC_PSTABCONTROL, u"SysTabControl32", u"");
+  TemplateWriter w(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, apply ? 4 : 3, cx, cy,
+                   caption);
+  constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  w.item(kShown, kMargin, kMargin, tabCx, tabCy, IDC_PSTABCONTROL, u"SysTabControl32", u"");
   const short y = static_cast<short>(kMargin * 2 + tabCy);
   short x = static_cast<short>(cx - kMargin - (apply ? 3 : 2) * (kButtonCx + kMargin) + kMargin);
-  putControl(b, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, x, y, kButtonCx, kButtonCy, IDOK, u"Button", u"OK");
+  w.item(kShown | WS_GROUP | BS_DEFPUSHBUTTON, x, y, kButtonCx, kButtonCy, IDOK, u"Button", u"OK");
   x = static_cast<short>(x + kButtonCx + kMargin);
-  putControl(b, WS_TABSTOP | BS_PUSHBUTTON, x, y, kButtonCx, kButtonCy, IDCANCEL, u"Button", u"Cancel");
+  w.item(kShown | BS_PUSHBUTTON, x, y, kButtonCx, kButtonCy, IDCANCEL, u"Button", u"Cancel");
   if (apply) {
     x = static_cast<short>(x + kButtonCx + kMargin);
-    putControl(b, WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, x, y, kButtonCx, kButtonCy, IDC_PSAPPLYNOW,
-               u"Button", u"&Apply");
+    w.item(kShown | WS_DISABLED | BS_PUSHBUTTON, x, y, kButtonCx, kButtonCy, IDC_PSAPPLYNOW,
+           u"Button", u"&Apply");
   }
-  return b;
+  return w.bytes;
 }
 
 INT_PTR refuse(DWORD err) {
@@ -462,7 +441,8 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE hPSPage) {
 }
 
 INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
-  if (lppsph == nullptr || lppsph->dwSize < PROPSHEETHEADERW_V1_SIZE) return refuse(ERROR_INVALID_PARAMETER);
+  if (lppsph == nullptr || lppsph->dwSize < PROPSHEETHEADERW_V1_SIZE)
+    return refuse(ERROR_INVALID_PARAMETER);
   const PROPSHEETHEADERW& h = *lppsph;
   if (h.nPages > kPageLimit) return refuse(ERROR_INVALID_PARAMETER);
   Sheet s;
@@ -551,7 +531,9 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
                                    host::pump();
                                    closedByHost = !s.ended;
                                  });
-  const INT_PTR result = r == -1 || s.failed ? -1 : s.applied ? (s.restart != 0 ? s.restart : 1) : 0;
+  const INT_PTR result = r == -1 || s.failed ? -1
+                         : s.applied         ? (s.restart != 0 ? s.restart : 1)
+                                             : 0;
   freePages();
   {
     std::lock_guard<std::mutex> g(registry().lock);
@@ -590,6 +572,8 @@ bool clickSheetTab(HWND sheet, int index) {
   return IsWindow(sheet) && choose(GetDlgItem(sheet, IDC_PSTABCONTROL), index);
 }
 
-bool clickSheetButton(HWND sheet, int id) { return IsWindow(sheet) && click(GetDlgItem(sheet, id)); }
+bool clickSheetButton(HWND sheet, int id) {
+  return IsWindow(sheet) && click(GetDlgItem(sheet, id));
+}
 
 }  // namespace host

@@ -59,7 +59,8 @@ void* ownSymbol(void* object, const char* name) {
 
 void* objectOfAddress(const void* address) {
   Dl_info info{};
-  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr) return nullptr;
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+    return nullptr;
   void* object = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   // The program itself cannot be opened by its path; it is the null name's object.
   if (object == nullptr) object = dlopen(nullptr, RTLD_NOW);

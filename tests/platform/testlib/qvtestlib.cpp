@@ -72,7 +72,8 @@ QV_DLLEXPORT DWORD QvTestDoubleSeed(LPCWSTR printer) {
 /// \p contextInside gets the context active in its WM_INITDIALOG.
 QV_DLLEXPORT INT_PTR QvTestIsolatedDialog(HANDLE* contextInside) {
   g_contextInside = nullptr;
-  const INT_PTR r = IsolationAwareDialogBoxParamW(g_instance, MAKEINTRESOURCEW(1), nullptr, IsolatedProc, 0);
+  const INT_PTR r =
+      IsolationAwareDialogBoxParamW(g_instance, MAKEINTRESOURCEW(1), nullptr, IsolatedProc, 0);
   *contextInside = g_contextInside;
   return r;
 }

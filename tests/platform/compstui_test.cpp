@@ -346,10 +346,10 @@ TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {
     void (*spoil)(Tree&);
   };
   const Case cases[] = {
-      {"UiSize", [](Tree& t) { t.ui.cbSize = 64; }},
-      {"PageSize", [](Tree& t) { t.page.cbSize = 8; }},
-      {"ItemSize", [](Tree& t) { t.items[3].cbSize = 40; }},
-      {"TypeSize", [](Tree& t) { t.list.cbSize = 12; }},
+      {"UiSize", [](Tree& t) { t.ui.cbSize = sizeof(COMPROPSHEETUI) - 4; }},
+      {"PageSize", [](Tree& t) { t.page.cbSize = sizeof(DLGPAGE) - 4; }},
+      {"ItemSize", [](Tree& t) { t.items[3].cbSize = sizeof(OPTITEM) - 4; }},
+      {"TypeSize", [](Tree& t) { t.list.cbSize = sizeof(OPTTYPE) - 4; }},
       {"TooManyItems", [](Tree& t) { t.ui.cOptItem = 60000; }},
       {"NotTheTreePage", [](Tree& t) { t.page.DlgTemplateID = 1000; }},
   };

@@ -26,6 +26,8 @@ HWND makeForeignWindow(std::u16string_view className, std::u16string_view title,
                        HWND parent = nullptr, HINSTANCE instance = nullptr);
 /// Children of \p parent in creation order.
 std::vector<HWND> childWindows(HWND parent);
+/// The activation context that was active when \p window was made; null for none.
+HANDLE windowActivationContext(HWND window);
 
 /// Dispatches the calling thread's queued messages (then due timers and paints) until
 /// it is empty. \returns the messages dispatched.

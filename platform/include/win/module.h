@@ -59,6 +59,13 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 /// The handle of a loaded library without loading it (null: the process's own module).
 /// GetModuleFileNameW answers a shared library's Windows path as its file is spelled.
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+/// A loaded module by name, or with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS the one whose code
+/// holds the address \p lpModuleName (the process module for code outside the loaded
+/// libraries). A reference is added unless GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT.
+BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
 /// An entry point by name, or by ordinal when \p lpProcName is MAKEINTRESOURCEA(n).
 /// Null with ERROR_PROC_NOT_FOUND; a resource library has no entry points.
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);

@@ -335,6 +335,44 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   return nullptr;
 }
 
+BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) {
+  if (phModule == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *phModule = nullptr;
+  constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_PIN |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+  if ((dwFlags & ~kKnown) != 0 ||
+      (dwFlags & (GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) ==
+          (GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto& t = moduleTable();
+  std::lock_guard<std::recursive_mutex> g(t.lock);
+  HMODULE found = nullptr;
+  if ((dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) != 0) {
+    void* object = qv::objectOfAddress(lpModuleName);
+    if (object == nullptr) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    for (auto& [base, m] : t.loaded)
+      if (m.object == object) found = reinterpret_cast<HMODULE>(base);
+    // Code outside the loaded libraries (the program, the platform) is the process's.
+    if (found == nullptr) found = reinterpret_cast<HMODULE>(kProcessModule);
+  } else {
+    found = GetModuleHandleW(lpModuleName);
+    if (found == nullptr) return FALSE;
+  }
+  if ((dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) == 0)
+    if (Loaded* m = loadedOf(found)) ++m->refs;
+  *phModule = found;
+  return TRUE;
+}
+
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);

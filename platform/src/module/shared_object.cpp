@@ -57,6 +57,17 @@ void* ownSymbol(void* object, const char* name) {
   return defining == own ? symbol : nullptr;
 }
 
+void* objectOfAddress(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+    return nullptr;
+  void* object = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  // The program itself cannot be opened by its path; it is the null name's object.
+  if (object == nullptr) object = dlopen(nullptr, RTLD_NOW);
+  if (object != nullptr) dlclose(object);
+  return object;
+}
+
 bool sharedObjectMapped(const std::filesystem::path& file) {
   void* object = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (object == nullptr) return false;

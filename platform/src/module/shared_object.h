@@ -19,6 +19,9 @@ void closeSharedObject(void* object);
 /// A symbol that \p object defines itself; what it only imports (the platform's own
 /// functions, the C library) is not found through it.
 void* ownSymbol(void* object, const char* name);
+/// The dlopen handle of the shared object that holds \p address (the main program's
+/// for an address of its own); null when none does. Takes no reference.
+void* objectOfAddress(const void* address);
 /// True while a shared object of that real path is mapped in the process.
 bool sharedObjectMapped(const std::filesystem::path& file);
 

@@ -40,7 +40,7 @@ class TemplateReader {
       get<WORD>();
       const WORD ord = get<WORD>();
       if (classAtom) {
-        static const char16_t* const kNames[] = {u"Button", u"Edit", u"Static",
+        static const char16_t* const kNames[] = {u"Button",  u"Edit",      u"Static",
                                                  u"ListBox", u"ScrollBar", u"ComboBox"};
         if (ord >= 0x80 && ord <= 0x85) return kNames[ord - 0x80];
       }
@@ -134,6 +134,49 @@ std::optional<DialogTemplate> parseDialogTemplate(const BYTE* bytes, size_t size
   }
   if (!r.ok()) return std::nullopt;
   return t;
+}
+
+TemplateWriter::TemplateWriter(DWORD style, WORD items, short cx, short cy,
+                               std::u16string_view caption) {
+  dword(style);
+  dword(0);
+  word(items);
+  for (short v : {short(0), short(0), cx, cy}) word(static_cast<WORD>(v));
+  word(0);  // no menu
+  word(0);  // the dialog class
+  text(caption);
+}
+
+void TemplateWriter::item(DWORD style, short x, short y, short cx, short cy, WORD id,
+                          std::u16string_view cls, std::u16string_view title) {
+  while (bytes.size() % 4 != 0) bytes.push_back(0);
+  dword(style);
+  dword(0);
+  for (short v : {x, y, cx, cy}) word(static_cast<WORD>(v));
+  word(id);
+  if (cls == u"Button") {
+    word(0xFFFF);
+    word(0x0080);
+  } else {
+    text(cls);
+  }
+  text(title);
+  word(0);  // no creation data
+}
+
+void TemplateWriter::word(WORD v) {
+  bytes.push_back(static_cast<BYTE>(v));
+  bytes.push_back(static_cast<BYTE>(v >> 8));
+}
+
+void TemplateWriter::dword(DWORD v) {
+  word(static_cast<WORD>(v));
+  word(static_cast<WORD>(v >> 16));
+}
+
+void TemplateWriter::text(std::u16string_view t) {
+  for (char16_t c : t) word(c);
+  word(0);
 }
 
 }  // namespace user_impl

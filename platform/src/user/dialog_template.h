@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace user_impl {
@@ -33,6 +34,20 @@ struct DialogTemplate {
   BYTE charset = 0;
   std::u16string face;
   std::vector<DialogItem> items;
+};
+
+/// Writes a DLGTEMPLATE of the platform's own dialogs: the header, then its items.
+struct TemplateWriter {
+  TemplateWriter(DWORD style, WORD items, short cx, short cy, std::u16string_view caption);
+  /// One item (DWORD-aligned); the class "Button" is written as its atom, others by name.
+  void item(DWORD style, short x, short y, short cx, short cy, WORD id, std::u16string_view cls,
+            std::u16string_view text);
+  std::vector<BYTE> bytes;
+
+ private:
+  void word(WORD v);
+  void dword(DWORD v);
+  void text(std::u16string_view t);
 };
 
 /// Reads a template of \p size bytes; nothing when a count or a string runs past them.

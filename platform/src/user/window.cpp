@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/window.h"
 #include "window_state.h"
+#include "win/actctx.h"
 #include "win/error.h"
 #include "win/sync.h"
 #include "win/system.h"
@@ -172,6 +173,7 @@ void freeWindow(HWND h) {
   if (t.focus == h) t.focus = nullptr;
   if (t.active == h) t.active = nullptr;
   if (t.capture == h) t.capture = nullptr;
+  if (it->second->actCtx != nullptr) ReleaseActCtx(it->second->actCtx);
   t.windows.erase(it);
   t.freeHandles.push_back(reinterpret_cast<uintptr_t>(h));
 }
@@ -397,6 +399,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     w->rect = RECT{x, y, x + std::max(0, nWidth), y + std::max(0, nHeight)};
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     w->thread = GetCurrentThreadId();
+    GetCurrentActCtx(&w->actCtx);
     w->dialog = cls->name == u"#32770";
     handle = allocHandle();
     w->handle = handle;
@@ -942,6 +945,12 @@ HWND makeForeignWindow(std::u16string_view className, std::u16string_view title,
 }
 
 std::vector<HWND> childWindows(HWND parent) { return childrenOf(parent); }
+
+HANDLE windowActivationContext(HWND window) {
+  std::lock_guard<std::recursive_mutex> g(table().lock);
+  Window* w = find(window);
+  return w != nullptr ? w->actCtx : nullptr;
+}
 
 }  // namespace host
 

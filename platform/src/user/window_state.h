@@ -59,6 +59,7 @@ struct Window {
   bool needsPaint = false;
   RECT update{};
   HFONT font = nullptr;
+  HANDLE actCtx = nullptr;  // the activation context it was made in (a reference)
   std::unique_ptr<ControlState> state;
 };
 

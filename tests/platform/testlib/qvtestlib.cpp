@@ -5,18 +5,35 @@
 
 #include "core/event_log.h"
 
+#include "win/actctx.h"
 #include "win/error.h"
 #include "win/file.h"
+#include "win/isolation.h"
 #include "win/module.h"
 #include "win/registry.h"
+#include "win/resource.h"
 #include "win/spooler.h"
 
 #include <string>
+
+namespace {
+HINSTANCE g_instance = nullptr;
+HANDLE g_contextInside = nullptr;
+
+INT_PTR CALLBACK IsolatedProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  GetCurrentActCtx(&g_contextInside);
+  if (g_contextInside != nullptr) ReleaseActCtx(g_contextInside);
+  EndDialog(dlg, 7);
+  return TRUE;
+}
+}  // namespace
 
 extern "C" {
 
 QV_DLLEXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
+    g_instance = instance;
     qvtestlib::logEvent(u"attach");
     WCHAR path[MAX_PATH] = {};
     GetModuleFileNameW(instance, path, MAX_PATH);
@@ -49,6 +66,16 @@ QV_DLLEXPORT DWORD QvTestDoubleSeed(LPCWSTR printer) {
   }
   ClosePrinter(h);
   return result;
+}
+
+/// Shows the library's dialog 1 through the isolation-aware call (it ends itself with 7);
+/// \p contextInside gets the context active in its WM_INITDIALOG.
+QV_DLLEXPORT INT_PTR QvTestIsolatedDialog(HANDLE* contextInside) {
+  g_contextInside = nullptr;
+  const INT_PTR r =
+      IsolationAwareDialogBoxParamW(g_instance, MAKEINTRESOURCEW(1), nullptr, IsolatedProc, 0);
+  *contextInside = g_contextInside;
+  return r;
 }
 
 /// QvTestAdd at ordinal 1, QvTestDoubleSeed at 7.

@@ -67,6 +67,13 @@ class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
   }
 };
 
+/// A PDEV object whose job information and private copy a test sets.
+class JobPdev : public Qvpf::COemPDEVUni {
+ public:
+  void AttachJob(Qvpf::DocumentInfoUni* job) { m_docInfo = job; }
+  void SetPrivateCopy(const BYTE* part, size_t size) { m_private.assign(part, part + size); }
+};
+
 class RenderPDevTest : public RenderTest {
  protected:
   void SetUp() override {

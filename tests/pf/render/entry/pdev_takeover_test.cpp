@@ -15,17 +15,10 @@
 
 namespace {
 
-/// A PDEV object whose job information and private copy a test sets.
-class JobPdev : public Qvpf::COemPDEVUni {
- public:
-  void AttachJob(Qvpf::DocumentInfoUni* job) { m_docInfo = job; }
-  void SetPrivateCopy(const BYTE* part, size_t size) { m_private.assign(part, part + size); }
-};
-
 class PdevTakeOverTest : public rendertest::RenderPDevTest {
  protected:
-  std::unique_ptr<JobPdev> Make() {
-    auto object = std::make_unique<JobPdev>();
+  std::unique_ptr<rendertest::JobPdev> Make() {
+    auto object = std::make_unique<rendertest::JobPdev>();
     object->m_printer = m_printer;
     object->m_publicDevmode = m_devobj.pPublicDM;
     object->m_description = m_desc.get();

@@ -29,8 +29,8 @@
 
 namespace rendertest {
 
-/// The DEVMODE-mapped manager with the description settings a test names kept in memory
-/// (read and written "in the DEVMODE"); every other setting goes to the base.
+/// The DEVMODE-mapped manager with the settings a test names kept in memory (read and
+/// written in the DEVMODE or in the manager); every other setting goes to the base.
 class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
  public:
   std::map<std::string, std::string> settings;
@@ -43,6 +43,20 @@ class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
     *option = it->second.c_str();
     return S_OK;
   }
+  HRESULT GetOption(const char* feature, const char** option) override {
+    const auto it = feature != nullptr ? settings.find(feature) : settings.end();
+    if (it == settings.end() || option == nullptr)
+      return CDeviceModelMgrDdm::GetOption(feature, option);
+    *option = it->second.c_str();
+    return S_OK;
+  }
+  HRESULT SetOption(const char* feature, const char* option, DWORD* result) override {
+    const auto it = feature != nullptr ? settings.find(feature) : settings.end();
+    if (it == settings.end() || option == nullptr)
+      return CDeviceModelMgrDdm::SetOption(feature, option, result);
+    it->second = option;
+    return S_OK;
+  }
   HRESULT SetOptionInDevmode(DEVMODEW* devmode, DWORD size, const char* feature,
                              const char* option) override {
     const auto it = settings.find(feature);
@@ -51,6 +65,13 @@ class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
     it->second = option;
     return S_OK;
   }
+};
+
+/// A PDEV object whose job information and private copy a test sets.
+class JobPdev : public Qvpf::COemPDEVUni {
+ public:
+  void AttachJob(Qvpf::DocumentInfoUni* job) { m_docInfo = job; }
+  void SetPrivateCopy(const BYTE* part, size_t size) { m_private.assign(part, part + size); }
 };
 
 class RenderPDevTest : public RenderTest {

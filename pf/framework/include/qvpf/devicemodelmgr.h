@@ -277,6 +277,12 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // The manager's own operations.
   /// Re-points the models of an initialised manager; E_FAIL before the first Initialize.
   virtual HRESULT Reinitialize(bool uiMode);
+  /// Hands the public and private DEVMODEs, printer and description set now to the models;
+  /// E_FAIL when there are no models yet.
+  virtual HRESULT RebindModels(bool uiMode);
+  /// Takes \p other's constraint handler (its own, if any, is deleted) and points the
+  /// handler at this manager; \p other forgets it. False when \p other holds none.
+  virtual bool TakeConstraintHandler(CDeviceModelMgr& other);
   virtual DmeTable* GetDevmodeEmulationTable();
   virtual IPrintCoreHelperPS* GetCoreHelperPS();
   virtual IPrintCoreHelperUni* GetCoreHelperUni();

@@ -6,6 +6,7 @@
 #include "qvpf/codepage.h"
 #include "qvpf/corekind.h"
 #include "qvpf/cst.h"
+#include "qvpf/cst_dmm.h"
 #include "qvpf/cst_handler.h"
 #include "qvpf/customize.h"
 #include "qvpf/datamgr.h"
@@ -161,6 +162,24 @@ HRESULT CDeviceModelMgr::Reinitialize(bool uiMode) {
   RepointModels();
   m_initialized = true;
   return S_OK;
+}
+
+HRESULT CDeviceModelMgr::RebindModels(bool uiMode) {
+  if (!m_models || (Model(kModelKeyPlugIn) == nullptr && Model(kModelKeyPublic) == nullptr &&
+                    Model(kModelKeyCore) == nullptr))
+    return E_FAIL;
+  m_uiMode = uiMode;
+  RepointModels();
+  return S_OK;
+}
+
+bool CDeviceModelMgr::TakeConstraintHandler(CDeviceModelMgr& other) {
+  if (&other == this || other.m_cstHandler == nullptr) return false;
+  delete m_cstHandler;
+  m_cstHandler = other.m_cstHandler;
+  other.m_cstHandler = nullptr;
+  if (CCstDMM* overlay = m_cstHandler->GetCstDMM()) overlay->Rebind(this);
+  return true;
 }
 
 // --- routing --------------------------------------------------------------------------

@@ -14,6 +14,19 @@ int PdevGetFeatureValue(Qvpf::COemPDEVUni* pdev, const char* feature, DWORD size
 /// A global description keyword's text, cut to \p size. 1 or 0.
 int PdevGetKeywordValue(Qvpf::COemPDEVUni* pdev, const char* keyword, DWORD size, char* out);
 
+/// The first value of the feature's \p keyword (for example "*MinValue:"), cut to \p size.
+/// 1 or 0.
+int PdevGetFeatureKeywordValue(Qvpf::COemPDEVUni* pdev, const char* feature, const char* keyword,
+                               DWORD size, char* out);
+/// "*MinValue:" and "*MaxValue:" of the feature as decimal numbers. 1 or 0.
+int PdevGetFeatureRange(Qvpf::COemPDEVUni* pdev, const char* feature, LONG* minimum,
+                        LONG* maximum);
+/// "*MaxLength:" of the "PJLInfo" option named by the four-letter job-value \p code. 1 or 0.
+int PdevGetPjlMaxLength(Qvpf::COemPDEVUni* pdev, const char* code, DWORD* out);
+/// 1 when \p option is among the options the macro "@CM_PaperType_CanSelectWhen_Duplex"
+/// yields for "BypassPaperType".
+int PdevIsBypassPaperTypeAllowed(Qvpf::COemPDEVUni* pdev, const char* option);
+
 /// Capability flags answered by RmIsCapabilitySupported.
 inline constexpr DWORD kRmCapAlways1 = 0x10000;
 inline constexpr DWORD kRmCapAlways2 = 0x20000;
@@ -45,6 +58,10 @@ LPWSTR RmGetProcessFileName();
 /// "<drive>\DEBUG_LOG\WIN2000" made when missing, into \p out (260 characters); 0 when a
 /// folder cannot be made.
 int RmEnsureDebugLogFolder(LPWSTR out);
+
+/// The first "*DefaultOption:" of "FormFolder" with a backslash appended (at most 260
+/// characters), as a GlobalAlloc block for GlobalFree; null when there is none.
+LPWSTR RmGetDefaultFormFolder(Qvpf::COemPDEVUni* pdev);
 
 /// The scrambled form of \p text into \p out (17 bytes); 0 and an empty text when the
 /// scrambled form is longer than 16 characters.
@@ -103,6 +120,13 @@ class CCWPaperUtility {
   int FindPaperSizeIdBySize(LONG width, LONG length) const;
   /// The "*DdmMap:" of \p option; 0 without one.
   int GetOptionPaperId(const char* option) const;
+  /// As PdevGetDefaultPaperId.
+  int GetDefaultPaper(char* keyword, DWORD size) const;
+  /// As PdevGetFormName.
+  bool GetFormName(const char* option, LPWSTR out) const;
+  /// The four margins of \p entry (1-6, 0 the default entry) with \p dmPaperSize and
+  /// \p paperId into \p out; when any is missing the margins are 0 and the answer false.
+  bool ReadMargins(SHORT dmPaperSize, SHORT paperId, int entry, Qvpf::RmUserMargins* out) const;
 
  private:
   Qvpf::COemPDEVUni* m_pdev;

@@ -28,6 +28,11 @@ RenderPDev* RmEnablePDEV(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns,
 /// record is missing or not intact (neither is touched); 0 when the job is found ended.
 int RmResetPDEV(RenderPDev* oldPdev, RenderPDev* newPdev);
 
+/// The settings kind of the job settings: 0 without \p reservedBlock or \p workBuffer;
+/// outside the Tolvar family 1 when item 8206 is set, else 2; in it 1 when items 8206 and
+/// 1344 are both set, else 2.
+int RmGetSettingKind(const BYTE* reservedBlock, const RenderPDev* pdev, const BYTE* workBuffer);
+
 /// Frees everything \p pdev owns, then its heap (the record with it). A record that is not
 /// intact is not touched.
 void RmDisablePDEV(RenderPDev* pdev);

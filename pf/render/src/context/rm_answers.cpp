@@ -5,6 +5,7 @@
 #include "context/ctx_items.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_devfont.h"
+#include "qvrender/rm_access.h"
 #include "qvrender/rm_items.h"
 
 #include <cstring>
@@ -153,6 +154,13 @@ int RmBuildDevInfo(RenderPDev* pdev, DEVINFO* out) {
   if (pdev->palette == nullptr) return -1;
   out->hpalDefault = pdev->palette;
   return 0;
+}
+
+int RmGetSettingKind(const BYTE* reservedBlock, const RenderPDev* pdev, const BYTE* workBuffer) {
+  if (reservedBlock == nullptr || workBuffer == nullptr) return 0;
+  const bool direct = CtxItemNumber(pdev, 8206) != 0;
+  if (!PdevIsTolvarDevice()) return direct ? 1 : 2;
+  return direct && CtxItemNumber(pdev, 1344) != 0 ? 1 : 2;
 }
 
 }  // namespace Qvpf

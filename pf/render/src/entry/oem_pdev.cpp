@@ -3,6 +3,7 @@
 #include "qvrender/oem_pdev.h"
 
 #include "qvpf/corekind.h"
+#include "qvpf/devicemodelmgr.h"
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/devmodehandler.h"
 #include "qvpf/privatedevmode.h"
@@ -41,6 +42,14 @@ bool COemPDEVBase::TakeOverState(COemPDEVBase* old) {
   if (old->m_private.empty()) return true;
   TakeOverConstraintHandler(old);
   std::lock_guard<std::recursive_mutex> g(PdevPrivateDevmodeLock());
+  CDeviceModelMgr* manager = GetDeviceModelMgr();
+  if (manager == nullptr) return false;
+  // The private copy may have moved since the manager was set up.
+  manager->SetPrivateDevmode(m_private.empty() ? nullptr : m_private.data());
+  manager->SetPrinterHandle(m_printer);
+  manager->SetDeviceDescription(m_description);
+  if (FAILED(manager->RebindModels(false))) return false;
+  manager->LoadSettingsOfKind(m_printer, 4, false, false);
   m_streamState = old->m_streamState;
   m_applicationJob = old->m_applicationJob;
   return true;
@@ -85,7 +94,8 @@ CDeviceModelMgr* COemPDEVUni::GetDeviceModelMgr() { return m_manager.get(); }
 
 bool COemPDEVUni::TakeOverConstraintHandler(COemPDEVBase* old) {
   auto* from = dynamic_cast<COemPDEVUni*>(old);
-  return from != nullptr && from->m_manager && m_manager;
+  if (from == nullptr || !from->m_manager || !m_manager) return false;
+  return m_manager->TakeConstraintHandler(*from->m_manager);
 }
 
 std::unique_ptr<COemPDEVUni> COemPDEVUni::Build(DEVOBJ* devobj, IPrintCoreHelperUni* core) {

@@ -1,6 +1,6 @@
 // pf/render/src/entry/oem_uni3.cpp - the class factory and the rendering object
 
-#include "entry/pd_enable.h"
+#include "qvrender/pd_enable.h"
 #include "entry/pd_hooks.h"
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
@@ -252,6 +252,10 @@ HRESULT COemUni3::ResetPDEV(PDEVOBJ oldPdev, PDEVOBJ newPdev) {
   if (reset == 0) return E_FAIL;
   if (!newObject->TakeOverState(oldObject)) return E_FAIL;
   if (newContext != nullptr) Qvpf::ItemSnapshotLoad(newContext, false);
+  // Before the job's first page the colour the application chose comes back.
+  const bool pageStarted = newContext != nullptr && newContext->jobMark != 0;
+  if (newObject->GetDocumentInfo() != nullptr && !pageStarted && newObject->m_hasSavedOutputColor)
+    newObject->SetSetting("OutputColor", newObject->m_savedOutputColor.c_str());
   return S_OK;
 }
 

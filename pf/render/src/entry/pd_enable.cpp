@@ -1,11 +1,12 @@
 // pf/render/src/entry/pd_enable.cpp - the settings work of enabling a PDEV
 
-#include "entry/pd_enable.h"
+#include "qvrender/pd_enable.h"
 
 #include "qvpf/attrquery.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/modifydevmode.h"
+#include "qvpf/qmbhandler.h"
 #include "win/spooler.h"
 #include "win/text.h"
 
@@ -44,13 +45,6 @@ bool IsRawOnlyPrinter(HANDLE printer) {
   return (info->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY) != 0;
 }
 
-bool CQmbHandler::IsInteractionEnabled() const {
-  std::string value;
-  return m_manager != nullptr &&
-         m_manager->GetKeywordString("*CapSupport_ENABLE_QMB_INTERACTION:", value) == S_OK &&
-         value == "True";
-}
-
 void PdevApplySplwow64Rule(COemPDEVUni& pdev) {
   IDeviceModelMgr* manager = pdev.m_manager.get();
   if (manager == nullptr || !IsSplwow64Process() || IsRawOnlyPrinter(pdev.m_printer)) return;
@@ -59,7 +53,7 @@ void PdevApplySplwow64Rule(COemPDEVUni& pdev) {
     return;
   }
   if (PdevOptionIs(pdev, "PDLKind", "PLW") && PdevOptionIs(pdev, "Quillmark", "On")) {
-    if (CQmbHandler(manager).IsInteractionEnabled())
+    if (CQmbHandler(pdev.m_printer, manager).IsInteractionEnabled())
       pdev.SetSetting("MetafileSpool", "True");
     else
       pdev.SetSetting("Quillmark", "Off");

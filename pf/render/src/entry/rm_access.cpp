@@ -8,6 +8,8 @@
 #include "qvrender/rm_module.h"
 
 #include "qvpf/attrquery.h"
+#include "qvpf/codepage.h"
+#include "qvpf/cst.h"
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/reshandler.h"
 #include "qvpf/scrambler.h"
@@ -20,9 +22,12 @@
 #include "win/system.h"
 #include "win/text.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +126,50 @@ int PdevGetKeywordValue(Qvpf::COemPDEVUni* pdev, const char* keyword, DWORD size
   if (pdev->m_manager->GetKeywordString(keyword, value) != S_OK) return 0;
   RmCopyText(value, size, out);
   return 1;
+}
+
+int PdevGetFeatureKeywordValue(Qvpf::COemPDEVUni* pdev, const char* feature, const char* keyword,
+                               DWORD size, char* out) {
+  if (pdev == nullptr || !pdev->m_manager || feature == nullptr || keyword == nullptr ||
+      out == nullptr || size == 0)
+    return 0;
+  std::vector<std::string> values;
+  if (pdev->m_manager->GetFeatureKeywordValue(feature, keyword, values) != S_OK || values.empty())
+    return 0;
+  RmCopyText(values.front(), size, out);
+  return 1;
+}
+
+int PdevGetFeatureRange(Qvpf::COemPDEVUni* pdev, const char* feature, LONG* minimum,
+                        LONG* maximum) {
+  if (minimum == nullptr || maximum == nullptr) return 0;
+  char low[64] = {}, high[64] = {};
+  if (!PdevGetFeatureKeywordValue(pdev, feature, "*MinValue:", sizeof low, low) ||
+      !PdevGetFeatureKeywordValue(pdev, feature, "*MaxValue:", sizeof high, high))
+    return 0;
+  *minimum = std::atol(low);
+  *maximum = std::atol(high);
+  return 1;
+}
+
+int PdevGetPjlMaxLength(Qvpf::COemPDEVUni* pdev, const char* code, DWORD* out) {
+  if (pdev == nullptr || !pdev->m_manager || code == nullptr || out == nullptr) return 0;
+  std::vector<std::string> values;
+  if (pdev->m_manager->GetOptionKeywordValue("PJLInfo", code, "*MaxLength:", values) != S_OK ||
+      values.empty())
+    return 0;
+  *out = static_cast<DWORD>(std::strtoul(values.front().c_str(), nullptr, 10));
+  return 1;
+}
+
+int PdevIsBypassPaperTypeAllowed(Qvpf::COemPDEVUni* pdev, const char* option) {
+  if (pdev == nullptr || !pdev->m_manager || option == nullptr) return 0;
+  std::vector<std::string> options;
+  if (!Qvpf::EvaluateConstraintMacro(pdev->m_description, pdev->m_manager.get(),
+                                     "@CM_PaperType_CanSelectWhen_Duplex", "BypassPaperType",
+                                     options))
+    return 0;
+  return std::find(options.begin(), options.end(), option) != options.end() ? 1 : 0;
 }
 
 bool RmIsCapabilitySupported(Qvpf::COemPDEVUni* pdev, DWORD flag) {
@@ -252,6 +301,20 @@ int RmEnsureDebugLogFolder(LPWSTR out) {
   }
   lstrcpynW(out, path.c_str(), MAX_PATH);
   return 1;
+}
+
+LPWSTR RmGetDefaultFormFolder(Qvpf::COemPDEVUni* pdev) {
+  char folder[MAX_PATH] = {};
+  if (!PdevGetFeatureKeywordValue(pdev, "FormFolder", "*DefaultOption:", sizeof folder, folder) ||
+      folder[0] == 0)
+    return nullptr;
+  std::u16string wide = Qvpf::Utf8ToWide(folder);
+  if (wide.empty() || wide.size() + 1 >= MAX_PATH) return nullptr;
+  if (wide.back() != u'\\') wide += u'\\';
+  auto* block = static_cast<LPWSTR>(GlobalAlloc(GPTR, MAX_PATH * sizeof(WCHAR)));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, wide.data(), wide.size() * sizeof(WCHAR));
+  return block;
 }
 
 int RmScramblePassword(const char* text, char* out) {

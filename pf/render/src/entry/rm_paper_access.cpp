@@ -42,25 +42,6 @@ bool PaperIntegers(Qvpf::COemPDEVUni* pdev, const char* feature, const char* opt
   return true;
 }
 
-bool PaperReadMargins(Qvpf::COemPDEVUni* pdev, const char* left, const char* right, const char* top,
-                      const char* bottom, Qvpf::RmUserMargins* out) {
-  const char* names[4] = {left, right, top, bottom};
-  SHORT values[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    int32_t v = 0;
-    if (pdev->m_manager->GetOptionInt(names[i], v) != S_OK) {
-      out->left = out->right = out->top = out->bottom = 0;
-      return false;
-    }
-    values[i] = static_cast<SHORT>(v);
-  }
-  out->left = values[0];
-  out->right = values[1];
-  out->top = values[2];
-  out->bottom = values[3];
-  return true;
-}
-
 }  // namespace
 
 int PdevGetPaperName(Qvpf::COemPDEVUni* pdev, char* out) {
@@ -176,22 +157,17 @@ int PdevGetUserMargins(Qvpf::COemPDEVUni* pdev, Qvpf::RmUserMargins* out) {
   PaperSetting(pdev, "PaperSize", &current);
   bool found = false;
   if (PaperSetting(pdev, "SpecifyMarginsPaperSize", &entryOn) && entryOn == "On") {
-    for (int n = 1; n <= 6 && !found; ++n) {
-      const std::string base = "MarginsEntry" + std::to_string(n) + "_";
+    for (int n = 1; n <= 6; ++n) {
       std::string selector;
-      if (!PaperSetting(pdev, (base + "PaperSize").c_str(), &selector) ||
-          selector == "NotDefined" || selector != current)
+      const std::string feature = "MarginsEntry" + std::to_string(n) + "_PaperSize";
+      if (!PaperSetting(pdev, feature.c_str(), &selector) || selector == "NotDefined" ||
+          selector != current)
         continue;
-      found = PaperReadMargins(pdev, (base + "Left").c_str(), (base + "Right").c_str(),
-                               (base + "Top").c_str(), (base + "Bottom").c_str(), &m);
-      if (!found) break;
+      found = paper.ReadMargins(m.dmPaperSize, m.paperId, n, &m);
+      break;
     }
   }
-  if (!found) {
-    m.paperId = 256;
-    found = PaperReadMargins(pdev, "Margins_Left", "Margins_Right", "Margins_Top", "Margins_Bottom",
-                             &m);
-  }
+  if (!found) found = paper.ReadMargins(m.dmPaperSize, 256, 0, &m);
   *out = m;
   return found ? 1 : 0;
 }
@@ -250,4 +226,35 @@ int CCWPaperUtility::FindPaperSizeIdBySize(LONG width, LONG length) const {
     if (id != 0 && id != 256) return id;
   }
   return 0;
+}
+
+int CCWPaperUtility::GetDefaultPaper(char* keyword, DWORD size) const {
+  return PdevGetDefaultPaperId(m_pdev, keyword, size);
+}
+
+bool CCWPaperUtility::GetFormName(const char* option, LPWSTR out) const {
+  return PdevGetFormName(m_pdev, option, out) != 0;
+}
+
+bool CCWPaperUtility::ReadMargins(SHORT dmPaperSize, SHORT paperId, int entry,
+                                  Qvpf::RmUserMargins* out) const {
+  if (out == nullptr) return false;
+  out->dmPaperSize = dmPaperSize;
+  out->paperId = paperId;
+  out->left = out->right = out->top = out->bottom = 0;
+  Qvpf::IDeviceModelMgr* manager = PaperManager(m_pdev);
+  if (manager == nullptr || entry < 0 || entry > 6) return false;
+  const std::string base = entry == 0 ? "Margins_" : "MarginsEntry" + std::to_string(entry) + "_";
+  SHORT values[4] = {};
+  const char* sides[4] = {"Left", "Right", "Top", "Bottom"};
+  for (int i = 0; i < 4; ++i) {
+    int32_t v = 0;
+    if (manager->GetOptionInt(base + sides[i], v) != S_OK) return false;
+    values[i] = static_cast<SHORT>(v);
+  }
+  out->left = values[0];
+  out->right = values[1];
+  out->top = values[2];
+  out->bottom = values[3];
+  return true;
 }

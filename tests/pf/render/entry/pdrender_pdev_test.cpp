@@ -80,6 +80,9 @@ TEST_F(PdrenderPdevTest, EnableMakesAnObjectWithTheJobSettings) {
   // Settings of the public DEVMODE read through the PDEV's manager.
   EXPECT_EQ(option(*h->devobj(), "TTOption"), "SubDev");
   EXPECT_EQ(option(*h->devobj(), "Collate"), "ON");
+  // Settings of the plug-in's own stores.
+  EXPECT_EQ(option(*h->devobj(), "PDLKind"), "HBPL");
+  EXPECT_EQ(option(*h->devobj(), "OutputColor"), "Color");
 }
 
 TEST_F(PdrenderPdevTest, FrameMakerGetsTrueTypeAsBitmapInAnyCase) {
@@ -89,6 +92,7 @@ TEST_F(PdrenderPdevTest, FrameMakerGetsTrueTypeAsBitmapInAnyCase) {
     auto h = openHost();
     ASSERT_TRUE(h->isOpen());
     EXPECT_EQ(option(*h->devobj(), "TTOption"), "Bitmap");
+    EXPECT_EQ(option(*h->devobj(), "TrueTypeFont"), "UseTrueTypeFont");
     EXPECT_EQ(h->devobj()->pPublicDM->dmTTOption, DMTT_BITMAP);
   }
 }

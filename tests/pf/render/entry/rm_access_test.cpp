@@ -9,6 +9,7 @@
 #include "qvrender/rm_access.h"
 
 #include "host/system.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/memory.h"
 #include "win/registry.h"

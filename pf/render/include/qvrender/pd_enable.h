@@ -1,4 +1,4 @@
-// pf/render/src/entry/pd_enable.h - the settings work of enabling a PDEV
+// pf/render/include/qvrender/pd_enable.h - the settings work of enabling a PDEV
 #pragma once
 
 #include "qvrender/oem_pdev.h"
@@ -8,18 +8,9 @@ namespace Qvpf {
 /// The printer's PRINTER_INFO_2 has PRINTER_ATTRIBUTE_RAW_ONLY.
 bool IsRawOnlyPrinter(HANDLE printer);
 
-/// The Quillmark interaction test over a manager: the description keyword
-/// "*CapSupport_ENABLE_QMB_INTERACTION:" reads "True".
-class CQmbHandler {
- public:
-  explicit CQmbHandler(IDeviceModelMgr* manager) : m_manager(manager) {}
-  bool IsInteractionEnabled() const;
-
- private:
-  IDeviceModelMgr* m_manager;
-};
-
-/// Metafile spooling in the 64-bit spooler's host for 32-bit programs.
+/// Metafile spooling in the 64-bit spooler's host for 32-bit programs (not for RAW-only
+/// printers): on with a watermark name or a header/footer item; a PLW job with "Quillmark"
+/// "On" gets it when the marking interaction is enabled, else "Quillmark" "Off".
 void PdevApplySplwow64Rule(COemPDEVUni& pdev);
 /// The public-DEVMODE consistency steps, then (Unidrv core only) the per-program table.
 void PdevFixUpSettings(COemPDEVUni& pdev);

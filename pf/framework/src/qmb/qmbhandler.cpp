@@ -1,0 +1,17 @@
+// pf/framework/src/qmb/qmbhandler.cpp - anti-copy marking interaction check
+
+#include "qvpf/qmbhandler.h"
+
+namespace Qvpf {
+
+CQmbHandler::~CQmbHandler() = default;
+
+bool CQmbHandler::IsInteractionEnabled() { return false; }
+
+int CQmbHandler::GetInteractionKind() { return 2; }
+
+int CQmbHandler::CheckMarkingData(HWND) { return -1; }
+
+bool CQmbHandler::IsMarkingPending() { return false; }
+
+}  // namespace Qvpf

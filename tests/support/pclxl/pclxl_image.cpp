@@ -2,11 +2,16 @@
 // Written from the public format: rows padded to PadBytesMultiple (4 when absent), run-length
 // data as PackBits over the padded rows of a block, delta-row data as unpadded rows each
 // behind a 2-byte command count, replacing bytes of the seed row (the image's previous row,
-// zeros before the first).
+// zeros before the first), JPEG data as one baseline JFIF stream of the block's rows read
+// through libjpeg's decompressor.
 
 #include "pclxl_decoder.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace pclxl {
 namespace {
@@ -60,6 +65,52 @@ bool undeltaRows(const std::vector<uint8_t>& data, unsigned rows, std::vector<ui
   }
   if (at != data.size()) return *why = "delta-row data beyond the block's rows", false;
   return true;
+}
+
+struct JpegFailure {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JpegFailure*>(cinfo->err)->jump, 1);
+}
+void jpegQuiet(j_common_ptr) {}
+
+// A JPEG of \p width x \p rows pixels of \p components into \p out (no objects with
+// destructors here: a library error jumps back).
+const char* unJpeg(const std::vector<uint8_t>& data, unsigned width, unsigned rows,
+                   unsigned components, uint8_t* out) {
+  jpeg_decompress_struct cinfo;
+  JpegFailure err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = jpegFail;
+  err.pub.output_message = jpegQuiet;
+  volatile bool created = false;
+  if (setjmp(err.jump) != 0) {
+    if (created) jpeg_destroy_decompress(&cinfo);
+    return "JPEG data not read";
+  }
+  jpeg_create_decompress(&cinfo);
+  created = true;
+  jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  const char* why = nullptr;
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+    why = "no JPEG header";
+  } else if (cinfo.image_width != width || cinfo.image_height != rows ||
+             unsigned(cinfo.num_components) != components) {
+    why = "JPEG size or components not the image's";
+  } else {
+    cinfo.out_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = out + size_t(cinfo.output_scanline) * width * components;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return why;
 }
 
 }  // namespace
@@ -141,6 +192,15 @@ ImageResult decodeImages(const Stream& stream) {
         std::vector<uint8_t> rowsOut;
         if (!undeltaRows(e.data, rows, seed, &rowsOut, &why)) return fail(i, why);
         image->pixels.insert(image->pixels.end(), rowsOut.begin(), rowsOut.end());
+        image->compressModes.push_back(mode);
+        continue;
+      } else if (mode == 2) {
+        if (start != 0 || rows != image->height || image->colorDepth != 2)
+          return fail(i, "JPEG block not the whole 8-bit image");
+        image->pixels.resize(image->rowBytes * image->height);
+        if (const char* bad =
+                unJpeg(e.data, image->width, image->height, image->components, image->pixels.data()))
+          return fail(i, bad);
         image->compressModes.push_back(mode);
         continue;
       } else {

@@ -5,6 +5,10 @@
 
 #include "qvrender/img_jpeg.h"
 
+#include "host/file.h"
+#include "host/messagebox.h"
+#include "win/user.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -242,6 +246,29 @@ TEST_F(JpegTest, AWorkFileThatCannotBeWrittenLeavesThePixels) {
   EXPECT_EQ(code, kImgFormatGray);
   // A new work file and the next JPEG is made.
   store()->spool.open = 0;
+  EXPECT_EQ(compressGrey(pixels, 256, 64, &length, &code, &method), kJpegSmaller);
+}
+
+TEST_F(JpegTest, AFullDiskAsksTheUserWhileTheJpegIsWritten) {
+  Bytes pixels = gradient(256, 64, 1);
+  const Bytes before = pixels;
+  DWORD length = DWORD(pixels.size());
+  BYTE code, method;
+  // The user frees space: the JPEG is made.
+  host::setDiskFullAfter(100, 1);
+  host::queueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(compressGrey(pixels, 256, 64, &length, &code, &method), kJpegSmaller);
+  EXPECT_EQ(host::messageBoxes().size(), 1u);
+  // The user gives up: the work file is closed, the pixels stay; the next JPEG makes a
+  // new work file.
+  pixels = before;
+  length = DWORD(pixels.size());
+  host::setDiskFullAfter(100);
+  host::queueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(compressGrey(pixels, 256, 64, &length, &code, &method), kJpegWorkFileFailed);
+  EXPECT_EQ(store()->spool.open, 0);
+  EXPECT_EQ(pixels, before);
+  host::setDiskFullAfter(std::nullopt);
   EXPECT_EQ(compressGrey(pixels, 256, 64, &length, &code, &method), kJpegSmaller);
 }
 

@@ -73,6 +73,34 @@ inline Result decodeOperators(const std::vector<uint8_t>& bytes) {
 /// its length in bytes. A failed result names the reason.
 Result decodeValue(const uint8_t* data, size_t size, Value* value, size_t* used);
 
+/// One image read back from BeginImage through its ReadImage blocks to EndImage: the
+/// BeginImage values and the rows without their padding.
+struct Image {
+  size_t element = 0;  ///< index of BeginImage in the stream
+  unsigned colorMapping = 0, colorDepth = 0, width = 0, height = 0;
+  unsigned destinationWidth = 0, destinationHeight = 0;
+  unsigned components = 1;  ///< 3 for direct RGB (the last SetColorSpace)
+  size_t rowBytes = 0;
+  std::vector<uint8_t> pixels;          ///< height x rowBytes
+  std::vector<unsigned> compressModes;  ///< one per ReadImage block
+};
+
+struct ImageResult {
+  bool ok = false;
+  size_t element = 0;  ///< the element that was refused
+  std::string error;
+  std::vector<Image> images;
+};
+
+/// Every image of \p stream, its blocks decoded: no compression, run-length, delta row
+/// (the seed row runs on across the blocks of an image). A block whose data does not
+/// decode to its rows exactly is refused.
+ImageResult decodeImages(const Stream& stream);
+
+/// Run-length (PackBits) data to exactly \p expected bytes; false when it runs short,
+/// overruns or has bytes left.
+bool unpackRle(const uint8_t* data, size_t size, size_t expected, std::vector<uint8_t>* out);
+
 /// Names as the format gives them; null when unknown.
 const char* operatorName(uint8_t op);
 const char* attributeName(uint16_t id);

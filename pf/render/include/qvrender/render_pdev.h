@@ -11,6 +11,8 @@
 struct DevDataRecord;
 struct DevDataView;
 struct DriverData;
+struct ImageBandStore;
+struct BandList;
 
 namespace Qvpf {
 
@@ -140,6 +142,12 @@ struct RenderPDev {
   XlGraphicsState xl{};
   XlMatrixCache matrixCache{};
   DWORD pageDirectionCode = 0;
+
+  // --- Images (img_jpeg.h) -------------------------------------------------------------
+  /// The JPEG work file with the image compression mode, and the pending image bands;
+  /// from start of document.
+  ImageBandStore* bandStore = nullptr;
+  BandList* bandList = nullptr;
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -132,6 +132,12 @@ void CHeadlessProgressDialog::Destroy() {
   m_ds = nullptr;
 }
 
+int CreateProgressDialog(CDataSource& ds) {
+  if (ScanProgressDialog().Create(ds, ds.hMainDlg, ds.ShowUI != 0 || ds.Indicators != 0)) return 1;
+  ds.fCancelByUser = 1;
+  return 0;
+}
+
 IScanProgressDialog& ScanProgressDialog() { return g_dialog != nullptr ? *g_dialog : headless(); }
 void SetScanProgressDialog(IScanProgressDialog* dialog) { g_dialog = dialog; }
 CHeadlessProgressDialog& HeadlessProgressDialog() { return headless(); }
@@ -416,7 +422,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
   ScanBuffers buf;
   Outcome outcome = Outcome::Done;
   if (!toFile) {
-    buf.target = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(targetBytes)));
+    buf.target = static_cast<BYTE*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(targetBytes)));
     if (buf.target == nullptr) outcome = Outcome::LowMemory;
   } else {
     if (!rawFile.empty())
@@ -455,7 +461,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
     if (enlarge || toFile) {
       unsigned long long original = p.lOriginalImageSize > 0 ? static_cast<unsigned long long>(p.lOriginalImageSize) : 0;
       unsigned long long blockBytes = original / deviceLine * reqLine;
-      if (blockBytes == 0 || blockBytes > kMaxImageBytes) {
+      if (blockBytes == 0 || blockBytes > deviceBytes) {
         ConvertAndDeviceErrorMessage(ds, kBadDeviceData, returnCode, progressWindow);
         errorLog(ds, "ScanImageToHandle: Device getImageBlockSize error!");
         outcome = Outcome::Failed;
@@ -509,7 +515,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
       long long outLines = static_cast<long long>(lines * yRes * sy / devRes) + extra;
       if (remaining == 0 || deviceLinesDone >= reqH) outLines = linesDue;
       outLines = std::clamp(outLines, 0LL, linesDue);
-      if (outLines != 0) {
+      if (outLines != 0 && lines != 0) {
         unsigned long long outBytes = targetLine * static_cast<unsigned long long>(outLines);
         BYTE* out = toFile ? buf.output.data() : buf.target + written;
         if (toFile && outBytes > buf.output.size() && !resizeBlock(buf.output, outBytes)) {

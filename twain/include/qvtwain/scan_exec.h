@@ -71,6 +71,10 @@ class CHeadlessProgressDialog : public IScanProgressDialog {
   CDataSource* m_ds = nullptr;
 };
 
+/// Creates the progress dialog of a transfer as a child of the main dialog (shown when
+/// ShowUI or Indicators is set, Cancel disabled). \returns 0, with fCancelByUser set,
+/// when it could not be made.
+int CreateProgressDialog(CDataSource& ds);
 /// The dialog scans use (the headless form unless another is set; null restores it).
 IScanProgressDialog& ScanProgressDialog();
 void SetScanProgressDialog(IScanProgressDialog* dialog);

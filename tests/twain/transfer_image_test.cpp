@@ -525,8 +525,13 @@ TEST_P(BmpReadBackTest, ReadsBackPixelIdentical) {
   auto magick = readBack("convert '" + file.string() + "' -depth 8 'rgb:" + out.string() + "'", out);
   check(magick, 21, 37);
 
-  if (std::system("python3 -c 'import PIL' > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Pillow";
-  auto pillow = readBack("python3 -c \"import sys; from PIL import Image; "
+  // Debian's python3-pil lives with the system interpreter.
+  std::string python;
+  for (const char* p : {"/usr/bin/python3", "python3"})
+    if (python.empty() && std::system((std::string(p) + " -c 'import PIL' > /dev/null 2>&1").c_str()) == 0)
+      python = p;
+  if (python.empty()) GTEST_SKIP() << "no Pillow";
+  auto pillow = readBack(python + " -c \"import sys; from PIL import Image; "
                          "open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGB')"
                          ".tobytes())\" '" +
                              file.string() + "' '" + out.string() + "'",

@@ -523,3 +523,54 @@ TEST_F(ScanTest, ProgressCallbacksPostAndCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScanTest, PreviewScansTheWholePageAtFiftyDpi) {
+  prepare(0, 600, {1, 1, 2, 2});  // other settings do not matter
+  int opens = host::twainOutside().device.openCalls;
+  ASSERT_TRUE(ScanImageToHandlePreview(ds()));
+  EXPECT_EQ(ds().previewWidth, 425);
+  EXPECT_EQ(ds().previewHeight, 584);
+  EXPECT_EQ(script().lastImageType, 5);
+  EXPECT_TRUE(script().lastPreview);
+  ASSERT_NE(ds().previewImage, nullptr);
+  // The colour patch at 3.5 in, 1.5 in: blue, green, red.
+  const BYTE* p = ds().previewImage + (75 * 425 + 175) * 3;
+  EXPECT_EQ(p[0], 60);
+  EXPECT_EQ(p[2], 200);
+  EXPECT_EQ(host::twainOutside().device.openCalls, opens + 1);
+  EXPECT_EQ(ds().deviceFlag & 1u, 0u);
+  EXPECT_EQ(script().endScanFlags, std::vector<int>{0});
+  EXPECT_EQ(HeadlessProgressDialog().positions.back(), 50);
+}
+
+TEST_F(ScanTest, PreviewOfAPageImageScaledByTheFilter) {
+  prepare(5, 100, {0, 0, 1, 1});
+  host::TwainPageImage page;
+  // A 2 x 2 page image at 1 dpi: red, green / blue, black.
+  ASSERT_TRUE(host::readPnmPage(std::string("P6\n# page\n2 2\n255\n") +
+                                    std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00", 12),
+                                1.0, page));
+  script().pages.push_back(page);
+  script().deliveredWidth = 212;  // half the asked width
+  ASSERT_TRUE(ScanImageToHandlePreview(ds()));
+  EXPECT_EQ(host::twainOutside().filter.reduceHeights.size(), 1u);
+  const BYTE* p = ds().previewImage;
+  EXPECT_EQ(p[0], 0);  // red at the top left, in blue, green, red order
+  EXPECT_EQ(p[2], 255);
+  const BYTE* lower = ds().previewImage + (60 * 425 + 10) * 3;  // 1.2 in down: blue
+  EXPECT_EQ(lower[0], 255);
+  EXPECT_EQ(lower[2], 0);
+}
+
+TEST_F(ScanTest, PreviewFailureGivesNoImage) {
+  prepare(5, 100, {0, 0, 1, 1});
+  script().startResults = {-4};
+  EXPECT_FALSE(ScanImageToHandlePreview(ds()));
+  EXPECT_EQ(ds().previewImage, nullptr);
+  EXPECT_EQ(ds().DSStatus.ConditionCode, 5);
+  EXPECT_EQ(ds().deviceFlag & 1u, 0u);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace scanexec_detail {
 
@@ -653,4 +654,152 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
   }
   if (!toFile && !haveImage) ds.fCancelTransfer = 1;
   return finish(1);
+}
+
+// ---- The preview scan ----
+
+namespace scanexec_detail {
+
+// Opens the scanner for the preview when it is not open. \returns the state; \p opened
+// tells whether this call opened it.
+TW_INT32 openForPreview(CDataSource& ds, bool& opened) {
+  opened = false;
+  if (ds.deviceFlag & 1u) return 0;
+  WCHAR identity[261] = {}, address[261] = {};
+  if (ds.preference.isUseGlobalIdentity) ds.preference.globalIdentity.copy(identity, 260);
+  ds.preference.connectAddr.copy(address, 260);
+  ds.device.ScannerClose();
+  TW_INT32 state = ds.device.ScannerOpen(ds.hModule, ds.StiDevice.c_str(), address, ds.fUSB,
+                                         &ds.fBackSide, identity,
+                                         ds.preference.isUseGlobalIdentity, &ds.fADFUnit);
+  if (state == 0) {
+    ds.deviceFlag |= 1u;
+    opened = true;
+  }
+  return state;
+}
+
+void previewErrorLog(CDataSource& ds, const char* text) {
+  TraceError("%s\n", text);
+  LogParameters(&ds, &ds.deviceParameters, "ScanImageToHandlePreview", text);
+}
+
+}  // namespace scanexec_detail
+
+bool ScanImageToHandlePreview(CDataSource& ds) {
+  DsDeviceParameters& p = ds.deviceParameters;
+  ds.fStopDash = 1;
+  ds.fCancelByUser = 0;
+  BuildPreviewParameters(ds, p);
+  ds.progressPeriod = 2;
+  ds.progressCount = 0;
+  g_progressSource = &ds;
+  g_progressParameters = &p;
+  IScanProgressDialog& dialog = ScanProgressDialog();
+  dialog.Create(ds, ds.hMainDlg, ds.ShowUI != 0 || ds.Indicators != 0);
+  dialog.EnableCancel(false);
+  dialog.SetPosition(0);
+  TW_UINT16 rc = 0;
+  bool opened = false;
+  BYTE* result = nullptr;
+  std::vector<BYTE> device;
+
+  TW_INT32 state = openForPreview(ds, opened);
+  if (state == 0) {
+    state = ds.device.ReserveUnit(&p);
+    while (state != 0 && AskForPasswordAndRetry(state, ds) == 1) {
+      BuildPreviewParameters(ds, p);
+      state = ds.device.ReserveUnit(&p);
+    }
+  }
+  if (state == 0 && CheckFeederPaper(ds, nullptr) == 0) state = kCancelled;
+  if (state == 0) state = ds.device.StartScan(&p);
+  if (state != 0) ConvertAndDeviceErrorMessage(ds, state, rc, nullptr);
+
+  const int bits = p.uDevicebpp;
+  const long long reqW = rectWidth(p.rcScanReq), reqH = rectHeight(p.rcScanReq);
+  const long long outW = rectWidth(p.rcScan), outH = rectHeight(p.rcScan);
+  const unsigned long long deviceBytes = BytesPerLine(reqW, bits) * static_cast<unsigned long long>(std::max(0LL, reqH));
+  const unsigned long long targetBytes = BytesPerLine(outW, bits) * static_cast<unsigned long long>(std::max(0LL, outH));
+  bool good = state == 0;
+  if (good && (deviceBytes == 0 || targetBytes == 0 || deviceBytes > kMaxImageBytes ||
+               targetBytes > kMaxImageBytes || (bits != 1 && bits != 8 && bits != 24))) {
+    ConvertAndDeviceErrorMessage(ds, kBadDeviceData, rc, nullptr);
+    good = false;
+  }
+  if (good) {
+    ds.previewWidth = static_cast<TW_INT32>(outW);
+    ds.previewHeight = static_cast<TW_INT32>(outH);
+    result = new (std::nothrow) BYTE[static_cast<size_t>(targetBytes)]();
+    if (result == nullptr || !resizeBlock(device, deviceBytes)) {
+      ds.DSStatus.ConditionCode = TWCC_LOWMEMORY;
+      good = false;
+    }
+  }
+  if (good) {
+    std::fill(device.begin(), device.end(), BYTE{0xFF});
+    dialog.EnableCancel(true);
+    unsigned long long remaining = deviceBytes, at = 0;
+    while (good && remaining > 0) {
+      TW_INT32 st = ds.device.GetImageBlockSize(&p);
+      if (st != 0) {
+        ds.device.EndScan(0, &p);
+        ConvertAndDeviceErrorMessage(ds, st, rc, nullptr);
+        previewErrorLog(ds, "ScanImageToHandlePreview: Device getImageBlockSize error!");
+        good = false;
+        break;
+      }
+      int got = static_cast<int>(remaining);
+      TW_INT32 r = ds.device.GetImage(device.data() + at, &got, &p, ScanProgressCallback);
+      if (ds.fCancelByUser || (r != 0 && r != 1 && r != 2) || got < 0 ||
+          static_cast<unsigned long long>(got) > remaining) {
+        ds.device.EndScan(1, &p);
+        ConvertAndDeviceErrorMessage(ds, ds.fCancelByUser ? kCancelled : r > 2 || r < 0 ? r : kBadDeviceData,
+                                     rc, nullptr);
+        good = false;
+        break;
+      }
+      at += static_cast<unsigned long long>(got);
+      remaining = r == 1 ? 0 : remaining - static_cast<unsigned long long>(got);
+    }
+    if (good) postProgress(ds, 100 / ds.progressPeriod);
+  }
+  dialog.EnableCancel(false);
+  dialog.Pump();
+  if (state == 0) ds.device.EndScan(good ? 0 : 1, &p);
+
+  if (good) {
+    if (reqW == outW && reqH == outH) {
+      std::memcpy(result, device.data(), static_cast<size_t>(targetBytes));
+    } else {
+      TwainFilterRecord r{};
+      r.source = device.data();
+      r.target = result;
+      r.sourceWidth = static_cast<TW_INT32>(reqW);
+      r.sourceHeight = static_cast<TW_INT32>(reqH);
+      r.targetWidth = static_cast<TW_INT32>(outW);
+      r.targetHeight = static_cast<TW_INT32>(outH);
+      r.imageType = bits == 1 ? 0 : bits == 8 ? 4 : 5;
+      r.preview = 1;
+      if (ds.colorFilter.ImageReduceEnlarge(&r) == 0) {
+        ConvertAndDeviceErrorMessage(ds, kFilterFailed, rc, nullptr);
+        good = false;
+      }
+    }
+  }
+  if (!good && result != nullptr) {
+    delete[] result;
+    result = nullptr;
+  }
+  if (result != nullptr) {
+    delete[] ds.previewImage;
+    ds.previewImage = result;
+  }
+  ds.fStopDash = 0;
+  dialog.Destroy();
+  if (opened && (ds.deviceFlag & 1u)) {
+    ds.device.ScannerClose();
+    ds.deviceFlag &= ~1u;
+  }
+  return result != nullptr;
 }

@@ -35,6 +35,12 @@ int CheckFeederPaper(CDataSource& ds, HWND window);
 /// started or memory ran out, else 1 (with a non-zero \p returnCode on cancel or failure).
 int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image);
 
+/// The preview scan: 50 dpi 24-bit over the physical area into previewImage
+/// (previewWidth x previewHeight, a new[] block replacing the previous one); the
+/// scanner is opened for it when it is not open and closed again. \returns whether an
+/// image came.
+bool ScanImageToHandlePreview(CDataSource& ds);
+
 /// The callbacks handed to GetImage and to the colour-filter library.
 int ScanProgressCallback(int bytes);
 int ProcessingProgressCallback(int pixels);

@@ -66,6 +66,23 @@ class ScanTest : public twaintest::SessionTest {
     return found;
   }
   host::TwainScanScript& script() { return host::twainOutside().device.scan; }
+  /// A colour scan whose device expects the password "right", which is not stored.
+  void prepareWithWrongPassword() {
+    prepare(5, 100, {0, 0, 1, 1});
+    script().checkPassword = true;
+    script().expectedPassword = u"right";
+  }
+  /// A fresh host and session for the next round of a test.
+  void restart() {
+    DsProcessDetach();
+    if (module_ != nullptr) FreeLibrary(module_);
+    module_ = nullptr;
+    if (image_ != nullptr) GlobalFree(image_);
+    image_ = nullptr;
+    host::resetAll();
+    SessionTest::SetUp();
+    ResetScanDialogs();
+  }
 
   TW_UINT16 rc_ = 99;
   BYTE* image_ = nullptr;
@@ -254,9 +271,7 @@ INT_PTR enterNewPassword(CDataSource& ds, HWND) {
 }
 
 TEST_F(ScanTest, WrongPasswordAsksAndRetriesWithTheNewOne) {
-  prepare(5, 100, {0, 0, 1, 1});
-  script().checkPassword = true;
-  script().expectedPassword = u"right";
+  prepareWithWrongPassword();
   SetSettingsDialogFunction(enterNewPassword);
   host::queueMessageBoxAnswer(IDYES);
   ASSERT_EQ(scan(), 1);
@@ -270,9 +285,7 @@ TEST_F(ScanTest, WrongPasswordAsksAndRetriesWithTheNewOne) {
 }
 
 TEST_F(ScanTest, WrongPasswordRefusedEndsWithTheDeviceMessage) {
-  prepare(5, 100, {0, 0, 1, 1});
-  script().checkPassword = true;
-  script().expectedPassword = u"right";
+  prepareWithWrongPassword();
   host::queueMessageBoxAnswer(IDNO);
   EXPECT_EQ(scan(), 0);
   EXPECT_EQ(rc_, 1);
@@ -284,9 +297,7 @@ TEST_F(ScanTest, WrongPasswordRefusedEndsWithTheDeviceMessage) {
 }
 
 TEST_F(ScanTest, SettingsCancelledEndsLikeNo) {
-  prepare(5, 100, {0, 0, 1, 1});
-  script().checkPassword = true;
-  script().expectedPassword = u"right";
+  prepareWithWrongPassword();
   host::queueMessageBoxAnswer(IDYES);  // the built-in Settings function answers Cancel
   EXPECT_EQ(scan(), 0);
   EXPECT_EQ(rc_, 1);
@@ -311,9 +322,7 @@ TEST_F(ScanTest, NoPaperInTheFeederStopsBeforeTheStart) {
 TEST_F(ScanTest, CancelInTheLoopLeavesNoImageAndNoFile) {
   for (TW_INT32 destination : {2, 0}) {
     SCOPED_TRACE(destination);
-    host::resetAll();
-    SessionTest::SetUp();
-    ResetScanDialogs();
+    restart();
     auto before = tempFiles();
     prepare(5, 100, {0, 0, 2, 2}, destination);
     script().blockLines = 20;
@@ -326,9 +335,6 @@ TEST_F(ScanTest, CancelInTheLoopLeavesNoImageAndNoFile) {
     EXPECT_EQ(host::twainOutside().filter.processCalls, 0);
     EXPECT_EQ(tempFiles(), before);
     EXPECT_LT(script().getImageCalls, 10);
-    DsProcessDetach();
-    FreeLibrary(module_);
-    module_ = nullptr;
   }
 }
 
@@ -350,9 +356,7 @@ TEST_P(ScanEnlargeTest, BlocksGiveTheExactTargetHeight) {
   const EnlargeCase& c = GetParam();
   for (TW_INT32 destination : {2, 0}) {
     SCOPED_TRACE(destination);
-    host::resetAll();
-    SessionTest::SetUp();
-    ResetScanDialogs();
+    restart();
     prepare(4, 300, {0, 0, 0.1, 4}, destination);  // 30 x 1200
     script().deliveredHeight = c.deliveredHeight;
     script().deviceYResolution = static_cast<uint16_t>(c.deviceResolution);
@@ -374,9 +378,6 @@ TEST_P(ScanEnlargeTest, BlocksGiveTheExactTargetHeight) {
       EXPECT_EQ(bytes.size(), 30u * 1200u);
       DeleteFileW(ds().memXferTmpFileName.c_str());
     }
-    DsProcessDetach();
-    FreeLibrary(module_);
-    module_ = nullptr;
   }
 }
 

@@ -57,6 +57,15 @@ void errorLog(CDataSource& ds, const char* text) {
   LogParameters(&ds, &ds.deviceParameters, "ScanImageToHandle", text);
 }
 
+// A failure of the data source's own processing: the default device row, then
+// TWRC_FAILURE / TWCC_BUMMER and the error log.
+void processingFailure(CDataSource& ds, TW_UINT16& returnCode, HWND window, const char* text) {
+  ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, window);
+  returnCode = TWRC_FAILURE;
+  ds.DSStatus.ConditionCode = TWCC_BUMMER;
+  errorLog(ds, text);
+}
+
 void deleteFile(const std::u16string& name) {
   if (!name.empty()) DeleteFileW(name.c_str());
 }
@@ -432,10 +441,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (buf.file == INVALID_HANDLE_VALUE) {
       deleteFile(rawFile);
-      ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, progressWindow);
-      returnCode = TWRC_FAILURE;
-      ds.DSStatus.ConditionCode = TWCC_BUMMER;
-      errorLog(ds, "ScanImageToHandle: WrirteFile error!");
+      processingFailure(ds, returnCode, progressWindow, "ScanImageToHandle: WrirteFile error!");
       return finish(0);
     }
   }
@@ -529,19 +535,13 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
         scaling.sourceHeight = static_cast<TW_INT32>(lines);
         scaling.targetHeight = static_cast<TW_INT32>(outLines);
         if (ds.colorFilter.ImageReduceEnlarge(&scaling) == 0) {
-          ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, progressWindow);
-          returnCode = TWRC_FAILURE;
-          ds.DSStatus.ConditionCode = TWCC_BUMMER;
-          errorLog(ds, "ScanImageToHandle: ImageReduceEnlarge error!");
+          processingFailure(ds, returnCode, progressWindow, "ScanImageToHandle: ImageReduceEnlarge error!");
           outcome = Outcome::Failed;
           break;
         }
         if (toFile && !writeAll(buf.file, out, outBytes)) {
           outcome = Outcome::Failed;
-          ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, progressWindow);
-          returnCode = TWRC_FAILURE;
-          ds.DSStatus.ConditionCode = TWCC_BUMMER;
-          errorLog(ds, "ScanImageToHandle: WrirteFile error!");
+          processingFailure(ds, returnCode, progressWindow, "ScanImageToHandle: WrirteFile error!");
           break;
         }
         written += outBytes;
@@ -550,10 +550,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
     } else {
       if (toFile && !writeAll(buf.file, buf.output.data(), delivered)) {
         outcome = Outcome::Failed;
-        ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, progressWindow);
-        returnCode = TWRC_FAILURE;
-        ds.DSStatus.ConditionCode = TWCC_BUMMER;
-        errorLog(ds, "ScanImageToHandle: WrirteFile error!");
+        processingFailure(ds, returnCode, progressWindow, "ScanImageToHandle: WrirteFile error!");
         break;
       }
       written += delivered;
@@ -608,10 +605,7 @@ int ScanImageToHandle(CDataSource& ds, TW_UINT16& returnCode, BYTE*& image) {
       returnCode = TWRC_CANCEL;
       ds.DSStatus.ConditionCode = TWCC_OPERATIONERROR;
     } else {
-      ConvertAndDeviceErrorMessage(ds, kFilterFailed, returnCode, progressWindow);
-      returnCode = TWRC_FAILURE;
-      ds.DSStatus.ConditionCode = TWCC_BUMMER;
-      errorLog(ds, "ScanImageToHandle: ImageProcessing error! [Phase #2]");
+      processingFailure(ds, returnCode, progressWindow, "ScanImageToHandle: ImageProcessing error! [Phase #2]");
     }
     if (toFile) {
       CloseHandle(buf.file);

@@ -305,11 +305,11 @@ TEST_F(TransferImageTest, MemoryBlocksTakeWholeRowsOfTheTurnedImage) {
   TW_IMAGEMEMXFER x{};
   x.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(block.size()), block.data()};
   ASSERT_EQ(ReadRawBlock(ds(), x, image_.data()), 1);
-  EXPECT_EQ(x.Columns, 50u);
-  EXPECT_EQ(x.Rows, 2u);
-  EXPECT_EQ(x.BytesPerRow, stride);
-  EXPECT_EQ(x.BytesWritten, 2 * stride);
-  EXPECT_EQ(x.YOffset, 0u);
+  EXPECT_EQ(+x.Columns, 50u);
+  EXPECT_EQ(+x.Rows, 2u);
+  EXPECT_EQ(+x.BytesPerRow, stride);
+  EXPECT_EQ(+x.BytesWritten, 2 * stride);
+  EXPECT_EQ(+x.YOffset, 0u);
   EXPECT_EQ(ds().memXferLineCount, 2);
   // Output pixel c, d is source column d, row 49 - c, in red, green, blue order.
   EXPECT_EQ(block[0], src(0, 49, 3, 2));
@@ -324,9 +324,9 @@ TEST_F(TransferImageTest, MemoryBlocksTakeWholeRowsOfTheTurnedImage) {
   x = TW_IMAGEMEMXFER{};
   x.Memory = {TWMF_APPOWNS | TWMF_HANDLE, 1000 * stride, mem};
   ASSERT_EQ(ReadRawBlock(ds(), x, image_.data()), 1);
-  EXPECT_EQ(x.Rows, 98u);
-  EXPECT_EQ(x.YOffset, 2u);
-  EXPECT_EQ(x.Columns, 50u);
+  EXPECT_EQ(+x.Rows, 98u);
+  EXPECT_EQ(+x.YOffset, 2u);
+  EXPECT_EQ(+x.Columns, 50u);
   auto* out = static_cast<BYTE*>(GlobalLock(mem));
   EXPECT_EQ(out[97 * stride + 3 * 49], src(99, 0, 3, 2));
   GlobalUnlock(mem);
@@ -335,7 +335,7 @@ TEST_F(TransferImageTest, MemoryBlocksTakeWholeRowsOfTheTurnedImage) {
   std::vector<BYTE> more(stride);
   x.Memory = {TWMF_APPOWNS | TWMF_POINTER, stride, more.data()};
   ASSERT_EQ(ReadRawBlock(ds(), x, image_.data()), 1);
-  EXPECT_EQ(x.Rows, 0u);
+  EXPECT_EQ(+x.Rows, 0u);
 }
 
 TEST_F(TransferImageTest, MemoryBlocksOfEachDepth) {
@@ -353,8 +353,8 @@ TEST_F(TransferImageTest, MemoryBlocksOfEachDepth) {
     TW_IMAGEMEMXFER x{};
     x.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(block.size()), block.data()};
     ASSERT_EQ(ReadRawBlock(ds(), x, image_.data()), 1);
-    EXPECT_EQ(x.Rows, 3u);
-    EXPECT_EQ(x.BytesPerRow, d.stride);
+    EXPECT_EQ(+x.Rows, 3u);
+    EXPECT_EQ(+x.BytesPerRow, d.stride);
     if (d.bits == 1) {
       EXPECT_EQ(block[d.stride + 1], image_[2 + 1]);  // rows of 2 packed bytes
     } else if (d.bits == 8) {
@@ -375,7 +375,7 @@ TEST_F(TransferImageTest, MemoryBlockFailures) {
   x.BytesWritten = 9;
   EXPECT_EQ(ReadRawBlock(ds(), x, nullptr), 0);
   EXPECT_EQ(ds().DSStatus.ConditionCode, TWCC_BUMMER);
-  EXPECT_EQ(x.BytesWritten, 0u);
+  EXPECT_EQ(+x.BytesWritten, 0u);
 
   fix(4, 4, 8);
   ds().scanGeometry.imageBytes = 15;  // less than the image it claims

@@ -30,6 +30,46 @@ struct TwainCapRecordScript {
   std::vector<uint8_t> values, defaultValue, currentValue;
 };
 
+/// A page image the scanner reads from the feeder: rows from the top, three bytes a
+/// pixel in red, green, blue order, at \p dpi; beyond it the page is white.
+struct TwainPageImage {
+  int width = 0, height = 0;
+  double dpi = 300;
+  std::vector<uint8_t> rgb;
+};
+/// Reads a binary PNM (P5 grey or P6 colour, maxval 255). \returns false when it is not one.
+bool readPnmPage(const std::string& bytes, double dpi, TwainPageImage& page);
+
+/// The built-in test page at \p xInch, \p yInch: white, black stripes (0.2-0.3 in across
+/// and every inch's last tenth down), a grey patch (1-2 in both ways, 128) and a colour
+/// patch (3-4 in across, 1-2 in down; red 200, green 40, blue 60). Red, green, blue order.
+void twainTestPagePixel(double xInch, double yInch, uint8_t rgb[3]);
+
+/// What the scan functions of the device library answer. Every queue gives the result of
+/// the next call in turn; an empty one answers as the device would.
+struct TwainScanScript {
+  std::deque<int32_t> reserveResults, startResults, blockSizeResults, getImageResults;
+  /// ReserveUnit answers -9 unless the parameters carry this password (when checked).
+  bool checkPassword = false;
+  std::u16string expectedPassword;
+  /// The size the device settles on (rcScanReq and rcDevice) when not 0, and its
+  /// resolutions when not 0; otherwise what was asked.
+  int32_t deliveredWidth = 0, deliveredHeight = 0;
+  uint16_t deviceXResolution = 0, deviceYResolution = 0;
+  int32_t blockLines = 0;  ///< lines a block (lOriginalImageSize); 0: the whole image
+  /// Answers that replace the next lOriginalImageSize values and delivered byte counts.
+  std::deque<int64_t> blockSizes, deliveredBytes;
+  /// The sheets of the feeder, in turn; the built-in test page when none is left.
+  std::deque<TwainPageImage> pages;
+  // Calls seen.
+  int reserveCalls = 0, startCalls = 0, blockSizeCalls = 0, getImageCalls = 0;
+  std::vector<int> endScanFlags;
+  int endWaitCalls = 0;
+  std::u16string lastPassword;  ///< of the last ReserveUnit
+  int32_t lastImageType = -1;
+  bool lastPreview = false;
+};
+
 struct TwainDeviceScript {
   /// Results of the next ScannerOpen calls, in turn; afterwards openResult.
   std::deque<int32_t> openResults;
@@ -52,6 +92,7 @@ struct TwainDeviceScript {
   std::vector<std::u16string> locales;  ///< SetLocale texts
   std::u16string stiDevice;             ///< of the last ScannerOpen
   std::u16string openedBy;              ///< Windows path of the library that answered it
+  TwainScanScript scan;
 };
 
 struct TwainOemScript {
@@ -71,6 +112,15 @@ struct TwainOemScript {
 
 struct TwainFilterScript {
   int defaultThreshold = 128;
+  /// Results of ImageReduceEnlarge and ImageProcessingTwain (non-zero: success).
+  int reduceResult = 1, processResult = 1;
+  /// Pixels ImageProcessingTwain reports through the record's callback before it ends
+  /// (its answer 0 makes the call fail).
+  int progressPixels = 0;
+  // Calls seen: the record bytes of the last call of each, the heights of each reduce.
+  std::vector<uint8_t> lastReduceRecord, lastProcessRecord;
+  std::vector<std::pair<int, int>> reduceHeights;  ///< source, target
+  int reduceCalls = 0, processCalls = 0;
 };
 
 struct TwainOutside {

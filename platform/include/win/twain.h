@@ -121,6 +121,22 @@ struct TW_CALLBACK {
   TW_INT16 Message;
 };
 
+struct TW_MEMORY {
+  TW_UINT32 Flags;  ///< TWMF_APPOWNS | TWMF_POINTER or TWMF_HANDLE
+  TW_UINT32 Length;
+  TW_MEMREF TheMem;
+};
+
+struct TW_IMAGEMEMXFER {
+  TW_UINT16 Compression;
+  TW_UINT32 BytesPerRow;
+  TW_UINT32 Columns;
+  TW_UINT32 Rows;
+  TW_UINT32 XOffset;
+  TW_UINT32 YOffset;
+  TW_UINT32 BytesWritten;
+  TW_MEMORY Memory;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(TW_IDENTITY) == 156);
@@ -336,6 +352,11 @@ inline constexpr TW_UINT16 TWOR_ROT180 = 2;
 inline constexpr TW_UINT16 TWOR_ROT270 = 3;
 inline constexpr TW_UINT16 TWPC_CHUNKY = 0;
 inline constexpr TW_UINT16 TWCP_NONE = 0;
+inline constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
+inline constexpr TW_UINT32 TWMF_DSMOWNS = 0x0002;
+inline constexpr TW_UINT32 TWMF_DSOWNS = 0x0004;
+inline constexpr TW_UINT32 TWMF_POINTER = 0x0008;
+inline constexpr TW_UINT32 TWMF_HANDLE = 0x0010;
 inline constexpr TW_UINT16 TWFF_BMP = 2;
 inline constexpr TW_UINT16 TWSX_NATIVE = 0;
 inline constexpr TW_UINT16 TWSX_FILE = 1;

@@ -10,6 +10,7 @@
 
 #include "host/twain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -61,6 +62,110 @@ struct OwnValues {
   uint16_t colorDepths[2] = {24, 48};
   uint16_t colorDepth[2] = {24, 24};
 };
+
+// The data source's device parameters, as exchanged (1664 bytes).
+struct ScanRect {
+  int32_t left, top, right, bottom;
+};
+struct ScanDeviceParams {
+  int32_t fADF, fADFDuplex;
+  uint16_t wOriginalBinding;
+  int32_t fPreview, fPushScan;
+  uint8_t wThreshold;
+  uint16_t wXResolution, wYResolution;
+  int32_t imageType;
+  ScanRect rcScan;
+  int32_t uDevicebpp;
+  uint16_t wXDeviceResolution, wYDeviceResolution;
+  ScanRect rcDevice, rcScanReq;
+  uint8_t reserved88[4];
+  int32_t pTemp_size, remainLines;
+  char16_t userName[40], password[130], groupName[40];
+  int32_t cryptKeyLength;
+  uint8_t cryptKey[56];
+  int32_t lOriginalImageSize, lCompressedImageSize;
+  uint8_t BlockImageType;
+  int32_t fCompress, fRawRaster;
+  uint16_t pageCount;
+  int32_t fFirstScanSide, fUSB;
+  char16_t connectAddress[260], globalIdentity[260];
+  int32_t useGlobalIdentity;
+  uint16_t brightness, contrast, sharpness, exposure;
+};
+static_assert(sizeof(ScanDeviceParams) == 1664);
+
+// The scan in progress: the next line to deliver and the page it reads.
+struct ScanProgress {
+  int64_t line = 0;
+  host::TwainPageImage page;
+  bool fromPage = false;
+};
+ScanProgress* g_scan = nullptr;
+
+int32_t nextOf(std::deque<int32_t>& q, int32_t fallback) {
+  if (q.empty()) return fallback;
+  int32_t v = q.front();
+  q.pop_front();
+  return v;
+}
+
+int32_t bitsOfType(int32_t type) {
+  if (type >= 0 && type <= 3) return 1;
+  return type == 4 ? 8 : type == 6 ? 48 : 24;
+}
+
+int64_t lineBytes(int64_t pixels, int32_t bits) {
+  if (pixels <= 0) return 0;
+  switch (bits) {
+    case 1: return (pixels + 7) / 8 * 8;
+    case 8: return pixels;
+    case 24: return 3 * pixels;
+    case 48: return 6 * pixels;
+  }
+  return 0;
+}
+
+// Pixel x, y of the scan: the feeder's page image or the built-in test page.
+void scanPixel(const ScanDeviceParams& p, int64_t x, int64_t y, uint8_t rgb[3]) {
+  double xr = p.wXDeviceResolution, yr = p.wYDeviceResolution;
+  double xi = (p.rcScanReq.left + static_cast<double>(x)) / xr;
+  double yi = (p.rcScanReq.top + static_cast<double>(y)) / yr;
+  if (!g_scan->fromPage) {
+    host::twainTestPagePixel(xi, yi, rgb);
+    return;
+  }
+  const auto& pg = g_scan->page;
+  auto px = static_cast<int64_t>(xi * pg.dpi), py = static_cast<int64_t>(yi * pg.dpi);
+  if (px < 0 || py < 0 || px >= pg.width || py >= pg.height) {
+    rgb[0] = rgb[1] = rgb[2] = 255;
+    return;
+  }
+  const uint8_t* s = &pg.rgb[3 * (static_cast<size_t>(py) * pg.width + static_cast<size_t>(px))];
+  rgb[0] = s[0], rgb[1] = s[1], rgb[2] = s[2];
+}
+
+// One raw line: a byte a pixel for 1 and 8 bits (grey), blue, green, red for 24 bits and
+// the same in 16-bit samples for 48 bits.
+void scanLine(const ScanDeviceParams& p, int64_t y, uint8_t* out) {
+  int64_t w = p.rcScanReq.right - p.rcScanReq.left;
+  int32_t bits = p.uDevicebpp;
+  std::memset(out, 255, static_cast<size_t>(lineBytes(w, bits)));
+  for (int64_t x = 0; x < w; ++x) {
+    uint8_t rgb[3];
+    scanPixel(p, x, y, rgb);
+    if (bits == 1 || bits == 8) {
+      out[x] = static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000);
+    } else if (bits == 24) {
+      out[3 * x] = rgb[2], out[3 * x + 1] = rgb[1], out[3 * x + 2] = rgb[0];
+    } else {
+      for (int c = 0; c < 3; ++c) {
+        uint16_t v = static_cast<uint16_t>(rgb[2 - c] * 257);
+        out[6 * x + 2 * c] = static_cast<uint8_t>(v & 0xFF);
+        out[6 * x + 2 * c + 1] = static_cast<uint8_t>(v >> 8);
+      }
+    }
+  }
+}
 
 HINSTANCE g_self = nullptr;
 OwnValues g_values;
@@ -174,6 +279,8 @@ QV_DLLEXPORT BOOL DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     g_store = nullptr;
     delete g_replaced;
     g_replaced = nullptr;
+    delete g_scan;
+    g_scan = nullptr;
   }
   return TRUE;
 }
@@ -213,15 +320,93 @@ QV_DLLEXPORT int IsReserved(int* reserved) {
   return 0;
 }
 
-QV_DLLEXPORT int ReserveUnit(void*) { return 0; }
-QV_DLLEXPORT int StartScan(void*) { return 0; }
-QV_DLLEXPORT int GetImageBlockSize(void*) { return 0; }
-QV_DLLEXPORT int GetImage(BYTE*, int* bytes, void*, int (*)(int)) {
-  if (bytes != nullptr) *bytes = 0;
-  return 1;
+QV_DLLEXPORT int ReserveUnit(ScanDeviceParams* p) {
+  auto& s = host::twainOutside().device.scan;
+  ++s.reserveCalls;
+  if (p == nullptr) return -20;
+  s.lastPassword = p->password;
+  int32_t result = nextOf(s.reserveResults, 0);
+  if (result == 0 && s.checkPassword && s.lastPassword != s.expectedPassword) result = -9;
+  return result;
 }
-QV_DLLEXPORT int EndScan(int, void*) { return 0; }
-QV_DLLEXPORT int EndWait() { return 0; }
+
+QV_DLLEXPORT int StartScan(ScanDeviceParams* p) {
+  auto& s = host::twainOutside().device.scan;
+  ++s.startCalls;
+  if (p == nullptr) return -20;
+  int32_t result = nextOf(s.startResults, 0);
+  if (result != 0) return result;
+  s.lastImageType = p->imageType;
+  s.lastPreview = p->fPreview != 0;
+  p->uDevicebpp = bitsOfType(p->imageType);
+  p->wXDeviceResolution = s.deviceXResolution != 0 ? s.deviceXResolution : p->wXResolution;
+  p->wYDeviceResolution = s.deviceYResolution != 0 ? s.deviceYResolution : p->wYResolution;
+  p->rcScanReq = p->rcScan;
+  if (s.deliveredWidth != 0) p->rcScanReq.right = p->rcScanReq.left + s.deliveredWidth;
+  if (s.deliveredHeight != 0) p->rcScanReq.bottom = p->rcScanReq.top + s.deliveredHeight;
+  p->rcDevice = p->rcScanReq;
+  delete g_scan;
+  g_scan = new ScanProgress;
+  if (!s.pages.empty()) {
+    g_scan->page = std::move(s.pages.front());
+    g_scan->fromPage = true;
+    s.pages.pop_front();
+  }
+  return 0;
+}
+
+QV_DLLEXPORT int GetImageBlockSize(ScanDeviceParams* p) {
+  auto& s = host::twainOutside().device.scan;
+  ++s.blockSizeCalls;
+  if (p == nullptr) return -20;
+  int32_t result = nextOf(s.blockSizeResults, 0);
+  if (result != 0) return result;
+  int64_t line = lineBytes(p->rcDevice.right - p->rcDevice.left, p->uDevicebpp);
+  int64_t lines = p->rcDevice.bottom - p->rcDevice.top;
+  if (s.blockLines > 0) lines = s.blockLines;
+  int64_t size = line * lines;
+  if (!s.blockSizes.empty()) {
+    size = s.blockSizes.front();
+    s.blockSizes.pop_front();
+  }
+  p->lOriginalImageSize = static_cast<int32_t>(size);
+  return 0;
+}
+
+QV_DLLEXPORT int GetImage(BYTE* buffer, int* bytes, ScanDeviceParams* p, int (*progress)(int)) {
+  auto& s = host::twainOutside().device.scan;
+  ++s.getImageCalls;
+  if (bytes == nullptr || p == nullptr || g_scan == nullptr) return -20;
+  int64_t line = lineBytes(p->rcScanReq.right - p->rcScanReq.left, p->uDevicebpp);
+  int64_t height = p->rcScanReq.bottom - p->rcScanReq.top;
+  int64_t lines = line > 0 ? std::min<int64_t>(*bytes / line, height - g_scan->line) : 0;
+  if (lines < 0) lines = 0;
+  if (buffer != nullptr)
+    for (int64_t i = 0; i < lines; ++i) scanLine(*p, g_scan->line + i, buffer + i * line);
+  g_scan->line += lines;
+  int64_t delivered = lines * line;
+  if (!s.deliveredBytes.empty()) {
+    delivered = s.deliveredBytes.front();
+    s.deliveredBytes.pop_front();
+  }
+  *bytes = static_cast<int>(delivered);
+  int32_t result = g_scan->line >= height ? 1 : 0;
+  result = nextOf(s.getImageResults, result);
+  if (progress != nullptr && progress(static_cast<int>(delivered)) == 0) return 0x60000;
+  return result;
+}
+
+QV_DLLEXPORT int EndScan(int flag, void*) {
+  host::twainOutside().device.scan.endScanFlags.push_back(flag);
+  delete g_scan;
+  g_scan = nullptr;
+  return 0;
+}
+
+QV_DLLEXPORT int EndWait() {
+  ++host::twainOutside().device.scan.endWaitCalls;
+  return 0;
+}
 QV_DLLEXPORT int GetScannerEvent(BYTE*) { return 1; }
 QV_DLLEXPORT int GetScannerEventExOption(BYTE*) { return 1; }
 

@@ -48,6 +48,7 @@ class CDataSource : public DsTwainParameters {
   TW_INT32 sizeCheckFlag = 0;  ///< 2: the scanned image is held in memory
   TW_UINT16 OrientationTemp = 0;
   TW_INT32 fADFUnit = 0, fBackSide = 0;
+  ScanGeometry scanGeometry;  ///< of scannedImage
 
   HWND hPages[kPageCount] = {};  ///< the main dialog's pages, while it exists
 

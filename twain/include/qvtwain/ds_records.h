@@ -107,6 +107,16 @@ struct DsTwainParameters {
   TW_INT32 fCompatibleScan = 0, fPreviewAfterScan = 0;
 };
 
+/// The shape of the processed image, fixed when its scan ends: the transfers copy it out
+/// by these values, whatever the capabilities say afterwards.
+struct ScanGeometry {
+  TW_INT32 width = 0, height = 0;  ///< before any quarter turn of the copy-out
+  TW_INT32 bitsPerPixel = 0;       ///< 0: no image
+  TW_UINT16 orientation = 0, horizontal = 0, vertical = 0;
+  double xResolution = 0, yResolution = 0;  ///< dots per inch
+  unsigned long long imageBytes = 0;         ///< bytes of the processed image held
+};
+
 /// What the device library is given for a scan (1664 bytes).
 struct DsDeviceParameters {
   TW_INT32 fADF;

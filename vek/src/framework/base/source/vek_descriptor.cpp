@@ -1,14 +1,18 @@
 // vek/src/framework/base/source/vek_descriptor.cpp - the shared descriptor instances
-// Each instance is made on first use and never destroyed, so descriptors stay valid
-// for code that runs during static destruction.
+// Each instance is made on first use in static storage and never destroyed, so
+// descriptors stay valid for code that runs during static destruction, and nothing is
+// left on the heap when the library holding them is unloaded.
 #include "vek/vek_descriptor.h"
+
+#include <new>
 
 namespace vek {
 
-#define VEK_INSTANCE(cls)                       \
-  const cls* cls::instance() {                  \
-    static const cls* const shared = new cls(); \
-    return shared;                              \
+#define VEK_INSTANCE(cls)                                        \
+  const cls* cls::instance() {                                   \
+    alignas(cls) static unsigned char storage[sizeof(cls)];      \
+    static const cls* const shared = new (storage) cls();        \
+    return shared;                                               \
   }
 
 VEK_INSTANCE(VEK_ColorType_none)

@@ -4,11 +4,13 @@
 
 #include "qvjobticket/jclmaker.h"
 
+#include "qvjobticket/bpif_ticket.h"
 #include "qvjobticket/jclitem_fixed.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -287,14 +289,20 @@ bool CBPIFMaker::IsSpecialPagesEnabled() const {
   return jmd::ReadOption(m_manager, "pfsst_BPIF_SpecialPages") == "ON";
 }
 
-bool CBPIFMaker::MakeHeader(std::string& /*text*/) {
+bool CBPIFMaker::MakeHeader(std::string& text) {
   if (m_manager == nullptr) return true;
   DWORD size = 0;
   m_manager->GetBinaryValue("SpecialPagesSummary", nullptr, &size);
   if (size == 0) return true;
   std::vector<BYTE> summary(size);
   if (m_manager->GetBinaryValue("SpecialPagesSummary", summary.data(), &size) != S_OK) return true;
-  // The XML ticket of the summary is appended here once the ticket builder is linked.
+  CBPIFTicketHolder holder(m_manager);
+  std::string ticket;
+  // The summary may come from an application's DEVMODE: never more than the buffer.
+  const size_t length = std::min<size_t>(size, summary.size());
+  if (length != 0 && CBPIFTicket::Build(holder, summary.data(), length, ticket)) {
+    text.append(ticket);
+  }
   return true;
 }
 

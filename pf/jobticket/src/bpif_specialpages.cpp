@@ -152,10 +152,9 @@ bool CBPIFSpecialPages::WritePageOverride(std::string& out, const std::string& i
   if (!m_entries.Next(&e)) return false;
   const std::string inner = indent + '\t';
   CBPIFTicket::OpenTagWithSyntax(out, "value", "collection", indent);
-  const bool ok = WriteInputDocuments(out, inner) &&
-                  WritePages(out, e.Word(14), e.Word(16), inner) &&
-                  WriteSides(out, e.Byte(12), inner) &&
-                  WriteMediaCol(out, bsd::MediaAt(e, 2), inner);
+  const bool ok =
+      WriteInputDocuments(out, inner) && WritePages(out, e.Word(14), e.Word(16), inner) &&
+      WriteSides(out, e.Byte(12), inner) && WriteMediaCol(out, bsd::MediaAt(e, 2), inner);
   CBPIFTicket::CloseTag(out, "value", indent);
   return ok;
 }

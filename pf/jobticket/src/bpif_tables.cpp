@@ -19,8 +19,7 @@ bool OptionKey(IDeviceModelMgr* manager, const std::string& feature, const std::
                const char* keyword, std::string* text) {
   std::vector<std::string> values;
   if (manager == nullptr ||
-      FAILED(manager->GetOptionKeywordValue(feature, option, keyword, values)) ||
-      values.empty()) {
+      FAILED(manager->GetOptionKeywordValue(feature, option, keyword, values)) || values.empty()) {
     return false;
   }
   *text = values.front();
@@ -108,8 +107,7 @@ void CBPIFSpecialPages::LoadTables() {
   m_insertPosition.Load("InsertOptions");
 }
 
-bool CBPIFSpecialPages::WriteCoverType(std::string& out, uint16_t code,
-                                       const std::string& indent) {
+bool CBPIFSpecialPages::WriteCoverType(std::string& out, uint16_t code, const std::string& indent) {
   std::string syntax, value;
   if (!m_coverPrinting.Find(code, &syntax, &value)) return false;
   CBPIFTicket::ValueElement(out, "cover-type", syntax, value, indent);
@@ -123,8 +121,7 @@ bool CBPIFSpecialPages::WriteSides(std::string& out, uint16_t code, const std::s
   return true;
 }
 
-bool CBPIFSpecialPages::WriteMediaType(std::string& out, uint16_t code,
-                                       const std::string& indent) {
+bool CBPIFSpecialPages::WriteMediaType(std::string& out, uint16_t code, const std::string& indent) {
   std::string syntax, value;
   if (m_paperType.Find(code, &syntax, &value))
     CBPIFTicket::ValueElement(out, "media-type", syntax, value, indent);

@@ -13,8 +13,7 @@ namespace bpif_ticket_detail {
 
 bool OptionIs(IDeviceModelMgr* manager, const char* feature, const char* option) {
   std::string value;
-  return manager != nullptr && manager->GetOptionString(feature, value) == S_OK &&
-         value == option;
+  return manager != nullptr && manager->GetOptionString(feature, value) == S_OK && value == option;
 }
 
 // Booklet layout, or a booklet fold, makes the back cover part of the booklet.
@@ -83,14 +82,12 @@ void CBPIFTicket::OpenTagWithSyntax(std::string& out, const std::string& name,
   OpenTag(out, name + " syntax=\"" + syntax + "\"", indent);
 }
 
-void CBPIFTicket::CloseTag(std::string& out, const std::string& name,
-                           const std::string& indent) {
+void CBPIFTicket::CloseTag(std::string& out, const std::string& name, const std::string& indent) {
   out.append(indent).append("</").append(name).append(">");
 }
 
-void CBPIFTicket::ValueElement(std::string& out, const std::string& name,
-                               const std::string& syntax, const std::string& value,
-                               const std::string& indent) {
+void CBPIFTicket::ValueElement(std::string& out, const std::string& name, const std::string& syntax,
+                               const std::string& value, const std::string& indent) {
   OpenTagWithSyntax(out, name, syntax, indent);
   out.append(value);
   CloseTag(out, name, std::string());

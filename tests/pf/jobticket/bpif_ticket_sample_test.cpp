@@ -283,8 +283,7 @@ constexpr BookletCase kBooklet[] = {{"Layout", "BookletLayout", "On"},
                                     {"Fold", "BookletFinishing", "Fold"},
                                     {"FoldAndStaple", "BookletFinishing", "FoldAndStaple"}};
 
-class BpifBookletTest : public BpifSampleTest,
-                        public ::testing::WithParamInterface<BookletCase> {};
+class BpifBookletTest : public BpifSampleTest, public ::testing::WithParamInterface<BookletCase> {};
 
 TEST_P(BpifBookletTest, BookletPassesOverTheBackCover) {
   Set(GetParam().feature, GetParam().option);

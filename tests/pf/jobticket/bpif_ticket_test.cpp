@@ -38,9 +38,9 @@ struct CodeCase {
   const char* text;
   uint16_t code;
 };
-constexpr CodeCase kCodes[] = {{"5", 5},      {"  12", 12}, {"+7x", 7},    {"3 sides", 3},
-                               {"abc", 0},    {"", 0},      {"-1", 65535}, {"65537", 1},
-                               {"0042", 42},  {"\t9", 9},   {"- 4", 0}};
+constexpr CodeCase kCodes[] = {{"5", 5},     {"  12", 12}, {"+7x", 7},    {"3 sides", 3},
+                               {"abc", 0},   {"", 0},      {"-1", 65535}, {"65537", 1},
+                               {"0042", 42}, {"\t9", 9},   {"- 4", 0}};
 
 TEST(BpifValueCodeTest, LeadingDecimalKeptToSixteenBits) {
   for (const CodeCase& c : kCodes) EXPECT_EQ(BpifValueCode(c.text), c.code) << '"' << c.text << '"';
@@ -102,13 +102,14 @@ TEST_F(BpifTablesTest, DescriptionTextsAreCopiedUnchanged) {
   // Markup characters and UTF-8 bytes of a description value, byte for byte.
   Cover("Mixed", "1", "front & <back> \"\xC3\xA9\"");
   const std::string ticket = Build(Summary().Front(1, {}).End());
-  EXPECT_EQ(ticket, Ticket({{
-                        {2, R"(<cover-front syntax="collection">)"},
-                        {3, "<cover-type syntax=\"keyword\">front & <back> \"\xC3\xA9\"</cover-type>"},
-                        {3, R"(<media-col syntax="collection">)"},
-                        {3, R"(</media-col>)"},
-                        {2, R"(</cover-front>)"},
-                    }}));
+  EXPECT_EQ(ticket,
+            Ticket({{
+                {2, R"(<cover-front syntax="collection">)"},
+                {3, "<cover-type syntax=\"keyword\">front & <back> \"\xC3\xA9\"</cover-type>"},
+                {3, R"(<media-col syntax="collection">)"},
+                {3, R"(</media-col>)"},
+                {2, R"(</cover-front>)"},
+            }}));
 }
 
 TEST_F(BpifTablesTest, WithoutDescriptionTablesOnlyTheCoverTypeFails) {
@@ -116,37 +117,38 @@ TEST_F(BpifTablesTest, WithoutDescriptionTablesOnlyTheCoverTypeFails) {
   Cover("Print", "1", "print-front");
   const std::string ticket =
       Build(Summary().Insert(1, 5, 2, {9, 1, 1, 8}).Exception(2, 4, 1, {9, 1, 1, 0}).End());
-  EXPECT_EQ(ticket,
-            Ticket({{
-                        {2, R"(<insert-sheet syntax="1setOf">)"},
-                        {3, R"(<value syntax="collection">)"},
-                        {4, R"(<insert-after-page-number syntax="integer">5</insert-after-page-number>)"},
-                        {4, R"(<insert-count syntax="integer">2</insert-count>)"},
-                        {4, R"(<media-col syntax="collection">)"},
-                        {4, R"(</media-col>)"},
-                        {3, R"(</value>)"},
-                        {2, R"(</insert-sheet>)"},
-                    },
-                    {
-                        {2, R"(<page-overrides syntax="1setOf">)"},
-                        {3, R"(<value syntax="collection">)"},
-                        {4, R"(<input-documents syntax="1setOf">)"},
-                        {5, R"(<value syntax="rangeOfInteger">)"},
-                        {6, R"(<lower-bound syntax="integer">1</lower-bound>)"},
-                        {6, R"(<upper-bound syntax="integer">1</upper-bound>)"},
-                        {5, R"(</value>)"},
-                        {4, R"(</input-documents>)"},
-                        {4, R"(<pages syntax="1setOf">)"},
-                        {5, R"(<value syntax="rangeOfInteger">)"},
-                        {6, R"(<lower-bound syntax="integer">2</lower-bound>)"},
-                        {6, R"(<upper-bound syntax="integer">4</upper-bound>)"},
-                        {5, R"(</value>)"},
-                        {4, R"(</pages>)"},
-                        {4, R"(<media-col syntax="collection">)"},
-                        {4, R"(</media-col>)"},
-                        {3, R"(</value>)"},
-                        {2, R"(</page-overrides>)"},
-                    }}));
+  EXPECT_EQ(
+      ticket,
+      Ticket({{
+                  {2, R"(<insert-sheet syntax="1setOf">)"},
+                  {3, R"(<value syntax="collection">)"},
+                  {4, R"(<insert-after-page-number syntax="integer">5</insert-after-page-number>)"},
+                  {4, R"(<insert-count syntax="integer">2</insert-count>)"},
+                  {4, R"(<media-col syntax="collection">)"},
+                  {4, R"(</media-col>)"},
+                  {3, R"(</value>)"},
+                  {2, R"(</insert-sheet>)"},
+              },
+              {
+                  {2, R"(<page-overrides syntax="1setOf">)"},
+                  {3, R"(<value syntax="collection">)"},
+                  {4, R"(<input-documents syntax="1setOf">)"},
+                  {5, R"(<value syntax="rangeOfInteger">)"},
+                  {6, R"(<lower-bound syntax="integer">1</lower-bound>)"},
+                  {6, R"(<upper-bound syntax="integer">1</upper-bound>)"},
+                  {5, R"(</value>)"},
+                  {4, R"(</input-documents>)"},
+                  {4, R"(<pages syntax="1setOf">)"},
+                  {5, R"(<value syntax="rangeOfInteger">)"},
+                  {6, R"(<lower-bound syntax="integer">2</lower-bound>)"},
+                  {6, R"(<upper-bound syntax="integer">4</upper-bound>)"},
+                  {5, R"(</value>)"},
+                  {4, R"(</pages>)"},
+                  {4, R"(<media-col syntax="collection">)"},
+                  {4, R"(</media-col>)"},
+                  {3, R"(</value>)"},
+                  {2, R"(</page-overrides>)"},
+              }}));
   m_mgr.optionNames.clear();
   Build(Summary().Front(1, {}).End(), false);
 }

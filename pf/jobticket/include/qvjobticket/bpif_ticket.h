@@ -150,8 +150,7 @@ class CBPIFSpecialPages {
   // Writes `name` holding one `value` "rangeOfInteger" from \p lower to \p upper.
   void WriteRange(std::string& out, const char* name, uint32_t lower, uint32_t upper,
                   const std::string& indent);
-  void WriteInteger(std::string& out, const char* name, uint32_t number,
-                    const std::string& indent);
+  void WriteInteger(std::string& out, const char* name, uint32_t number, const std::string& indent);
 
   IDeviceModelMgr* m_manager;
   SpecialPagesEntryList m_entries;

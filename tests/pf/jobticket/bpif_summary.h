@@ -111,6 +111,24 @@ inline std::string Ticket(std::initializer_list<Lines> body) {
   return Xml(all);
 }
 
+/// `name` ("1setOf") at depth \p tabs holding one range `value` from \p lower to \p upper.
+inline Lines Range(int tabs, const std::string& name, const std::string& lower,
+                   const std::string& upper) {
+  return {{tabs, "<" + name + R"( syntax="1setOf">)"},
+          {tabs + 1, R"(<value syntax="rangeOfInteger">)"},
+          {tabs + 2, R"(<lower-bound syntax="integer">)" + lower + "</lower-bound>"},
+          {tabs + 2, R"(<upper-bound syntax="integer">)" + upper + "</upper-bound>"},
+          {tabs + 1, "</value>"},
+          {tabs, "</" + name + ">"}};
+}
+
+/// The concatenation of \p parts.
+inline Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 /// \p lines with \p by more TABs each.
 inline Lines Deeper(Lines lines, int by) {
   for (auto& l : lines) l.first += by;

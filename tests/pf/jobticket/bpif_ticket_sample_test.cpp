@@ -22,8 +22,10 @@ namespace bpif_ticket_sample_test {
 
 using namespace Qvpf;
 using bpiftest::Deeper;
+using bpiftest::Join;
 using bpiftest::Lines;
 using bpiftest::Media;
+using bpiftest::Range;
 using bpiftest::Summary;
 using bpiftest::Ticket;
 
@@ -67,27 +69,12 @@ Lines InsertValue(const char* page, const char* count) {
 }
 
 // One exception `value` at depth 3: pages 3 to 5, long edge, kA4PlainCol.
-const Lines kException3To5 = [] {
-  Lines lines = {
-      {3, R"(<value syntax="collection">)"},
-      {4, R"(<input-documents syntax="1setOf">)"},
-      {5, R"(<value syntax="rangeOfInteger">)"},
-      {6, R"(<lower-bound syntax="integer">1</lower-bound>)"},
-      {6, R"(<upper-bound syntax="integer">1</upper-bound>)"},
-      {5, R"(</value>)"},
-      {4, R"(</input-documents>)"},
-      {4, R"(<pages syntax="1setOf">)"},
-      {5, R"(<value syntax="rangeOfInteger">)"},
-      {6, R"(<lower-bound syntax="integer">3</lower-bound>)"},
-      {6, R"(<upper-bound syntax="integer">5</upper-bound>)"},
-      {5, R"(</value>)"},
-      {4, R"(</pages>)"},
-      {4, R"(<sides syntax="keyword">two-sided-long-edge</sides>)"},
-  };
-  for (const auto& l : Deeper(kA4PlainCol, 4)) lines.push_back(l);
-  lines.push_back({3, "</value>"});
-  return lines;
-}();
+const Lines kException3To5 = Join({{{3, R"(<value syntax="collection">)"}},
+                                   Range(4, "input-documents", "1", "1"),
+                                   Range(4, "pages", "3", "5"),
+                                   {{4, R"(<sides syntax="keyword">two-sided-long-edge</sides>)"}},
+                                   Deeper(kA4PlainCol, 4),
+                                   {{3, "</value>"}}});
 
 Lines Group(const char* element, std::initializer_list<Lines> values) {
   Lines lines = {{2, std::string("<") + element + R"( syntax="1setOf">)"}};

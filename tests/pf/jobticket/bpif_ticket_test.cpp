@@ -17,6 +17,8 @@
 namespace bpif_ticket_test {
 
 using namespace Qvpf;
+using bpiftest::Join;
+using bpiftest::Range;
 using bpiftest::Summary;
 using bpiftest::Ticket;
 
@@ -129,26 +131,14 @@ TEST_F(BpifTablesTest, WithoutDescriptionTablesOnlyTheCoverTypeFails) {
                   {3, R"(</value>)"},
                   {2, R"(</insert-sheet>)"},
               },
-              {
-                  {2, R"(<page-overrides syntax="1setOf">)"},
-                  {3, R"(<value syntax="collection">)"},
-                  {4, R"(<input-documents syntax="1setOf">)"},
-                  {5, R"(<value syntax="rangeOfInteger">)"},
-                  {6, R"(<lower-bound syntax="integer">1</lower-bound>)"},
-                  {6, R"(<upper-bound syntax="integer">1</upper-bound>)"},
-                  {5, R"(</value>)"},
-                  {4, R"(</input-documents>)"},
-                  {4, R"(<pages syntax="1setOf">)"},
-                  {5, R"(<value syntax="rangeOfInteger">)"},
-                  {6, R"(<lower-bound syntax="integer">2</lower-bound>)"},
-                  {6, R"(<upper-bound syntax="integer">4</upper-bound>)"},
-                  {5, R"(</value>)"},
-                  {4, R"(</pages>)"},
-                  {4, R"(<media-col syntax="collection">)"},
-                  {4, R"(</media-col>)"},
-                  {3, R"(</value>)"},
-                  {2, R"(</page-overrides>)"},
-              }}));
+              Join({{{2, R"(<page-overrides syntax="1setOf">)"},
+                     {3, R"(<value syntax="collection">)"}},
+                    Range(4, "input-documents", "1", "1"),
+                    Range(4, "pages", "2", "4"),
+                    {{4, R"(<media-col syntax="collection">)"},
+                     {4, R"(</media-col>)"},
+                     {3, R"(</value>)"},
+                     {2, R"(</page-overrides>)"}}})}));
   m_mgr.optionNames.clear();
   Build(Summary().Front(1, {}).End(), false);
 }

@@ -32,7 +32,6 @@ using bpiftest::Ticket;
 const std::string kUel = "\x1B%-12345X";
 
 constexpr Media kA4Plain{9, 1, 1, 1};
-constexpr Media kA4Recycled{9, 1, 2, 1};
 
 // `media-col` of kA4Plain with its elements, `media-col` at depth 0.
 const Lines kA4PlainCol = {

@@ -501,6 +501,26 @@ struct FD_KERNINGPAIR {
   FWORD fwdKern;
 };
 
+/// A simulated style of a font: what differs from the font's IFIMETRICS.
+struct FONTDIFF {
+  BYTE jReserved1;
+  BYTE jReserved2;
+  BYTE jReserved3;
+  BYTE bWeight;  ///< PANOSE weight
+  USHORT usWinWeight;
+  USHORT fsSelection;
+  FWORD fwdAveCharWidth;
+  FWORD fwdMaxCharInc;
+  POINTL ptlCaret;
+};
+
+/// The simulations of a font: byte offsets from this record to their FONTDIFFs (0: none).
+struct FONTSIM {
+  PTRDIFF dpBold;
+  PTRDIFF dpItalic;
+  PTRDIFF dpBoldItalic;
+};
+
 struct FD_XFORM {
   FLOATL eXX, eXY, eYX, eYY;
 };

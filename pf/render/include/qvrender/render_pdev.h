@@ -18,7 +18,7 @@ namespace Qvpf {
 
 class COemPDEVUni;
 struct OutputStream;
-struct DevFontItem;
+struct DeviceFontEntry;
 struct DevFontNameRow;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
@@ -113,8 +113,8 @@ struct RenderPDev {
   /// One description block per offered font (from the private heap).
   BYTE** fontInfos = nullptr;
   DWORD fontCount = 0;
-  /// One item per font record.
-  DevFontItem** fontItems = nullptr;
+  /// One entry per font record.
+  DeviceFontEntry** fontItems = nullptr;
   WORD* fontItemIds = nullptr;
   DWORD fontItemCount = 0;
   const DevFontNameRow* fontNameTable = nullptr;

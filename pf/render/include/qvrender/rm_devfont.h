@@ -9,17 +9,73 @@
 
 namespace Qvpf {
 
-/// One font record as the substitution and default-font code sees it.
-struct DevFontItem {
-  WCHAR name[32];  ///< the font's wide name
-  BYTE pitchAndFamily;
-  BYTE charSet;
+/// One font record as the text and substitution code sees it.
+struct DeviceFontEntry {
+  WCHAR name[32];        ///< the record's wide name, at most 31 characters
+  BYTE pitchAndFamily;   ///< bit 0 variable pitch, high nibble the family
+  BYTE charset;          ///< 128 Shift-JIS, 2 symbol, 255 OEM, ...
   WORD weight;
-  WORD flags;
-  char deviceName[16];  ///< the multibyte face name of the record, blank padded
-  WORD pitch;           ///< the record's substitution pitch (590 when it has none)
-  DWORD id;             ///< the record's id text as a hexadecimal number
+  BYTE italic;           ///< non-zero for italic
+  char xlFontName[17];   ///< the 16-byte PCL XL font name, NUL-terminated
+  WORD xlSymbolSet;      ///< 590 (18N) unless the record gives its own
+  DWORD fontId;          ///< the record's id text as a hexadecimal number
 };
+
+/// The font data of a font record (offsets in bytes, little-endian). The layout is that of
+/// a Windows printer font metrics file without its version, size and copyright prefix:
+///   0 type, 2 points, 4 vertical and 6 horizontal resolution, 8 ascent, 10 internal and
+///   12 external leading (u16); 14 italic, 15 underline, 16 strike-out (bytes); 17 weight
+///   (u16); 19 character set (byte); 20 fixed pitch, 22 height (u16); 24 pitch and family
+///   (byte, bit 0 variable pitch); 25 average and 27 largest width (u16); 29 first, 30 last,
+///   31 default (from the first) and 32 break character (bytes); 33 (u16); 35 offset of
+///   the device name, 39 offset of the face name (u32; NUL-terminated, a second text
+///   follows); 43, 47 (u32); 51 (u16); then u32 offsets: 53 extended metrics (0: at 81),
+///   57 direct width table, 61 (unused), 65 kerning pairs, 69 (unused), 73 the id text,
+///   77 the width-map section. The offsets are read as their low 16 bits.
+/// Extended metrics: 26 i16 values; those read are the cap height (+14), the x-height
+/// (+16), the sub- and superscript offsets and sizes (+24 to +30), the underline offset
+/// (+32) and width (+34), the strike-out offset (+44) and width (+46) and the kerning
+/// pair count (+48). Kerning pairs: 4 bytes each {first, second character, i16 amount}.
+/// Metrics are in design units of 1000 per em.
+inline constexpr DWORD kDevFontRecordHeaderSize = 81;
+inline constexpr DWORD kDevFontExtMetricsSize = 52;
+
+/// The header of a device-font description block. Offsets are from the block's start.
+struct DevFontInfoHeader {
+  DWORD version;          ///< 0x10000
+  DWORD fontId;           ///< the record's id text as a hexadecimal number
+  BYTE record[52];        ///< the record's first 52 bytes
+  DWORD widthTable;       ///< 256 u16 widths
+  DWORD ifiMetrics;       ///< IFIMETRICS with its names and simulations
+  DWORD kerningPairs;     ///< FD_KERNINGPAIR array ended by a zero pair; 0: none
+  DWORD kerningCount;
+  DWORD glyphMap;         ///< a copy of the record data for its width map; 0: none
+  DWORD glyphMapSize;
+  DWORD size;             ///< the block's size
+};
+
+/// The fixed part of a description block: header, width table, IFIMETRICS, simulations
+/// and names, before the kerning pairs (6 bytes each and a zero pair) and glyph-map data.
+inline constexpr DWORD kDevFontInfoFixedSize = 1088;
+
+/// The description block of the font data \p record of \p size bytes, from the PDEV's
+/// heap (HeapFree it), or null when the record's header does not fit, an offset or count
+/// leads outside it, or the parts do not fit in the block.
+BYTE* DevFontCreateInfo(RenderPDev* pdev, const BYTE* record, DWORD size);
+/// The IFIMETRICS inside a description block.
+IFIMETRICS* DevFontInfoMetrics(BYTE* block);
+/// The record id text at \p offset as a hexadecimal number: digits 0-9, a-f, A-F up to
+/// the NUL or the record's end; any other character, or an offset outside, gives -1.
+DWORD DevFontReadId(const BYTE* record, DWORD size, DWORD offset);
+
+/// The length of (\p a, \p b) rounded up: the smallest r with r * r >= a * a + b * b.
+LONG DevFontHypot(LONG a, LONG b);
+
+/// DrvQueryFontData of a device font: modes QFD_GLYPHANDBITMAP and QFD_MAXEXTENTS.
+/// \returns the size written (0 for mode 1), 124 for mode 3 without \p output, or -1
+/// (ERROR_INVALID_PARAMETER for an invalid record, no font object or another mode).
+LONG RmQueryFontData(RenderPDev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data,
+                     PVOID output, ULONG size);
 
 /// A row of the device-font name table.
 struct DevFontNameRow {
@@ -47,8 +103,9 @@ int RmSortDeviceFonts(RenderPDev* pdev, WORD** offered, DWORD* offeredCount, WOR
 /// when missing or 0. Outputs the caller does not get stay as they were. 1 or 0.
 int DevFontLoadMetrics(RenderPDev* pdev, BYTE** block, DWORD* size, DWORD index, char* faceName,
                        WORD* pitch);
-/// The font records and their sorting: the substitution list becomes the font item ids, the
-/// name table is attached. No records at all: no device fonts. 0 or -1.
+/// The device fonts: the records sorted, one description block per offered font and one
+/// entry per font record, the name table attached. No records at all: no device fonts.
+/// A failure frees what was built and leaves no device fonts. 0 or -1.
 int RmBuildDeviceFonts(RenderPDev* pdev);
 
 /// The reader of a font record's width map: every read stays inside the record's data; one

@@ -79,13 +79,13 @@ int RmGetDefaultFont(RenderPDev* pdev, LONG resolution, LOGFONTW* out) {
     out->lfCharSet = entry->charSet;
     out->lfPitchAndFamily = entry->pitchAndFamily;
   } else {
-    const DevFontItem* item = nullptr;
+    const DeviceFontEntry* item = nullptr;
     for (DWORD i = 0; i < pdev->fontItemCount && item == nullptr; ++i)
-      if (pdev->fontItems[i] != nullptr && pdev->fontItems[i]->id == wanted)
+      if (pdev->fontItems[i] != nullptr && pdev->fontItems[i]->fontId == wanted)
         item = pdev->fontItems[i];
     if (item == nullptr) return -1;
     AnswerFace(out, item->name);
-    out->lfCharSet = item->charSet;
+    out->lfCharSet = item->charset;
     out->lfPitchAndFamily = item->pitchAndFamily;
   }
   const LONG pointSize = CtxItemNumber(pdev, 385);

@@ -387,8 +387,58 @@ int DevFontLoadMetrics(RenderPDev* pdev, BYTE** block, DWORD* size, DWORD index,
   return 1;
 }
 
+namespace {
+
+BYTE DevFontEntryByte(const BYTE* data, DWORD size, DWORD at) { return at < size ? data[at] : 0; }
+
+/// The entry of font record \p position; \p faceName and \p symbolSet carry over from
+/// the previous record when this one gives none.
+DeviceFontEntry* DevFontMakeEntry(RenderPDev* pdev, DWORD position, char* faceName,
+                                  WORD* symbolSet) {
+  DevDataRecord* record = nullptr;
+  if (DevDataReadRecord(FALSE, pdev->ddd, pdev->cdd, 11, position, &record) != kDevDataOk)
+    return nullptr;
+  const std::u16string name = static_cast<const DevDataFontRecord&>(*record).name;
+  DevDataFreeRecord(&record, -1);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  if (DevFontLoadMetrics(pdev, &data, &size, position, faceName, symbolSet) != 1) return nullptr;
+  auto* entry = static_cast<DeviceFontEntry*>(
+      HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, sizeof(DeviceFontEntry)));
+  if (entry != nullptr) {
+    for (size_t i = 0; i < name.size() && i < 31; ++i) entry->name[i] = name[i];
+    entry->pitchAndFamily = DevFontEntryByte(data, size, 24);
+    entry->charset = DevFontEntryByte(data, size, 19);
+    entry->weight = static_cast<WORD>(DevFontEntryByte(data, size, 17) |
+                                      (DevFontEntryByte(data, size, 18) << 8));
+    entry->italic = DevFontEntryByte(data, size, 14);
+    std::memcpy(entry->xlFontName, faceName, 16);
+    entry->xlSymbolSet = *symbolSet;
+    const DWORD idAt = DevFontEntryByte(data, size, 73) | (DevFontEntryByte(data, size, 74) << 8);
+    entry->fontId = DevFontReadId(data, size, idAt);
+  }
+  HeapFree(pdev->heap, 0, data);
+  return entry;
+}
+
+void DevFontFreeAll(RenderPDev* pdev) {
+  for (DWORD i = 0; pdev->fontInfos != nullptr && i < pdev->fontCount; ++i)
+    if (pdev->fontInfos[i] != nullptr) HeapFree(pdev->heap, 0, pdev->fontInfos[i]);
+  for (DWORD i = 0; pdev->fontItems != nullptr && i < pdev->fontItemCount; ++i)
+    if (pdev->fontItems[i] != nullptr) HeapFree(pdev->heap, 0, pdev->fontItems[i]);
+  if (pdev->fontInfos != nullptr) HeapFree(pdev->heap, 0, pdev->fontInfos);
+  if (pdev->fontItems != nullptr) HeapFree(pdev->heap, 0, pdev->fontItems);
+  if (pdev->fontItemIds != nullptr) HeapFree(pdev->heap, 0, pdev->fontItemIds);
+  pdev->fontInfos = nullptr;
+  pdev->fontItems = nullptr;
+  pdev->fontItemIds = nullptr;
+  pdev->fontCount = pdev->fontItemCount = 0;
+}
+
+}  // namespace
+
 int RmBuildDeviceFonts(RenderPDev* pdev) {
-  if (pdev == nullptr || pdev->ddd == nullptr) return -1;
+  if (pdev == nullptr || pdev->ddd == nullptr || pdev->heap == nullptr) return -1;
   DevDataRecord* probe = nullptr;
   if (DevDataReadRecord(FALSE, pdev->ddd, pdev->cdd, 11, 1, &probe) != kDevDataOk) return 0;
   DevDataFreeRecord(&probe, -1);
@@ -399,10 +449,36 @@ int RmBuildDeviceFonts(RenderPDev* pdev) {
     return -1;
   pdev->fontNameTable = DevFontNameTable();
   pdev->fontItemIds = substitutes;
-  pdev->fontItemCount = 0;
-  // The offered fonts get no description blocks yet: GDI is told of none.
+  pdev->fontInfos =
+      static_cast<BYTE**>(HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (offeredCount + 1) * sizeof(BYTE*)));
+  pdev->fontItems = static_cast<DeviceFontEntry**>(
+      HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (substituteCount + 1) * sizeof(DeviceFontEntry*)));
+  bool ok = pdev->fontInfos != nullptr && pdev->fontItems != nullptr;
+  for (DWORD i = 0; ok && i < offeredCount; ++i) {
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ok = DevFontLoadMetrics(pdev, &data, &size, offered[i], nullptr, nullptr) == 1;
+    if (!ok) break;
+    pdev->fontInfos[i] = DevFontCreateInfo(pdev, data, size);
+    HeapFree(pdev->heap, 0, data);
+    ok = pdev->fontInfos[i] != nullptr;
+    pdev->fontCount = i + 1;
+  }
+  char faceName[16];
+  std::memcpy(faceName, "Courier         ", 16);
+  WORD symbolSet = 590;
+  for (DWORD i = 0; ok && i < substituteCount; ++i) {
+    pdev->fontItems[i] = DevFontMakeEntry(pdev, substitutes[i], faceName, &symbolSet);
+    ok = pdev->fontItems[i] != nullptr;
+    pdev->fontItemCount = i + 1;
+  }
   HeapFree(pdev->heap, 0, offered);
-  pdev->fontCount = 0;
+  if (!ok) {
+    DevFontFreeAll(pdev);
+    return -1;
+  }
+  pdev->fontCount = offeredCount;
+  pdev->fontItemCount = substituteCount;
   return 0;
 }
 

@@ -1,8 +1,11 @@
 // pf/render/src/entry/pd_hooks.cpp - the drawing-hook tables
-// Until a PDEV has a render context every hook refuses its work: the last error is
-// ERROR_INVALID_PARAMETER and the answer is zero.
+// The device-font hooks are their own (pd_fonthooks.cpp); until a PDEV has a render
+// context every other hook refuses its work: the last error is ERROR_INVALID_PARAMETER
+// and the answer is zero.
 
 #include "entry/pd_hooks.h"
+
+#include "entry/pd_fonthooks.h"
 
 #include "win/error.h"
 
@@ -30,14 +33,14 @@ DRVFN g_pdFullHooks[kPdFullHookCount] = {
     {INDEX_DrvCopyBits, pdHook<PFN_DrvCopyBits>()},
     {INDEX_DrvDitherColor, pdHook<PFN_DrvDitherColor>()},
     {INDEX_DrvFillPath, pdHook<PFN_DrvFillPath>()},
-    {INDEX_DrvGetGlyphMode, pdHook<PFN_DrvGetGlyphMode>()},
+    {INDEX_DrvGetGlyphMode, reinterpret_cast<PFN>(&PdDrvGetGlyphMode)},
     {INDEX_DrvGradientFill, pdHook<PFN_DrvGradientFill>()},
     {INDEX_DrvLineTo, pdHook<PFN_DrvLineTo>()},
     {INDEX_DrvPlgBlt, pdHook<PFN_DrvPlgBlt>()},
-    {INDEX_DrvQueryAdvanceWidths, pdHook<PFN_DrvQueryAdvanceWidths>()},
-    {INDEX_DrvQueryFont, pdHook<PFN_DrvQueryFont>()},
-    {INDEX_DrvQueryFontData, pdHook<PFN_DrvQueryFontData>()},
-    {INDEX_DrvQueryFontTree, pdHook<PFN_DrvQueryFontTree>()},
+    {INDEX_DrvQueryAdvanceWidths, reinterpret_cast<PFN>(&PdDrvQueryAdvanceWidths)},
+    {INDEX_DrvQueryFont, reinterpret_cast<PFN>(&PdDrvQueryFont)},
+    {INDEX_DrvQueryFontData, reinterpret_cast<PFN>(&PdDrvQueryFontData)},
+    {INDEX_DrvQueryFontTree, reinterpret_cast<PFN>(&PdDrvQueryFontTree)},
     {INDEX_DrvRealizeBrush, pdHook<PFN_DrvRealizeBrush>()},
     {INDEX_DrvStretchBlt, pdHook<PFN_DrvStretchBlt>()},
     {INDEX_DrvStretchBltROP, pdHook<PFN_DrvStretchBltROP>()},

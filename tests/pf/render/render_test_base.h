@@ -12,12 +12,15 @@
 #include "host/module.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "win/file.h"
+#include "win/handle.h"
 #include "win/module.h"
 #include "win/spooler.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace rendertest {
 
@@ -109,5 +112,24 @@ struct RecordHolder {
     return *static_cast<const T*>(record);
   }
 };
+
+/// The call trace file and its lines.
+inline constexpr char16_t kTracePath[] = u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt";
+
+inline std::vector<std::string> readTraceLines() {
+  std::vector<std::string> lines;
+  HANDLE f = CreateFileW(kTracePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return lines;
+  std::string text(1 << 20, '\0');
+  DWORD read = 0;
+  ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  CloseHandle(f);
+  text.resize(read);
+  size_t at = 0;
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
 
 }  // namespace rendertest

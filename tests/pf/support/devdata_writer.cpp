@@ -143,6 +143,78 @@ Bytes ddFont(const DdFont& font, uint32_t formatVersion) {
   return b.bytes();
 }
 
+Bytes ddFontMetrics(const DdFontMetrics& m) {
+  Bytes d(81 + 52, 0);
+  auto put8 = [&](size_t at, unsigned v) { d[at] = static_cast<uint8_t>(v); };
+  auto put16 = [&](size_t at, unsigned v) {
+    d[at] = static_cast<uint8_t>(v);
+    d[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto append16 = [&](unsigned v) {
+    d.push_back(static_cast<uint8_t>(v));
+    d.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  put16(8, m.ascent);
+  put16(12, m.externalLeading);
+  put8(14, m.italic);
+  put16(17, m.weight);
+  put8(19, m.charset);
+  put16(20, m.fixedPitch);
+  put16(22, m.height);
+  put8(24, m.pitchAndFamily);
+  put16(25, m.average);
+  put16(27, m.maxWidth);
+  put8(29, m.first);
+  put8(30, m.last);
+  put8(31, m.defaultIndex);
+  put8(32, m.breakIndex);
+  // Extended metrics at 81 (offset field 53 left 0).
+  put16(81 + 14, static_cast<uint16_t>(m.capHeight));
+  put16(81 + 16, static_cast<uint16_t>(m.xHeight));
+  put16(81 + 32, static_cast<uint16_t>(m.underlineOffset));
+  put16(81 + 34, static_cast<uint16_t>(m.underlineWidth));
+  put16(81 + 44, static_cast<uint16_t>(m.strikeOffset));
+  put16(81 + 46, static_cast<uint16_t>(m.strikeWidth));
+  put16(81 + 48, static_cast<unsigned>(m.kerning.size()));
+  put16(39, static_cast<unsigned>(d.size()));
+  d.insert(d.end(), m.deviceName.begin(), m.deviceName.end());
+  d.push_back(0);
+  d.push_back(0);  // the second text, empty
+  if (!m.id.empty()) {
+    put16(73, static_cast<unsigned>(d.size()));
+    d.insert(d.end(), m.id.begin(), m.id.end());
+    d.push_back(0);
+  }
+  if (!m.widths.empty()) {
+    put16(57, static_cast<unsigned>(d.size()));
+    for (int16_t w : m.widths) append16(static_cast<uint16_t>(w));
+  }
+  if (!m.kerning.empty()) {
+    put16(65, static_cast<unsigned>(d.size()));
+    for (const auto& k : m.kerning) {
+      d.push_back(k.first);
+      d.push_back(k.second);
+      append16(static_cast<uint16_t>(k.amount));
+    }
+  }
+  if (!m.pairs.empty() || !m.ranges.empty()) {
+    const size_t section = d.size();
+    put16(77, static_cast<unsigned>(section));
+    d.resize(section + 16, 0);
+    if (!m.ranges.empty()) {
+      put16(section + 6, static_cast<unsigned>(d.size()));
+      append16(static_cast<unsigned>(m.ranges.size()));
+      for (const auto& r : m.ranges) append16(r.first), append16(r.last), append16(r.width);
+    }
+    if (!m.pairs.empty()) {
+      put16(section + 14, static_cast<unsigned>(d.size()));
+      append16(static_cast<unsigned>(m.pairs.size()));
+      for (const auto& p : m.pairs) append16(p.code), append16(p.width);
+    }
+  }
+  return d;
+}
+
 namespace {
 
 // Header fields 0-41: element count and size; 0 means the file gives it.

@@ -68,6 +68,39 @@ struct DdFont {
 };
 Bytes ddFont(const DdFont& font, uint32_t formatVersion);
 
+/// The font data of a font record (the render module's layout: a printer font metrics
+/// header of 81 bytes, the extended metrics at 81, then names, id text, width table,
+/// kerning pairs and width-map section). Metrics in design units of 1000 per em.
+struct DdFontMetrics {
+  uint16_t ascent = 800, height = 1100, externalLeading = 100;
+  uint8_t italic = 0;
+  uint16_t weight = 400;
+  uint8_t charset = 0;
+  uint16_t fixedPitch = 0;
+  uint8_t pitchAndFamily = 0;  ///< bit 0 variable pitch
+  uint16_t average = 0, maxWidth = 0;
+  uint8_t first = 0x20, last = 0x20, defaultIndex = 0, breakIndex = 0;
+  std::string deviceName;          ///< followed by a second, empty text
+  std::string id;                  ///< hexadecimal id text
+  std::vector<int16_t> widths;     ///< the direct table (first to last); empty: none
+  struct Kern {
+    uint8_t first, second;
+    int16_t amount;
+  };
+  std::vector<Kern> kerning;
+  struct Pair {
+    uint16_t code, width;
+  };
+  std::vector<Pair> pairs;  ///< sorted by code
+  struct Range {
+    uint16_t first, last, width;
+  };
+  std::vector<Range> ranges;
+  int16_t capHeight = 0, xHeight = 0, underlineOffset = 0, underlineWidth = 0,
+          strikeOffset = 0, strikeWidth = 0;
+};
+Bytes ddFontMetrics(const DdFontMetrics& m);
+
 class DevDataWriter {
  public:
   explicit DevDataWriter(uint32_t formatVersion) : m_formatVersion(formatVersion) {}

@@ -12,7 +12,8 @@
 //   6     2       tray 2: paper codes 9, 8 -> sides 2, 1           .ddd
 //   11    1, 2, 3 device fonts Courier, Times New Roman (in the
 //                 name table of the render context), TQ Gothic;    .cdd
-//                 Courier with its face name and pitch 590
+//                 Courier with its face name and pitch 590; their
+//                 font data below (sampleFontMetrics)
 //   19    5       a label whose name is string 7 of tq7140res.dll  .ddd
 // Header fields: 27 the font ids 1 and 2, 28 "tq7140.fnt", 35 "tq7140res.dll".
 // Lengths of the dimensions records are in tenths of a millimetre.
@@ -26,15 +27,56 @@ Bytes numberValue(uint32_t v) { return DdBytes().valueNumber(10, v).bytes(); }
 Bytes flagValue(bool v) { return DdBytes().valueFlag(v).bytes(); }
 Bytes textValue(const char* v) { return DdBytes().valueText(v).bytes(); }
 
-Bytes metricData(uint8_t seed) {
-  Bytes b(64);
-  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(seed + i);
-  return b;
-}
-
 }  // namespace
 
-DevDataWriter sampleDevDataWriter() {
+// The font data of the three fonts (design units, 1000 per em):
+//   Courier  id "0" (item 384, the default font, is 0), fixed pitch 600, direct
+//            widths 0x20-0x7E all 600, a range 0xA0-0xFF of 600; weight 400, ascent
+//            800, height 1100, leading 100
+//   Times    id "1", variable pitch (0x11), direct widths 0x20-0x7E of
+//            250 + 50 * (code % 8), average 0 (the mean), largest 600; kerning
+//            "AV" -80, "To" -60, "VA" -80; pairs 0x2013 -> 500, 0x2014 -> 1000, a
+//            range 0x100-0x17F of 520; underline 100 below, 50 thick; strike-out
+//            300 up, 50 thick
+//   Gothic   id "2", Shift-JIS (128), fixed pitch 1000 and no width table,
+//            weight 700, not in the name table
+Bytes sampleFontMetrics(int font) {
+  DdFontMetrics m;
+  if (font == 1) {
+    m.deviceName = "Courier";
+    m.id = "0";
+    m.fixedPitch = m.average = m.maxWidth = 600;
+    m.pitchAndFamily = 0x30;
+    m.first = 0x20, m.last = 0x7E;
+    m.widths.assign(0x7E - 0x20 + 1, 600);
+    m.ranges = {{0xA0, 0xFF, 600}};
+  } else if (font == 2) {
+    m.deviceName = "Times New Roman";
+    m.id = "1";
+    m.pitchAndFamily = 0x11;
+    m.maxWidth = 600;
+    m.first = 0x20, m.last = 0x7E;
+    for (int c = 0x20; c <= 0x7E; ++c) m.widths.push_back(static_cast<int16_t>(250 + 50 * (c % 8)));
+    m.kerning = {{'A', 'V', -80}, {'T', 'o', -60}, {'V', 'A', -80}};
+    m.pairs = {{0x2013, 500}, {0x2014, 1000}};
+    m.ranges = {{0x100, 0x17F, 520}};
+    m.underlineOffset = 100, m.underlineWidth = 50;
+    m.strikeOffset = 300, m.strikeWidth = 50;
+    m.capHeight = 660, m.xHeight = 450;
+  } else {
+    m.deviceName = "TQ Gothic";
+    m.id = "2";
+    m.charset = 128;
+    m.weight = 700;
+    m.fixedPitch = m.maxWidth = 1000;
+    m.pitchAndFamily = 0x30;
+    m.first = 0x20, m.last = 0xFF;
+  }
+  return ddFontMetrics(m);
+}
+
+
+DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts) {
   constexpr uint32_t v = kSampleDevDataVersion;
   DevDataWriter w(v);
   w.title = "Ravelline TQ7140 device data";
@@ -78,15 +120,16 @@ DevDataWriter sampleDevDataWriter() {
                  "Courier",
                  {"Courier New"},
                  {},
-                 metricData(1),
+                 sampleFontMetrics(1),
                  590,
                  {textValue("Courier"), DdBytes().valueRaw(3, {0x4E, 0x02}).bytes()}};
   DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
-               metricData(2),     600,         {numberValue(600)}};
-  DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, metricData(3), 610, {}};
-  w.addRecord(11, 1, ddFont(courier, v), 1);
-  w.addRecord(11, 2, ddFont(times, v), 1);
-  w.addRecord(11, 3, ddFont(gothic, v), 1);
+               sampleFontMetrics(2),     600,         {numberValue(600)}};
+  DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, sampleFontMetrics(3), 610, {}};
+  const std::vector<DdFont> sampleFonts{courier, times, gothic};
+  uint16_t fontId = 1;
+  for (const DdFont& f : fonts != nullptr ? *fonts : sampleFonts)
+    w.addRecord(11, fontId++, ddFont(f, v), 1);
 
   DdBytes label;
   label.entry(ddResourceRef("Toner Save", 1, 7)).u8(1).str("TonerSave");

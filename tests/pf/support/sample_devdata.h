@@ -10,7 +10,11 @@ namespace pftest {
 /// Format version of the sample pair: every optional field is present.
 inline constexpr uint32_t kSampleDevDataVersion = 8192;
 
-/// The writer set up with the sample's records (see sample_devdata.cpp for the table).
-DevDataWriter sampleDevDataWriter();
+/// The font data of sample font record 1, 2 or 3 (see sample_devdata.cpp).
+Bytes sampleFontMetrics(int font);
+
+/// The writer set up with the sample's records (see sample_devdata.cpp for the table);
+/// with \p fonts, those font records (ids 1, 2, ...) in place of the sample's three.
+DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts = nullptr);
 
 }  // namespace pftest

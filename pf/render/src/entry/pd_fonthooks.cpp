@@ -1,7 +1,7 @@
 // pf/render/src/entry/pd_fonthooks.cpp - the device-font hooks: metrics, kerning pairs,
 // glyph sets, glyph data and advance widths of the render context's device fonts
 
-#include "entry/pd_fonthooks.h"
+#include "qvrender/pd_fonthooks.h"
 
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_access.h"

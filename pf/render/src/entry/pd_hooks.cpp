@@ -5,7 +5,7 @@
 
 #include "entry/pd_hooks.h"
 
-#include "entry/pd_fonthooks.h"
+#include "qvrender/pd_fonthooks.h"
 
 #include "win/error.h"
 

@@ -92,9 +92,20 @@ TEST_P(GdiInfoTest, AnswersTheWholeRecord) {
   EXPECT_EQ(m_gdi.szlPhysSize.cy, e.szlPhysSize.cy);
   EXPECT_EQ(std::memcmp(&m_gdi, &e, sizeof e), 0) << "the whole record";
 
-  // DEVINFO: no device fonts, graphics capabilities 0x211F with item 1333 at 0.
+  // DEVINFO: graphics capabilities 0x211F with item 1333 at 0; the sample's three device
+  // fonts (no family is installed), the default one the record of id 0 (item 384), Courier
+  // (pitch and family 0x30), at 10 tenths of a point (item 385): -(r * 10 / 720).
   EXPECT_EQ(m_dev.flGraphicsCaps, 0x211Fu);
-  EXPECT_EQ(m_dev.cFonts, 0u);
+  EXPECT_EQ(m_dev.cFonts, 3u);
+  EXPECT_EQ(std::u16string(m_dev.lfDefaultFont.lfFaceName), u"Courier");
+  EXPECT_EQ(m_dev.lfDefaultFont.lfPitchAndFamily, 0x30);
+  EXPECT_EQ(m_dev.lfDefaultFont.lfCharSet, 0);
+  EXPECT_EQ(m_dev.lfDefaultFont.lfHeight, -static_cast<LONG>(e.ulAspectX * 10 / 720));
+  EXPECT_EQ(m_dev.lfDefaultFont.lfWeight, 400);
+  EXPECT_EQ(std::u16string(m_dev.lfAnsiVarFont.lfFaceName), u"Helvetica");
+  EXPECT_EQ(m_dev.lfAnsiVarFont.lfPitchAndFamily, 34);
+  EXPECT_EQ(std::u16string(m_dev.lfAnsiFixFont.lfFaceName), u"Courier");
+  EXPECT_EQ(m_dev.lfAnsiFixFont.lfPitchAndFamily, 49);
   EXPECT_EQ(m_dev.iDitherFormat, 5u);
   EXPECT_EQ(m_dev.cxDither, 0);
   EXPECT_EQ(m_dev.cyDither, 0);

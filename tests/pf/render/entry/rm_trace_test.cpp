@@ -19,23 +19,8 @@ namespace {
 using rendertest::driverFile;
 using rendertest::RenderTest;
 
-constexpr char16_t kTracePath[] = u"C:\\DEBUG_LOG\\WIN2000\\DDI_UM_TRACE_LOG.txt";
-
-std::vector<std::string> readTraceLines() {
-  std::vector<std::string> lines;
-  HANDLE f = CreateFileW(kTracePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return lines;
-  std::string text(1 << 20, '\0');
-  DWORD read = 0;
-  ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
-  CloseHandle(f);
-  text.resize(read);
-  size_t at = 0;
-  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    lines.push_back(text.substr(at, nl - at));
-  return lines;
-}
+using rendertest::kTracePath;
+using rendertest::readTraceLines;
 
 class RmTraceTest : public RenderTest {
  protected:

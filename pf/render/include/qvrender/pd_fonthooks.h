@@ -1,4 +1,4 @@
-// pf/render/src/entry/pd_fonthooks.h - the device-font hooks of the drawing-hook tables
+// pf/render/include/qvrender/pd_fonthooks.h - the device-font hooks of the drawing-hook tables
 #pragma once
 
 #include "win/winddi.h"

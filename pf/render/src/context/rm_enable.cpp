@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <new>
 
 namespace Qvpf {
@@ -133,8 +134,17 @@ int RmResetPDEV(RenderPDev* oldPdev, RenderPDev* newPdev) {
     return 0;
   }
   const bool documentOpen = (oldPdev->jobFlags & kJobDocumentOpen) != 0;
+  if (documentOpen) {
+    // The device's graphics state stays what the job wrote.
+    newPdev->xl = oldPdev->xl;
+    newPdev->matrixCache = oldPdev->matrixCache;
+    newPdev->pageDirectionCode = oldPdev->pageDirectionCode;
+  }
   if (documentOpen || oldPdev->jobMark != 0) {
     newPdev->jobId = oldPdev->jobId;
+    // The job's records move: only the new record releases them.
+    newPdev->bandStore = std::exchange(oldPdev->bandStore, nullptr);
+    newPdev->bandList = std::exchange(oldPdev->bandList, nullptr);
     newPdev->pageState = oldPdev->pageState;
     newPdev->output = oldPdev->output;
     newPdev->directFax = oldPdev->directFax;

@@ -278,8 +278,25 @@ TEST_F(RenderResetTest, HandsAnOpenJobOver) {
   m_ctx->carriedBlock[0] = 0x5A;
   m_ctx->carriedBlock[kRenderCarriedBlockSize - 1] = 0xA5;
   DevDataRecord* paper = m_ctx->devicePaper.deviceRecord;
+  m_ctx->xl.rop = 0xCC;
+  m_ctx->xl.symbolSet = 590;
+  m_ctx->pageDirectionCode = 3;
+  auto* bands = reinterpret_cast<ImageBandStore*>(0x1234);
+  auto* bandList = reinterpret_cast<BandList*>(0x5678);
+  m_ctx->bandStore = bands;
+  m_ctx->bandList = bandList;
   EXPECT_EQ(RmResetPDEV(m_ctx, m_second), 1);
   EXPECT_EQ(m_second->jobId, 42u);
+  // The graphics-state cache is copied; the image bands move.
+  EXPECT_EQ(m_second->xl.rop, 0xCC);
+  EXPECT_EQ(m_second->xl.symbolSet, 590);
+  EXPECT_EQ(m_second->pageDirectionCode, 3u);
+  EXPECT_EQ(m_second->bandStore, bands);
+  EXPECT_EQ(m_second->bandList, bandList);
+  EXPECT_EQ(m_ctx->bandStore, nullptr);
+  EXPECT_EQ(m_ctx->bandList, nullptr);
+  m_second->bandStore = nullptr;
+  m_second->bandList = nullptr;
   EXPECT_EQ(
       m_second->jobFlags & (kJobContinued | kJobDocumentOpen | kJobOutputBegun | kJobPageOpen),
       static_cast<DWORD>(kJobContinued | kJobDocumentOpen | kJobOutputBegun));

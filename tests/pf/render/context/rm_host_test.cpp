@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class RenderHostTest : public ::testing::Test {
@@ -43,6 +45,16 @@ TEST_F(RenderHostTest, EnablePdevAnswersTheEngine) {
   ASSERT_TRUE(Qvpf::RenderPDevIsValid(context));
   EXPECT_EQ(context->pdevObject, object);
   EXPECT_EQ(context->printer, h->devobj()->hPrinter);
+}
+
+TEST_F(RenderHostTest, TheEngineEnumeratesTheDeviceFonts) {
+  auto h = pftest::openSampleHost();
+  ASSERT_TRUE(h->isOpen());
+  // The sample's three font records, each of its own family, none installed.
+  EXPECT_EQ(h->devInfo().cFonts, 3u);
+  EXPECT_EQ(h->deviceFontCount(), 3u);
+  EXPECT_EQ(std::u16string(h->devInfo().lfDefaultFont.lfFaceName), u"Courier");
+  EXPECT_EQ(std::u16string(h->devInfo().lfAnsiVarFont.lfFaceName), u"Helvetica");
 }
 
 TEST_F(RenderHostTest, AdjustmentWithTheCurrentSizeLeavesHandledAlone) {

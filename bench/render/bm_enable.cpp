@@ -1,13 +1,15 @@
 // bench/render/bm_enable.cpp - enabling a render context
 // The sample printer with a device-data pair of the sample's records plus 100 papers and
-// 80 fonts: a whole enable and disable of the render context, and the paper-record search
-// for the last paper of the list (every record before it is parsed and released).
+// 80 fonts: a whole enable and disable of the render context (with the device fonts'
+// description blocks and their heap bytes), and the paper-record search for the last
+// paper of the list (every record before it is parsed and released).
 
 #include "bench_sample_pdev.h"
 #include "qvrender/devdata.h"
 #include "qvrender/rm_context.h"
 
 #include "host/spooler.h"
+#include "win/memory.h"
 
 #include "sample_devdata.h"
 
@@ -39,9 +41,19 @@ pftest::DevDataWriter LargePair() {
     w.addRecord(10, static_cast<uint16_t>(1001 + i),
                 pftest::ddPaper("Paper" + std::to_string(i), size, margins, printable, 0, v));
   }
+  // Fonts of 40 families, two styles each: 40 offered, 80 entries, each with widths,
+  // a width map and kerning pairs.
   for (int i = 0; i < kFonts; ++i) {
-    pftest::DdFont font{"Bench Font " + std::to_string(i),          "Bench", {"Alias"}, {},
-                        pftest::Bytes(64, static_cast<uint8_t>(i)), 600,     {}};
+    pftest::DdFontMetrics m;
+    m.deviceName = "Times New Roman";
+    m.id = std::to_string(10 + i);
+    m.pitchAndFamily = 0x11;
+    m.first = 0x20, m.last = 0xFF;
+    for (int c = 0x20; c <= 0xFF; ++c) m.widths.push_back(static_cast<int16_t>(300 + c));
+    m.kerning = {{'A', 'V', -80}, {'T', 'o', -60}, {'V', 'A', -80}};
+    m.ranges = {{0x100, 0x17F, 520}};
+    pftest::DdFont font{"Bench Family " + std::to_string(i / 2), "Bench", {"Alias"}, {},
+                        pftest::ddFontMetrics(m),                  600,     {}};
     w.addRecord(11, static_cast<uint16_t>(11 + i), pftest::ddFont(font, v), 1);
   }
   return w;
@@ -72,6 +84,7 @@ void BM_EnableRenderContext(benchmark::State& state) {
   }
   GDIINFO gdi{};
   DEVINFO dev{};
+  size_t heapBytes = 0;
   for (auto _ : state) {
     Qvpf::RenderPDev* ctx = Qvpf::RmEnablePDEV(
         p.object->m_publicDevmode, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi),
@@ -80,11 +93,16 @@ void BM_EnableRenderContext(benchmark::State& state) {
       state.SkipWithError("enabling failed");
       return;
     }
+    heapBytes = 0;
+    for (DWORD i = 0; i < ctx->fontCount; ++i)
+      heapBytes += HeapSize(ctx->heap, 0, ctx->fontInfos[i]);
     if (ctx->palette != nullptr) EngDeletePalette(ctx->palette);
     ctx->palette = nullptr;
     Qvpf::RmDisablePDEV(ctx);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["deviceFonts"] = static_cast<double>(dev.cFonts);
+  state.counters["fontBlockBytes"] = static_cast<double>(heapBytes);
 }
 BENCHMARK(BM_EnableRenderContext)->Unit(benchmark::kMillisecond);
 

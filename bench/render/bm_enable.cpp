@@ -52,8 +52,13 @@ pftest::DevDataWriter LargePair() {
     for (int c = 0x20; c <= 0xFF; ++c) m.widths.push_back(static_cast<int16_t>(300 + c));
     m.kerning = {{'A', 'V', -80}, {'T', 'o', -60}, {'V', 'A', -80}};
     m.ranges = {{0x100, 0x17F, 520}};
-    pftest::DdFont font{"Bench Family " + std::to_string(i / 2), "Bench", {"Alias"}, {},
-                        pftest::ddFontMetrics(m),                  600,     {}};
+    pftest::DdFont font{"Bench Family " + std::to_string(i / 2),
+                        "Bench",
+                        {"Alias"},
+                        {},
+                        pftest::ddFontMetrics(m),
+                        600,
+                        {}};
     w.addRecord(11, static_cast<uint16_t>(11 + i), pftest::ddFont(font, v), 1);
   }
   return w;

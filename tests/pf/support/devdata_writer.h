@@ -80,9 +80,9 @@ struct DdFontMetrics {
   uint8_t pitchAndFamily = 0;  ///< bit 0 variable pitch
   uint16_t average = 0, maxWidth = 0;
   uint8_t first = 0x20, last = 0x20, defaultIndex = 0, breakIndex = 0;
-  std::string deviceName;          ///< followed by a second, empty text
-  std::string id;                  ///< hexadecimal id text
-  std::vector<int16_t> widths;     ///< the direct table (first to last); empty: none
+  std::string deviceName;       ///< followed by a second, empty text
+  std::string id;               ///< hexadecimal id text
+  std::vector<int16_t> widths;  ///< the direct table (first to last); empty: none
   struct Kern {
     uint8_t first, second;
     int16_t amount;
@@ -96,8 +96,8 @@ struct DdFontMetrics {
     uint16_t first, last, width;
   };
   std::vector<Range> ranges;
-  int16_t capHeight = 0, xHeight = 0, underlineOffset = 0, underlineWidth = 0,
-          strikeOffset = 0, strikeWidth = 0;
+  int16_t capHeight = 0, xHeight = 0, underlineOffset = 0, underlineWidth = 0, strikeOffset = 0,
+          strikeWidth = 0;
 };
 Bytes ddFontMetrics(const DdFontMetrics& m);
 

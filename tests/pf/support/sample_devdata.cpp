@@ -75,7 +75,6 @@ Bytes sampleFontMetrics(int font) {
   return ddFontMetrics(m);
 }
 
-
 DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts) {
   constexpr uint32_t v = kSampleDevDataVersion;
   DevDataWriter w(v);
@@ -123,9 +122,10 @@ DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts) {
                  sampleFontMetrics(1),
                  590,
                  {textValue("Courier"), DdBytes().valueRaw(3, {0x4E, 0x02}).bytes()}};
-  DdFont times{"Times New Roman", "Times New", {"Times", "Times Roman"}, {},
-               sampleFontMetrics(2),     600,         {numberValue(600)}};
-  DdFont gothic{"TQ Gothic", "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"}, sampleFontMetrics(3), 610, {}};
+  DdFont times{"Times New Roman",    "Times New", {"Times", "Times Roman"}, {},
+               sampleFontMetrics(2), 600,         {numberValue(600)}};
+  DdFont gothic{"TQ Gothic",          "TQ Gothic", {"Gothic"}, {"TQ Gothic Alt"},
+                sampleFontMetrics(3), 610,         {}};
   const std::vector<DdFont> sampleFonts{courier, times, gothic};
   uint16_t fontId = 1;
   for (const DdFont& f : fonts != nullptr ? *fonts : sampleFonts)

@@ -11,14 +11,14 @@ namespace Qvpf {
 
 /// One font record as the text and substitution code sees it.
 struct DeviceFontEntry {
-  WCHAR name[32];        ///< the record's wide name, at most 31 characters
-  BYTE pitchAndFamily;   ///< bit 0 variable pitch, high nibble the family
-  BYTE charset;          ///< 128 Shift-JIS, 2 symbol, 255 OEM, ...
+  WCHAR name[32];       ///< the record's wide name, at most 31 characters
+  BYTE pitchAndFamily;  ///< bit 0 variable pitch, high nibble the family
+  BYTE charset;         ///< 128 Shift-JIS, 2 symbol, 255 OEM, ...
   WORD weight;
-  BYTE italic;           ///< non-zero for italic
-  char xlFontName[17];   ///< the 16-byte PCL XL font name, NUL-terminated
-  WORD xlSymbolSet;      ///< 590 (18N) unless the record gives its own
-  DWORD fontId;          ///< the record's id text as a hexadecimal number
+  BYTE italic;          ///< non-zero for italic
+  char xlFontName[17];  ///< the 16-byte PCL XL font name, NUL-terminated
+  WORD xlSymbolSet;     ///< 590 (18N) unless the record gives its own
+  DWORD fontId;         ///< the record's id text as a hexadecimal number
 };
 
 /// The font data of a font record (offsets in bytes, little-endian). The layout is that of
@@ -42,16 +42,16 @@ inline constexpr DWORD kDevFontExtMetricsSize = 52;
 
 /// The header of a device-font description block. Offsets are from the block's start.
 struct DevFontInfoHeader {
-  DWORD version;          ///< 0x10000
-  DWORD fontId;           ///< the record's id text as a hexadecimal number
-  BYTE record[52];        ///< the record's first 52 bytes
-  DWORD widthTable;       ///< 256 u16 widths
-  DWORD ifiMetrics;       ///< IFIMETRICS with its names and simulations
-  DWORD kerningPairs;     ///< FD_KERNINGPAIR array ended by a zero pair; 0: none
+  DWORD version;       ///< 0x10000
+  DWORD fontId;        ///< the record's id text as a hexadecimal number
+  BYTE record[52];     ///< the record's first 52 bytes
+  DWORD widthTable;    ///< 256 u16 widths
+  DWORD ifiMetrics;    ///< IFIMETRICS with its names and simulations
+  DWORD kerningPairs;  ///< FD_KERNINGPAIR array ended by a zero pair; 0: none
   DWORD kerningCount;
-  DWORD glyphMap;         ///< a copy of the record data for its width map; 0: none
+  DWORD glyphMap;  ///< a copy of the record data for its width map; 0: none
   DWORD glyphMapSize;
-  DWORD size;             ///< the block's size
+  DWORD size;  ///< the block's size
 };
 
 /// The fixed part of a description block: header, width table, IFIMETRICS, simulations

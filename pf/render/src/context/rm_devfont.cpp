@@ -449,8 +449,8 @@ int RmBuildDeviceFonts(RenderPDev* pdev) {
     return -1;
   pdev->fontNameTable = DevFontNameTable();
   pdev->fontItemIds = substitutes;
-  pdev->fontInfos =
-      static_cast<BYTE**>(HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (offeredCount + 1) * sizeof(BYTE*)));
+  pdev->fontInfos = static_cast<BYTE**>(
+      HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (offeredCount + 1) * sizeof(BYTE*)));
   pdev->fontItems = static_cast<DeviceFontEntry**>(
       HeapAlloc(pdev->heap, HEAP_ZERO_MEMORY, (substituteCount + 1) * sizeof(DeviceFontEntry*)));
   bool ok = pdev->fontInfos != nullptr && pdev->fontItems != nullptr;

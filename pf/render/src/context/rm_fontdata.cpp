@@ -98,13 +98,13 @@ LONG RmQueryFontData(RenderPDev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, 
   FD_DEVICEMETRICS m{};
   const POINTL base = FontDataApply(xo, XF_LTOFX, upm, 0);
   const LONG baseLength = std::max<LONG>(DevFontHypot(base.x, base.y), 1);
-  m.pteBase = POINTE{static_cast<FLOATL>(base.x) / baseLength,
-                     static_cast<FLOATL>(base.y) / baseLength};
+  m.pteBase =
+      POINTE{static_cast<FLOATL>(base.x) / baseLength, static_cast<FLOATL>(base.y) / baseLength};
   const POINTL side = FontDataApply(xo, XF_LTOFX, 0, -upm);
   const LONG e = DevFontHypot(side.x, side.y);
   const LONG sideLength = std::max<LONG>(e, 1);
-  m.pteSide = POINTE{static_cast<FLOATL>(side.x) / sideLength,
-                     static_cast<FLOATL>(side.y) / sideLength};
+  m.pteSide =
+      POINTE{static_cast<FLOATL>(side.x) / sideLength, static_cast<FLOATL>(side.y) / sideLength};
   const POINTL widest = FontDataApply(xo, XF_LTOL, ifi.fwdMaxCharInc, 0);
   m.cxMax = static_cast<ULONG>(DevFontHypot(widest.x, widest.y));
   m.lD = (ifi.flInfo & FM_INFO_CONSTANT_WIDTH) != 0 ? static_cast<LONG>(m.cxMax) : 0;

@@ -90,8 +90,8 @@ LONG PdDrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLY
   return result;
 }
 
-BOOL PdDrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg,
-                             PVOID pvWidths, ULONG cGlyphs) {
+BOOL PdDrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
+                             ULONG cGlyphs) {
   TraceIn("DrvQueryAdvanceWidths");
   BOOL result = FALSE;
   RenderPDev* pdev = PdFontContext(dhpdev);

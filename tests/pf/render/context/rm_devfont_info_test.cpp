@@ -15,6 +15,7 @@
 #include "win/error.h"
 #include "win/memory.h"
 #include "win/profile.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 
 #include <algorithm>
@@ -90,7 +91,8 @@ TEST_F(DevFontInfoTest, TimesHasItsWidthsMetricsAndKerningPairs) {
   EXPECT_LE(ifi->cjThis + header->ifiMetrics, 1088u);
 
   // Bold, italic and bold-italic, the bold ones 300 heavier.
-  const auto* sim = reinterpret_cast<const FONTSIM*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpFontSim);
+  const auto* sim =
+      reinterpret_cast<const FONTSIM*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpFontSim);
   auto diff = [&](PTRDIFF at) {
     return reinterpret_cast<const FONTDIFF*>(reinterpret_cast<const BYTE*>(sim) + at);
   };
@@ -182,8 +184,9 @@ struct IdCase {
 };
 
 TEST(DevFontIdTest, ReadsHexadecimalIds) {
-  const IdCase cases[] = {{"0", 0}, {"1aF", 0x1AF}, {"FFFF", 0xFFFF}, {"12G", 0xFFFFFFFFu},
-                          {"-1", 0xFFFFFFFFu}, {"", 0}};
+  const IdCase cases[] = {
+      {"0", 0}, {"1aF", 0x1AF}, {"FFFF", 0xFFFF}, {"12G", 0xFFFFFFFFu}, {"-1", 0xFFFFFFFFu},
+      {"", 0}};
   for (const IdCase& c : cases) {
     std::vector<BYTE> d(4, 0);
     d.insert(d.end(), c.text, c.text + std::strlen(c.text));
@@ -204,6 +207,12 @@ class DevFontContextTest : public rendertest::RenderContextTest {
     RenderContextTest::SetUp();
     PdProcessAttach(m_module);
     PdFreeGlyphSet();
+    // The resource-string library, as the UI plug-in records it.
+    const std::u16string library = u"tq7140res.dll";
+    ASSERT_EQ(SetPrinterDataExW(m_printer, u"PrinterDriverData", u"ResourseStringdll", REG_SZ,
+                                reinterpret_cast<const BYTE*>(library.c_str()),
+                                static_cast<DWORD>((library.size() + 1) * 2)),
+              ERROR_SUCCESS);
     ASSERT_NE(Enable(), nullptr);
     m_object->m_renderContext = m_ctx;
     m_devobj.pdevOEM = m_object.get();
@@ -322,7 +331,8 @@ TEST_F(DevFontContextTest, QueryFontChecksTheIndex) {
 
 TEST_F(DevFontContextTest, QueryFontTreeAnswersKerningPairsAndGlyphSets) {
   ULONG_PTR id = 0;
-  auto* pairs = static_cast<FD_KERNINGPAIR*>(PdDrvQueryFontTree(m_dhpdev, 0, 2, QFT_KERNPAIRS, &id));
+  auto* pairs =
+      static_cast<FD_KERNINGPAIR*>(PdDrvQueryFontTree(m_dhpdev, 0, 2, QFT_KERNPAIRS, &id));
   ASSERT_NE(pairs, nullptr);
   EXPECT_EQ(pairs[2].wcFirst, u'V');
   EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 1, QFT_KERNPAIRS, &id), nullptr);
@@ -331,8 +341,12 @@ TEST_F(DevFontContextTest, QueryFontTreeAnswersKerningPairsAndGlyphSets) {
   ASSERT_NE(process, nullptr);
   EXPECT_EQ(process, RmGetGlyphSet());
   EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 2, QFT_GLYPHSET, &id), process);
-  EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 3, QFT_GLYPHSET, &id),
-            RmGetShiftJisGlyphSet(RmGetResourceModule()));
+  auto* shiftJis = static_cast<FD_GLYPHSET*>(PdDrvQueryFontTree(m_dhpdev, 0, 3, QFT_GLYPHSET, &id));
+  ASSERT_NE(shiftJis, nullptr);
+  EXPECT_NE(static_cast<void*>(shiftJis), process);
+  EXPECT_EQ(shiftJis->cRuns, 2u);  // the sample's resource: runs 0x20 and 0x8140
+  EXPECT_EQ(shiftJis->awcrun[1].wcLow, 0x8140);
+  EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 3, QFT_GLYPHSET, &id), shiftJis) << "made once";
   EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 0, QFT_GLYPHSET, &id), nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -348,6 +349,21 @@ TEST_F(DevFontContextTest, QueryFontTreeAnswersKerningPairsAndGlyphSets) {
   EXPECT_EQ(shiftJis->awcrun[1].wcLow, 0x8140);
   EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 3, QFT_GLYPHSET, &id), shiftJis) << "made once";
   EXPECT_EQ(PdDrvQueryFontTree(m_dhpdev, 0, 0, QFT_GLYPHSET, &id), nullptr);
+}
+
+TEST_F(DevFontContextTest, GlyphSetsAreMadeOnceForCallsOnSeveralThreads) {
+  void* seen[8] = {};
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < 8; ++i)
+    threads.emplace_back([this, i, &seen] {
+      ULONG_PTR id = 0;
+      seen[i] = PdDrvQueryFontTree(m_dhpdev, 0, i % 2 == 0 ? 3 : 1, QFT_GLYPHSET, &id);
+    });
+  for (auto& t : threads) t.join();
+  ASSERT_NE(seen[0], nullptr);
+  ASSERT_NE(seen[1], nullptr);
+  for (size_t i = 2; i < 8; ++i) EXPECT_EQ(seen[i], seen[i % 2]) << i;
+  EXPECT_NE(seen[0], seen[1]);
 }
 
 TEST_F(DevFontContextTest, AnotherTreeModeIsTracedAndRefused) {

@@ -6,6 +6,7 @@
 
 #include "qvjobticket/bpif_ticket.h"
 #include "qvjobticket/jclitem_fixed.h"
+#include "qvjobticket/jclitem_paper.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
@@ -281,6 +282,19 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::JobMode: run.operator()<CJclItem_JobMode>(); break;
     case JclItemId::HostAddress: run.operator()<CJclItem_HostAddress>(); break;
     case JclItemId::EnterLanguage: run.operator()<CJclItem_EnterLanguage>(); break;
+    case JclItemId::InputTray: run.operator()<CJclItem_InputTray>(); break;
+    case JclItemId::TRCH: run.operator()<CJclItem_TRCH>(); break;
+    case JclItemId::PaperType: run.operator()<CJclItem_PaperType>(); break;
+    case JclItemId::BypassPaperType: run.operator()<CJclItem_BypassPaperType>(); break;
+    case JclItemId::PaperColor: run.operator()<CJclItem_PaperColor>(); break;
+    case JclItemId::FeedDirection: run.operator()<CJclItem_FeedDirection>(); break;
+    case JclItemId::FeedOrientation: run.operator()<CJclItem_FeedOrientation>(); break;
+    case JclItemId::PaperSizeMismatch: run.operator()<CJclItem_PaperSizeMismatch>(); break;
+    case JclItemId::SubstituteTray: run.operator()<CJclItem_SubstituteTray>(); break;
+    case JclItemId::SlipSheet: run.operator()<CJclItem_SlipSheet>(); break;
+    case JclItemId::Separators: run.operator()<CJclItem_Separators>(); break;
+    case JclItemId::InterposerPaperType: run.operator()<CJclItem_InterposerPaperType>(); break;
+    case JclItemId::BannerSheet: run.operator()<CJclItem_BannerSheet>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

@@ -1,0 +1,83 @@
+// tests/pf/jobticket/jclitem_settings.h - the settings and the run of one item
+// ItemSettings answers from the maps of SettingsMgr, reads integers as the manager does
+// (the option text's leading decimal number) and hands out a description for the
+// constraint macros. JclItemTest runs one item in a mode and language.
+#pragma once
+
+#include "qvjobticket/jclitem.h"
+#include "qvjobticket/jclmaker.h"
+#include "qvpf/jobinfo.h"
+#include "support/settings_mgr.h"
+
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace jclitemtest {
+
+class ItemSettings : public pftest::SettingsMgr {
+ public:
+  Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+
+  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
+    const auto it = options.find(feature);
+    if (it == options.end()) {
+      value = 0;
+      return E_FAIL;
+    }
+    value = std::atoi(it->second.c_str());
+    return S_OK;
+  }
+  Qvpf::CDeviceDescription_PlugIn* GetDeviceDescription() override { return description; }
+};
+
+class JclItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    m_record = std::make_unique<Qvpf::JobInfoRecord>();
+  }
+  /// The job type text of the record (field 17).
+  void JobType(const char* type) {
+    ASSERT_TRUE(m_record->SetText(Qvpf::JobInfoField::JobType, type));
+  }
+  void Set(const std::string& feature, const std::string& option) { m_mgr.options[feature] = option; }
+  void Unset(const std::string& feature) { m_mgr.options.erase(feature); }
+
+  /// The lines item \p T writes in \p mode for \p pdl (page counts when given).
+  template <class T>
+  std::string Run(int32_t pdl = Qvpf::kJclPdlPclXl, int32_t mode = Qvpf::kJclModePjlAttr,
+                  Qvpf::JclPageCounts* counts = nullptr) {
+    T item(&m_mgr, m_record.get());
+    std::string out = "stale";
+    if (counts != nullptr) return item.Run(out, mode, pdl, counts);
+    return item.Run(out, mode, pdl);
+  }
+
+  ItemSettings m_mgr;
+  std::unique_ptr<Qvpf::JobInfoRecord> m_record;
+};
+
+/// "@PJL SET JOBATTR=\"@code=value\"" and "\n".
+inline std::string Attr(const std::string& code, const std::string& value) {
+  return "@PJL SET JOBATTR=\"@" + code + "=" + value + "\"\n";
+}
+/// "@PJL SET name=value" and "\n".
+inline std::string Pjl(const std::string& name, const std::string& value) {
+  return "@PJL SET " + name + "=" + value + "\n";
+}
+
+/// A test name of letters and digits from \p text.
+inline std::string CaseName(const std::string& text) {
+  std::string name;
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) name += c;
+  }
+  return name.empty() ? "Empty" : name;
+}
+
+}  // namespace jclitemtest

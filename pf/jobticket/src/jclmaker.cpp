@@ -6,6 +6,7 @@
 
 #include "qvjobticket/bpif_ticket.h"
 #include "qvjobticket/jclitem_fixed.h"
+#include "qvjobticket/jclitem_layout.h"
 #include "qvjobticket/jclitem_paper.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
@@ -295,6 +296,20 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::Separators: run.operator()<CJclItem_Separators>(); break;
     case JclItemId::InterposerPaperType: run.operator()<CJclItem_InterposerPaperType>(); break;
     case JclItemId::BannerSheet: run.operator()<CJclItem_BannerSheet>(); break;
+    case JclItemId::Copies: run.operator()<CJclItem_Copies>(); break;
+    case JclItemId::Duplex: run.operator()<CJclItem_Duplex>(); break;
+    case JclItemId::ManualDuplex: run.operator()<CJclItem_ManualDuplex>(); break;
+    case JclItemId::ManualDuplexStartSide: run.operator()<CJclItem_ManualDuplexStartSide>(); break;
+    case JclItemId::JamRecovery: run.operator()<CJclItem_JamRecovery>(); break;
+    case JclItemId::SkipBlankPages: run.operator()<CJclItem_SkipBlankPages>(); break;
+    case JclItemId::Margins: run.operator()<CJclItem_Margins>(); break;
+    case JclItemId::LetterheadDuplex: run.operator()<CJclItem_LetterheadDuplex>(); break;
+    case JclItemId::NumberInSequence: run.operator()<CJclItem_NumberInSequence>(); break;
+    case JclItemId::Booklet: run.operator()<CJclItem_Booklet>(); break;
+    case JclItemId::BookletDivide: run.operator()<CJclItem_BookletDivide>(); break;
+    case JclItemId::BookletBindEdge: run.operator()<CJclItem_BookletBindEdge>(); break;
+    case JclItemId::BookletType: run.operator()<CJclItem_BookletType>(); break;
+    case JclItemId::Poster: run.operator()<CJclItem_Poster>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

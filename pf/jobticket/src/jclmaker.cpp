@@ -5,6 +5,7 @@
 #include "qvjobticket/jclmaker.h"
 
 #include "qvjobticket/bpif_ticket.h"
+#include "qvjobticket/jclitem_finishing.h"
 #include "qvjobticket/jclitem_fixed.h"
 #include "qvjobticket/jclitem_layout.h"
 #include "qvjobticket/jclitem_paper.h"
@@ -310,6 +311,14 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::BookletBindEdge: run.operator()<CJclItem_BookletBindEdge>(); break;
     case JclItemId::BookletType: run.operator()<CJclItem_BookletType>(); break;
     case JclItemId::Poster: run.operator()<CJclItem_Poster>(); break;
+    case JclItemId::Finisher: run.operator()<CJclItem_Finisher>(); break;
+    case JclItemId::Staple: run.operator()<CJclItem_Staple>(); break;
+    case JclItemId::PunchPosition: run.operator()<CJclItem_PunchPosition>(); break;
+    case JclItemId::Punch: run.operator()<CJclItem_Punch>(); break;
+    case JclItemId::Folding: run.operator()<CJclItem_Folding>(); break;
+    case JclItemId::BookletTrim: run.operator()<CJclItem_BookletTrim>(); break;
+    case JclItemId::SquareFold: run.operator()<CJclItem_SquareFold>(); break;
+    case JclItemId::MixSizeDirection: run.operator()<CJclItem_MixSizeDirection>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

@@ -8,6 +8,7 @@
 #include "qvjobticket/jclitem_finishing.h"
 #include "qvjobticket/jclitem_fixed.h"
 #include "qvjobticket/jclitem_layout.h"
+#include "qvjobticket/jclitem_output.h"
 #include "qvjobticket/jclitem_paper.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
@@ -319,6 +320,10 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::BookletTrim: run.operator()<CJclItem_BookletTrim>(); break;
     case JclItemId::SquareFold: run.operator()<CJclItem_SquareFold>(); break;
     case JclItemId::MixSizeDirection: run.operator()<CJclItem_MixSizeDirection>(); break;
+    case JclItemId::OutputBin: run.operator()<CJclItem_OutputBin>(); break;
+    case JclItemId::JobOffset: run.operator()<CJclItem_JobOffset>(); break;
+    case JclItemId::TabMarginShift: run.operator()<CJclItem_TabMarginShift>(); break;
+    case JclItemId::OutputOption: run.operator()<CJclItem_OutputOption>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

@@ -8,6 +8,7 @@
 #include "qvjobticket/jclmaker.h"
 #include "qvpf/jobinfo.h"
 #include "support/settings_mgr.h"
+#include "vnf/sample_desc.h"
 
 #include "host/host.h"
 
@@ -62,6 +63,30 @@ class JclItemTest : public ::testing::Test {
   std::unique_ptr<Qvpf::JobInfoRecord> m_record;
 };
 
+/// The settings over the sample description, whose constraint macros the items evaluate;
+/// Bare() swaps in a description without them.
+class SampleMacroTest : public JclItemTest {
+ protected:
+  void SetUp() override {
+    JclItemTest::SetUp();
+    host::installSampleDevice();
+    const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
+    Qvpf::CVnfTree tree(path);
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc->SetFolder(path);
+    m_mgr.description = m_desc.get();
+  }
+  void Bare() {
+    m_bare = vnftest::DescriptionOf("*ModelName: \"Bare\"\n");
+    m_mgr.description = m_bare.get();
+  }
+  /// The configuration whose paper lists are empty.
+  void EmptyLists() { Set("pfsst_DeviceConfiguration", "GFinisher"); }
+
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_desc;
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_bare;
+};
+
 /// "@PJL SET JOBATTR=\"@code=value\"" and "\n".
 inline std::string Attr(const std::string& code, const std::string& value) {
   return "@PJL SET JOBATTR=\"@" + code + "=" + value + "\"\n";
@@ -69,6 +94,16 @@ inline std::string Attr(const std::string& code, const std::string& value) {
 /// "@PJL SET name=value" and "\n".
 inline std::string Pjl(const std::string& name, const std::string& value) {
   return "@PJL SET " + name + "=" + value + "\n";
+}
+
+/// \p lines with every "\n" made "\r\n", as PostScript ends them.
+inline std::string CrLf(const std::string& lines) {
+  std::string out;
+  for (char c : lines) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 /// A test name of letters and digits from \p text.

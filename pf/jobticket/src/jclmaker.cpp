@@ -10,6 +10,7 @@
 #include "qvjobticket/jclitem_layout.h"
 #include "qvjobticket/jclitem_output.h"
 #include "qvjobticket/jclitem_paper.h"
+#include "qvjobticket/jclitem_perfectbinding.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
@@ -324,6 +325,7 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::JobOffset: run.operator()<CJclItem_JobOffset>(); break;
     case JclItemId::TabMarginShift: run.operator()<CJclItem_TabMarginShift>(); break;
     case JclItemId::OutputOption: run.operator()<CJclItem_OutputOption>(); break;
+    case JclItemId::PerfectBinding: run.operator()<CJclItem_PerfectBinding>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

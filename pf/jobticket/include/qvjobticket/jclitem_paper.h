@@ -126,6 +126,8 @@ inline constexpr JclPaperTypeRow kJclPaperTypes[] = {
     {"Other", "OTHER", "OTHER"},
 };
 
+static_assert(std::size(kJclPaperTypes) == 99, "the paper types of the device");
+
 /// A paper type whose code the description may replace: the alternative is written when
 /// the keyword's text is exactly that alternative.
 struct JclPaperTypeOverride {

@@ -100,7 +100,15 @@ class SampleHeaderTest : public ::testing::Test {
 };
 
 TEST_F(SampleHeaderTest, DefaultsGiveAnHbplHeader) {
-  EXPECT_EQ(Header(), kUel + "@PJL JOB MODE=PRINTER\n@PJL ENTER LANGUAGE=HBPL\n");
+  // An HBPL printer: no finishing, paper-type or layout lines but the tray change, the
+  // duplex and the bypass paper type.
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                          "@PJL SET DUPLEX=OFF\n"
+                          "@PJL SET BINDING=LONGEDGE\n"
+                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL ENTER LANGUAGE=HBPL\n");
   CBJCLMaker maker(&m_mgr, m_record.get(), nullptr);
   std::string trailer;
   EXPECT_TRUE(maker.MakeTrailer(trailer));
@@ -112,10 +120,30 @@ TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
   Set("pfsst_PJLUTF8", "On");
   ASSERT_TRUE(m_record->SetText(JobInfoField::HostAddressBjcl, "@HOAD=192.0.2.7"));
   JclPageCounts counts;
+  // The sample's defaults: automatic tray, one side, plain paper, one page per sheet, the
+  // finisher without staple, punch or fold, no booklet, an output size outside the
+  // offset list, no slip sheets and white paper.
   EXPECT_EQ(Header(&counts), kUel +
                                  "@PJL SET STRINGCODESET=UTF8\n"
                                  "@PJL JOB MODE=PRINTER\n"
+                                 "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                                 "@PJL SET DUPLEX=OFF\n"
+                                 "@PJL SET BINDING=LONGEDGE\n"
+                                 "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                                 "@PJL SET JOBATTR=\"@APSP=NORMAL\"\n"
+                                 "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                                  "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
+                                 "@PJL SET FINISH=NONE\n"
+                                 "@PJL SET STAPLE=NONE\n"
+                                 "@PJL SET PUNCH=NONE\n"
+                                 "@PJL SET JOBATTR=\"@FOLD=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@BKLT=OFF\"\n"
+                                 "@PJL SET JOBOFFSET=OFF\n"
+                                 "@PJL SET JOBATTR=\"@OCSN=0\"\n"
+                                 "@PJL SET SLIPSHEET=OFF\n"
+                                 "@PJL COMMENT ZBTbegin\n"
+                                 "@PJL COMMENT OID_ATT_DEFAULT_MEDIUM_COLOUR \"White\";\n"
+                                 "@PJL COMMENT ZBTend\n"
                                  "@PJL ENTER LANGUAGE=PCLXL\n");
 }
 
@@ -127,6 +155,7 @@ TEST_F(SampleHeaderTest, PostScriptHeaderLinesEndInCrLf) {
                           "@PJL SET STRINGCODESET=UTF8\r\n"
                           "@PJL JOB MODE=PRINTER\r\n"
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   // A fax job of the Tolvar family: no job-mode line for PostScript, and the family's
   // own UTF-8 capability (none in the sample) decides the encoding.
@@ -134,10 +163,12 @@ TEST_F(SampleHeaderTest, PostScriptHeaderLinesEndInCrLf) {
   ASSERT_TRUE(m_record->SetText(JobInfoField::JobType, "Fax"));
   EXPECT_EQ(Header(), kUel +
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   Set("PDLKind", "PLW");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=DIRECTFAX\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
                           "@PJL ENTER LANGUAGE=PLW\n");
 }

@@ -175,6 +175,7 @@ TEST_F(JclMakerTest, PclXlHeaderOfTheFixedLines) {
   EXPECT_EQ(text, "ticket" + kUel +
                       "@PJL SET STRINGCODESET=UTF8\n"
                       "@PJL JOB MODE=PRINTER\n"
+                      "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
                       "@PJL ENTER LANGUAGE=PCLXL\n");
 }
@@ -189,6 +190,7 @@ TEST_F(JclMakerTest, PostScriptHeaderEndsLinesWithCrLf) {
   EXPECT_EQ(text, kUel +
                       "@PJL JOB MODE=PRINTER\r\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                      "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
                       "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   // On the Tolvar family the job-mode line is left out.
   m_mgr.options["pfsst_DevicePF"] = "Tolvar";
@@ -197,6 +199,7 @@ TEST_F(JclMakerTest, PostScriptHeaderEndsLinesWithCrLf) {
   tolvar.MakeHeader(text);
   EXPECT_EQ(text, kUel +
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
+                      "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
                       "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 
@@ -253,7 +256,8 @@ TEST_F(JclMakerTest, PdlKindFromTheFeatureElseTheCore) {
   EXPECT_EQ(noManager.GetPdlKind(), kJclPdlPclXl);
   std::string text;
   EXPECT_TRUE(noManager.MakeHeader(text));
-  EXPECT_EQ(text, kUel + "@PJL JOB MODE=PRINTER\n@PJL ENTER LANGUAGE=PCLXL\n");
+  EXPECT_EQ(text, kUel + "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@NLPP=1\"\n"
+                         "@PJL ENTER LANGUAGE=PCLXL\n");
 }
 
 // --- XML ticket maker -------------------------------------------------------------------

@@ -88,6 +88,8 @@ TEST_F(OutputItemTest, OffsetLinesOfTheDevice) {
   EXPECT_EQ(Offset(), "@PJL SET JOBOFFSET=PAGES\n@PJL SET JOBATTR=\"@OCSN=5\"\n");
   Unset("PageOffset");
   EXPECT_EQ(Offset(), "@PJL SET JOBOFFSET=PAGES\n@PJL SET JOBATTR=\"@OCSN=\"\n");
+  Set("PageOffset", "5\x1B");  // a control code writes no OCSN line
+  EXPECT_EQ(Offset(), "@PJL SET JOBOFFSET=PAGES\n");
   Set("OffsetStacking", "OffsetPerJob");
   EXPECT_EQ(Offset(), "@PJL SET JOBOFFSET=ON\n");
   EXPECT_EQ(Offset(kJclPdlPostScript), "");

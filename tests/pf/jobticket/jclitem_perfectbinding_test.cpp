@@ -163,6 +163,15 @@ TEST_F(PerfectBindingTest, OptionalLinesAndEmptyValues) {
                          Attr("ISXT", "0") + Attr("ISYO", "0") + Attr("ISYT", "0"));
 }
 
+TEST_F(PerfectBindingTest, OptionTextsPassTheLineSanitiser) {
+  Set("EnableFinishingSizeShift", "True");
+  Set("FinishingSizeShift_HeadTail", "1\r\n@PJL SET X=1");  // would end the line: dropped
+  Set("FinishingSizeShift_Fore", "2\"3");                    // a quote becomes a single quote
+  const std::string block = Block();
+  EXPECT_EQ(block.find("PBAH"), std::string::npos) << block;
+  EXPECT_NE(block.find(Attr("PBAW", "2'3")), std::string::npos) << block;
+}
+
 TEST_F(PerfectBindingTest, SizeClassesFromTheDescriptionsMacros) {
   Set("FinishingSize", "A4");
   m_mgr.optionKeywords["FinishingSize A4 PaperDimension"] = {"19900", "29700"};

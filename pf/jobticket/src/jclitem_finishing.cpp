@@ -27,7 +27,8 @@ bool IsLargeMixed(IDeviceModelMgr* manager) {
 }
 
 bool IsSecondPattern(IDeviceModelMgr* manager) {
-  return Is(manager, "pfsst_MixSizeSettingPattern", "Second") && Is(manager, "FitToOrientation", "On");
+  return Is(manager, "pfsst_MixSizeSettingPattern", "Second") &&
+         Is(manager, "FitToOrientation", "On");
 }
 
 // The leading signed decimal number of a text, 0 for none.
@@ -76,9 +77,15 @@ void CJclItem_Staple::WriteMixed(std::string& header, const JclMixedStaple& row)
   WritePjlSet(header, "STAPLE", orientation == "Portrait" ? row.portrait : row.other, false);
 }
 
-void CJclItem_Staple::WriteMixedSingle(std::string& header) { WriteMixed(header, kJclMixedStaples[0]); }
-void CJclItem_Staple::WriteMixedDual(std::string& header) { WriteMixed(header, kJclMixedStaples[1]); }
-void CJclItem_Staple::WriteMixedQuad(std::string& header) { WriteMixed(header, kJclMixedStaples[2]); }
+void CJclItem_Staple::WriteMixedSingle(std::string& header) {
+  WriteMixed(header, kJclMixedStaples[0]);
+}
+void CJclItem_Staple::WriteMixedDual(std::string& header) {
+  WriteMixed(header, kJclMixedStaples[1]);
+}
+void CJclItem_Staple::WriteMixedQuad(std::string& header) {
+  WriteMixed(header, kJclMixedStaples[2]);
+}
 
 void CJclItem_Staple::WriteSingle(std::string& header) {
   std::string position;
@@ -202,8 +209,8 @@ void CJclItem_Folding::Output(std::string& header) {
   using namespace jclreads;
   if (!jfd::FinisherGate(m_manager, m_pdlKind, GetJobType())) return;
   std::string zfold, side;
-  if (Read(m_manager, "ZFoldHalfSheet", zfold) && Read(m_manager, "ZFoldHalfSheetOrientation", side) &&
-      zfold == "On") {
+  if (Read(m_manager, "ZFoldHalfSheet", zfold) &&
+      Read(m_manager, "ZFoldHalfSheetOrientation", side) && zfold == "On") {
     if (side == "LeftBind") {
       WriteJobAttr(header, "FOLD", "ZFOLDLEFT");
       return;
@@ -227,7 +234,8 @@ int32_t CJclItem_BookletTrim::ComputeTrimValue() const {
   if (m_manager->GetOptionKeywordValue("PaperSize", option, "PaperDimension", dimension) != S_OK ||
       dimension.size() < 2)
     return 0;
-  const int32_t longEdge = std::max(jfd::LeadingNumber(dimension[0]), jfd::LeadingNumber(dimension[1]));
+  const int32_t longEdge =
+      std::max(jfd::LeadingNumber(dimension[0]), jfd::LeadingNumber(dimension[1]));
   int32_t trim = 0;
   if (!ReadInt(m_manager, "TrimWidth", trim)) return 0;
   return (longEdge + 50) / 100 / 2 - trim;

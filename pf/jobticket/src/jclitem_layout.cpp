@@ -114,8 +114,7 @@ void CJclItem_ManualDuplex::Output(std::string& header) {
 
 void CJclItem_ManualDuplexStartSide::Output(std::string& header) {
   using namespace jclreads;
-  if (m_pageCounts == nullptr || !jld::ManualDuplexGate(m_manager, m_pdlKind, GetJobType()))
-    return;
+  if (m_pageCounts == nullptr || !jld::ManualDuplexGate(m_manager, m_pdlKind, GetJobType())) return;
   std::string manual;
   if (!Read(m_manager, "ManualDuplex", manual) || manual == "False") return;
   WritePjlSet(header, "IWASIDE2START", std::to_string(m_pageCounts->secondPassStartPage), false);
@@ -145,8 +144,10 @@ void CJclItem_Margins::Output(std::string& header) {
   if (m_pdlKind == kJclPdlPostScript || GetJobType() == kJclJobForm) return;
   std::string value;
   if (Read(m_manager, "Margins", value)) {
-    if (value == "Standard") WriteJobAttr(header, "IEXT", "STANDARD");
-    else if (value == "None") WriteJobAttr(header, "IEXT", "EXTEND");
+    if (value == "Standard")
+      WriteJobAttr(header, "IEXT", "STANDARD");
+    else if (value == "None")
+      WriteJobAttr(header, "IEXT", "EXTEND");
     return;
   }
   if (!Read(m_manager, "TabMarginShift", value)) return;
@@ -247,7 +248,8 @@ void CJclItem_Poster::Output(std::string& header) {
     if (readable && layout == "Poster") {
       std::string mode;
       if (!Read(m_manager, "PosterMode", mode)) return;
-      if (const char* code = JclLookupCode(kJclPosterModes, mode)) WriteJobAttr(header, "NLPP", code);
+      if (const char* code = JclLookupCode(kJclPosterModes, mode))
+        WriteJobAttr(header, "NLPP", code);
       return;
     }
   }

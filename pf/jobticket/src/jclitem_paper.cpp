@@ -81,14 +81,16 @@ void CJclItem_PaperType::Output(std::string& header) {
   }
   std::string paper;
   if (!jclreads::Read(m_manager, "PaperType", paper)) return;
-  if (const char* code = GetJclPaperTypeCode(*this, paper, false)) WriteJobAttr(header, "APSP", code);
+  if (const char* code = GetJclPaperTypeCode(*this, paper, false))
+    WriteJobAttr(header, "APSP", code);
 }
 
 void CJclItem_BypassPaperType::Output(std::string& header) {
   if (!jpd::CommonGate(m_pdlKind, GetJobType())) return;
   std::string paper;
   if (!jclreads::Read(m_manager, "BypassPaperType", paper)) return;
-  if (const char* code = GetJclPaperTypeCode(*this, paper, true)) WriteJobAttr(header, "MSIP", code);
+  if (const char* code = GetJclPaperTypeCode(*this, paper, true))
+    WriteJobAttr(header, "MSIP", code);
 }
 
 void CJclItem_PaperColor::Output(std::string& header) {
@@ -156,7 +158,8 @@ void CJclItem_SubstituteTray::Output(std::string& header) {
   }
   std::string tray;
   if (!Read(m_manager, "SubstituteTray", tray)) return;
-  if (const char* code = JclLookupCode(kJclSubstituteTrays, tray)) WriteJobAttr(header, "SPSE", code);
+  if (const char* code = JclLookupCode(kJclSubstituteTrays, tray))
+    WriteJobAttr(header, "SPSE", code);
 }
 
 void CJclItem_SlipSheet::WriteFeeder(std::string& header) const {

@@ -113,10 +113,12 @@ void CJclItem_PerfectBinding::WriteCover(std::string& header) const {
   WriteJobAttr(header, "PBCW", std::to_string(m_cover.second));
   std::string value;
   if (Read(m_manager, "CoverPaperType", value)) {
-    if (const char* name = JclLookupCode(kJclCoverPaperTypes, value)) WriteJobAttr(header, "PBCQ", name);
+    if (const char* name = JclLookupCode(kJclCoverPaperTypes, value))
+      WriteJobAttr(header, "PBCQ", name);
   }
   if (Read(m_manager, "CoverPaperColor", value)) {
-    if (const char* name = JclLookupCode(kJclCoverColours, value)) WriteJobAttr(header, "PBCC", name);
+    if (const char* name = JclLookupCode(kJclCoverColours, value))
+      WriteJobAttr(header, "PBCC", name);
   }
   WriteCoverTray(header);
 }
@@ -161,7 +163,8 @@ void CJclItem_PerfectBinding::WriteTrimAngleShift(std::string& header) const {
   const bool right = m_bindingPosition == "RightBind";
   std::string head, tail;
   if (IsOptionValue("EnableTrimAngleShift_HeadTail", "True") &&
-      Read(m_manager, "TrimAngleShift_Head", head) && Read(m_manager, "TrimAngleShift_Tail", tail)) {
+      Read(m_manager, "TrimAngleShift_Head", head) &&
+      Read(m_manager, "TrimAngleShift_Tail", tail)) {
     WriteJobAttr(header, "PBAT", right ? tail : head);
     WriteJobAttr(header, "PBAB", right ? head : tail);
   }

@@ -39,9 +39,7 @@ inline bool Is(IDeviceModelMgr* manager, const char* feature, const char* text) 
 }
 
 /// "pfsst_DevicePF" reads "Tolvar".
-inline bool IsTolvar(IDeviceModelMgr* manager) {
-  return Is(manager, "pfsst_DevicePF", "Tolvar");
-}
+inline bool IsTolvar(IDeviceModelMgr* manager) { return Is(manager, "pfsst_DevicePF", "Tolvar"); }
 
 /// "pfsst_DevicePF" reads "Tolvar" or cannot be read.
 inline bool IsTolvarOrUnset(IDeviceModelMgr* manager) {

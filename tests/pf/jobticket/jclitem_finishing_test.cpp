@@ -177,7 +177,8 @@ TEST_F(FinishingItemTest, SecondPatternNeedsFitToOrientation) {
 
 // --- Punch ----------------------------------------------------------------------------
 
-class PunchEdgeRowTest : public FinishingItemTest, public ::testing::WithParamInterface<JclCodePair> {};
+class PunchEdgeRowTest : public FinishingItemTest,
+                         public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(PunchEdgeRowTest, SingleSizeEdgeFromTwoStaple) {
   Set("PunchHoleInMenu", "2Hole");
@@ -217,7 +218,8 @@ TEST_F(FinishingItemTest, PunchPositionPaths) {
   EXPECT_EQ(Run<CJclItem_PunchPosition>(), "");
 }
 
-class PunchKindRowTest : public FinishingItemTest, public ::testing::WithParamInterface<JclCodePair> {};
+class PunchKindRowTest : public FinishingItemTest,
+                         public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(PunchKindRowTest, WritesTheKind) {
   Set("PunchHoleInMenu", GetParam().option);
@@ -262,7 +264,8 @@ TEST_F(FinishingItemTest, FinisherUsedWhenAnyFinishingIsOn) {
     Set(feature, before);
   }
   // Unreadable finishing features count as off.
-  for (const char* f : {"StapleInMenu", "PunchHoleInMenu", "FoldingType", "ZFoldHalfSheet"}) Unset(f);
+  for (const char* f : {"StapleInMenu", "PunchHoleInMenu", "FoldingType", "ZFoldHalfSheet"})
+    Unset(f);
   EXPECT_EQ(Run<CJclItem_Finisher>(), Pjl("FINISH", "NONE"));
 }
 
@@ -332,13 +335,14 @@ TEST_F(FinishingItemTest, BookletTrimFromTheStandardPaper) {
   EXPECT_EQ(Run<CJclItem_BookletTrim>(), "");
 }
 
-class SquareFoldRowTest : public FinishingItemTest, public ::testing::WithParamInterface<JclCodePair> {};
+class SquareFoldRowTest : public FinishingItemTest,
+                          public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(SquareFoldRowTest, WritesTheLevel) {
   Set("SquareFold", "On");
   Set("Strength", GetParam().option);
-  EXPECT_EQ(Run<CJclItem_SquareFold>(kJclPdlPostScript), "@PJL SET JOBATTR=\"@SQFD=" +
-                                                             std::string(GetParam().code) + "\"\r\n");
+  EXPECT_EQ(Run<CJclItem_SquareFold>(kJclPdlPostScript),
+            "@PJL SET JOBATTR=\"@SQFD=" + std::string(GetParam().code) + "\"\r\n");
 }
 INSTANTIATE_TEST_SUITE_P(Table, SquareFoldRowTest, ::testing::ValuesIn(kJclSquareFoldLevels),
                          [](const auto& i) { return CaseName(i.param.option); });
@@ -374,7 +378,8 @@ TEST_F(FinishingItemTest, MixSizeDirection) {
   EXPECT_EQ(Run<CJclItem_MixSizeDirection>(kJclPdlPostScript), "");  // mixed sizes unreadable
   Set("EnableMixSizePrint", "True");
   Set("BindPosition", "Pattern1");
-  EXPECT_EQ(Run<CJclItem_MixSizeDirection>(kJclPdlPostScript), "@PJL SET JOBATTR=\"@MSDA=OFF\"\r\n");
+  EXPECT_EQ(Run<CJclItem_MixSizeDirection>(kJclPdlPostScript),
+            "@PJL SET JOBATTR=\"@MSDA=OFF\"\r\n");
   Set("FitToOrientation", "On");
   EXPECT_EQ(Run<CJclItem_MixSizeDirection>(), Attr("MSDA", "ROTSEFLAND"));
   Set("BindPosition", "Pattern2");

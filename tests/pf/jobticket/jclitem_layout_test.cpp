@@ -190,7 +190,8 @@ TEST_F(LayoutItemTest, LetterheadDuplexAndDocumentNumbers) {
     EXPECT_EQ(Run<CJclItem_LetterheadDuplex>(), code ? Attr("DDPM", code) : "") << value;
   }
   Set("LetterheadDuplex", "Auto");
-  EXPECT_EQ(Run<CJclItem_LetterheadDuplex>(kJclPdlPostScript), "@PJL SET JOBATTR=\"@DDPM=AUTO\"\r\n");
+  EXPECT_EQ(Run<CJclItem_LetterheadDuplex>(kJclPdlPostScript),
+            "@PJL SET JOBATTR=\"@DDPM=AUTO\"\r\n");
   EXPECT_EQ(Run<CJclItem_LetterheadDuplex>(kJclPdlPlw), "");
   Set("pfsst_DevicePF", "Standard");
   EXPECT_EQ(Run<CJclItem_LetterheadDuplex>(), "");

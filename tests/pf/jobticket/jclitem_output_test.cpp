@@ -38,8 +38,9 @@ TEST_P(OutputBinRowTest, WritesBinAndPageOrder) {
   Set("PJLOutputBin", GetParam().bin);
   EXPECT_EQ(Run<CJclItem_OutputBin>(), Pjl("OUTBIN", GetParam().bin) + Attr("PODR", "NORMAL"));
   Set("PageOrder", "BackToFront");
-  EXPECT_EQ(Run<CJclItem_OutputBin>(), Pjl("OUTBIN", GetParam().bin) +
-                                           Attr("PODR", GetParam().byPageOrder ? "INVERSE" : "NORMAL"));
+  EXPECT_EQ(
+      Run<CJclItem_OutputBin>(),
+      Pjl("OUTBIN", GetParam().bin) + Attr("PODR", GetParam().byPageOrder ? "INVERSE" : "NORMAL"));
 }
 INSTANTIATE_TEST_SUITE_P(Table, OutputBinRowTest, ::testing::ValuesIn(kJclOutputBins),
                          [](const auto& i) { return CaseName(i.param.bin); });
@@ -108,7 +109,8 @@ TEST_F(OutputItemTest, OffsetForbiddenByPaperSizeOrFinishing) {
   // The paper type outside the list.
   Set("PaperType", "Tab1");
   EXPECT_EQ(Offset(), kOff);
-  EXPECT_EQ(Offset(kJclPdlPostScript), "@PJL SET JOBOFFSET=OFF\r\n@PJL SET JOBATTR=\"@OCSN=0\"\r\n");
+  EXPECT_EQ(Offset(kJclPdlPostScript),
+            "@PJL SET JOBOFFSET=OFF\r\n@PJL SET JOBATTR=\"@OCSN=0\"\r\n");
   // From the bypass tray its paper type counts.
   Set("InputBin", "Bypass");
   Set("BypassPaperType", "Recycled");
@@ -135,8 +137,9 @@ TEST_F(OutputItemTest, OffsetForbiddenByPaperSizeOrFinishing) {
   Set("PaperSize", "A5");
   EXPECT_EQ(Offset(), Pjl("JOBOFFSET", "SET"));
   // Finishing.
-  const std::pair<const char*, const char*> finishing[] = {
-      {"BookletFinishing", "Fold"}, {"FoldingType", "BiFoldSingleInside"}, {"OutputBin", "SideTray"}};
+  const std::pair<const char*, const char*> finishing[] = {{"BookletFinishing", "Fold"},
+                                                           {"FoldingType", "BiFoldSingleInside"},
+                                                           {"OutputBin", "SideTray"}};
   for (const auto& [feature, value] : finishing) {
     const std::string before = m_mgr.options[feature];
     Set(feature, value);
@@ -189,7 +192,8 @@ TEST_F(OutputItemTest, TabMarginShift) {
 
 // --- Face up or down ------------------------------------------------------------------
 
-class FaceRowTest : public jclitemtest::JclItemTest, public ::testing::WithParamInterface<JclCodePair> {};
+class FaceRowTest : public jclitemtest::JclItemTest,
+                    public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(FaceRowTest, WritesTheFace) {
   Set("OutputOption", GetParam().option);

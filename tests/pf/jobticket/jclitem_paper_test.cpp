@@ -157,7 +157,8 @@ TEST_F(PaperItemTest, TrayChangeOnlyForAuto) {
 
 // --- Paper colour ---------------------------------------------------------------------
 
-class PaperColorRowTest : public PaperItemTest, public ::testing::WithParamInterface<JclCodePair> {};
+class PaperColorRowTest : public PaperItemTest,
+                          public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(PaperColorRowTest, WritesTheColourComment) {
   Set("PaperColor", GetParam().option);
@@ -205,8 +206,10 @@ TEST_F(PaperItemTest, FeedDirectionByTheDevicesFeed) {
       {"LR", "Auto", ""},
   };
   for (const Case& c : cases) {
-    if (c.feed) Set("pfsst_FeedDirection", c.feed);
-    else Unset("pfsst_FeedDirection");
+    if (c.feed)
+      Set("pfsst_FeedDirection", c.feed);
+    else
+      Unset("pfsst_FeedDirection");
     Set("BypassFeedOrientation", c.orientation);
     EXPECT_EQ(Run<CJclItem_FeedDirection>(), c.line) << (c.feed ? c.feed : "-") << c.orientation;
   }
@@ -265,8 +268,7 @@ TEST_F(PaperItemTest, SubstituteTrayDeviceCodes) {
 TEST_F(PaperItemTest, SlipSheetPaths) {
   Set("SeparatorOptions", "Printed");
   Set("OHPPaperTray", "Bypass");
-  EXPECT_EQ(Run<CJclItem_SlipSheet>(),
-            "@PJL SET SLIPSHEET=COPY\n@PJL SET SLIPSHEETFEEDER=SMH\n");
+  EXPECT_EQ(Run<CJclItem_SlipSheet>(), "@PJL SET SLIPSHEET=COPY\n@PJL SET SLIPSHEETFEEDER=SMH\n");
   Set("Copies", "1");
   EXPECT_EQ(Run<CJclItem_SlipSheet>(), Pjl("SLIPSHEET", "COPY") + Pjl("SLIPSHEETFEEDER", "SMH"));
   Set("Copies", "3");

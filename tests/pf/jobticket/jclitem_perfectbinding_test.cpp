@@ -89,7 +89,8 @@ TEST_F(PerfectBindingTest, FullBlockInOrder) {
            Attr("PBCT", "INTRAY6") + Attr("PBAH", "1.5") + Attr("PBAW", "-0.5") +
            Attr("ISXO", std::to_string(x)) + Attr("ISXT", std::to_string(-x)) +
            Attr("ISYO", std::to_string(y)) + Attr("ISYT", std::to_string(y)) + Attr("PBAT", t) +
-           Attr("PBAB", b) + Attr("PBAF", f) + Attr("PBAV", v) + Attr("PBAX", px) + Attr("PBAY", py);
+           Attr("PBAB", b) + Attr("PBAF", f) + Attr("PBAV", v) + Attr("PBAX", px) +
+           Attr("PBAY", py);
   };
   // Allowance (210 - 199) / 2 = 5.
   EXPECT_EQ(Block(), block("LEFT", 4 - 5, 3, "H1", "T2", "6", "7", "9", "-8"));
@@ -106,10 +107,14 @@ TEST_F(PerfectBindingTest, TrimModeByCutMethodAndSizes) {
     const char* pbtc;  // null: no line
   };
   const Case cases[] = {
-      {"Auto", "21000 29700", "OFF"},      {"Auto", "20000 29700", "FACE"},
-      {"Auto", "20099 29000", "FULLBLEED"}, {"Auto", "20000 30000", nullptr},
-      {"Auto", "22000 29700", nullptr},    {"CutMinForeEdge", "21000 29700", "FACE"},
-      {"CutMinThreeEdges", "21000 29700", "FULLBLEED"}, {"CutNone", "21000 29700", ""},
+      {"Auto", "21000 29700", "OFF"},
+      {"Auto", "20000 29700", "FACE"},
+      {"Auto", "20099 29000", "FULLBLEED"},
+      {"Auto", "20000 30000", nullptr},
+      {"Auto", "22000 29700", nullptr},
+      {"CutMinForeEdge", "21000 29700", "FACE"},
+      {"CutMinThreeEdges", "21000 29700", "FULLBLEED"},
+      {"CutNone", "21000 29700", ""},
   };
   for (const Case& c : cases) {
     const std::string dims = c.book;
@@ -137,7 +142,8 @@ TEST_F(PerfectBindingTest, ImageShiftOfTopBinding) {
   EXPECT_EQ(std::vector<int32_t>({x, negX, y, y2}), std::vector<int32_t>({3, -3, 4, 4}));
   std::string out;
   item.WriteAdjustments(out);
-  EXPECT_EQ(out, CrLf(Attr("ISXO", "3") + Attr("ISXT", "-3") + Attr("ISYO", "4") + Attr("ISYT", "4")));
+  EXPECT_EQ(out,
+            CrLf(Attr("ISXO", "3") + Attr("ISXT", "-3") + Attr("ISYO", "4") + Attr("ISYT", "4")));
   // A shift that cannot be read writes no IS line.
   Unset("ImagePositionShift_Width");
   EXPECT_FALSE(item.ComputeImageShift(x, negX, y, y2));
@@ -166,7 +172,7 @@ TEST_F(PerfectBindingTest, OptionalLinesAndEmptyValues) {
 TEST_F(PerfectBindingTest, OptionTextsPassTheLineSanitiser) {
   Set("EnableFinishingSizeShift", "True");
   Set("FinishingSizeShift_HeadTail", "1\r\n@PJL SET X=1");  // would end the line: dropped
-  Set("FinishingSizeShift_Fore", "2\"3");                    // a quote becomes a single quote
+  Set("FinishingSizeShift_Fore", "2\"3");                   // a quote becomes a single quote
   const std::string block = Block();
   EXPECT_EQ(block.find("PBAH"), std::string::npos) << block;
   EXPECT_NE(block.find(Attr("PBAW", "2'3")), std::string::npos) << block;
@@ -239,7 +245,8 @@ TEST_F(PerfectBindingTest, GatesOfTheBlock) {
 
 // --- Cover tables ---------------------------------------------------------------------
 
-class CoverTypeRowTest : public PerfectBindingTest, public ::testing::WithParamInterface<JclCodePair> {};
+class CoverTypeRowTest : public PerfectBindingTest,
+                         public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(CoverTypeRowTest, WritesTheDeviceName) {
   Set("CoverPaperType", GetParam().option);
@@ -263,7 +270,8 @@ TEST_P(CoverColourRowTest, WritesTheDeviceName) {
 INSTANTIATE_TEST_SUITE_P(Table, CoverColourRowTest, ::testing::ValuesIn(kJclCoverColours),
                          [](const auto& i) { return CaseName(i.param.option); });
 
-class CoverTrayRowTest : public PerfectBindingTest, public ::testing::WithParamInterface<JclCodePair> {};
+class CoverTrayRowTest : public PerfectBindingTest,
+                         public ::testing::WithParamInterface<JclCodePair> {};
 
 TEST_P(CoverTrayRowTest, WritesTheTrayLast) {
   Set("CoverPaperTray", GetParam().option);
@@ -275,9 +283,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CoverTrayRowTest, ::testing::ValuesIn(kJclCoverT
                          [](const auto& i) { return CaseName(i.param.option); });
 
 TEST_F(PerfectBindingTest, CoverNamesOfTheDevice) {
-  const std::pair<const char*, const char*> types[] = {
-      {"Coated", "COATEDPAPER"}, {"Coated1", "COATEDPAPER"}, {"Thick2", "SUPERTHICK"},
-      {"Thick2Backside", "SUPERTHICKSIDE2"}, {"Other", "OTHER"}};
+  const std::pair<const char*, const char*> types[] = {{"Coated", "COATEDPAPER"},
+                                                       {"Coated1", "COATEDPAPER"},
+                                                       {"Thick2", "SUPERTHICK"},
+                                                       {"Thick2Backside", "SUPERTHICKSIDE2"},
+                                                       {"Other", "OTHER"}};
   for (const auto& [option, name] : types) {
     Set("CoverPaperType", option);
     EXPECT_NE(Block().find("@PJL SET JOBATTR=\"@PBCQ=" + std::string(name) + "\"\n"),

@@ -46,7 +46,9 @@ class JclItemTest : public ::testing::Test {
   void JobType(const char* type) {
     ASSERT_TRUE(m_record->SetText(Qvpf::JobInfoField::JobType, type));
   }
-  void Set(const std::string& feature, const std::string& option) { m_mgr.options[feature] = option; }
+  void Set(const std::string& feature, const std::string& option) {
+    m_mgr.options[feature] = option;
+  }
   void Unset(const std::string& feature) { m_mgr.options.erase(feature); }
 
   /// The lines item \p T writes in \p mode for \p pdl (page counts when given).

@@ -256,8 +256,9 @@ TEST_F(JclMakerTest, PdlKindFromTheFeatureElseTheCore) {
   EXPECT_EQ(noManager.GetPdlKind(), kJclPdlPclXl);
   std::string text;
   EXPECT_TRUE(noManager.MakeHeader(text));
-  EXPECT_EQ(text, kUel + "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@NLPP=1\"\n"
-                         "@PJL ENTER LANGUAGE=PCLXL\n");
+  EXPECT_EQ(text, kUel +
+                      "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@NLPP=1\"\n"
+                      "@PJL ENTER LANGUAGE=PCLXL\n");
 }
 
 // --- XML ticket maker -------------------------------------------------------------------

@@ -1,7 +1,7 @@
-// pf/jobticket/include/qvjobticket/jclitem_finishing.h - finishing items: staple, punch, fold and trim
-// Whether a finisher is used, the staple and punch positions (by orientation, N-up and,
-// with mixed paper sizes, by the mixed-size paper and the device's pattern), the punch
-// kind, the fold, the booklet trim, the square fold and the rotation of mixed sizes.
+// pf/jobticket/include/qvjobticket/jclitem_finishing.h - finishing items: staple, punch, fold and
+// trim Whether a finisher is used, the staple and punch positions (by orientation, N-up and, with
+// mixed paper sizes, by the mixed-size paper and the device's pattern), the punch kind, the fold,
+// the booklet trim, the square fold and the rotation of mixed sizes.
 #pragma once
 
 #include "qvjobticket/jclitem.h"
@@ -21,17 +21,23 @@ struct JclStaplePosition {
 };
 /// One staple, one paper size ("1Staple").
 inline constexpr JclStaplePosition kJclStapleSingle[] = {
-    {"P_TL_L_TL", "TOPLEFT", "BOTTOMLEFT"}, {"P_TL_L_TR", "TOPLEFT", "TOPLEFT"},
-    {"P_BL_L_TL", "BOTTOMLEFT", "BOTTOMLEFT"}, {"P_TR_L_BR", "TOPRIGHT", "TOPRIGHT"},
+    {"P_TL_L_TL", "TOPLEFT", "BOTTOMLEFT"},      {"P_TL_L_TR", "TOPLEFT", "TOPLEFT"},
+    {"P_BL_L_TL", "BOTTOMLEFT", "BOTTOMLEFT"},   {"P_TR_L_BR", "TOPRIGHT", "TOPRIGHT"},
     {"P_BR_L_BL", "BOTTOMRIGHT", "BOTTOMRIGHT"},
 };
 /// Two staples, one paper size ("2Staple").
 inline constexpr JclCodePair kJclStapleDual[] = {
-    {"P_L_L_T", "LEFTDUAL"}, {"P_T_L_R", "TOPDUAL"}, {"P_B_L_L", "BOTTOMDUAL"}, {"P_R_L_B", "RIGHTDUAL"},
+    {"P_L_L_T", "LEFTDUAL"},
+    {"P_T_L_R", "TOPDUAL"},
+    {"P_B_L_L", "BOTTOMDUAL"},
+    {"P_R_L_B", "RIGHTDUAL"},
 };
 /// Four staples, one paper size (also "2Staple").
 inline constexpr JclCodePair kJclStapleQuad[] = {
-    {"P_L_L_T", "LEFTQUAD"}, {"P_T_L_R", "TOPQUAD"}, {"P_B_L_L", "BOTTOMQUAD"}, {"P_R_L_B", "RIGHTQUAD"},
+    {"P_L_L_T", "LEFTQUAD"},
+    {"P_T_L_R", "TOPQUAD"},
+    {"P_B_L_L", "BOTTOMQUAD"},
+    {"P_R_L_B", "RIGHTQUAD"},
 };
 
 /// Staples with mixed paper sizes: the value for large mixed paper (null: not consulted),
@@ -67,11 +73,15 @@ inline constexpr const char* kJclLargeMixedPapers[] = {"A3", "B4", "Tabloid", "8
 
 /// The punch edge of one paper size, from "2Staple".
 inline constexpr JclCodePair kJclPunchEdges[] = {
-    {"P_L_L_T", "LEFT"}, {"P_T_L_R", "TOP"}, {"P_B_L_L", "BOTTOM"}, {"P_R_L_B", "RIGHT"},
+    {"P_L_L_T", "LEFT"},
+    {"P_T_L_R", "TOP"},
+    {"P_B_L_L", "BOTTOM"},
+    {"P_R_L_B", "RIGHT"},
 };
 /// "PunchHoleInMenu" options and their PNHN kinds.
 inline constexpr JclCodePair kJclPunchKinds[] = {
-    {"2Hole", "TWO"}, {"3Hole", "THREE"}, {"4Hole", "FOUR"}, {"CoilPunch", "COIL"}, {"CoilPunchTab", "COIL"},
+    {"2Hole", "TWO"},      {"3Hole", "THREE"},       {"4Hole", "FOUR"},
+    {"CoilPunch", "COIL"}, {"CoilPunchTab", "COIL"},
 };
 /// "FoldingType" options and their FOLD values.
 inline constexpr JclCodePair kJclFoldTypes[] = {
@@ -87,7 +97,8 @@ inline constexpr JclCodePair kJclFoldTypes[] = {
 };
 /// "Strength" options and their SQFD levels.
 inline constexpr JclCodePair kJclSquareFoldLevels[] = {
-    {"Stronger", "LEVEL5"}, {"Strong", "LEVEL4"}, {"Normal", "LEVEL3"}, {"Weak", "LEVEL2"}, {"Weaker", "LEVEL1"},
+    {"Stronger", "LEVEL5"}, {"Strong", "LEVEL4"}, {"Normal", "LEVEL3"},
+    {"Weak", "LEVEL2"},     {"Weaker", "LEVEL1"},
 };
 
 /// PJL FINISH: whether the finisher is used.

@@ -1,7 +1,7 @@
-// pf/jobticket/include/qvjobticket/jclitem_layout.h - copies, collation, duplex and page-layout items
-// Copies and collation, automatic and manual duplex with its second-pass start page and
-// jam recovery, blank-page skipping, the image area, letterhead duplex, document
-// numbering, the booklet items and the pages per sheet (posters and N-up).
+// pf/jobticket/include/qvjobticket/jclitem_layout.h - copies, collation, duplex and page-layout
+// items Copies and collation, automatic and manual duplex with its second-pass start page and jam
+// recovery, blank-page skipping, the image area, letterhead duplex, document numbering, the booklet
+// items and the pages per sheet (posters and N-up).
 #pragma once
 
 #include "qvjobticket/jclitem.h"

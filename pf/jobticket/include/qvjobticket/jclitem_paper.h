@@ -173,20 +173,19 @@ inline constexpr JclTrayRow kJclTrays[] = {
 
 /// "PaperColor" options and the text of the colour comment.
 inline constexpr JclCodePair kJclPaperColors[] = {
-    {"White", "White"},     {"Blue", "Blue"},         {"Yellow", "Yellow"},
-    {"Green", "Green"},     {"Pink", "Pink"},         {"Clear", "Clear"},
-    {"Ivory", "Ivory"},     {"Gray", "Gray"},         {"Buff", "Buff"},
-    {"Goldenrod", "Goldenrod"}, {"Red", "Red"},       {"Orange", "Orange"},
-    {"Other", "Other"},     {"Custom01", "Custom1"},  {"Custom02", "Custom2"},
-    {"Custom03", "Custom3"}, {"Custom04", "Custom4"}, {"Custom05", "Custom5"},
+    {"White", "White"},         {"Blue", "Blue"},        {"Yellow", "Yellow"},
+    {"Green", "Green"},         {"Pink", "Pink"},        {"Clear", "Clear"},
+    {"Ivory", "Ivory"},         {"Gray", "Gray"},        {"Buff", "Buff"},
+    {"Goldenrod", "Goldenrod"}, {"Red", "Red"},          {"Orange", "Orange"},
+    {"Other", "Other"},         {"Custom01", "Custom1"}, {"Custom02", "Custom2"},
+    {"Custom03", "Custom3"},    {"Custom04", "Custom4"}, {"Custom05", "Custom5"},
     {"Auto", "Unspecified"},
 };
 
 /// "SubstituteTray" options and their SPSE codes (null: no line).
 inline constexpr JclCodePair kJclSubstituteTrays[] = {
-    {"Printer", "AUTO"},   {"Display", "OFF"},        {"BypassTray", "SMH"},
-    {"Nearest", "NEAR2"},  {"EqualNearest", nullptr}, {"Larger", nullptr},
-    {"EqualLarger", "BIG1"},
+    {"Printer", "AUTO"},       {"Display", "OFF"},  {"BypassTray", "SMH"},   {"Nearest", "NEAR2"},
+    {"EqualNearest", nullptr}, {"Larger", nullptr}, {"EqualLarger", "BIG1"},
 };
 
 /// The comment lines of the default medium colour.

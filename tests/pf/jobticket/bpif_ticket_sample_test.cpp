@@ -126,7 +126,10 @@ TEST_F(BpifSampleTest, OneFrontCoverGivesTheFrame) {
 
 TEST_F(BpifSampleTest, HeaderStartsWithTheTicketAndGoesOnWithTheUniversalExit) {
   const Summary summary = Summary().Front(1, kA4Plain).End();
-  const std::string pjl = kUel + "@PJL JOB MODE=PRINTER\n@PJL ENTER LANGUAGE=HBPL\n";
+  const std::string pjl = kUel +
+                          "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                          "@PJL SET DUPLEX=OFF\n@PJL SET BINDING=LONGEDGE\n"
+                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n@PJL ENTER LANGUAGE=HBPL\n";
   EXPECT_EQ(Header(summary), pjl) << "the switch is OFF by default";
 
   Set("pfsst_BPIF_SpecialPages", "ON");

@@ -35,6 +35,12 @@ bool NotBooklet(IDeviceModelMgr* manager) {
 
 bool FinishingOff(IDeviceModelMgr* manager) { return Is(manager, "BookletFinishing", "Off"); }
 
+constexpr JclCodePair kLetterheadDuplex[] = {
+    {"Auto", "AUTO"}, {"Enable", "ON"}, {"Disable", "OFF"}};
+constexpr JclCodePair kBookletDivides[] = {
+    {"NoSubsets", "NONEDIVIDE"}, {"AutoSubsets", "AUTODIVIDE"}, {"CustomSubsets", "MANUALDIVIDE"}};
+constexpr JclCodePair kBookletBindEdges[] = {{"LeftTop", "LEFT"}, {"RightBottom", "RIGHT"}};
+
 bool BookletGate(int32_t pdlKind, int32_t jobType) {
   return pdlKind != kJclPdlPostScript && IsPrintJob(jobType);
 }
@@ -157,14 +163,8 @@ void CJclItem_Margins::Output(std::string& header) {
 void CJclItem_LetterheadDuplex::Output(std::string& header) {
   using namespace jclreads;
   if (m_pdlKind == kJclPdlPlw || !IsPrintJob(GetJobType()) || !IsTolvarOrUnset(m_manager)) return;
-  const std::string value = ReadOrEmpty(m_manager, "LetterheadDuplex");
-  if (value == "Auto") {
-    WriteJobAttr(header, "DDPM", "AUTO");
-  } else if (value == "Enable") {
-    WriteJobAttr(header, "DDPM", "ON");
-  } else if (value == "Disable") {
-    WriteJobAttr(header, "DDPM", "OFF");
-  }
+  WriteAttrFromTable(*this, header, "DDPM", jld::kLetterheadDuplex,
+                     ReadOrEmpty(m_manager, "LetterheadDuplex"));
 }
 
 void CJclItem_NumberInSequence::Output(std::string& header) {
@@ -181,14 +181,7 @@ void CJclItem_Booklet::Output(std::string& header) {
     WriteJobAttr(header, "BKLT", "OFF");
     return;
   }
-  const std::string divide = ReadOrEmpty(m_manager, "Divide");
-  if (divide == "NoSubsets") {
-    WriteJobAttr(header, "BKLT", "NONEDIVIDE");
-  } else if (divide == "AutoSubsets") {
-    WriteJobAttr(header, "BKLT", "AUTODIVIDE");
-  } else if (divide == "CustomSubsets") {
-    WriteJobAttr(header, "BKLT", "MANUALDIVIDE");
-  }
+  WriteAttrFromTable(*this, header, "BKLT", jld::kBookletDivides, ReadOrEmpty(m_manager, "Divide"));
 }
 
 void CJclItem_BookletDivide::Output(std::string& header) {
@@ -216,12 +209,8 @@ void CJclItem_BookletBindEdge::Output(std::string& header) {
   if (!jld::BookletGate(m_pdlKind, GetJobType()) || jld::NotBooklet(m_manager) ||
       jld::FinishingOff(m_manager))
     return;
-  const std::string edge = ReadOrEmpty(m_manager, "BindEdge");
-  if (edge == "LeftTop") {
-    WriteJobAttr(header, "BKSG", "LEFT");
-  } else if (edge == "RightBottom") {
-    WriteJobAttr(header, "BKSG", "RIGHT");
-  }
+  WriteAttrFromTable(*this, header, "BKSG", jld::kBookletBindEdges,
+                     ReadOrEmpty(m_manager, "BindEdge"));
 }
 
 void CJclItem_BookletType::Output(std::string& header) {

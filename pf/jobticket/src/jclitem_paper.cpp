@@ -15,6 +15,13 @@ bool CommonGate(int32_t pdlKind, int32_t jobType) {
   return pdlKind != kJclPdlPostScript && IsPrintJob(jobType);
 }
 
+constexpr JclCodePair kFeedOrientationSwitch[] = {{"On", "ON"}, {"Off", "OFF"}};
+constexpr JclCodePair kSizeMismatch[] = {
+    {"On", "ON"}, {"Off", "OFF"}, {"A4/Ltr", "ON_EXCEPT_A4_LTR"}};
+constexpr JclCodePair kInterposerPaper[] = {{"Others", "OFF"}, {"TabStock", "LEFT"}};
+constexpr JclCodePair kBannerSheets[] = {
+    {"Printer", "DEVICE"}, {"StartPage", "START"}, {"None", "OFF"}};
+
 const JclTrayRow* FindTray(std::string_view option) {
   for (const JclTrayRow& row : kJclTrays) {
     if (option == row.option) return &row;
@@ -125,12 +132,8 @@ void CJclItem_FeedOrientation::Output(std::string& header) {
   if (m_pdlKind == kJclPdlPostScript || m_pdlKind == kJclPdlPlw ||
       !jclreads::IsPrintJob(GetJobType()))
     return;
-  const std::string value = jclreads::ReadOrEmpty(m_manager, "SpecifyFeedOrientation");
-  if (value == "On") {
-    WriteJobAttr(header, "FDRT", "ON");
-  } else if (value == "Off") {
-    WriteJobAttr(header, "FDRT", "OFF");
-  }
+  jclreads::WriteAttrFromTable(*this, header, "FDRT", jpd::kFeedOrientationSwitch,
+                               jclreads::ReadOrEmpty(m_manager, "SpecifyFeedOrientation"));
 }
 
 void CJclItem_PaperSizeMismatch::Output(std::string& header) {
@@ -138,14 +141,8 @@ void CJclItem_PaperSizeMismatch::Output(std::string& header) {
   if (!jpd::CommonGate(m_pdlKind, GetJobType())) return;
   if (IsTolvar(m_manager) && Is(m_manager, "pfsst_OEM", "Selvo")) return;
   if (!IsTolvarOrUnset(m_manager)) return;
-  const std::string value = ReadOrEmpty(m_manager, "PaperSizeMismatch");
-  if (value == "On") {
-    WriteJobAttr(header, "PSMD", "ON");
-  } else if (value == "Off") {
-    WriteJobAttr(header, "PSMD", "OFF");
-  } else if (value == "A4/Ltr") {
-    WriteJobAttr(header, "PSMD", "ON_EXCEPT_A4_LTR");
-  }
+  WriteAttrFromTable(*this, header, "PSMD", jpd::kSizeMismatch,
+                     ReadOrEmpty(m_manager, "PaperSizeMismatch"));
 }
 
 void CJclItem_SubstituteTray::Output(std::string& header) {
@@ -213,12 +210,8 @@ void CJclItem_Separators::Output(std::string& header) {
 void CJclItem_InterposerPaperType::Output(std::string& header) {
   using namespace jclreads;
   if (!jpd::CommonGate(m_pdlKind, GetJobType()) || IsTolvar(m_manager)) return;
-  const std::string value = ReadOrEmpty(m_manager, "InterposerPaperType");
-  if (value == "Others") {
-    WriteJobAttr(header, "TABD", "OFF");
-  } else if (value == "TabStock") {
-    WriteJobAttr(header, "TABD", "LEFT");
-  }
+  WriteAttrFromTable(*this, header, "TABD", jpd::kInterposerPaper,
+                     ReadOrEmpty(m_manager, "InterposerPaperType"));
 }
 
 void CJclItem_BannerSheet::Output(std::string& header) {
@@ -233,14 +226,8 @@ void CJclItem_BannerSheet::Output(std::string& header) {
     case kJclJobForm: return;
     default: break;
   }
-  const std::string value = jclreads::ReadOrEmpty(m_manager, "BannerSheet");
-  if (value == "Printer") {
-    WriteJobAttr(header, "BANR", "DEVICE");
-  } else if (value == "StartPage") {
-    WriteJobAttr(header, "BANR", "START");
-  } else if (value == "None") {
-    WriteJobAttr(header, "BANR", "OFF");
-  }
+  jclreads::WriteAttrFromTable(*this, header, "BANR", jpd::kBannerSheets,
+                               jclreads::ReadOrEmpty(m_manager, "BannerSheet"));
 }
 
 }  // namespace Qvpf

@@ -11,6 +11,13 @@
 
 namespace Qvpf {
 
+namespace jclitem_perfectbinding_detail {
+
+constexpr JclCodePair kCoverPrinting[] = {
+    {"None", "OFF"}, {"FrontOnly", "OUTSIDE"}, {"BackOnly", "INSIDE"}, {"Both", "BOTH"}};
+
+}  // namespace jclitem_perfectbinding_detail
+
 CJclItem_PerfectBinding::CJclItem_PerfectBinding(IDeviceModelMgr* manager, JobInfoRecord* jobInfo)
     : CJclItem(manager, jobInfo), m_finishing{0, 0}, m_cover{0, 0}, m_body{0, 0} {}
 
@@ -85,16 +92,8 @@ void CJclItem_PerfectBinding::WriteTrimMode(std::string& header) const {
 }
 
 void CJclItem_PerfectBinding::WriteCoverPrinting(std::string& header) const {
-  const std::string printing = jclreads::ReadOrEmpty(m_manager, "CoverPaperPrintingOptions");
-  if (printing == "None") {
-    WriteJobAttr(header, "PBCI", "OFF");
-  } else if (printing == "FrontOnly") {
-    WriteJobAttr(header, "PBCI", "OUTSIDE");
-  } else if (printing == "BackOnly") {
-    WriteJobAttr(header, "PBCI", "INSIDE");
-  } else if (printing == "Both") {
-    WriteJobAttr(header, "PBCI", "BOTH");
-  }
+  jclreads::WriteAttrFromTable(*this, header, "PBCI", jclitem_perfectbinding_detail::kCoverPrinting,
+                               jclreads::ReadOrEmpty(m_manager, "CoverPaperPrintingOptions"));
 }
 
 void CJclItem_PerfectBinding::WriteCoverTray(std::string& header) const {

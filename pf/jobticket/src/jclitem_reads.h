@@ -3,11 +3,14 @@
 #pragma once
 
 #include "qvjobticket/jclitem.h"
+#include "qvjobticket/jclitem_codes.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Qvpf::jclreads {
 
@@ -45,6 +48,12 @@ inline bool IsTolvar(IDeviceModelMgr* manager) { return Is(manager, "pfsst_Devic
 inline bool IsTolvarOrUnset(IDeviceModelMgr* manager) {
   std::string family;
   return !Read(manager, "pfsst_DevicePF", family) || family == "Tolvar";
+}
+
+/// The attribute \p code with the code of \p option in \p table; nothing when it has none.
+inline void WriteAttrFromTable(const CJclItem& item, std::string& header, const char* code,
+                               std::span<const JclCodePair> table, std::string_view option) {
+  if (const char* value = JclLookupCode(table, option)) item.WriteJobAttr(header, code, value);
 }
 
 /// Job type neither Fax nor Form.

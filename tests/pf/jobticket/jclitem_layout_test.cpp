@@ -2,6 +2,7 @@
 #include "qvjobticket/jclitem_layout.h"
 
 #include "jclitem_settings.h"
+#include "qvjobticket/jclmaker.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,29 @@ TEST_F(LayoutItemTest, PagesPerSheet) {
   EXPECT_EQ(Run<CJclItem_Poster>(), Attr("NLPP", "N2"));
   JobType("Fax");  // no job-type gate
   EXPECT_EQ(Run<CJclItem_Poster>(), Attr("NLPP", "N2"));
+}
+
+// The header script hands its page counts to the two items that read them.
+TEST_F(LayoutItemTest, HeaderScriptPassesThePageCounts) {
+  Set("PDLKind", "PCL");
+  ManualDuplexOn();
+  Set("PageLayout", "Booklet");
+  Set("FoldingType", "BiFoldMutiple");
+  JclPageCounts counts;
+  counts.secondPassStartPage = 12;
+  counts.bookletSheetSides = 16;
+  std::string text;
+  CBJCLMaker maker(&m_mgr, m_record.get(), &counts);
+  ASSERT_TRUE(maker.MakeHeader(text));
+  EXPECT_NE(text.find(Pjl("IWASIDE2START", "12")), std::string::npos) << text;
+  EXPECT_NE(text.find(Attr("BKTP", "16")), std::string::npos) << text;
+  // Without counts (form registration) neither line is written.
+  text.clear();
+  CBJCLMaker forms(&m_mgr, m_record.get(), nullptr);
+  ASSERT_TRUE(forms.MakeHeader(text));
+  EXPECT_EQ(text.find("IWASIDE2START"), std::string::npos) << text;
+  EXPECT_EQ(text.find("BKTP"), std::string::npos) << text;
+  EXPECT_NE(text.find(Pjl("IWAMANUALDUP", "ON")), std::string::npos) << text;
 }
 
 }  // namespace jclitem_layout_test

@@ -848,6 +848,8 @@ using PFN_DrvGetGlyphMode = ULONG (*)(DHPDEV dhpdev, FONTOBJ* pfo);
 using PFN_DrvDitherColor = ULONG (*)(DHPDEV dhpdev, ULONG iMode, ULONG rgb, ULONG* pul);
 using PFN_DrvStartDoc = BOOL (*)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
 using PFN_DrvEndDoc = BOOL (*)(SURFOBJ* pso, FLONG fl);
+/// DrvEndDoc flag: the document was aborted.
+inline constexpr FLONG ED_ABORTDOC = 0x00000001;
 using PFN_DrvStartPage = BOOL (*)(SURFOBJ* pso);
 using PFN_DrvSendPage = BOOL (*)(SURFOBJ* pso);
 using PFN_DrvEscape = ULONG (*)(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvrender/item_override.h"
+#include "qvrender/pg_records.h"
 #include "qvrender/xl_state.h"
 #include "win/types.h"
 
@@ -105,8 +106,7 @@ struct RenderPDev {
   BYTE carriedBlock[kRenderCarriedBlockSize] = {};
   /// Set by the job's first page output; a reset hands the job over with it.
   DWORD jobMark = 0;
-  /// Page-state flags of the job and page sequencing (job started 0x1, output begun 0x2,
-  /// logical page open 0x8, page set-up changed 0x40, aborted 0x8000).
+  /// Page-state flags of the job and page sequencing (PageFlags, pg_records.h).
   DWORD pageState = 0;
 
   // --- Device fonts (rm_devfont.h) ---------------------------------------------------
@@ -148,6 +148,11 @@ struct RenderPDev {
   /// from start of document.
   ImageBandStore* bandStore = nullptr;
   BandList* bandList = nullptr;
+
+  // --- Job and page sequencing (pg_job.h) ---------------------------------------------
+  JobSettings jobSettings{};
+  PageLayout layout{};
+  PgJobState jobState{};
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -150,6 +150,7 @@ int RmResetPDEV(RenderPDev* oldPdev, RenderPDev* newPdev) {
     newPdev->directFax = oldPdev->directFax;
     newPdev->recordFlags = oldPdev->recordFlags;
     newPdev->recordHeader = oldPdev->recordHeader;
+    PgHandOverJob(oldPdev, newPdev);
     oldPdev->output = nullptr;
     if ((oldPdev->pageState & kEnablePageJobStarted) != 0 &&
         (oldPdev->pageState & kEnablePageOutputBegun) != 0) {

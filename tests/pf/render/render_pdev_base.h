@@ -34,6 +34,22 @@ namespace rendertest {
 class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
  public:
   std::map<std::string, std::string> settings;
+  /// Numbered items a test names, answered before any adapter.
+  std::map<uint16_t, int32_t> items;
+
+  HRESULT GetItemValue(DEVMODEW* devmode, DWORD size, uint16_t item, int32_t* value) override {
+    const auto it = items.find(item);
+    if (it == items.end() || value == nullptr)
+      return CDeviceModelMgrDdm::GetItemValue(devmode, size, item, value);
+    *value = it->second;
+    return S_OK;
+  }
+  HRESULT SetItemValue(DEVMODEW* devmode, DWORD size, uint16_t item, int32_t value) override {
+    const auto it = items.find(item);
+    if (it == items.end()) return CDeviceModelMgrDdm::SetItemValue(devmode, size, item, value);
+    it->second = value;
+    return S_OK;
+  }
 
   HRESULT GetOptionInDevmode(const DEVMODEW* devmode, DWORD size, const char* feature,
                              const char** option) override {

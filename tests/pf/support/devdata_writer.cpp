@@ -105,19 +105,20 @@ Bytes ddDimensions(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
 }
 
 Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC, uint16_t refD,
-              uint32_t formatVersion) {
+              uint32_t formatVersion, uint8_t letter, uint8_t sizeRule) {
   DdBytes b;
-  b.str(name).u8(0).u16(refA).u16(refB).u16(refC).u16(0).u16(0);
-  if (formatVersion >= 512) b.u8(0).u16(refD);
+  b.str(name).u8(letter).u16(refA).u16(refB).u16(refC).u16(0).u16(0);
+  if (formatVersion >= 512) b.u8(sizeRule).u16(refD);
   if (formatVersion >= 1280) b.u16(0);
   return b.bytes();
 }
 
 Bytes ddMapping(std::string_view name, uint16_t dimensionsRef, const std::vector<uint16_t>& keys,
-                const std::vector<uint16_t>& values, uint32_t formatVersion) {
+                const std::vector<uint16_t>& values, uint32_t formatVersion, uint16_t source,
+                uint8_t duplex) {
   DdBytes b;
-  b.str(name).u16(dimensionsRef).u16(0).refs(keys).refs(values);
-  if (formatVersion >= 512) b.u8(0);
+  b.str(name).u16(dimensionsRef).u16(source).refs(keys).refs(values);
+  if (formatVersion >= 512) b.u8(duplex);
   if (formatVersion >= 1024) b.u16(0);
   return b.bytes();
 }

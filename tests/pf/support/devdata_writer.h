@@ -53,10 +53,14 @@ Bytes ddFeature(std::string_view name, uint16_t defaultOption,
 /// An option; \p value is a whole value entry (DdBytes().valueNumber(...).bytes()).
 Bytes ddOption(std::string_view name, const Bytes& value);
 Bytes ddDimensions(uint16_t a, uint16_t b, uint16_t c, uint16_t d);
+/// \p letter is the media-size letter ('Q' custom), \p sizeRule the custom-size rule byte.
 Bytes ddPaper(std::string_view name, uint16_t refA, uint16_t refB, uint16_t refC, uint16_t refD,
-              uint32_t formatVersion);
+              uint32_t formatVersion, uint8_t letter = 0, uint8_t sizeRule = 0);
+/// A tray (kind 5) or paper type (kind 6): \p source is the media-source code, \p duplex
+/// the byte that allows back faces.
 Bytes ddMapping(std::string_view name, uint16_t dimensionsRef, const std::vector<uint16_t>& keys,
-                const std::vector<uint16_t>& values, uint32_t formatVersion);
+                const std::vector<uint16_t>& values, uint32_t formatVersion, uint16_t source = 0,
+                uint8_t duplex = 0);
 struct DdFont {
   std::string name;
   std::string name2;

@@ -278,6 +278,16 @@ void DevDataWriter::setTextField(int field, const std::vector<Bytes>& entries) {
   m_fields.emplace_back(field, b.bytes());
 }
 
+void DevDataWriter::replaceRecord(int kind, uint16_t id, const Bytes& body) {
+  for (auto& r : m_records) {
+    if (r.kind == kind && r.id == id) {
+      r.body = body;
+      return;
+    }
+  }
+  addRecord(kind, id, body);
+}
+
 void DevDataWriter::addRecord(int kind, uint16_t id, const Bytes& body, uint8_t selector) {
   m_records.push_back(Record{kind, id, body, selector});
 }

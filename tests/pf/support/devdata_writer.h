@@ -121,6 +121,8 @@ class DevDataWriter {
   void setTextField(int field, const std::vector<Bytes>& entries);
   /// Adds a record with \p body; selector 2 puts it in the ".ddd" file, 1 in the ".cdd".
   void addRecord(int kind, uint16_t id, const Bytes& body, uint8_t selector = 2);
+  /// Replaces the body of the first record of \p kind with \p id (added when there is none).
+  void replaceRecord(int kind, uint16_t id, const Bytes& body);
 
   Bytes ddd() const;
   Bytes cdd() const;

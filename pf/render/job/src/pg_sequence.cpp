@@ -197,6 +197,8 @@ int PgStartJob(RenderPDev* pdev, LPCWSTR documentName) {
   j.markingFlag = marking;
   j.markingValue = markingValue;
   j.pageColorRequest = -1;
+  j.logicalCountValid = 1;
+  j.headerFooterPage = 1;
   j.writerOpen = 1;
   j.workWord = static_cast<DWORD*>(GlobalAlloc(GPTR, sizeof(DWORD)));
   if (j.workWord == nullptr) result = -1;
@@ -597,8 +599,12 @@ BOOL PgDrvStartDoc(RenderPDev* pdev, HANDLE printer, LPCWSTR documentName, DWORD
   if ((pdev->jobFlags & kJobContinued) == 0) {
     result = PgPrepareJob(pdev, printer);
     if (result == 0) result = PgStartJob(pdev, documentName);
+    pdev->jobFlags &= ~DWORD{kJobOutputBegun | kJobPageOpen};
+  } else {
+    // A job handed over by a reset keeps its end-of-job flag, or it would end without
+    // its trailer.
+    pdev->jobFlags &= ~DWORD{kJobPageOpen};
   }
-  pdev->jobFlags &= ~DWORD{kJobOutputBegun | kJobPageOpen};
   if (result != 0) {
     pdev->jobFlags |= kJobFailed;
     return FALSE;

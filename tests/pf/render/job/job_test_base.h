@@ -2,7 +2,8 @@
 // settings come from numbered items the test names
 // The description has tq7140_renderpaper.vnfi and tq7140_jobsettings.vnfi merged on top,
 // with the capability keys a test adds; the device-data pair is the sample's with a
-// duplex tray 3 (media source 3) and a bypass tray 4 (media source 4). The clock is
+// duplex tray 3 (media source 3), a bypass tray 4 (media source 4) and
+// the custom paper as media size 'Q' with the range rule. The clock is
 // stopped, so job-log comments read "[0ms]".
 #pragma once
 
@@ -42,6 +43,8 @@ class JobTest : public rendertest::RenderContextTest {
     const uint32_t v = pftest::kSampleDevDataVersion;
     w.addRecord(5, 3, pftest::ddMapping("Tray3", 0, {9}, {1}, v, 3, 1));
     w.addRecord(5, 4, pftest::ddMapping("Bypass", 0, {9}, {1}, v, 4, 1));
+    // The custom paper with its media-size letter and the range rule.
+    w.replaceRecord(10, 262, pftest::ddPaper("Custom", 103, 110, 120, 102, v, 'Q', 2));
     installPair(w);
     m_paperOverlay = m_overlay;
     m_jobOverlay = readHostText(rendertest::driverFile(u"tq7140_jobsettings.vnfi"));
@@ -77,8 +80,14 @@ class JobTest : public rendertest::RenderContextTest {
     return Qvpf::PgDrvSendPage(m_ctx);
   }
 
-  /// The job's bytes so far.
+  /// The job's bytes since the last Mark.
   std::vector<uint8_t> Bytes() const {
+    const std::vector<uint8_t> all = AllBytes();
+    return std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(m_from), all.end());
+  }
+  /// Later Bytes and ReadTrace start here.
+  void Mark() { m_from = AllBytes().size(); }
+  static std::vector<uint8_t> AllBytes() {
     auto all = host::jobs(host::kSamplePrinterName);
     return all.empty() ? std::vector<uint8_t>{} : all.back().bytes;
   }
@@ -98,6 +107,7 @@ class JobTest : public rendertest::RenderContextTest {
     return t;
   }
 
+  size_t m_from = 0;
   std::string m_paperOverlay;
   std::string m_jobOverlay;
 };

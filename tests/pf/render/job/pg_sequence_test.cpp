@@ -1,0 +1,254 @@
+// tests/pf/render/job/pg_sequence_test.cpp - documents and pages through the sequencing of
+// the render module, read back as a trace of operators and comments
+// The services not built yet leave a comment with their name ("JobHeader", "JobTrailer",
+// "LogicalPageMatrix", ...); the page begin and end are real BeginPage and EndPage.
+
+#include "job_test_base.h"
+
+#include "qvrender/pg_services.h"
+#include "qvrender/rm_context.h"
+#include "qvrender/oem_pdev.h"
+
+#include "win/winddi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Qvpf;
+using jobtest::Trace;
+
+// One logical page on its own sheet (1-up), between the job's header and trailer.
+const Trace kOnePage = {
+    "BeginPage",  "\"[0ms]StartPage\"",          "LogicalPageMatrix",
+    "QVSR=00",    "\"[0ms]EndPage of Logical\"", "EndPage",
+    "\"[0ms]EndPage of Physical\"",
+};
+
+Trace Job(std::initializer_list<Trace> parts) {
+  Trace t = {"JobHeader"};
+  for (const Trace& p : parts) t.insert(t.end(), p.begin(), p.end());
+  t.push_back("JobTrailer");
+  return t;
+}
+
+class PageSequenceTest : public jobtest::JobTest {};
+
+TEST_F(PageSequenceTest, EmptyDocumentWritesNothing) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  EXPECT_EQ(m_ctx->pageState, DWORD{kPageJobStarted});
+  EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_TRUE(Bytes().empty());
+  EXPECT_EQ(m_ctx->pageState, 0u);
+  EXPECT_EQ(m_ctx->output, nullptr);
+}
+
+TEST_F(PageSequenceTest, DrawnPageGivesOnePage) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  EXPECT_EQ(m_ctx->jobState.logicalPages, 1);
+  EXPECT_EQ(m_ctx->jobState.physicalPages, 1);
+  EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(ReadTrace(), Job({kOnePage}));
+}
+
+TEST_F(PageSequenceTest, PageBeginCarriesTheTraysMediaSource) {
+  ASSERT_NE(Open({{13, 3}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  const pclxl::Element* begin = nullptr;
+  for (const auto& e : r.stream.elements)
+    if (e.op == 0x43) begin = &e;
+  ASSERT_NE(begin, nullptr);
+  const pclxl::Attribute* source = begin->find(0x26);  // MediaSource
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->value.numbers.at(0), 3.0);  // tray 3's media-source code
+}
+
+TEST_F(PageSequenceTest, SentBlankPageGivesAPageUnlessSkipped) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(false));
+  EXPECT_EQ(m_ctx->pageState & kPageDrawn, 0u);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(ReadTrace(), Job({kOnePage}));
+
+  // With skip-blank a job of blank pages has no bytes at all.
+  Mark();
+  ASSERT_NE(Open({{1334, 1}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(false));
+  ASSERT_TRUE(Page(false));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_TRUE(Bytes().empty());
+}
+
+TEST_F(PageSequenceTest, EndJobWithLeftNup) {
+  ASSERT_NE(Open({{295, 4}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Page(true));
+  EXPECT_EQ(m_ctx->jobState.physicalPages, 1);
+  EXPECT_EQ(m_ctx->jobState.pagesOnSide, 1);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  const Trace logical = {"\"[0ms]StartPage\"", "LogicalPageMatrix", "QVSR=00",
+                         "\"[0ms]EndPage of Logical\""};
+  Trace sheet = {"BeginPage"};
+  for (int i = 0; i < 4; ++i) sheet.insert(sheet.end(), logical.begin(), logical.end());
+  sheet.insert(sheet.end(), {"EndPage", "\"[0ms]EndPage of Physical\""});
+  Trace last = {"BeginPage"};
+  last.insert(last.end(), logical.begin(), logical.end());
+  last.insert(last.end(),
+              {"\"[0ms]EndJob with left Nup\"", "EndPage", "\"[0ms]EndPage of Physical\""});
+  EXPECT_EQ(ReadTrace(), Job({sheet, last}));
+}
+
+TEST_F(PageSequenceTest, DuplexJobEndingOnAFrontWritesNoBackFace) {
+  ASSERT_NE(Open({{16, 2}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Page(true));
+  EXPECT_EQ(m_ctx->jobState.sideIndex, 1);
+  EXPECT_FALSE(PgIsBackFacePrintable(m_ctx, 1));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(ReadTrace(), Job({kOnePage, kOnePage, kOnePage}));
+}
+
+TEST_F(PageSequenceTest, SideCommentValues) {
+  struct Case {
+    int a, b;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 0, "QVSR=00"}, Case{1, 0, "QVSR=01"}, Case{0, 1, "QVSR=04"},
+                        Case{1, 1, "QVSR=05"}}) {
+    Mark();
+    ASSERT_NE(Open({{485, c.a}, {1294, c.b}}), nullptr);
+    ASSERT_TRUE(StartDoc());
+    ASSERT_TRUE(Page(true));
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    const Trace t = ReadTrace();
+    ASSERT_GT(t.size(), 4u);
+    EXPECT_EQ(t[4], c.text);
+  }
+}
+
+// Interposer sheets before given sheets: with the new-section command one blank page and
+// "QVSN=00"; without it a second blank page when the interposer tray prints back faces.
+TEST_F(PageSequenceTest, InterposerSheetsWithAndWithoutNewSection) {
+  const Trace blank = {"BeginPage", "PageMatrix", "QVCC=00", "EndPage"};
+  const std::string pdl = "*CapSupport_INTERPOSER_BY_PDL: \"True\"\n";
+  for (const bool newSection : {true, false}) {
+    Mark();
+    ASSERT_NE(Open({{16, 2}, {406, 1}, {409, 3}, {333, 3}, {1834, 2}},
+                   pdl + (newSection ? "*CapSupport_PCL_NEWSECTION_COMMAND: \"True\"\n" : "")),
+              nullptr);
+    ASSERT_TRUE(StartDoc());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Page(true));
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    Trace before = blank;
+    if (newSection)
+      before.push_back("QVSN=00");
+    else
+      before.insert(before.end(), blank.begin(), blank.end());
+    // The sheet count reaches 1 after the first sheet's two sides: the third page starts
+    // sheet 2.
+    Trace third = before;
+    third.insert(third.end(), kOnePage.begin(), kOnePage.end());
+    EXPECT_EQ(ReadTrace(), Job({kOnePage, kOnePage, third})) << newSection;
+  }
+}
+
+TEST_F(PageSequenceTest, AbortAfterPagesFlushesWithoutTrailer) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(PgDrvStartPage(m_ctx));
+  ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, ED_ABORTDOC));
+  Trace expected = {"JobHeader"};
+  expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
+  expected.insert(expected.end(), {"BeginPage", "\"[0ms]StartPage\"", "LogicalPageMatrix", "QVSR=00"});
+  EXPECT_EQ(ReadTrace(), expected);
+  EXPECT_EQ(m_ctx->pageState, 0u);
+  EXPECT_EQ(PgAbortJob(m_ctx), -1);  // nothing to abort any more
+}
+
+TEST_F(PageSequenceTest, ApplicationCreatedJobLeavesTheStreamEmpty) {
+  ASSERT_NE(Open(), nullptr);
+  m_object->m_applicationJob = 1;
+  ASSERT_TRUE(StartDoc());
+  EXPECT_TRUE(Page(false));
+  EXPECT_TRUE(PgDrvSendPage(m_ctx));
+  EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_TRUE(Bytes().empty());
+}
+
+TEST_F(PageSequenceTest, DrawingRefusedAfterFailedStart) {
+  ASSERT_NE(Open({{295, 6}}), nullptr);
+  EXPECT_FALSE(StartDoc());
+  EXPECT_FALSE(PgDrvStartPage(m_ctx));
+  EXPECT_EQ(PgPrepareForDrawing(m_ctx), -1);
+  EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_TRUE(Bytes().empty());
+}
+
+TEST_F(PageSequenceTest, MidJobResetRecomputesLayoutWithoutSecondStart) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  // A successor record takes the job over.
+  RenderPDev* next = RmEnablePDEV(Devmode(), 0, nullptr, sizeof m_gdi,
+                                  reinterpret_cast<ULONG*>(&m_gdi), sizeof m_dev, &m_dev,
+                                  rendertest::kContextEngine, host::kSamplePrinterName, m_printer,
+                                  m_object.get());
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(RmResetPDEV(m_ctx, next), 1);
+  EXPECT_NE(next->pageState & kPageSetupChanged, 0u);
+  EXPECT_EQ(next->jobState.logicalPages, 1);
+  DisableContext(m_ctx);
+  m_ctx = next;
+  next->layout.logical.width = 0;  // recomputed at the next page
+  ASSERT_TRUE(StartDoc());         // the job continues: no second start
+  ASSERT_TRUE(Page(true));
+  EXPECT_EQ(next->layout.logical.width, 2100);  // A4 in tenths of a millimetre
+  EXPECT_EQ(next->pageState & kPageSetupChanged, 0u);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(ReadTrace(), Job({kOnePage, kOnePage}));
+}
+
+TEST_F(PageSequenceTest, CountersStopAt0xFFFF) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  m_ctx->jobState.logicalPages = 0xFFFF;
+  m_ctx->jobState.physicalPages = 0xFFFF;
+  ASSERT_TRUE(Page(true));
+  EXPECT_EQ(m_ctx->jobState.logicalPages, 0xFFFF);
+  EXPECT_EQ(m_ctx->jobState.physicalPages, 0xFFFF);
+  EXPECT_EQ(m_ctx->jobState.logicalCountValid, 0u);
+  EXPECT_EQ(m_ctx->jobState.headerFooterPage, 3);
+}
+
+TEST_F(PageSequenceTest, JobLogCommentsOnAStoppedClock) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  Mark();
+  host::advanceClock(1500);
+  EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"EndJob", kJobLogElapsed), 0);
+  EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"", kJobLogResetTimer | kJobLogStamp), 0);
+  EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"EndJob", kJobLogElapsed), 0);
+  EXPECT_EQ(PgWriteJobLogComment(m_ctx, nullptr, kJobLogElapsed), 0);  // only resets
+  EXPECT_EQ(OutFlush(m_ctx->output), 0);
+  // Local time is the stopped UTC clock (bias 0).
+  EXPECT_EQ(ReadTrace(), (Trace{"\"[1500ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][]\"",
+                                "\"[0ms]EndJob\""}));
+}
+
+}  // namespace

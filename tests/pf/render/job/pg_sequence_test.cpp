@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -249,6 +251,73 @@ TEST_F(PageSequenceTest, JobLogCommentsOnAStoppedClock) {
   // Local time is the stopped UTC clock (bias 0).
   EXPECT_EQ(ReadTrace(), (Trace{"\"[1500ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][]\"",
                                 "\"[0ms]EndJob\""}));
+}
+
+}  // namespace
+
+namespace {
+
+using Qvpf::RenderPDev;
+
+class BlankPageTest : public jobtest::JobTest {
+ protected:
+  /// The bytes \p write adds to a job whose first page is out.
+  template <class F>
+  std::vector<uint8_t> Written(F write) {
+    EXPECT_TRUE(StartDoc());
+    EXPECT_TRUE(Page(true));
+    EXPECT_EQ(OutFlush(m_ctx->output), 0);
+    Mark();
+    EXPECT_EQ(write(m_ctx), 0);
+    EXPECT_EQ(OutFlush(m_ctx->output), 0);
+    return Bytes();
+  }
+  static std::vector<uint8_t> Head(const std::vector<uint8_t>& b, size_t n) {
+    return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
+  }
+  static std::vector<uint8_t> Tail(const std::vector<uint8_t>& b, size_t n) {
+    return std::vector<uint8_t>(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())), b.end());
+  }
+};
+
+TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
+  ASSERT_NE(Open(), nullptr);
+  const std::vector<uint8_t> b = Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
+  const std::vector<uint8_t> begin = {
+      0xC0, 0x00, 0xF8, 0x28,  // ubyte 0, Orientation
+      0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource
+      0xC0, 0x02, 0xF8, 0x25,  // ubyte 2: the custom record at 2100 x 2970 is A4, MediaSize
+      0x43,                    // BeginPage
+  };
+  const std::vector<uint8_t> end = {
+      0xC8, 0xC0, 0x07, 'Q', 'V', 'C', 'C', '=', '0', '0',  // ubyte_array "QVCC=00"
+      0xF8, 0x81, 0x47,                                     // CommentData, Comment
+      0x44,                                                 // EndPage
+  };
+  EXPECT_EQ(Head(b, begin.size()), begin);
+  EXPECT_EQ(Tail(b, end.size()), end);
+  EXPECT_EQ(m_ctx->pageState & (Qvpf::kPageSideOpen | Qvpf::kPageBlankWriting), 0u);
+}
+
+TEST_F(BlankPageTest, BlankBackSideIsANewSectionWhereTheDeviceHasIt) {
+  ASSERT_NE(Open({{16, 2}}, "*CapSupport_PCL_NEWSECTION_COMMAND: \"True\""), nullptr);
+  const std::vector<uint8_t> b =
+      Written([](RenderPDev* p) { return Qvpf::PgWriteBlankBackSide(p, 3, 2); });
+  const std::vector<uint8_t> section = {
+      0xC8, 0xC0, 0x07, 'Q', 'V', 'S', 'N', '=', '0', '0',  // ubyte_array "QVSN=00"
+      0xF8, 0x81, 0x47,                                     // CommentData, Comment
+  };
+  EXPECT_EQ(b, section);
+}
+
+TEST_F(BlankPageTest, SideCommentBytes) {
+  ASSERT_NE(Open({{485, 1}, {1294, 1}}), nullptr);
+  const std::vector<uint8_t> b = Written([](RenderPDev* p) { return Qvpf::PgWriteSideComment(p); });
+  const std::vector<uint8_t> side = {
+      0xC8, 0xC0, 0x07, 'Q', 'V', 'S', 'R', '=', '0', '5',  // ubyte_array "QVSR=05"
+      0xF8, 0x81, 0x47,                                     // CommentData, Comment
+  };
+  EXPECT_EQ(b, side);
 }
 
 }  // namespace

@@ -165,6 +165,33 @@ TEST_F(PageSequenceTest, InterposerSheetsWithAndWithoutNewSection) {
   }
 }
 
+// Interposer mode 2: one interposer sheet before the job's first page; its back side is
+// not printable in a simplex job.
+TEST_F(PageSequenceTest, InterposerSheetBeforeTheJob) {
+  ASSERT_NE(Open({{332, 2}, {333, 3}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  Trace expected = {"JobHeader", "BeginPage", "PageMatrix", "QVCC=00", "EndPage"};
+  expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
+  expected.push_back("JobTrailer");
+  EXPECT_EQ(ReadTrace(), expected);
+}
+
+// Generated pages follow the job header once, before the first document page.
+TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
+  ASSERT_NE(Open({{4111, 1}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  Trace expected = {"JobHeader", "GeneratedPages"};
+  expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
+  expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
+  expected.push_back("JobTrailer");
+  EXPECT_EQ(ReadTrace(), expected);
+}
+
 TEST_F(PageSequenceTest, AbortAfterPagesFlushesWithoutTrailer) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_TRUE(StartDoc());

@@ -1,13 +1,17 @@
 // pf/render/dll/pdrender.cpp - the exports of the rendering plug-in pdrender
 
 #include "qvrender/oem_entry.h"
+#include "qvrender/pg_job.h"
 
 #include "win/module.h"
 
 extern "C" {
 
 QV_DLLEXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) return PdProcessAttach(module);
+  if (reason == DLL_PROCESS_ATTACH) {
+    Qvpf::PgInstallDocumentHooks();
+    return PdProcessAttach(module);
+  }
   if (reason == DLL_PROCESS_DETACH) PdProcessDetach();
   return TRUE;
 }

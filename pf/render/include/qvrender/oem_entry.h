@@ -7,6 +7,7 @@
 #include "win/printcore.h"
 #include "win/printoem.h"
 #include "win/types.h"
+#include "win/winddi.h"
 
 #include <atomic>
 #include <memory>
@@ -21,6 +22,10 @@ class CDeviceDescription_PlugIn;
 BOOL PdProcessAttach(HINSTANCE module);
 /// Process detach: the glyph set freed, every lock deleted.
 void PdProcessDetach();
+
+/// Makes \p function the entry of DDI call \p index in both hook tables (a call neither
+/// table hooks is ignored).
+void PdSetHook(ULONG index, PFN function);
 
 /// Enters and leaves the glyph-set lock.
 void PdEnterGlyphSetLock();

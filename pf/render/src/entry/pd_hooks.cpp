@@ -1,10 +1,12 @@
 // pf/render/src/entry/pd_hooks.cpp - the drawing-hook tables
-// The device-font hooks are their own (pd_fonthooks.cpp); until a PDEV has a render
-// context every other hook refuses its work: the last error is ERROR_INVALID_PARAMETER
+// The device-font hooks are their own (pd_fonthooks.cpp), the document and page hooks are
+// set by the job sequencing (PdSetHook); until a PDEV has a render context every other
+// hook refuses its work: the last error is ERROR_INVALID_PARAMETER
 // and the answer is zero.
 
 #include "entry/pd_hooks.h"
 
+#include "qvrender/oem_entry.h"
 #include "qvrender/pd_fonthooks.h"
 
 #include "win/error.h"
@@ -74,4 +76,12 @@ PdReducedTable g_pdReducedHooks;
 }  // namespace
 
 DRVFN* PdFullHookTable() { return g_pdFullHooks; }
+
+void PdSetHook(ULONG index, PFN function) {
+  for (DRVFN& f : g_pdFullHooks)
+    if (f.iFunc == index) f.pfn = function;
+  for (DRVFN& f : g_pdReducedHooks.entries)
+    if (f.iFunc == index) f.pfn = function;
+}
+
 DRVFN* PdReducedHookTable() { return g_pdReducedHooks.entries; }

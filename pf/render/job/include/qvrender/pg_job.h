@@ -108,5 +108,8 @@ BOOL PgDrvStartDoc(RenderPDev* pdev, HANDLE printer, LPCWSTR documentName, DWORD
 BOOL PgDrvStartPage(RenderPDev* pdev);
 BOOL PgDrvSendPage(RenderPDev* pdev);
 BOOL PgDrvEndDoc(RenderPDev* pdev, DWORD flags);
+/// Puts the document and page entries (DrvStartDoc, DrvStartPage, DrvSendPage, DrvEndDoc)
+/// into the plug-in's hook tables.
+void PgInstallDocumentHooks();
 
 }  // namespace Qvpf

@@ -1,5 +1,6 @@
 // pf/render/src/jobstate/pg_handover.cpp - a running job moves to the successor record
-// A reset in the middle of a job hands over the job's records with the output stream.
+// A reset in the middle of a job hands over the job's records with the output stream
+// (the image bands move with the reset itself).
 
 #include "qvrender/render_pdev.h"
 
@@ -10,12 +11,8 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->jobSettings = oldPdev->jobSettings;
   newPdev->layout = oldPdev->layout;
   newPdev->jobState = oldPdev->jobState;
-  newPdev->bandStore = oldPdev->bandStore;
-  newPdev->bandList = oldPdev->bandList;
   oldPdev->jobState.workWord = nullptr;
   oldPdev->jobState.writerOpen = 0;
-  oldPdev->bandStore = nullptr;
-  oldPdev->bandList = nullptr;
 }
 
 }  // namespace Qvpf

@@ -33,6 +33,22 @@ inline const std::map<uint16_t, int32_t> kBaseItems = {
     {1281, 0}, {1294, 0}, {1312, 0}, {1334, 0}, {1337, 0}, {4111, 0},
 };
 
+/// \p bytes read back as operators: comment texts as they stand, every other operator by
+/// its name. Fails the test when the decoder refuses them.
+inline Trace TraceOf(const std::vector<uint8_t>& bytes) {
+  const pclxl::Result r = pclxl::decodeOperators(bytes);
+  EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+  Trace t;
+  for (const pclxl::Element& e : r.stream.elements) {
+    const pclxl::Attribute* text = e.op == 0x47 ? e.find(0x81) : nullptr;
+    if (text != nullptr)
+      t.push_back(text->value.text());
+    else
+      t.push_back(pclxl::operatorName(e.op) != nullptr ? pclxl::operatorName(e.op) : "?");
+  }
+  return t;
+}
+
 class JobTest : public rendertest::RenderContextTest {
  protected:
   void SetUp() override {
@@ -91,21 +107,8 @@ class JobTest : public rendertest::RenderContextTest {
     auto all = host::jobs(host::kSamplePrinterName);
     return all.empty() ? std::vector<uint8_t>{} : all.back().bytes;
   }
-  /// The job read back: comment texts as they stand, every other operator by its name.
-  Trace ReadTrace() {
-    const std::vector<uint8_t> b = Bytes();
-    const pclxl::Result r = pclxl::decodeOperators(b);
-    EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
-    Trace t;
-    for (const pclxl::Element& e : r.stream.elements) {
-      const pclxl::Attribute* text = e.op == 0x47 ? e.find(0x81) : nullptr;
-      if (text != nullptr)
-        t.push_back(text->value.text());
-      else
-        t.push_back(pclxl::operatorName(e.op) != nullptr ? pclxl::operatorName(e.op) : "?");
-    }
-    return t;
-  }
+  /// The job since the last Mark read back (TraceOf).
+  Trace ReadTrace() { return TraceOf(Bytes()); }
 
   size_t m_from = 0;
   std::string m_paperOverlay;

@@ -3,7 +3,7 @@
 // The sample's default tray (0) has no tray record in its device data, so the first page
 // begin fails there and the job is aborted after its header, as a failed page start must.
 
-#include "pclxl_decoder.h"
+#include "job_test_base.h"
 #include "render_plugin.h"
 
 #include "host/host.h"
@@ -26,17 +26,9 @@ class PrintHostJobTest : public ::testing::Test {
     host::setCommandLine(u"C:\\Windows\\system32\\spoolsv.exe");
     ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_PDRENDER_BUILT).empty());
   }
-  static std::vector<std::string> Trace() {
+  static jobtest::Trace Trace() {
     const auto jobs = host::jobs(host::kSamplePrinterName);
-    if (jobs.empty()) return {};
-    const pclxl::Result r = pclxl::decodeOperators(jobs.back().bytes);
-    EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
-    std::vector<std::string> t;
-    for (const pclxl::Element& e : r.stream.elements) {
-      const pclxl::Attribute* text = e.op == 0x47 ? e.find(0x81) : nullptr;
-      t.push_back(text != nullptr ? text->value.text() : pclxl::operatorName(e.op));
-    }
-    return t;
+    return jobs.empty() ? jobtest::Trace{} : jobtest::TraceOf(jobs.back().bytes);
   }
 };
 
@@ -57,7 +49,7 @@ TEST_F(PrintHostJobTest, FailedPageBeginAbortsAfterTheHeader) {
   EXPECT_FALSE(h->startPage() && h->sendPage());
   EXPECT_TRUE(h->endDoc());
   // The buffered bytes are flushed; no page end, no trailer.
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"JobHeader", "BeginPage"}));
+  EXPECT_EQ(Trace(), (jobtest::Trace{"JobHeader", "BeginPage"}));
 }
 
 }  // namespace

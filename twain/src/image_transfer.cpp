@@ -671,7 +671,7 @@ TW_UINT16 ImageMemXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
       const bool quarter = ds.OrientationTemp == TWOR_ROT90 || ds.OrientationTemp == TWOR_ROT270;
       const double lines = static_cast<double>(quarter ? p.x1 - p.x0 : p.y1 - p.y0);
       const double factor = quarter ? ScanScaleX(ds) : ScanScaleY(ds);
-      const int period = std::max(1, ds.progressPeriod);
+      const double period = std::max(1, ds.progressPeriod);
       if (factor * lines > 0)
         ScanProgressDialog().SetPosition(
             static_cast<int>(ds.memXferLineCount * 100 / (factor * lines) / period +

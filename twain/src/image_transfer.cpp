@@ -601,6 +601,7 @@ TW_UINT16 ImageFileXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF) {
 TW_UINT16 ImageMemXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
   CDataSource& ds = *TheDataSource();
   auto* xfer = static_cast<TW_IMAGEMEMXFER*>(data);
+  if (xfer != nullptr) xfer->BytesWritten = 0;
   if (msg != MSG_GET || xfer == nullptr) {
     ds.fCancelTransfer = 1;
     return failWith(ds, msg != MSG_GET ? TWCC_BADPROTOCOL : TWCC_BADVALUE);

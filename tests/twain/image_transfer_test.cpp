@@ -9,12 +9,14 @@
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/image_transfer.h"
 #include "qvtwain/scan_exec.h"
+#include "qvtwain/trace.h"
 #include "support/bmp_file.h"
 #include "win/file.h"
 #include "win/memory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -617,6 +619,34 @@ TEST_F(TransferTest, ScannerOpenFailureIsCheckStatusWithoutAScan) {
   EXPECT_EQ(call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_CHECKSTATUS);
   EXPECT_EQ(device().scan.startCalls, 0);
   EXPECT_EQ(ds().openGuard, nullptr);
+}
+
+TEST_F(TransferTest, TransferOperationsAreTraced) {
+  ready(5, 300, {0, 0, 8.5, 11});
+  SetTraceFlags(3);
+  SetCurrentNumber(FindCapability(ds(), ICAP_BITDEPTH), 1);
+  setupMem();
+  TW_IMAGEINFO info{};
+  call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
+  ds().Units = TWUN_CENTIMETERS;
+  TW_UINT16 rc = 0;
+  layout(MSG_GET, rc);
+  SetCurrentNumber(FindCapability(ds(), ICAP_BITDEPTH), 24);
+  ds().Frame = {0, 0, 1, 1};
+  ds().Units = TWUN_INCHES;
+  std::vector<TW_IMAGEMEMXFER> blocks;
+  std::vector<uint8_t> image;
+  memoryTransfer(setupMem().Preferred, blocks, image);
+  SetTraceFlags(0);
+  const auto lines = twaintest::logLines();
+  for (const char* want :
+       {" SetupMemXferMsg: min=320 max=1048320 prefe=1048320 [1048320]",
+        "  w: 2550, h: 3300, 1bpp, 300dpi, samples: 1 (1:0:0)",
+        "  Top = 0.000000, Buttom = 27.940000, Left = 0.000000, Right = 21.590000 [cm]",
+        " Columns: 300, BytesPerRow: 900, Rows: 300, YOffset: 0, BytesWritten: 270000"})
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(want) != std::string::npos; }))
+        << want;
 }
 
 // ---- Through the source manager ----

@@ -6,9 +6,11 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/image_transfer.h"
+#include "qvtwain/trace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -281,6 +283,33 @@ TEST_F(PassThruTest, PushScanThenTransferScansWithTheEventsSettings) {
   int32_t width = 0;
   std::memcpy(&width, &dibBytes[4], 4);
   EXPECT_EQ(width, 178);  // int(0.5 x 356)
+}
+
+TEST_F(PassThruTest, TakenOverSettingsAreTraced) {
+  openAs();
+  SetTraceFlags(3);
+  auto r = neutralRecord();
+  r[3] = 3;
+  r[9] = 1;
+  r[10] = 129;
+  r[11] = 0;
+  r[12] = 5;
+  r[14] = 0x20;
+  r[15] = 0x40;
+  r[17] = 4, r[18] = 6, r[19] = 8;
+  device().scannerEvent = r;
+  record_.assign(32, 0);
+  ASSERT_EQ(pass(record_), TWRC_SUCCESS);
+  SetTraceFlags(0);
+  const auto lines = twaintest::logLines();
+  for (const char* want :
+       {"+++ SWITCH TO PUSH SCAN MODE +++", "    Resolution: 300 x 300", "    Contrast:   -600",
+        "    Brightness: 200", "    Threshold:  128", "    Exposure:   2", "    Sharpness:  1",
+        "    Erase Edge: [LEFT] 6mm, [TOP] 4mm, [BINDING] 8mm",
+        "    Paper:      3 -> (0.00, 0.00)-(8.50, 11.00) inches"})
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(want) != std::string::npos; }))
+        << want;
 }
 
 }  // namespace

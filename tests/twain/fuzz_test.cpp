@@ -141,7 +141,8 @@ TEST_F(TransferFuzzTest, RandomContentsDuringRunningTransfers) {
           x.Memory.Length = static_cast<TW_UINT32>(rng() % (block.size() + 1));
         }
         rc = call(DG_IMAGE, DAT_IMAGEMEMXFER, msg, &x);
-        EXPECT_LE(x.BytesWritten, x.Memory.Length);
+        const TW_UINT32 written = x.BytesWritten, length = x.Memory.Length;
+        EXPECT_LE(written, length);
         if (h != nullptr) GlobalFree(h);
         break;
       }
@@ -176,7 +177,8 @@ TEST_F(TransferFuzzTest, RandomContentsDuringRunningTransfers) {
         p.pData = rng() % 10 ? record.data() : nullptr;
         p.DataBytes = static_cast<TW_UINT32>(rng() % (record.size() + 1));
         rc = call(DG_CONTROL, DAT_PASSTHRU, msg, &p);
-        EXPECT_LE(p.DataBytesXfered, p.DataBytes);
+        const TW_UINT32 xfered = p.DataBytesXfered, bytes = p.DataBytes;
+        EXPECT_LE(xfered, bytes);
         break;
       }
       case 5: {

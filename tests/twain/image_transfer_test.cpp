@@ -26,6 +26,12 @@ namespace {
 
 using twaintest::Bytes;
 
+/// A member of a 2-byte-packed structure by value (gtest would bind a misaligned reference).
+template <typename T>
+T field(T value) {
+  return value;
+}
+
 /// The BMP file image of a packed DIB block (the block is freed).
 std::vector<uint8_t> dibAsFile(HGLOBAL dib) {
   Bytes block = twaintest::takeBlock(dib);
@@ -154,8 +160,8 @@ TEST_F(TransferTest, ImageInfoGivesTheFramesPixelsAtTheResolutionAndScale) {
   ds().XScaling = 0.5;
   TW_IMAGEINFO info{};
   ASSERT_EQ(call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 450);  // 3 in x 300 x 0.5
-  EXPECT_EQ(info.ImageLength, 150);
+  EXPECT_EQ(field(info.ImageWidth), 450);  // 3 in x 300 x 0.5
+  EXPECT_EQ(field(info.ImageLength), 150);
   EXPECT_EQ(info.PixelType, TWPT_RGB);
   EXPECT_EQ(info.BitsPerPixel, 24);
   EXPECT_EQ(info.SamplesPerPixel, 3);
@@ -167,7 +173,7 @@ TEST_F(TransferTest, ImageInfoGivesTheFramesPixelsAtTheResolutionAndScale) {
   ds().XResolution = ds().YResolution = 50;
   ds().Units = TWUN_CENTIMETERS;
   ASSERT_EQ(call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 150);
+  EXPECT_EQ(field(info.ImageWidth), 150);
   EXPECT_NEAR(Fix32ToDouble(info.XResolution), 50 / 2.54, 0.01);  // FIX32 in hundredths
   EXPECT_EQ(call(DG_IMAGE, DAT_IMAGEINFO, MSG_SET, &info), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_BADPROTOCOL);
@@ -193,12 +199,12 @@ TEST_P(SetupMemXferRowTest, MinimumIsOneRowByDepth) {
   ready(5, 300, {0, 0, GetParam().widthInches + 1e-6, 11});
   SetCurrentNumber(FindCapability(ds(), ICAP_BITDEPTH), GetParam().depth);
   TW_SETUPMEMXFER s = setupMem();
-  EXPECT_EQ(s.MinBufSize, GetParam().rowBytes);
+  EXPECT_EQ(field(s.MinBufSize), GetParam().rowBytes);
   // 1 MiB cut to whole rows, smaller than the 3300-row image.
   const uint32_t row = GetParam().rowBytes;
   const uint32_t whole = row * 3300;
-  EXPECT_EQ(s.Preferred, std::min(1048576u / row * row, whole));
-  EXPECT_EQ(s.MaxBufSize, s.Preferred);
+  EXPECT_EQ(field(s.Preferred), std::min(1048576u / row * row, whole));
+  EXPECT_EQ(field(s.MaxBufSize), field(s.Preferred));
 }
 INSTANTIATE_TEST_SUITE_P(Depths, SetupMemXferRowTest, ::testing::ValuesIn(kRows),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -206,14 +212,14 @@ INSTANTIATE_TEST_SUITE_P(Depths, SetupMemXferRowTest, ::testing::ValuesIn(kRows)
 TEST_F(TransferTest, SetupMemXferBaseFollowsAvailableMemory) {
   ready(5, 300, {0, 0, 2, 2});  // 600 x 600, rows of 1800 bytes
   host::setAvailableVirtualMemory((1ull << 30) - 1);
-  EXPECT_EQ(setupMem().Preferred, 65536u / 1800 * 1800);
+  EXPECT_EQ(field(setupMem().Preferred), 65536u / 1800 * 1800);
   // A small image is one block.
   ds().Frame = {0, 0, 0.4, 0.4};  // 120 x 120, rows of 360
-  EXPECT_EQ(setupMem().Preferred, 360u * 120);
+  EXPECT_EQ(field(setupMem().Preferred), 360u * 120);
   // A row wider than the base is one row.
   ds().Frame = {0, 0, 8.5, 1};
   ds().XResolution = 3000;
-  EXPECT_EQ(setupMem().Preferred, 76500u);
+  EXPECT_EQ(field(setupMem().Preferred), 76500u);
   TW_SETUPMEMXFER s{};
   EXPECT_EQ(call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_SET, &s), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_BADPROTOCOL);
@@ -292,9 +298,9 @@ TEST_F(TransferTest, LayoutInTheCurrentUnit) {
   TW_IMAGELAYOUT l = layout(MSG_GET, rc);
   ASSERT_EQ(rc, TWRC_SUCCESS);
   EXPECT_NEAR(Fix32ToDouble(l.Frame.Right), 127, 1e-3);
-  EXPECT_EQ(l.DocumentNumber, 1u);
-  EXPECT_EQ(l.PageNumber, 1u);
-  EXPECT_EQ(l.FrameNumber, 1u);
+  EXPECT_EQ(field(l.DocumentNumber), 1u);
+  EXPECT_EQ(field(l.PageNumber), 1u);
+  EXPECT_EQ(field(l.FrameNumber), 1u);
   ds().Units = TWUN_PIXELS;
   l = layout(MSG_GETCURRENT, rc);
   EXPECT_EQ(Fix32ToDouble(l.Frame.Right), 1000);  // 5 in at 200 dpi
@@ -497,19 +503,19 @@ TEST_F(TransferTest, MemoryTransferDeliversPreferredBlocks) {
   ready(5, 300, {0, 0, 2, 2});  // 600 x 600
   host::setAvailableVirtualMemory(1ull << 29);
   TW_SETUPMEMXFER s = setupMem();
-  ASSERT_EQ(s.Preferred, 36u * 1800);
+  ASSERT_EQ(field(s.Preferred), 36u * 1800);
   std::vector<TW_IMAGEMEMXFER> blocks;
   std::vector<uint8_t> image;
   ASSERT_EQ(memoryTransfer(s.Preferred, blocks, image), TWRC_XFERDONE);
   ASSERT_EQ(blocks.size(), 17u);  // 16 x 36 rows + 24
   for (size_t i = 0; i < blocks.size(); ++i) {
-    EXPECT_EQ(blocks[i].YOffset, 36u * i);
-    EXPECT_EQ(blocks[i].Columns, 600u);
-    EXPECT_EQ(blocks[i].BytesPerRow, 1800u);
-    EXPECT_EQ(blocks[i].Compression, TWCP_NONE);
+    EXPECT_EQ(field(blocks[i].YOffset), 36u * i);
+    EXPECT_EQ(field(blocks[i].Columns), 600u);
+    EXPECT_EQ(field(blocks[i].BytesPerRow), 1800u);
+    EXPECT_EQ(field(blocks[i].Compression), TWCP_NONE);
   }
-  EXPECT_EQ(blocks.back().Rows, 24u);
-  EXPECT_EQ(blocks.back().YOffset, 576u);
+  EXPECT_EQ(field(blocks.back().Rows), 24u);
+  EXPECT_EQ(field(blocks.back().YOffset), 576u);
   ASSERT_EQ(image.size(), 1800u * 600);
   for (int y = 0; y < 600; y += 37)
     for (int x = 0; x < 600; x += 41) {
@@ -560,7 +566,7 @@ TEST_F(TransferTest, MemoryBlockHandleLongerThanItsBlockIsRefused) {
   x.Memory = {TWMF_APPOWNS | TWMF_HANDLE, 30000, small};
   EXPECT_EQ(call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_LOWMEMORY);
-  EXPECT_EQ(x.BytesWritten, 0u);
+  EXPECT_EQ(field(x.BytesWritten), 0u);
   GlobalFree(small);
   EXPECT_TRUE(ds().memXferTmpFileName.empty());
   EXPECT_EQ(call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_SET, &x), TWRC_FAILURE);
@@ -572,8 +578,8 @@ TEST_F(TransferTest, QuarterTurnArrivesTurnedByAllThree) {
   ds().Orientation = TWOR_ROT90;
   TW_IMAGEINFO info{};
   ASSERT_EQ(call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 50);
-  EXPECT_EQ(info.ImageLength, 100);
+  EXPECT_EQ(field(info.ImageWidth), 50);
+  EXPECT_EQ(field(info.ImageLength), 100);
 
   HGLOBAL dib = nullptr;
   ASSERT_EQ(native(dib), TWRC_XFERDONE);
@@ -599,8 +605,8 @@ TEST_F(TransferTest, QuarterTurnArrivesTurnedByAllThree) {
   std::vector<uint8_t> image;
   ASSERT_EQ(memoryTransfer(setupMem().Preferred, blocks, image), TWRC_XFERDONE);
   ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0].Columns, 50u);
-  EXPECT_EQ(blocks[0].Rows, 100u);
+  EXPECT_EQ(field(blocks[0].Columns), 50u);
+  EXPECT_EQ(field(blocks[0].Rows), 100u);
   // The memory rows are the DIB's rows in red, green, blue order.
   for (int y = 0; y < 100; y += 9)
     for (int x = 0; x < 50; x += 7)
@@ -664,8 +670,8 @@ TEST_F(ManagerTransferTest, ApplicationScansByAllThreeTransfers) {
   ASSERT_EQ(app.enable(FALSE), TWRC_SUCCESS);
   TW_IMAGEINFO info{};
   ASSERT_EQ(app.toSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-  EXPECT_EQ(info.ImageWidth, 300);
-  EXPECT_EQ(info.ImageLength, 450);
+  EXPECT_EQ(field(info.ImageWidth), 300);
+  EXPECT_EQ(field(info.ImageLength), 450);
 
   HGLOBAL dib = nullptr;
   ASSERT_EQ(app.toSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
@@ -683,7 +689,7 @@ TEST_F(ManagerTransferTest, ApplicationScansByAllThreeTransfers) {
   TW_IMAGEMEMXFER x{};
   x.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
   ASSERT_EQ(app.toSource(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_XFERDONE);
-  EXPECT_EQ(x.Rows, 450u);
+  EXPECT_EQ(field(x.Rows), 450u);
   EXPECT_EQ(buffer[900 * 150 + 3 * 150], rgb[0]);
   ASSERT_EQ(app.toSource(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &p), TWRC_SUCCESS);
   ASSERT_EQ(app.disable(), TWRC_SUCCESS);

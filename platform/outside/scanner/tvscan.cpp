@@ -264,6 +264,15 @@ void followUnits() {
   g_values.height[0] = g_values.height[1] = s.physicalHeightInches * down;
 }
 
+// The event records: the host's bytes (at most the record's size) into the caller's.
+int writeEvent(BYTE* record, const std::vector<uint8_t>& bytes, size_t size, int& calls) {
+  ++calls;
+  int32_t result = nextOf(host::twainOutside().device.eventResults, 0);
+  if (result == 0 && record != nullptr && !bytes.empty())
+    std::memcpy(record, bytes.data(), std::min(bytes.size(), size));
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -414,22 +423,13 @@ QV_DLLEXPORT int EndWait() {
   ++host::twainOutside().device.scan.endWaitCalls;
   return 0;
 }
-// The event records: the host's bytes (at most the record's size) into the caller's.
 QV_DLLEXPORT int GetScannerEvent(BYTE* record) {
   auto& s = host::twainOutside().device;
-  ++s.eventCalls;
-  int32_t result = nextOf(s.eventResults, 0);
-  if (result == 0 && record != nullptr && !s.scannerEvent.empty())
-    std::memcpy(record, s.scannerEvent.data(), std::min<size_t>(s.scannerEvent.size(), 32));
-  return result;
+  return writeEvent(record, s.scannerEvent, 32, s.eventCalls);
 }
 QV_DLLEXPORT int GetScannerEventExOption(BYTE* record) {
   auto& s = host::twainOutside().device;
-  ++s.eventExCalls;
-  int32_t result = nextOf(s.eventResults, 0);
-  if (result == 0 && record != nullptr && !s.scannerEventEx.empty())
-    std::memcpy(record, s.scannerEventEx.data(), std::min<size_t>(s.scannerEventEx.size(), 96));
-  return result;
+  return writeEvent(record, s.scannerEventEx, 96, s.eventExCalls);
 }
 
 QV_DLLEXPORT void SetLocale(LPCWSTR locale) {

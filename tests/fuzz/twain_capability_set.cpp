@@ -1,7 +1,8 @@
 // tests/fuzz/twain_capability_set.cpp - MSG_SET containers through a data-source session
 // The input is the capability id (16 bits), the container type (16 bits) and the
 // container's bytes, handed to an opened session in a global block of exactly that size;
-// MSG_GET of the same capability reads the result back. One session serves every input.
+// MSG_GET of the same capability reads the result back. One session, opened before the
+// first input, serves every input.
 
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,10 @@ bool openSession() {
       !host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") ||
       !host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll"))
     return false;
+  // The source loads its outside libraries around each use; held here, they stay mapped,
+  // so that the fuzzer's coverage counters of each stay valid.
+  for (const char16_t* name : {u"tvscan.dll", u"tvoem.dll", u"tvfilter.dll"})
+    if (LoadLibraryW((folder + name).c_str()) == nullptr) return false;
   HMODULE module = LoadLibraryExW(source.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr || !DsProcessAttach(module)) return false;
   g_app.Id = 1;
@@ -42,9 +47,12 @@ bool openSession() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!openSession()) __builtin_trap();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = openSession();
-  if (!ready) __builtin_trap();
   qvfuzz::Reader in(data, size);
   const auto cap = in.Take<uint16_t>();
   const auto conType = in.Take<uint16_t>();

@@ -126,6 +126,15 @@ class TransferTest : public twaintest::CapabilityTest {
     }
     return TWRC_FAILURE;
   }
+  /// One page by native transfer, then MSG_ENDXFER. \returns its return code (a failed
+  /// transfer gives 0xFFFF).
+  TW_UINT16 onePage(TW_UINT16& count) {
+    HGLOBAL dib = nullptr;
+    if (native(dib) != TWRC_XFERDONE) return 0xFFFF;
+    GlobalFree(dib);
+    count = 0xAAAA;
+    return pending(MSG_ENDXFER, count);
+  }
   void feeder(int sheets, TW_INT16 count) {
     SetCurrentNumber(FindCapability(ds(), CAP_FEEDERENABLED), 1);
     auto& d = host::twainOutside().device;
@@ -359,13 +368,12 @@ TEST_F(TransferTest, FeederStopsAtTheTransferCount) {
   feeder(5, 3);
   const TW_UINT16 expected[3] = {2, 1, 0};
   for (int page = 0; page < 3; ++page) {
-    HGLOBAL dib = nullptr;
-    ASSERT_EQ(native(dib), TWRC_XFERDONE) << page;
-    GlobalFree(dib);
-    EXPECT_EQ(ds().deviceFlag & 1u, 1u);  // open between the pages
-    TW_UINT16 count = 0xAAAA;
-    ASSERT_EQ(pending(MSG_ENDXFER, count), TWRC_SUCCESS) << page;
+    TW_UINT16 count = 0;
+    ASSERT_EQ(onePage(count), TWRC_SUCCESS) << page;
     EXPECT_EQ(count, expected[page]);
+    if (count != 0) {
+      EXPECT_EQ(ds().deviceFlag & 1u, 1u);  // open between the pages
+    }
     EXPECT_EQ(ds().DSState, 600);
   }
   EXPECT_EQ(ds().deviceFlag & 1u, 0u);
@@ -377,12 +385,7 @@ TEST_F(TransferTest, FeederOfExactlyTheCountEndsWithoutAnError) {
   ready();
   feeder(3, 3);
   TW_UINT16 count = 0xAAAA;
-  for (int page = 0; page < 3; ++page) {
-    HGLOBAL dib = nullptr;
-    ASSERT_EQ(native(dib), TWRC_XFERDONE) << page;
-    GlobalFree(dib);
-    ASSERT_EQ(pending(MSG_ENDXFER, count), TWRC_SUCCESS) << page;
-  }
+  for (int page = 0; page < 3; ++page) ASSERT_EQ(onePage(count), TWRC_SUCCESS) << page;
   EXPECT_EQ(count, 0);
   EXPECT_EQ(condition(), TWCC_SUCCESS);
 }
@@ -391,13 +394,9 @@ TEST_F(TransferTest, FeederEmptyBeforeTheCountIsAPaperJam) {
   ready();
   feeder(2, 3);
   TW_UINT16 count = 0;
-  for (int page = 0; page < 2; ++page) {
-    HGLOBAL dib = nullptr;
-    ASSERT_EQ(native(dib), TWRC_XFERDONE) << page;
-    GlobalFree(dib);
-    TW_UINT16 rc = pending(MSG_ENDXFER, count);
-    EXPECT_EQ(rc, page == 0 ? TWRC_SUCCESS : TWRC_FAILURE);
-  }
+  EXPECT_EQ(onePage(count), TWRC_SUCCESS);
+  EXPECT_EQ(count, 2);  // two more asked for, one sheet left
+  EXPECT_EQ(onePage(count), TWRC_FAILURE);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(condition(), TWCC_PAPERJAM);
   EXPECT_EQ(ds().DSState, 600);

@@ -529,13 +529,13 @@ TW_UINT16 PendingXfersMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
 
 // ---- The transfers ----
 
-TW_UINT16 ImageNativeXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
-  CDataSource& ds = *TheDataSource();
-  if (msg != MSG_GET) return failWith(ds, TWCC_BADPROTOCOL);
-  ds.DSStatus.ConditionCode = TWCC_SUCCESS;
-  if (data == nullptr) return failWith(ds, TWCC_BADVALUE);
-  if (ColourMode(ds) == 6) return failWith(ds, TWCC_BADPROTOCOL);
-  TW_UINT16 rc = TWRC_SUCCESS;
+namespace imagetransfer_detail {
+
+// The road the native and file transfers share: the scanner opened, the scan into memory,
+// \p deliver turning the image into what the application receives, the end of the scan.
+// A scan that gives neither an image nor a reason fails with \p noImage.
+template <class Deliver>
+TW_UINT16 scanAndDeliver(CDataSource& ds, TW_UINT16 rc, TW_UINT16 noImage, Deliver deliver) {
   DeviceOpenGuard guard(ds, !feederEnabled(ds));
   if (guard.Open() != 0) {
     ds.DSStatus.ConditionCode = TWCC_CHECKDEVICEONLINE;
@@ -545,24 +545,38 @@ TW_UINT16 ImageNativeXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
   } else {
     BYTE* image = nullptr;
     TW_INT32 endState = 0;
-    rc = scanToMemory(ds, image, endState);
+    const TW_UINT16 scanRc = scanToMemory(ds, image, endState);
+    if (scanRc != 0) rc = scanRc;
     if (image != nullptr) {
-      HGLOBAL dib = RawImageToDib(ds, image);
-      if (dib != nullptr) {
-        *static_cast<HGLOBAL*>(data) = dib;
-        rc = TWRC_XFERDONE;
-      } else {
-        rc = failWith(ds, TWCC_LOWMEMORY);
-        TraceError("ImageNativeXferMsg (to DIB): Low Memory\n");
-        LogParameters(&ds, nullptr, "ImageNativeXferMsg", "(to DIB): Low Memory.");
-      }
+      rc = deliver(image);
       GlobalFree(image);
-    } else if (rc == TWRC_SUCCESS) {
-      rc = failWith(ds, TWCC_BUMMER);  // no image and no reason given
+    } else if (scanRc == 0) {
+      rc = failWith(ds, noImage);
     }
     endMemoryScan(ds, endState);
   }
   if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) closeScanner(ds);
+  return rc;
+}
+
+}  // namespace imagetransfer_detail
+
+TW_UINT16 ImageNativeXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
+  CDataSource& ds = *TheDataSource();
+  if (msg != MSG_GET) return failWith(ds, TWCC_BADPROTOCOL);
+  ds.DSStatus.ConditionCode = TWCC_SUCCESS;
+  if (data == nullptr) return failWith(ds, TWCC_BADVALUE);
+  if (ColourMode(ds) == 6) return failWith(ds, TWCC_BADPROTOCOL);
+  TW_UINT16 rc = scanAndDeliver(ds, TWRC_SUCCESS, TWCC_BUMMER, [&](const BYTE* image) {
+    HGLOBAL dib = RawImageToDib(ds, image);
+    if (dib != nullptr) {
+      *static_cast<HGLOBAL*>(data) = dib;
+      return TWRC_XFERDONE;
+    }
+    TraceError("ImageNativeXferMsg (to DIB): Low Memory\n");
+    LogParameters(&ds, nullptr, "ImageNativeXferMsg", "(to DIB): Low Memory.");
+    return failWith(ds, TWCC_LOWMEMORY);
+  });
   if (rc == TWRC_FAILURE || rc == TWRC_CHECKSTATUS || rc == TWRC_CANCEL) ds.fCancelTransfer = 1;
   return rc;
 }
@@ -573,27 +587,9 @@ TW_UINT16 ImageFileXferMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF) {
   ds.DSStatus.ConditionCode = TWCC_OPERATIONERROR;
   // 48-bit images have no BMP form: refused before the scan, as the native transfer is.
   if (ColourMode(ds) == 6) return failWith(ds, TWCC_BADPROTOCOL);
-  TW_UINT16 rc = TWRC_FAILURE;
-  DeviceOpenGuard guard(ds, !feederEnabled(ds));
-  if (guard.Open() != 0) {
-    ds.DSStatus.ConditionCode = TWCC_CHECKDEVICEONLINE;
-    rc = TWRC_CHECKSTATUS;
-  } else if (!startProgress(ds)) {
-    rc = failWith(ds, TWCC_LOWMEMORY);
-  } else {
-    BYTE* image = nullptr;
-    TW_INT32 endState = 0;
-    TW_UINT16 scanRc = scanToMemory(ds, image, endState);
-    if (scanRc != 0) rc = scanRc;
-    if (image != nullptr) {
-      rc = ScanRawToDIBFile(ds, image) == 1 ? TWRC_XFERDONE : TWRC_FAILURE;
-      GlobalFree(image);
-    } else if (scanRc == 0) {
-      ds.DSStatus.ConditionCode = TWCC_OPERATIONERROR;
-    }
-    endMemoryScan(ds, endState);
-  }
-  if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) closeScanner(ds);
+  TW_UINT16 rc = scanAndDeliver(ds, TWRC_FAILURE, TWCC_OPERATIONERROR, [&](const BYTE* image) {
+    return ScanRawToDIBFile(ds, image) == 1 ? TWRC_XFERDONE : TWRC_FAILURE;
+  });
   if (rc == TWRC_FAILURE || rc == TWRC_CHECKSTATUS) ds.fCancelTransfer = 1;
   return rc;
 }

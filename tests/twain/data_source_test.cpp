@@ -187,7 +187,7 @@ TEST_F(DataSourceTest, StatusGivesAFailuresCodeOnce) {
   app.openManager();
   ASSERT_EQ(app.openSource(), TWRC_SUCCESS);
   TW_UINT32 any = 0;
-  EXPECT_EQ(app.toSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &any), TWRC_FAILURE);
+  EXPECT_EQ(app.toSource(DG_IMAGE, DAT_CIECOLOR, MSG_GET, &any), TWRC_FAILURE);
   EXPECT_EQ(app.status(), TWCC_BADPROTOCOL);
   EXPECT_EQ(app.status(), TWCC_SUCCESS);
 }

@@ -23,7 +23,7 @@ using twaintest::Bytes;
 using twaintest::operator+;
 using twaintest::CapabilityTest;
 
-constexpr char16_t kSettingsFolder[] =
+constexpr char16_t kRecordSettingsFolder[] =
     u"C:\\Users\\User\\AppData\\Roaming\\Tarvenic\\TQ7140 Scanner";
 
 // The record's fields at the offsets of its layout, written independently of the source.
@@ -63,7 +63,7 @@ class SettingsRecordTest : public CapabilityTest {
     return Bytes(b, b + sizeof b);
   }
   std::u16string file(const std::u16string& name) {
-    return std::u16string(kSettingsFolder) + u"\\" + name;
+    return std::u16string(kRecordSettingsFolder) + u"\\" + name;
   }
   void writeRecord(const std::u16string& path, const Bytes& bytes) {
     ASSERT_TRUE(twaintest::writeHostFile(path, std::string(bytes.begin(), bytes.end())));
@@ -191,7 +191,7 @@ TEST_F(SettingsRecordTest, PrevSettingRoundTripsAllValuesOrOnlyTheBasicOnes) {
   openAs();
   fillSession();
   std::u16string folder = GetSettingsFolder(ds());
-  EXPECT_EQ(folder, kSettingsFolder);
+  EXPECT_EQ(folder, kRecordSettingsFolder);
   SaveCurrentUI(folder, kPrevSettingFile, ds());
   Bytes saved = filled();
   std::string onDisk = twaintest::readHostFile(file(kPrevSettingFile));
@@ -224,7 +224,7 @@ TEST_F(SettingsRecordTest, PrevSettingRoundTripsAllValuesOrOnlyTheBasicOnes) {
 TEST_F(SettingsRecordTest, MissingFileResetsOnlyTheUserValues) {
   openAs();
   fillSession();
-  EXPECT_EQ(LoadCurrentUIFromReg(kSettingsFolder, u"none.cfg", ds(), true), 0);
+  EXPECT_EQ(LoadCurrentUIFromReg(kRecordSettingsFolder, u"none.cfg", ds(), true), 0);
   EXPECT_EQ(ds().Scaling_Custom, 100);
   EXPECT_EQ(ds().Resolution_Custom[0], 50);
   EXPECT_EQ(ds().Resolution_Custom[1], 125);
@@ -244,7 +244,7 @@ TEST_F(SettingsRecordTest, EvaluationFileIsRefusedOutsideThatMode) {
   record[0] = 0x65;  // 12901
   writeRecord(file(kPrevSettingFile), record);
   ds().XResolution = 250;
-  EXPECT_EQ(LoadCurrentUIFromReg(kSettingsFolder, kPrevSettingFile, ds(), true), 0);
+  EXPECT_EQ(LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), true), 0);
   EXPECT_EQ(ds().XResolution, 250.0);
   EXPECT_EQ(setCustom(record), TWRC_FAILURE);
   EXPECT_EQ(condition(), TWCC_BADVALUE);
@@ -259,7 +259,7 @@ TEST_F(SettingsRecordTest, OtherProductFileIsRefusedButItsCustomDataAccepted) {
   writeRecord(file(kPrevSettingFile), record);
   ResetScanSettings(ds());
   ds().XResolution = 300;
-  EXPECT_EQ(LoadCurrentUIFromReg(kSettingsFolder, kPrevSettingFile, ds(), true), 0);
+  EXPECT_EQ(LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), true), 0);
   EXPECT_EQ(ds().XResolution, 300.0);
   EXPECT_EQ(setCustom(record), TWRC_SUCCESS);
   EXPECT_EQ(ds().XResolution, 200.0);
@@ -267,7 +267,7 @@ TEST_F(SettingsRecordTest, OtherProductFileIsRefusedButItsCustomDataAccepted) {
   std::memset(record.data() + 6, 0, 34);
   std::memcpy(record.data() + 6, "tv m318t FOR RAVELLINE tq7140", 29);
   writeRecord(file(kPrevSettingFile), record);
-  EXPECT_EQ(LoadCurrentUIFromReg(kSettingsFolder, kPrevSettingFile, ds(), true), 1);
+  EXPECT_EQ(LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), true), 1);
 }
 
 TEST_F(SettingsRecordTest, CutFileIsRefused) {
@@ -275,7 +275,7 @@ TEST_F(SettingsRecordTest, CutFileIsRefused) {
   Bytes record = filled();
   record.resize(299);
   writeRecord(file(kPrevSettingFile), record);
-  EXPECT_EQ(LoadCurrentUIFromReg(kSettingsFolder, kPrevSettingFile, ds(), true), 0);
+  EXPECT_EQ(LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), true), 0);
 }
 
 struct FieldCase {
@@ -407,7 +407,7 @@ TEST(FavoriteNameTest, NamesOfTheReservedCharactersAloneReadAsBefore) {
 TEST_F(SettingsRecordTest, FavoriteIsStoredUnderItsEscapedName) {
   openAs();
   fillSession();
-  std::u16string favorites = std::u16string(kSettingsFolder) + u"\\" + kFavoritesFolder;
+  std::u16string favorites = std::u16string(kRecordSettingsFolder) + u"\\" + kFavoritesFolder;
   for (const char16_t* name : {u"a/b:c%", u"CON", u"..", u"lpt3.scan"}) {
     std::u16string escaped = EscapeFavoriteName(name);
     SaveCurrentUI(favorites, escaped, ds());
@@ -425,7 +425,7 @@ TEST_F(SettingsRecordTest, FavoriteIsStoredUnderItsEscapedName) {
 TEST_F(SettingsRecordTest, EnableWithInterfaceLoadsTheBasicValuesOfPrevSetting) {
   openAs();
   fillSession();
-  SaveCurrentUI(kSettingsFolder, kPrevSettingFile, ds());
+  SaveCurrentUI(kRecordSettingsFolder, kPrevSettingFile, ds());
   ds().XResolution = 300;
   ds().Threshold = 128;
   TW_USERINTERFACE ui{1, 0, nullptr};
@@ -438,7 +438,7 @@ TEST_F(SettingsRecordTest, EnableWithInterfaceLoadsTheBasicValuesOfPrevSetting) 
 TEST_F(SettingsRecordTest, EnableWithoutInterfaceLeavesTheSettings) {
   openAs();
   fillSession();
-  SaveCurrentUI(kSettingsFolder, kPrevSettingFile, ds());
+  SaveCurrentUI(kRecordSettingsFolder, kPrevSettingFile, ds());
   ds().XResolution = 300;
   TW_USERINTERFACE ui{0, 0, nullptr};
   ASSERT_EQ(EnableDS(ds(), ui, false), TWRC_SUCCESS);
@@ -559,7 +559,7 @@ TEST_F(SettingsRecordTest, RandomAndCutRecordsAreAppliedWholeOrNotAtAll) {
   EXPECT_GT(applied, 0);  // some mutations hit no checked value
   for (int i = 0; i < 300; ++i) {
     writeRecord(file(kPrevSettingFile), mutate(valid));
-    int result = LoadCurrentUIFromReg(kSettingsFolder, kPrevSettingFile, ds(), rng() % 2 != 0);
+    int result = LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), rng() % 2 != 0);
     ASSERT_TRUE(result == 0 || result == 1);
   }
 }

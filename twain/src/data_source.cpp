@@ -6,6 +6,7 @@
 
 #include "qvtwain/capability_store.h"
 #include "qvtwain/ds_text.h"
+#include "qvtwain/image_transfer.h"
 #include "qvtwain/scan_errors.h"
 #include "qvtwain/message_box.h"
 #include "qvtwain/session_settings.h"
@@ -98,12 +99,21 @@ const DsDispatchEntry kControlTable[] = {
     {DAT_USERINTERFACE, &UserInterfaceMsg},
     {DAT_CAPABILITY, &CapabilityMsg},
     {DAT_STATUS, &StatusMsg},
+    {DAT_PENDINGXFERS, &PendingXfersMsg},
+    {DAT_SETUPMEMXFER, &SetupMemXferMsg},
+    {DAT_SETUPFILEXFER, &SetupFileXferMsg},
     {DAT_XFERGROUP, &XferGroupMsg},
+    {DAT_PASSTHRU, &PassThruMsg},
     {DAT_CUSTOMDSDATA, &CustomDsDataMsg},
     {0, nullptr},
 };
 
 const DsDispatchEntry kImageTable[] = {
+    {DAT_IMAGEINFO, &ImageInfoMsg},
+    {DAT_IMAGELAYOUT, &ImageLayoutMsg},
+    {DAT_IMAGEMEMXFER, &ImageMemXferMsg},
+    {DAT_IMAGENATIVEXFER, &ImageNativeXferMsg},
+    {DAT_IMAGEFILEXFER, &ImageFileXferMsg},
     {0, nullptr},
 };
 
@@ -212,6 +222,8 @@ void DsProcessDetach() {
   g_source->htmlHelp = nullptr;
   forgetPreview(*g_source);
   if (g_source->hMainDlg != nullptr) DestroyWindow(g_source->hMainDlg);
+  delete g_source->openGuard;
+  g_source->openGuard = nullptr;
   delete g_source;
   g_source = nullptr;
 }
@@ -335,10 +347,15 @@ TW_UINT16 CloseDS(CDataSource& ds) {
     GlobalFree(ds.scannedImage);
     ds.scannedImage = nullptr;
   }
+  if (ds.sizeCheckFlag == 1 && !ds.memXferTmpFileName.empty()) {
+    DeleteFileW(ds.memXferTmpFileName.c_str());
+    ds.memXferTmpFileName.clear();
+  }
   if (ds.deviceFlag & 1) {
     ds.device.ScannerClose();
     ds.deviceFlag &= ~1u;
   }
+  delete ds.openGuard;
   ds.openGuard = nullptr;
   return TWRC_SUCCESS;
 }

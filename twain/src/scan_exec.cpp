@@ -7,6 +7,7 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/data_source.h"
+#include "qvtwain/image_transfer.h"
 #include "qvtwain/message_box.h"
 #include "qvtwain/scan_errors.h"
 #include "qvtwain/trace.h"
@@ -657,19 +658,9 @@ namespace scanexec_detail {
 // Opens the scanner for the preview when it is not open. \returns the state; \p opened
 // tells whether this call opened it.
 TW_INT32 openForPreview(CDataSource& ds, bool& opened) {
-  opened = false;
-  if (ds.deviceFlag & 1u) return 0;
-  WCHAR identity[261] = {}, address[261] = {};
-  if (ds.preference.isUseGlobalIdentity) ds.preference.globalIdentity.copy(identity, 260);
-  ds.preference.connectAddr.copy(address, 260);
-  ds.device.ScannerClose();
-  TW_INT32 state = ds.device.ScannerOpen(ds.hModule, ds.StiDevice.c_str(), address, ds.fUSB,
-                                         &ds.fBackSide, identity,
-                                         ds.preference.isUseGlobalIdentity, &ds.fADFUnit);
-  if (state == 0) {
-    ds.deviceFlag |= 1u;
-    opened = true;
-  }
+  DeviceOpenGuard guard(ds, false);
+  TW_INT32 state = guard.Open();
+  opened = guard.opened != 0;
   return state;
 }
 

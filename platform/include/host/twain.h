@@ -86,9 +86,18 @@ struct TwainDeviceScript {
   double physicalHeightInches = 11.69;
   /// Records answered in place of the library's own and the registered ones.
   std::vector<TwainCapRecordScript> replacedRecords;
+  /// Whether each final scan of the feeder takes one of documentsInFeeder.
+  bool feederConsumesSheets = false;
+  /// What IsReserved answers: its flag and its result.
+  int32_t reservedFlag = 0, isReservedResult = 0;
+  /// The push-scan event records GetScannerEvent (32 bytes) and GetScannerEventExOption
+  /// (96 bytes) write, and their results in turn (afterwards 0).
+  std::vector<uint8_t> scannerEvent, scannerEventEx;
+  std::deque<int32_t> eventResults;
   // Calls seen.
   int openCalls = 0;
   int closeCalls = 0;
+  int isReservedCalls = 0, feederCalls = 0, eventCalls = 0, eventExCalls = 0;
   std::vector<std::u16string> locales;  ///< SetLocale texts
   std::u16string stiDevice;             ///< of the last ScannerOpen
   std::u16string openedBy;              ///< Windows path of the library that answered it

@@ -137,9 +137,52 @@ struct TW_IMAGEMEMXFER {
   TW_UINT32 BytesWritten;
   TW_MEMORY Memory;
 };
+struct TW_IMAGEINFO {
+  TW_FIX32 XResolution;
+  TW_FIX32 YResolution;
+  TW_INT32 ImageWidth;
+  TW_INT32 ImageLength;
+  TW_INT16 SamplesPerPixel;
+  TW_INT16 BitsPerSample[8];
+  TW_INT16 BitsPerPixel;
+  TW_BOOL Planar;
+  TW_INT16 PixelType;
+  TW_UINT16 Compression;
+};
+
+struct TW_IMAGELAYOUT {
+  TW_FRAME Frame;
+  TW_UINT32 DocumentNumber;
+  TW_UINT32 PageNumber;
+  TW_UINT32 FrameNumber;
+};
+
+struct TW_SETUPMEMXFER {
+  TW_UINT32 MinBufSize;
+  TW_UINT32 MaxBufSize;
+  TW_UINT32 Preferred;
+};
+
+struct TW_SETUPFILEXFER {
+  TW_STR255 FileName;
+  TW_UINT16 Format;
+  TW_INT16 VRefNum;
+};
+
+/// DAT_PASSTHRU: a command for the device and the data it answers with.
+struct TW_PASSTHRU {
+  TW_MEMREF pCommand;
+  TW_UINT32 CommandBytes;
+  TW_INT32 Direction;
+  TW_MEMREF pData;
+  TW_UINT32 DataBytes;
+  TW_UINT32 DataBytesXfered;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(TW_IDENTITY) == 156);
+static_assert(sizeof(TW_IMAGEINFO) == 42 && sizeof(TW_IMAGELAYOUT) == 28);
+static_assert(sizeof(TW_SETUPMEMXFER) == 12 && sizeof(TW_SETUPFILEXFER) == 260);
 static_assert(sizeof(TW_ONEVALUE) == 6 && sizeof(TW_RANGE) == 22);
 static_assert(offsetof(TW_CUSTOMDSDATA, hData) == 4);
 static_assert(offsetof(TW_ARRAY, ItemList) == 6 && offsetof(TW_ENUMERATION, ItemList) == 14);

@@ -264,6 +264,15 @@ void followUnits() {
   g_values.height[0] = g_values.height[1] = s.physicalHeightInches * down;
 }
 
+// The event records: the host's bytes (at most the record's size) into the caller's.
+int writeEvent(BYTE* record, const std::vector<uint8_t>& bytes, size_t size, int& calls) {
+  ++calls;
+  int32_t result = nextOf(host::twainOutside().device.eventResults, 0);
+  if (result == 0 && record != nullptr && !bytes.empty())
+    std::memcpy(record, bytes.data(), std::min(bytes.size(), size));
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -311,13 +320,17 @@ QV_DLLEXPORT int ScannerClose() {
 }
 
 QV_DLLEXPORT int DocumentInFeeder(int* count) {
-  if (count != nullptr) *count = host::twainOutside().device.documentsInFeeder;
+  auto& s = host::twainOutside().device;
+  ++s.feederCalls;
+  if (count != nullptr) *count = s.documentsInFeeder;
   return 0;
 }
 
 QV_DLLEXPORT int IsReserved(int* reserved) {
-  if (reserved != nullptr) *reserved = 0;
-  return 0;
+  auto& s = host::twainOutside().device;
+  ++s.isReservedCalls;
+  if (reserved != nullptr) *reserved = s.reservedFlag;
+  return s.isReservedResult;
 }
 
 QV_DLLEXPORT int ReserveUnit(ScanDeviceParams* p) {
@@ -345,6 +358,9 @@ QV_DLLEXPORT int StartScan(ScanDeviceParams* p) {
   if (s.deliveredWidth != 0) p->rcScanReq.right = p->rcScanReq.left + s.deliveredWidth;
   if (s.deliveredHeight != 0) p->rcScanReq.bottom = p->rcScanReq.top + s.deliveredHeight;
   p->rcDevice = p->rcScanReq;
+  auto& device = host::twainOutside().device;
+  if (device.feederConsumesSheets && p->fADF != 0 && p->fPreview == 0 && device.documentsInFeeder > 0)
+    --device.documentsInFeeder;
   delete g_scan;
   g_scan = new ScanProgress;
   if (!s.pages.empty()) {
@@ -407,8 +423,14 @@ QV_DLLEXPORT int EndWait() {
   ++host::twainOutside().device.scan.endWaitCalls;
   return 0;
 }
-QV_DLLEXPORT int GetScannerEvent(BYTE*) { return 1; }
-QV_DLLEXPORT int GetScannerEventExOption(BYTE*) { return 1; }
+QV_DLLEXPORT int GetScannerEvent(BYTE* record) {
+  auto& s = host::twainOutside().device;
+  return writeEvent(record, s.scannerEvent, 32, s.eventCalls);
+}
+QV_DLLEXPORT int GetScannerEventExOption(BYTE* record) {
+  auto& s = host::twainOutside().device;
+  return writeEvent(record, s.scannerEventEx, 96, s.eventExCalls);
+}
 
 QV_DLLEXPORT void SetLocale(LPCWSTR locale) {
   host::twainOutside().device.locales.push_back(locale != nullptr ? locale : u"");

@@ -13,6 +13,8 @@
 
 #include <string>
 
+struct DeviceOpenGuard;
+
 class CDataSource : public DsTwainParameters {
  public:
   HMODULE hModule = nullptr;  ///< the data source itself
@@ -42,7 +44,7 @@ class CDataSource : public DsTwainParameters {
 
   DsDeviceParameters deviceParameters{};
 
-  void* openGuard = nullptr;     ///< long-lived open of the memory transfer
+  DeviceOpenGuard* openGuard = nullptr;  ///< long-lived open of the memory transfer
   void* scannedImage = nullptr;  ///< memory block or file view
   std::u16string memXferTmpFileName;
   TW_INT32 sizeCheckFlag = 0;  ///< 2: the scanned image is held in memory

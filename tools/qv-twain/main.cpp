@@ -1,0 +1,327 @@
+// tools/qv-twain/main.cpp - a TWAIN application on the source manager, as a scanning
+// program would drive the data source
+// Installs the data source with the stand-ins of its outside libraries below the host root,
+// then lists the sources, or opens the data source, sets the area, resolution and colour,
+// enables it without its dialog and takes one page by native, file or memory transfer into
+// a BMP file. --expected writes the stand-in scanner's page over the same area as a PPM,
+// to compare the scan with.
+//
+//   qv-twain list
+//   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
+//                 [--frame l,t,r,b] [--expected <page.ppm>] <out.bmp>
+
+#include "host/module.h"
+#include "host/twain.h"
+#include "win/memory.h"
+#include "win/module.h"
+#include "win/twain.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kSourceFile[] = u"Tarvenic\\TV M318t for Ravelline TQ7140.ds";
+constexpr char16_t kSourceFolder[] = u"C:\\Windows\\twain_32\\Tarvenic\\";
+constexpr char16_t kTransferFile[] = u"C:\\Users\\User\\Pictures\\qv-twain.bmp";
+constexpr char kProduct[] = "TV M318t for Ravelline TQ7140";
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: qv-twain list\n"
+               "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
+               "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
+               "                     <out.bmp>\n");
+  return 2;
+}
+
+bool install() {
+  const std::filesystem::path fixtures = std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140";
+  if (host::installTwainSource(QV_TWAIN_SOURCE, kSourceFile,
+                               fixtures / "twain" / "tq7140_twain.ds.qvres")
+          .empty())
+    return false;
+  const std::u16string folder = kSourceFolder;
+  return host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll") &&
+         host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") &&
+         host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll") &&
+         host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll",
+                              fixtures / "twain" / "tvres.dll.qvres");
+}
+
+void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+class App {
+ public:
+  App() {
+    manager_ = LoadLibraryW(u"TWAIN_32.DLL");
+    if (manager_ != nullptr)
+      dsm_ = reinterpret_cast<DSMENTRYPROC>(GetProcAddress(manager_, "DSM_Entry"));
+    id_.Version.MajorNum = 1;
+    id_.ProtocolMajor = 2;
+    id_.ProtocolMinor = 4;
+    id_.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    std::strcpy(id_.Manufacturer, "Qv");
+    std::strcpy(id_.ProductFamily, "Tools");
+    std::strcpy(id_.ProductName, "qv-twain");
+  }
+  ~App() {
+    if (dsm_ != nullptr) dsm_(&id_, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr);
+    if (manager_ != nullptr) FreeLibrary(manager_);
+  }
+  bool ready() const { return dsm_ != nullptr; }
+  TW_UINT16 manager(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+    return dsm_(&id_, nullptr, dg, dat, msg, data);
+  }
+  TW_UINT16 source(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
+    return dsm_(&id_, &source_, dg, dat, msg, data);
+  }
+  TW_IDENTITY& sourceId() { return source_; }
+  /// The condition code of the source's last failure.
+  TW_UINT16 status() {
+    TW_STATUS s{};
+    source(DG_CONTROL, DAT_STATUS, MSG_GET, &s);
+    return s.ConditionCode;
+  }
+  /// MSG_SET of a one-value capability.
+  TW_UINT16 setCap(TW_UINT16 cap, TW_UINT16 type, uint32_t item) {
+    HGLOBAL h = GlobalAlloc(GHND, 6);
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    p[0] = static_cast<uint8_t>(type), p[1] = static_cast<uint8_t>(type >> 8);
+    std::memcpy(p + 2, &item, 4);
+    GlobalUnlock(h);
+    TW_CAPABILITY c{cap, TWON_ONEVALUE, h};
+    TW_UINT16 rc = source(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+    GlobalFree(h);
+    return rc;
+  }
+
+ private:
+  HMODULE manager_ = nullptr;
+  DSMENTRYPROC dsm_ = nullptr;
+  TW_IDENTITY id_{};
+  TW_IDENTITY source_{};
+};
+
+TW_FIX32 fix32(double v) {
+  auto whole = static_cast<TW_INT32>(v * 65536.0 + 0.5);
+  return TW_FIX32{static_cast<TW_INT16>(whole >> 16), static_cast<TW_UINT16>(whole & 0xFFFF)};
+}
+
+// A BMP file image of top-down rows in red, green, blue order (or grey).
+std::vector<uint8_t> bmpOfRows(const std::vector<uint8_t>& rows, uint32_t width, uint32_t height,
+                               uint32_t rowBytes, bool grey) {
+  const uint32_t stride = grey ? (width + 3) / 4 * 4 : (3 * width + 3) / 4 * 4;
+  const uint32_t palette = grey ? 1024 : 0;
+  std::vector<uint8_t> f;
+  put(f, 0x4D42, 2);
+  put(f, 54 + palette + stride * height, 4);
+  put(f, 0, 4);
+  put(f, 54 + palette, 4);
+  put(f, 40, 4);
+  put(f, width, 4);
+  put(f, height, 4);
+  put(f, 1, 2);
+  put(f, grey ? 8 : 24, 2);
+  put(f, 0, 4);
+  put(f, stride * height, 4);
+  put(f, 0, 4);
+  put(f, 0, 4);
+  put(f, grey ? 256 : 0, 4);
+  put(f, grey ? 256 : 0, 4);
+  for (uint32_t i = 0; grey && i < 256; ++i) put(f, i * 0x010101u, 4);
+  for (uint32_t r = height; r-- > 0;) {
+    const uint8_t* row = rows.data() + static_cast<size_t>(r) * rowBytes;
+    size_t start = f.size();
+    for (uint32_t x = 0; x < width; ++x) {
+      if (grey) {
+        f.push_back(row[x]);
+      } else {
+        f.push_back(row[3 * x + 2]), f.push_back(row[3 * x + 1]), f.push_back(row[3 * x]);
+      }
+    }
+    f.resize(start + stride, 0);
+  }
+  return f;
+}
+
+int scan(App& app, const std::string& mech, double dpi, bool grey, int orientation,
+         const double frame[4], const std::string& out) {
+  TW_IMAGELAYOUT layout{};
+  layout.Frame = {fix32(frame[0]), fix32(frame[1]), fix32(frame[2]), fix32(frame[3])};
+  TW_UINT32 dpiFix = 0;
+  TW_FIX32 d = fix32(dpi);
+  std::memcpy(&dpiFix, &d, 4);
+  if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, grey ? TWPT_GRAY : TWPT_RGB) != TWRC_SUCCESS ||
+      app.setCap(ICAP_BITDEPTH, TWTY_UINT16, grey ? 8 : 24) != TWRC_SUCCESS ||
+      app.setCap(ICAP_XRESOLUTION, TWTY_FIX32, dpiFix) != TWRC_SUCCESS ||
+      app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) != TWRC_SUCCESS ||
+      app.source(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) {
+    std::fprintf(stderr, "qv-twain: the settings were refused (condition %d)\n", app.status());
+    return 1;
+  }
+  TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
+  if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+    std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
+    return 1;
+  }
+  TW_IMAGEINFO info{};
+  app.source(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
+  std::vector<uint8_t> bmp;
+  TW_UINT16 rc = TWRC_FAILURE;
+  if (mech == "native") {
+    HGLOBAL dib = nullptr;
+    rc = app.source(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
+    if (rc == TWRC_XFERDONE && dib != nullptr) {
+      const auto* p = static_cast<const uint8_t*>(GlobalLock(dib));
+      const size_t size = GlobalSize(dib);
+      uint32_t colours = 0, bits = 0;
+      std::memcpy(&bits, p + 14, 2);
+      std::memcpy(&colours, p + 32, 4);
+      put(bmp, 0x4D42, 2);
+      put(bmp, static_cast<uint32_t>(14 + size), 4);
+      put(bmp, 0, 4);
+      put(bmp, 54 + 4 * colours, 4);
+      bmp.insert(bmp.end(), p, p + size);
+      GlobalUnlock(dib);
+      GlobalFree(dib);
+    }
+  } else if (mech == "file") {
+    TW_SETUPFILEXFER setup{};
+    std::strcpy(setup.FileName, "C:\\Users\\User\\Pictures\\qv-twain.bmp");
+    setup.Format = TWFF_BMP;
+    std::error_code ec;
+    std::filesystem::create_directories(host::hostPath(kTransferFile).parent_path(), ec);
+    std::filesystem::remove(host::hostPath(kTransferFile), ec);
+    app.source(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup);
+    rc = app.source(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr);
+    std::ifstream in(host::hostPath(kTransferFile), std::ios::binary);
+    bmp.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    TW_SETUPMEMXFER setup{};
+    app.source(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
+    std::vector<uint8_t> block(setup.Preferred), rows;
+    uint32_t columns = 0, rowBytes = 0, blocks = 0;
+    do {
+      TW_IMAGEMEMXFER x{};
+      x.Memory = {TWMF_APPOWNS | TWMF_POINTER, setup.Preferred, block.data()};
+      rc = app.source(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+      if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) break;
+      columns = x.Columns, rowBytes = x.BytesPerRow, ++blocks;
+      rows.insert(rows.end(), block.begin(), block.begin() + x.BytesWritten);
+    } while (rc == TWRC_SUCCESS);
+    if (rc == TWRC_XFERDONE && rowBytes != 0) {
+      bmp = bmpOfRows(rows, columns, static_cast<uint32_t>(rows.size() / rowBytes), rowBytes, grey);
+      std::printf("blocks: %u of at most %u bytes\n", blocks, setup.Preferred);
+    }
+  }
+  if (rc != TWRC_XFERDONE || bmp.empty()) {
+    std::fprintf(stderr, "qv-twain: the %s transfer failed (return %d, condition %d)\n",
+                 mech.c_str(), rc, app.status());
+    return 1;
+  }
+  TW_PENDINGXFERS pending{};
+  app.source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+  app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+  std::printf("%s transfer: %d x %d, %d bits, %u bytes\n", mech.c_str(), info.ImageWidth,
+              info.ImageLength, info.BitsPerPixel, static_cast<unsigned>(bmp.size()));
+  return writeFile(out, bmp) ? 0 : 1;
+}
+
+// The stand-in's page over the frame at \p dpi, as the scanner delivers it.
+bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4]) {
+  const auto x0 = static_cast<long>((frame[0] + 1e-10) * dpi), y0 = static_cast<long>((frame[1] + 1e-10) * dpi);
+  const auto w = static_cast<long>((frame[2] - frame[0] + 1e-10) * dpi);
+  const auto h = static_cast<long>((frame[3] - frame[1] + 1e-10) * dpi);
+  std::ostringstream head;
+  head << (grey ? "P5\n" : "P6\n") << w << " " << h << "\n255\n";
+  std::string text = head.str();
+  std::vector<uint8_t> out(text.begin(), text.end());
+  for (long y = 0; y < h; ++y)
+    for (long x = 0; x < w; ++x) {
+      uint8_t rgb[3];
+      host::twainTestPagePixel(static_cast<double>(x0 + x) / dpi, static_cast<double>(y0 + y) / dpi, rgb);
+      if (grey)
+        out.push_back(static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000));
+      else
+        out.insert(out.end(), rgb, rgb + 3);
+    }
+  return writeFile(path, out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  std::string mech = "native", out, expected;
+  double dpi = 150, frame[4] = {1, 1, 3, 2.5};
+  bool grey = false;
+  int orientation = 0;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--mech" && (v = next())) {
+      mech = v;
+    } else if (a == "--dpi" && (v = next())) {
+      dpi = std::atof(v);
+    } else if (a == "--grey") {
+      grey = true;
+    } else if (a == "--orientation" && (v = next())) {
+      orientation = std::atoi(v);
+    } else if (a == "--frame" && (v = next())) {
+      if (std::sscanf(v, "%lf,%lf,%lf,%lf", &frame[0], &frame[1], &frame[2], &frame[3]) != 4)
+        return usage();
+    } else if (a == "--expected" && (v = next())) {
+      expected = v;
+    } else if (!a.empty() && a[0] != '-' && out.empty()) {
+      out = a;
+    } else {
+      return usage();
+    }
+  }
+  if ((command != "list" && command != "scan") || (command == "scan" && out.empty()) ||
+      (mech != "native" && mech != "file" && mech != "memory") || dpi <= 0)
+    return usage();
+  if (!install()) {
+    std::fprintf(stderr, "qv-twain: the data source could not be installed\n");
+    return 1;
+  }
+  App app;
+  HWND parent = nullptr;
+  if (!app.ready() || app.manager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS) {
+    std::fprintf(stderr, "qv-twain: no source manager\n");
+    return 1;
+  }
+  if (command == "list") {
+    TW_IDENTITY id{};
+    for (TW_UINT16 rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+         rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
+      std::printf("%u: %.34s / %.34s / %.34s\n", id.Id, id.Manufacturer, id.ProductFamily,
+                  id.ProductName);
+    return 0;
+  }
+  std::strcpy(app.sourceId().ProductName, kProduct);
+  if (app.manager(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &app.sourceId()) != TWRC_SUCCESS) {
+    std::fprintf(stderr, "qv-twain: the source could not be opened\n");
+    return 1;
+  }
+  int result = scan(app, mech, dpi, grey, orientation, frame, out);
+  app.manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app.sourceId());
+  if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame)) result = 1;
+  return result;
+}

@@ -130,15 +130,17 @@ inline IccBytes iccDisplayProfile(uint16_t gamma = 0x0233, const std::vector<uin
 
 /// An input profile with a lut16 'A2B0' of \p grid points to PCS XYZ: gamma 2.2 input
 /// tables of 256 entries, a grid of the sRGB primaries' linear mix (D50, encoded as
-/// u1.15) and identity output tables of 4096 entries; D50 media white.
+/// u1.15) and identity output tables of 4096 entries; D50 media white. \p colorants
+/// (row-major, columns red, green, blue) replaces the primaries when given.
 inline IccBytes iccInputLutProfile(unsigned grid = 33, const char* cls = "scnr",
-                                   bool withMatrixTags = false) {
+                                   bool withMatrixTags = false, const double* colorants = nullptr) {
   std::vector<uint16_t> in(256), out(4096);
   for (int i = 0; i < 256; ++i) in[i] = uint16_t(std::lround(65535.0 * std::pow(i / 255.0, 2.2)));
   for (int i = 0; i < 4096; ++i) out[i] = uint16_t(std::lround(i * 65535.0 / 4095.0));
-  static constexpr double m[9] = {0.4361, 0.3851, 0.1431, 0.2225, 0.7169,
-                                  0.0606, 0.0139, 0.0971, 0.7141};
-  auto node = [grid](unsigned r, unsigned g, unsigned b) {
+  static constexpr double kSrgbD50[9] = {0.4361, 0.3851, 0.1431, 0.2225, 0.7169,
+                                         0.0606, 0.0139, 0.0971, 0.7141};
+  const double* m = colorants != nullptr ? colorants : kSrgbD50;
+  auto node = [grid, m](unsigned r, unsigned g, unsigned b) {
     const double v[3] = {r / double(grid - 1), g / double(grid - 1), b / double(grid - 1)};
     std::vector<uint16_t> n(3);
     for (int c = 0; c < 3; ++c) {

@@ -287,28 +287,40 @@ int ColorMatchConvertPixels(RenderPDev* pdev, ColorMatch* cm, const BYTE* in, BY
     std::memmove(dst, src, n * 3);
     return 1;
   }
-  auto* work = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(n * 3, 1)));
-  if (work == nullptr) return -1;
-  std::memcpy(work, src, n * 3);
+  // Colour output is converted straight into the output; grey output needs the colours
+  // before it takes one byte of each.
+  const bool grey = (flags & kCmBmpGrey) != 0;
+  BYTE* work = dst;
+  if (grey) {
+    work = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(n * 3, 1)));
+    if (work == nullptr) return -1;
+  }
+  const BYTE* from = src;  // the first stage reads the input, the others work in place
   if (flags & kCmBmpSimulation) {
-    ColorMatchApplyTable(cm->simulation != nullptr ? cm->simulation->grid : nullptr, work, work, n);
+    ColorMatchApplyTable(cm->simulation != nullptr ? cm->simulation->grid : nullptr, from, work, n);
+    from = work;
     if (pdev != nullptr) ColorDetectImage(pdev, work, DWORD(n), 1, nullptr, 0, 4, 24);
   }
-  if (flags & kCmBmpColorTemperature) IccApplyTransform(cm->colorTemperature, work, work, n);
-  if (flags & kCmBmpProfile) IccApplyTransform(cm->imageProfile, work, work, n);
-  if (flags & kCmBmpAdjust) ColorMatchApplyAdjust(cm->imageAdjust, work, work, n);
-  int answer = 1;
-  if (flags & kCmBmpGrey) {
-    for (size_t i = 0; i < n; ++i) {
-      const BYTE* p = work + i * 3;
-      dst[i] = BYTE((p[1] * 151 + p[0] * 28 + p[2] * 77) >> 8);
-    }
-    answer = 2;
-  } else {
-    std::memcpy(dst, work, n * 3);
+  if (flags & kCmBmpColorTemperature) {
+    IccApplyTransform(cm->colorTemperature, from, work, n);
+    from = work;
+  }
+  if (flags & kCmBmpProfile) {
+    IccApplyTransform(cm->imageProfile, from, work, n);
+    from = work;
+  }
+  if (flags & kCmBmpAdjust) {
+    ColorMatchApplyAdjust(cm->imageAdjust, from, work, n);
+    from = work;
+  }
+  if (from != work) std::memmove(work, from, n * 3);
+  if (!grey) return 1;
+  for (size_t i = 0; i < n; ++i) {
+    const BYTE* p = work + i * 3;
+    dst[i] = BYTE((p[1] * 151 + p[0] * 28 + p[2] * 77) >> 8);
   }
   GlobalFree(work);
-  return answer;
+  return 2;
 }
 
 // A library error leaves the library out for the rest of the batch: the bands are still

@@ -519,6 +519,19 @@ TEST_F(ColorMatchTest, WithoutTheLibrarySwitchTheBandsSkipTheLibrary) {
   EXPECT_EQ(BandPixel(0), (std::array<int, 3>{3, 2, 1}));
 }
 
+TEST_F(ColorMatchTest, BandsWithoutPixelsOrRecordAreRefused) {
+  LibraryJob();
+  EXPECT_EQ(ColorMatchConvertBands(m_cm, &m_list, &m_pdev, 1), 0);  // no band: nothing to do
+  EXPECT_TRUE(host::kelmCallNames().empty());
+  QueueBand(2, 1, {1, 2, 3});
+  EXPECT_EQ(ColorMatchConvertBands(nullptr, &m_list, &m_pdev, 1), -1);
+  EXPECT_EQ(ColorMatchConvertBands(m_cm, nullptr, &m_pdev, 1), -1);
+  GlobalFree(m_list.first->pixels);
+  m_list.first->pixels = nullptr;
+  EXPECT_EQ(ColorMatchConvertBands(m_cm, &m_list, &m_pdev, 1), -1);
+  EXPECT_EQ(host::kelmCallNames().back(), "Kelm_DeleteParam32");  // the batch is still ended
+}
+
 TEST_F(ColorMatchTest, BatchTrackerFollowsSizes) {
   BandList l{};
   EXPECT_EQ(ColorMatchTrackBitmap(&l, 100, 50, 24, 2, 0xCC), 6);

@@ -73,8 +73,8 @@ struct Job {
 };
 
 void report(benchmark::State& state) {
-  state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MP/s"] =
+      benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page().size()));
 }
 
@@ -116,7 +116,9 @@ BENCHMARK(BM_AdjustMatrix)->Unit(benchmark::kMillisecond);
 void writeTiff(const std::filesystem::path& path) {
   std::vector<BYTE> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
   auto u16 = [&b](unsigned v) { b.insert(b.end(), {BYTE(v), BYTE(v >> 8)}); };
-  auto u32 = [&b](uint32_t v) { b.insert(b.end(), {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}); };
+  auto u32 = [&b](uint32_t v) {
+    b.insert(b.end(), {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)});
+  };
   const uint32_t entries = 10, ifdBytes = 2 + entries * 12 + 4;
   const uint32_t bitsAt = 8 + ifdBytes, dataAt = bitsAt + 8;
   auto entry = [&](unsigned tag, unsigned type, uint32_t count, uint32_t value) {

@@ -21,16 +21,16 @@
 namespace host {
 
 struct KelmCall {
-  std::string name;            ///< the export
-  uint64_t handle = 0;         ///< the parameter handle it was given (0 for the load)
-  std::vector<uint64_t> args;  ///< Begin: batch mode, last; CreateParam and ColorConvert:
-                               ///< width, height, first pixel's three bytes
+  std::string name;               ///< the export
+  uint64_t handle = 0;            ///< the parameter handle it was given (0 for the load)
+  std::vector<uint64_t> args;     ///< Begin: batch mode, last; CreateParam and ColorConvert:
+                                  ///< width, height, first pixel's three bytes
   const void* context = nullptr;  ///< Begin: the opaque context
 };
 
 struct KelmScript {
-  uint64_t handle = 0x000000014B454C4Dull;  ///< what a good load answers
-  std::vector<std::string> missingExports;  ///< left out by installKelmLibrary
+  uint64_t handle = 0x000000014B454C4Dull;          ///< what a good load answers
+  std::vector<std::string> missingExports;          ///< left out by installKelmLibrary
   std::map<std::string, std::deque<WORD>> answers;  ///< per export, taken in call order
   // Calls seen.
   std::vector<KelmCall> calls;

@@ -52,7 +52,8 @@ WORD kelmBegin(ULONGLONG handle, BYTE batchMode, void* context, int last) {
 
 std::vector<uint64_t> kelmImageArgs(const BYTE* pixels, WORD width, WORD height) {
   std::vector<uint64_t> a = {width, height};
-  if (pixels != nullptr && width != 0 && height != 0) a.insert(a.end(), {pixels[0], pixels[1], pixels[2]});
+  if (pixels != nullptr && width != 0 && height != 0)
+    a.insert(a.end(), {pixels[0], pixels[1], pixels[2]});
   return a;
 }
 
@@ -85,12 +86,9 @@ std::vector<std::string> kelmCallNames() {
 
 std::u16string installKelmLibrary(std::u16string_view fileName, std::u16string_view folder) {
   const std::vector<ModuleEntry> all = {
-      entry("Kelm_LoadKelm32", &kelmLoad),
-      entry("Kelm_FreeKelm32", &kelmFree),
-      entry("Kelm_CreateParam_Begin32", &kelmBegin),
-      entry("Kelm_CreateParam32", &kelmCreate),
-      entry("Kelm_CreateParam_End32", &kelmEnd),
-      entry("Kelm_ColorConvert32", &kelmConvert),
+      entry("Kelm_LoadKelm32", &kelmLoad),           entry("Kelm_FreeKelm32", &kelmFree),
+      entry("Kelm_CreateParam_Begin32", &kelmBegin), entry("Kelm_CreateParam32", &kelmCreate),
+      entry("Kelm_CreateParam_End32", &kelmEnd),     entry("Kelm_ColorConvert32", &kelmConvert),
       entry("Kelm_DeleteParam32", &kelmDelete),
   };
   std::vector<ModuleEntry> kept;

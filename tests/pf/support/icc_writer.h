@@ -54,8 +54,8 @@ inline IccBytes iccCurveTag(const std::vector<uint16_t>& entries) {
 /// their own lengths (the same for each channel), grid of \p grid points a side whose
 /// nodes \p node(r, g, b) gives as three 16-bit values (r slowest).
 template <class Node>
-IccBytes iccLut16Tag(unsigned grid, const std::vector<uint16_t>& in, const std::vector<uint16_t>& out,
-                     Node node) {
+IccBytes iccLut16Tag(unsigned grid, const std::vector<uint16_t>& in,
+                     const std::vector<uint16_t>& out, Node node) {
   IccBytes b;
   iccPutSig(b, "mft2");
   iccPut32(b, 0);
@@ -116,7 +116,8 @@ inline constexpr double kIccD50[3] = {0.9642, 1.0, 0.8249};
 
 /// A display profile: sRGB primaries adapted to D50 (the values sRGB profiles carry), a
 /// D50 media white and three curves of \p gamma (u8.8) or \p curve when it is not empty.
-inline IccBytes iccDisplayProfile(uint16_t gamma = 0x0233, const std::vector<uint16_t>& curve = {}) {
+inline IccBytes iccDisplayProfile(uint16_t gamma = 0x0233,
+                                  const std::vector<uint16_t>& curve = {}) {
   const std::vector<uint16_t> trc = curve.empty() ? std::vector<uint16_t>{gamma} : curve;
   return iccProfile("mntr", "RGB ", "XYZ ",
                     {{"rXYZ", iccXyzTag(0.4361, 0.2225, 0.0139)},

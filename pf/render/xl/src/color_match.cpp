@@ -4,6 +4,7 @@
 
 #include "qvrender/color_match.h"
 
+#include "color_match_items.h"
 #include "qvrender/rm_items.h"
 #include "qvrender/rm_memory.h"
 #include "qvrender/rm_spool.h"
@@ -23,15 +24,6 @@ namespace color_match {
 
 using Qvpf::RenderPDev;
 
-bool Read16(const RenderPDev* pdev, WORD id, WORD* v) {
-  WORD type = Qvpf::kItemTypeUInt16;
-  DWORD length = 2;
-  WORD value = 0;
-  if (Qvpf::ItemRead(id, pdev, &type, &length, &value) != Qvpf::kItemOk) return false;
-  *v = value;
-  return true;
-}
-
 bool ReadText(const RenderPDev* pdev, WORD id, const WCHAR** text) {
   WORD type = Qvpf::kItemTypeText;
   DWORD length = sizeof(const WCHAR*);
@@ -44,7 +36,9 @@ bool ReadText(const RenderPDev* pdev, WORD id, const WCHAR** text) {
 // Brightness, saturation, contrast of one type; false unless all three read.
 bool ReadTriple(const RenderPDev* pdev, WORD b, WORD s, WORD c, SHORT out[3]) {
   WORD v[3];
-  if (!Read16(pdev, b, &v[0]) || !Read16(pdev, s, &v[1]) || !Read16(pdev, c, &v[2])) return false;
+  if (!ColorMatchReadItem16(pdev, b, &v[0]) || !ColorMatchReadItem16(pdev, s, &v[1]) ||
+      !ColorMatchReadItem16(pdev, c, &v[2]))
+    return false;
   for (int i = 0; i < 3; ++i) out[i] = SHORT(v[i]);
   return true;
 }
@@ -116,9 +110,11 @@ using namespace color_match;
 int ColorMatchReadSettings(ColorMatch* cm, const RenderPDev* pdev, ColorMatchSettings* s) {
   if (cm == nullptr || s == nullptr) return 0;
   WORD mode, separate, types, correction, textNeutral, graphicsNeutral, library;
-  if (!Read16(pdev, 270, &mode) || !Read16(pdev, 1314, &separate) || !Read16(pdev, 273, &types) ||
-      !Read16(pdev, 286, &correction) || !Read16(pdev, 1326, &textNeutral) ||
-      !Read16(pdev, 1327, &graphicsNeutral) || !Read16(pdev, 291, &library))
+  if (!ColorMatchReadItem16(pdev, 270, &mode) || !ColorMatchReadItem16(pdev, 1314, &separate) ||
+      !ColorMatchReadItem16(pdev, 273, &types) || !ColorMatchReadItem16(pdev, 286, &correction) ||
+      !ColorMatchReadItem16(pdev, 1326, &textNeutral) ||
+      !ColorMatchReadItem16(pdev, 1327, &graphicsNeutral) ||
+      !ColorMatchReadItem16(pdev, 291, &library))
     return 0;
   WORD flags = 0;
   const bool colour = mode != 1;
@@ -141,19 +137,21 @@ int ColorMatchReadSettings(ColorMatch* cm, const RenderPDev* pdev, ColorMatchSet
     static constexpr WORD kWhitePoints[6] = {5000, 6500, 9300, 0, 10, 14};
     static constexpr WORD kGammas[10] = {10, 14, 18, 22, 26, 0, 0, 0, 0, 0};
     WORD white, gamma;
-    if (Read16(pdev, 287, &white) && Read16(pdev, 288, &gamma) && white < 6 && gamma < 10) {
+    if (ColorMatchReadItem16(pdev, 287, &white) && ColorMatchReadItem16(pdev, 288, &gamma) &&
+        white < 6 && gamma < 10) {
       s->whitePoint = kWhitePoints[white];
       s->gamma = kGammas[gamma];
       flags |= kCmColorTemperature;
     }
   } else if (correction == 2) {
     WORD graphicsOn, imageOn;
-    if (Read16(pdev, 1303, &graphicsOn) && Read16(pdev, 1304, &imageOn)) {
+    if (ColorMatchReadItem16(pdev, 1303, &graphicsOn) &&
+        ColorMatchReadItem16(pdev, 1304, &imageOn)) {
       if (graphicsOn == 1 && ReadText(pdev, 1832, &s->graphicsProfilePath) &&
           s->graphicsProfilePath != nullptr && s->graphicsProfilePath[0] != 0)
         flags |= kCmGraphicsProfile;
       WORD same;
-      if (imageOn == 1 && Read16(pdev, 1305, &same)) {
+      if (imageOn == 1 && ColorMatchReadItem16(pdev, 1305, &same)) {
         s->imageIsGraphicsProfile = same;
         ReadText(pdev, 1833, &s->imageProfilePath);
         const bool graphicsPath = (flags & kCmGraphicsProfile) != 0;
@@ -171,8 +169,7 @@ int ColorMatchReadSettings(ColorMatch* cm, const RenderPDev* pdev, ColorMatchSet
   return 0;
 }
 
-int ColorMatchBuild(ColorMatch* cm, RenderPDev* pdev, const ColorMatchSettings* s,
-                    HANDLE printer) {
+int ColorMatchBuild(ColorMatch* cm, RenderPDev* pdev, const ColorMatchSettings* s, HANDLE printer) {
   const WORD f = cm->creationFlags;
   if (f & kCmTextAdjust) {
     ColorMatchBuildAdjustMatrix(s->text[0], s->text[1], s->text[2], &cm->adjustStore[0]);
@@ -232,7 +229,7 @@ int ColorMatchBuild(ColorMatch* cm, RenderPDev* pdev, const ColorMatchSettings* 
 }
 
 int ColorMatchShowProfileError(HMODULE resourceModule, const ColorMatchSettings* s, int result) {
-  const WCHAR* path = s == nullptr ? nullptr
+  const WCHAR* path = s == nullptr                         ? nullptr
                       : result == kCmGraphicsProfileFailed ? s->graphicsProfilePath
                                                            : s->imageProfilePath;
   WCHAR format[257] = {}, caption[257] = {}, message[385] = {};
@@ -310,9 +307,9 @@ void ColorMatchBuildAdjustMatrix(int b, int s, int c, ColorAdjustMatrix* m) {
   const double k = 1.0 + 0.003 * c;
   const double sat = s < 0 ? 1.0 + 0.005 * s : 1.0 + 0.01 * s;
   const double o = 0.5 * b + (1.0 - k) * 255.0;
-  const double v[9] = {0.7 * sat + 0.3 * k,  0.59 * (k - sat),      0.11 * (k - sat),
-                       0.3 * (k - sat),      0.41 * sat + 0.59 * k, 0.11 * (k - sat),
-                       0.3 * (k - sat),      0.59 * (k - sat),      0.89 * sat + 0.11 * k};
+  const double v[9] = {0.7 * sat + 0.3 * k, 0.59 * (k - sat),      0.11 * (k - sat),
+                       0.3 * (k - sat),     0.41 * sat + 0.59 * k, 0.11 * (k - sat),
+                       0.3 * (k - sat),     0.59 * (k - sat),      0.89 * sat + 0.11 * k};
   for (int i = 0; i < 9; ++i) m->m[i] = LONG(v[i] * 65536.0);
   for (auto& off : m->offset) off = LONG(o * 65536.0);
 }

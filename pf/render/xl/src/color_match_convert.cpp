@@ -4,6 +4,7 @@
 
 #include "qvrender/color_match.h"
 
+#include "color_match_items.h"
 #include "qvrender/color_detect.h"
 #include "qvrender/img_bands.h"
 #include "qvrender/pg_stamp.h"
@@ -17,15 +18,6 @@
 namespace color_match_convert {
 
 using Qvpf::RenderPDev;
-
-bool ReadItem16(const RenderPDev* pdev, WORD id, WORD* v) {
-  WORD type = Qvpf::kItemTypeUInt16;
-  DWORD length = 2;
-  WORD value = 0;
-  if (Qvpf::ItemRead(id, pdev, &type, &length, &value) != Qvpf::kItemOk) return false;
-  *v = value;
-  return true;
-}
 
 bool SimulationOn(const ColorMatch* cm, const RenderPDev* pdev) {
   return cm->simulation != nullptr && cm->simulation->grid != nullptr &&
@@ -59,6 +51,31 @@ void ImageFirstStages(const ColorMatch* cm, RenderPDev* pdev, WORD flags, BYTE* 
   }
   if (flags & kCmBmpColorTemperature) IccApplyTransform(cm->colorTemperature, p, p, n);
   if (flags & kCmBmpProfile) IccApplyTransform(cm->imageProfile, p, p, n);
+}
+
+// Locks each band in turn and hands its pixels with a work buffer of its size to \p step;
+// the work buffer is then copied back. \returns 0, -1 (a band cannot be locked or is
+// smaller than its header says) or -2 (no memory).
+template <class Step>
+int ForEachBand(BandList* list, Step step) {
+  for (ImageBand* b = list->first; b != nullptr; b = b->next) {
+    BYTE* pixels = nullptr;
+    HGLOBAL handle = nullptr;
+    if (ImgLockBand(b, &pixels, &handle) != 0) return -1;
+    const size_t bytes = size_t(b->header.width) * b->header.height * 3;
+    BYTE* work = bytes <= GlobalSize(handle)
+                     ? static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(bytes, 1)))
+                     : nullptr;
+    if (work == nullptr) {
+      ImgUnlockBand(b, pixels, handle);
+      return bytes <= GlobalSize(handle) ? -2 : -1;
+    }
+    step(b, pixels, work, bytes);
+    std::memcpy(pixels, work, bytes);
+    GlobalFree(work);
+    ImgUnlockBand(b, pixels, handle);
+  }
+  return 0;
 }
 
 }  // namespace color_match_convert
@@ -97,20 +114,57 @@ void ColorMatchApplyTable(const WORD* grid, const BYTE* in, BYTE* out, size_t n)
     // Order the fractions; the path steps the channel with the largest first.
     int w0, w1, w2, w3;
     size_t s1, s2;
-    if (fa >= fb && fb >= fc) { w0 = 4096 - fa; w1 = fa - fb; w2 = fb - fc; w3 = fc; s1 = 289; s2 = 306; }
-    else if (fa >= fc && fc >= fb) { w0 = 4096 - fa; w1 = fa - fc; w2 = fc - fb; w3 = fb; s1 = 289; s2 = 290; }
-    else if (fc >= fa && fa >= fb) { w0 = 4096 - fc; w1 = fc - fa; w2 = fa - fb; w3 = fb; s1 = 1; s2 = 290; }
-    else if (fb >= fa && fa >= fc) { w0 = 4096 - fb; w1 = fb - fa; w2 = fa - fc; w3 = fc; s1 = 17; s2 = 306; }
-    else if (fb >= fc && fc >= fa) { w0 = 4096 - fb; w1 = fb - fc; w2 = fc - fa; w3 = fa; s1 = 17; s2 = 18; }
-    else { w0 = 4096 - fc; w1 = fc - fb; w2 = fb - fa; w3 = fa; s1 = 1; s2 = 18; }
+    if (fa >= fb && fb >= fc) {
+      w0 = 4096 - fa;
+      w1 = fa - fb;
+      w2 = fb - fc;
+      w3 = fc;
+      s1 = 289;
+      s2 = 306;
+    } else if (fa >= fc && fc >= fb) {
+      w0 = 4096 - fa;
+      w1 = fa - fc;
+      w2 = fc - fb;
+      w3 = fb;
+      s1 = 289;
+      s2 = 290;
+    } else if (fc >= fa && fa >= fb) {
+      w0 = 4096 - fc;
+      w1 = fc - fa;
+      w2 = fa - fb;
+      w3 = fb;
+      s1 = 1;
+      s2 = 290;
+    } else if (fb >= fa && fa >= fc) {
+      w0 = 4096 - fb;
+      w1 = fb - fa;
+      w2 = fa - fc;
+      w3 = fc;
+      s1 = 17;
+      s2 = 306;
+    } else if (fb >= fc && fc >= fa) {
+      w0 = 4096 - fb;
+      w1 = fb - fc;
+      w2 = fc - fa;
+      w3 = fa;
+      s1 = 17;
+      s2 = 18;
+    } else {
+      w0 = 4096 - fc;
+      w1 = fc - fb;
+      w2 = fb - fa;
+      w3 = fa;
+      s1 = 1;
+      s2 = 18;
+    }
     const WORD* n0 = grid + base * 3;
     const WORD* n1 = grid + (base + s1) * 3;
     const WORD* n2 = grid + (base + s2) * 3;
     const WORD* n3 = grid + (base + 307) * 3;
     BYTE rgb[3];
     for (int ch = 0; ch < 3; ++ch) {
-      const int64_t v = int64_t(w0) * n0[ch] + int64_t(w1) * n1[ch] + int64_t(w2) * n2[ch] +
-                        int64_t(w3) * n3[ch];
+      const int64_t v =
+          int64_t(w0) * n0[ch] + int64_t(w1) * n1[ch] + int64_t(w2) * n2[ch] + int64_t(w3) * n3[ch];
       const int64_t q = v < 65536 ? 0 : v > 0xFFEFFFF ? 4095 : v >> 16;
       rgb[ch] = BYTE(std::clamp<int64_t>((q + 8) >> 4, 0, 255));
     }
@@ -127,7 +181,8 @@ int ColorMatchSolidColor(ColorMatch* cm, const DWORD* detection, RenderPDev* pde
       in == nullptr || out == nullptr || (objectType != 0 && objectType != 1))
     return -1;
   WORD mode, neutralSwitches, greySwitches;
-  if (!ReadItem16(pdev, 270, &mode) || !ReadItem16(pdev, 455, &neutralSwitches)) return -1;
+  if (!ColorMatchReadItem16(pdev, 270, &mode) || !ColorMatchReadItem16(pdev, 455, &neutralSwitches))
+    return -1;
   const WORD bit = objectType == 0 ? 1 : 2;
   const bool colour = mode != 1;
   const bool neutralOn = colour && (neutralSwitches & bit) != 0;
@@ -137,7 +192,7 @@ int ColorMatchSolidColor(ColorMatch* cm, const DWORD* detection, RenderPDev* pde
   }
   const size_t n = size_t(count) * rows;
   std::memmove(out, in, n * 3);
-  if (!ReadItem16(pdev, 454, &greySwitches)) return 1;
+  if (!ColorMatchReadItem16(pdev, 454, &greySwitches)) return 1;
   WORD& flags = objectType == 0 ? cm->textFlags : cm->graphicsFlags;
   const NeutralAdjust* neutral = objectType == 0 ? cm->textNeutral : cm->graphicsNeutral;
   const ColorAdjustMatrix* adjust = objectType == 0 ? cm->textAdjust : cm->graphicsAdjust;
@@ -229,7 +284,7 @@ void ColorMatchPrepareBitmap(ColorMatch* cm, BandList* list, RenderPDev* base, R
   if (cm == nullptr || list == nullptr || base == nullptr || pdev == nullptr || pixels == nullptr)
     return;
   WORD mode, batch;
-  if (!ReadItem16(pdev, 270, &mode) || !ReadItem16(pdev, 291, &batch)) return;
+  if (!ColorMatchReadItem16(pdev, 270, &mode) || !ColorMatchReadItem16(pdev, 291, &batch)) return;
   cm->batchMode = LONG(batch);
   WORD flags = cm->bitmapFlags & kCmBmpLibrary;
   if (cm->imageAdjust != nullptr) flags |= kCmBmpAdjust;
@@ -245,9 +300,7 @@ void ColorMatchPrepareBitmap(ColorMatch* cm, BandList* list, RenderPDev* base, R
         ImgFlushPendingBands(pdev, 1);
         flags |= kCmBmpLibrary;
         break;
-      default:
-        flags |= kCmBmpLibrary;
-        break;
+      default: flags |= kCmBmpLibrary; break;
     }
   }
   if (mode == 1) flags |= kCmBmpGrey;
@@ -281,8 +334,8 @@ int ColorMatchConvertPixels(RenderPDev* pdev, ColorMatch* cm, const BYTE* in, BY
   } else {
     return -1;
   }
-  const WORD stages = flags & (kCmBmpSimulation | kCmBmpColorTemperature | kCmBmpProfile |
-                               kCmBmpAdjust);
+  const WORD stages =
+      flags & (kCmBmpSimulation | kCmBmpColorTemperature | kCmBmpProfile | kCmBmpAdjust);
   if ((flags & (stages | kCmBmpGrey)) == 0) {
     std::memmove(dst, src, n * 3);
     return 1;
@@ -337,64 +390,28 @@ int ColorMatchConvertBands(ColorMatch* cm, BandList* list, RenderPDev* pdev, int
   library = began;
   if (flags == 0) return 0;
 
-  int rc = 0;
-  for (ImageBand* b = list->first; b != nullptr && rc == 0; b = b->next) {
-    BYTE* pixels = nullptr;
-    HGLOBAL handle = nullptr;
-    if (ImgLockBand(b, &pixels, &handle) != 0) {
-      rc = -1;
-      break;
-    }
+  // First pass: the stages before the library, and the library sees every band.
+  int rc = ForEachBand(list, [&](ImageBand* b, BYTE* pixels, BYTE* work, size_t bytes) {
     const DWORD w = b->header.width, ht = b->header.height;
-    const size_t bytes = size_t(w) * ht * 3;
-    if (bytes > GlobalSize(handle)) {
-      ImgUnlockBand(b, pixels, handle);
-      rc = -1;
-      break;
-    }
-    auto* work = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(bytes, 1)));
-    if (work == nullptr) {
-      ImgUnlockBand(b, pixels, handle);
-      rc = -2;
-      break;
-    }
     std::memcpy(work, pixels, bytes);
     ImageFirstStages(cm, pdev, flags, work, w, ht);
     if (library && k.create(h, work, WORD(w), WORD(ht)) != 0) library = false;
-    std::memcpy(pixels, work, bytes);
-    GlobalFree(work);
-    ImgUnlockBand(b, pixels, handle);
-  }
+  });
   if (rc == 0 && library) {
     const WORD end = k.end(h);
     if (end == 1) cm->bitmapFlags &= WORD(~kCmBmpLibrary);
     if (end != 0) library = false;
   }
+  // Second pass: the library's conversion (the pixels stay when it fails), then the matrix.
   if (rc == 0 && (library || (flags & kCmBmpAdjust))) {
-    for (ImageBand* b = list->first; b != nullptr && rc == 0; b = b->next) {
-      BYTE* pixels = nullptr;
-      HGLOBAL handle = nullptr;
-      if (ImgLockBand(b, &pixels, &handle) != 0) {
-        rc = -1;
-        break;
-      }
+    rc = ForEachBand(list, [&](ImageBand* b, BYTE* pixels, BYTE* work, size_t bytes) {
       const DWORD w = b->header.width, ht = b->header.height;
-      const size_t bytes = size_t(w) * ht * 3;
-      auto* work = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, std::max<size_t>(bytes, 1)));
-      if (work == nullptr) {
-        ImgUnlockBand(b, pixels, handle);
-        rc = -2;
-        break;
-      }
       if (!library || k.convert(h, pixels, work, WORD(w), WORD(ht)) != 0) {
         library = false;
         std::memcpy(work, pixels, bytes);
       }
       if (flags & kCmBmpAdjust) ColorMatchApplyAdjust(cm->imageAdjust, work, work, size_t(w) * ht);
-      std::memcpy(pixels, work, bytes);
-      GlobalFree(work);
-      ImgUnlockBand(b, pixels, handle);
-    }
+    });
   }
   if (began) k.remove(h);
   return rc;

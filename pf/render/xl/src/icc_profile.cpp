@@ -18,13 +18,15 @@ constexpr DWORD Sig(const char (&s)[5]) {
   return DWORD(BYTE(s[0])) << 24 | DWORD(BYTE(s[1])) << 16 | DWORD(BYTE(s[2])) << 8 | BYTE(s[3]);
 }
 
-DWORD Be32(const BYTE* p) { return DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3]; }
+DWORD Be32(const BYTE* p) {
+  return DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3];
+}
 WORD Be16(const BYTE* p) { return WORD(p[0] << 8 | p[1]); }
 double S15(const BYTE* p) { return double(LONG(Be32(p))) / 65536.0; }
 
 // XYZ to linear sRGB.
-constexpr double kXyzToSrgb[9] = {3.241, -1.5374, -0.4986, -0.9692, 1.876,
-                                  0.0416, 0.0556, -0.204, 1.057};
+constexpr double kXyzToSrgb[9] = {3.241,  -1.5374, -0.4986, -0.9692, 1.876,
+                                  0.0416, 0.0556,  -0.204,  1.057};
 
 void Multiply3x3(const double a[9], const double b[9], double out[9]) {
   double r[9];
@@ -40,15 +42,10 @@ bool Invert3x3(const double m[9], double out[9]) {
                c02 = m[3] * m[7] - m[4] * m[6];
   const double det = m[0] * c00 + m[1] * c01 + m[2] * c02;
   if (det == 0.0) return false;
-  const double r[9] = {c00 / det,
-                       (m[2] * m[7] - m[1] * m[8]) / det,
-                       (m[1] * m[5] - m[2] * m[4]) / det,
-                       c01 / det,
-                       (m[0] * m[8] - m[2] * m[6]) / det,
-                       (m[2] * m[3] - m[0] * m[5]) / det,
-                       c02 / det,
-                       (m[1] * m[6] - m[0] * m[7]) / det,
-                       (m[0] * m[4] - m[1] * m[3]) / det};
+  const double r[9] = {
+      c00 / det, (m[2] * m[7] - m[1] * m[8]) / det, (m[1] * m[5] - m[2] * m[4]) / det,
+      c01 / det, (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+      c02 / det, (m[1] * m[6] - m[0] * m[7]) / det, (m[0] * m[4] - m[1] * m[3]) / det};
   std::memcpy(out, r, sizeof r);
   return true;
 }
@@ -214,8 +211,7 @@ bool BuildTable(IccTransform* t, const BYTE* tag, const LutLayout& l, const doub
           const double c1 = work[0][v[0] / 16], c2 = work[1][v[1] / 16], c3 = work[2][v[2] / 16];
           double xyz[3];
           if (lab) {
-            LabToXyz(c1 / 652.8, c2 / 256.0 - 128.0, c3 / 256.0 - 128.0, 0.9642, 1.0, 0.8249,
-                     xyz);
+            LabToXyz(c1 / 652.8, c2 / 256.0 - 128.0, c3 / 256.0 - 128.0, 0.9642, 1.0, 0.8249, xyz);
           } else {
             xyz[0] = c1 / 32768.0;
             xyz[1] = c2 / 32768.0;
@@ -225,8 +221,8 @@ bool BuildTable(IccTransform* t, const BYTE* tag, const LutLayout& l, const doub
           xyz[1] *= wtpt[1];
           xyz[2] *= wtpt[2] / 0.8249;
           for (int ch = 0; ch < 3; ++ch) {
-            const double n = (a[ch * 3] * xyz[0] + a[ch * 3 + 1] * xyz[1] + a[ch * 3 + 2] * xyz[2]) *
-                             65535.0;
+            const double n =
+                (a[ch * 3] * xyz[0] + a[ch * 3 + 1] * xyz[1] + a[ch * 3 + 2] * xyz[2]) * 65535.0;
             *dst++ = n < 1.0 ? 0 : n >= 65535.0 ? 65535 : WORD(n);
           }
         }
@@ -310,14 +306,18 @@ int LoadOpen(IccTransform* t, const ProfileFile& f, ProfileTags& tags) {
       tags.lut = nullptr;
       const DWORD type = size >= 4 ? Be32(data) : 0;
       if (type == Sig("mft1") || type == Sig("mft2")) {
-        if (!ReadLutLayout(data, size, &tags.layout)) rc = kIccReadFailed;
-        else tags.lut = std::exchange(data, nullptr);
+        if (!ReadLutLayout(data, size, &tags.layout))
+          rc = kIccReadFailed;
+        else
+          tags.lut = std::exchange(data, nullptr);
       }
     } else if (curve != kCurveTags + 3) {
       const size_t c = size_t(curve - kCurveTags);
       if (size >= 4 && Be32(data) == Sig("curv")) {
-        if (ReadCurve(data, size, t->curves[c])) tags.haveCurve[c] = true;
-        else rc = kIccReadFailed;
+        if (ReadCurve(data, size, t->curves[c]))
+          tags.haveCurve[c] = true;
+        else
+          rc = kIccReadFailed;
       } else {
         tags.haveCurve[c] = false;  // other curve types are not read
       }
@@ -454,12 +454,13 @@ int IccBuildFromWhitePoint(IccTransform* t, int kelvin, int gamma10) {
   t->mode = kIccUnusable;
   t->nearWhiteOn = 0;
   const int which = kelvin == 5000 ? 0 : kelvin == 6500 ? 1 : kelvin == 9300 ? 2 : -1;
-  const bool gammaKnown = gamma10 == 10 || gamma10 == 14 || gamma10 == 18 || gamma10 == 22 ||
-                          gamma10 == 26;
+  const bool gammaKnown =
+      gamma10 == 10 || gamma10 == 14 || gamma10 == 18 || gamma10 == 22 || gamma10 == 26;
   if (which < 0 || !gammaKnown) return -1;
   const double gamma = gamma10 / 10.0;
   for (int i = 0; i < 256; ++i) {
-    const WORD v = gamma10 == 10 ? WORD(i * 257) : WORD(std::lround(65535.0 * std::pow(i / 255.0, gamma)));
+    const WORD v =
+        gamma10 == 10 ? WORD(i * 257) : WORD(std::lround(65535.0 * std::pow(i / 255.0, gamma)));
     t->curves[0][i] = t->curves[1][i] = t->curves[2][i] = v;
   }
   double m[9];
@@ -499,9 +500,8 @@ void IccApplyTransform(const IccTransform* t, const BYTE* in, BYTE* out, size_t 
   }
   const BYTE* srgb = IccSrgbTable();
   const LONG* m = t->matrix;
-  const int64_t m00 = m[0] >> 2, m01 = m[1] >> 2, m02 = m[2] >> 2, m10 = m[3] >> 2,
-                m11 = m[4] >> 2, m12 = m[5] >> 2, m20 = m[6] >> 2, m21 = m[7] >> 2,
-                m22 = m[8] >> 2;
+  const int64_t m00 = m[0] >> 2, m01 = m[1] >> 2, m02 = m[2] >> 2, m10 = m[3] >> 2, m11 = m[4] >> 2,
+                m12 = m[5] >> 2, m20 = m[6] >> 2, m21 = m[7] >> 2, m22 = m[8] >> 2;
   for (size_t i = 0; i < n; ++i, in += 3, out += 3) {
     const int64_t R = t->curves[0][in[2]], G = t->curves[1][in[1]], B = t->curves[2][in[0]];
     LONG rgb[3];
@@ -520,7 +520,8 @@ void IccApplyTransform(const IccTransform* t, const BYTE* in, BYTE* out, size_t 
       const LONG* c = t->nearWhite;
       for (int ch = 0; ch < 3; ++ch)
         rgb[ch] = Clamp4095((w.w0 * c[ch] + w.w1 * c[w.c1 * 3 + ch] + w.w2 * c[w.c2 * 3 + ch] +
-                             w.w3 * c[21 + ch]) >> 16);
+                             w.w3 * c[21 + ch]) >>
+                            16);
     } else {
       rgb[0] = Clamp4095((m00 * R + m01 * G + m02 * B) >> 18);
       rgb[1] = Clamp4095((m10 * R + m11 * G + m12 * B) >> 18);

@@ -105,8 +105,10 @@ class ColorMatchTest : public rendertest::RenderPDevTest {
     for (DWORD i = 0; i < w * h; ++i) std::memcpy(p + i * 3, fill.data(), 3);
     GlobalUnlock(band->pixels);
     band->previous = m_list.last;
-    if (m_list.last != nullptr) m_list.last->next = band;
-    else m_list.first = band;
+    if (m_list.last != nullptr)
+      m_list.last->next = band;
+    else
+      m_list.first = band;
     m_list.last = band;
     ++m_list.count;
   }
@@ -154,12 +156,15 @@ struct FlagCase {
 const FlagCase kFlagCases[] = {
     {"Nothing", {}, 0},
     {"SeparateText", {{1314, 1}, {273, 1}, {275, 10}}, kCmTextAdjust},
-    {"SeparateTextWithNeutral", {{1314, 1}, {273, 1}, {279, 5}, {1326, 1}},
+    {"SeparateTextWithNeutral",
+     {{1314, 1}, {273, 1}, {279, 5}, {1326, 1}},
      kCmTextAdjust | kCmTextNeutral},
     {"SeparateTypesAllZeroStayOff", {{1314, 1}, {273, 7}}, 0},
-    {"SeparateGraphicsAndImages", {{1314, 1}, {273, 6}, {284, 3}, {277, -4}, {1327, 1}},
+    {"SeparateGraphicsAndImages",
+     {{1314, 1}, {273, 6}, {284, 3}, {277, -4}, {1327, 1}},
      kCmGraphicsAdjust | kCmGraphicsNeutral | kCmImageAdjust},
-    {"NeutralOffInBlackAndWhite", {{270, 1}, {1314, 1}, {273, 2}, {276, 3}, {1327, 1}},
+    {"NeutralOffInBlackAndWhite",
+     {{270, 1}, {1314, 1}, {273, 2}, {276, 3}, {1327, 1}},
      kCmGraphicsAdjust},
     {"OneForAll", {{273, 4}, {274, 20}, {1327, 1}}, kCmOneAdjust | kCmOneNeutral},
     {"OneForAllNeedsAType", {{274, 20}}, 0},
@@ -312,8 +317,8 @@ TEST_F(ColorMatchTest, SolidColourRefusals) {
   EXPECT_EQ(ColorMatchSolidColor(m_cm, &cell, &m_pdev, nullptr, c, out, 1, 1, 1, FALSE), -1);
   EXPECT_EQ(ColorMatchSolidColor(nullptr, &cell, &m_pdev, this, c, out, 1, 1, 1, FALSE), -1);
   std::vector<BYTE> many(65536 * 3, 7), copy(65536 * 3);
-  EXPECT_EQ(ColorMatchSolidColor(m_cm, &cell, &m_pdev, this, many.data(), copy.data(), 65536, 1,
-                                 1, FALSE),
+  EXPECT_EQ(ColorMatchSolidColor(m_cm, &cell, &m_pdev, this, many.data(), copy.data(), 65536, 1, 1,
+                                 FALSE),
             -5);
   EXPECT_EQ(copy, many);
 }
@@ -355,8 +360,9 @@ TEST_F(ColorMatchTest, FailingGraphicsProfileShowsOneMessageAndDropsBoth) {
   ASSERT_EQ(host::messageBoxes().size(), 1u);
   const auto box = host::messageBoxes()[0];
   EXPECT_EQ(box.caption, u"Ravelline TQ7140 - Color Matching");
-  EXPECT_EQ(box.text, u"The ICC profile broken.icc cannot be used.\r\nDocuments will be printed "
-                      u"without color correction.");
+  EXPECT_EQ(box.text,
+            u"The ICC profile broken.icc cannot be used.\r\nDocuments will be printed "
+            u"without color correction.");
   EXPECT_EQ(box.style, MB_OKCANCEL | MB_ICONINFORMATION);
   EXPECT_EQ(m_cm->graphicsProfile, nullptr);
   EXPECT_EQ(m_cm->imageProfile, nullptr);
@@ -592,23 +598,19 @@ TEST_F(ColorMatchTest, ConvertPixelsByFormat) {
   ASSERT_EQ(Create(), 0);
   const BYTE px[6] = {1, 2, 3, 4, 5, 6};
   BYTE out[6] = {}, pal[6] = {};
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 4, 24,
-                                    FALSE),
-            1);
+  EXPECT_EQ(
+      ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 4, 24, FALSE), 1);
   EXPECT_EQ(std::memcmp(out, px, 6), 0);
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 4, 16,
-                                    FALSE),
+  EXPECT_EQ(
+      ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 4, 16, FALSE), -1);
+  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 3, 8, FALSE),
             -1);
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, nullptr, nullptr, 0, 3, 8,
-                                    FALSE),
-            -1);
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 70000, 1, nullptr, nullptr, 0, 4, 24,
-                                    FALSE),
-            -5);
+  EXPECT_EQ(
+      ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 70000, 1, nullptr, nullptr, 0, 4, 24, FALSE),
+      -5);
   // A palette with the black-and-white note: one grey byte an entry.
   const BYTE palette[6] = {0, 0, 0, 255, 255, 255};
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, palette, pal, 2, 11, 1, TRUE),
-            2);
+  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 2, 1, palette, pal, 2, 11, 1, TRUE), 2);
   EXPECT_EQ(pal[0], 0);
   EXPECT_EQ(pal[1], 255);
 }
@@ -624,9 +626,8 @@ TEST_F(ColorMatchTest, ConvertPixelsRunsTheStagesInOrder) {
   const BYTE px[3] = {255, 255, 255};
   BYTE out[3] = {};
   // White through 6500 K stays white (rows of the sRGB pair sum to about 1), + 20 clamps.
-  EXPECT_EQ(ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 1, 1, nullptr, nullptr, 0, 4, 24,
-                                    FALSE),
-            2);
+  EXPECT_EQ(
+      ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 1, 1, nullptr, nullptr, 0, 4, 24, FALSE), 2);
   EXPECT_EQ(out[0], 255);
   const BYTE dark[3] = {0, 0, 0};
   m_cm->bitmapFlags = kCmBmpAdjust | kCmBmpColorTemperature;

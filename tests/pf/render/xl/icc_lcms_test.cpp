@@ -63,8 +63,8 @@ class IccPeerTest : public ::testing::Test {
     for (size_t i = 0; i < n; ++i) {
       const double v[3] = {pcs[i].X, pcs[i].Y, pcs[i].Z};
       for (int c = 0; c < 3; ++c) {
-        const double lin = std::clamp(a[c * 3] * v[0] + a[c * 3 + 1] * v[1] + a[c * 3 + 2] * v[2],
-                                      0.0, 1.0);
+        const double lin =
+            std::clamp(a[c * 3] * v[0] + a[c * 3 + 1] * v[1] + a[c * 3 + 2] * v[2], 0.0, 1.0);
         const double e = lin <= 0.0031308 ? 12.92 * lin : 1.055 * std::pow(lin, 1 / 2.4) - 0.055;
         peer[i * 3 + 2 - c] = BYTE(std::lround(255.0 * e));
       }

@@ -121,15 +121,14 @@ TEST_F(IccProfileTest, LongCurveIsResampledKeepingItsEnds) {
 }
 
 TEST_F(IccProfileTest, EmptyCurveIsIdentity) {
-  IccBytes p = pftest::iccProfile(
-      "mntr", "RGB ", "XYZ ",
-      {{"rXYZ", pftest::iccXyzTag(0.4361, 0.2225, 0.0139)},
-       {"gXYZ", pftest::iccXyzTag(0.3851, 0.7169, 0.0971)},
-       {"bXYZ", pftest::iccXyzTag(0.1431, 0.0606, 0.7141)},
-       {"wtpt", pftest::iccXyzTag(0.9642, 1.0, 0.8249)},
-       {"rTRC", pftest::iccCurveTag({})},
-       {"gTRC", pftest::iccCurveTag({})},
-       {"bTRC", pftest::iccCurveTag({})}});
+  IccBytes p = pftest::iccProfile("mntr", "RGB ", "XYZ ",
+                                  {{"rXYZ", pftest::iccXyzTag(0.4361, 0.2225, 0.0139)},
+                                   {"gXYZ", pftest::iccXyzTag(0.3851, 0.7169, 0.0971)},
+                                   {"bXYZ", pftest::iccXyzTag(0.1431, 0.0606, 0.7141)},
+                                   {"wtpt", pftest::iccXyzTag(0.9642, 1.0, 0.8249)},
+                                   {"rTRC", pftest::iccCurveTag({})},
+                                   {"gTRC", pftest::iccCurveTag({})},
+                                   {"bTRC", pftest::iccCurveTag({})}});
   ASSERT_EQ(Load(p), 0);
   for (int i : {0, 77, 255}) EXPECT_EQ(m_t.curves[0][i], i * 257);
 }
@@ -200,7 +199,8 @@ TEST_F(IccProfileTest, UnknownWhitePointOrGammaIsUnusable) {
 
 TEST_F(IccProfileTest, RowsSummingToOneTakeWhiteToFullScale) {
   m_t.mode = kIccMatrix;
-  for (int i = 0; i < 256; ++i) m_t.curves[0][i] = m_t.curves[1][i] = m_t.curves[2][i] = WORD(i * 257);
+  for (int i = 0; i < 256; ++i)
+    m_t.curves[0][i] = m_t.curves[1][i] = m_t.curves[2][i] = WORD(i * 257);
   const LONG rows[9] = {32768, 16384, 16384, 0, 65536, 0, 21846, 21845, 21845};
   std::memcpy(m_t.matrix, rows, sizeof rows);
   EXPECT_EQ(Apply(255, 255, 255), (std::array<int, 3>{255, 255, 255}));
@@ -215,7 +215,7 @@ TEST_F(IccProfileTest, SrgbTableFollowsTheTransferFunction) {
   const BYTE* t = IccSrgbTable();
   EXPECT_EQ(t[0], 0);
   EXPECT_EQ(t[4095], 255);
-  EXPECT_EQ(t[12], 10);  // 12.92 * 12 / 4095 * 255 = 9.65: the linear part
+  EXPECT_EQ(t[12], 10);     // 12.92 * 12 / 4095 * 255 = 9.65: the linear part
   EXPECT_EQ(t[2048], 188);  // 1.055 * 0.50012^(1/2.4) - 0.055 = 0.7354
 }
 
@@ -255,8 +255,8 @@ const BoundsCase kBoundsCases[] = {
     {"TagSizePastFile",
      [](IccBytes& p) { pftest::iccPatch32(p, TagEntry(p, "gXYZ") + 8, 0xFFFFFFF0u); },
      kIccReadFailed},
-    {"CurveCountPastTag",
-     [](IccBytes& p) { pftest::iccPatch32(p, TagOffset(p, "bTRC") + 8, 3); }, kIccReadFailed},
+    {"CurveCountPastTag", [](IccBytes& p) { pftest::iccPatch32(p, TagOffset(p, "bTRC") + 8, 3); },
+     kIccReadFailed},
     {"ShortXyzTag", [](IccBytes& p) { pftest::iccPatch32(p, TagEntry(p, "wtpt") + 8, 16); },
      kIccReadFailed},
 };
@@ -279,9 +279,8 @@ struct LutCase {
   unsigned value;
 };
 constexpr LutCase kLutCases[] = {
-    {"GridOfOne", 10, 1, 1},        {"GridOfZero", 10, 1, 0},
-    {"OneInputEntry", 48, 2, 1},    {"OneOutputEntry", 50, 2, 1},
-    {"TablesPastTag", 50, 2, 0xFFFF}, {"GridPastTag", 10, 1, 255},
+    {"GridOfOne", 10, 1, 1},      {"GridOfZero", 10, 1, 0},         {"OneInputEntry", 48, 2, 1},
+    {"OneOutputEntry", 50, 2, 1}, {"TablesPastTag", 50, 2, 0xFFFF}, {"GridPastTag", 10, 1, 255},
     {"FourInputs", 8, 1, 4},
 };
 

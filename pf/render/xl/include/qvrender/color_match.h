@@ -190,5 +190,4 @@ int ColorMatchConvertPixels(Qvpf::RenderPDev* pdev, ColorMatch* cm, const BYTE* 
 
 /// Converts every pending band in place, through the library when \p useLibrary and the
 /// bitmap flags ask for it. \returns 0, -1 (a band cannot be locked), -2 or -6.
-int ColorMatchConvertBands(ColorMatch* cm, BandList* list, Qvpf::RenderPDev* pdev,
-                           int useLibrary);
+int ColorMatchConvertBands(ColorMatch* cm, BandList* list, Qvpf::RenderPDev* pdev, int useLibrary);

@@ -5,6 +5,7 @@
 #include "qvrender/color_match.h"
 
 #include "color_match_items.h"
+#include "icc_tetra.h"
 #include "qvrender/color_detect.h"
 #include "qvrender/img_bands.h"
 #include "qvrender/pg_stamp.h"
@@ -111,52 +112,11 @@ void ColorMatchApplyTable(const WORD* grid, const BYTE* in, BYTE* out, size_t n)
     const int a = in[2] * 257, b = in[1] * 257, c = in[0] * 257;
     const size_t base = size_t((a >> 12) * 289 + (b >> 12) * 17 + (c >> 12));
     const int fa = a & 0xFFF, fb = b & 0xFFF, fc = c & 0xFFF;
-    // Order the fractions; the path steps the channel with the largest first.
-    int w0, w1, w2, w3;
-    size_t s1, s2;
-    if (fa >= fb && fb >= fc) {
-      w0 = 4096 - fa;
-      w1 = fa - fb;
-      w2 = fb - fc;
-      w3 = fc;
-      s1 = 289;
-      s2 = 306;
-    } else if (fa >= fc && fc >= fb) {
-      w0 = 4096 - fa;
-      w1 = fa - fc;
-      w2 = fc - fb;
-      w3 = fb;
-      s1 = 289;
-      s2 = 290;
-    } else if (fc >= fa && fa >= fb) {
-      w0 = 4096 - fc;
-      w1 = fc - fa;
-      w2 = fa - fb;
-      w3 = fb;
-      s1 = 1;
-      s2 = 290;
-    } else if (fb >= fa && fa >= fc) {
-      w0 = 4096 - fb;
-      w1 = fb - fa;
-      w2 = fa - fc;
-      w3 = fc;
-      s1 = 17;
-      s2 = 306;
-    } else if (fb >= fc && fc >= fa) {
-      w0 = 4096 - fb;
-      w1 = fb - fc;
-      w2 = fc - fa;
-      w3 = fa;
-      s1 = 17;
-      s2 = 18;
-    } else {
-      w0 = 4096 - fc;
-      w1 = fc - fb;
-      w2 = fb - fa;
-      w3 = fa;
-      s1 = 1;
-      s2 = 18;
-    }
+    // The path steps the channel with the largest fraction first.
+    const IccTetra<int64_t> t = IccTetraOf<int64_t>(fa, fb, fc, 4096);
+    auto step = [](int c) { return size_t((c & 4) ? 289 : 0) + ((c & 2) ? 17 : 0) + (c & 1); };
+    const int64_t w0 = t.w0, w1 = t.w1, w2 = t.w2, w3 = t.w3;
+    const size_t s1 = step(t.c1), s2 = step(t.c2);
     const WORD* n0 = grid + base * 3;
     const WORD* n1 = grid + (base + s1) * 3;
     const WORD* n2 = grid + (base + s2) * 3;

@@ -4,6 +4,8 @@
 
 #include "qvrender/icc_profile.h"
 
+#include "icc_tetra.h"
+
 #include "win/file.h"
 #include "win/memory.h"
 
@@ -128,24 +130,6 @@ bool ReadLutLayout(const BYTE* tag, DWORD size, LutLayout* l) {
   return true;
 }
 
-// Tetrahedral weights of three fractions (0..one): (one - largest), (largest - middle),
-// (middle - smallest), smallest, and the two intermediate corners (index r*4 + g*2 + b).
-template <class T>
-struct Tetra {
-  T w0, w1, w2, w3;
-  int c1, c2;
-};
-
-template <class T>
-Tetra<T> TetraOf(T fr, T fg, T fb, T one) {
-  if (fr >= fg && fg >= fb) return {one - fr, fr - fg, fg - fb, fb, 4, 6};
-  if (fr >= fb && fb >= fg) return {one - fr, fr - fb, fb - fg, fg, 4, 5};
-  if (fb >= fr && fr >= fg) return {one - fb, fb - fr, fr - fg, fg, 1, 5};
-  if (fg >= fr && fr >= fb) return {one - fg, fg - fr, fr - fb, fb, 2, 6};
-  if (fg >= fb && fb >= fr) return {one - fg, fg - fb, fb - fr, fr, 2, 3};
-  return {one - fb, fb - fg, fg - fr, fr, 1, 3};  // fb >= fg >= fr
-}
-
 // The grid at (x, y, z) in 0..1, three 16-bit values; \p node(i0, i1, i2, c) reads one.
 template <class Node>
 void InterpolateGrid(Node node, DWORD g, double x, double y, double z, WORD out[3]) {
@@ -155,7 +139,7 @@ void InterpolateGrid(Node node, DWORD g, double x, double y, double z, WORD out[
               iz = std::min(DWORD(pz), g - 1);
   const double fx = px - ix, fy = py - iy, fz = pz - iz;
   const DWORD sx = ix + 1 < g ? 1 : 0, sy = iy + 1 < g ? 1 : 0, sz = iz + 1 < g ? 1 : 0;
-  const Tetra<double> t = TetraOf(fx, fy, fz, 1.0);
+  const IccTetra<double> t = IccTetraOf(fx, fy, fz, 1.0);
   auto corner = [&](int c, int ch) {
     return node(ix + ((c & 4) ? sx : 0), iy + ((c & 2) ? sy : 0), iz + ((c & 1) ? sz : 0), ch);
   };
@@ -507,7 +491,7 @@ void IccApplyTransform(const IccTransform* t, const BYTE* in, BYTE* out, size_t 
     LONG rgb[3];
     if (t->mode == kIccTable) {
       const size_t base = size_t((R >> 12) * 289 + (G >> 12) * 17 + (B >> 12));
-      const Tetra<int64_t> w = TetraOf<int64_t>(R & 0xFFF, G & 0xFFF, B & 0xFFF, 4096);
+      const IccTetra<int64_t> w = IccTetraOf<int64_t>(R & 0xFFF, G & 0xFFF, B & 0xFFF, 4096);
       auto node = [&](int c) {
         return t->table + (base + ((c & 4) ? 289 : 0) + ((c & 2) ? 17 : 0) + ((c & 1) ? 1 : 0)) * 3;
       };
@@ -516,7 +500,7 @@ void IccApplyTransform(const IccTransform* t, const BYTE* in, BYTE* out, size_t 
         rgb[ch] = LONG(std::min<int64_t>(
             (w.w0 * n0[ch] + w.w1 * n1[ch] + w.w2 * n2[ch] + w.w3 * n3[ch]) >> 16, 4095));
     } else if (t->nearWhiteOn && R > 0xEFFF && G > 0xEFFF && B > 0xEFFF) {
-      const Tetra<int64_t> w = TetraOf<int64_t>(R & 0xFFF, G & 0xFFF, B & 0xFFF, 4096);
+      const IccTetra<int64_t> w = IccTetraOf<int64_t>(R & 0xFFF, G & 0xFFF, B & 0xFFF, 4096);
       const LONG* c = t->nearWhite;
       for (int ch = 0; ch < 3; ++ch)
         rgb[ch] = Clamp4095((w.w0 * c[ch] + w.w1 * c[w.c1 * 3 + ch] + w.w2 * c[w.c2 * 3 + ch] +

@@ -387,6 +387,23 @@ TEST_F(ColorMatchTest, ProfileMessageWithoutItsStringsUsesTheBuiltInText) {
             u"ICC Profile cannot be used. \nDocuments will be printed without color correction.");
 }
 
+// The message has one insert; a text naming more gets empty texts for them, never what lies
+// past the file name.
+TEST_F(ColorMatchTest, ProfileMessageWithMoreInsertsReadsNothingPastTheFileName) {
+  const std::string res = "QVRES 1\nSTRINGTABLE\n{\n  4089 \"Caption\"\n"
+                          "  4090 \"File %1, then [%2] and [%99].\"\n}\n";
+  pftest::writeHostFile(u"C:\\Res\\inserts.dll", pftest::Bytes(res.begin(), res.end()));
+  HMODULE module = LoadLibraryExW(u"C:\\Res\\inserts.dll", nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  ColorMatchSettings s{};
+  s.imageProfilePath = u"C:\\x\\image.icc";
+  host::queueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(ColorMatchShowProfileError(module, &s, -4), -4);
+  EXPECT_EQ(host::messageBoxes().back().text, u"File image.icc, then [] and [].");
+  FreeLibrary(module);
+}
+
 TEST_F(ColorMatchTest, ProfilePathTooLongForTheAnsiBufferIsRefused) {
   Item(286, 2);
   Item(1303, 1);

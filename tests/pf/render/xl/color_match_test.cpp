@@ -390,8 +390,9 @@ TEST_F(ColorMatchTest, ProfileMessageWithoutItsStringsUsesTheBuiltInText) {
 // The message has one insert; a text naming more gets empty texts for them, never what lies
 // past the file name.
 TEST_F(ColorMatchTest, ProfileMessageWithMoreInsertsReadsNothingPastTheFileName) {
-  const std::string res = "QVRES 1\nSTRINGTABLE\n{\n  4089 \"Caption\"\n"
-                          "  4090 \"File %1, then [%2] and [%99].\"\n}\n";
+  const std::string res =
+      "QVRES 1\nSTRINGTABLE\n{\n  4089 \"Caption\"\n"
+      "  4090 \"File %1, then [%2] and [%99].\"\n}\n";
   pftest::writeHostFile(u"C:\\Res\\inserts.dll", pftest::Bytes(res.begin(), res.end()));
   HMODULE module = LoadLibraryExW(u"C:\\Res\\inserts.dll", nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -650,6 +651,35 @@ TEST_F(ColorMatchTest, ConvertPixelsRunsTheStagesInOrder) {
   m_cm->bitmapFlags = kCmBmpAdjust | kCmBmpColorTemperature;
   ColorMatchConvertPixels(&m_pdev, m_cm, dark, out, 1, 1, nullptr, nullptr, 0, 4, 24, FALSE);
   EXPECT_EQ(out[0], 20);  // the temperature before the matrix: black stays 0, then + 20
+}
+
+// Temperature before the matrix: 9300 K keeps only white white, so brightening first
+// would give white.
+TEST_F(ColorMatchTest, ImageStagesRunTemperatureBeforeTheMatrix) {
+  Item(273, 4);
+  Item(274, 40);  // + 20
+  Item(286, 1);
+  Item(287, 2);  // 9300 K
+  Item(288, 0);
+  ASSERT_EQ(Create(), 0);
+  const BYTE px[3] = {235, 235, 235};
+  BYTE cooled[3], expected[3], out[3];
+  IccApplyTransform(m_cm->colorTemperature, px, cooled, 1);
+  ColorMatchApplyAdjust(m_cm->imageAdjust, cooled, expected, 1);
+  m_cm->bitmapFlags = kCmBmpAdjust | kCmBmpColorTemperature;
+  ASSERT_EQ(
+      ColorMatchConvertPixels(&m_pdev, m_cm, px, out, 1, 1, nullptr, nullptr, 0, 4, 24, FALSE), 1);
+  EXPECT_EQ(std::memcmp(out, expected, 3), 0);
+  EXPECT_LT(out[2], 255);  // red: not the white of the other order
+}
+
+TEST_F(ColorMatchTest, CancelOnTheGraphicsProfileMessageAnswersItsCode) {
+  Item(286, 2);
+  Item(1303, 1);
+  m_items->texts[1832] = Profile({1, 2, 3}, u"bad.icc");
+  host::queueMessageBoxAnswer(IDCANCEL);
+  EXPECT_EQ(Create(), kCmGraphicsProfileFailed);
+  EXPECT_EQ(m_cm, nullptr);
 }
 
 TEST_F(ColorMatchTest, SimulationTableInterpolatesBetweenNodes) {

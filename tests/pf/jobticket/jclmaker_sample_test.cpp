@@ -10,6 +10,7 @@
 
 #include "host/printcore.h"
 #include "host/sample_device.h"
+#include "host/system.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ class SampleHeaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
+    host::setClock(SYSTEMTIME{2024, 2, 6, 3, 9, 5, 7, 0});  // 09:05:07, 3 February 2024
     host::installSampleDevice(host::CoreDriver::Unidrv);
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
@@ -101,13 +103,18 @@ class SampleHeaderTest : public ::testing::Test {
 
 TEST_F(SampleHeaderTest, DefaultsGiveAnHbplHeader) {
   // An HBPL printer: no finishing, paper-type or layout lines but the tray change, the
-  // duplex and the bypass paper type.
+  // duplex and the bypass paper type. The sample's accounting is on without a TQR device:
+  // the settings road gives an empty job owner.
   EXPECT_EQ(Header(), kUel +
+                          "@PJL COMMENT DATE=02/03/2024\n"
+                          "@PJL COMMENT TIME=09:05:07\n"
                           "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                           "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
                           "@PJL SET DUPLEX=OFF\n"
                           "@PJL SET BINDING=LONGEDGE\n"
                           "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\n"
                           "@PJL ENTER LANGUAGE=HBPL\n");
   CBJCLMaker maker(&m_mgr, m_record.get(), nullptr);
   std::string trailer;
@@ -125,7 +132,10 @@ TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
   // offset list, no slip sheets and white paper.
   EXPECT_EQ(Header(&counts), kUel +
                                  "@PJL SET STRINGCODESET=UTF8\n"
+                                 "@PJL COMMENT DATE=02/03/2024\n"
+                                 "@PJL COMMENT TIME=09:05:07\n"
                                  "@PJL JOB MODE=PRINTER\n"
+                                 "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                                  "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
                                  "@PJL SET DUPLEX=OFF\n"
                                  "@PJL SET BINDING=LONGEDGE\n"
@@ -133,6 +143,7 @@ TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
                                  "@PJL SET JOBATTR=\"@APSP=NORMAL\"\n"
                                  "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                                  "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
+                                 "@PJL SET JOBATTR=\"@JOAU=\"\n"
                                  "@PJL SET FINISH=NONE\n"
                                  "@PJL SET STAPLE=NONE\n"
                                  "@PJL SET PUNCH=NONE\n"
@@ -156,20 +167,40 @@ TEST_F(SampleHeaderTest, PostScriptHeaderLinesEndInCrLf) {
                           "@PJL JOB MODE=PRINTER\r\n"
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\r\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
+                          "@PJL COMMENT QVJOBINFO VERSION=1.3.0\r\n"
+                          "@PJL COMMENT QVJOBINFO BEGIN\r\n"
+                          "@PJL COMMENT QVJOBINFO JOBTYPE=PRINT\r\n"
+                          "@PJL COMMENT QVJOBINFO DUPLEXTYPE=SIMPLEX\r\n"
+                          "@PJL COMMENT QVJOBINFO COLORMODE=UNICOLOR\r\n"
+                          "@PJL COMMENT QVJOBINFO NUP=1\r\n"
+                          "@PJL COMMENT QVJOBINFO BOOKLETTYPE=TYPE[NOBOOKLET]\r\n"
+                          "@PJL COMMENT QVJOBINFO STAPLE=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO PUNCH=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO END\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   // A fax job of the Tolvar family: no job-mode line for PostScript, and the family's
   // own UTF-8 capability (none in the sample) decides the encoding.
   Set("pfsst_DevicePF", "Tolvar");
   ASSERT_TRUE(m_record->SetText(JobInfoField::JobType, "Fax"));
   EXPECT_EQ(Header(), kUel +
+                          "@PJL COMMENT DATE=02/03/2024\r\n"
+                          "@PJL COMMENT TIME=09:05:07\r\n"
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\r\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
+                          "@PJL COMMENT DATE=02/03/2024\r\n"
+                          "@PJL COMMENT TIME=09:05:07\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   Set("PDLKind", "PLW");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=DIRECTFAX\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                           "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\n"
                           "@PJL ENTER LANGUAGE=PLW\n");
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qvjobticket/jclitem.h"
+#include "qvpf/codepage.h"
 #include "qvpf/jobinfo.h"
 #include "support/settings_mgr.h"
 
@@ -18,9 +19,16 @@
 
 namespace jclitem_testing {
 
-/// SettingsMgr that also reads integer options from the option map.
+/// SettingsMgr that also reads integer options from the option map, and wide options as
+/// the UTF-8 the framework keeps them in.
 class ItemSettingsMgr : public pftest::SettingsMgr {
  public:
+  HRESULT GetOptionWide(const std::string& feature, std::u16string& value) override {
+    const auto it = options.find(feature);
+    if (it == options.end()) return E_FAIL;
+    value = Qvpf::Utf8ToWide(it->second);
+    return S_OK;
+  }
   HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
     const auto it = options.find(feature);
     if (it == options.end()) {

@@ -31,7 +31,8 @@ constexpr FaxResolution kResolutions[] = {
 };
 constexpr FaxValue kReports[] = {{"Always", "ON"}, {"OnError", "ONERROR"}, {"NoReport", "OFF"}};
 constexpr FaxValue kSendMarkers[] = {{"On", "ON"}, {"Off", "OFF"}};
-constexpr FaxValue kCoverPages[] = {{"None", "OFF"}, {"Attach", "ON"}, {"UsePrinterSettings", "DEVICE"}};
+constexpr FaxValue kCoverPages[] = {
+    {"None", "OFF"}, {"Attach", "ON"}, {"UsePrinterSettings", "DEVICE"}};
 
 template <class T, size_t N>
 const T* FindOption(const T (&table)[N], const std::string& option) {

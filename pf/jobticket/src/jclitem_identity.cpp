@@ -61,8 +61,8 @@ namespace jidd = jclitem_identity_detail;
 void CJclItem_DocumentName::Output(std::string& header) {
   if (GetJobType() == kJclJobForm || jidd::IsTolvar(*this)) return;
   std::u16string name;
-  if (jclvalues::ReadEscapeText(m_jobInfo, JobInfoField::AttrValueACNA,
-                                jclvalues::kEscapeNameBytes, name)) {
+  if (jclvalues::ReadEscapeText(m_jobInfo, JobInfoField::AttrValueACNA, jclvalues::kEscapeNameBytes,
+                                name)) {
     WriteJobAttrWide(header, "ACNA", name);
     return;
   }
@@ -70,8 +70,7 @@ void CJclItem_DocumentName::Output(std::string& header) {
   uint16_t limit = 0;
   if (!jclvalues::ReadMaxLength(m_manager, feature, "ACNA", limit)) return;
   SetTextMaxLength(kJclRuleDocumentName, limit);
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes,
-                                 name))
+  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
     return;
   if (name.empty() || jidd::HasLineBreak(name)) return;
   int code = 0;
@@ -146,7 +145,8 @@ bool CJclItem_JobClientId::WriteClientId(std::string& header, std::u16string_vie
     return true;
   }
   std::string value;
-  if (OutputValue(id, value)) header.append("@PJL JOBINFO JOBCLIENTID=").append(value).append(m_lineEnd);
+  if (OutputValue(id, value))
+    header.append("@PJL JOBINFO JOBCLIENTID=").append(value).append(m_lineEnd);
   return true;
 }
 
@@ -170,8 +170,7 @@ void CJclItem_DateTime::Output(std::string& header) {
 void CJclItem_DNameComment::Output(std::string& header) {
   if (!jidd::CommentGate(*this)) return;
   std::u16string name;
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes,
-                                 name))
+  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
     return;
   if (jidd::HasLineBreak(name)) return;
   int code = 0;
@@ -185,8 +184,8 @@ void CJclItem_DNameComment::Output(std::string& header) {
 void CJclItem_LoginName::Output(std::string& header) {
   if (GetJobType() == kJclJobForm) return;
   std::u16string name;
-  if (jclvalues::ReadEscapeText(m_jobInfo, JobInfoField::AttrValueLUNA,
-                                jclvalues::kEscapeNameBytes, name)) {
+  if (jclvalues::ReadEscapeText(m_jobInfo, JobInfoField::AttrValueLUNA, jclvalues::kEscapeNameBytes,
+                                name)) {
     WriteJobAttrWide(header, "LUNA", name);
     return;
   }
@@ -214,8 +213,8 @@ void CJclItem_HostName::Output(std::string& header) {
   std::vector<char> buffer(stored, stored + std::char_traits<char>::length(stored));
   buffer.resize(std::max<size_t>(buffer.size(), rule.maxLength) + 1, '\0');
   int code = 0;
-  const bool fits = ApplyTextFieldRule(buffer.data(), rule.flags, rule.minLength,
-                                       rule.maxLength, &code) == 1;
+  const bool fits =
+      ApplyTextFieldRule(buffer.data(), rule.flags, rule.minLength, rule.maxLength, &code) == 1;
   if (!fits || !CCheckStringCode(m_manager, "PJLInfo", "CNAM").IsAllowedChars(stored)) {
     WriteJobAttr(header, "CNAM", "UnknownHost");
     return;
@@ -230,8 +229,7 @@ void CJclItem_JobName::Output(std::string& header) {
   if (IsOptionValue("RetrieveDocType", "Manual")) {
     if (m_manager == nullptr || m_manager->GetOptionWide("RetrieveDocName", name) != S_OK)
       name.clear();
-    if (!CCheckStringCode(m_manager, "PJLInfo", "JOBNAME").CheckText(name.c_str(), false))
-      return;
+    if (!CCheckStringCode(m_manager, "PJLInfo", "JOBNAME").CheckText(name.c_str(), false)) return;
   } else {
     const std::string feature = jidd::NameFeature(*this);
     uint16_t limit = 0;

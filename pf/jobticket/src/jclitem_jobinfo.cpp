@@ -18,9 +18,14 @@ struct OptionValue {
 };
 // Every other option of "OutputColor" is "UNICOLOR", of "MultipleUp" "1".
 constexpr OptionValue kColorModes[] = {
-    {"Auto", "COLOR"},          {"Gray", "GRAYSCALE"},        {"DualColorRed", "BICOLOR"},
-    {"DualColorGreen", "BICOLOR"}, {"DualColorBlue", "BICOLOR"}, {"DualColorCyan", "BICOLOR"},
-    {"DualColorMagenta", "BICOLOR"}, {"DualColorYellow", "BICOLOR"},
+    {"Auto", "COLOR"},
+    {"Gray", "GRAYSCALE"},
+    {"DualColorRed", "BICOLOR"},
+    {"DualColorGreen", "BICOLOR"},
+    {"DualColorBlue", "BICOLOR"},
+    {"DualColorCyan", "BICOLOR"},
+    {"DualColorMagenta", "BICOLOR"},
+    {"DualColorYellow", "BICOLOR"},
 };
 constexpr OptionValue kNupValues[] = {
     {"2Up", "2"}, {"4Up", "4"}, {"6Up", "6"}, {"9Up", "9"}, {"16Up", "16"},
@@ -62,7 +67,9 @@ void CJclItem_JobInfoComments::Output(std::string& header) {
   if (jjid::Read(m, "JobType", option)) {
     shortBlock = option == "Fax" || option == "Form";
     WriteKey(header, "JOBTYPE",
-             option == "Fax" ? "DIRECTFAX" : option == "Form" ? "FORMREGISTRATION" : "PRINT");
+             option == "Fax"    ? "DIRECTFAX"
+             : option == "Form" ? "FORMREGISTRATION"
+                                : "PRINT");
   }
   std::string copies, collate, deviceCollate;
   if (!shortBlock && jjid::Read(m, "Copies", copies) && jjid::Read(m, "Collate", collate) &&
@@ -82,7 +89,9 @@ void CJclItem_JobInfoComments::Output(std::string& header) {
       WriteKey(header, "DUPLEXTYPE", "TUMBLE");
     } else if (jjid::Read(m, "Duplex", option)) {
       WriteKey(header, "DUPLEXTYPE",
-               option == "None" ? "SIMPLEX" : option == "DuplexLongEdge" ? "DUPLEX" : "TUMBLE");
+               option == "None"             ? "SIMPLEX"
+               : option == "DuplexLongEdge" ? "DUPLEX"
+                                            : "TUMBLE");
     }
   }
   if (jjid::Read(m, "OutputColor", option))
@@ -104,8 +113,7 @@ void CJclItem_JobInfoComments::Output(std::string& header) {
           }
         } else if (option == "CustomSubsets") {
           type = "TYPE[MANUALDIVIDE]";
-          if (jjid::Read(m, "SheetsPerSubsets", threshold))
-            type += ":THRESHOLD[" + threshold + "]";
+          if (jjid::Read(m, "SheetsPerSubsets", threshold)) type += ":THRESHOLD[" + threshold + "]";
         } else {
           type = "TYPE[NONEDIVIDE]";
         }

@@ -55,7 +55,10 @@ void CJclItem_StoredJob::WriteSecure(std::string& header) const {
   const bool encryptedPin = IsKeywordTrue("CapSupport_ENCRYPTPIN");
   if (m_mode == kJclModeAttrList) {
     WriteJobAttr(header, "ACPR", "CONFIDENTIAL");
-    std::string passcode = WideToUtf8(GetRecordText(JobInfoField::SecurePrintPasscode));
+    // This form carries the passcode as the record holds it.
+    std::u16string stored = GetRecordText(JobInfoField::SecurePrintPasscode);
+    std::string passcode = WideToUtf8(stored);
+    jclvalues::Wipe(stored);
     if (!passcode.empty()) WriteJobAttr(header, encryptedPin ? "EPWD" : "ACPW", passcode);
     jclvalues::Wipe(passcode);
     return;

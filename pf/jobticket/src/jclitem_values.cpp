@@ -63,8 +63,8 @@ std::u16string AccountBlock::Text(AccountingSlot::Slot slot) const {
   return text;
 }
 
-bool ReadMaxLength(IDeviceModelMgr* manager, const std::string& feature,
-                   const std::string& option, uint16_t& limit) {
+bool ReadMaxLength(IDeviceModelMgr* manager, const std::string& feature, const std::string& option,
+                   uint16_t& limit) {
   if (manager == nullptr) return false;
   std::vector<std::string> values;
   const HRESULT hr = option.empty()

@@ -51,8 +51,8 @@ struct AccountBlock {
 
 /// The first value of the "*MaxLength:" of an option (or of a feature with an empty
 /// \p option), read as its leading decimal digits. \returns false when there is none.
-bool ReadMaxLength(IDeviceModelMgr* manager, const std::string& feature,
-                   const std::string& option, uint16_t& limit);
+bool ReadMaxLength(IDeviceModelMgr* manager, const std::string& feature, const std::string& option,
+                   uint16_t& limit);
 
 /// The current option of \p feature; empty when it cannot be read.
 std::string OptionOrEmpty(IDeviceModelMgr* manager, const std::string& feature);

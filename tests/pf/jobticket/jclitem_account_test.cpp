@@ -45,8 +45,8 @@ class AccountTest : public ItemTest {
     ASSERT_TRUE(m_record->SetData(F::AccountingBlock, m_block, sizeof(m_block)));
   }
   std::string All() {
-    return Run<CJclItem_JobOwner>() + Run<CJclItem_JobOwnerPassword>() +
-           Run<CJclItem_AccountId>() + Run<CJclItem_BillingAccount>();
+    return Run<CJclItem_JobOwner>() + Run<CJclItem_JobOwnerPassword>() + Run<CJclItem_AccountId>() +
+           Run<CJclItem_BillingAccount>();
   }
 
   BYTE m_block[kAccountingBlockSize];
@@ -98,8 +98,7 @@ struct OwnerCase {
 };
 const OwnerCase kBlockOwner[] = {
     {"UserName", [](AccountTest& t) { t.Text(F::UserName, "ann"); }, Attr("JOAU", "ann")},
-    {"UserNameUnknownUserNothing", [](AccountTest& t) { t.Text(F::UserName, "UnknownUser"); },
-     ""},
+    {"UserNameUnknownUserNothing", [](AccountTest& t) { t.Text(F::UserName, "UnknownUser"); }, ""},
     {"UserNameBillingIdIsUnknownUser",
      [](AccountTest& t) {
        t.Text(F::UserName, "ann");
@@ -360,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BillingTest, ::testing::ValuesIn(kBilling),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(AccountTest, HostileEscapeOwnerWritesNoLine) {
-  for (const char* text : {"a\rb", "a\nb", "a\x1B" "E", "a\x01"}) {
+  for (const char* text : {"a\rb", "a\nb",
+                           "a\x1B"
+                           "E",
+                           "a\x01"}) {
     Escape(F::AttrValueJOAU, text);
     EXPECT_EQ(Run<CJclItem_JobOwner>(), "") << text;
   }

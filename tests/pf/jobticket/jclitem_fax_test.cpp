@@ -61,15 +61,13 @@ TEST_P(FaxSettingTest, WritesItsLines) {
   m_mgr.options[GetParam().feature] = GetParam().option;
   EXPECT_EQ(Run<CJclItem_Fax>(), GetParam().expected);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, FaxSettingTest, ::testing::ValuesIn(kSettings),
-                         [](const auto& i) {
-                           return std::string(i.param.feature) + i.param.option;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FaxSettingTest, ::testing::ValuesIn(kSettings), [](const auto& i) {
+  return std::string(i.param.feature) + i.param.option;
+});
 
 TEST_F(FaxTest, SettingsInOrder) {
-  m_mgr.options = {{"FaxResolution", "Superfine600dpi"},
-                   {"FaxPrintReport", "OnError"},
-                   {"FaxSendMarker", "On"}};
+  m_mgr.options = {
+      {"FaxResolution", "Superfine600dpi"}, {"FaxPrintReport", "OnError"}, {"FaxSendMarker", "On"}};
   EXPECT_EQ(Run<CJclItem_Fax>(kJclModePjlAttr, kJclPdlPostScript),
             "@PJL SET RESOLUTION=600\r\n"
             "@PJL SET JOBATTR=\"@FARE=ULTRAFINE\"\r\n"
@@ -134,7 +132,8 @@ TEST_F(FaxTest, SenderNameCutAtACharacterInUtf8Output) {
 
 TEST_F(FaxTest, PreparedLinesEndedByLineFeeds) {
   Text(F::FaxData, "@PJL SET JOBATTR=\"@FADN=0123\"\n@PJL SET JOBATTR=\"@FANM=Ann\"\n@PJL SET X");
-  EXPECT_EQ(Run<CJclItem_Fax>(), "@PJL SET JOBATTR=\"@FADN=0123\"\n@PJL SET JOBATTR=\"@FANM=Ann\"\n");
+  EXPECT_EQ(Run<CJclItem_Fax>(),
+            "@PJL SET JOBATTR=\"@FADN=0123\"\n@PJL SET JOBATTR=\"@FANM=Ann\"\n");
   EXPECT_EQ(Run<CJclItem_Fax>(kJclModePjlAttr, kJclPdlPostScript),
             "@PJL SET JOBATTR=\"@FADN=0123\"\r\n@PJL SET JOBATTR=\"@FANM=Ann\"\r\n");
   // Pieces that are no PJL line, or hold control characters, are dropped.
@@ -149,7 +148,8 @@ TEST_F(FaxTest, FuzzedPreparedLinesGiveOnlyPjlLines) {
     std::string data;
     const int length = 1 + static_cast<int>(random() % 200);
     for (int i = 0; i < length; ++i) {
-      data += random() % 4 == 0 ? std::string("@PJL ") : std::string(1, alphabet[random() % alphabet.size()]);
+      data += random() % 4 == 0 ? std::string("@PJL ")
+                                : std::string(1, alphabet[random() % alphabet.size()]);
     }
     Text(F::FaxData, data.c_str());
     const std::string out = Run<CJclItem_Fax>();

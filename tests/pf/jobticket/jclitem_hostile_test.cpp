@@ -43,15 +43,24 @@ ItemRun Item(const char* name, size_t maxLines) {
 }
 const std::vector<ItemRun>& Items() {
   static const std::vector<ItemRun> items = {
-      Item<CJclItem_DocumentName>("ACNA", 1),     Item<CJclItem_SFNA>("SFNA", 1),
-      Item<CJclItem_SSNA>("SSNA", 1),             Item<CJclItem_MSCF>("MSCF", 1),
-      Item<CJclItem_JobClientId>("JCID", 1),      Item<CJclItem_JCRQ>("JCRQ", 1),
-      Item<CJclItem_DateTime>("DateTime", 2),     Item<CJclItem_DNameComment>("DNAME", 1),
-      Item<CJclItem_LoginName>("LUNA", 1),        Item<CJclItem_HostName>("CNAM", 1),
-      Item<CJclItem_JobName>("JOBNAME", 1),       Item<CJclItem_JobOwner>("JOAU", 1),
-      Item<CJclItem_JobOwnerPassword>("JOEP", 1), Item<CJclItem_AccountId>("DAID", 1),
-      Item<CJclItem_BillingAccount>("ACID", 2),   Item<CJclItem_StoredJob>("Hold", 5),
-      Item<CJclItem_StoredJobUser>("USERNAME", 1), Item<CJclItem_FaxECM>("FAECM", 1),
+      Item<CJclItem_DocumentName>("ACNA", 1),
+      Item<CJclItem_SFNA>("SFNA", 1),
+      Item<CJclItem_SSNA>("SSNA", 1),
+      Item<CJclItem_MSCF>("MSCF", 1),
+      Item<CJclItem_JobClientId>("JCID", 1),
+      Item<CJclItem_JCRQ>("JCRQ", 1),
+      Item<CJclItem_DateTime>("DateTime", 2),
+      Item<CJclItem_DNameComment>("DNAME", 1),
+      Item<CJclItem_LoginName>("LUNA", 1),
+      Item<CJclItem_HostName>("CNAM", 1),
+      Item<CJclItem_JobName>("JOBNAME", 1),
+      Item<CJclItem_JobOwner>("JOAU", 1),
+      Item<CJclItem_JobOwnerPassword>("JOEP", 1),
+      Item<CJclItem_AccountId>("DAID", 1),
+      Item<CJclItem_BillingAccount>("ACID", 2),
+      Item<CJclItem_StoredJob>("Hold", 5),
+      Item<CJclItem_StoredJobUser>("USERNAME", 1),
+      Item<CJclItem_FaxECM>("FAECM", 1),
       Item<CJclItem_Fax>("Fax", 7),
   };
   return items;
@@ -66,8 +75,7 @@ bool WellFormed(const std::string& line) {
   size_t quotes = 0;
   for (const char c : line) quotes += c == '"';
   if (line.rfind("@PJL SET JOBATTR=\"@", 0) == 0) return quotes == 2 && line.back() == '"';
-  if (line.rfind("@PJL COMMENT ", 0) == 0 || line.rfind("@PJL JOBINFO ", 0) == 0)
-    return true;
+  if (line.rfind("@PJL COMMENT ", 0) == 0 || line.rfind("@PJL JOBINFO ", 0) == 0) return true;
   if (line.rfind("@PJL SET ", 0) == 0) return quotes == 0 || (quotes == 2 && line.back() == '"');
   return line.size() > 1 && line[0] == '@' && quotes == 0;  // mode 1
 }
@@ -80,8 +88,8 @@ class HostileTest : public ItemTest, public ::testing::WithParamInterface<Hostil
       std::string bytes = text + '\0';
       ASSERT_TRUE(m_record->SetData(field, bytes.data(), static_cast<uint32_t>(bytes.size())));
     };
-    for (uint32_t field : {F::DocumentName, F::UserName, F::HostName, F::Reserved10,
-                           F::MailAddress, F::SecurePrintUserId, F::FaxData})
+    for (uint32_t field : {F::DocumentName, F::UserName, F::HostName, F::Reserved10, F::MailAddress,
+                           F::SecurePrintUserId, F::FaxData})
       raw(field);
     for (uint32_t field : {F::AttrValueJOAU, F::AttrValueACID, F::AttrValueLUNA}) {
       Escape(field, "");

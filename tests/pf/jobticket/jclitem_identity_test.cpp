@@ -32,7 +32,12 @@ void DocDefaults(ItemTest& t) {
 
 const ItemCase kDocumentName[] = {
     {"Plain", DocDefaults, Attr("ACNA", "Quarterly report")},
-    {"FormJobNothing", [](ItemTest& t) { DocDefaults(t); t.JobType("Form"); }, ""},
+    {"FormJobNothing",
+     [](ItemTest& t) {
+       DocDefaults(t);
+       t.JobType("Form");
+     },
+     ""},
     {"TolvarNothing",
      [](ItemTest& t) {
        DocDefaults(t);
@@ -143,23 +148,48 @@ struct CustomerCase {
 };
 const CustomerCase kCustomer[] = {
     {"AnsiCut", Customer, Attr("SFNA", "Pland"), Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
-    {"Utf8Cut", [](ItemTest& t) { Customer(t); t.Utf8(true); }, Attr("SFNA", "Pland"),
-     Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
+    {"Utf8Cut",
+     [](ItemTest& t) {
+       Customer(t);
+       t.Utf8(true);
+     },
+     Attr("SFNA", "Pland"), Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
     {"FitsWhole",
      [](ItemTest& t) {
        Customer(t);
        t.FeatureMaxLength("PLDMName", "8");
      },
      Attr("SFNA", "Plandome"), Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
-    {"SwitchOff", [](ItemTest& t) { Customer(t); t.m_mgr.options["pfsst_KV7731"] = "Off"; }, "",
-     "", ""},
-    {"NoWarrantName", [](ItemTest& t) { Customer(t); t.m_mgr.options["WRNTName"] = ""; }, "", "",
-     ""},
-    {"Tolvar", [](ItemTest& t) { Customer(t); t.m_mgr.options["pfsst_DevicePF"] = "Tolvar"; }, "",
-     "", ""},
-    {"FormJob", [](ItemTest& t) { Customer(t); t.JobType("Form"); }, "", "", ""},
-    {"NoPlandomeName", [](ItemTest& t) { Customer(t); t.m_mgr.options.erase("PLDMName"); }, "",
-     Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
+    {"SwitchOff",
+     [](ItemTest& t) {
+       Customer(t);
+       t.m_mgr.options["pfsst_KV7731"] = "Off";
+     },
+     "", "", ""},
+    {"NoWarrantName",
+     [](ItemTest& t) {
+       Customer(t);
+       t.m_mgr.options["WRNTName"] = "";
+     },
+     "", "", ""},
+    {"Tolvar",
+     [](ItemTest& t) {
+       Customer(t);
+       t.m_mgr.options["pfsst_DevicePF"] = "Tolvar";
+     },
+     "", "", ""},
+    {"FormJob",
+     [](ItemTest& t) {
+       Customer(t);
+       t.JobType("Form");
+     },
+     "", "", ""},
+    {"NoPlandomeName",
+     [](ItemTest& t) {
+       Customer(t);
+       t.m_mgr.options.erase("PLDMName");
+     },
+     "", Attr("SSNA", "Warr"), Attr("MSCF", "ON")},
     {"NoLimits",
      [](ItemTest& t) {
        Customer(t);

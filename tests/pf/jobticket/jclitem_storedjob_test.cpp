@@ -75,8 +75,8 @@ TEST_F(ItemTest, SampleAndMailboxJobs) {
   JobType("PrivateMailBox");
   EXPECT_EQ(Run<CJclItem_StoredJob>(), Pjl("HOLD", "STORE") + Pjl("HOLDTYPE", "PRIVATE"));
   Text(F::SecurePrintPasscode, "1234");
-  EXPECT_EQ(Run<CJclItem_StoredJob>(), Pjl("HOLD", "STORE") + Pjl("HOLDTYPE", "PRIVATE") +
-                                           Quoted("HOLDKEY", kScrambled1234));
+  EXPECT_EQ(Run<CJclItem_StoredJob>(),
+            Pjl("HOLD", "STORE") + Pjl("HOLDTYPE", "PRIVATE") + Quoted("HOLDKEY", kScrambled1234));
   EXPECT_EQ(Run<CJclItem_StoredJob>(kJclModeAttrList), "");
   for (const char* type : {"NormalPrint", "Fax", "Form"}) {
     JobType(type);

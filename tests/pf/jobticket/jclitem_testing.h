@@ -6,36 +6,25 @@
 #include "qvjobticket/jclitem.h"
 #include "qvpf/codepage.h"
 #include "qvpf/jobinfo.h"
-#include "support/settings_mgr.h"
+#include "jclitem_settings.h"
 
 #include "host/host.h"
 #include "host/system.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace jclitem_testing {
 
-/// SettingsMgr that also reads integer options from the option map, and wide options as
-/// the UTF-8 the framework keeps them in.
-class ItemSettingsMgr : public pftest::SettingsMgr {
+/// The item settings that also read wide options as the UTF-8 the framework keeps them in.
+class ItemSettingsMgr : public jclitemtest::ItemSettings {
  public:
   HRESULT GetOptionWide(const std::string& feature, std::u16string& value) override {
     const auto it = options.find(feature);
     if (it == options.end()) return E_FAIL;
     value = Qvpf::Utf8ToWide(it->second);
-    return S_OK;
-  }
-  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
-    const auto it = options.find(feature);
-    if (it == options.end()) {
-      value = 0;
-      return E_FAIL;
-    }
-    value = std::atoi(it->second.c_str());
     return S_OK;
   }
 };

@@ -5,12 +5,17 @@
 #include "qvjobticket/jclmaker.h"
 
 #include "qvjobticket/bpif_ticket.h"
+#include "qvjobticket/jclitem_account.h"
+#include "qvjobticket/jclitem_fax.h"
 #include "qvjobticket/jclitem_finishing.h"
 #include "qvjobticket/jclitem_fixed.h"
+#include "qvjobticket/jclitem_identity.h"
+#include "qvjobticket/jclitem_jobinfo.h"
 #include "qvjobticket/jclitem_layout.h"
 #include "qvjobticket/jclitem_output.h"
 #include "qvjobticket/jclitem_paper.h"
 #include "qvjobticket/jclitem_perfectbinding.h"
+#include "qvjobticket/jclitem_storedjob.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "win/error.h"
@@ -326,6 +331,26 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::TabMarginShift: run.operator()<CJclItem_TabMarginShift>(); break;
     case JclItemId::OutputOption: run.operator()<CJclItem_OutputOption>(); break;
     case JclItemId::PerfectBinding: run.operator()<CJclItem_PerfectBinding>(); break;
+    case JclItemId::DocumentName: run.operator()<CJclItem_DocumentName>(); break;
+    case JclItemId::SFNA: run.operator()<CJclItem_SFNA>(); break;
+    case JclItemId::SSNA: run.operator()<CJclItem_SSNA>(); break;
+    case JclItemId::MSCF: run.operator()<CJclItem_MSCF>(); break;
+    case JclItemId::JobClientId: run.operator()<CJclItem_JobClientId>(); break;
+    case JclItemId::JCRQ: run.operator()<CJclItem_JCRQ>(); break;
+    case JclItemId::DateTime: run.operator()<CJclItem_DateTime>(); break;
+    case JclItemId::DNameComment: run.operator()<CJclItem_DNameComment>(); break;
+    case JclItemId::LoginName: run.operator()<CJclItem_LoginName>(); break;
+    case JclItemId::HostName: run.operator()<CJclItem_HostName>(); break;
+    case JclItemId::JobName: run.operator()<CJclItem_JobName>(); break;
+    case JclItemId::JobOwner: run.operator()<CJclItem_JobOwner>(); break;
+    case JclItemId::JobOwnerPassword: run.operator()<CJclItem_JobOwnerPassword>(); break;
+    case JclItemId::AccountId: run.operator()<CJclItem_AccountId>(); break;
+    case JclItemId::BillingAccount: run.operator()<CJclItem_BillingAccount>(); break;
+    case JclItemId::StoredJob: run.operator()<CJclItem_StoredJob>(); break;
+    case JclItemId::StoredJobUser: run.operator()<CJclItem_StoredJobUser>(); break;
+    case JclItemId::FaxECM: run.operator()<CJclItem_FaxECM>(); break;
+    case JclItemId::Fax: run.operator()<CJclItem_Fax>(); break;
+    case JclItemId::JobInfoComments: run.operator()<CJclItem_JobInfoComments>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

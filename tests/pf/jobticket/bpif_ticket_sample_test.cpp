@@ -12,6 +12,8 @@
 #include "papersize/sample_papersize.h"
 #include "qvpf/jobinfo.h"
 
+#include "host/system.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,10 +128,19 @@ TEST_F(BpifSampleTest, OneFrontCoverGivesTheFrame) {
 
 TEST_F(BpifSampleTest, HeaderStartsWithTheTicketAndGoesOnWithTheUniversalExit) {
   const Summary summary = Summary().Front(1, kA4Plain).End();
+  host::setClock(SYSTEMTIME{2024, 2, 6, 3, 9, 5, 7, 0});  // the header's date and time
   const std::string pjl = kUel +
-                          "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@TRCH=ON\"\n"
-                          "@PJL SET DUPLEX=OFF\n@PJL SET BINDING=LONGEDGE\n"
-                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n@PJL ENTER LANGUAGE=HBPL\n";
+                          "@PJL COMMENT DATE=02/03/2024\n"
+                          "@PJL COMMENT TIME=09:05:07\n"
+                          "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\n"
+                          "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                          "@PJL SET DUPLEX=OFF\n"
+                          "@PJL SET BINDING=LONGEDGE\n"
+                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
+                          "@PJL ENTER LANGUAGE=HBPL\n";
   EXPECT_EQ(Header(summary), pjl) << "the switch is OFF by default";
 
   Set("pfsst_BPIF_SpecialPages", "ON");

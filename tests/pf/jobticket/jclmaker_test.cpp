@@ -7,6 +7,7 @@
 #include "support/settings_mgr.h"
 
 #include "host/host.h"
+#include "host/system.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ using namespace Qvpf;
 using Steps = std::vector<std::string>;
 
 const std::string kUel = "\x1B%-12345X";
+/// 09:05:07 on 3 February 2024 (local time is UTC after the reset).
+constexpr SYSTEMTIME kPrintTime{2024, 2, 6, 3, 9, 5, 7, 0};
 
 /// A maker that records the steps it runs instead of running their items.
 class RecordingMaker : public CBJCLMaker {
@@ -48,6 +51,7 @@ class JclMakerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
+    host::setClock(kPrintTime);
     SetCoreKind(kCoreKindUnidrv);
     m_record = std::make_unique<JobInfoRecord>();
   }
@@ -174,7 +178,10 @@ TEST_F(JclMakerTest, PclXlHeaderOfTheFixedLines) {
   EXPECT_TRUE(maker.MakeHeader(text));
   EXPECT_EQ(text, "ticket" + kUel +
                       "@PJL SET STRINGCODESET=UTF8\n"
+                      "@PJL COMMENT DATE=02/03/2024\n"
+                      "@PJL COMMENT TIME=09:05:07\n"
                       "@PJL JOB MODE=PRINTER\n"
+                      "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                       "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
                       "@PJL ENTER LANGUAGE=PCLXL\n");
@@ -191,15 +198,25 @@ TEST_F(JclMakerTest, PostScriptHeaderEndsLinesWithCrLf) {
                       "@PJL JOB MODE=PRINTER\r\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
                       "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                      "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
+                      "@PJL COMMENT QVJOBINFO VERSION=1.3.0\r\n"
+                      "@PJL COMMENT QVJOBINFO BEGIN\r\n"
+                      "@PJL COMMENT QVJOBINFO END\r\n"
                       "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
-  // On the Tolvar family the job-mode line is left out.
+  // On the Tolvar family the job-mode line and the job-information block are left out,
+  // and the date and time come both first and last.
   m_mgr.options["pfsst_DevicePF"] = "Tolvar";
   CBJCLMaker tolvar(&m_mgr, m_record.get(), &counts);
   text.clear();
   tolvar.MakeHeader(text);
   EXPECT_EQ(text, kUel +
+                      "@PJL COMMENT DATE=02/03/2024\r\n"
+                      "@PJL COMMENT TIME=09:05:07\r\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\r\n"
                       "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                      "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
+                      "@PJL COMMENT DATE=02/03/2024\r\n"
+                      "@PJL COMMENT TIME=09:05:07\r\n"
                       "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 
@@ -257,7 +274,10 @@ TEST_F(JclMakerTest, PdlKindFromTheFeatureElseTheCore) {
   std::string text;
   EXPECT_TRUE(noManager.MakeHeader(text));
   EXPECT_EQ(text, kUel +
-                      "@PJL JOB MODE=PRINTER\n@PJL SET JOBATTR=\"@NLPP=1\"\n"
+                      "@PJL COMMENT DATE=02/03/2024\n"
+                      "@PJL COMMENT TIME=09:05:07\n"
+                      "@PJL JOB MODE=PRINTER\n"
+                      "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                       "@PJL ENTER LANGUAGE=PCLXL\n");
 }
 

@@ -13,10 +13,8 @@
 
 namespace {
 
+// "PJLInfo" with its "JOBN" and "USER" limits is the sample's own.
 constexpr const char* kAccessExtra =
-    "*Feature: PJLInfo\n{\n    *OEMDataType: \"TEMPORARY\"\n    *DefaultOption: JOBN\n"
-    "    *Option: JOBN\n    {\n        *MaxLength: 80\n    }\n    *Option: USER\n    {\n"
-    "    }\n}\n"
     "*ConstraintMacro: CM_PaperType_CanSelectWhen_Duplex\n{\n    *Switch: pfsst_DevicePF\n"
     "    {\n        *Case: Standard\n        {\n            *Return: LIST(Plain,Recycled)\n"
     "        }\n    }\n}\n";

@@ -6,6 +6,7 @@
 
 #include "qvjobticket/bpif_ticket.h"
 #include "qvjobticket/jclitem_account.h"
+#include "qvjobticket/jclitem_colour.h"
 #include "qvjobticket/jclitem_fax.h"
 #include "qvjobticket/jclitem_finishing.h"
 #include "qvjobticket/jclitem_fixed.h"
@@ -15,6 +16,8 @@
 #include "qvjobticket/jclitem_output.h"
 #include "qvjobticket/jclitem_paper.h"
 #include "qvjobticket/jclitem_perfectbinding.h"
+#include "qvjobticket/jclitem_quality.h"
+#include "qvjobticket/jclitem_screen.h"
 #include "qvjobticket/jclitem_storedjob.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
@@ -351,6 +354,33 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::FaxECM: run.operator()<CJclItem_FaxECM>(); break;
     case JclItemId::Fax: run.operator()<CJclItem_Fax>(); break;
     case JclItemId::JobInfoComments: run.operator()<CJclItem_JobInfoComments>(); break;
+    case JclItemId::ColorSwitch: run.operator()<CJclItem_ColorSwitch>(); break;
+    case JclItemId::RenderMode: run.operator()<CJclItem_RenderMode>(); break;
+    case JclItemId::TonerSave: run.operator()<CJclItem_TonerSave>(); break;
+    case JclItemId::RGBGamma: run.operator()<CJclItem_RGBGamma>(); break;
+    case JclItemId::Brightness: run.operator()<CJclItem_Brightness>(); break;
+    case JclItemId::InvalidateColorProfile: run.operator()<CJclItem_InvalidateColorProfile>(); break;
+    case JclItemId::GuaranteePrint: run.operator()<CJclItem_GuaranteePrint>(); break;
+    case JclItemId::VerdantoPrint: run.operator()<CJclItem_VerdantoPrint>(); break;
+    case JclItemId::MonochromeFaster: run.operator()<CJclItem_MonochromeFaster>(); break;
+    case JclItemId::ColorConversionType: run.operator()<CJclItem_ColorConversionType>(); break;
+    case JclItemId::PrintAsGray: run.operator()<CJclItem_PrintAsGray>(); break;
+    case JclItemId::GrayGuaranteed: run.operator()<CJclItem_GrayGuaranteed>(); break;
+    case JclItemId::ScreenAndTone: run.operator()<CJclItem_ScreenAndTone>(); break;
+    case JclItemId::ColorProcessing: run.operator()<CJclItem_ColorProcessing>(); break;
+    case JclItemId::ImageQuality: run.operator()<CJclItem_ImageQuality>(); break;
+    case JclItemId::MTFCorrection: run.operator()<CJclItem_MTFCorrection>(); break;
+    case JclItemId::BarcodeMode: run.operator()<CJclItem_BarcodeMode>(); break;
+    case JclItemId::TransparentProcessing: run.operator()<CJclItem_TransparentProcessing>(); break;
+    case JclItemId::PeelingPrevention: run.operator()<CJclItem_PeelingPrevention>(); break;
+    case JclItemId::LineWidth: run.operator()<CJclItem_LineWidth>(); break;
+    case JclItemId::TextSmoothing: run.operator()<CJclItem_TextSmoothing>(); break;
+    case JclItemId::LineSmoothing: run.operator()<CJclItem_LineSmoothing>(); break;
+    case JclItemId::BitmapSmoothing: run.operator()<CJclItem_BitmapSmoothing>(); break;
+    case JclItemId::ImageEnhancement: run.operator()<CJclItem_ImageEnhancement>(); break;
+    case JclItemId::Sharpness: run.operator()<CJclItem_Sharpness>(); break;
+    case JclItemId::SharpnessAdjustment: run.operator()<CJclItem_SharpnessAdjustment>(); break;
+    case JclItemId::Trapping: run.operator()<CJclItem_Trapping>(); break;
     default: break;  // the settings' items join as they are built
   }
 }

@@ -1,0 +1,58 @@
+// tests/pf/framework/support/sample_manager.h - the sample printer's device-model manager
+// The sample description compiled, the sample printer's core helper and default public
+// DEVMODE, and a manager over them, set up as a plug-in sets it up for a job.
+#pragma once
+
+#include "mgr/standin_models.h"
+#include "sample_printer.h"
+#include "vnf/sample_desc.h"
+
+#include "host/printcore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pftest {
+
+/// A reset host with the sample printer open and a manager over its description.
+class SampleManagerTest : public SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
+    Qvpf::CVnfTree tree(path);
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc->SetFolder(path);
+    m_helper = host::createCoreHelper(host::kSamplePrinterName);
+    ASSERT_NE(m_helper, nullptr);
+    void* uni = nullptr;
+    ASSERT_EQ(m_helper->QueryInterface(IID_IPrintCoreHelperUni, &uni), S_OK);
+    m_uni = static_cast<IPrintCoreHelperUni*>(uni);
+    m_devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
+    m_mgr.SetPrinterHandle(m_printer);
+    m_mgr.SetDeviceDescription(m_desc.get());
+    m_mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
+    m_mgr.SetCoreHelperUni(m_uni);
+    ASSERT_EQ(m_mgr.Initialize(false), S_OK);
+  }
+  void TearDown() override {
+    if (m_uni != nullptr) m_uni->Release();
+    if (m_helper != nullptr) m_helper->Release();
+    SamplePrinterTest::TearDown();
+  }
+  /// Sets a current option of the sample.
+  void Set(const char* feature, const char* option) {
+    ASSERT_EQ(m_mgr.SetOptionString(feature, option), S_OK) << feature << "=" << option;
+  }
+
+  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> m_desc;
+  IUnknown* m_helper = nullptr;
+  IPrintCoreHelperUni* m_uni = nullptr;
+  std::vector<uint8_t> m_devmode;
+  mgrtest::TestManager m_mgr;
+};
+
+}  // namespace pftest

@@ -424,4 +424,243 @@ TEST_P(ColorRowTest, FindsTheRowOfTheSelection) {
 INSTANTIATE_TEST_SUITE_P(Rows, ColorRowTest, ::testing::ValuesIn(kColorRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// --- The items ----------------------------------------------------------------------------
+
+using Options = std::map<std::string, std::string>;
+
+// The settings of the first case: Ordo outside the Tolvar family, recommended adjustment,
+// automatic colour, standard quality, photo image type, automatic screen, no guarantee.
+const Options kBase = {{"pfsst_ImagerType", "Ordo"},     {"pfsst_DevicePF", "Standard"},
+                       {"ImageAdjustmentMode", "Recommended"}, {"OutputColor", "Auto"},
+                       {"ImageQuality", "Standard"},      {"ImageType", "Photo"},
+                       {"Screen", "Auto"},                {"GuaranteePrint", "Off"}};
+const Options kTolvarKWD = {{"pfsst_DevicePF", "Tolvar"}, {"pfsst_ImagerType", "TolvarKWD"}};
+const Options kAdobeSaturation = {{"PDLKind", "PS"},
+                                  {"pfsst_PostScript", "CSRDecomp"},
+                                  {"pfsst_DevicePF", "Tolvar"},
+                                  {"pfsst_ImagerType", "ColorTolvarLM1"},
+                                  {"GraphicsMode", "Expert"},
+                                  {"SourceRGBProfile", "AdobeRGB"},
+                                  {"RGBColorCorrection", "Saturation"}};
+const char* const kDrop = "<drop>";  // removes the feature from the base settings
+
+std::string Attr(const char* code, const char* value, const char* end = "\n") {
+  return std::string("@PJL SET JOBATTR=\"@") + code + "=" + value + "\"" + end;
+}
+std::string Three(const char* codes[3], const char* t, const char* g, const char* i,
+                  const char* end = "\n") {
+  return Attr(codes[0], t, end) + Attr(codes[1], g, end) + Attr(codes[2], i, end);
+}
+const char* kScr[3] = {"TSCR", "GSCR", "ISCR"};
+const char* kTrc[3] = {"TTRC", "GTRC", "ITRC"};
+const char* kCpr[3] = {"TCPR", "GCPR", "ICPR"};
+const char* kUcr[3] = {"TUCR", "GUCR", "IUCR"};
+
+struct BlockCase {
+  const char* name;
+  std::vector<Options> settings;  // applied over kBase in order
+  int32_t pdl;
+  std::string screens;  // what CJclItem_ScreenAndTone writes
+  std::string colours;  // what CJclItem_ColorProcessing writes
+  int32_t mode = kJclModePjlAttr;
+  const char* jobType = "NormalPrint";
+};
+
+const BlockCase kBlocks[] = {
+    {"OrdoPhotoAuto", {}, kJclPdlPclXl, Three(kScr, "5", "5", "5"), ""},
+    {"OrdoGuaranteed", {{{"GuaranteePrint", "On"}}}, kJclPdlPclXl, Three(kScr, "1", "1", "1"),
+     ""},
+    {"OrdoCad", {{{"ImageType", "CAD"}}}, kJclPdlPclXl, Three(kScr, "3", "3", "3"), ""},
+    {"OrdoSavingModeIsFineness", {{{"VerdantoPrint", "On"}}}, kJclPdlPclXl,
+     Three(kScr, "3", "3", "3"), ""},
+    // High quality forces the guarantee off in the screen item only.
+    {"OrdoHighQualityGuaranteed", {{{"ImageQuality", "HighQuality"}, {"GuaranteePrint", "On"}}},
+     kJclPdlPclXl, Three(kScr, "5", "5", "5"), ""},
+    {"ImageTypeMissing", {{{"ImageType", kDrop}}}, kJclPdlPclXl, "", ""},
+    {"ImageQualityUnlisted", {{{"ImageQuality", "Draft"}}}, kJclPdlPclXl, "", ""},
+    {"OrdoGrayNoHalftone", {{{"OutputColor", "Gray"}, {"HalftonePrint", "Off"}}}, kJclPdlPclXl,
+     "", ""},
+    {"ZeroGrayNoHalftone",
+     {{{"pfsst_ImagerType", "ZERO"}, {"OutputColor", "Gray"}, {"HalftonePrint", "Off"}}},
+     kJclPdlPclXl, Three(kScr, "1", "1", "1"), ""},
+    {"OutputColorMissingIsGray", {{{"OutputColor", kDrop}, {"HalftonePrint", "On"}}},
+     kJclPdlPclXl, Three(kScr, "5", "5", "5"), ""},
+    {"OrdoV2PresentationAuto", {{{"pfsst_ImagerType", "OrdoV2"}, {"ImageType", "Presentation"}}},
+     kJclPdlPclXl, Three(kScr, "3", "6", "5"), ""},
+    {"VeskLaserAuto", {{{"pfsst_ImagerType", "VeskLaser"}}}, kJclPdlPclXl,
+     Three(kScr, "4", "4", "4"), ""},
+    {"VeskLedUsesOrdo", {{{"pfsst_ImagerType", "VeskLED"}}}, kJclPdlPclXl,
+     Three(kScr, "5", "5", "5"), ""},
+    // The monochrome engines set their own mode, colour, image type and intent.
+    {"MonoFineness", {{{"pfsst_ImagerType", "Mono"}, {"Screen", "Fineness"}}}, kJclPdlPclXl,
+     Three(kScr, "2", "2", "2"), ""},
+    {"MonoTolvarFineness",
+     {kTolvarKWD, {{"pfsst_ImagerType", "Mono"}, {"Screen", "Fineness"}}}, kJclPdlPclXl,
+     Three(kScr, "64", "64", "64") + Three(kTrc, "64", "64", "64"), ""},
+    {"MonoTolvarLM1V2Gradation",
+     {kTolvarKWD, {{"pfsst_ImagerType", "MonoTolvarLM1V2"}, {"Screen", "Gradation"}}},
+     kJclPdlPclXl, Three(kScr, "66", "66", "66") + Three(kTrc, "66", "66", "66"), ""},
+    {"UnknownEngine", {{{"pfsst_ImagerType", "Color"}}}, kJclPdlPclXl, "", ""},
+    {"FamilyMissing", {{{"pfsst_DevicePF", kDrop}}}, kJclPdlPclXl, "", ""},
+    // PLW: the mode is the graphics mode, or in expert mode the adjustment.
+    {"PlwGeneral", {{{"GraphicsMode", "General"}, {"ImageAdjustmentMode", kDrop}}}, kJclPdlPlw,
+     Three(kScr, "5", "5", "5"), ""},
+    {"PlwExpertRecommended", {{{"GraphicsMode", "Expert"}}}, kJclPdlPlw, "", ""},
+    {"PlwExpertCms", {{{"GraphicsMode", "Expert"}, {"ImageAdjustmentMode", "CMSAdjustment"}}},
+     kJclPdlPlw, Three(kScr, "5", "5", "5"), ""},
+    // The Tolvar family: curves, and colour processing.
+    {"TolvarKWDStandard", {kTolvarKWD, {{"ImageType", "Standard"}}}, kJclPdlPclXl,
+     Three(kScr, "11", "11", "12") + Three(kTrc, "11", "11", "12"),
+     Three(kCpr, "11", "11", "12") + Three(kUcr, "11", "11", "12")},
+    {"TolvarKWDCad", {kTolvarKWD, {{"ImageType", "CAD"}}}, kJclPdlPclXl, "", ""},
+    {"TolvarKWDIcmContrast",
+     {kTolvarKWD, {{"ImageAdjustmentMode", "ICMAdjustment"}, {"ICMIntent", "Contrast"}}},
+     kJclPdlHbpl, Three(kScr, "25", "25", "26") + Three(kTrc, "25", "25", "26"),
+     Three(kCpr, "25", "25", "26") + Three(kUcr, "25", "25", "26")},
+    {"TolvarKWDIcmNoIntent", {kTolvarKWD, {{"ImageAdjustmentMode", "ICMAdjustment"}}},
+     kJclPdlPclXl, "", ""},
+    {"TolvarKWDGray", {kTolvarKWD, {{"OutputColor", "Gray"}}}, kJclPdlPclXl,
+     Three(kScr, "33", "33", "34") + Three(kTrc, "33", "33", "34"),
+     Three(kCpr, "33", "33", "34") + Three(kUcr, "33", "33", "34")},
+    {"OrdoInTolvarFamily", {{{"pfsst_DevicePF", "Tolvar"}}}, kJclPdlPclXl,
+     Three(kScr, "5", "5", "5"),
+     Three(kCpr, "22", "22", "22") + Three(kUcr, "22", "22", "22")},
+    {"RedTitleRt3",
+     {kTolvarKWD, {{"pfsst_RedTitle", "On"}, {"ImageType_RedTitle", "RT3"}}}, kJclPdlPclXl,
+     Three(kScr, "75", "75", "75") + Three(kTrc, "75", "75", "75"),
+     Three(kCpr, "72", "72", "72") + Three(kUcr, "72", "72", "72")},
+    {"RedTitleOtherKeepsImageType",
+     {kTolvarKWD, {{"pfsst_RedTitle", "On"}, {"ImageType_RedTitle", "RT11"}}}, kJclPdlPclXl,
+     Three(kScr, "75", "75", "75") + Three(kTrc, "75", "75", "75"),
+     Three(kCpr, "71", "71", "71") + Three(kUcr, "71", "71", "71")},
+    {"RedTitleOutsideTolvar", {{{"pfsst_RedTitle", "On"}, {"ImageType_RedTitle", "RT3"}}},
+     kJclPdlPclXl, Three(kScr, "5", "5", "5"), ""},
+    {"AdobeRgbSaturation", {kAdobeSaturation}, kJclPdlPostScript,
+     Three(kScr, "51", "51", "52", "\r\n") + Three(kTrc, "51", "51", "52", "\r\n"),
+     Three(kCpr, "51", "51", "52", "\r\n") + Attr("RGBP", "ADOBERGB", "\r\n")},
+    {"SrgbPerceptual",
+     {kAdobeSaturation, {{"SourceRGBProfile", "sRGB"}, {"RGBColorCorrection", "Perceptual"}}},
+     kJclPdlPostScript,
+     Three(kScr, "41", "41", "42", "\r\n") + Three(kTrc, "41", "41", "42", "\r\n"),
+     Three(kCpr, "41", "41", "42", "\r\n") + Attr("RGBP", "SRGB", "\r\n")},
+    // Without expert graphics the profile classes are 1: the photo row.
+    {"Lm1PostScriptGeneral", {kAdobeSaturation, {{"GraphicsMode", "General"}}},
+     kJclPdlPostScript,
+     Three(kScr, "13", "13", "14", "\r\n") + Three(kTrc, "13", "13", "14", "\r\n"),
+     Three(kCpr, "13", "13", "14", "\r\n") + Three(kUcr, "13", "13", "14", "\r\n")},
+    {"Lm1PclXlIgnoresProfile", {kAdobeSaturation}, kJclPdlPclXl,
+     Three(kScr, "13", "13", "14") + Three(kTrc, "13", "13", "14"),
+     Three(kCpr, "13", "13", "14") + Three(kUcr, "13", "13", "14")},
+    {"PostScriptGateShut", {{{"pfsst_PostScript", kDrop}}}, kJclPdlPostScript, "", ""},
+    // PostScript outside the Tolvar family: screens, no colour-processing mode.
+    {"PostScriptOrdo", {{{"pfsst_PostScript", "CSRDecomp"}}}, kJclPdlPostScript,
+     Three(kScr, "5", "5", "5", "\r\n"), ""},
+    {"NotForFax", {kTolvarKWD}, kJclPdlPclXl, "", "", kJclModePjlAttr, "Fax"},
+    {"NotForForm", {kTolvarKWD}, kJclPdlPclXl, "", "", kJclModePjlAttr, "Form"},
+    {"AttributeListForm", {kTolvarKWD, {{"ImageType", "Web"}}}, kJclPdlPclXl,
+     "@TSCR=17\n@GSCR=17\n@ISCR=18\n@TTRC=17\n@GTRC=17\n@ITRC=18\n",
+     "@TCPR=17\n@GCPR=17\n@ICPR=18\n@TUCR=17\n@GUCR=17\n@IUCR=18\n", kJclModeAttrList},
+    // Barcode printing writes fixed numbers.
+    {"BarcodeOrdo", {{{"BarcodeMode", "On"}}}, kJclPdlPclXl, Three(kScr, "12", "12", "12"),
+     Three(kCpr, "14", "14", "14")},
+    {"BarcodeOrdoGray", {{{"BarcodeMode", "On"}, {"OutputColor", "Gray"}}}, kJclPdlPclXl,
+     Three(kScr, "12", "12", "12"), ""},
+    {"BarcodeTolvarKWD", {kTolvarKWD, {{"BarcodeMode", "On"}}}, kJclPdlPclXl,
+     Three(kScr, "35", "35", "36") + Three(kTrc, "35", "35", "36"),
+     Three(kCpr, "35", "35", "36") + Three(kUcr, "35", "35", "36")},
+    {"BarcodeLm1Gray",
+     {kTolvarKWD, {{"pfsst_ImagerType", "ColorTolvarLM1"}, {"BarcodeMode", "On"},
+                   {"OutputColor", "Gray"}}},
+     kJclPdlPclXl, Three(kScr, "37", "37", "38") + Three(kTrc, "37", "37", "38"),
+     Three(kCpr, "37", "37", "38") + Three(kUcr, "37", "37", "38")},
+    {"BarcodeMonoNoColour", {{{"pfsst_ImagerType", "Mono"}, {"BarcodeMode", "On"},
+                              {"OutputColor", kDrop}}},
+     kJclPdlPclXl, "", ""},
+    // Without an imager type the screen item goes on to its selection, and finds no table.
+    {"BarcodeNoImager", {{{"pfsst_ImagerType", kDrop}, {"BarcodeMode", "On"}}}, kJclPdlPclXl,
+     "", ""},
+};
+
+class BlockItemTest : public ::testing::TestWithParam<BlockCase> {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    m_mgr.options = kBase;
+    for (const Options& more : GetParam().settings) {
+      for (const auto& [feature, option] : more) {
+        if (option == kDrop) {
+          m_mgr.options.erase(feature);
+        } else {
+          m_mgr.options[feature] = option;
+        }
+      }
+    }
+    ASSERT_TRUE(m_record.SetText(JobInfoField::JobType, GetParam().jobType));
+  }
+  template <class T>
+  std::string Run() {
+    T item(&m_mgr, &m_record);
+    std::string out = "stale";
+    return item.Run(out, GetParam().mode, GetParam().pdl);
+  }
+  pftest::SettingsMgr m_mgr;
+  JobInfoRecord m_record;
+};
+
+TEST_P(BlockItemTest, ScreensAndCurves) {
+  EXPECT_EQ(Run<CJclItem_ScreenAndTone>(), GetParam().screens);
+}
+
+TEST_P(BlockItemTest, ColourProcessing) {
+  EXPECT_EQ(Run<CJclItem_ColorProcessing>(), GetParam().colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockItemTest, ::testing::ValuesIn(kBlocks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The settings' defaults stand in for features that have no current option.
+TEST(BlockDefaultsTest, ClassesFallBackToTheDefaultOption) {
+  host::resetAll();
+  pftest::SettingsMgr mgr;
+  mgr.options = kBase;
+  mgr.options.erase("ImageType");
+  mgr.featureKeywords["ImageType DefaultOption"] = {"CAD"};
+  JobInfoRecord record;
+  CJclItem_ScreenAndTone item(&mgr, &record);
+  std::string out;
+  EXPECT_EQ(item.Run(out, kJclModePjlAttr, kJclPdlPclXl), Three(kScr, "3", "3", "3"));
+}
+
+// The writers take any table: a row with zero numbers writes nothing for them.
+TEST(BlockWriterTest, WritesOnlyTheNonZeroNumbers) {
+  host::resetAll();
+  pftest::SettingsMgr mgr;
+  mgr.options = {{"pfsst_DevicePF", "Tolvar"}};
+  JobInfoRecord record;
+  const ScreenEntry screens[] = {
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 7, 0, 0, 0, 9},
+  };
+  const ColorEntry colours[] = {
+      {1, 1, 1, 1, 1, 1, 6, 1, 5, 0, 0, 0, 3, 0},
+  };
+  CJclItem_ScreenAndTone screenItem(&mgr, &record);
+  std::string out;
+  const ScreenSelection one{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  screenItem.Run(out, kJclModePjlAttr, kJclPdlPclXl);  // sets the PDL and its line end
+  out.clear();
+  screenItem.WriteScreenEntry(out, screens, 1, one);
+  EXPECT_EQ(out, Attr("GSCR", "7") + Attr("ITRC", "9"));
+  // A source-profile mask of 6 is neither exactly 2 nor exactly 4: no "RGBP".
+  CJclItem_ColorProcessing colourItem(&mgr, &record);
+  colourItem.Run(out, kJclModePjlAttr, kJclPdlPclXl);
+  out.clear();
+  colourItem.WriteColorEntry(out, colours, 1, {1, 1, 1, 1, 1, 1, 2, 1});
+  EXPECT_EQ(out, Attr("TCPR", "5") + Attr("GUCR", "3"));
+  // Outside the Tolvar family no curves.
+  mgr.options["pfsst_DevicePF"] = "Standard";
+  out.clear();
+  screenItem.WriteScreenEntry(out, screens, 1, one);
+  EXPECT_EQ(out, Attr("GSCR", "7"));
+}
+
 }  // namespace jclitem_screen_test

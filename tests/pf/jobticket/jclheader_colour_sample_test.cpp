@@ -1,0 +1,174 @@
+// tests/pf/jobticket/jclheader_colour_sample_test.cpp - whole job headers of the sample
+// printer with its colour, screen and image-quality settings, for the two languages inside
+// and outside the Tolvar family.
+#include "qvjobticket/jclmaker.h"
+
+#include "qvpf/corekind.h"
+#include "qvpf/jobinfo.h"
+#include "support/sample_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace jclheader_colour_sample_test {
+
+using namespace Qvpf;
+
+const std::string kUel = "\x1B%-12345X";
+
+class ColourHeaderTest : public pftest::SampleManagerTest {
+ protected:
+  void SetUp() override {
+    pftest::SampleManagerTest::SetUp();
+    m_record = std::make_unique<JobInfoRecord>();
+    m_record->SetDeviceModelMgr(&m_mgr);
+    // A recommended colour job of photos, at the sample's defaults otherwise (standard
+    // quality, automatic screen, no guarantee print, every switch off).
+    Set("ImageAdjustmentMode", "Recommended");
+    Set("OutputColor", "Auto");
+    Set("ImageType", "Photo");
+  }
+  void TearDown() override {
+    m_record.reset();
+    pftest::SampleManagerTest::TearDown();
+    SetCoreKind(kCoreKindNone);
+  }
+  std::string Header() {
+    CBJCLMaker maker(&m_mgr, m_record.get(), nullptr);
+    std::string text;
+    EXPECT_TRUE(maker.MakeHeader(text));
+    return text;
+  }
+  std::unique_ptr<JobInfoRecord> m_record;
+};
+
+TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
+  Set("PDLKind", "PCL");
+  Set("pfsst_ImagerType", "Ordo");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET RENDERMODE=COLOR\n"
+                          "@PJL SET ECONOMODE=OFF\n"
+                          "@PJL SET RET=OFF\n"
+                          "@PJL SET JOBATTR=\"@IREC=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@DSHP=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@TGRT=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@GGRT=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
+                          // Ordo quality row 0: 600 dpi, 8 bits, raster
+                          "@PJL SET RESOLUTION=600\n"
+                          "@PJL SET BITSPERPIXEL=8\n"
+                          "@PJL SET IMAGEADAPT=ON\n"
+                          "@PJL SET JOBATTR=\"@DRDM=RASTER\"\n"
+                          "@PJL SET JOBATTR=\"@PBLK=OFF\"\n"
+                          // Ordo screens of a photo with screen Auto; no curves, and no
+                          // colour processing outside the Tolvar family
+                          "@PJL SET JOBATTR=\"@TSCR=5\"\n"
+                          "@PJL SET JOBATTR=\"@GSCR=5\"\n"
+                          "@PJL SET JOBATTR=\"@ISCR=5\"\n"
+                          "@PJL SET JOBATTR=\"@GRGU=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@FSCM=NORMAL\"\n"
+                          "@PJL SET JOBATTR=\"@FLMD=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@GREN=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@IDFT=1\"\n"
+                          "@PJL ENTER LANGUAGE=PCLXL\n");
+}
+
+TEST_F(ColourHeaderTest, PclXlTolvar) {
+  Set("PDLKind", "PCL");
+  Set("pfsst_DevicePF", "Tolvar");
+  Set("pfsst_ImagerType", "TolvarKWD");
+  Set("ImageType", "Standard");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET RENDERMODE=COLOR\n"
+                          "@PJL SET ECONOMODE=OFF\n"
+                          "@PJL SET RET=OFF\n"
+                          "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
+                          // TolvarKWD quality row 0: 600 dpi, 8 bits, drawing mode 8
+                          "@PJL SET RESOLUTION=600\n"
+                          "@PJL SET BITSPERPIXEL=8\n"
+                          "@PJL SET JOBATTR=\"@DRDM=RASTER\"\n"
+                          "@PJL SET JOBATTR=\"@PBLK=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@TSCR=11\"\n"
+                          "@PJL SET JOBATTR=\"@GSCR=11\"\n"
+                          "@PJL SET JOBATTR=\"@ISCR=12\"\n"
+                          "@PJL SET JOBATTR=\"@TTRC=11\"\n"
+                          "@PJL SET JOBATTR=\"@GTRC=11\"\n"
+                          "@PJL SET JOBATTR=\"@ITRC=12\"\n"
+                          "@PJL SET JOBATTR=\"@TCPR=11\"\n"
+                          "@PJL SET JOBATTR=\"@GCPR=11\"\n"
+                          "@PJL SET JOBATTR=\"@ICPR=12\"\n"
+                          "@PJL SET JOBATTR=\"@TUCR=11\"\n"
+                          "@PJL SET JOBATTR=\"@GUCR=11\"\n"
+                          "@PJL SET JOBATTR=\"@IUCR=12\"\n"
+                          "@PJL SET JOBATTR=\"@GRGU=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@FLMD=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@BSPM=ON\"\n"
+                          "@PJL SET JOBATTR=\"@TDFT=0\"\n"
+                          "@PJL SET JOBATTR=\"@GDFT=0\"\n"
+                          "@PJL SET JOBATTR=\"@IDFT=0\"\n"
+                          "@PJL SET JOBATTR=\"@UNPP=OFF\"\n"
+                          "@PJL ENTER LANGUAGE=PCLXL\n");
+}
+
+TEST_F(ColourHeaderTest, PostScriptTolvar) {
+  Set("PDLKind", "PS");
+  Set("pfsst_PostScript", "CSRDecomp");
+  Set("pfsst_DevicePF", "Tolvar");
+  Set("pfsst_ImagerType", "ColorTolvarLM1");
+  Set("GraphicsMode", "Expert");
+  Set("SourceRGBProfile", "AdobeRGB");
+  Set("RGBColorCorrection", "Saturation");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL SET RENDERMODE=COLOR\r\n"
+                          "@PJL SET ECONOMODE=OFF\r\n"
+                          "@PJL SET RET=OFF\r\n"
+                          "@PJL SET JOBATTR=\"@RGBG=18\"\r\n"
+                          "@PJL SET JOBATTR=\"@PSBR=0\"\r\n"
+                          "@PJL SET JOBATTR=\"@CPRO=OFF\"\r\n"
+                          "@PJL SET JOBATTR=\"@TRAP=OFF\"\r\n"
+                          // ColorTolvarLM1: AdobeRGB with saturation correction
+                          "@PJL SET JOBATTR=\"@TSCR=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@GSCR=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@ISCR=52\"\r\n"
+                          "@PJL SET JOBATTR=\"@TTRC=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@GTRC=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@ITRC=52\"\r\n"
+                          "@PJL SET JOBATTR=\"@TCPR=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@GCPR=51\"\r\n"
+                          "@PJL SET JOBATTR=\"@ICPR=52\"\r\n"
+                          "@PJL SET JOBATTR=\"@RGBP=ADOBERGB\"\r\n"
+                          "@PJL SET JOBATTR=\"@GRGU=OFF\"\r\n"
+                          // no image adaptation for PostScript
+                          "@PJL SET RESOLUTION=600\r\n"
+                          "@PJL SET BITSPERPIXEL=8\r\n"
+                          "@PJL SET JOBATTR=\"@DRDM=RASTER\"\r\n"
+                          "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+}
+
+TEST_F(ColourHeaderTest, PostScriptOutsideTolvar) {
+  Set("PDLKind", "PS");
+  Set("pfsst_PostScript", "CSRDecomp");
+  Set("pfsst_ImagerType", "Ordo");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET ECONOMODE=OFF\r\n"
+                          "@PJL SET RET=OFF\r\n"
+                          "@PJL SET JOBATTR=\"@TSCR=5\"\r\n"
+                          "@PJL SET JOBATTR=\"@GSCR=5\"\r\n"
+                          "@PJL SET JOBATTR=\"@ISCR=5\"\r\n"
+                          "@PJL SET RESOLUTION=600\r\n"
+                          "@PJL SET BITSPERPIXEL=8\r\n"
+                          "@PJL SET JOBATTR=\"@DRDM=RASTER\"\r\n"
+                          "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+  // Without the colour form of PostScript the gated items write nothing.
+  Set("pfsst_PostScript", "Off");
+  EXPECT_EQ(Header(), kUel + "@PJL JOB MODE=PRINTER\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+}
+
+}  // namespace jclheader_colour_sample_test

@@ -2,6 +2,7 @@
 
 #include "qvjobticket/jclitem_colour.h"
 
+#include "jclitem_lookup.h"
 #include "qvpf/devicemodelmgr.h"
 
 #include <string_view>
@@ -19,19 +20,7 @@ const ColorBalanceCode ColorBalanceCodes[12] = {
 
 namespace jclitem_colour_detail {
 
-struct ValueCode {
-  std::string_view option;
-  const char* value;
-};
-
-// The value of \p option in \p map; null when it is not listed.
-template <size_t N>
-const char* Lookup(const ValueCode (&map)[N], std::string_view option) {
-  for (const ValueCode& entry : map) {
-    if (entry.option == option) return entry.value;
-  }
-  return nullptr;
-}
+using jclitem_lookup::ValueCode;
 
 constexpr ValueCode kRenderModes[] = {
     {"Auto", "COLOR"},           {"DualColorRed", "COLOR"},     {"DualColorGreen", "COLOR"},
@@ -48,7 +37,6 @@ constexpr ValueCode kBrightness[] = {
     {"-5", "-5"}, {"-4", "-4"}, {"-3", "-3"}, {"-2", "-2"}, {"-1", "-1"}, {"0", "0"},
     {"1", "1"},   {"2", "2"},   {"3", "3"},   {"4", "4"},   {"5", "5"},
 };
-constexpr ValueCode kOffOn[] = {{"Off", "OFF"}, {"On", "ON"}};
 constexpr ValueCode kGrayGuarantee[] = {
     {"Off", "OFF"},           {"TextOnly", "TEXT"},       {"GraphicOnly", "GRAPHICS"},
     {"TextGraphic", "TEXTGRAPHICS"}, {"On", "TEXTGRAPHICS"},
@@ -81,7 +69,7 @@ void CJclItem_ColorSwitch::Output(std::string& header) {
 void CJclItem_RenderMode::Output(std::string& header) {
   if (!PassesPostScriptGate() || IsFaxJob() || IsFormJob()) return;
   std::string color;
-  const char* mode = ReadOption("OutputColor", color) ? jcd::Lookup(jcd::kRenderModes, color)
+  const char* mode = ReadOption("OutputColor", color) ? jclitem_lookup::CodeOf(jcd::kRenderModes, color)
                                                       : "GRAYSCALE";
   if (mode != nullptr) WritePjlSet(header, "RENDERMODE", mode, false);
 }
@@ -90,7 +78,7 @@ void CJclItem_TonerSave::Output(std::string& header) {
   if (!PassesPostScriptGate() || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("TonerSave", option)) return;
-  if (const char* mode = jcd::Lookup(jcd::kTonerSave, option)) {
+  if (const char* mode = jclitem_lookup::CodeOf(jcd::kTonerSave, option)) {
     WritePjlSet(header, "ECONOMODE", mode, false);
   }
 }
@@ -99,7 +87,7 @@ void CJclItem_RGBGamma::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("RGBGammaCorrection", option)) return;
-  const char* value = jcd::Lookup(jcd::kGamma, option);
+  const char* value = jclitem_lookup::CodeOf(jcd::kGamma, option);
   WriteJobAttr(header, "RGBG", value != nullptr ? value : "22");
 }
 
@@ -107,7 +95,7 @@ void CJclItem_Brightness::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("Brightness", option)) return;
-  if (const char* value = jcd::Lookup(jcd::kBrightness, option)) {
+  if (const char* value = jclitem_lookup::CodeOf(jcd::kBrightness, option)) {
     WriteJobAttr(header, "PSBR", value);
   }
 }
@@ -116,7 +104,7 @@ void CJclItem_InvalidateColorProfile::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("InvalidateColorProfile", option)) return;
-  if (const char* value = jcd::Lookup(jcd::kOffOn, option)) WriteJobAttr(header, "CPRO", value);
+  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option)) WriteJobAttr(header, "CPRO", value);
 }
 
 void CJclItem_GuaranteePrint::Output(std::string& header) {
@@ -136,7 +124,7 @@ void CJclItem_VerdantoPrint::Output(std::string& header) {
   if (m_pdlKind != kJclPdlPlw) return;
   std::string option;
   if (!ReadOption("VerdantoPrint", option)) return;
-  if (const char* value = jcd::Lookup(jcd::kOffOn, option)) WriteJobAttr(header, "EMOD", value);
+  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option)) WriteJobAttr(header, "EMOD", value);
 }
 
 void CJclItem_MonochromeFaster::Output(std::string& header) {
@@ -186,7 +174,7 @@ void CJclItem_GrayGuaranteed::Output(std::string& header) {
     if (IsOptionValue("ImageQuality", "HighQuality")) guarantee = "Off";
   }
   if (IsOptionValue("OutputColor", "Gray")) guarantee = "Off";
-  if (const char* value = jcd::Lookup(jcd::kGrayGuarantee, guarantee)) {
+  if (const char* value = jclitem_lookup::CodeOf(jcd::kGrayGuarantee, guarantee)) {
     WriteJobAttr(header, "GRGU", value);
   }
 }

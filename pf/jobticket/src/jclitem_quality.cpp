@@ -2,6 +2,8 @@
 
 #include "qvjobticket/jclitem_quality.h"
 
+#include "jclitem_lookup.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -77,55 +79,32 @@ constexpr auto kMonoTolvarLM1V2 =
     Rows({Masks{1, 2, A, A, 2}, Masks{1, 2, A, A, 1}, Masks{4, 2, A, A, 2}, Masks{4, 2, A, A, 1}},
          {Result{600, 8, 1, 0}, Result{600, 1, 1, 0}, Result{1200, 1, 1, 0}, Result{600, 1, 1, 0}});
 
-struct ClassBit {
-  std::string_view option;
-  uint16_t bit;
-};
-constexpr ClassBit kQualityBits[] = {
-    {"Standard", 1}, {"HighQuality", 2}, {"HighResolution", 4}, {"HalfSpeed", 8}};
-constexpr ClassBit kColourBits[] = {
-    {"Auto", 1},          {"Gray", 2},          {"DualColorRed", 4},     {"DualColorGreen", 4},
-    {"DualColorBlue", 4}, {"DualColorCyan", 4}, {"DualColorMagenta", 4}, {"DualColorYellow", 4}};
-constexpr ClassBit kOnOffBits[] = {{"On", 1}, {"Off", 2}};
+using jclitem_lookup::ClassBit;
+using jclitem_lookup::ValueCode;
+using jclitem_lookup::kOnOffCodes;
 
-struct ValueCode {
-  std::string_view option;
-  const char* value;
-};
-constexpr ValueCode kOnOffCodes[] = {{"On", "ON"}, {"Off", "OFF"}};
 constexpr ValueCode kTransparency[] = {{"Standard", "NORMAL"}, {"ROP", "ROP"}, {"Automatic", "BOTH"}};
 constexpr ValueCode kLineWidths[] = {{"Normal", "OFF"}, {"Thicker", "OFF"}, {"Thinner", "ON"}};
 constexpr ValueCode kSharpness[] = {{"None", "1"}, {"Low", "2"}, {"Medium", "3"}, {"High", "4"}};
 constexpr ValueCode kSharpnessLevels[] = {{"Off", "0"}, {"Low", "1"}, {"Mid", "2"}, {"High", "3"}};
 
-template <size_t N>
-const char* CodeOf(const ValueCode (&map)[N], std::string_view option) {
-  for (const ValueCode& entry : map) {
-    if (entry.option == option) return entry.value;
-  }
-  return nullptr;
-}
-
 // The class of \p feature's value: \p missing when it cannot be read, 0 when unlisted.
-template <size_t N>
-uint16_t ClassOf(const CJclGatedItem& item, const char* feature, const ClassBit (&map)[N],
+uint16_t ClassOf(const CJclGatedItem& item, const char* feature, std::span<const ClassBit> map,
                  uint16_t missing) {
   std::string value;
   if (!item.ReadOption(feature, value)) return missing;
-  for (const ClassBit& entry : map) {
-    if (entry.option == value) return entry.bit;
-  }
-  return 0;
+  return jclitem_lookup::BitOf(map, value, 0);
 }
 
 // Writes \p code with the value that \p map gives \p feature's option; nothing when the
 // feature is missing or its option unlisted.
-template <size_t N>
 void WriteMapped(const CJclGatedItem& item, std::string& header, const char* feature,
-                 const char* code, const ValueCode (&map)[N]) {
+                 const char* code, std::span<const ValueCode> map) {
   std::string option;
   if (!item.ReadOption(feature, option)) return;
-  if (const char* value = CodeOf(map, option)) item.WriteJobAttr(header, code, value);
+  if (const char* value = jclitem_lookup::CodeOf(map, option)) {
+    item.WriteJobAttr(header, code, value);
+  }
 }
 
 }  // namespace jclitem_quality_detail
@@ -172,11 +151,11 @@ void CJclItem_ImageQuality::Output(std::string& header) {
     return;
   }
   QualitySelection sel;
-  sel.colour = jqd::ClassOf(*this, "OutputColor", jqd::kColourBits, 2);
-  sel.quality = jqd::ClassOf(*this, "ImageQuality", jqd::kQualityBits, 0);
-  sel.guarantee = jqd::ClassOf(*this, "GuaranteePrint", jqd::kOnOffBits, 2);
-  sel.halftone = jqd::ClassOf(*this, "HalftonePrint", jqd::kOnOffBits, 2);
-  sel.smoothing = jqd::ClassOf(*this, "BitmapTextSmoothing", jqd::kOnOffBits, 2);
+  sel.colour = jqd::ClassOf(*this, "OutputColor", jclitem_lookup::kColourBits, 2);
+  sel.quality = jqd::ClassOf(*this, "ImageQuality", jclitem_lookup::kQualityBits, 0);
+  sel.guarantee = jqd::ClassOf(*this, "GuaranteePrint", jclitem_lookup::kOnOffBits, 2);
+  sel.halftone = jqd::ClassOf(*this, "HalftonePrint", jclitem_lookup::kOnOffBits, 2);
+  sel.smoothing = jqd::ClassOf(*this, "BitmapTextSmoothing", jclitem_lookup::kOnOffBits, 2);
 
   struct Engine {
     std::string_view imager;
@@ -306,7 +285,7 @@ void CJclItem_SharpnessAdjustment::Output(std::string& header) {
   std::string option;
   if (!ReadOption("SharpnessAdjustment", option)) return;
   const char* value = IsFeatureAvailable("SharpnessAdjustment")
-                          ? jqd::CodeOf(jqd::kSharpnessLevels, option)
+                          ? jclitem_lookup::CodeOf(jqd::kSharpnessLevels, option)
                           : "0";
   if (value == nullptr) return;
   for (const char* code : {"TDFT", "GDFT", "IDFT"}) WriteJobAttr(header, code, value);

@@ -2,6 +2,8 @@
 
 #include "qvjobticket/jclitem_screen.h"
 
+#include "jclitem_lookup.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,30 +11,13 @@ namespace Qvpf {
 
 namespace jclitem_screen_detail {
 
-struct ClassBit {
-  std::string_view option;
-  uint16_t bit;
-};
-
-// The bit of \p option in \p map; \p keep when it is not listed.
-template <size_t N>
-uint16_t BitOf(const ClassBit (&map)[N], std::string_view option, uint16_t keep) {
-  for (const ClassBit& entry : map) {
-    if (entry.option == option) return entry.bit;
-  }
-  return keep;
-}
+using jclitem_lookup::ClassBit;
 
 constexpr ClassBit kModes[] = {
     {"Recommended", 1}, {"ICMAdjustment", 2}, {"CMSAdjustment", 4},
     {"ComplementaryColorConversion", 8}};
 constexpr ClassBit kExpertModes[] = {
     {"ICMAdjustment", 2}, {"CMSAdjustment", 4}, {"ComplementaryColorConversion", 8}};
-constexpr ClassBit kColours[] = {
-    {"Auto", 1},          {"Gray", 2},           {"DualColorRed", 4},     {"DualColorGreen", 4},
-    {"DualColorBlue", 4}, {"DualColorCyan", 4},  {"DualColorMagenta", 4}, {"DualColorYellow", 4}};
-constexpr ClassBit kQualities[] = {
-    {"Standard", 1}, {"HighQuality", 2}, {"HighResolution", 4}, {"HalfSpeed", 8}};
 constexpr ClassBit kImageTypes[] = {{"Standard", 1}, {"Photo", 2}, {"Presentation", 4},
                                     {"Web", 8},      {"CAD", 16},  {"POP", 32},
                                     {"Off", 64}};
@@ -40,7 +25,6 @@ constexpr ClassBit kRedTitles[] = {{"RT1", 1},   {"RT2", 2},   {"RT3", 4},   {"R
                                    {"RT5", 16},  {"RT6", 32},  {"RT7", 64},  {"RT8", 128},
                                    {"RT9", 256}, {"RT10", 512}};
 constexpr ClassBit kScreens[] = {{"Auto", 1}, {"Fineness", 2}, {"Standard", 4}, {"Gradation", 8}};
-constexpr ClassBit kOnOff[] = {{"On", 1}, {"Off", 2}};
 constexpr ClassBit kIntents[] = {
     {"Saturate", 1}, {"Contrast", 2}, {"ColorIMetric", 4}, {"AbsColorIMetric", 8}};
 constexpr ClassBit kProfiles[] = {{"sRGB", 2}, {"AdobeRGB", 4}};
@@ -64,10 +48,7 @@ class ClassReader {
                  uint16_t other) const {
     std::string value;
     if (!Read(feature, value)) return missing;
-    for (const ClassBit& entry : map) {
-      if (entry.option == value) return entry.bit;
-    }
-    return other;
+    return jclitem_lookup::BitOf(map, value, other);
   }
   // The mode class: "ImageAdjustmentMode", or for PLW "GraphicsMode" with its expert modes.
   uint16_t Mode() const {
@@ -97,6 +78,14 @@ class ClassReader {
  private:
   const CJclGatedItem& m_item;
 };
+
+// Writes the three codes with the near, near and far value (text, graphics, image).
+void WriteTriple(const CJclItem& item, std::string& header, const char* const (&codes)[3],
+                 const char* near, const char* far) {
+  item.WriteJobAttr(header, codes[0], near);
+  item.WriteJobAttr(header, codes[1], near);
+  item.WriteJobAttr(header, codes[2], far);
+}
 
 void WriteNumber(const CJclItem& item, std::string& header, const char* code, uint32_t value) {
   if (value != 0) item.WriteJobAttr(header, code, std::to_string(value));
@@ -146,14 +135,10 @@ void CJclItem_ScreenAndTone::Output(std::string& header) {
       std::string colour;
       if (!ReadOption("OutputColor", colour)) return;
       const bool gray = colour == "Gray";
-      const char* near = gray ? "37" : "35";
-      const char* far = gray ? "38" : "36";
-      for (const char* code : {"TSCR", "GSCR"}) WriteJobAttr(header, code, near);
-      WriteJobAttr(header, "ISCR", far);
-      for (const char* code : {"TTRC", "GTRC"}) WriteJobAttr(header, code, near);
-      WriteJobAttr(header, "ITRC", far);
+      jsd::WriteTriple(*this, header, {"TSCR", "GSCR", "ISCR"}, gray ? "37" : "35", gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TTRC", "GTRC", "ITRC"}, gray ? "37" : "35", gray ? "38" : "36");
     } else {
-      for (const char* code : {"TSCR", "GSCR", "ISCR"}) WriteJobAttr(header, code, "12");
+      jsd::WriteTriple(*this, header, {"TSCR", "GSCR", "ISCR"}, "12", "12");
     }
     return;
   }
@@ -162,19 +147,19 @@ void CJclItem_ScreenAndTone::Output(std::string& header) {
   ScreenSelection sel;
   sel.mode = read.Mode();
   sel.intent = read.Intent(sel.mode);
-  sel.colour = read.Class("OutputColor", jsd::kColours, 2, 0);
-  sel.quality = read.Class("ImageQuality", jsd::kQualities, 0, 0);
+  sel.colour = read.Class("OutputColor", jclitem_lookup::kColourBits, 2, 0);
+  sel.quality = read.Class("ImageQuality", jclitem_lookup::kQualityBits, 0, 0);
   sel.imageType = read.Class("ImageType", jsd::kImageTypes, 0, 0);
   std::string screen;
   if (read.Read("Screen", screen)) {
-    sel.screen = jsd::BitOf(jsd::kScreens, screen, 0);
+    sel.screen = jclitem_lookup::BitOf(jsd::kScreens, screen, 0);
     std::string saving;
     if (sel.screen == 1 && read.Read("VerdantoPrint", saving) && saving == "On") sel.screen = 2;
   }
   sel.guarantee = (sel.quality == 2 || sel.quality == 4)
                       ? 2
-                      : read.Class("GuaranteePrint", jsd::kOnOff, 2, 0);
-  sel.halftone = read.Class("HalftonePrint", jsd::kOnOff, 2, 0);
+                      : read.Class("GuaranteePrint", jclitem_lookup::kOnOffBits, 2, 0);
+  sel.halftone = read.Class("HalftonePrint", jclitem_lookup::kOnOffBits, 2, 0);
 
   std::string family;
   if (!ReadOption("pfsst_DevicePF", family)) return;
@@ -241,14 +226,10 @@ void CJclItem_ColorProcessing::Output(std::string& header) {
     if (!ReadImagerType(imager) || !ReadOption("OutputColor", colour)) return;
     const bool gray = colour == "Gray";
     if (imager == "TolvarKWD" || imager == "ColorTolvarLM1") {
-      const char* near = gray ? "37" : "35";
-      const char* far = gray ? "38" : "36";
-      for (const char* code : {"TCPR", "GCPR"}) WriteJobAttr(header, code, near);
-      WriteJobAttr(header, "ICPR", far);
-      for (const char* code : {"TUCR", "GUCR"}) WriteJobAttr(header, code, near);
-      WriteJobAttr(header, "IUCR", far);
+      jsd::WriteTriple(*this, header, {"TCPR", "GCPR", "ICPR"}, gray ? "37" : "35", gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TUCR", "GUCR", "IUCR"}, gray ? "37" : "35", gray ? "38" : "36");
     } else if (!gray) {
-      for (const char* code : {"TCPR", "GCPR", "ICPR"}) WriteJobAttr(header, code, "14");
+      jsd::WriteTriple(*this, header, {"TCPR", "GCPR", "ICPR"}, "14", "14");
     }
     return;
   }
@@ -259,10 +240,10 @@ void CJclItem_ColorProcessing::Output(std::string& header) {
   // PostScript has a mode only for the Tolvar family (or an unknown one).
   if (!IsPostScript() || !IsOtherFamily()) sel.mode = read.Mode();
   sel.intent = read.Intent(sel.mode);
-  sel.colour = read.Class("OutputColor", jsd::kColours, 0, 0);
-  sel.quality = read.Class("ImageQuality", jsd::kQualities, 0, 0);
+  sel.colour = read.Class("OutputColor", jclitem_lookup::kColourBits, 0, 0);
+  sel.quality = read.Class("ImageQuality", jclitem_lookup::kQualityBits, 0, 0);
   sel.imageType = read.Class("ImageType", jsd::kImageTypes, 0, 0);
-  sel.guarantee = read.Class("GuaranteePrint", jsd::kOnOff, 2, 0);
+  sel.guarantee = read.Class("GuaranteePrint", jclitem_lookup::kOnOffBits, 2, 0);
   // Outside the Tolvar family the profile and correction stay unset: no row matches.
   if (tolvar) read.ProfileAndCorrection(true, sel.sourceProfile, sel.rgbCorrection);
 

@@ -22,8 +22,6 @@ class ColourHeaderTest : public pftest::SampleManagerTest {
  protected:
   void SetUp() override {
     pftest::SampleManagerTest::SetUp();
-    m_record = std::make_unique<JobInfoRecord>();
-    m_record->SetDeviceModelMgr(&m_mgr);
     // A recommended colour job of photos, at the sample's defaults otherwise (standard
     // quality, automatic screen, no guarantee print, every switch off).
     Set("ImageAdjustmentMode", "Recommended");
@@ -31,7 +29,6 @@ class ColourHeaderTest : public pftest::SampleManagerTest {
     Set("ImageType", "Photo");
   }
   void TearDown() override {
-    m_record.reset();
     pftest::SampleManagerTest::TearDown();
     SetCoreKind(kCoreKindNone);
   }
@@ -41,7 +38,6 @@ class ColourHeaderTest : public pftest::SampleManagerTest {
     EXPECT_TRUE(maker.MakeHeader(text));
     return text;
   }
-  std::unique_ptr<JobInfoRecord> m_record;
 };
 
 TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {

@@ -255,20 +255,10 @@ TEST(ColorBalanceCodesTest, TwelveRowsInTheirOrder) {
 
 class SampleColourTest : public pftest::SampleManagerTest {
  protected:
-  void SetUp() override {
-    pftest::SampleManagerTest::SetUp();
-    m_record = std::make_unique<JobInfoRecord>();
-    m_record->SetDeviceModelMgr(&m_mgr);
-  }
-  void TearDown() override {
-    m_record.reset();
-    pftest::SampleManagerTest::TearDown();
-  }
   template <class T>
   std::string Run(int32_t pdl = kJclPdlPclXl) {
     return RunItem<T>(&m_mgr, m_record.get(), kJclModePjlAttr, pdl);
   }
-  std::unique_ptr<JobInfoRecord> m_record;
 };
 
 std::string Attr(const char* code, const char* value) {

@@ -353,20 +353,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, QualityItemTest, ::testing::ValuesIn(kQualityCas
 
 class SampleQualityTest : public pftest::SampleManagerTest {
  protected:
-  void SetUp() override {
-    pftest::SampleManagerTest::SetUp();
-    m_record = std::make_unique<JobInfoRecord>();
-    m_record->SetDeviceModelMgr(&m_mgr);
-  }
-  void TearDown() override {
-    m_record.reset();
-    pftest::SampleManagerTest::TearDown();
-  }
   template <class T>
   std::string Run() {
     return RunItem<T>(&m_mgr, m_record.get(), kJclModePjlAttr, kJclPdlPclXl);
   }
-  std::unique_ptr<JobInfoRecord> m_record;
 };
 
 TEST_F(SampleQualityTest, DimmedFeaturesWriteTheirOffValue) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,42 @@ void ForEachColorSelection(F f) {
                 }
 }
 
+// Walks every selection with \p walk: no two rows of \p table match one, and every row
+// is reached (a row that no selection matches would be a dead entry). Then, for the first
+// selection that reaches each row, unsetting any one class of \p fields matches no row.
+template <class Entry, class Selection, class Walk, size_t N>
+void CheckTable(std::span<const Entry> table, Walk walk,
+                const std::array<uint16_t Selection::*, N>& fields) {
+  auto firstMatch = [&](const Selection& s) -> const Entry* {
+    for (const Entry& row : table) {
+      if (Matches(row, s)) return &row;
+    }
+    return nullptr;
+  };
+  std::vector<Selection> first(table.size());
+  std::vector<bool> found(table.size(), false);
+  int overlaps = 0;
+  walk([&](const Selection& s) {
+    int matched = 0;
+    for (size_t k = 0; k < table.size(); ++k) {
+      if (!Matches(table[k], s)) continue;
+      if (!found[k]) first[k] = s;
+      found[k] = true;
+      ++matched;
+    }
+    if (matched > 1) ++overlaps;
+  });
+  EXPECT_EQ(overlaps, 0);
+  for (size_t k = 0; k < table.size(); ++k) {
+    ASSERT_TRUE(found[k]) << "row " << k;
+    for (uint16_t Selection::*field : fields) {
+      Selection s = first[k];
+      s.*field = 0;
+      EXPECT_EQ(firstMatch(s), nullptr) << "row " << k;
+    }
+  }
+}
+
 struct ScreenTableCase {
   const char* name;
   JclScreenTable table;
@@ -88,48 +125,11 @@ class ScreenTableTest : public ::testing::TestWithParam<ScreenTableCase> {};
 TEST_P(ScreenTableTest, RowsMatchDisjointSelections) {
   const auto table = GetScreenTable(GetParam().table);
   ASSERT_EQ(table.size(), GetParam().rows);
-  std::vector<int> hits(table.size(), 0);
-  int overlaps = 0;
-  ForEachScreenSelection([&](const ScreenSelection& s) {
-    int matched = 0;
-    for (size_t k = 0; k < table.size(); ++k) {
-      if (Matches(table[k], s)) {
-        ++matched;
-        ++hits[k];
-      }
-    }
-    if (matched > 1) ++overlaps;
-  });
-  EXPECT_EQ(overlaps, 0);
-  // Every row is reachable: a row that no selection matches would be a dead entry.
-  for (size_t k = 0; k < table.size(); ++k) EXPECT_GT(hits[k], 0) << "row " << k;
-}
-
-TEST_P(ScreenTableTest, AnUnsetClassMatchesNoRow) {
-  const auto table = GetScreenTable(GetParam().table);
-  // The first selection that reaches each row, then each class in turn unset.
-  std::vector<ScreenSelection> first(table.size());
-  std::vector<bool> found(table.size(), false);
-  ForEachScreenSelection([&](const ScreenSelection& s) {
-    if (const ScreenEntry* row = FindScreenEntry(table, s)) {
-      const size_t k = static_cast<size_t>(row - table.data());
-      if (!found[k]) first[k] = s;
-      found[k] = true;
-    }
-  });
-  for (size_t k = 0; k < table.size(); ++k) {
-    ASSERT_TRUE(found[k]) << "row " << k;
-    const ScreenSelection hit = first[k];
-    for (uint16_t ScreenSelection::*field :
-         {&ScreenSelection::mode, &ScreenSelection::colour, &ScreenSelection::quality,
-          &ScreenSelection::imageType, &ScreenSelection::screen, &ScreenSelection::guarantee,
-          &ScreenSelection::halftone, &ScreenSelection::intent, &ScreenSelection::sourceProfile,
-          &ScreenSelection::rgbCorrection}) {
-      ScreenSelection s = hit;
-      s.*field = 0;
-      EXPECT_EQ(FindScreenEntry(table, s), nullptr) << "row " << k;
-    }
-  }
+  using S = ScreenSelection;
+  CheckTable(table, [](auto f) { ForEachScreenSelection(f); },
+             std::array{&S::mode, &S::colour, &S::quality, &S::imageType, &S::screen,
+                        &S::guarantee, &S::halftone, &S::intent, &S::sourceProfile,
+                        &S::rgbCorrection});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScreenTableTest, ::testing::ValuesIn(kScreenTables),
@@ -153,45 +153,10 @@ class ColorTableTest : public ::testing::TestWithParam<ColorTableCase> {};
 TEST_P(ColorTableTest, RowsMatchDisjointSelections) {
   const auto table = GetColorTable(GetParam().table);
   ASSERT_EQ(table.size(), GetParam().rows);
-  std::vector<int> hits(table.size(), 0);
-  int overlaps = 0;
-  ForEachColorSelection([&](const ColorSelection& s) {
-    int matched = 0;
-    for (size_t k = 0; k < table.size(); ++k) {
-      if (Matches(table[k], s)) {
-        ++matched;
-        ++hits[k];
-      }
-    }
-    if (matched > 1) ++overlaps;
-  });
-  EXPECT_EQ(overlaps, 0);
-  for (size_t k = 0; k < table.size(); ++k) EXPECT_GT(hits[k], 0) << "row " << k;
-}
-
-TEST_P(ColorTableTest, AnUnsetClassMatchesNoRow) {
-  const auto table = GetColorTable(GetParam().table);
-  std::vector<ColorSelection> first(table.size());
-  std::vector<bool> found(table.size(), false);
-  ForEachColorSelection([&](const ColorSelection& s) {
-    if (const ColorEntry* row = FindColorEntry(table, s)) {
-      const size_t k = static_cast<size_t>(row - table.data());
-      if (!found[k]) first[k] = s;
-      found[k] = true;
-    }
-  });
-  for (size_t k = 0; k < table.size(); ++k) {
-    ASSERT_TRUE(found[k]) << "row " << k;
-    const ColorSelection hit = first[k];
-    for (uint16_t ColorSelection::*field :
-         {&ColorSelection::mode, &ColorSelection::colour, &ColorSelection::quality,
-          &ColorSelection::imageType, &ColorSelection::guarantee, &ColorSelection::intent,
-          &ColorSelection::sourceProfile, &ColorSelection::rgbCorrection}) {
-      ColorSelection s = hit;
-      s.*field = 0;
-      EXPECT_EQ(FindColorEntry(table, s), nullptr) << "row " << k;
-    }
-  }
+  using S = ColorSelection;
+  CheckTable(table, [](auto f) { ForEachColorSelection(f); },
+             std::array{&S::mode, &S::colour, &S::quality, &S::imageType, &S::guarantee,
+                        &S::intent, &S::sourceProfile, &S::rgbCorrection});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ColorTableTest, ::testing::ValuesIn(kColorTables),

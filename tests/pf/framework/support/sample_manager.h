@@ -1,9 +1,11 @@
 // tests/pf/framework/support/sample_manager.h - the sample printer's device-model manager
 // The sample description compiled, the sample printer's core helper and default public
-// DEVMODE, and a manager over them, set up as a plug-in sets it up for a job.
+// DEVMODE, a manager over them, set up as a plug-in sets it up for a job, and the job's
+// information record over that manager.
 #pragma once
 
 #include "mgr/standin_models.h"
+#include "qvpf/jobinfo.h"
 #include "sample_printer.h"
 #include "vnf/sample_desc.h"
 
@@ -17,8 +19,9 @@
 
 namespace pftest {
 
-/// A reset host with the sample printer open and a manager over its description.
-class SampleManagerTest : public SamplePrinterTest {
+/// A reset host with the sample printer open and a \p Manager over its description.
+template <class Manager>
+class BasicSampleManagerTest : public SamplePrinterTest {
  protected:
   void SetUp() override {
     SamplePrinterTest::SetUp();
@@ -37,8 +40,11 @@ class SampleManagerTest : public SamplePrinterTest {
     m_mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
     m_mgr.SetCoreHelperUni(m_uni);
     ASSERT_EQ(m_mgr.Initialize(false), S_OK);
+    m_record = std::make_unique<Qvpf::JobInfoRecord>();
+    m_record->SetDeviceModelMgr(&m_mgr);
   }
   void TearDown() override {
+    m_record.reset();
     if (m_uni != nullptr) m_uni->Release();
     if (m_helper != nullptr) m_helper->Release();
     SamplePrinterTest::TearDown();
@@ -52,7 +58,10 @@ class SampleManagerTest : public SamplePrinterTest {
   IUnknown* m_helper = nullptr;
   IPrintCoreHelperUni* m_uni = nullptr;
   std::vector<uint8_t> m_devmode;
-  mgrtest::TestManager m_mgr;
+  Manager m_mgr;
+  std::unique_ptr<Qvpf::JobInfoRecord> m_record;
 };
+
+using SampleManagerTest = BasicSampleManagerTest<mgrtest::TestManager>;
 
 }  // namespace pftest

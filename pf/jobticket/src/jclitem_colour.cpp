@@ -10,12 +10,12 @@
 namespace Qvpf {
 
 const ColorBalanceCode ColorBalanceCodes[12] = {
-    {"AJCH", "HighDensity_Cyan"},    {"AJCM", "MiddleDensity_Cyan"},
-    {"AJCL", "LowDensity_Cyan"},     {"AJMH", "HighDensity_Magenta"},
+    {"AJCH", "HighDensity_Cyan"},      {"AJCM", "MiddleDensity_Cyan"},
+    {"AJCL", "LowDensity_Cyan"},       {"AJMH", "HighDensity_Magenta"},
     {"AJMM", "MiddleDensity_Magenta"}, {"AJML", "LowDensity_Magenta"},
-    {"AJYH", "HighDensity_Yellow"},  {"AJYM", "MiddleDensity_Yellow"},
-    {"AJYL", "LowDensity_Yellow"},   {"AJKH", "HighDensity_Black"},
-    {"AJKM", "MiddleDensity_Black"}, {"AJKL", "LowDensity_Black"},
+    {"AJYH", "HighDensity_Yellow"},    {"AJYM", "MiddleDensity_Yellow"},
+    {"AJYL", "LowDensity_Yellow"},     {"AJKH", "HighDensity_Black"},
+    {"AJKM", "MiddleDensity_Black"},   {"AJKL", "LowDensity_Black"},
 };
 
 namespace jclitem_colour_detail {
@@ -23,9 +23,14 @@ namespace jclitem_colour_detail {
 using jclitem_lookup::ValueCode;
 
 constexpr ValueCode kRenderModes[] = {
-    {"Auto", "COLOR"},           {"DualColorRed", "COLOR"},     {"DualColorGreen", "COLOR"},
-    {"DualColorBlue", "COLOR"},  {"DualColorCyan", "COLOR"},    {"DualColorMagenta", "COLOR"},
-    {"DualColorYellow", "COLOR"}, {"Gray", "GRAYSCALE"},
+    {"Auto", "COLOR"},
+    {"DualColorRed", "COLOR"},
+    {"DualColorGreen", "COLOR"},
+    {"DualColorBlue", "COLOR"},
+    {"DualColorCyan", "COLOR"},
+    {"DualColorMagenta", "COLOR"},
+    {"DualColorYellow", "COLOR"},
+    {"Gray", "GRAYSCALE"},
 };
 constexpr ValueCode kTonerSave[] = {
     {"On", "ON"}, {"Off", "OFF"}, {"Light", "MODE1"}, {"Lighter", "MODE2"}, {"Lightest", "MODE3"},
@@ -38,8 +43,11 @@ constexpr ValueCode kBrightness[] = {
     {"1", "1"},   {"2", "2"},   {"3", "3"},   {"4", "4"},   {"5", "5"},
 };
 constexpr ValueCode kGrayGuarantee[] = {
-    {"Off", "OFF"},           {"TextOnly", "TEXT"},       {"GraphicOnly", "GRAPHICS"},
-    {"TextGraphic", "TEXTGRAPHICS"}, {"On", "TEXTGRAPHICS"},
+    {"Off", "OFF"},
+    {"TextOnly", "TEXT"},
+    {"GraphicOnly", "GRAPHICS"},
+    {"TextGraphic", "TEXTGRAPHICS"},
+    {"On", "TEXTGRAPHICS"},
 };
 
 bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> list) {
@@ -59,7 +67,8 @@ void CJclItem_ColorSwitch::Output(std::string& header) {
   if (!IsOptionValue("AdjustColorBalance", "On")) return;
   for (int row = start; row < static_cast<int>(std::size(ColorBalanceCodes)); ++row) {
     int32_t level = 0;
-    if (m_manager == nullptr || m_manager->GetOptionInt(ColorBalanceCodes[row].feature, level) != S_OK)
+    if (m_manager == nullptr ||
+        m_manager->GetOptionInt(ColorBalanceCodes[row].feature, level) != S_OK)
       level = 0;
     if (level < -3 || level > 3) return;
     WriteJobAttr(header, ColorBalanceCodes[row].code, std::to_string(level + 3));
@@ -69,8 +78,9 @@ void CJclItem_ColorSwitch::Output(std::string& header) {
 void CJclItem_RenderMode::Output(std::string& header) {
   if (!PassesPostScriptGate() || IsFaxJob() || IsFormJob()) return;
   std::string color;
-  const char* mode = ReadOption("OutputColor", color) ? jclitem_lookup::CodeOf(jcd::kRenderModes, color)
-                                                      : "GRAYSCALE";
+  const char* mode = ReadOption("OutputColor", color)
+                         ? jclitem_lookup::CodeOf(jcd::kRenderModes, color)
+                         : "GRAYSCALE";
   if (mode != nullptr) WritePjlSet(header, "RENDERMODE", mode, false);
 }
 
@@ -104,7 +114,8 @@ void CJclItem_InvalidateColorProfile::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("InvalidateColorProfile", option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option)) WriteJobAttr(header, "CPRO", value);
+  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option))
+    WriteJobAttr(header, "CPRO", value);
 }
 
 void CJclItem_GuaranteePrint::Output(std::string& header) {
@@ -124,7 +135,8 @@ void CJclItem_VerdantoPrint::Output(std::string& header) {
   if (m_pdlKind != kJclPdlPlw) return;
   std::string option;
   if (!ReadOption("VerdantoPrint", option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option)) WriteJobAttr(header, "EMOD", value);
+  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option))
+    WriteJobAttr(header, "EMOD", value);
 }
 
 void CJclItem_MonochromeFaster::Output(std::string& header) {

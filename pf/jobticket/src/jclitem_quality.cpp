@@ -27,8 +27,8 @@ constexpr std::array<QualityEntry, N> Rows(const Masks (&masks)[N], const Result
   for (size_t k = 0; k < N; ++k) {
     const Masks& m = masks[k];
     const Result& r = results[k];
-    t[k] = {m.quality, m.colour, m.halftone, m.guarantee, m.smoothing,
-            r.resolution, r.bits, r.drawing, r.quality};
+    t[k] = {m.quality,    m.colour, m.halftone, m.guarantee, m.smoothing,
+            r.resolution, r.bits,   r.drawing,  r.quality};
   }
   return t;
 }
@@ -44,19 +44,41 @@ constexpr Masks kOrdoMasks8[8] = {
     kOrdoMasks[4], kOrdoMasks[5], kOrdoMasks[6], kOrdoMasks[7],
 };
 
-constexpr auto kOrdo = Rows(kOrdoMasks8, {{600, 8, 1, 0}, {600, 1, 1, 0}, {600, 8, 1, 0},
-                                          {600, 1, 1, 0}, {600, 8, 1, 0}, {600, 1, 1, 0},
-                                          {600, 8, 1, 0}, {1200, 1, 1, 0}});
-constexpr auto kVesk = Rows(kOrdoMasks8, {{300, 8, 2, 0}, {600, 1, 1, 0}, {300, 8, 2, 0},
-                                          {600, 1, 1, 0}, {300, 8, 2, 0}, {600, 1, 1, 0},
-                                          {300, 8, 4, 0}, {1200, 1, 1, 0}});
-constexpr auto kOrdoV2 = Rows(kOrdoMasks, {{600, 8, 1, 1}, {600, 1, 1, 1}, {600, 8, 1, 1},
-                                           {600, 1, 1, 1}, {600, 8, 1, 1}, {600, 1, 1, 1},
-                                           {600, 8, 1, 1}, {1200, 1, 1, 1}, {600, 8, 1, 2}});
+constexpr auto kOrdo = Rows(kOrdoMasks8, {{600, 8, 1, 0},
+                                          {600, 1, 1, 0},
+                                          {600, 8, 1, 0},
+                                          {600, 1, 1, 0},
+                                          {600, 8, 1, 0},
+                                          {600, 1, 1, 0},
+                                          {600, 8, 1, 0},
+                                          {1200, 1, 1, 0}});
+constexpr auto kVesk = Rows(kOrdoMasks8, {{300, 8, 2, 0},
+                                          {600, 1, 1, 0},
+                                          {300, 8, 2, 0},
+                                          {600, 1, 1, 0},
+                                          {300, 8, 2, 0},
+                                          {600, 1, 1, 0},
+                                          {300, 8, 4, 0},
+                                          {1200, 1, 1, 0}});
+constexpr auto kOrdoV2 = Rows(kOrdoMasks, {{600, 8, 1, 1},
+                                           {600, 1, 1, 1},
+                                           {600, 8, 1, 1},
+                                           {600, 1, 1, 1},
+                                           {600, 8, 1, 1},
+                                           {600, 1, 1, 1},
+                                           {600, 8, 1, 1},
+                                           {1200, 1, 1, 1},
+                                           {600, 8, 1, 2}});
 // Standard gray with halftone and guarantee off is one bit on ZERO.
-constexpr auto kZero = Rows(kOrdoMasks, {{600, 8, 1, 1}, {600, 1, 1, 1}, {600, 8, 1, 1},
-                                         {600, 1, 1, 1}, {600, 1, 1, 1}, {600, 1, 1, 1},
-                                         {600, 8, 1, 1}, {1200, 1, 1, 1}, {600, 8, 1, 2}});
+constexpr auto kZero = Rows(kOrdoMasks, {{600, 8, 1, 1},
+                                         {600, 1, 1, 1},
+                                         {600, 8, 1, 1},
+                                         {600, 1, 1, 1},
+                                         {600, 1, 1, 1},
+                                         {600, 1, 1, 1},
+                                         {600, 8, 1, 1},
+                                         {1200, 1, 1, 1},
+                                         {600, 8, 1, 2}});
 constexpr auto kMono = Rows({Masks{1, 2, 1, 2, A}, Masks{1, 2, 1, 1, A}, Masks{1, 2, 2, 2, A},
                              Masks{1, 2, 2, 1, A}, Masks{4, A, A, A, A}},
                             {Result{600, 1, 1, 0}, Result{600, 1, 1, 0}, Result{600, 1, 1, 0},
@@ -64,8 +86,12 @@ constexpr auto kMono = Rows({Masks{1, 2, 1, 2, A}, Masks{1, 2, 1, 1, A}, Masks{1
 constexpr Masks kTolvarMasks[7] = {{1, 1, A, A, 2}, {1, 1, A, A, 1}, {1, 2, A, A, 2},
                                    {1, 2, A, A, 1}, {2, 1, A, A, 2}, {2, 1, A, A, 1},
                                    {4, A, A, A, A}};
-constexpr auto kTolvarKWD = Rows(kTolvarMasks, {{600, 8, 8, 0}, {600, 1, 1, 0}, {600, 8, 8, 0},
-                                                {600, 1, 1, 0}, {600, 8, 8, 0}, {600, 1, 1, 0},
+constexpr auto kTolvarKWD = Rows(kTolvarMasks, {{600, 8, 8, 0},
+                                                {600, 1, 1, 0},
+                                                {600, 8, 8, 0},
+                                                {600, 1, 1, 0},
+                                                {600, 8, 8, 0},
+                                                {600, 1, 1, 0},
                                                 {1200, 1, 1, 0}});
 constexpr auto kColorTolvarLM1 =
     Rows({kTolvarMasks[0], kTolvarMasks[1], kTolvarMasks[2], kTolvarMasks[3], kTolvarMasks[4],
@@ -80,10 +106,11 @@ constexpr auto kMonoTolvarLM1V2 =
          {Result{600, 8, 1, 0}, Result{600, 1, 1, 0}, Result{1200, 1, 1, 0}, Result{600, 1, 1, 0}});
 
 using jclitem_lookup::ClassBit;
-using jclitem_lookup::ValueCode;
 using jclitem_lookup::kOnOffCodes;
+using jclitem_lookup::ValueCode;
 
-constexpr ValueCode kTransparency[] = {{"Standard", "NORMAL"}, {"ROP", "ROP"}, {"Automatic", "BOTH"}};
+constexpr ValueCode kTransparency[] = {
+    {"Standard", "NORMAL"}, {"ROP", "ROP"}, {"Automatic", "BOTH"}};
 constexpr ValueCode kLineWidths[] = {{"Normal", "OFF"}, {"Thicker", "OFF"}, {"Thinner", "ON"}};
 constexpr ValueCode kSharpness[] = {{"None", "1"}, {"Low", "2"}, {"Medium", "3"}, {"High", "4"}};
 constexpr ValueCode kSharpnessLevels[] = {{"Off", "0"}, {"Low", "1"}, {"Mid", "2"}, {"High", "3"}};
@@ -190,7 +217,8 @@ void CJclItem_ImageQuality::WriteQualityEntry(std::string& header, const Quality
     if (Matches(table[k], sel)) row = &table[k];
   }
   if (row == nullptr) return;
-  if (row->resolution != 0) WritePjlSet(header, "RESOLUTION", std::to_string(row->resolution), false);
+  if (row->resolution != 0)
+    WritePjlSet(header, "RESOLUTION", std::to_string(row->resolution), false);
   if (row->bitsPerPixel != 0)
     WritePjlSet(header, "BITSPERPIXEL", std::to_string(row->bitsPerPixel), false);
   std::string family;

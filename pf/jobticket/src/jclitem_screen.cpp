@@ -13,24 +13,25 @@ namespace jclitem_screen_detail {
 
 using jclitem_lookup::ClassBit;
 
-constexpr ClassBit kModes[] = {
-    {"Recommended", 1}, {"ICMAdjustment", 2}, {"CMSAdjustment", 4},
-    {"ComplementaryColorConversion", 8}};
+constexpr ClassBit kModes[] = {{"Recommended", 1},
+                               {"ICMAdjustment", 2},
+                               {"CMSAdjustment", 4},
+                               {"ComplementaryColorConversion", 8}};
 constexpr ClassBit kExpertModes[] = {
     {"ICMAdjustment", 2}, {"CMSAdjustment", 4}, {"ComplementaryColorConversion", 8}};
-constexpr ClassBit kImageTypes[] = {{"Standard", 1}, {"Photo", 2}, {"Presentation", 4},
-                                    {"Web", 8},      {"CAD", 16},  {"POP", 32},
-                                    {"Off", 64}};
-constexpr ClassBit kRedTitles[] = {{"RT1", 1},   {"RT2", 2},   {"RT3", 4},   {"RT4", 8},
-                                   {"RT5", 16},  {"RT6", 32},  {"RT7", 64},  {"RT8", 128},
+constexpr ClassBit kImageTypes[] = {{"Standard", 1}, {"Photo", 2}, {"Presentation", 4}, {"Web", 8},
+                                    {"CAD", 16},     {"POP", 32},  {"Off", 64}};
+constexpr ClassBit kRedTitles[] = {{"RT1", 1},   {"RT2", 2},   {"RT3", 4},  {"RT4", 8},
+                                   {"RT5", 16},  {"RT6", 32},  {"RT7", 64}, {"RT8", 128},
                                    {"RT9", 256}, {"RT10", 512}};
 constexpr ClassBit kScreens[] = {{"Auto", 1}, {"Fineness", 2}, {"Standard", 4}, {"Gradation", 8}};
 constexpr ClassBit kIntents[] = {
     {"Saturate", 1}, {"Contrast", 2}, {"ColorIMetric", 4}, {"AbsColorIMetric", 8}};
 constexpr ClassBit kProfiles[] = {{"sRGB", 2}, {"AdobeRGB", 4}};
-constexpr ClassBit kCorrections[] = {
-    {"Perceptual", 2}, {"Saturation", 4}, {"RelativeColorimetric", 8},
-    {"AbsoluteColorimetric", 16}};
+constexpr ClassBit kCorrections[] = {{"Perceptual", 2},
+                                     {"Saturation", 4},
+                                     {"RelativeColorimetric", 8},
+                                     {"AbsoluteColorimetric", 16}};
 
 bool Meets(uint16_t mask, uint16_t value) { return (mask & value) != 0; }
 
@@ -43,6 +44,10 @@ class ClassReader {
   bool Read(const char* feature, std::string& value) const {
     value.clear();
     return m_item.GetOptionOrDefault(feature, value);
+  }
+  bool Is(const char* feature, std::string_view text) const {
+    std::string value;
+    return Read(feature, value) && value == text;
   }
   uint16_t Class(const char* feature, std::span<const ClassBit> map, uint16_t missing,
                  uint16_t other) const {
@@ -66,14 +71,15 @@ class ClassReader {
   // come from their features; otherwise both are 1.
   void ProfileAndCorrection(bool tolvar, uint16_t& profile, uint16_t& correction) const {
     profile = correction = 1;
-    std::string graphics;
-    if (tolvar && m_item.IsPostScript() && Read("GraphicsMode", graphics) && graphics == "Expert") {
+    if (tolvar && m_item.IsPostScript() && Is("GraphicsMode", "Expert")) {
       profile = Class("SourceRGBProfile", kProfiles, 1, 1);
       correction = Class("RGBColorCorrection", kCorrections, 1, 1);
     }
   }
   // The red-title image type; \p keep for another value or a missing feature.
-  uint16_t RedTitle(uint16_t keep) const { return Class("ImageType_RedTitle", kRedTitles, keep, keep); }
+  uint16_t RedTitle(uint16_t keep) const {
+    return Class("ImageType_RedTitle", kRedTitles, keep, keep);
+  }
 
  private:
   const CJclGatedItem& m_item;
@@ -135,8 +141,10 @@ void CJclItem_ScreenAndTone::Output(std::string& header) {
       std::string colour;
       if (!ReadOption("OutputColor", colour)) return;
       const bool gray = colour == "Gray";
-      jsd::WriteTriple(*this, header, {"TSCR", "GSCR", "ISCR"}, gray ? "37" : "35", gray ? "38" : "36");
-      jsd::WriteTriple(*this, header, {"TTRC", "GTRC", "ITRC"}, gray ? "37" : "35", gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TSCR", "GSCR", "ISCR"}, gray ? "37" : "35",
+                       gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TTRC", "GTRC", "ITRC"}, gray ? "37" : "35",
+                       gray ? "38" : "36");
     } else {
       jsd::WriteTriple(*this, header, {"TSCR", "GSCR", "ISCR"}, "12", "12");
     }
@@ -153,8 +161,7 @@ void CJclItem_ScreenAndTone::Output(std::string& header) {
   std::string screen;
   if (read.Read("Screen", screen)) {
     sel.screen = jclitem_lookup::BitOf(jsd::kScreens, screen, 0);
-    std::string saving;
-    if (sel.screen == 1 && read.Read("VerdantoPrint", saving) && saving == "On") sel.screen = 2;
+    if (sel.screen == 1 && read.Is("VerdantoPrint", "On")) sel.screen = 2;
   }
   sel.guarantee = (sel.quality == 2 || sel.quality == 4)
                       ? 2
@@ -167,7 +174,7 @@ void CJclItem_ScreenAndTone::Output(std::string& header) {
   read.ProfileAndCorrection(tolvar, sel.sourceProfile, sel.rgbCorrection);
 
   std::span<const ScreenEntry> table;
-  if (tolvar && IsOptionValue("pfsst_RedTitle", "On")) {
+  if (tolvar && read.Is("pfsst_RedTitle", "On")) {
     sel.imageType = read.RedTitle(sel.imageType);
     table = GetScreenTable(JclScreenTable::RedTitle);
   } else {
@@ -226,8 +233,10 @@ void CJclItem_ColorProcessing::Output(std::string& header) {
     if (!ReadImagerType(imager) || !ReadOption("OutputColor", colour)) return;
     const bool gray = colour == "Gray";
     if (imager == "TolvarKWD" || imager == "ColorTolvarLM1") {
-      jsd::WriteTriple(*this, header, {"TCPR", "GCPR", "ICPR"}, gray ? "37" : "35", gray ? "38" : "36");
-      jsd::WriteTriple(*this, header, {"TUCR", "GUCR", "IUCR"}, gray ? "37" : "35", gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TCPR", "GCPR", "ICPR"}, gray ? "37" : "35",
+                       gray ? "38" : "36");
+      jsd::WriteTriple(*this, header, {"TUCR", "GUCR", "IUCR"}, gray ? "37" : "35",
+                       gray ? "38" : "36");
     } else if (!gray) {
       jsd::WriteTriple(*this, header, {"TCPR", "GCPR", "ICPR"}, "14", "14");
     }
@@ -248,7 +257,7 @@ void CJclItem_ColorProcessing::Output(std::string& header) {
   if (tolvar) read.ProfileAndCorrection(true, sel.sourceProfile, sel.rgbCorrection);
 
   std::span<const ColorEntry> table;
-  if (tolvar && IsOptionValue("pfsst_RedTitle", "On")) {
+  if (tolvar && read.Is("pfsst_RedTitle", "On")) {
     sel.imageType = read.RedTitle(sel.imageType);
     table = GetColorTable(JclColorTable::RedTitle);
   } else {

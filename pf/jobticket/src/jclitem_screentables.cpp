@@ -181,11 +181,15 @@ constexpr auto kColorTolvarLM1Screens = MakeTolvarScreens<37>(true);
 constexpr ColorEntry Col(uint16_t mode, uint16_t colour, uint16_t quality, uint16_t imageType,
                          uint16_t guarantee, uint16_t intent, uint16_t source, uint16_t rgb,
                          std::array<uint32_t, 6> n) {
-  return {mode, colour, quality, imageType, guarantee, intent, source, rgb,
-          n[0], n[1],   n[2],    n[3],      n[4],      n[5]};
+  return {mode, colour, quality, imageType, guarantee, intent, source,
+          rgb,  n[0],   n[1],    n[2],      n[3],      n[4],   n[5]};
 }
-constexpr std::array<uint32_t, 6> Same(uint32_t t, uint32_t g, uint32_t i) { return {t, g, i, t, g, i}; }
-constexpr std::array<uint32_t, 6> Only(uint32_t t, uint32_t g, uint32_t i) { return {t, g, i, 0, 0, 0}; }
+constexpr std::array<uint32_t, 6> Same(uint32_t t, uint32_t g, uint32_t i) {
+  return {t, g, i, t, g, i};
+}
+constexpr std::array<uint32_t, 6> Only(uint32_t t, uint32_t g, uint32_t i) {
+  return {t, g, i, 0, 0, 0};
+}
 
 // The Ordo shape; \p zero gives the ZERO table's first rows of each group.
 constexpr std::array<ColorEntry, 30> MakeOrdoColors(bool zero) {

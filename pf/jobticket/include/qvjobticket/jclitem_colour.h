@@ -21,13 +21,13 @@ extern const ColorBalanceCode ColorBalanceCodes[12];
 /// First row of the black levels, where a "Mono" job starts.
 inline constexpr int kColorBalanceBlackRow = 9;
 
-#define QV_JCL_COLOUR_ITEM(Name)                    \
-  class Name : public CJclGatedItem {               \
-   public:                                          \
-    using CJclGatedItem::CJclGatedItem;             \
-                                                    \
-   protected:                                       \
-    void Output(std::string& header) override;      \
+#define QV_JCL_COLOUR_ITEM(Name)               \
+  class Name : public CJclGatedItem {          \
+   public:                                     \
+    using CJclGatedItem::CJclGatedItem;        \
+                                               \
+   protected:                                  \
+    void Output(std::string& header) override; \
   }
 
 /// Colour-balance levels -3..3 as "0".."6"; a level outside the range ends the item.

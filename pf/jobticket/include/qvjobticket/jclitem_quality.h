@@ -33,7 +33,15 @@ inline constexpr uint16_t kQualityAny = 255;
 
 /// The quality tables, by imager type.
 enum class JclQualityTable {
-  Ordo, Vesk, OrdoV2, Zero, Mono, TolvarKWD, ColorTolvarLM1, MonoTolvarLM1, MonoTolvarLM1V2,
+  Ordo,
+  Vesk,
+  OrdoV2,
+  Zero,
+  Mono,
+  TolvarKWD,
+  ColorTolvarLM1,
+  MonoTolvarLM1,
+  MonoTolvarLM1V2,
 };
 std::span<const QualityEntry> GetQualityTable(JclQualityTable table);
 /// Whether every mask of \p row meets the class of \p sel.

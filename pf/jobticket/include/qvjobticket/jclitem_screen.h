@@ -30,8 +30,8 @@ struct ScreenSelection {
 /// One row of a screen table: a mask per class of ScreenSelection, then the text,
 /// graphics and image screens and curves (0: no line).
 struct ScreenEntry {
-  uint16_t mode, colour, quality, imageType, screen, guarantee, halftone, intent,
-      sourceProfile, rgbCorrection;
+  uint16_t mode, colour, quality, imageType, screen, guarantee, halftone, intent, sourceProfile,
+      rgbCorrection;
   uint32_t textScreen, graphicsScreen, imageScreen, textCurve, graphicsCurve, imageCurve;
 };
 
@@ -68,7 +68,15 @@ const ColorEntry* FindColorEntry(std::span<const ColorEntry> table, const ColorS
 
 /// The screen tables.
 enum class JclScreenTable {
-  Ordo, VeskLaser, OrdoV2, Zero, Mono, MonoTolvar, MonoTolvarLM1, RedTitle, TolvarKWD,
+  Ordo,
+  VeskLaser,
+  OrdoV2,
+  Zero,
+  Mono,
+  MonoTolvar,
+  MonoTolvarLM1,
+  RedTitle,
+  TolvarKWD,
   ColorTolvarLM1,
 };
 /// The colour tables.

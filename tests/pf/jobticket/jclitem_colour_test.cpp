@@ -3,9 +3,9 @@
 // sample printer.
 #include "qvjobticket/jclitem_colour.h"
 
+#include "jclitem_lines.h"
 #include "qvjobticket/jclmaker.h"
 #include "qvpf/jobinfo.h"
-#include "support/sample_manager.h"
 #include "support/settings_mgr.h"
 
 #include "host/host.h"
@@ -23,12 +23,8 @@ using namespace Qvpf;
 using Options = std::map<std::string, std::string>;
 using Runner = std::string (*)(IDeviceModelMgr*, JobInfoRecord*, int32_t mode, int32_t pdl);
 
-template <class T>
-std::string RunItem(IDeviceModelMgr* m, JobInfoRecord* r, int32_t mode, int32_t pdl) {
-  T item(m, r);
-  std::string out = "stale";
-  return item.Run(out, mode, pdl);
-}
+using jcltest::Attr;
+using jcltest::RunItem;
 
 struct ColourCase {
   const char* name;
@@ -345,17 +341,7 @@ TEST(ColorBalanceCodesTest, TwelveRowsInTheirOrder) {
 
 // --- Over the sample printer: integer levels and constraint states ---------------------
 
-class SampleColourTest : public pftest::SampleManagerTest {
- protected:
-  template <class T>
-  std::string Run(int32_t pdl = kJclPdlPclXl) {
-    return RunItem<T>(&m_mgr, m_record.get(), kJclModePjlAttr, pdl);
-  }
-};
-
-std::string Attr(const char* code, const char* value) {
-  return std::string("@PJL SET JOBATTR=\"@") + code + "=" + value + "\"\n";
-}
+using SampleColourTest = jcltest::SampleItemTest;
 
 TEST_F(SampleColourTest, ColourBalanceWritesLevelPlusThree) {
   Set("AdjustColorBalance", "On");

@@ -2,8 +2,8 @@
 // items; the availability tests over the sample printer's constraint rules.
 #include "qvjobticket/jclitem_quality.h"
 
+#include "jclitem_lines.h"
 #include "qvpf/jobinfo.h"
-#include "support/sample_manager.h"
 #include "support/settings_mgr.h"
 
 #include "host/host.h"
@@ -177,19 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Tables, QualityTableTest, ::testing::ValuesIn(kTables),
 using Options = std::map<std::string, std::string>;
 using Runner = std::string (*)(IDeviceModelMgr*, JobInfoRecord*, int32_t mode, int32_t pdl);
 
-template <class T>
-std::string RunItem(IDeviceModelMgr* m, JobInfoRecord* r, int32_t mode, int32_t pdl) {
-  T item(m, r);
-  std::string out = "stale";
-  return item.Run(out, mode, pdl);
-}
-
-std::string Attr(const char* code, const char* value, const char* end = "\n") {
-  return std::string("@PJL SET JOBATTR=\"@") + code + "=" + value + "\"" + end;
-}
-std::string Pjl(const char* name, const char* value, const char* end = "\n") {
-  return std::string("@PJL SET ") + name + "=" + value + end;
-}
+using jcltest::Attr;
+using jcltest::Pjl;
+using jcltest::RunItem;
 
 struct QualityCase {
   const char* name;
@@ -512,13 +502,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QualityItemTest, ::testing::ValuesIn(kQualityCas
 
 // --- Availability over the sample printer's constraint rules -----------------------------
 
-class SampleQualityTest : public pftest::SampleManagerTest {
- protected:
-  template <class T>
-  std::string Run() {
-    return RunItem<T>(&m_mgr, m_record.get(), kJclModePjlAttr, kJclPdlPclXl);
-  }
-};
+using SampleQualityTest = jcltest::SampleItemTest;
 
 TEST_F(SampleQualityTest, DimmedFeaturesWriteTheirOffValue) {
   Set("pfsst_DevicePF", "Tolvar");

@@ -2,6 +2,7 @@
 // the two items that write their numbers.
 #include "qvjobticket/jclitem_screen.h"
 
+#include "jclitem_lines.h"
 #include "qvpf/jobinfo.h"
 #include "support/settings_mgr.h"
 
@@ -496,9 +497,7 @@ const Options kAdobeSaturation = {{"PDLKind", "PS"},
                                   {"RGBColorCorrection", "Saturation"}};
 const char* const kDrop = "<drop>";  // removes the feature from the base settings
 
-std::string Attr(const char* code, const char* value, const char* end = "\n") {
-  return std::string("@PJL SET JOBATTR=\"@") + code + "=" + value + "\"" + end;
-}
+using jcltest::Attr;
 std::string Three(const char* codes[3], const char* t, const char* g, const char* i,
                   const char* end = "\n") {
   return Attr(codes[0], t, end) + Attr(codes[1], g, end) + Attr(codes[2], i, end);

@@ -45,6 +45,12 @@ TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
   Set("pfsst_ImagerType", "Ordo");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=PRINTER\n"
+                          // the paper and layout lines of the sample's defaults
+                          "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                          "@PJL SET DUPLEX=OFF\n"
+                          "@PJL SET BINDING=LONGEDGE\n"
+                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET JOBATTR=\"@APSP=NORMAL\"\n"
                           "@PJL SET RENDERMODE=COLOR\n"
                           "@PJL SET ECONOMODE=OFF\n"
                           "@PJL SET RET=OFF\n"
@@ -53,7 +59,17 @@ TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
                           "@PJL SET JOBATTR=\"@DSHP=OFF\"\n"
                           "@PJL SET JOBATTR=\"@TGRT=OFF\"\n"
                           "@PJL SET JOBATTR=\"@GGRT=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                           "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
+                          // the finishing and output lines of the sample's defaults
+                          "@PJL SET FINISH=NONE\n"
+                          "@PJL SET STAPLE=NONE\n"
+                          "@PJL SET PUNCH=NONE\n"
+                          "@PJL SET JOBATTR=\"@FOLD=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@BKLT=OFF\"\n"
+                          "@PJL SET JOBOFFSET=OFF\n"
+                          "@PJL SET JOBATTR=\"@OCSN=0\"\n"
+                          "@PJL SET SLIPSHEET=OFF\n"
                           // Ordo quality row 0: 600 dpi, 8 bits, raster
                           "@PJL SET RESOLUTION=600\n"
                           "@PJL SET BITSPERPIXEL=8\n"
@@ -69,6 +85,9 @@ TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
                           "@PJL SET JOBATTR=\"@FSCM=NORMAL\"\n"
                           "@PJL SET JOBATTR=\"@FLMD=OFF\"\n"
                           "@PJL SET JOBATTR=\"@GREN=OFF\"\n"
+                          "@PJL COMMENT ZBTbegin\n"
+                          "@PJL COMMENT OID_ATT_DEFAULT_MEDIUM_COLOUR \"White\";\n"
+                          "@PJL COMMENT ZBTend\n"
                           "@PJL SET JOBATTR=\"@IDFT=1\"\n"
                           "@PJL ENTER LANGUAGE=PCLXL\n");
 }
@@ -80,10 +99,17 @@ TEST_F(ColourHeaderTest, PclXlTolvar) {
   Set("ImageType", "Standard");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=PRINTER\n"
+                          // the paper and layout lines of the sample's defaults
+                          "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
+                          "@PJL SET DUPLEX=OFF\n"
+                          "@PJL SET BINDING=LONGEDGE\n"
+                          "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET JOBATTR=\"@APSP=NORMAL\"\n"
                           "@PJL SET RENDERMODE=COLOR\n"
                           "@PJL SET ECONOMODE=OFF\n"
                           "@PJL SET RET=OFF\n"
                           "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                           "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
                           // TolvarKWD quality row 0: 600 dpi, 8 bits, drawing mode 8
                           "@PJL SET RESOLUTION=600\n"
@@ -108,6 +134,9 @@ TEST_F(ColourHeaderTest, PclXlTolvar) {
                           "@PJL SET JOBATTR=\"@TDFT=0\"\n"
                           "@PJL SET JOBATTR=\"@GDFT=0\"\n"
                           "@PJL SET JOBATTR=\"@IDFT=0\"\n"
+                          "@PJL COMMENT ZBTbegin\n"
+                          "@PJL COMMENT OID_ATT_DEFAULT_MEDIUM_COLOUR \"White\";\n"
+                          "@PJL COMMENT ZBTend\n"
                           "@PJL SET JOBATTR=\"@UNPP=OFF\"\n"
                           "@PJL ENTER LANGUAGE=PCLXL\n");
 }
@@ -121,6 +150,7 @@ TEST_F(ColourHeaderTest, PostScriptTolvar) {
   Set("SourceRGBProfile", "AdobeRGB");
   Set("RGBColorCorrection", "Saturation");
   EXPECT_EQ(Header(), kUel +
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"  // one page a sheet
                           "@PJL SET RENDERMODE=COLOR\r\n"
                           "@PJL SET ECONOMODE=OFF\r\n"
                           "@PJL SET RET=OFF\r\n"
@@ -153,6 +183,7 @@ TEST_F(ColourHeaderTest, PostScriptOutsideTolvar) {
   Set("pfsst_ImagerType", "Ordo");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
                           "@PJL SET ECONOMODE=OFF\r\n"
                           "@PJL SET RET=OFF\r\n"
                           "@PJL SET JOBATTR=\"@TSCR=5\"\r\n"
@@ -164,7 +195,10 @@ TEST_F(ColourHeaderTest, PostScriptOutsideTolvar) {
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   // Without the colour form of PostScript the gated items write nothing.
   Set("pfsst_PostScript", "Off");
-  EXPECT_EQ(Header(), kUel + "@PJL JOB MODE=PRINTER\r\n@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
+  EXPECT_EQ(Header(), kUel +
+                          "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                          "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 
 }  // namespace jclheader_colour_sample_test

@@ -359,7 +359,9 @@ void CBJCLMaker::RunItem(JclItemId item, JclPageCounts* counts, bool withCounts,
     case JclItemId::TonerSave: run.operator()<CJclItem_TonerSave>(); break;
     case JclItemId::RGBGamma: run.operator()<CJclItem_RGBGamma>(); break;
     case JclItemId::Brightness: run.operator()<CJclItem_Brightness>(); break;
-    case JclItemId::InvalidateColorProfile: run.operator()<CJclItem_InvalidateColorProfile>(); break;
+    case JclItemId::InvalidateColorProfile:
+      run.operator()<CJclItem_InvalidateColorProfile>();
+      break;
     case JclItemId::GuaranteePrint: run.operator()<CJclItem_GuaranteePrint>(); break;
     case JclItemId::VerdantoPrint: run.operator()<CJclItem_VerdantoPrint>(); break;
     case JclItemId::MonochromeFaster: run.operator()<CJclItem_MonochromeFaster>(); break;

@@ -20,7 +20,7 @@ const ColorBalanceCode ColorBalanceCodes[12] = {
 
 namespace jclitem_colour_detail {
 
-using jclitem_lookup::ValueCode;
+using ValueCode = JclCodePair;
 
 constexpr ValueCode kRenderModes[] = {
     {"Auto", "COLOR"},
@@ -78,9 +78,8 @@ void CJclItem_ColorSwitch::Output(std::string& header) {
 void CJclItem_RenderMode::Output(std::string& header) {
   if (!PassesPostScriptGate() || IsFaxJob() || IsFormJob()) return;
   std::string color;
-  const char* mode = ReadOption("OutputColor", color)
-                         ? jclitem_lookup::CodeOf(jcd::kRenderModes, color)
-                         : "GRAYSCALE";
+  const char* mode =
+      ReadOption("OutputColor", color) ? JclLookupCode(jcd::kRenderModes, color) : "GRAYSCALE";
   if (mode != nullptr) WritePjlSet(header, "RENDERMODE", mode, false);
 }
 
@@ -88,7 +87,7 @@ void CJclItem_TonerSave::Output(std::string& header) {
   if (!PassesPostScriptGate() || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("TonerSave", option)) return;
-  if (const char* mode = jclitem_lookup::CodeOf(jcd::kTonerSave, option)) {
+  if (const char* mode = JclLookupCode(jcd::kTonerSave, option)) {
     WritePjlSet(header, "ECONOMODE", mode, false);
   }
 }
@@ -97,7 +96,7 @@ void CJclItem_RGBGamma::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("RGBGammaCorrection", option)) return;
-  const char* value = jclitem_lookup::CodeOf(jcd::kGamma, option);
+  const char* value = JclLookupCode(jcd::kGamma, option);
   WriteJobAttr(header, "RGBG", value != nullptr ? value : "22");
 }
 
@@ -105,7 +104,7 @@ void CJclItem_Brightness::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("Brightness", option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(jcd::kBrightness, option)) {
+  if (const char* value = JclLookupCode(jcd::kBrightness, option)) {
     WriteJobAttr(header, "PSBR", value);
   }
 }
@@ -114,7 +113,7 @@ void CJclItem_InvalidateColorProfile::Output(std::string& header) {
   if (!PassesPostScriptGate() || m_pdlKind == kJclPdlPclXl || IsFaxJob() || IsFormJob()) return;
   std::string option;
   if (!ReadOption("InvalidateColorProfile", option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option))
+  if (const char* value = JclLookupCode(jclitem_lookup::kOnOffCodes, option))
     WriteJobAttr(header, "CPRO", value);
 }
 
@@ -135,7 +134,7 @@ void CJclItem_VerdantoPrint::Output(std::string& header) {
   if (m_pdlKind != kJclPdlPlw) return;
   std::string option;
   if (!ReadOption("VerdantoPrint", option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(jclitem_lookup::kOnOffCodes, option))
+  if (const char* value = JclLookupCode(jclitem_lookup::kOnOffCodes, option))
     WriteJobAttr(header, "EMOD", value);
 }
 
@@ -186,7 +185,7 @@ void CJclItem_GrayGuaranteed::Output(std::string& header) {
     if (IsOptionValue("ImageQuality", "HighQuality")) guarantee = "Off";
   }
   if (IsOptionValue("OutputColor", "Gray")) guarantee = "Off";
-  if (const char* value = jclitem_lookup::CodeOf(jcd::kGrayGuarantee, guarantee)) {
+  if (const char* value = JclLookupCode(jcd::kGrayGuarantee, guarantee)) {
     WriteJobAttr(header, "GRGU", value);
   }
 }

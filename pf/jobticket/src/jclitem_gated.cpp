@@ -2,29 +2,22 @@
 
 #include "qvjobticket/jclitem_gated.h"
 
+#include "jclitem_reads.h"
 #include "qvpf/devicemodelmgr.h"
 
 namespace Qvpf {
 
 bool CJclGatedItem::ReadOption(const std::string& feature, std::string& value) const {
-  value.clear();
-  if (m_manager == nullptr || m_manager->GetOptionString(feature, value) != S_OK) {
-    value.clear();
-    return false;
-  }
-  return true;
+  return jclreads::Read(m_manager, feature.c_str(), value);
 }
 
 bool CJclGatedItem::PassesPostScriptGate() const {
   return !IsPostScript() || IsOptionValue("pfsst_PostScript", "CSRDecomp");
 }
 
-bool CJclGatedItem::IsTolvarFamily() const { return IsOptionValue("pfsst_DevicePF", "Tolvar"); }
+bool CJclGatedItem::IsTolvarFamily() const { return jclreads::IsTolvar(m_manager); }
 
-bool CJclGatedItem::IsOtherFamily() const {
-  std::string family;
-  return ReadOption("pfsst_DevicePF", family) && family != "Tolvar";
-}
+bool CJclGatedItem::IsOtherFamily() const { return !jclreads::IsTolvarOrUnset(m_manager); }
 
 bool CJclGatedItem::IsFeatureAvailable(const char* feature) const {
   auto* manager = dynamic_cast<CDeviceModelMgr*>(m_manager);

@@ -1,28 +1,16 @@
 // pf/jobticket/src/jclitem_lookup.h - option tables of the setting items
-// The setting items turn an option into a job-attribute value or into a one-bit class of
-// a table selection by small literal tables; these are the lookups and the class tables
-// that several items share.
+// The setting items turn an option into a one-bit class of a table selection by small
+// literal tables; these are the lookup and the class tables that several items share,
+// with the on/off code table.
 #pragma once
+
+#include "qvjobticket/jclitem_codes.h"
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace Qvpf::jclitem_lookup {
-
-/// An option and the value it writes.
-struct ValueCode {
-  std::string_view option;
-  const char* value;
-};
-
-/// The value of \p option in \p map; null when it is not listed.
-inline const char* CodeOf(std::span<const ValueCode> map, std::string_view option) {
-  for (const ValueCode& entry : map) {
-    if (entry.option == option) return entry.value;
-  }
-  return nullptr;
-}
 
 /// An option and its class bit.
 struct ClassBit {
@@ -48,6 +36,6 @@ inline constexpr ClassBit kQualityBits[] = {
 /// The on/off switches of a selection.
 inline constexpr ClassBit kOnOffBits[] = {{"On", 1}, {"Off", 2}};
 /// The on/off switches written as job-attribute values.
-inline constexpr ValueCode kOnOffCodes[] = {{"On", "ON"}, {"Off", "OFF"}};
+inline constexpr JclCodePair kOnOffCodes[] = {{"On", "ON"}, {"Off", "OFF"}};
 
 }  // namespace Qvpf::jclitem_lookup

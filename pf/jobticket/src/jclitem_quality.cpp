@@ -107,7 +107,7 @@ constexpr auto kMonoTolvarLM1V2 =
 
 using jclitem_lookup::ClassBit;
 using jclitem_lookup::kOnOffCodes;
-using jclitem_lookup::ValueCode;
+using ValueCode = JclCodePair;
 
 constexpr ValueCode kTransparency[] = {
     {"Standard", "NORMAL"}, {"ROP", "ROP"}, {"Automatic", "BOTH"}};
@@ -129,7 +129,7 @@ void WriteMapped(const CJclGatedItem& item, std::string& header, const char* fea
                  const char* code, std::span<const ValueCode> map) {
   std::string option;
   if (!item.ReadOption(feature, option)) return;
-  if (const char* value = jclitem_lookup::CodeOf(map, option)) {
+  if (const char* value = JclLookupCode(map, option)) {
     item.WriteJobAttr(header, code, value);
   }
 }
@@ -313,7 +313,7 @@ void CJclItem_SharpnessAdjustment::Output(std::string& header) {
   std::string option;
   if (!ReadOption("SharpnessAdjustment", option)) return;
   const char* value = IsFeatureAvailable("SharpnessAdjustment")
-                          ? jclitem_lookup::CodeOf(jqd::kSharpnessLevels, option)
+                          ? JclLookupCode(jqd::kSharpnessLevels, option)
                           : "0";
   if (value == nullptr) return;
   for (const char* code : {"TDFT", "GDFT", "IDFT"}) WriteJobAttr(header, code, value);

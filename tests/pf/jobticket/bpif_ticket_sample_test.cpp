@@ -138,8 +138,13 @@ TEST_F(BpifSampleTest, HeaderStartsWithTheTicketAndGoesOnWithTheUniversalExit) {
                           "@PJL SET DUPLEX=OFF\n"
                           "@PJL SET BINDING=LONGEDGE\n"
                           "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET ECONOMODE=OFF\n"
+                          "@PJL SET RET=OFF\n"
+                          "@PJL SET JOBATTR=\"@IREC=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
                           "@PJL SET JOBATTR=\"@JOAU=\"\n"
                           "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
+                          "@PJL SET JOBATTR=\"@IDFT=1\"\n"
                           "@PJL ENTER LANGUAGE=HBPL\n";
   EXPECT_EQ(Header(summary), pjl) << "the switch is OFF by default";
 

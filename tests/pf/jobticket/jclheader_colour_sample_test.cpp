@@ -7,6 +7,8 @@
 #include "qvpf/jobinfo.h"
 #include "support/sample_manager.h"
 
+#include "host/system.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +24,7 @@ class ColourHeaderTest : public pftest::SampleManagerTest {
  protected:
   void SetUp() override {
     pftest::SampleManagerTest::SetUp();
+    host::setClock(SYSTEMTIME{2024, 2, 6, 3, 9, 5, 7, 0});  // 09:05:07, 3 February 2024
     // A recommended colour job of photos, at the sample's defaults otherwise (standard
     // quality, automatic screen, no guarantee print, every switch off).
     Set("ImageAdjustmentMode", "Recommended");
@@ -44,7 +47,10 @@ TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
   Set("PDLKind", "PCL");
   Set("pfsst_ImagerType", "Ordo");
   EXPECT_EQ(Header(), kUel +
+                          "@PJL COMMENT DATE=02/03/2024\n"
+                          "@PJL COMMENT TIME=09:05:07\n"
                           "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                           // the paper and layout lines of the sample's defaults
                           "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
                           "@PJL SET DUPLEX=OFF\n"
@@ -60,6 +66,8 @@ TEST_F(ColourHeaderTest, PclXlOutsideTolvar) {
                           "@PJL SET JOBATTR=\"@TGRT=OFF\"\n"
                           "@PJL SET JOBATTR=\"@GGRT=OFF\"\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
                           "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
                           // the finishing and output lines of the sample's defaults
                           "@PJL SET FINISH=NONE\n"
@@ -98,7 +106,10 @@ TEST_F(ColourHeaderTest, PclXlTolvar) {
   Set("pfsst_ImagerType", "TolvarKWD");
   Set("ImageType", "Standard");
   EXPECT_EQ(Header(), kUel +
+                          "@PJL COMMENT DATE=02/03/2024\n"
+                          "@PJL COMMENT TIME=09:05:07\n"
                           "@PJL JOB MODE=PRINTER\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\n"
                           // the paper and layout lines of the sample's defaults
                           "@PJL SET JOBATTR=\"@TRCH=ON\"\n"
                           "@PJL SET DUPLEX=OFF\n"
@@ -110,6 +121,8 @@ TEST_F(ColourHeaderTest, PclXlTolvar) {
                           "@PJL SET RET=OFF\n"
                           "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
                           "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
                           // TolvarKWD quality row 0: 600 dpi, 8 bits, drawing mode 8
                           "@PJL SET RESOLUTION=600\n"
@@ -150,7 +163,11 @@ TEST_F(ColourHeaderTest, PostScriptTolvar) {
   Set("SourceRGBProfile", "AdobeRGB");
   Set("RGBColorCorrection", "Saturation");
   EXPECT_EQ(Header(), kUel +
+                          "@PJL COMMENT DATE=02/03/2024\r\n"
+                          "@PJL COMMENT TIME=09:05:07\r\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\r\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"  // one page a sheet
+                          "@PJL SET JOBATTR=\"@JOAU=\"\r\n"
                           "@PJL SET RENDERMODE=COLOR\r\n"
                           "@PJL SET ECONOMODE=OFF\r\n"
                           "@PJL SET RET=OFF\r\n"
@@ -158,6 +175,7 @@ TEST_F(ColourHeaderTest, PostScriptTolvar) {
                           "@PJL SET JOBATTR=\"@PSBR=0\"\r\n"
                           "@PJL SET JOBATTR=\"@CPRO=OFF\"\r\n"
                           "@PJL SET JOBATTR=\"@TRAP=OFF\"\r\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
                           // ColorTolvarLM1: AdobeRGB with saturation correction
                           "@PJL SET JOBATTR=\"@TSCR=51\"\r\n"
                           "@PJL SET JOBATTR=\"@GSCR=51\"\r\n"
@@ -174,6 +192,8 @@ TEST_F(ColourHeaderTest, PostScriptTolvar) {
                           "@PJL SET RESOLUTION=600\r\n"
                           "@PJL SET BITSPERPIXEL=8\r\n"
                           "@PJL SET JOBATTR=\"@DRDM=RASTER\"\r\n"
+                          "@PJL COMMENT DATE=02/03/2024\r\n"
+                          "@PJL COMMENT TIME=09:05:07\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 
@@ -183,21 +203,47 @@ TEST_F(ColourHeaderTest, PostScriptOutsideTolvar) {
   Set("pfsst_ImagerType", "Ordo");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\r\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\r\n"
                           "@PJL SET ECONOMODE=OFF\r\n"
                           "@PJL SET RET=OFF\r\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
                           "@PJL SET JOBATTR=\"@TSCR=5\"\r\n"
                           "@PJL SET JOBATTR=\"@GSCR=5\"\r\n"
                           "@PJL SET JOBATTR=\"@ISCR=5\"\r\n"
                           "@PJL SET RESOLUTION=600\r\n"
                           "@PJL SET BITSPERPIXEL=8\r\n"
                           "@PJL SET JOBATTR=\"@DRDM=RASTER\"\r\n"
+                          "@PJL COMMENT QVJOBINFO VERSION=1.3.0\r\n"
+                          "@PJL COMMENT QVJOBINFO BEGIN\r\n"
+                          "@PJL COMMENT QVJOBINFO JOBTYPE=PRINT\r\n"
+                          "@PJL COMMENT QVJOBINFO DUPLEXTYPE=SIMPLEX\r\n"
+                          "@PJL COMMENT QVJOBINFO COLORMODE=COLOR\r\n"
+                          "@PJL COMMENT QVJOBINFO NUP=1\r\n"
+                          "@PJL COMMENT QVJOBINFO BOOKLETTYPE=TYPE[NOBOOKLET]\r\n"
+                          "@PJL COMMENT QVJOBINFO STAPLE=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO PUNCH=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO END\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
   // Without the colour form of PostScript the gated items write nothing.
   Set("pfsst_PostScript", "Off");
   EXPECT_EQ(Header(), kUel +
                           "@PJL JOB MODE=PRINTER\r\n"
+                          "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\r\n"
                           "@PJL SET JOBATTR=\"@NLPP=1\"\r\n"
+                          "@PJL SET JOBATTR=\"@JOAU=\"\r\n"
+                          "@PJL SET JOBATTR=\"@LUNA=User\"\r\n"
+                          "@PJL COMMENT QVJOBINFO VERSION=1.3.0\r\n"
+                          "@PJL COMMENT QVJOBINFO BEGIN\r\n"
+                          "@PJL COMMENT QVJOBINFO JOBTYPE=PRINT\r\n"
+                          "@PJL COMMENT QVJOBINFO DUPLEXTYPE=SIMPLEX\r\n"
+                          "@PJL COMMENT QVJOBINFO COLORMODE=COLOR\r\n"
+                          "@PJL COMMENT QVJOBINFO NUP=1\r\n"
+                          "@PJL COMMENT QVJOBINFO BOOKLETTYPE=TYPE[NOBOOKLET]\r\n"
+                          "@PJL COMMENT QVJOBINFO STAPLE=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO PUNCH=OFF\r\n"
+                          "@PJL COMMENT QVJOBINFO END\r\n"
                           "@PJL ENTER LANGUAGE=POSTSCRIPT\r\n");
 }
 

@@ -114,8 +114,13 @@ TEST_F(SampleHeaderTest, DefaultsGiveAnHbplHeader) {
                           "@PJL SET DUPLEX=OFF\n"
                           "@PJL SET BINDING=LONGEDGE\n"
                           "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
+                          "@PJL SET ECONOMODE=OFF\n"
+                          "@PJL SET RET=OFF\n"
+                          "@PJL SET JOBATTR=\"@IREC=OFF\"\n"
+                          "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
                           "@PJL SET JOBATTR=\"@JOAU=\"\n"
                           "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
+                          "@PJL SET JOBATTR=\"@IDFT=1\"\n"
                           "@PJL ENTER LANGUAGE=HBPL\n");
   CBJCLMaker maker(&m_mgr, m_record.get(), nullptr);
   std::string trailer;
@@ -142,10 +147,18 @@ TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
                                  "@PJL SET BINDING=LONGEDGE\n"
                                  "@PJL SET JOBATTR=\"@MSIP=NORMAL\"\n"
                                  "@PJL SET JOBATTR=\"@APSP=NORMAL\"\n"
+                                 "@PJL SET ECONOMODE=OFF\n"
+                                 "@PJL SET RET=OFF\n"
+                                 "@PJL SET JOBATTR=\"@IREC=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@TRAP=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@DSHP=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@TGRT=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@GGRT=OFF\"\n"
                                  "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                                  "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
                                  "@PJL SET JOBATTR=\"@JOAU=\"\n"
                                  "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
+                                 "@PJL SET JOBATTR=\"@AOTB=OFF\"\n"
                                  "@PJL SET FINISH=NONE\n"
                                  "@PJL SET STAPLE=NONE\n"
                                  "@PJL SET PUNCH=NONE\n"
@@ -154,9 +167,13 @@ TEST_F(SampleHeaderTest, PclXlHeaderInUtf8) {
                                  "@PJL SET JOBOFFSET=OFF\n"
                                  "@PJL SET JOBATTR=\"@OCSN=0\"\n"
                                  "@PJL SET SLIPSHEET=OFF\n"
+                                 "@PJL SET JOBATTR=\"@PBLK=OFF\"\n"
+                                 "@PJL SET JOBATTR=\"@FSCM=NORMAL\"\n"
+                                 "@PJL SET JOBATTR=\"@FLMD=OFF\"\n"
                                  "@PJL COMMENT ZBTbegin\n"
                                  "@PJL COMMENT OID_ATT_DEFAULT_MEDIUM_COLOUR \"White\";\n"
                                  "@PJL COMMENT ZBTend\n"
+                                 "@PJL SET JOBATTR=\"@IDFT=1\"\n"
                                  "@PJL ENTER LANGUAGE=PCLXL\n");
 }
 
@@ -213,6 +230,7 @@ TEST_F(SampleHeaderTest, PostScriptHeaderLinesEndInCrLf) {
                           "@PJL SET JOBATTR=\"@TRRE=ONERROR\"\n"
                           "@PJL SET JOBATTR=\"@JOAU=\"\n"
                           "@PJL SET JOBATTR=\"@CNAM=QVHOST\"\n"
+                          "@PJL SET JOBATTR=\"@EMOD=OFF\"\n"  // the saving mode serves fax jobs
                           "@PJL ENTER LANGUAGE=PLW\n");
 }
 

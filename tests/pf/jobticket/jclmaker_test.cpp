@@ -182,6 +182,7 @@ TEST_F(JclMakerTest, PclXlHeaderOfTheFixedLines) {
                       "@PJL COMMENT TIME=09:05:07\n"
                       "@PJL JOB MODE=PRINTER\n"
                       "@PJL SET JOBATTR=\"@LUNA=User\"\n"
+                      "@PJL SET RENDERMODE=GRAYSCALE\n"  // no "OutputColor"
                       "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                       "@PJL SET JOBATTR=\"@HOAD=192.0.2.7\"\n"
                       "@PJL ENTER LANGUAGE=PCLXL\n");
@@ -277,6 +278,7 @@ TEST_F(JclMakerTest, PdlKindFromTheFeatureElseTheCore) {
                       "@PJL COMMENT DATE=02/03/2024\n"
                       "@PJL COMMENT TIME=09:05:07\n"
                       "@PJL JOB MODE=PRINTER\n"
+                      "@PJL SET RENDERMODE=GRAYSCALE\n"  // no "OutputColor"
                       "@PJL SET JOBATTR=\"@NLPP=1\"\n"
                       "@PJL ENTER LANGUAGE=PCLXL\n");
 }

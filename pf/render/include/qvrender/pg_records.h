@@ -135,6 +135,8 @@ struct PageLayout {
   LONG imageShiftKind;
   SHORT imageShift[2];
   DWORD userMarginsOn;
+  LONG scaleMode;    ///< explicit x/y scales instead of the zoom
+  LONG quarterTurn;  ///< 0, 1 or 2; set only in the poster layout's working copy
 };
 
 /// The counters and state words of the running job.
@@ -170,6 +172,7 @@ struct PgJobState {
   LONG markingFlag, markingValue;  ///< from the job information
   LONG defaultPaperSetup;  ///< the requested paper's device record is the default paper
   WCHAR antiCopyFile[260];
+  DWORD bordersDrawing;  ///< 1 while the N-up borders are drawn
 };
 
 struct RenderPDev;

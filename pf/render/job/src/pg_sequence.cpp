@@ -8,6 +8,7 @@
 
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/pg_place.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_items.h"
@@ -322,6 +323,38 @@ int PgWriteSideComment(RenderPDev* pdev) {
   return XlWriteComment(pdev, text);
 }
 
+namespace pg_sequence {
+
+int SetLogicalPageMatrix(RenderPDev* pdev) {
+  XlMatrix m{};
+  if (XfSetLogicalPageMatrix(pdev, &m) != 0) return -1;
+  return PgSetPageMatrix(pdev, &m);
+}
+
+/// The finishing turn's input of the current page: its orientation, paper, tray and the
+/// staple and punch positions.
+struct PageFinishingInput {
+  WORD positions[2];
+  FinishingTurnInput input;
+};
+const FinishingTurnInput& FinishingInputOf(RenderPDev* pdev, PageFinishingInput* f) {
+  const PageLayout& l = pdev->layout;
+  const JobSettings& s = pdev->jobSettings;
+  f->positions[0] = static_cast<WORD>(s.staplePosition);
+  f->positions[1] = static_cast<WORD>(s.punchPosition);
+  f->input.landscape = l.logical.turned;
+  f->input.paper = l.physical.code == 267 ? &l.logical : &l.physical;
+  f->input.tray = l.inputTray;
+  f->input.item438 = static_cast<WORD>(ItemGetValue(pdev, 438, kItemTypeUInt16));
+  f->input.mode = 0;
+  f->input.nup = s.booklet != 0 ? 2 : s.nup;
+  f->input.side = 0;
+  f->input.positions = f->positions;
+  return f->input;
+}
+
+}  // namespace pg_sequence
+
 int PgBeginLogicalPage(RenderPDev* pdev) {
   if ((pdev->pageState & kPageLogicalOpen) != 0) return -1;
   pdev->pageState |= kPageLogicalOpen;
@@ -329,9 +362,10 @@ int PgBeginLogicalPage(RenderPDev* pdev) {
   if ((pdev->recordFlags & kRecordKindIdentity) != 0 && pdev->jobSettings.poster == 0)
     result |= WriteIdentityMatrix(pdev);
   else
-    result |= XfSetLogicalPageMatrix(pdev);
+    result |= SetLogicalPageMatrix(pdev);
   result |= PgWriteSideComment(pdev);
-  const WORD angle = FinishingGetTurnAngle(pdev, static_cast<WORD>(ItemGetValue(pdev, 438, kItemTypeUInt16)));
+  PageFinishingInput finishing{};
+  const WORD angle = FinishingGetTurnAngle(pdev, &FinishingInputOf(pdev, &finishing));
   pdev->jobState.finishingSide = Tolvar() ? angle : (angle != 0 ? 1 : 0);
   return result != 0 ? -1 : 0;
 }
@@ -401,8 +435,18 @@ int PgFinishPhysicalPage(RenderPDev* pdev) {
   JobSettings& s = pdev->jobSettings;
   PgJobState& j = pdev->jobState;
   int result = 0;
-  if (s.poster != 0 && s.posterCropMarks != 0) result |= PgDrawCropMarks(pdev);
-  if (ItemGetValue(pdev, 1337, kItemType32) != 0) result |= NupDrawPageBorders(pdev);
+  if (s.poster != 0 && s.posterCropMarks != 0) {
+    XlMatrix m{};
+    result |= XfComputeCropMarkMatrix(pdev, &m, pdev->layout.logical.turned);
+    result |= PgSetPageMatrix(pdev, &m);
+    result |= PgDrawCropMarks(pdev);
+  }
+  if (ItemGetValue(pdev, 1337, kItemType32) != 0) {
+    XlMatrix m{};
+    result |= XfComputeSheetMatrix(pdev, &m);
+    result |= PgSetPageMatrix(pdev, &m);
+    result |= NupDrawPageBorders(pdev, j.pagesOnSide);
+  }
   if (s.formFile == 0)
     result |= PageRecorded(pdev) ? PgMarkRecordedPageEnd(pdev) : PgEndPhysicalPage(pdev);
   result |= PgWritePageEndMark(pdev);

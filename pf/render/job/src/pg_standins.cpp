@@ -62,14 +62,6 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE, BYTE mediaSource, BYTE mediaSize
 int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1 : 0; }
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
-int XfSetLogicalPageMatrix(RenderPDev* pdev) { return StandInMark(pdev, "LogicalPageMatrix"); }
-bool PgIsEffectiveLandscape(RenderPDev* pdev) {
-  return pdev != nullptr && pdev->layout.pageTurned != 0;
-}
-int NupDrawPageBorders(RenderPDev* pdev) { return StandInMark(pdev, "NupPageBorders"); }
-int PgDrawCropMarks(RenderPDev* pdev) { return StandInMark(pdev, "CropMarks"); }
-LONG BookletSheetSides(RenderPDev*) { return 0; }
-WORD FinishingGetTurnAngle(RenderPDev*, WORD) { return 0; }
 
 int ImgFlushPendingBands(RenderPDev*, int) { return 0; }
 int FontRemoveDownloaded(RenderPDev*) { return 0; }

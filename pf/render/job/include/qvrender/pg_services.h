@@ -43,7 +43,7 @@ int PgResetRecording(RenderPDev* pdev);
 /// The end-of-page mark of the spool file (nothing while no page is recorded).
 int PgWritePageEndMark(RenderPDev* pdev);
 
-// --- Page content: page begin and end, placement, finishing ------------------------------
+// --- Page content: page begin and end, the page matrix (placement: pg_place.h) ------------------------------
 
 /// BeginPage with the page's vendor comments.
 int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colorCode, BYTE mediaSource, BYTE mediaSize,
@@ -53,14 +53,6 @@ int PgEndPhysicalPage(RenderPDev* pdev);
 /// The end of a recorded page in the spool file.
 int PgMarkRecordedPageEnd(RenderPDev* pdev);
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
-/// The N-up or booklet placement of the logical page.
-int XfSetLogicalPageMatrix(RenderPDev* pdev);
-bool PgIsEffectiveLandscape(RenderPDev* pdev);
-int NupDrawPageBorders(RenderPDev* pdev);
-int PgDrawCropMarks(RenderPDev* pdev);
-LONG BookletSheetSides(RenderPDev* pdev);
-/// 0, 90 or 270.
-WORD FinishingGetTurnAngle(RenderPDev* pdev, WORD input);
 
 // --- Images, fonts, colour matching ------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // tests/pf/render/job/pg_sequence_test.cpp - documents and pages through the sequencing of
 // the render module, read back as a trace of operators and comments
 // The services not built yet leave a comment with their name ("JobHeader", "JobTrailer",
-// "LogicalPageMatrix", ...); the page begin and end are real BeginPage and EndPage.
+// "PageMatrix", ...); the page begin and end are real BeginPage and EndPage.
 
 #include "job_test_base.h"
 
@@ -24,7 +24,7 @@ using jobtest::Trace;
 
 // One logical page on its own sheet (1-up), between the job's header and trailer.
 const Trace kOnePage = {
-    "BeginPage",  "\"[0ms]StartPage\"",          "LogicalPageMatrix",
+    "BeginPage",  "\"[0ms]StartPage\"",          "PageMatrix",
     "QVSR=00",    "\"[0ms]EndPage of Logical\"", "EndPage",
     "\"[0ms]EndPage of Physical\"",
 };
@@ -99,7 +99,7 @@ TEST_F(PageSequenceTest, EndJobWithLeftNup) {
   EXPECT_EQ(m_ctx->jobState.physicalPages, 1);
   EXPECT_EQ(m_ctx->jobState.pagesOnSide, 1);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const Trace logical = {"\"[0ms]StartPage\"", "LogicalPageMatrix", "QVSR=00",
+  const Trace logical = {"\"[0ms]StartPage\"", "PageMatrix", "QVSR=00",
                          "\"[0ms]EndPage of Logical\""};
   Trace sheet = {"BeginPage"};
   for (int i = 0; i < 4; ++i) sheet.insert(sheet.end(), logical.begin(), logical.end());
@@ -201,7 +201,7 @@ TEST_F(PageSequenceTest, AbortAfterPagesFlushesWithoutTrailer) {
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, ED_ABORTDOC));
   Trace expected = {"JobHeader"};
   expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
-  expected.insert(expected.end(), {"BeginPage", "\"[0ms]StartPage\"", "LogicalPageMatrix", "QVSR=00"});
+  expected.insert(expected.end(), {"BeginPage", "\"[0ms]StartPage\"", "PageMatrix", "QVSR=00"});
   EXPECT_EQ(ReadTrace(), expected);
   EXPECT_EQ(m_ctx->pageState, 0u);
   EXPECT_EQ(PgAbortJob(m_ctx), -1);  // nothing to abort any more

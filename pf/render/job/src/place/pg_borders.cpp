@@ -3,7 +3,6 @@
 
 #include "qvrender/pg_place.h"
 
-#include "qvrender/rm_items.h"
 #include "qvrender/rm_output.h"
 #include "qvrender/xl_emit.h"
 #include "qvrender/xl_matrix.h"
@@ -73,7 +72,8 @@ int CropMarkPenSetup(RenderPDev* pdev, const PenGeometry& g) {
   r |= XlSetPenWidth(pdev, g.width);
   r |= XlSetLineJoin(pdev, 1);
   r |= XlSetLineCap(pdev, 1);
-  const ULONG_PTR dpi = ItemGetValue(pdev, 20, kItemTypeInt16);
+  // The layout's resolution is the resolution item as the job start read it.
+  const LONG dpi = pdev->layout.xResolution;
   const WORD dash[2] = {static_cast<WORD>((dpi / 15) % 256), static_cast<WORD>((dpi / 60) % 256)};
   r |= XlSetLineDash(pdev, 2, dash, 0);
   r |= XlSetBrushNull(pdev);

@@ -35,7 +35,8 @@ int PosterInitWalk(PosterLayout* out) {
   const XlMatrix& m = out->matrix;
   const int a = Sign(m.m11), b = Sign(m.m12), c = Sign(m.m21), d = Sign(m.m22);
   if ((a != 0) == (b != 0) || (c != 0) == (d != 0)) return -1;
-  if (a == d) {
+  // Same sign means both nonzero: a quarter turn has m11 = m22 = 0 and walks by m12, m21.
+  if (a != 0 && a == d) {
     out->rowMajor = 1;
     out->rowStep = 1;
   } else if (b != c) {
@@ -99,16 +100,16 @@ XlMatrix PosterTileMatrix(const PosterLayout& poster, LONG n) {
 LONG FinishingLookupSide(::DriverData* data, WORD tray, WORD paper) {
   if (data == nullptr || tray == 0 || paper == 0) return 0;
   const DWORD key = tray;
-  int value = 0;
+  int kind = 0;
   void* record = nullptr;
-  if (DevDataQueryRecord(FALSE, &data->ddd, &data->cdd, 0x8002, &key, &value, &record) != 0)
+  if (DevDataQueryRecord(FALSE, &data->ddd, &data->cdd, 0x8002, &key, &kind, &record) != 0)
     return 0;
   if (record == nullptr) return 0;
   auto* r = static_cast<DevDataRecord*>(record);
   LONG side = 0;
   if (r->kind == 5 || r->kind == 6) {
     const auto* map = static_cast<const DevDataMappingRecord*>(r);
-    side = value;
+    side = map->w;
     for (size_t i = 0; i < map->keys.size(); ++i) {
       if (map->keys[i] != paper) continue;
       side = i < map->values.size() ? map->values[i] : 0;

@@ -499,9 +499,11 @@ int XfComputeOffsetPlacement(RenderPDev* pdev, XlMatrix* out, LONG dx, LONG dy, 
   const PageLayout& l = pdev->layout;
   if (l.xResolution == 0 || l.yResolution == 0) return -1;
   const LONG ox = dx * 254 / l.xResolution, oy = dy * 254 / l.yResolution;
+  // Only the sheet moves; the page keeps the unshifted sheet as its paper.
   PageLayout c = SheetCopy(l);
-  c.logical.left = c.logical.right = l.logical.centreX;
-  c.logical.top = c.logical.bottom = l.logical.centreY;
+  c.logical.turned = static_cast<SHORT>(landscape);
+  c.logical.left = c.logical.right = c.logical.centreX;
+  c.logical.top = c.logical.bottom = c.logical.centreY;
   if (landscape == 0) {
     c.physical.centreX = static_cast<SHORT>(c.physical.centreX + ox);
     c.physical.centreY = static_cast<SHORT>(c.physical.centreY - oy);
@@ -509,13 +511,6 @@ int XfComputeOffsetPlacement(RenderPDev* pdev, XlMatrix* out, LONG dx, LONG dy, 
     c.physical.centreX = static_cast<SHORT>(c.physical.centreX + oy);
     c.physical.centreY = static_cast<SHORT>(c.physical.centreY + ox);
   }
-  // The logical paper is the sheet, shifted with it.
-  const SHORT turned = static_cast<SHORT>(landscape);
-  const SHORT left = c.logical.left, right = c.logical.right, top = c.logical.top,
-              bottom = c.logical.bottom;
-  c.logical = c.physical;
-  c.logical.turned = turned;
-  c.logical.left = left, c.logical.right = right, c.logical.top = top, c.logical.bottom = bottom;
   c.shiftKind = c.zoomOn = 0;
   c.nupOrder = c.cellsTurned = c.bindingEdge = c.imageShiftKind = 0;
   c.zoomPercent = 100;

@@ -135,12 +135,12 @@ struct BookletPair {
 /// or 0 sheets per subset.
 LONG BookletSplitSubsets(LONG pages, BOOL reverse, LONG sheetsPerSubset, BookletPair* pairs);
 LONG BookletSheetSides(LONG first, LONG last, BOOL cover);
-WORD BookletMapPage(LONG first, LONG last, LONG sideIndex, LONG binding, LONG half,
-                    LONG direction, BOOL cover);
+WORD BookletMapPage(LONG first, LONG last, LONG sideIndex, LONG binding, LONG half, LONG direction,
+                    BOOL cover);
 LONG XfMapCorner(LONG a, LONG turned, LONG code);
 /// The half-sheet cell of a booklet-N-up page: \p rect (x0, y1, x1, y0) and \p size.
-void XfComputeNupCell(LONG resolution, const PaperGeometry* paper, LONG x0, LONG y0,
-                      LONG gutter1, LONG gutter2, FLOAT rect[4], FLOAT size[2]);
+void XfComputeNupCell(LONG resolution, const PaperGeometry* paper, LONG x0, LONG y0, LONG gutter1,
+                      LONG gutter2, FLOAT rect[4], FLOAT size[2]);
 
 /// The placement input of one booklet page (device units).
 struct BookletInput {

@@ -99,8 +99,7 @@ int XfComputePlacementMatrix(XlMatrix* out, const BookletInput* in) {
   const FLOAT sheetsLeft = static_cast<FLOAT>(in->lastSheet - in->currentSheet);
   p.bindMarginFront = p.bindMarginBack =
       in->sheetHeight / 2 + in->gutter + sheetsLeft * in->creepSize / 10;
-  p.bindShrinkAdjust =
-      static_cast<FLOAT>(in->currentSheet) * in->creepSize / 10 + in->creepMargin;
+  p.bindShrinkAdjust = static_cast<FLOAT>(in->currentSheet) * in->creepSize / 10 + in->creepMargin;
   if (in->nup > 1) {
     p.turnMode = 0;
     if (in->creepSize == 0) {

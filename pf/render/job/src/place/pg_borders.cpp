@@ -51,12 +51,17 @@ int XlDrawLine(RenderPDev* pdev, SHORT x1, SHORT y1, SHORT x2, SHORT y2) {
 
 namespace pg_borders {
 
-int NupBorderPenSetup(RenderPDev* pdev, const PenGeometry& g) {
-  int r = 0;
-  r |= XlClipToPage(pdev);
+/// Clip to the page, the pen width, round joins and caps.
+int RoundPenSetup(RenderPDev* pdev, const PenGeometry& g) {
+  int r = XlClipToPage(pdev);
   r |= XlSetPenWidth(pdev, g.width);
   r |= XlSetLineJoin(pdev, 1);
   r |= XlSetLineCap(pdev, 1);
+  return r;
+}
+
+int NupBorderPenSetup(RenderPDev* pdev, const PenGeometry& g) {
+  int r = RoundPenSetup(pdev, g);
   r |= XlSetLineSolid(pdev);
   r |= XlSetColorSpace(pdev, kXlSpaceRgb);
   r |= XlSetBrushNull(pdev);
@@ -67,11 +72,7 @@ int NupBorderPenSetup(RenderPDev* pdev, const PenGeometry& g) {
 }
 
 int CropMarkPenSetup(RenderPDev* pdev, const PenGeometry& g) {
-  int r = 0;
-  r |= XlClipToPage(pdev);
-  r |= XlSetPenWidth(pdev, g.width);
-  r |= XlSetLineJoin(pdev, 1);
-  r |= XlSetLineCap(pdev, 1);
+  int r = RoundPenSetup(pdev, g);
   // The layout's resolution is the resolution item as the job start read it.
   const LONG dpi = pdev->layout.xResolution;
   const WORD dash[2] = {static_cast<WORD>((dpi / 15) % 256), static_cast<WORD>((dpi / 60) % 256)};

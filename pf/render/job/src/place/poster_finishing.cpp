@@ -15,12 +15,22 @@ int Sign(FLOAT v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 /// The side a finishing position code requires: 0 unknown.
 LONG RequiredSide(WORD position, WORD paper) {
   switch (position) {
-    case 257: case 514: return 1;
-    case 771: case 1028: return 2;
+    case 257:
+    case 514: return 1;
+    case 771:
+    case 1028: return 2;
     case 1542:
       switch (paper) {
-        case 1: case 9: case 13: case 258: case 283: return 2;
-        case 3: case 8: case 12: case 257: case 282: return 1;
+        case 1:
+        case 9:
+        case 13:
+        case 258:
+        case 283: return 2;
+        case 3:
+        case 8:
+        case 12:
+        case 257:
+        case 282: return 1;
         default: return 0;
       }
     default: return 0;

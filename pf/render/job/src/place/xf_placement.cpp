@@ -131,8 +131,8 @@ int XfBuildPlacementParams(const RenderPDev* pdev, DWORD flags, const PageLayout
   p->shrinkOnBinding = l->fitItem;
   p->corner = l->borderKind;
   if (l->bookletNup != 0 && pdev != nullptr && l->nupCount != 0)
-    p->corner = XfMapCorner(pdev->jobState.logicalPages / l->nupCount, l->pageTurned,
-                            l->borderKind);
+    p->corner =
+        XfMapCorner(pdev->jobState.logicalPages / l->nupCount, l->pageTurned, l->borderKind);
   if (!land) {
     p->marginL = Tx(l, g.left), p->marginR = Tx(l, g.right);
     p->marginT = Ty(l, g.top), p->marginB = Ty(l, g.bottom);
@@ -149,14 +149,13 @@ int XfBuildPlacementParams(const RenderPDev* pdev, DWORD flags, const PageLayout
     const bool header = (flags & kPlaceHeaderMode) != 0;
     const bool offset = (flags & kPlaceOffset) != 0;
     LONG g1 = 0, g2 = 0;
-    if ((l->gutterOn != 0 || l->creepOn != 0) && l->creepMarginSwitch != 0 && !header &&
-        !offset) {
+    if ((l->gutterOn != 0 || l->creepOn != 0) && l->creepMarginSwitch != 0 && !header && !offset) {
       g1 = l->gutter;
       if (l->creepOn != 0) g2 = l->creepMargin;
     }
     FLOAT rect[4], size[2];
-    XfComputeNupCell(l->xResolution, &s, s.centreX - s.offsetX, s.centreY - s.offsetY, g1, g2,
-                     rect, size);
+    XfComputeNupCell(l->xResolution, &s, s.centreX - s.offsetX, s.centreY - s.offsetY, g1, g2, rect,
+                     size);
     p->sheetX = size[0], p->sheetY = size[1];
     p->sheetX0 = rect[0], p->sheetY1 = rect[1], p->sheetX1 = rect[2], p->sheetY0 = rect[3];
     if (header || offset || (flags & kPlaceBorders) != 0) {
@@ -189,14 +188,38 @@ LONG XfWalkMode(LONG nup, LONG rotatedNup, LONG order) {
 
 void XfWalkCell(LONG mode, LONG i, LONG columns, LONG rows, LONG* c, LONG* r) {
   switch (mode) {
-    case 0: *c = i % columns; *r = i / columns; break;
-    case 1: *c = i / rows; *r = i % rows; break;
-    case 2: *c = columns - 1 - i % columns; *r = i / columns; break;
-    case 3: *c = columns - 1 - i / rows; *r = i % rows; break;
-    case 4: *c = i % columns; *r = rows - 1 - i / columns; break;
-    case 5: *c = i / rows; *r = rows - 1 - i % rows; break;
-    case 6: *c = columns - 1 - i % columns; *r = rows - 1 - i / columns; break;
-    default: *c = columns - 1 - i / rows; *r = rows - 1 - i % rows; break;
+    case 0:
+      *c = i % columns;
+      *r = i / columns;
+      break;
+    case 1:
+      *c = i / rows;
+      *r = i % rows;
+      break;
+    case 2:
+      *c = columns - 1 - i % columns;
+      *r = i / columns;
+      break;
+    case 3:
+      *c = columns - 1 - i / rows;
+      *r = i % rows;
+      break;
+    case 4:
+      *c = i % columns;
+      *r = rows - 1 - i / columns;
+      break;
+    case 5:
+      *c = i / rows;
+      *r = rows - 1 - i % rows;
+      break;
+    case 6:
+      *c = columns - 1 - i % columns;
+      *r = rows - 1 - i / columns;
+      break;
+    default:
+      *c = columns - 1 - i / rows;
+      *r = rows - 1 - i % rows;
+      break;
   }
 }
 
@@ -204,10 +227,22 @@ void XfApplyBindingMargin(PlacementParams* p, LONG side) {
   LONG edge;
   bool mirrored;
   switch (p->bindingEdge) {
-    case 1: edge = 0; mirrored = p->duplex == 2; break;
-    case 2: edge = 3; mirrored = p->duplex == 2; break;
-    case 3: edge = 1; mirrored = p->duplex == 1; break;
-    case 4: edge = 2; mirrored = p->duplex == 1; break;
+    case 1:
+      edge = 0;
+      mirrored = p->duplex == 2;
+      break;
+    case 2:
+      edge = 3;
+      mirrored = p->duplex == 2;
+      break;
+    case 3:
+      edge = 1;
+      mirrored = p->duplex == 1;
+      break;
+    case 4:
+      edge = 2;
+      mirrored = p->duplex == 1;
+      break;
     default: return;
   }
   FLOAT e = p->bindMarginFront;
@@ -291,14 +326,18 @@ int PlaceInCell(const PlacementParams& p, LONG k, FLOAT s, XlMatrix* out, Placem
     b.m11 *= a, b.m21 *= a, b.dx *= a;
     b.m12 *= c, b.m22 *= c, b.dy *= c;
   }
-  *info = CellInfo{p.nup, p.imageOrder, p.nupLandscape, p.rotatedNup, p.nupColumns, p.nupRows,
+  *info = CellInfo{p.nup,
+                   p.imageOrder,
+                   p.nupLandscape,
+                   p.rotatedNup,
+                   p.nupColumns,
+                   p.nupRows,
                    XfWalkMode(p.nup, p.rotatedNup, p.imageOrder)};
   if (p.nupColumns == 0 || p.nupRows == 0) return -1;
   const FLOAT w = (p.sheetX1 - p.sheetX0) / p.nupColumns;
   const FLOAT h = (p.sheetY1 - p.sheetY0) / p.nupRows;
   LONG c = 0, r = 0;
-  XfWalkCell(info->walkMode, (k - 1) % (p.nupColumns * p.nupRows), p.nupColumns, p.nupRows, &c,
-             &r);
+  XfWalkCell(info->walkMode, (k - 1) % (p.nupColumns * p.nupRows), p.nupColumns, p.nupRows, &c, &r);
   cell->x0 = p.sheetX0 + static_cast<FLOAT>(c) * w;
   cell->x1 = cell->x0 + w;
   cell->y0 = p.sheetY0 + static_cast<FLOAT>(r) * h;
@@ -315,7 +354,8 @@ int PlaceInCell(const PlacementParams& p, LONG k, FLOAT s, XlMatrix* out, Placem
 XlMatrix AlignInCell(const PlacementParams& p, FLOAT s, LONG side, FLOAT fit) {
   LONG corner = p.corner;
   if (p.duplex != 0 && side % 2 == 0 && corner >= 0 && corner <= 3) {
-    const bool acrossX = (p.duplex == 2 && p.rotatedNup == 0) || (p.duplex == 1 && p.rotatedNup == 1);
+    const bool acrossX =
+        (p.duplex == 2 && p.rotatedNup == 0) || (p.duplex == 1 && p.rotatedNup == 1);
     static constexpr LONG kAcrossX[4] = {1, 0, 3, 2};
     static constexpr LONG kAcrossY[4] = {3, 2, 1, 0};
     corner = acrossX ? kAcrossX[corner] : kAcrossY[corner];
@@ -388,8 +428,7 @@ void XfComposeSheetPlacement(const PageLayout* l, const PlacementParams& p, XlMa
 
 void XfRotateSheet180(const PageLayout* l, DWORD flags, XlMatrix* m, LONG width, LONG height) {
   FLOAT w = static_cast<FLOAT>(width), h = static_cast<FLOAT>(height);
-  const bool asGiven =
-      l->bookletNup != 0 && (flags & (kPlaceHeaderMode | kPlaceOffset)) != 0;
+  const bool asGiven = l->bookletNup != 0 && (flags & (kPlaceHeaderMode | kPlaceOffset)) != 0;
   if (!asGiven) {
     w = Tx(l, width);
     h = Ty(l, height);
@@ -523,8 +562,7 @@ int XfComputeOffsetPlacement(RenderPDev* pdev, XlMatrix* out, LONG dx, LONG dy, 
   const bool booklet = pdev->jobSettings.booklet != 0;
   const bool headerOrOffset = (flags & (kPlaceHeaderMode | kPlaceOffset)) != 0;
   const LONG t = l.shiftKind;
-  const bool turnApplies =
-      (t == 1 && landscape != 0) || (t == 2 && landscape == 0) || t == 3;
+  const bool turnApplies = (t == 1 && landscape != 0) || (t == 2 && landscape == 0) || t == 3;
   if ((booklet && landscape == 0 && (l.bookletNup == 0 || !headerOrOffset)) ||
       (!booklet && l.nupCount == 1 && turnApplies))
     XfRotateSheet180(&c, flags, &m, l.physical.width, l.physical.length);
@@ -557,8 +595,7 @@ bool PgIsEffectiveLandscape(RenderPDev* pdev) {
     v = l.landscape == 0;
   }
   const DWORD flags = XfPlacementFlags(pdev);
-  if (booklet && !(l.bookletNup != 0 && (flags & (kPlaceHeaderMode | kPlaceOffset)) != 0))
-    v = !v;
+  if (booklet && !(l.bookletNup != 0 && (flags & (kPlaceHeaderMode | kPlaceOffset)) != 0)) v = !v;
   if (l.posterColumns == 2 && l.posterRows == 1) v = !v;
   return v;
 }

@@ -214,15 +214,16 @@ TEST(XfPlacementTest, EveryLayoutPlacesEachPageInsideItsCell) {
                   if (scale == 1) l.zoomOn = 1, l.zoomPercent = 80;
                   // Unequal scales on a page turned against the sheet: see below.
                   if (scale == 2)
-                    l.scaleMode = 1, l.scaleX = 5000, l.scaleY = pageLand == sheetLand ? 7500 : 5000;
+                    l.scaleMode = 1, l.scaleX = 5000,
+                    l.scaleY = pageLand == sheetLand ? 7500 : 5000;
                   for (int side = 0; side <= 1; ++side) {
                     std::vector<RECTL> cells;
                     for (int i = 0; i < nup; ++i) {
                       SCOPED_TRACE(testing::Message()
                                    << "nup " << nup << " page " << pageLand << " sheet "
                                    << sheetLand << " order " << order << " corner " << corner
-                                   << " duplex " << duplex << " edge " << edge << " scale "
-                                   << scale << " side " << side << " page " << i);
+                                   << " duplex " << duplex << " edge " << edge << " scale " << scale
+                                   << " side " << side << " page " << i);
                       const XlMatrix m = place(l, i, side);
                       const RECTL c = cell(l, i, side);
                       const float w = pageLand ? 2870 : 2000, h = pageLand ? 2000 : 2870;
@@ -247,8 +248,8 @@ TEST(XfPlacementTest, WalkModesOfTheTable) {
     int nup, rotated, order, mode;
   };
   const Case cases[] = {
-      {1, 0, 0, 4}, {1, 1, 6, 4}, {2, 0, 1, 5}, {2, 0, 0, 1}, {2, 1, 3, 1}, {2, 1, 2, 5},
-      {4, 0, 3, 4}, {4, 0, 4, 5}, {4, 0, 5, 6}, {4, 0, 6, 7}, {8, 1, 3, 1}, {8, 1, 4, 0},
+      {1, 0, 0, 4}, {1, 1, 6, 4}, {2, 0, 1, 5},  {2, 0, 0, 1},  {2, 1, 3, 1}, {2, 1, 2, 5},
+      {4, 0, 3, 4}, {4, 0, 4, 5}, {4, 0, 5, 6},  {4, 0, 6, 7},  {8, 1, 3, 1}, {8, 1, 4, 0},
       {8, 1, 5, 5}, {8, 1, 6, 4}, {16, 0, 0, 4}, {16, 1, 2, 1},
   };
   for (const Case& c : cases)

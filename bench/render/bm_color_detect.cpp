@@ -37,7 +37,8 @@ const std::vector<BYTE>& greyIndexed() {
 void Rgb24(benchmark::State& state) {
   const std::vector<BYTE>& page = greyRgb();
   const int rule = int(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(ColorCheckRgb24(page.data(), kWidth, kHeight, rule));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ColorCheckRgb24(page.data(), kWidth, kHeight, rule));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }
 BENCHMARK(Rgb24)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

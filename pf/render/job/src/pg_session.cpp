@@ -67,7 +67,8 @@ int PgWritePageHeader(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BYTE
   if (pdev == nullptr) return -1;
   int result = 0;
   const BYTE colour = colourFlags & 0x0F;
-  if (colour == 1 || colour == 2) result |= Ok(XlWriteComment(pdev, colour == 1 ? "QVPC=01" : "QVPC=03"));
+  if (colour == 1 || colour == 2)
+    result |= Ok(XlWriteComment(pdev, colour == 1 ? "QVPC=01" : "QVPC=03"));
   const DWORD dir = pdev->pageDirectionCode;
   char text[16];
   std::snprintf(text, sizeof text, "QVDD=%02u", unsigned(dir >= 1 && dir <= 4 ? dir : 0));
@@ -79,8 +80,8 @@ int PgWritePageHeader(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BYTE
   const JobSettings& s = pdev->jobSettings;
   if (s.dualColorOn != 0 && s.dualColor != 0) {
     // The comment text ends at the first zero byte: a code of 0 leaves three bytes.
-    const char two[5] = {0x45, 0x4A, 0x02, char(PgTwoColourCode(s.dualColor, s.dualColorSaturation)),
-                         0};
+    const char two[5] = {0x45, 0x4A, 0x02,
+                         char(PgTwoColourCode(s.dualColor, s.dualColorSaturation)), 0};
     result |= Ok(XlWriteComment(pdev, two));
   }
   return result;

@@ -87,9 +87,9 @@ int ColorCheckIndexed(const BYTE* pixels, DWORD width, DWORD height, const BYTE*
   return grey;
 }
 
-int ColorDetectPixels(LONG* result, ColorCollector* collector, RenderPDev* pdev,
-                      const BYTE* pixels, DWORD width, DWORD height, const BYTE* palette,
-                      DWORD paletteEntries, BYTE format, DWORD bitsPerPixel) {
+int ColorDetectPixels(LONG* result, ColorCollector* collector, RenderPDev* pdev, const BYTE* pixels,
+                      DWORD width, DWORD height, const BYTE* palette, DWORD paletteEntries,
+                      BYTE format, DWORD bitsPerPixel) {
   if (result == nullptr) return -1;
   if (pdev == nullptr || collector == nullptr || pixels == nullptr) {
     *result = 4;
@@ -98,8 +98,7 @@ int ColorDetectPixels(LONG* result, ColorCollector* collector, RenderPDev* pdev,
   Qvpf::PgJobState& j = pdev->jobState;
   if (CdPageBeingOutput(pdev) && j.pageColorMode == 0) {
     const int rule = pdev->jobSettings.greyRuleSwitch == 0 ? 1 : 2;
-    *result = CdRunTest(pixels, width, height, palette, paletteEntries, format, bitsPerPixel,
-                        rule);
+    *result = CdRunTest(pixels, width, height, palette, paletteEntries, format, bitsPerPixel, rule);
     if (*result == 4) return -1;
     if (*result == 1) j.pageColorMode = 2;
   } else {
@@ -109,7 +108,8 @@ int ColorDetectPixels(LONG* result, ColorCollector* collector, RenderPDev* pdev,
   // A short palette is padded with white, which the collector ignores.
   BYTE padded[3 * 256];
   if (palette != nullptr && bitsPerPixel <= 8 && paletteEntries < (DWORD{1} << bitsPerPixel)) {
-    for (DWORD i = 0; i < sizeof padded; ++i) padded[i] = i < 3 * paletteEntries ? palette[i] : 0xFF;
+    for (DWORD i = 0; i < sizeof padded; ++i)
+      padded[i] = i < 3 * paletteEntries ? palette[i] : 0xFF;
     palette = padded;
   }
   if (ColorCollectorScan(collector, pixels, width, height, bitsPerPixel, palette) != 0) return -1;
@@ -176,16 +176,14 @@ int ColorCollectorScan4Bit(ColorCollector* collector, DWORD width, const BYTE* r
                            const BYTE* palette) {
   if (collector == nullptr || row == nullptr || palette == nullptr) return -1;
   for (DWORD x = 0; x < width && collector->active != 0; ++x)
-    if (ColorCollectorAdd(collector, CdValue(palette + 3 * CdIndexAt(row, x, 4))) != 0)
-      return -1;
+    if (ColorCollectorAdd(collector, CdValue(palette + 3 * CdIndexAt(row, x, 4))) != 0) return -1;
   return 0;
 }
 
 int ColorCollectorScan(ColorCollector* collector, const BYTE* pixels, DWORD width, DWORD height,
                        DWORD bitsPerPixel, const BYTE* palette) {
   if (collector == nullptr || pixels == nullptr || collector->active == 0) return -1;
-  if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24)
-    return -1;
+  if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24) return -1;
   const size_t rowBytes = CdRowBytes(width, bitsPerPixel);
   bool failed = false;
   for (DWORD y = 0; y < height && collector->active != 0; ++y) {

@@ -27,8 +27,8 @@ ByteVec CommentBytes(const ByteVec& text) {
 ByteVec CommentBytes(const char* text) { return CommentBytes(ByteVec(text, text + strlen(text))); }
 
 // Orientation 0, MediaSource 1, MediaSize 2, BeginPage.
-const ByteVec kBeginPageA4 = {0xC0, 0x00, 0xF8, 0x28, 0xC0, 0x01, 0xF8, 0x26,
-                            0xC0, 0x02, 0xF8, 0x25, 0x43};
+const ByteVec kBeginPageA4 = {0xC0, 0x00, 0xF8, 0x28, 0xC0, 0x01, 0xF8,
+                              0x26, 0xC0, 0x02, 0xF8, 0x25, 0x43};
 
 class PgSessionTest : public jobtest::JobTest {
  protected:
@@ -61,9 +61,9 @@ TEST_F(PgSessionTest, SessionStartAt600Dpi) {
     ASSERT_EQ(Qvpf::XlWriteBeginSession(p), 0);
     // UnitsPerMeasure uint16_xy (600, 600), Measure 0, ErrorReport, BeginSession;
     // SourceType 0, DataOrg 1, OpenDataSource.
-    const ByteVec expected = {0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00,
-                            0xF8, 0x86, 0xC0, c.code, 0xF8, 0x8F, 0x41, 0xC0, 0x00,
-                            0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48};
+    const ByteVec expected = {0xD1, 0x58, 0x02, 0x58,   0x02, 0xF8, 0x89, 0xC0, 0x00,
+                              0xF8, 0x86, 0xC0, c.code, 0xF8, 0x8F, 0x41, 0xC0, 0x00,
+                              0xF8, 0x88, 0xC0, 0x01,   0xF8, 0x82, 0x48};
     EXPECT_EQ(Written(), expected) << c.errorReport;
   }
 }
@@ -102,9 +102,9 @@ TEST_F(PgSessionTest, PageHeaderCommentsByColourAndDirection) {
     const char* qvdd;
   };
   const Case cases[] = {
-      {1, 0, "QVPC=01", "QVDD=00"}, {2, 3, "QVPC=03", "QVDD=03"},
+      {1, 0, "QVPC=01", "QVDD=00"},    {2, 3, "QVPC=03", "QVDD=03"},
       {0x32, 4, "QVPC=03", "QVDD=04"},  // colour count in the high bits
-      {3, 1, nullptr, "QVDD=01"},  {1, 5, "QVPC=01", "QVDD=00"},
+      {3, 1, nullptr, "QVDD=01"},      {1, 5, "QVPC=01", "QVDD=00"},
   };
   Qvpf::RenderPDev* p = OpenJob();
   ASSERT_NE(p, nullptr);
@@ -112,8 +112,8 @@ TEST_F(PgSessionTest, PageHeaderCommentsByColourAndDirection) {
     p->pageDirectionCode = c.direction;
     ASSERT_EQ(Qvpf::PgWritePageHeader(p, c.flags, 1, 2, 0, 0), 0);
     const ByteVec expected = c.qvpc != nullptr
-                               ? Cat({CommentBytes(c.qvpc), CommentBytes(c.qvdd), kBeginPageA4})
-                               : Cat({CommentBytes(c.qvdd), kBeginPageA4});
+                                 ? Cat({CommentBytes(c.qvpc), CommentBytes(c.qvdd), kBeginPageA4})
+                                 : Cat({CommentBytes(c.qvdd), kBeginPageA4});
     EXPECT_EQ(Written(), expected) << int(c.flags);
   }
   EXPECT_EQ(Qvpf::g_jobInfoPageLog.pages, 5);
@@ -126,9 +126,9 @@ TEST_F(PgSessionTest, PageHeaderCustomSize) {
   ASSERT_EQ(Qvpf::PgWritePageHeader(p, 3, 4, Qvpf::kPgCustomMediaSize, 100.0f, 150.0f), 0);
   // Orientation 0, MediaSource 4, CustomMediaSize real32_xy (100, 150),
   // CustomMediaSizeUnits 1 (millimetre), BeginPage.
-  const ByteVec beginPage = {0xC0, 0x00, 0xF8, 0x28, 0xC0, 0x04, 0xF8, 0x26, 0xD5, 0x00,
-                           0x00, 0xC8, 0x42, 0x00, 0x00, 0x16, 0x43, 0xF8, 0x2F, 0xC0,
-                           0x01, 0xF8, 0x30, 0x43};
+  const ByteVec beginPage = {0xC0, 0x00, 0xF8, 0x28, 0xC0, 0x04, 0xF8, 0x26,
+                             0xD5, 0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x16,
+                             0x43, 0xF8, 0x2F, 0xC0, 0x01, 0xF8, 0x30, 0x43};
   EXPECT_EQ(Written(), Cat({CommentBytes("QVDD=00"), beginPage}));
   EXPECT_EQ(Qvpf::g_jobInfoPageLog.pages, 1);
   EXPECT_EQ(Qvpf::g_jobInfoPageLog.lastCustomSize, 1);
@@ -140,11 +140,16 @@ TEST_F(PgSessionTest, TwoColourComment) {
     ByteVec text;  ///< empty: no comment
   };
   const Case cases[] = {
-      {1, 1, 0, {0x45, 0x4A, 0x02, 0x01}}, {1, 2, 0, {0x45, 0x4A, 0x02, 0x04}},
-      {1, 3, 0, {0x45, 0x4A, 0x02, 0x02}}, {1, 4, 0, {0x45, 0x4A, 0x02, 0x08}},
-      {1, 5, 0, {0x45, 0x4A, 0x02, 0x10}}, {1, 6, 1, {0x45, 0x4A, 0x02, 0x60}},
-      {1, 1, 1, {0x45, 0x4A, 0x02, 0x41}}, {1, 9, 0, {0x45, 0x4A, 0x02}},
-      {1, 0, 1, {}},                       {0, 2, 0, {}},
+      {1, 1, 0, {0x45, 0x4A, 0x02, 0x01}},
+      {1, 2, 0, {0x45, 0x4A, 0x02, 0x04}},
+      {1, 3, 0, {0x45, 0x4A, 0x02, 0x02}},
+      {1, 4, 0, {0x45, 0x4A, 0x02, 0x08}},
+      {1, 5, 0, {0x45, 0x4A, 0x02, 0x10}},
+      {1, 6, 1, {0x45, 0x4A, 0x02, 0x60}},
+      {1, 1, 1, {0x45, 0x4A, 0x02, 0x41}},
+      {1, 9, 0, {0x45, 0x4A, 0x02}},
+      {1, 0, 1, {}},
+      {0, 2, 0, {}},
   };
   Qvpf::RenderPDev* p = OpenJob();
   ASSERT_NE(p, nullptr);

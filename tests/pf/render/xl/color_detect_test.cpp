@@ -41,8 +41,8 @@ TEST(ColorIsNearGreyTest, MeanAndTolerance) {
       {0, 0, 0, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ColorIsNearGrey(c.a, c.b, c.c), c.expected) << int(c.a) << "," << int(c.b) << ","
-                                                           << int(c.c);
+    EXPECT_EQ(ColorIsNearGrey(c.a, c.b, c.c), c.expected)
+        << int(c.a) << "," << int(c.b) << "," << int(c.c);
 }
 
 TEST(ColorCheckTest, Rgb24ByRule) {
@@ -151,9 +151,8 @@ TEST_F(ColorDetectTest, PixelsMissingArguments) {
   EXPECT_EQ(ColorDetectPixels(&result, &m_collector, nullptr, px, 1, 1, nullptr, 0, 4, 24), -1);
   EXPECT_EQ(result, 4);
   result = 0;
-  EXPECT_EQ(ColorDetectPixels(&result, &m_collector, m_pdev.get(), nullptr, 1, 1, nullptr, 0, 4,
-                              24),
-            -1);
+  EXPECT_EQ(
+      ColorDetectPixels(&result, &m_collector, m_pdev.get(), nullptr, 1, 1, nullptr, 0, 4, 24), -1);
   EXPECT_EQ(result, 4);
 }
 
@@ -162,8 +161,7 @@ TEST_F(ColorDetectTest, PixelsFeedActiveCollectorEvenWhenDecided) {
   m_pdev->jobState.pageColorMode = 2;
   const BYTE px[] = {255, 0, 0, 0, 0, 255};
   LONG result = 0;
-  ASSERT_EQ(ColorDetectPixels(&result, &m_collector, m_pdev.get(), px, 2, 1, nullptr, 0, 4, 24),
-            0);
+  ASSERT_EQ(ColorDetectPixels(&result, &m_collector, m_pdev.get(), px, 2, 1, nullptr, 0, 4, 24), 0);
   EXPECT_EQ(result, 4);
   EXPECT_EQ(m_collector.count, 2);
   EXPECT_EQ(DWORD(m_collector.colours[0]), kRed);

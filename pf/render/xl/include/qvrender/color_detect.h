@@ -41,5 +41,4 @@ int ColorCollectorScan1Bit(Qvpf::ColorCollector* collector, DWORD width, const B
 int ColorCollectorScan4Bit(Qvpf::ColorCollector* collector, DWORD width, const BYTE* row,
                            const BYTE* palette);
 /// Empties the collector: every colour free, nothing counted.
-void ColorCollectorReset(Qvpf::ColorCollector* collector, int active, WORD maximum,
-                         int ignoreRule);
+void ColorCollectorReset(Qvpf::ColorCollector* collector, int active, WORD maximum, int ignoreRule);

@@ -53,11 +53,10 @@ TEST_F(PgSessionTest, SessionStartAt600Dpi) {
     int32_t errorReport;
     uint8_t code;
   };
+  Qvpf::RenderPDev* p = OpenJob({{20, 600}, {21, 600}});
+  ASSERT_NE(p, nullptr);
   for (const Case c : {Case{0, 0x00}, Case{1, 0x03}}) {
-    if (m_ctx != nullptr) Qvpf::PgReleaseJob(m_ctx), m_ctx = nullptr;
-    Disable();
-    Qvpf::RenderPDev* p = OpenJob({{20, 600}, {21, 600}, {1336, c.errorReport}});
-    ASSERT_NE(p, nullptr);
+    Mgr().items[1336] = c.errorReport;
     ASSERT_EQ(Qvpf::XlWriteBeginSession(p), 0);
     // UnitsPerMeasure uint16_xy (600, 600), Measure 0, ErrorReport, BeginSession;
     // SourceType 0, DataOrg 1, OpenDataSource.

@@ -102,6 +102,7 @@ struct JobSettings {
   BYTE item445;
   SHORT punchCode;
   DWORD mixedSizePattern;
+  LONG greyRuleSwitch;  ///< 0 exact grey rule, other values the tolerant rule
 };
 
 /// The page layout the page content places pages with.

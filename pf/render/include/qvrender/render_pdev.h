@@ -65,6 +65,17 @@ struct RmUserMargins {
   SHORT dmPaperSize, paperId, left, right, top, bottom;
 };
 
+/// The distinct colours of a page, gathered for the colour counting (a colour is
+/// first byte << 16 | second << 8 | third).
+struct ColorCollector {
+  int32_t active;  ///< 1 while collecting
+  WORD count;
+  WORD maximum;        ///< at most 15
+  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
+  int32_t colours[16];  ///< 0xFFFFFF: free
+};
+static_assert(sizeof(ColorCollector) == 76);
+
 /// Sizes of the two opaque blocks of the record.
 inline constexpr size_t kRenderReservedBlockSize = 5880;
 inline constexpr size_t kRenderCarriedBlockSize = 5880;
@@ -154,6 +165,9 @@ struct RenderPDev {
   JobSettings jobSettings{};
   PageLayout layout{};
   PgJobState jobState{};
+  /// From the job information: a 32-bit byte count, 4 further bytes, then the bytes;
+  /// written once after the session start (not owned).
+  const BYTE* pendingPageData = nullptr;
 
   // --- Colour matching (color_match.h) ----------------------------------------------
   /// The job's record, from the job start to its end.
@@ -163,6 +177,11 @@ struct RenderPDev {
   /// 0 off, 2-6 a simulation table; 1 selects the second set of tables.
   DWORD colorSimulationMode = 0;
   DWORD simulationSet = 0;
+
+  // --- Colour detection (color_detect.h) ----------------------------------------------
+  /// The last result code of a pixel test, and the colours of the page being recorded.
+  LONG colourResult = 4;
+  ColorCollector colorCollector{};
 
   DWORD endSignature = kRenderPDevSignature;
 };

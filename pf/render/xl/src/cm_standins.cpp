@@ -1,9 +1,8 @@
-// pf/render/xl/src/cm_standins.cpp - interim forms of the band list, the page modes and
-// the image colour detection that colour matching calls
+// pf/render/xl/src/cm_standins.cpp - interim forms of the band list and the page modes
+// that colour matching calls
 // Each keeps its interface and only what colour matching relies on; their own code
 // replaces this file.
 
-#include "qvrender/color_detect.h"
 #include "qvrender/color_match.h"
 #include "qvrender/img_bands.h"
 #include "qvrender/pg_stamp.h"
@@ -50,11 +49,3 @@ int ImgFlushPendingBands(Qvpf::RenderPDev* pdev, int useLibrary) {
 }
 
 bool PgIsStampOrHeaderMode(const Qvpf::RenderPDev*) { return false; }
-
-int ColorDetectImage(Qvpf::RenderPDev* pdev, const BYTE* pixels, DWORD width, DWORD height,
-                     const BYTE*, DWORD, BYTE format, DWORD bitsPerPixel) {
-  if (pdev == nullptr || pixels == nullptr || format != 4 || bitsPerPixel != 24) return -1;
-  for (size_t i = 0, n = size_t(width) * height; i < n; ++i, pixels += 3)
-    if (pixels[0] != pixels[1] || pixels[1] != pixels[2]) return 1;
-  return 2;
-}

@@ -7,6 +7,8 @@
 
 #include "xl_test_base.h"
 
+#include "qvrender/pg_session.h"
+
 #include <cstring>
 #include <random>
 
@@ -160,40 +162,34 @@ class XlGoldenWriteTest : public xltest::XlTest {
     ASSERT_EQ(OutWrite(m_stream, DWORD(b.size()), b.data()), int(b.size()));
   }
   void ok(int r) { ASSERT_EQ(r, 0); }
-  void comment(const char* t) { ok(XlWriteComment(pdev(), t)); }
   // The page start resets the cache; then the page comments.
-  void pageStart(const char* colour) {
+  void pageStart(BYTE colourFlags, BYTE source, BYTE size, FLOAT width = 0, FLOAT height = 0) {
     ok(XlResetGraphicsState(pdev()));
-    if (colour != nullptr) comment(colour);
-    comment("QVDD=00");
+    ok(Qvpf::PgWritePageHeader(pdev(), colourFlags, source, size, width, height));
   }
 };
 
-// The session and page frame composed in the order of the page code, the content through
+// The session start and the page headers through their writers, the content through
 // the emitters: the bytes are the golden job's.
 TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   Qvpf::RenderPDev* p = pdev();
   out(text(kPjl));
   out(text(kHeader));
-  ok(XlWriteUInt16XY(p, 600, 600));
-  ok(XlWriteAttrId(p, 0x89));
-  ok(XlWriteUByteAttr(p, 0, 0x86));
-  ok(XlWriteUByteAttr(p, 0, 0x8F));
-  ok(OutPutByte(p, 0x41));
-  ok(XlWriteUByteAttr(p, 0, 0x88));
-  ok(XlWriteUByteAttr(p, 1, 0x82));
-  ok(OutPutByte(p, 0x48));
+  // 600 dpi both ways, no error reporting.
+  p->itemOverrides[0] = Qvpf::ItemOverride{1, 20, 2, {0x58, 0x02, 0, 0}};
+  p->itemOverrides[1] = Qvpf::ItemOverride{1, 21, 2, {0x58, 0x02, 0, 0}};
+  p->itemOverrides[2] = Qvpf::ItemOverride{1, 1336, 1, {0, 0, 0, 0}};
+  p->itemOverrides[3] = Qvpf::ItemOverride{};
+  ok(Qvpf::XlWriteBeginSession(p));
 
-  pageStart("QVPC=01");
-  ok(XlWriteBeginPage(p, 1, 2, 0, 0));
+  pageStart(1, 1, 2);
   ok(XlSetColorSpace(p, kXlSpaceGray));
   ok(XlSetBrushGray(p, 128));
   ok(XlSetPenNull(p));
   ok(XlWriteRectangle(p, RECTL{100, 100, 300, 200}));
   ok(OutPutByte(p, 0x44));
 
-  pageStart("QVPC=03");
-  ok(XlWriteBeginPage(p, 1, 2, 0, 0));
+  pageStart(2, 1, 2);
   ok(XlSetColorSpace(p, kXlSpaceRgb));
   ok(XlSetBrushRGB(p, 255, 0, 0));
   ok(XlSetPenRGB(p, 0, 0, 255));
@@ -219,8 +215,7 @@ TEST_F(XlGoldenWriteTest, WritersReproduceTheJob) {
   ok(OutPutByte(p, 0xB2));
   ok(OutPutByte(p, 0x44));
 
-  pageStart(nullptr);
-  ok(XlWriteBeginPage(p, 1, 0x8000 | 81, 100.0f, 150.0f));
+  pageStart(3, 1, Qvpf::kPgCustomMediaSize, 100.0f, 150.0f);
   p->matrixCache.valid = 1;
   ok(XlApplyMatrix(p, Qvpf::XlMatrix{1, 0, 0, 1, 70000.0f, 0}));
   ok(XlApplyMatrix(p, Qvpf::XlMatrix{1, 0, 0, 1, 70000.0f, 0}));  // cached

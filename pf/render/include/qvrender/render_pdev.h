@@ -172,8 +172,6 @@ struct RenderPDev {
   // --- Colour matching (color_match.h) ----------------------------------------------
   /// The job's record, from the job start to its end.
   ColorMatch* colorMatch = nullptr;
-  /// 0 undecided, 1 black and white, 2 colour; set for each page.
-  DWORD pageColourMode = 0;
   /// 0 off, 2-6 a simulation table; 1 selects the second set of tables.
   DWORD colorSimulationMode = 0;
   DWORD simulationSet = 0;

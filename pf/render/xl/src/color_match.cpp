@@ -161,7 +161,7 @@ int ColorMatchReadSettings(ColorMatch* cm, const RenderPDev* pdev, ColorMatchSet
     }
   }
   if (library != 0) flags |= kCmLibrary;
-  if (pdev != nullptr && pdev->colorSimulationMode != 0 && pdev->pageColourMode != 1) {
+  if (pdev != nullptr && pdev->colorSimulationMode != 0 && pdev->jobState.pageColorMode != 1) {
     flags &= WORD(~kCmLibrary);
     flags |= kCmSimulation;
   }

@@ -22,7 +22,7 @@ using Qvpf::RenderPDev;
 
 bool SimulationOn(const ColorMatch* cm, const RenderPDev* pdev) {
   return cm->simulation != nullptr && cm->simulation->grid != nullptr &&
-         pdev->colorSimulationMode != 0 && pdev->pageColourMode != 1;
+         pdev->colorSimulationMode != 0 && pdev->jobState.pageColorMode != 1;
 }
 
 BYTE Clamp255(LONG v) { return BYTE(std::clamp<LONG>(v, 0, 255)); }

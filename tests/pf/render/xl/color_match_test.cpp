@@ -191,7 +191,7 @@ TEST_F(ColorMatchTest, SimulationReplacesTheLibraryUnlessThePageIsBlackAndWhite)
   EXPECT_EQ(Flags(), kCmSimulation);
   ASSERT_NE(m_cm->simulation, nullptr);
   EXPECT_EQ(m_cm->simulation->mode, 1);  // context mode 3 is table mode 1
-  m_pdev.pageColourMode = 1;
+  m_pdev.jobState.pageColorMode = 1;
   ASSERT_EQ(Create(), 0);
   EXPECT_EQ(Flags(), kCmLibrary);
 }

@@ -135,11 +135,10 @@ BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* 
   }
   const DWORD shift = DWORD((uint64_t(c) * DWORD(origin.x)) % 8);
   const uint64_t sourceBits = uint64_t(c) * width;
-  std::vector<BYTE> shifted, converted, mirrored;
+  std::vector<BYTE> shifted, converted;
   try {
     if (shift != 0) shifted.resize(size_t((sourceBits + 7) / 8));
     converted.resize(size_t(convertedBytes));
-    mirrored.resize(size_t(outRowBytes));
   } catch (const std::bad_alloc&) {
     return Fail(block, handle);
   }
@@ -176,10 +175,9 @@ BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* 
       p = reduction->record->output;
     }
     if (appended == outHeight) break;
-    std::memcpy(mirrored.data(), p, size_t(outRowBytes));
+    std::memcpy(next, p, size_t(outRowBytes));
     if ((flip & kExtractMirror) != 0)
-      ImgMirrorRow(mirrored.data(), outWidth, DWORD(outRowBytes), mask ? 1 : h);
-    std::memcpy(next, mirrored.data(), size_t(outRowBytes));
+      ImgMirrorRow(next, outWidth, DWORD(outRowBytes), mask ? 1 : h);
     next += outRowBytes;
     ++appended;
   }

@@ -100,7 +100,8 @@ bool have(const char* program) {
 
 // --- JPEG ---------------------------------------------------------------------------------
 
-/// One page through ImgJpegCompress (work file written, flushed and read back).
+/// One page through ImgJpegCompress (work file written, flushed and read back) from
+/// \p work.
 struct JpegRun {
   benchrender::NullPrinterJob job;
   ImageBandStore* store = nullptr;
@@ -109,8 +110,7 @@ struct JpegRun {
   DWORD jpegBytes = 0;
   JpegRun() { ImgCreateBandStore(&store, job.pdev(), &list, 2, nullptr); }
   ~JpegRun() { ImgDeleteBandStore(store, list); }
-  bool run(const std::vector<BYTE>& page) {
-    work = page;
+  bool run() {
     BYTE code = kImgFormatRgb, method = kImgMethodPlain;
     DWORD length = DWORD(work.size());
     if (ImgJpegCompress(store, &code, 24, kPageWidth, kPageHeight, &method, &length,
@@ -179,15 +179,20 @@ void BM_JpegA4Page(benchmark::State& state) {
   JpegRun jpeg;
   double total = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    jpeg.work = page;  // the compressor overwrites its buffer with the JPEG
+    state.ResumeTiming();
     const auto t0 = Clock::now();
-    if (!jpeg.run(page)) return state.SkipWithError("no smaller JPEG");
+    if (!jpeg.run()) return state.SkipWithError("no smaller JPEG");
     total += since(t0);
   }
   const double ours = total / double(state.iterations());
   state.SetBytesProcessed(int64_t(state.iterations() * page.size()));
   state.counters["jpeg_to_raw"] = double(jpeg.jpegBytes) / double(page.size());
   // The pixel copy, the work file and the read-back, beside libjpeg alone.
-  state.counters["roundtrip_share"] = 1.0 - libjpegOnlySeconds(page) / ours;
+  const double library = libjpegOnlySeconds(page);
+  state.counters["libjpeg_alone_ms"] = library * 1000;
+  state.counters["roundtrip_share"] = 1.0 - library / ours;
   if (have("cjpeg")) {
     const auto dir = workDir();
     writePnm(dir / "page.ppm", page, 3, true);

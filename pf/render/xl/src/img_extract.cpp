@@ -25,7 +25,7 @@ ULONG PixelAt(const BYTE* p, DWORD bits) {
 
 bool AllWhite(const BYTE* p) { return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF; }
 
-// Releases the block and the row buffers of a failed extraction.
+// Releases the block of a failed extraction.
 BYTE* Fail(HGLOBAL block, HGLOBAL* handle) {
   if (block != nullptr) {
     GlobalUnlock(block);

@@ -113,8 +113,8 @@ struct JpegRun {
   bool run() {
     BYTE code = kImgFormatRgb, method = kImgMethodPlain;
     DWORD length = DWORD(work.size());
-    if (ImgJpegCompress(store, &code, 24, kPageWidth, kPageHeight, &method, &length,
-                        work.data()) != kJpegSmaller)
+    if (ImgJpegCompress(store, &code, 24, kPageWidth, kPageHeight, &method, &length, work.data()) !=
+        kJpegSmaller)
       return false;
     jpegBytes = length;
     return true;
@@ -196,9 +196,9 @@ void BM_JpegA4Page(benchmark::State& state) {
   if (have("cjpeg")) {
     const auto dir = workDir();
     writePnm(dir / "page.ppm", page, 3, true);
-    const double peer = timeCommand("cjpeg -quality 83 -dct fast -baseline " +
-                                    (dir / "page.ppm").string() + " > " +
-                                    (dir / "page.jpg").string());
+    const double peer =
+        timeCommand("cjpeg -quality 83 -dct fast -baseline " + (dir / "page.ppm").string() + " > " +
+                    (dir / "page.jpg").string());
     if (peer > 0) {
       state.counters["cjpeg/ours"] = peer / ours;
       state.counters["cjpeg_to_raw"] =
@@ -213,8 +213,8 @@ BENCHMARK(BM_JpegA4Page)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 // --- Run-length and delta row ---------------------------------------------------------------
 
-void blocksBesidePackbits(benchmark::State& state, const std::vector<BYTE>& page,
-                          WORD compression, bool peer) {
+void blocksBesidePackbits(benchmark::State& state, const std::vector<BYTE>& page, WORD compression,
+                          bool peer) {
   benchrender::NullPrinterJob job;
   Qvpf::RenderPDev* pdev = job.pdev();
   const uint64_t before = job.bytes();
@@ -317,8 +317,9 @@ void extract(benchmark::State& state, ULONG format, DWORD bitsPerPixel, Road roa
   }
   state.SetBytesProcessed(
       int64_t(state.iterations() * (uint64_t(bitsPerPixel) * kBandWidth / 8) * kBandRows));
-  state.counters["xlate_calls_per_pixel"] =
-      double(arena.xlateCalls(xlate)) / double(state.iterations()) / (double(kBandWidth) * kBandRows);
+  state.counters["xlate_calls_per_pixel"] = double(arena.xlateCalls(xlate)) /
+                                            double(state.iterations()) /
+                                            (double(kBandWidth) * kBandRows);
 }
 
 void BM_PlainCopy24(benchmark::State& state) {
@@ -326,8 +327,8 @@ void BM_PlainCopy24(benchmark::State& state) {
   std::vector<BYTE> out(size_t(kBandWidth) * 3 * kBandRows);
   for (auto _ : state) {
     for (LONG y = 0; y < kBandRows; ++y)
-      std::memcpy(out.data() + size_t(y) * kBandWidth * 3, band.bits.data() + size_t(y) * band.so.lDelta,
-                  size_t(kBandWidth) * 3);
+      std::memcpy(out.data() + size_t(y) * kBandWidth * 3,
+                  band.bits.data() + size_t(y) * band.so.lDelta, size_t(kBandWidth) * 3);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
@@ -335,9 +336,7 @@ void BM_PlainCopy24(benchmark::State& state) {
 void BM_Extract1BitShifted(benchmark::State& s) { extract(s, BMF_1BPP, 1, Road::Palette, 3); }
 void BM_Extract4Bit(benchmark::State& s) { extract(s, BMF_4BPP, 4, Road::Palette, 0); }
 void BM_Extract8Bit(benchmark::State& s) { extract(s, BMF_8BPP, 8, Road::Palette, 0); }
-void BM_Extract8BitMask(benchmark::State& s) {
-  extract(s, BMF_8BPP, 8, Road::Palette, 0, TRUE);
-}
+void BM_Extract8BitMask(benchmark::State& s) { extract(s, BMF_8BPP, 8, Road::Palette, 0, TRUE); }
 void BM_Extract16BitPerPixel(benchmark::State& s) { extract(s, BMF_16BPP, 16, Road::Bgr555, 0); }
 void BM_Extract24BitIdentityCopy(benchmark::State& s) {
   extract(s, BMF_24BPP, 24, Road::Trivial, 0);
@@ -345,9 +344,7 @@ void BM_Extract24BitIdentityCopy(benchmark::State& s) {
 void BM_Extract24BitSwapCopies(benchmark::State& s) { extract(s, BMF_24BPP, 24, Road::Swap, 0); }
 void BM_Extract24BitPerPixel(benchmark::State& s) { extract(s, BMF_24BPP, 24, Road::Invert, 0); }
 void BM_Extract32BitDropCopies(benchmark::State& s) { extract(s, BMF_32BPP, 32, Road::Drop, 0); }
-void BM_Extract32BitPerPixel(benchmark::State& s) {
-  extract(s, BMF_32BPP, 32, Road::Trivial, 0);
-}
+void BM_Extract32BitPerPixel(benchmark::State& s) { extract(s, BMF_32BPP, 32, Road::Trivial, 0); }
 BENCHMARK(BM_PlainCopy24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Extract1BitShifted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Extract4Bit)->Unit(benchmark::kMillisecond);

@@ -63,8 +63,7 @@ void ImgTranslateRow(const BYTE* source, BYTE* target, XLATEOBJ* xlate, DWORD ki
       return;
     }
     if ((kind & kXlateDropFourth) != 0) {
-      for (DWORD i = 0; i < width; ++i, source += step, target += 3)
-        std::memcpy(target, source, 3);
+      for (DWORD i = 0; i < width; ++i, source += step, target += 3) std::memcpy(target, source, 3);
       return;
     }
   } else if (bits != 16) {
@@ -86,7 +85,8 @@ void ImgRowToMask(const BYTE* source, BYTE* target, XLATEOBJ* xlate, DWORD kind,
   for (DWORD i = 0; i < width; ++i) {
     bool white = false;
     if (bits == 4 || bits == 8) {
-      const DWORD index = bits == 8 ? source[i] : (i % 2 == 0 ? source[i / 2] >> 4 : source[i / 2] & 0xF);
+      const DWORD index =
+          bits == 8 ? source[i] : (i % 2 == 0 ? source[i / 2] >> 4 : source[i / 2] & 0xF);
       white = XLATEOBJ_iXlate(xlate, index) == 0xFFFFFF;
     } else if (bits == 16 || bits == 24 || bits == 32) {
       const BYTE* p = source + size_t(i) * step;
@@ -99,9 +99,8 @@ void ImgRowToMask(const BYTE* source, BYTE* target, XLATEOBJ* xlate, DWORD kind,
   }
 }
 
-BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* xlate,
-                          BOOL toMask, HGLOBAL* handle, ImageReductionState* reduction,
-                          DWORD flip) {
+BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* xlate, BOOL toMask,
+                          HGLOBAL* handle, ImageReductionState* reduction, DWORD flip) {
   using namespace img_extract;
   if (handle == nullptr) return nullptr;
   *handle = nullptr;

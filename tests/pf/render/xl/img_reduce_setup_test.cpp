@@ -33,12 +33,39 @@ struct SetupCase {
 const SetupCase kSetups[] = {
     // 600 dots at 600 dpi for 150 dpi: 150, a ratio of 20, so 3,000 / 14 + 1.
     {"RatioAbove14", "1", "150", BMF_24BPP, 0xCC, 3000, 3000, {0, 0, 600, 600}, 1, 215, 215},
-    {"OneThousandIntoThreeHundredDots", "1", "300", BMF_32BPP, 0xCC, 1000, 1000,
-     {0, 0, 300, 300}, 1, 150, 150},
-    {"RectangleGivenTheOtherWay", "1", "300", BMF_16BPP, 0xCC, 1000, 1000, {300, 300, 0, 0},
-     1, 150, 150},
-    {"OneAxisSmallerIsEnough", "1", "300", BMF_24BPP, 0xCC, 1000, 100, {0, 0, 300, 600}, 1,
-     150, 100},
+    {"OneThousandIntoThreeHundredDots",
+     "1",
+     "300",
+     BMF_32BPP,
+     0xCC,
+     1000,
+     1000,
+     {0, 0, 300, 300},
+     1,
+     150,
+     150},
+    {"RectangleGivenTheOtherWay",
+     "1",
+     "300",
+     BMF_16BPP,
+     0xCC,
+     1000,
+     1000,
+     {300, 300, 0, 0},
+     1,
+     150,
+     150},
+    {"OneAxisSmallerIsEnough",
+     "1",
+     "300",
+     BMF_24BPP,
+     0xCC,
+     1000,
+     100,
+     {0, 0, 300, 600},
+     1,
+     150,
+     100},
     {"EqualSizesNotReduced", "1", "300", BMF_24BPP, 0xCC, 150, 150, {0, 0, 300, 300}, 0, 0, 0},
     {"EightBitsNever", "1", "300", BMF_8BPP, 0xCC, 1000, 1000, {0, 0, 300, 300}, 0, 0, 0},
     {"Rop66Never", "1", "300", BMF_24BPP, 0x66, 1000, 1000, {0, 0, 300, 300}, 0, 0, 0},
@@ -63,8 +90,7 @@ TEST_P(ReductionSetupTest, DecidesAndSizes) {
   SURFOBJ so{};
   so.iBitmapFormat = c.format;
   ImageReductionState state{};
-  ASSERT_EQ(ImgSetupReduction(&m_pdev, &state, &so, &c.rect, c.rop3, c.width, c.height),
-            c.answer);
+  ASSERT_EQ(ImgSetupReduction(&m_pdev, &state, &so, &c.rect, c.rop3, c.width, c.height), c.answer);
   if (c.answer == 0) {
     EXPECT_EQ(state.record, nullptr);
     return;

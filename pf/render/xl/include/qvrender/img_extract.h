@@ -43,6 +43,5 @@ void ImgRowToMask(const BYTE* source, BYTE* target, XLATEOBJ* xlate, DWORD kind,
 /// kExtractMirror, kExtractBottomUp. \returns the locked block (its handle in \p handle),
 /// or null for an unknown format, an area outside the surface, a size that does not fit,
 /// or no memory.
-BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* xlate,
-                          BOOL toMask, HGLOBAL* handle, ImageReductionState* reduction,
-                          DWORD flip);
+BYTE* ImgExtractScanLines(SURFOBJ* source, SIZEL size, POINTL origin, XLATEOBJ* xlate, BOOL toMask,
+                          HGLOBAL* handle, ImageReductionState* reduction, DWORD flip);

@@ -300,6 +300,23 @@ TEST_F(WinDdiTest, XlateByTableTrivialAndPastTheEnd) {
   EXPECT_EQ(XLATEOBJ_iXlate(nullptr, 7), 7u);
 }
 
+TEST_F(WinDdiTest, XlateByFunctionAndItsCallCount) {
+  XLATEOBJ* swap = arena.xlateByFunction(
+      [](ULONG v) { return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF); });
+  XLATEOBJ* table = arena.xlate({0x000000, 0xFFFFFF});
+  EXPECT_EQ(swap->flXlate, 0u);
+  EXPECT_EQ(swap->iSrcType, PAL_BGR);
+  EXPECT_EQ(XLATEOBJ_iXlate(swap, 0x123456), 0x563412u);
+  EXPECT_EQ(XLATEOBJ_iXlate(swap, 0xFF000000), 0u);
+  EXPECT_EQ(XLATEOBJ_iXlate(table, 1), 0xFFFFFFu);
+  EXPECT_EQ(arena.xlateCalls(swap), 2u);
+  EXPECT_EQ(arena.xlateCalls(table), 1u);
+  EXPECT_EQ(arena.xlateCalls(nullptr), 0u);
+  // Neither trivial nor by table, and no function: the colour stays itself.
+  XLATEOBJ* none = arena.xlateByFunction({});
+  EXPECT_EQ(XLATEOBJ_iXlate(none, 0xABCDEF), 0xABCDEFu);
+}
+
 // --- paths and clips -------------------------------------------------------------------
 
 std::vector<PATHDATA> enumerate(PATHOBJ* ppo, std::vector<BOOL>* answers = nullptr) {

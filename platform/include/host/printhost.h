@@ -128,6 +128,12 @@ class DdiArena {
   XFORMOBJ* xform(const XFORML& m);
   /// A colour translation by table (empty: XO_TRIVIAL).
   XLATEOBJ* xlate(const std::vector<ULONG>& table);
+  /// A colour translation by function (flXlate 0), as the engine makes between two
+  /// palettes of bit fields or of RGB and BGR.
+  XLATEOBJ* xlateByFunction(std::function<ULONG(ULONG)> translate, USHORT srcType = PAL_BGR,
+                            USHORT dstType = PAL_RGB);
+  /// XLATEOBJ_iXlate calls made on a translation of this arena so far.
+  uint64_t xlateCalls(XLATEOBJ* xlate) const;
   /// A brush: a solid colour, or (kBrushNotSolid) one that \p realize realises on first need.
   BRUSHOBJ* brush(ULONG solidColor, std::function<BOOL(BRUSHOBJ*)> realize = {});
   /// A bitmap surface of the image (STYPE_BITMAP, top-down).

@@ -183,10 +183,13 @@ BOOL XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
 }
 
 ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
-  if (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL) != 0) return iColor;
+  if (pxlo == nullptr) return iColor;
+  qv::ddi::XlateObj* x = qv::ddi::xlateOf(pxlo);
+  ++x->calls;
+  if ((pxlo->flXlate & XO_TRIVIAL) != 0) return iColor;
   if ((pxlo->flXlate & XO_TABLE) != 0)
     return pxlo->pulXlate != nullptr && iColor < pxlo->cEntries ? pxlo->pulXlate[iColor] : 0;
-  return iColor;
+  return x->function ? x->function(iColor) : iColor;
 }
 
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {

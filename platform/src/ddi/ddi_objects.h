@@ -67,10 +67,15 @@ struct XformObj {
 };
 inline XformObj* xformOf(XFORMOBJ* p) { return reinterpret_cast<XformObj*>(p); }
 
+/// Every XLATEOBJ the engine hands out is one of these. A translation that is neither
+/// trivial nor by table goes through \p function (none: the colour stays itself).
 struct XlateObj {
   XLATEOBJ xo{};
   std::vector<ULONG> table;
+  std::function<ULONG(ULONG)> function;
+  uint64_t calls = 0;  ///< XLATEOBJ_iXlate calls made on it
 };
+inline XlateObj* xlateOf(XLATEOBJ* p) { return reinterpret_cast<XlateObj*>(p); }
 
 struct TrueTypeFace;  // truetype.cpp
 

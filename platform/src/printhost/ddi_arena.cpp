@@ -62,6 +62,20 @@ XLATEOBJ* DdiArena::xlate(const std::vector<ULONG>& table) {
   return &x.xo;
 }
 
+XLATEOBJ* DdiArena::xlateByFunction(std::function<ULONG(ULONG)> translate, USHORT srcType,
+                                    USHORT dstType) {
+  auto& x = m_impl->xlates.emplace_back();
+  x.function = std::move(translate);
+  x.xo.flXlate = 0;
+  x.xo.iSrcType = srcType;
+  x.xo.iDstType = dstType;
+  return &x.xo;
+}
+
+uint64_t DdiArena::xlateCalls(XLATEOBJ* xlate) const {
+  return xlate != nullptr ? qv::ddi::xlateOf(xlate)->calls : 0;
+}
+
 BRUSHOBJ* DdiArena::brush(ULONG solidColor, std::function<BOOL(BRUSHOBJ*)> realize) {
   auto& b = m_impl->brushes.emplace_back();
   b.bo.iSolidColor = solidColor;

@@ -7,6 +7,8 @@
 
 #include "qvrender/img_jpeg.h"
 
+#include "qvrender/img_rows.h"
+
 #include "qvrender/xl_emit.h"
 #include "win/memory.h"
 
@@ -235,6 +237,9 @@ bool ImgWriteJpegImage(RenderPDev* pdev, ImageHeader* header, ImageOutputFormat*
     return true;
   }
   const BYTE colorMapping = format->colorMapping;
+  // The pixels are blue, green, red; a JPEG's components are red, green, blue. The
+  // caller's pixels stay as they are for a plain write.
+  if (rgb) ImgSwapRedBlue(work, header->width, header->height);
   if (header->formatCode == kImgFormatGrayPalette && header->bits == 8) {
     BYTE grey[256] = {};
     if (header->palette != nullptr)

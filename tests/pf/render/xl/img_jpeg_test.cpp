@@ -4,6 +4,7 @@
 #include "xl_test_base.h"
 
 #include "qvrender/img_jpeg.h"
+#include "qvrender/img_rows.h"
 
 #include "host/file.h"
 #include "host/messagebox.h"
@@ -292,7 +293,29 @@ TEST_F(JpegTest, AnRgbImageIsWrittenAsOneJpegBlock) {
                         "CompressMode=ubyte(2) PadBytesMultiple=ubyte(3) data[" +
                             std::to_string(h.byteCount) + "]");
   EXPECT_EQ(image.components, 3u);
-  EXPECT_LE(maxDifference(image.pixels, pixels), 24);
+  Bytes rgb = pixels;  // the stream's order
+  ImgSwapRedBlue(rgb.data(), 64, 48);
+  EXPECT_LE(maxDifference(image.pixels, rgb), 24);
+}
+
+TEST_F(JpegTest, AJpegCarriesRedGreenBlueOfThePixelsInMemory) {
+  // Blue in memory order (blue, green, red) must read back as blue in the stream.
+  Bytes pixels(64 * 32 * 3);
+  for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = 0xFF;
+  const Bytes kept = pixels;
+  ImageHeader h = header(kImgFormatRgb, 8, 64, 32, DWORD(pixels.size()));
+  ImageOutputFormat f = format(0, kXlSpaceRgb);
+  ASSERT_TRUE(ImgWriteJpegImage(pdev(), &h, &f, pixels.data()));
+  ASSERT_EQ(h.method, kImgMethodJpeg);
+  EXPECT_EQ(pixels, kept);  // the caller's pixels are not swapped
+  Lines listing;
+  const pclxl::Image image = readJpegImage(&listing);
+  ASSERT_EQ(image.pixels.size(), pixels.size());
+  for (size_t i : {size_t(0), pixels.size() / 2 / 3 * 3, pixels.size() - 3}) {
+    EXPECT_LE(image.pixels[i], 8) << i;         // red
+    EXPECT_LE(image.pixels[i + 1], 8) << i;     // green
+    EXPECT_GE(image.pixels[i + 2], 247) << i;   // blue
+  }
 }
 
 TEST_F(JpegTest, AGreyPaletteImageIsAGreyJpegOfThePaletteValues) {

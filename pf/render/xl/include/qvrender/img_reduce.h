@@ -5,6 +5,11 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/winddi.h"
+
+namespace Qvpf {
+struct RenderPDev;
+}
 
 /// The reduction's only kind.
 inline constexpr WORD kReductionKind = 1;
@@ -51,3 +56,19 @@ void ImgReductionBuildMap(ReductionMapEntry* map, DWORD n, DWORD m);
 int ImgReductionAddRow(ImageReduction* record, const BYTE* row, DWORD rowBytes, DWORD bits);
 /// Frees the rows, the output row and the maps (not the record).
 void ImgReductionFree(ImageReduction* record);
+
+/// What an image keeps of its reduction: active or not, the record, and the output size
+/// (the source size when the image is not reduced).
+struct ImageReductionState {
+  DWORD active;
+  ImageReduction* record;
+  DWORD outputWidth, outputHeight;
+};
+
+/// Decides whether an image of \p width x \p height drawn into \p target with \p rop3
+/// is reduced: only a copy (0xCC) of more than 8 bits a pixel, with the job's reduction
+/// on and its target and the device resolutions set, and only when the output is smaller
+/// in at least one direction. \returns 1 with the record (kind and resolutions set, to be
+/// initialised with ImgReductionInit) and the output size in \p state, 0 otherwise.
+int ImgSetupReduction(Qvpf::RenderPDev* pdev, ImageReductionState* state, SURFOBJ* source,
+                      const RECTL* target, BYTE rop3, DWORD width, DWORD height);

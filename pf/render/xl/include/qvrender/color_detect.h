@@ -8,3 +8,11 @@
 /// \returns 1 (colour), 2 (grey), 3, or -1.
 int ColorDetectImage(Qvpf::RenderPDev* pdev, const BYTE* pixels, DWORD width, DWORD height,
                      const BYTE* palette, DWORD paletteEntries, BYTE format, DWORD bitsPerPixel);
+
+struct ColorCollector;
+
+/// Tests \p width x \p height pixels (or the palette) for colour while a page is being
+/// output, and feeds \p collector. \p result receives 1-4. 0, or -1.
+int ColorDetectPixels(DWORD* result, ColorCollector* collector, Qvpf::RenderPDev* pdev,
+                      const BYTE* pixels, DWORD width, DWORD height, const BYTE* palette,
+                      DWORD paletteEntries, BYTE format, DWORD bitsPerPixel);

@@ -472,6 +472,11 @@ int BrushConvertColors(RenderPDev* pdev, const BYTE* colours, DWORD count, DWORD
     return 0;
   const int k = ColorMatchSolidColor(pdev->colorMatch, &result, pdev, pdev, colours, out, count,
                                      rows, text == 1 ? 0 : 1, FALSE);
+  if (k == 2) {
+    // The matching leaves three equal bytes a grey colour; one byte each goes on.
+    const size_t n = size_t(count) * rows;
+    for (size_t i = 0; i < n; ++i) out[i] = out[i * 3];
+  }
   return k == 1 || k == 2 ? k : 0;
 }
 

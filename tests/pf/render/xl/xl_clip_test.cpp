@@ -188,4 +188,57 @@ TEST_F(ClipTest, PathOfLinesAndCurvesReadsBack) {
   EXPECT_TRUE(has(l, "BezierRelPath NumberOfPoints=uint16(3) PointType=ubyte(1) data[6]"));
 }
 
+// --- Shapes ------------------------------------------------------------------------------
+
+TEST_F(ClipTest, FillCutByARectangleClipIsIntersectedOnThePage) {
+  PATHOBJ* rect = m_arena.path({{{{10, 10}, {50, 10}, {50, 40}, {10, 40}}, false, true}});
+  CLIPOBJ* cuts = m_arena.clip({RECTL{20, 0, 100, 30}}, RECTL{20, 0, 100, 30});
+  m_pdev.clipKind = 1;
+  m_pdev.clipKindRect = RECTL{0, 0, 5, 5};
+  ASSERT_EQ(PathApplyClip(pdev(), rect, cuts, 2), 1);
+  ASSERT_EQ(PathDrawRectangle(pdev(), rect, cuts, 2), 1);
+  const Lines l = lines();
+  ASSERT_EQ(l.size(), 3u) << ::testing::PrintToString(l);
+  EXPECT_EQ(l[0].rfind("SetClipToPage", 0), 0u);
+  EXPECT_EQ(l[1], "SetPenSource NullPen=ubyte(0)");
+  EXPECT_EQ(l[2], "Rectangle BoundingBox=ubyte_box(20,10,50,30)");
+
+  CLIPOBJ* holds = m_arena.clip({RECTL{0, 0, 100, 100}}, RECTL{0, 0, 100, 100});
+  ASSERT_EQ(PathApplyClip(pdev(), rect, holds, 2), 1);
+  ASSERT_EQ(PathDrawRectangle(pdev(), rect, holds, 2), 1);
+  EXPECT_EQ(lines(), Lines{"Rectangle BoundingBox=ubyte_box(10,10,50,40)"});
+}
+
+TEST_F(ClipTest, ShrunkStrokedRectangleGrowsBySixteenthOfAPixel) {
+  PATHOBJ* dot = m_arena.path({{{{20, 30}, {20, 30}, {20, 30}, {20, 30}}, false, true}});
+  EXPECT_TRUE(PathRectIsPoint(dot));
+  LINEATTRS la{};
+  EXPECT_EQ(PathClassify(dot, &la, nullptr, 1), 2);
+  ASSERT_EQ(PathDrawRectangle(pdev(), dot, nullptr, 1), 1);
+  EXPECT_EQ(lines(), (Lines{"SetBrushSource NullBrush=ubyte(0)",
+                            "Rectangle BoundingBox=ubyte_box(20,30,20,30)"}));
+}
+
+TEST_F(ClipTest, ClassifyEllipsesRectanglesAndTheRest) {
+  PATHOBJ* ellipse = m_arena.path({{{{0, 5}, {5, 0}, {10, 5}, {5, 10}}, false, true}});
+  ellipse->fl |= PO_ELLIPSE;
+  PATHOBJ* rect = m_arena.path({{{{10, 10}, {50, 10}, {50, 40}, {10, 40}}, false, true}});
+  PATHOBJ* tri = m_arena.path({{{{0, 0}, {10, 0}, {10, 10}}, false, true}});
+  XFORMOBJ* identity = m_arena.xform(XFORML{1, 0, 0, 1, 0, 0});
+  XFORMOBJ* scale = m_arena.xform(XFORML{2, 0, 0, 2, 0, 0});
+  LINEATTRS cosmetic{};
+  LINEATTRS geometric{};
+  geometric.fl = LA_GEOMETRIC;
+  EXPECT_EQ(PathClassify(ellipse, nullptr, nullptr, 2), 1);
+  EXPECT_EQ(PathClassify(ellipse, &cosmetic, identity, 1), 1);
+  EXPECT_EQ(PathClassify(ellipse, &geometric, identity, 1), 3);
+  EXPECT_EQ(PathClassify(rect, nullptr, nullptr, 2), 2);
+  EXPECT_EQ(PathClassify(rect, &geometric, identity, 3), 2);
+  EXPECT_EQ(PathClassify(rect, &geometric, scale, 1), 3);
+  EXPECT_EQ(PathClassify(tri, nullptr, nullptr, 2), 3);
+  ASSERT_EQ(PathDrawEllipse(pdev(), ellipse, 2), 1);
+  EXPECT_EQ(lines(), (Lines{"SetPenSource NullPen=ubyte(0)",
+                            "Ellipse BoundingBox=ubyte_box(0,0,10,10)"}));
+}
+
 }  // namespace xl_clip_test

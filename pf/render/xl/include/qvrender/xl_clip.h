@@ -77,3 +77,17 @@ int XlWriteBezierPath(Qvpf::RenderPDev* pdev, DWORD n, const POINTL* points, POI
 /// A new path from \p path, or from \p records. 1, or 0 (a Bézier piece whose point count
 /// is not a multiple of 3 also sets ERROR_INVALID_PARAMETER).
 int XlWritePath(Qvpf::RenderPDev* pdev, PATHOBJ* path, const BYTE* records, DWORD recordCount);
+
+/// Pixel bounds of \p path: left and top >> 4, right and bottom (v + 16) >> 4.
+RECTL PathPixelBounds(PATHOBJ* path);
+/// Clip set-up of a path call of \p kind (1 stroke, 2 fill, 3 both). 1, or 0.
+int PathApplyClip(Qvpf::RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind);
+/// 1 ellipse, 2 axis rectangle, 3 general.
+int PathClassify(PATHOBJ* path, const LINEATTRS* line, XFORMOBJ* transform, int kind);
+/// Whether the single rectangle piece of \p path has shrunk to one point.
+bool PathRectIsPoint(PATHOBJ* path);
+/// One Ellipse over the path bounds. 1, or 0.
+int PathDrawEllipse(Qvpf::RenderPDev* pdev, PATHOBJ* path, int kind);
+/// One Rectangle, cut by a rectangular clip for a fill. 1, or 0.
+int PathDrawRectangle(Qvpf::RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind);
+

@@ -4,7 +4,6 @@
 
 #include "qvrender/rm_strokefill.h"
 
-#include "qvrender/oem_pdev.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/pg_stamp.h"
@@ -15,13 +14,6 @@
 using Qvpf::RenderPDev;
 
 namespace rm_strokefill {
-
-RenderPDev* PDevOf(SURFOBJ* surface) {
-  if (surface == nullptr) return nullptr;
-  Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(reinterpret_cast<DEVOBJ*>(surface->dhpdev));
-  auto* pdev = object != nullptr ? static_cast<RenderPDev*>(object->m_renderContext) : nullptr;
-  return Qvpf::RenderPDevIsValid(pdev) ? pdev : nullptr;
-}
 
 int Draw(RenderPDev* pdev, int shape, PATHOBJ* path, CLIPOBJ* clip, const LINEATTRS* line,
          XFORMOBJ* transform, int kind) {
@@ -61,7 +53,7 @@ int PathDrawGeneral(RenderPDev* pdev, PATHOBJ* path, const LINEATTRS* line, XFOR
 BOOL RenderStrokeFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* transform,
                           BRUSHOBJ* stroke, LINEATTRS* line, BRUSHOBJ* fill, POINTL* origin,
                           MIX mix, FLONG fillOptions, int kind) {
-  RenderPDev* pdev = rm_strokefill::PDevOf(surface);
+  RenderPDev* pdev = RenderPDevOfSurface(surface);
   if (pdev == nullptr) return FALSE;
   if ((pdev->jobFlags & Qvpf::kJobFailed) != 0) return FALSE;
   if ((pdev->jobFlags & Qvpf::kJobDrawingSuppressed) != 0) return TRUE;

@@ -65,14 +65,6 @@ constexpr HatchTable kHatches = MakeHatches();
 constexpr BYTE kWhite[3] = {0xFF, 0xFF, 0xFF};
 constexpr BYTE kBlack[3] = {0, 0, 0};
 
-// The render context behind a surface, when it is intact.
-RenderPDev* PDevOfSurface(SURFOBJ* surface) {
-  if (surface == nullptr) return nullptr;
-  Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(reinterpret_cast<DEVOBJ*>(surface->dhpdev));
-  auto* pdev = object != nullptr ? static_cast<RenderPDev*>(object->m_renderContext) : nullptr;
-  return Qvpf::RenderPDevIsValid(pdev) ? pdev : nullptr;
-}
-
 DWORD Rgb(const BYTE* bgr) { return DWORD(bgr[0]) | DWORD(bgr[1]) << 8 | DWORD(bgr[2]) << 16; }
 
 void SetSolid(RenderPDev* pdev, int kind, const BYTE* bgr) {
@@ -302,6 +294,13 @@ void BitmapPatternOne(RenderPDev* pdev, int kind, const POINTL* origin, const Re
 }  // namespace xl_brush
 
 const BYTE (&kHatchPatterns)[6][64] = xl_brush::kHatches.rows;
+
+RenderPDev* RenderPDevOfSurface(SURFOBJ* surface) {
+  if (surface == nullptr) return nullptr;
+  Qvpf::COemPDEVUni* object = Qvpf::PdevObjectOf(reinterpret_cast<DEVOBJ*>(surface->dhpdev));
+  auto* pdev = object != nullptr ? static_cast<RenderPDev*>(object->m_renderContext) : nullptr;
+  return Qvpf::RenderPDevIsValid(pdev) ? pdev : nullptr;
+}
 const BYTE kStampMesh[32] = {0xBB, 0, 0, 0, 0xBB, 0, 0, 0, 0xEE, 0, 0, 0, 0xEE, 0, 0, 0,
                              0xBB, 0, 0, 0, 0xBB, 0, 0, 0, 0xEE, 0, 0, 0, 0xEE, 0, 0, 0};
 const AlphaDither kAlphaDither[8] = {{0, 0x00},   {600, 0x11}, {600, 0x11}, {300, 0x55},
@@ -310,7 +309,7 @@ const AlphaDither kAlphaDither[8] = {{0, 0x00},   {600, 0x11}, {600, 0x11}, {300
 BOOL RenderRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*,
                         XLATEOBJ* xlate, ULONG hatch) {
   if (brush == nullptr || target == nullptr || pattern == nullptr || xlate == nullptr ||
-      xl_brush::PDevOfSurface(target) == nullptr) {
+      RenderPDevOfSurface(target) == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -551,7 +550,7 @@ BOOL RenderAlphaBlendSetup(SURFOBJ* surface, const BLENDFUNCTION* blend, ROP4* r
   if (blend == nullptr || rop4 == nullptr || blend->BlendOp != AC_SRC_OVER ||
       blend->BlendFlags != 0 || blend->AlphaFormat > AC_SRC_ALPHA)
     return FALSE;
-  RenderPDev* pdev = xl_brush::PDevOfSurface(surface);
+  RenderPDev* pdev = RenderPDevOfSurface(surface);
   if (pdev == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

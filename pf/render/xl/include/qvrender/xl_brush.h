@@ -36,6 +36,10 @@ struct AlphaDither {
 };
 extern const AlphaDither kAlphaDither[8];
 
+/// The render context of a drawing surface's PDEV when both signatures are in place, else
+/// null.
+Qvpf::RenderPDev* RenderPDevOfSurface(SURFOBJ* surface);
+
 /// DrvRealizeBrush: the realisation of \p pattern (or of hatch \p hatch below 6).
 BOOL RenderRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask,
                         XLATEOBJ* xlate, ULONG hatch);

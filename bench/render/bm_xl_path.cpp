@@ -1,9 +1,9 @@
 // bench/render/bm_xl_path.cpp - path serialising: packed point lists and the clip cache
 // A 1,000,000-point polyline of small random steps (relative signed bytes, a chunk per
 // 65535 points), the same polyline with a far jump every 1000 points (fit origin moves),
-// (there and back), a path of 10,000 Bézier curves from the engine's path object, and one complex clip
-// applied again between rectangle clips. Reported: points per second, bytes per point and
-// clip changes per second.
+// (there and back), a path of 10,000 Bézier curves from the engine's path object, and one complex
+// clip applied again between rectangle clips. Reported: points per second, bytes per point and clip
+// changes per second.
 
 #include "bench_null_job.h"
 #include "qvrender/xl_clip.h"

@@ -644,8 +644,7 @@ int XlSetDashStyle(RenderPDev* pdev, ULONG count, const FLOAT_LONG* style, FLOAT
 
 int ImgRotatePixels90(RotateCache* cache, DWORD width, DWORD height, LONG stride,
                       DWORD bitsPerPixel, const BYTE* source, BYTE** out) {
-  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
-    return 1;
+  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return 1;
   if (cache == nullptr || source == nullptr || out == nullptr) return 1;
   const size_t bpp = bitsPerPixel / 8;
   const uint64_t need = uint64_t(width) * height * bpp;

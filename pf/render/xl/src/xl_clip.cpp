@@ -102,8 +102,8 @@ void ClipPathCopy(BYTE* to, const BYTE* from, DWORD recordCount, DWORD size) {
   std::memcpy(to, from, size);
   auto* rec = reinterpret_cast<PathRecord*>(to);
   for (DWORD i = 0; i < recordCount; ++i)
-    rec[i].points = reinterpret_cast<POINTFIX*>(
-        to + (reinterpret_cast<const BYTE*>(rec[i].points) - from));
+    rec[i].points =
+        reinterpret_cast<POINTFIX*>(to + (reinterpret_cast<const BYTE*>(rec[i].points) - from));
 }
 
 void ClipPathCacheFree(RenderPDev* pdev) {
@@ -171,8 +171,9 @@ int ClipApply(RenderPDev* pdev, CLIPOBJ* clip, const RECTL* bounds, const SavedC
     if (XlClipToPage(pdev) != 0) return 0;
     pdev->clipKind = 0;
   }
-  const BYTE complexity =
-      saved != nullptr ? saved->complexity : clip != nullptr ? clip->iDComplexity : DC_TRIVIAL;
+  const BYTE complexity = saved != nullptr  ? saved->complexity
+                          : clip != nullptr ? clip->iDComplexity
+                                            : DC_TRIVIAL;
   if (complexity == DC_TRIVIAL) return xl_clip::ToPage(pdev);
   if (complexity == DC_RECT) {
     RECTL r = saved != nullptr ? saved->bounds : clip->rclBounds;

@@ -163,8 +163,8 @@ int XlWriteBezierPath(RenderPDev* pdev, DWORD n, const POINTL* points, POINTL* c
       continue;
     }
     retried = false;
-    const int rc = xl_path::Chunk(pdev, fit, pk, count, xl_path::kOpBezierPath,
-                                  xl_path::kOpBezierRelPath);
+    const int rc =
+        xl_path::Chunk(pdev, fit, pk, count, xl_path::kOpBezierPath, xl_path::kOpBezierRelPath);
     done += DWORD(count);
     cur = points[done - 1];
     if (rc != 0) return -1;

@@ -113,4 +113,3 @@ int PathDrawRectangle(RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind) 
              ? 1
              : 0;
 }
-

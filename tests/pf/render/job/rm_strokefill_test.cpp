@@ -72,9 +72,10 @@ TEST_F(StrokeFillTest, GeometricStrokeUnderScalingWrapsPaintPathInTheNewMatrix) 
   ASSERT_NE(matrix, t.end()) << ::testing::PrintToString(t);
   const auto paint = at("PaintPath", matrix);
   ASSERT_NE(paint, t.end());
-  EXPECT_NE(std::find_if(paint, t.end(),
-                         [](const std::string& s) { return s.find("PageMatrix") != std::string::npos; }),
-            t.end());
+  EXPECT_NE(
+      std::find_if(paint, t.end(),
+                   [](const std::string& s) { return s.find("PageMatrix") != std::string::npos; }),
+      t.end());
 }
 
 TEST_F(StrokeFillTest, FilledEllipseIsOneEllipse) {

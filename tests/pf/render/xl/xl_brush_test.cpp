@@ -32,8 +32,13 @@ class BrushTest : public rendertest::RenderPDevTest {
     RenderPDevTest::SetUp();
     m_job.open(m_printer, &m_pdev);
     ASSERT_EQ(XlResetGraphicsState(&m_pdev), 0);
-    for (auto [id, v] : {std::pair<uint16_t, int32_t>{20, 600}, {348, 300}, {386, 0}, {467, 0},
-                         {270, 2}, {454, 0}, {455, 0}})
+    for (auto [id, v] : {std::pair<uint16_t, int32_t>{20, 600},
+                         {348, 300},
+                         {386, 0},
+                         {467, 0},
+                         {270, 2},
+                         {454, 0},
+                         {455, 0}})
       Mgr().items[id] = v;
     m_cm = static_cast<ColorMatch*>(GlobalAlloc(GPTR, sizeof(ColorMatch)));
     ASSERT_NE(m_cm, nullptr);
@@ -77,10 +82,9 @@ class BrushTest : public rendertest::RenderPDevTest {
 // --- Raster operations -----------------------------------------------------------------
 
 TEST(BrushRopTable, Rop2ToRop3) {
-  const std::pair<int, BYTE> cases[] = {{R2_BLACK, 0x00}, {R2_NOTMERGEPEN, 0x05},
-                                        {R2_XORPEN, 0x5A}, {R2_NOP, 0xAA},
-                                        {R2_COPYPEN, 0xF0}, {R2_MERGEPEN, 0xFA},
-                                        {R2_WHITE, 0xFF}};
+  const std::pair<int, BYTE> cases[] = {
+      {R2_BLACK, 0x00},   {R2_NOTMERGEPEN, 0x05}, {R2_XORPEN, 0x5A}, {R2_NOP, 0xAA},
+      {R2_COPYPEN, 0xF0}, {R2_MERGEPEN, 0xFA},    {R2_WHITE, 0xFF}};
   for (auto [rop2, rop3] : cases) EXPECT_EQ(kRop2ToRop3[rop2 & 15], rop3) << rop2;
 }
 
@@ -165,8 +169,9 @@ TEST_P(HatchTest, Writes) {
     ASSERT_NE(at, l.end()) << want << "\n in " << ::testing::PrintToString(l);
   }
   if (c.expected.size() > 1) {
-    EXPECT_TRUE(has(l, "ReadRastPattern StartLine=uint16(0) BlockHeight=uint16(16) "
-                       "CompressMode=ubyte(0) data[64]"));
+    EXPECT_TRUE(has(l,
+                    "ReadRastPattern StartLine=uint16(0) BlockHeight=uint16(16) "
+                    "CompressMode=ubyte(0) data[64]"));
   }
 }
 
@@ -191,8 +196,9 @@ TEST_F(BrushTest, AllOnesOneBitBrushOnTransparentIsANullSource) {
   BRUSHOBJ* brush = realised(HS_DDI_MAX, &ones, {0x000000, 0xFFFFFF});
   const ROP4 rop4 = 0xAAF0;
   ASSERT_EQ(BrushSelect(pdev(), 2, nullptr, brush, &rop4), 1);
-  EXPECT_EQ(lines(), (Lines{"SetROP ROP3=ubyte(240)", "SetPaintTxMode TxMode=ubyte(0)",
-                            "SetSourceTxMode TxMode=ubyte(0)", "SetBrushSource NullBrush=ubyte(0)"}));
+  EXPECT_EQ(lines(),
+            (Lines{"SetROP ROP3=ubyte(240)", "SetPaintTxMode TxMode=ubyte(0)",
+                   "SetSourceTxMode TxMode=ubyte(0)", "SetBrushSource NullBrush=ubyte(0)"}));
 }
 
 TEST_F(BrushTest, MonoPatternUniformTestIgnoresPaddingBits) {
@@ -266,8 +272,8 @@ TEST_F(BrushTest, RealisationKeepsIndexedRowsAndTranslatesDeepPixels) {
   EXPECT_EQ(r4->flags & 1u, 1u);
   EXPECT_EQ(r4->bits[0], 0x12);
   EXPECT_EQ(r4->bits[4], 0x45);
-  EXPECT_EQ(reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(r4) + r4->paletteOffset)[6],
-            6u);
+  EXPECT_EQ(
+      reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(r4) + r4->paletteOffset)[6], 6u);
 
   const host::ImageSpec deep{2, 1, 32, {0x00112233, 0x00445566}};
   BRUSHOBJ* b32 = realised(HS_DDI_MAX, &deep, {});
@@ -326,10 +332,11 @@ TEST_F(BrushTest, AlphaHalfIsTheHalfPatternAtItsResolution) {
   const Lines l = xltest::decodeLines(b);
   // 8 x 8 at resolution 300 on 600 dpi: 16 x 16 device pixels.
   EXPECT_TRUE(has(l, "SetROP ROP3=ubyte(202)")) << ::testing::PrintToString(l);
-  EXPECT_TRUE(has(l, "BeginRastPattern ColorMapping=ubyte(1) ColorDepth=ubyte(0) "
-                     "SourceWidth=uint16(8) SourceHeight=uint16(8) "
-                     "DestinationSize=uint16_xy(16,16) PatternDefineID=sint16(0) "
-                     "PatternPersistence=ubyte(0)"));
+  EXPECT_TRUE(has(l,
+                  "BeginRastPattern ColorMapping=ubyte(1) ColorDepth=ubyte(0) "
+                  "SourceWidth=uint16(8) SourceHeight=uint16(8) "
+                  "DestinationSize=uint16_xy(16,16) PatternDefineID=sint16(0) "
+                  "PatternPersistence=ubyte(0)"));
   EXPECT_TRUE(has(l, "SetROP ROP3=ubyte(160)"));
   const Bytes rows = {0x55, 0, 0, 0, 0x55, 0, 0, 0};
   EXPECT_NE(std::search(b.begin(), b.end(), rows.begin(), rows.end()), b.end());
@@ -357,9 +364,10 @@ TEST_F(BrushTest, MiterLimitIntegerOrRealOnce) {
   la.eMiterLimit = 0.5f;
   ASSERT_EQ(XlSetLineAttributes(pdev(), &la), 1);
   EXPECT_EQ(la.eMiterLimit, 1.0f);
-  EXPECT_EQ(lines(), (Lines{"SetLineJoin LineJoinStyle=ubyte(0)", "SetLineCap LineCapStyle=ubyte(2)",
-                            "SetMiterLimit MiterLength=uint16(1)", "SetPenWidth PenWidth=uint16(3)",
-                            "SetLineDash SolidLine=ubyte(0)"}));
+  EXPECT_EQ(lines(),
+            (Lines{"SetLineJoin LineJoinStyle=ubyte(0)", "SetLineCap LineCapStyle=ubyte(2)",
+                   "SetMiterLimit MiterLength=uint16(1)", "SetPenWidth PenWidth=uint16(3)",
+                   "SetLineDash SolidLine=ubyte(0)"}));
   la.eMiterLimit = 2.5f;
   ASSERT_EQ(XlSetLineAttributes(pdev(), &la), 1);
   EXPECT_EQ(lines(), Lines{"SetMiterLimit MiterLength=real32(2.5)"});

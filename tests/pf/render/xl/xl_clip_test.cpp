@@ -44,9 +44,9 @@ class ClipTest : public xltest::XlTest {
 
 TEST(XlPathTypes, ValueTypeMask) {
   const std::pair<int64_t, BYTE> cases[] = {
-      {-32769, 0}, {-32768, 8}, {-129, 8},  {-128, 10},  {-1, 10},     {0, 15},
-      {127, 15},   {128, 13},   {255, 13},  {256, 12},   {32767, 12},  {32768, 4},
-      {65535, 4},  {65536, 0},  {int64_t(1) << 40, 0}};
+      {-32769, 0}, {-32768, 8}, {-129, 8},  {-128, 10}, {-1, 10},
+      {0, 15},     {127, 15},   {128, 13},  {255, 13},  {256, 12},
+      {32767, 12}, {32768, 4},  {65535, 4}, {65536, 0}, {int64_t(1) << 40, 0}};
   for (auto [v, mask] : cases) EXPECT_EQ(XlValueTypeMask(v), mask) << v;
 }
 
@@ -154,11 +154,10 @@ TEST_F(ClipTest, DistantPointEndsTheChunkAndMovesTheOrigin) {
   const Lines l = xltest::decodeLines(b);
   ASSERT_GE(l.size(), 3u) << ::testing::PrintToString(l);
   EXPECT_EQ(l[0], "LineRelPath NumberOfPoints=uint16(1) PointType=ubyte(1) data[2]");
-  const auto origin = std::find_if(l.begin(), l.end(), [](const std::string& s) {
-    return s.rfind("SetPageOrigin", 0) == 0;
-  });
-  const auto second = std::find(l.begin(), l.end(),
-                                "LinePath NumberOfPoints=uint16(2) PointType=ubyte(1) data[4]");
+  const auto origin = std::find_if(
+      l.begin(), l.end(), [](const std::string& s) { return s.rfind("SetPageOrigin", 0) == 0; });
+  const auto second =
+      std::find(l.begin(), l.end(), "LinePath NumberOfPoints=uint16(2) PointType=ubyte(1) data[4]");
   ASSERT_NE(origin, l.end());
   ASSERT_NE(second, l.end()) << ::testing::PrintToString(l);
   EXPECT_LT(origin, second);
@@ -237,8 +236,8 @@ TEST_F(ClipTest, ClassifyEllipsesRectanglesAndTheRest) {
   EXPECT_EQ(PathClassify(rect, &geometric, scale, 1), 3);
   EXPECT_EQ(PathClassify(tri, nullptr, nullptr, 2), 3);
   ASSERT_EQ(PathDrawEllipse(pdev(), ellipse, 2), 1);
-  EXPECT_EQ(lines(), (Lines{"SetPenSource NullPen=ubyte(0)",
-                            "Ellipse BoundingBox=ubyte_box(0,0,10,10)"}));
+  EXPECT_EQ(lines(),
+            (Lines{"SetPenSource NullPen=ubyte(0)", "Ellipse BoundingBox=ubyte_box(0,0,10,10)"}));
 }
 
 }  // namespace xl_clip_test

@@ -80,8 +80,8 @@ BOOL RenderAlphaBlendSetup(SURFOBJ* surface, const BLENDFUNCTION* blend, ROP4* r
 /// Join, cap, miter limit, width and dash of \p line (its miter limit may be raised to 1).
 int XlSetLineAttributes(Qvpf::RenderPDev* pdev, LINEATTRS* line);
 /// The dash of \p count elements of \p style (floats with LA_GEOMETRIC) times \p scale.
-int XlSetDashStyle(Qvpf::RenderPDev* pdev, ULONG count, const FLOAT_LONG* style,
-                   FLOAT_LONG state, FLONG flags, LONG scale);
+int XlSetDashStyle(Qvpf::RenderPDev* pdev, ULONG count, const FLOAT_LONG* style, FLOAT_LONG state,
+                   FLONG flags, LONG scale);
 
 /// The result buffer of ImgRotatePixels90, kept by the caller.
 struct RotateCache {

@@ -90,4 +90,3 @@ bool PathRectIsPoint(PATHOBJ* path);
 int PathDrawEllipse(Qvpf::RenderPDev* pdev, PATHOBJ* path, int kind);
 /// One Rectangle, cut by a rectangular clip for a fill. 1, or 0.
 int PathDrawRectangle(Qvpf::RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind);
-

@@ -188,7 +188,7 @@ void MonoPatternOne(RenderPDev* pdev, int kind, int transparency, const BYTE* c0
 bool DirectUniform(const RealizedBrush* b) {
   const int64_t n = int64_t(b->cx) * b->cy;
   for (int64_t i = 1; i < n; ++i)
-    if (std::memcmp(b->bits + i * 3, b->bits, 3) != 0) return false;
+    if (std::memcmp(BrushBits(b) + i * 3, BrushBits(b), 3) != 0) return false;
   return true;
 }
 
@@ -200,7 +200,7 @@ void BitmapPatternOne(RenderPDev* pdev, int kind, const POINTL* origin, const Re
   const DWORD entries = std::min<DWORD>(b->paletteCount, 256);
   if (b->format == kBrushFormatDirect) {
     if (int64_t(b->cx) * b->cy <= 1 || DirectUniform(b)) {
-      BrushSetSolidColor(pdev, b->bits, kind, 0);
+      BrushSetSolidColor(pdev, BrushBits(b), kind, 0);
       return;
     }
   } else if (entries >= 1) {
@@ -225,11 +225,11 @@ void BitmapPatternOne(RenderPDev* pdev, int kind, const POINTL* origin, const Re
     const size_t n = size_t(b->cx) * size_t(b->cy);
     std::vector<BYTE> copy;
     try {
-      copy.assign(b->bits, b->bits + n * 3);
+      copy.assign(BrushBits(b), BrushBits(b) + n * 3);
     } catch (const std::bad_alloc&) {
       return;  // the pattern is dropped
     }
-    const int k = BrushConvertColors(pdev, b->bits, DWORD(b->cx), DWORD(b->cy), copy.data(), 0);
+    const int k = BrushConvertColors(pdev, BrushBits(b), DWORD(b->cx), DWORD(b->cy), copy.data(), 0);
     if (k == 1) {
       for (size_t i = 0; i < n; ++i) std::swap(copy[i * 3], copy[i * 3 + 2]);
       p.space = kXlSpaceRgb;
@@ -287,7 +287,7 @@ void BitmapPatternOne(RenderPDev* pdev, int kind, const POINTL* origin, const Re
   p.colorMapping = 1;
   p.padBytesMultiple = 4;
   p.dataLength = DWORD(rowBytes * b->cy);
-  p.data = b->bits;
+  p.data = BrushBits(b);
   WritePattern(pdev, kind, p);
 }
 
@@ -350,7 +350,7 @@ BOOL RenderRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURF
     rb->flags = DWORD(pattern->fjBitmap) | 1u;
     rb->format = format;
     const auto* src = static_cast<const BYTE*>(pattern->pvScan0);
-    BYTE* dst = rb->bits;
+    BYTE* dst = BrushBits(rb);
     for (int64_t y = 0; y < cy && src != nullptr; ++y, src += pattern->lDelta) {
       if (format != kBrushFormatDirect) {
         std::memcpy(dst, src, size_t(rowBytes));
@@ -456,7 +456,7 @@ int BrushSelect(RenderPDev* pdev, int role, const POINTL* origin, BRUSHOBJ* brus
     return 1;
   }
   if (rb->format == 1) {
-    BrushSetMonoPattern(pdev, role, transparency, e0, e1, origin, rb->cx, rb->cy, rb->bits, 0);
+    BrushSetMonoPattern(pdev, role, transparency, e0, e1, origin, rb->cx, rb->cy, BrushBits(rb), 0);
     return 1;
   }
   BrushSetBitmapPattern(pdev, role, origin, rb);

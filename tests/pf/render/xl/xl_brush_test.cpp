@@ -270,8 +270,8 @@ TEST_F(BrushTest, RealisationKeepsIndexedRowsAndTranslatesDeepPixels) {
   EXPECT_EQ(r4->paletteCount, 7u);
   EXPECT_EQ(r4->paletteOffset, kRealizedBrushHeader + 8);  // two rows of one 32-bit word
   EXPECT_EQ(r4->flags & 1u, 1u);
-  EXPECT_EQ(r4->bits[0], 0x12);
-  EXPECT_EQ(r4->bits[4], 0x45);
+  EXPECT_EQ(BrushBits(r4)[0], 0x12);
+  EXPECT_EQ(BrushBits(r4)[4], 0x45);
   EXPECT_EQ(
       reinterpret_cast<const DWORD*>(reinterpret_cast<const BYTE*>(r4) + r4->paletteOffset)[6], 6u);
 
@@ -280,7 +280,7 @@ TEST_F(BrushTest, RealisationKeepsIndexedRowsAndTranslatesDeepPixels) {
   const auto* r32 = static_cast<const RealizedBrush*>(BRUSHOBJ_pvGetRbrush(b32));
   ASSERT_NE(r32, nullptr);
   EXPECT_EQ(r32->format, kBrushFormatDirect);
-  EXPECT_EQ(Bytes(r32->bits, r32->bits + 6), (Bytes{0x33, 0x22, 0x11, 0x66, 0x55, 0x44}));
+  EXPECT_EQ(Bytes(BrushBits(r32), BrushBits(r32) + 6), (Bytes{0x33, 0x22, 0x11, 0x66, 0x55, 0x44}));
 }
 
 TEST_F(BrushTest, RealisationRefusesMissingObjects) {

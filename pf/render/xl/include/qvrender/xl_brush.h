@@ -18,9 +18,15 @@ struct RealizedBrush {
   DWORD paletteCount;
   DWORD paletteOffset;  ///< from the start of the record
   DWORD hatchStyle;     ///< 0-5 a standard hatch, 6 or more a bitmap pattern
-  BYTE bits[4];         ///< the pixel bits start here
 };
-inline constexpr DWORD kRealizedBrushHeader = offsetof(RealizedBrush, bits);
+/// The header's size; the pixel bits follow it.
+inline constexpr DWORD kRealizedBrushHeader = sizeof(RealizedBrush);
+inline BYTE* BrushBits(RealizedBrush* b) {
+  return reinterpret_cast<BYTE*>(b) + kRealizedBrushHeader;
+}
+inline const BYTE* BrushBits(const RealizedBrush* b) {
+  return reinterpret_cast<const BYTE*>(b) + kRealizedBrushHeader;
+}
 inline constexpr DWORD kBrushFormatDirect = 5;
 
 /// Binary raster operation (code & 15) to ROP3, the pen as the pattern operand.

@@ -181,6 +181,15 @@ struct RenderPDev {
   LONG colourResult = 4;
   ColorCollector colorCollector{};
 
+  // --- Clip tracker (xl_clip.h) -------------------------------------------------------
+  /// 0 the page, 1 clipKindRect, 2 the cached clip path, 3 unknown (reset before drawing).
+  DWORD clipKind = 3;
+  RECTL clipKindRect{};
+  /// The last complex clip as path records (from the private heap), one slot.
+  BYTE* clipPathRecords = nullptr;
+  DWORD clipPathSize = 0;
+  DWORD clipPathRecordCount = 0;
+
   DWORD endSignature = kRenderPDevSignature;
 };
 

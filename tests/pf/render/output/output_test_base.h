@@ -32,37 +32,57 @@ inline std::vector<uint8_t> ramp(size_t n, uint8_t first = 0) {
   return v;
 }
 
+/// A started document on \p printer with a zero-filled output stream, initialised as the
+/// job preparation makes it (with the sample's resource-string library), open on \p pdev.
+struct JobStream {
+  HMODULE resources = nullptr;
+  std::u16string driverKey;
+  Qvpf::OutputStream* stream = nullptr;
+
+  void open(HANDLE printer, Qvpf::RenderPDev* pdev) {
+    resources = LoadLibraryExW(rendertest::driverFile(u"tq7140res.dll").c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(resources, nullptr);
+    LPWSTR key = RmGetDriverRegistryKeyPath(printer);
+    ASSERT_NE(key, nullptr);
+    driverKey = key;
+    RmSetTempFileRegistryKey(key);
+    RmFree(key);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Output"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    ASSERT_NE(StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+    stream = static_cast<Qvpf::OutputStream*>(GlobalAlloc(GPTR, sizeof(Qvpf::OutputStream)));
+    ASSERT_NE(stream, nullptr);
+    stream->resourceModule = resources;
+    ASSERT_EQ(OutInit(stream), 0);
+    pdev->output = stream;
+    ASSERT_EQ(OutOpenJob(pdev, printer), 0);
+  }
+  void close(HANDLE printer) {
+    if (stream != nullptr) {
+      if (stream->outputFile != INVALID_HANDLE_VALUE) OutCloseFileSink(stream);
+      SpoolFileDelete(&stream->spool);
+      OutInit(stream);
+      GlobalFree(stream);
+      stream = nullptr;
+    }
+    if (printer != nullptr) EndDocPrinter(printer);
+    if (resources != nullptr) FreeLibrary(resources);
+    resources = nullptr;
+    RmSetTempFileRegistryKey(nullptr);
+  }
+};
+
 class OutputTest : public rendertest::RenderTest {
  protected:
   void SetUp() override {
     rendertest::RenderTest::SetUp();
-    m_resources = LoadLibraryExW(rendertest::driverFile(u"tq7140res.dll").c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(m_resources, nullptr);
-    LPWSTR key = RmGetDriverRegistryKeyPath(m_printer);
-    ASSERT_NE(key, nullptr);
-    m_driverKey = key;
-    RmSetTempFileRegistryKey(key);
-    RmFree(key);
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Output"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    ASSERT_NE(StartDocPrinterW(m_printer, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
-    m_stream = static_cast<Qvpf::OutputStream*>(GlobalAlloc(GPTR, sizeof(Qvpf::OutputStream)));
-    ASSERT_NE(m_stream, nullptr);
-    m_stream->resourceModule = m_resources;
-    ASSERT_EQ(OutInit(m_stream), 0);
-    m_pdev.output = m_stream;
-    ASSERT_EQ(OutOpenJob(&m_pdev, m_printer), 0);
+    m_job.open(m_printer, &m_pdev);
+    m_resources = m_job.resources;
+    m_driverKey = m_job.driverKey;
+    m_stream = m_job.stream;
   }
   void TearDown() override {
-    if (m_stream != nullptr) {
-      if (m_stream->outputFile != INVALID_HANDLE_VALUE) OutCloseFileSink(m_stream);
-      SpoolFileDelete(&m_stream->spool);
-      OutInit(m_stream);
-      GlobalFree(m_stream);
-    }
-    if (m_printer != nullptr) EndDocPrinter(m_printer);
-    if (m_resources != nullptr) FreeLibrary(m_resources);
-    RmSetTempFileRegistryKey(nullptr);
+    m_job.close(m_printer);
     rendertest::RenderTest::TearDown();
   }
 
@@ -85,6 +105,7 @@ class OutputTest : public rendertest::RenderTest {
   std::u16string m_driverKey;
   Qvpf::OutputStream* m_stream = nullptr;
   Qvpf::RenderPDev m_pdev;
+  JobStream m_job;
 };
 
 }  // namespace outputtest

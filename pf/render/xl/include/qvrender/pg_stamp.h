@@ -5,3 +5,7 @@
 
 /// True while a stamp or a header is being drawn (colours are then left alone).
 bool PgIsStampOrHeaderMode(const Qvpf::RenderPDev* pdev);
+
+/// The value of the stamp's second drawing pass while stamp mode is on with a stamp
+/// target set, 0 otherwise.
+DWORD PgGetStampPassValue(const Qvpf::RenderPDev* pdev);

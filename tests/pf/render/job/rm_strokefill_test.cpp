@@ -1,0 +1,109 @@
+// tests/pf/render/job/rm_strokefill_test.cpp - stroke and fill of paths on a started page
+// of the sample job; the page matrix changes show as the markers of their interim form.
+
+#include "job_test_base.h"
+
+#include "qvrender/color_match.h"
+#include "qvrender/rm_output.h"
+#include "qvrender/rm_strokefill.h"
+
+#include "host/printhost.h"
+#include "win/gdi.h"
+#include "win/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace rm_strokefill_test {
+
+class StrokeFillTest : public jobtest::JobTest {
+ protected:
+  void StartDrawing() {
+    ASSERT_NE(Open({{270, 2}, {454, 0}, {455, 0}}), nullptr);
+    ASSERT_TRUE(StartDoc());
+    ASSERT_TRUE(Qvpf::PgDrvStartPage(m_ctx));
+    // Colour matching with everything off: colours reach the stream as they are.
+    m_cm = static_cast<ColorMatch*>(GlobalAlloc(GPTR, sizeof(ColorMatch)));
+    ASSERT_NE(m_cm, nullptr);
+    m_ctx->colorMatch = m_cm;
+    m_object->m_renderContext = m_ctx;
+    m_devobj.pdevOEM = m_object.get();
+    m_surface.dhpdev = reinterpret_cast<DHPDEV>(&m_devobj);
+    ASSERT_EQ(Qvpf::PgPrepareForDrawing(m_ctx), 0);
+    ASSERT_EQ(OutFlush(m_ctx->output), 0);
+    Mark();
+  }
+  void TearDown() override {
+    if (m_ctx != nullptr && m_ctx->colorMatch == m_cm) m_ctx->colorMatch = nullptr;
+    if (m_cm != nullptr) GlobalFree(m_cm);
+    JobTest::TearDown();
+  }
+  /// What was drawn since StartDrawing (the stream flushed).
+  jobtest::Trace Drawn() {
+    EXPECT_EQ(OutFlush(m_ctx->output), 0);
+    return ReadTrace();
+  }
+  ColorMatch* m_cm = nullptr;
+  SURFOBJ m_surface{};
+  host::DdiArena m_arena;
+};
+
+TEST_F(StrokeFillTest, GeometricStrokeUnderScalingWrapsPaintPathInTheNewMatrix) {
+  StartDrawing();
+  PATHOBJ* tri = m_arena.path({{{{0, 0}, {100, 0}, {100, 100}}, false, true}});
+  XFORMOBJ* scale = m_arena.xform(XFORML{2, 0, 0, 2, 0, 0});
+  BRUSHOBJ* pen = m_arena.brush(0);
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC;
+  la.elWidth.e = 3.0f;
+  la.eMiterLimit = 10.0f;
+  ASSERT_TRUE(RenderStrokeFillPath(&m_surface, tri, nullptr, scale, pen, &la, nullptr, nullptr,
+                                   R2_COPYPEN << 8 | R2_COPYPEN, 0, 1));
+  const jobtest::Trace t = Drawn();
+  const auto at = [&](const std::string& s, jobtest::Trace::const_iterator from) {
+    return std::find(from, t.end(), s);
+  };
+  const auto path = at("NewPath", t.begin());
+  ASSERT_NE(path, t.end()) << ::testing::PrintToString(t);
+  const auto matrix = std::find_if(path, t.end(), [](const std::string& s) {
+    return s.find("PageMatrix") != std::string::npos;
+  });
+  ASSERT_NE(matrix, t.end()) << ::testing::PrintToString(t);
+  const auto paint = at("PaintPath", matrix);
+  ASSERT_NE(paint, t.end());
+  EXPECT_NE(
+      std::find_if(paint, t.end(),
+                   [](const std::string& s) { return s.find("PageMatrix") != std::string::npos; }),
+      t.end());
+}
+
+TEST_F(StrokeFillTest, FilledEllipseIsOneEllipse) {
+  StartDrawing();
+  PATHOBJ* e = m_arena.path({{{{0, 50}, {50, 0}, {100, 50}, {50, 100}}, false, true}});
+  e->fl |= PO_ELLIPSE;
+  BRUSHOBJ* brush = m_arena.brush(0x808080);
+  ASSERT_TRUE(RenderStrokeFillPath(&m_surface, e, nullptr, nullptr, nullptr, nullptr, brush,
+                                   nullptr, R2_COPYPEN << 8 | R2_COPYPEN, FP_ALTERNATEMODE, 2));
+  const jobtest::Trace t = Drawn();
+  EXPECT_EQ(std::count(t.begin(), t.end(), "Ellipse"), 1) << ::testing::PrintToString(t);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "NewPath"), 0);
+}
+
+TEST_F(StrokeFillTest, DisabledFailsAndSuppressedSucceedsWithoutOutput) {
+  StartDrawing();
+  PATHOBJ* e = m_arena.path({{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, true}});
+  BRUSHOBJ* brush = m_arena.brush(0);
+  m_ctx->jobFlags |= Qvpf::kJobDrawingSuppressed;
+  EXPECT_TRUE(RenderStrokeFillPath(&m_surface, e, nullptr, nullptr, nullptr, nullptr, brush,
+                                   nullptr, 0x0D0D, FP_ALTERNATEMODE, 2));
+  EXPECT_TRUE(Drawn().empty());
+  m_ctx->jobFlags |= Qvpf::kJobFailed;
+  EXPECT_FALSE(RenderStrokeFillPath(&m_surface, e, nullptr, nullptr, nullptr, nullptr, brush,
+                                    nullptr, 0x0D0D, FP_ALTERNATEMODE, 2));
+  m_ctx->jobFlags &= ~(Qvpf::kJobFailed | Qvpf::kJobDrawingSuppressed);
+  EXPECT_FALSE(RenderStrokeFillPath(&m_surface, e, nullptr, nullptr, nullptr, nullptr, brush,
+                                    nullptr, 0x0D0D, 0, 2));
+}
+
+}  // namespace rm_strokefill_test

@@ -6,6 +6,8 @@
 
 #include "gdi/blit.h"
 
+#include "gdi/mapping.h"
+
 #include "win/error.h"
 
 #include <algorithm>
@@ -182,8 +184,11 @@ BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
     src = dcSurface(*dc);
     if (src == nullptr) return TRUE;  // the screen holds no pixels here
   }
-  return blit(c, xDest, yDest, wDest, hDest, src, srcDc, xSrc, ySrc, wSrc, hSrc, rop) ? TRUE
-                                                                                       : FALSE;
+  // Both rectangles are logical units of their DC; a mapping that turns an axis mirrors.
+  int dx = 0, dy = 0, dw = 0, dh = 0, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
+  mapBox(*c.dc, xDest, yDest, wDest, hDest, dx, dy, dw, dh);
+  if (srcDc != nullptr) mapBox(*srcDc, xSrc, ySrc, wSrc, hSrc, sx, sy, sw, sh);
+  return blit(c, dx, dy, dw, dh, src, srcDc, sx, sy, sw, sh, rop) ? TRUE : FALSE;
 }
 
 }  // namespace

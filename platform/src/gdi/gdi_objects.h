@@ -50,6 +50,19 @@ bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, 
 /// colours; 8: a 6 x 6 x 6 cube and a grey ramp).
 std::vector<RGBQUAD> defaultPalette(int bitCount);
 
+/// A DC's coordinate spaces. The world matrix is kept as given and in 12.20 fixed point,
+/// which the drawing calls use.
+struct Mapping {
+  int mode = MM_TEXT;
+  int graphicsMode = GM_COMPATIBLE;
+  POINT windowOrg{0, 0};
+  SIZE windowExt{1, 1};
+  POINT viewportOrg{0, 0};
+  SIZE viewportExt{1, 1};
+  XFORM world{1, 0, 0, 1, 0, 0};
+  int64_t m11 = 1 << 20, m12 = 0, m21 = 0, m22 = 1 << 20, dx = 0, dy = 0;
+};
+
 enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC };
 
 struct Object {
@@ -125,6 +138,7 @@ struct DcObj : Object {
   bool figureOpen = false;  ///< the next segment continues a figure
   bool clipped = false;
   std::vector<RECT> clip;  ///< device units, when \c clipped
+  Mapping map;
 };
 
 /// The table's lock: every GDI entry point holds it.

@@ -168,6 +168,7 @@ void removeObject(HGDIOBJ h) { objTable().objects.erase(reinterpret_cast<ULONG_P
 
 Surface* dcSurface(DcObj& dc) {
   if (dc.screen) return nullptr;
+  if (dc.window != nullptr) return windowView(dc);
   BitmapObj* b = findBitmap(dc.bitmap);
   return b == nullptr ? nullptr : &b->surface;
 }

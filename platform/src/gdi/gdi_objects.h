@@ -115,6 +115,8 @@ struct PaletteObj : Object {
 struct DcObj : Object {
   DcObj() : Object(ObjKind::DC) {}
   bool screen = false;  ///< the screen's DC: no surface of its own here
+  HWND window = nullptr;  ///< a window's DC: draws on \c view
+  Surface view;  ///< the window's client area within its top-level window's surface
   HBITMAP bitmap = nullptr;
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
@@ -161,6 +163,11 @@ HBITMAP defaultBitmapHandle();
 
 /// The surface a DC draws on, or null (the screen's DC).
 Surface* dcSurface(DcObj& dc);
+
+/// A new DC of \p hWnd's client area (window_dc.cpp); null for no window.
+HDC windowDc(HWND hWnd);
+/// Refreshes \p dc's view of its window's pixels; null when the window is gone.
+Surface* windowView(DcObj& dc);
 
 /// Path recording (path.cpp): false when the DC records no path. A figure starts with a
 /// PT_MOVETO at the current position unless one is open.

@@ -485,3 +485,20 @@ BOOL GetWorldTransform(HDC hdc, LPXFORM lpxf);
 BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
 /// \p lpxfOut = \p lpxf1 followed by \p lpxf2.
 BOOL CombineTransform(LPXFORM lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2);
+
+// --- Transparent and gradient fills -------------------------------------------------------
+
+/// Copies (stretched, nearest pixel centre) the source pixels whose colour is not
+/// \p crTransparent; extents must be positive.
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
+                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
+                    UINT crTransparent);
+
+using COLOR16 = USHORT;
+// TRIVERTEX, GRADIENT_RECT and the GRADIENT_FILL_ modes: win/gdi_modes.h.
+
+/// Rectangles whose colour runs from the upper-left vertex's to the lower-right one's,
+/// across (H) or down (V): pixel i of n takes c0 + (c1 - c0) * i / n, 8 high bits of each.
+/// Triangles are refused (ERROR_INVALID_PARAMETER).
+BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
+                  ULONG ulMode);

@@ -35,6 +35,12 @@ class MappingTest : public ::testing::Test {
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
   }
+  // Each logical unit \p n device pixels on both axes.
+  static void magnify(HDC dc, int n) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1, 1, nullptr);
+    SetViewportExtEx(dc, n, n, nullptr);
+  }
   // y upwards, as a chart: window 4 x 4 over the 8 x 8 viewport, origin at the bottom left.
   static void chart(HDC dc) {
     ASSERT_EQ(SetMapMode(dc, MM_ANISOTROPIC), MM_TEXT);
@@ -200,9 +206,7 @@ TEST_F(MappingTest, PolylineAndRectangleInLogicalUnits) {
   HDC dc = c.dc();
   HPEN thin = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, thin);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, 1, 1, nullptr);
-  SetViewportExtEx(dc, 2, 2, nullptr);
+  magnify(dc, 2);
   SetWindowOrgEx(dc, -1, 0, nullptr);
   // Logical (1, 1)-(3, 3) is device (4, 2)-(8, 6); the outline leaves out the right and
   // bottom device edges.
@@ -222,9 +226,7 @@ TEST_F(MappingTest, WidePenWidthIsLogical) {
   HDC dc = c.dc();
   HPEN one = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, one);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, 1, 1, nullptr);
-  SetViewportExtEx(dc, 3, 3, nullptr);
+  magnify(dc, 3);
   // A 1-unit pen three pixels wide: the line's middle column covers rows 2 .. 4.
   MoveToEx(dc, 0, 1, nullptr);
   LineTo(dc, 2, 1);
@@ -254,9 +256,7 @@ TEST_F(MappingTest, TurnedRectangleFillsItsCorners) {
 TEST_F(MappingTest, PathPointsStayLogical) {
   MemoryCanvas c(8, 8);
   HDC dc = c.dc();
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, 1, 1, nullptr);
-  SetViewportExtEx(dc, 2, 2, nullptr);
+  magnify(dc, 2);
   BeginPath(dc);
   MoveToEx(dc, 1, 1, nullptr);
   LineTo(dc, 3, 1);

@@ -425,3 +425,80 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL FillPath(HDC hdc);
 BOOL StrokePath(HDC hdc);
 BOOL StrokeAndFillPath(HDC hdc);
+
+// --- Coordinate spaces --------------------------------------------------------------------
+// World (GM_ADVANCED only) -> page by the world transform, page -> device by the window and
+// viewport: device = (page - window origin) * viewport extent / window extent + viewport
+// origin. LPtoDP and DPtoLP round half away from zero. Drawing calls take logical units;
+// regions (CreateRectRgn, SelectClipRgn, FillRgn) stay in device units.
+
+inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_LOMETRIC = 2;
+inline constexpr int MM_HIMETRIC = 3;
+inline constexpr int MM_LOENGLISH = 4;
+inline constexpr int MM_HIENGLISH = 5;
+inline constexpr int MM_TWIPS = 6;
+inline constexpr int MM_ISOTROPIC = 7;
+inline constexpr int MM_ANISOTROPIC = 8;
+inline constexpr int GM_COMPATIBLE = 1;
+inline constexpr int GM_ADVANCED = 2;
+inline constexpr DWORD MWT_IDENTITY = 1;
+inline constexpr DWORD MWT_LEFTMULTIPLY = 2;
+inline constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+
+/// x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+};
+using LPXFORM = XFORM*;
+
+/// The metric and English modes put one unit at 0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch or
+/// 1/1440 inch of the DC's LOGPIXELSX/Y, y upwards; setting any mode resets the extents.
+int SetMapMode(HDC hdc, int iMode);
+int GetMapMode(HDC hdc);
+/// Taken in MM_ISOTROPIC and MM_ANISOTROPIC only (TRUE and ignored in the others); a zero
+/// extent fails. Under MM_ISOTROPIC the viewport extent shrinks on one axis to keep the
+/// units square, its signs kept.
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
+BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize);
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
+BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c);
+BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
+/// GM_COMPATIBLE is refused (0) while the world transform is not the identity.
+int SetGraphicsMode(HDC hdc, int iMode);
+int GetGraphicsMode(HDC hdc);
+/// GM_ADVANCED only; a transform that cannot be inverted fails.
+BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf);
+BOOL GetWorldTransform(HDC hdc, LPXFORM lpxf);
+BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode);
+/// \p lpxfOut = \p lpxf1 followed by \p lpxf2.
+BOOL CombineTransform(LPXFORM lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2);
+
+// --- Transparent and gradient fills -------------------------------------------------------
+
+/// Copies (stretched, nearest pixel centre) the source pixels whose colour is not
+/// \p crTransparent; extents must be positive.
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
+                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
+                    UINT crTransparent);
+
+using COLOR16 = USHORT;
+// TRIVERTEX, GRADIENT_RECT and the GRADIENT_FILL_ modes: win/gdi_modes.h.
+
+/// Rectangles whose colour runs from the upper-left vertex's to the lower-right one's,
+/// across (H) or down (V): pixel i of n takes c0 + (c1 - c0) * i / n, 8 high bits of each.
+/// Triangles are refused (ERROR_INVALID_PARAMETER).
+BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
+                  ULONG ulMode);

@@ -1,7 +1,9 @@
-// platform/include/win/gdi_modes.h - hatch styles and stretch modes
+// platform/include/win/gdi_modes.h - hatch styles, stretch modes and gradient meshes
 // One set of values for GDI (CreateHatchBrush, SetStretchBltMode) and the driver
 // interface (brush hatches, DrvStretchBlt modes).
 #pragma once
+
+#include "win/types.h"
 
 inline constexpr int HS_HORIZONTAL = 0;
 inline constexpr int HS_VERTICAL = 1;
@@ -14,3 +16,21 @@ inline constexpr int BLACKONWHITE = 1;
 inline constexpr int WHITEONBLACK = 2;
 inline constexpr int COLORONCOLOR = 3;
 inline constexpr int HALFTONE = 4;
+
+// Gradient fills (GradientFill, DrvGradientFill).
+struct TRIVERTEX {
+  LONG x;
+  LONG y;
+  USHORT Red;
+  USHORT Green;
+  USHORT Blue;
+  USHORT Alpha;
+};
+using PTRIVERTEX = TRIVERTEX*;
+struct GRADIENT_RECT {
+  ULONG UpperLeft;
+  ULONG LowerRight;
+};
+inline constexpr ULONG GRADIENT_FILL_RECT_H = 0x00000000;
+inline constexpr ULONG GRADIENT_FILL_RECT_V = 0x00000001;
+inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 0x00000002;

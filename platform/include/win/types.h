@@ -120,6 +120,9 @@ inline constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo |
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
+inline constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c); }
+inline constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>(c >> 8); }
+inline constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
 
 // Security attributes of new files, keys and kernel objects; the stand-in ignores them.
 struct SECURITY_ATTRIBUTES {

@@ -259,23 +259,7 @@ struct COLORADJUSTMENT {
 
 // Stretch modes of DrvStretchBlt: win/gdi_modes.h.
 
-// Gradient fills.
-struct TRIVERTEX {
-  LONG x;
-  LONG y;
-  USHORT Red;
-  USHORT Green;
-  USHORT Blue;
-  USHORT Alpha;
-};
-using PTRIVERTEX = TRIVERTEX*;
-struct GRADIENT_RECT {
-  ULONG UpperLeft;
-  ULONG LowerRight;
-};
-inline constexpr ULONG GRADIENT_FILL_RECT_H = 0x00000000;
-inline constexpr ULONG GRADIENT_FILL_RECT_V = 0x00000001;
-inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 0x00000002;
+// Gradient fills: TRIVERTEX and GRADIENT_RECT in win/gdi_modes.h.
 
 // --- Fonts ----------------------------------------------------------------------------
 

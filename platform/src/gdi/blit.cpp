@@ -6,6 +6,8 @@
 
 #include "gdi/blit.h"
 
+#include "gdi/mapping.h"
+
 #include "win/error.h"
 
 #include <algorithm>
@@ -182,8 +184,11 @@ BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
     src = dcSurface(*dc);
     if (src == nullptr) return TRUE;  // the screen holds no pixels here
   }
-  return blit(c, xDest, yDest, wDest, hDest, src, srcDc, xSrc, ySrc, wSrc, hSrc, rop) ? TRUE
-                                                                                       : FALSE;
+  // Both rectangles are logical units of their DC; a mapping that turns an axis mirrors.
+  int dx = 0, dy = 0, dw = 0, dh = 0, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
+  mapBox(*c.dc, xDest, yDest, wDest, hDest, dx, dy, dw, dh);
+  if (srcDc != nullptr) mapBox(*srcDc, xSrc, ySrc, wSrc, hSrc, sx, sy, sw, sh);
+  return blit(c, dx, dy, dw, dh, src, srcDc, sx, sy, sw, sh, rop) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -195,4 +200,85 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   return bltTransfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
+}
+
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
+                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
+                    UINT crTransparent) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdcDest, c)) return FALSE;
+  DcObj* srcDc = findDc(hdcSrc);
+  if (srcDc == nullptr) return FALSE;
+  if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Surface* src = dcSurface(*srcDc);
+  if (c.surface == nullptr || src == nullptr) return TRUE;
+  int dx = 0, dy = 0, dw = 0, dh = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+  mapBox(*c.dc, xoriginDest, yoriginDest, wDest, hDest, dx, dy, dw, dh);
+  mapBox(*srcDc, xoriginSrc, yoriginSrc, wSrc, hSrc, sx, sy, sw, sh);
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  Surface& dst = *c.surface;
+  COLORREF key = crTransparent & 0xFFFFFF;
+  for (int v = 0; v < dh; ++v) {
+    int y = dy + v;
+    if (y < 0 || y >= dst.height) continue;
+    int ys = sy + bltCentreSample(v, dh, sh);
+    if (ys < 0 || ys >= src->height) continue;
+    c.span(y, dx, dx + dw, [&](int x, int yy) {
+      int xs = sx + bltCentreSample(x - dx, dw, sw);
+      if (xs < 0 || xs >= src->width) return;
+      COLORREF colour = src->colorOf(src->raw(xs, ys));
+      if (colour != key) dst.setRaw(x, yy, dst.rawOf(colour));
+    });
+  }
+  return TRUE;
+}
+
+BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
+                  ULONG ulMode) {
+  Guard g(gdiLock());
+  Canvas c;
+  if (!openCanvas(hdc, c)) return FALSE;
+  if (pVertex == nullptr || pMesh == nullptr ||
+      (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
+  for (ULONG i = 0; i < nMesh; ++i) {
+    if (rects[i].UpperLeft >= nVertex || rects[i].LowerRight >= nVertex) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  if (c.surface == nullptr) return TRUE;
+  Surface& dst = *c.surface;
+  for (ULONG i = 0; i < nMesh; ++i) {
+    const TRIVERTEX& a = pVertex[rects[i].UpperLeft];
+    const TRIVERTEX& b = pVertex[rects[i].LowerRight];
+    // Colours run from a's side to b's, whichever way round the corners lie.
+    POINT pa = mapPoint(*c.dc, POINT{a.x, a.y}), pb = mapPoint(*c.dc, POINT{b.x, b.y});
+    RECT r{std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x),
+           std::max(pa.y, pb.y)};
+    bool across = ulMode == GRADIENT_FILL_RECT_H;
+    int n = across ? r.right - r.left : r.bottom - r.top;
+    if (n <= 0) continue;
+    bool fromA = across ? pa.x <= pb.x : pa.y <= pb.y;
+    const TRIVERTEX& first = fromA ? a : b;
+    const TRIVERTEX& last = fromA ? b : a;
+    auto channel = [n](COLOR16 c0, COLOR16 c1, int k) {
+      return static_cast<int>((c0 + (int64_t{c1} - c0) * k / n) >> 8);
+    };
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, dst.height); ++y)
+      c.span(y, r.left, r.right, [&](int x, int yy) {
+        int k = across ? x - r.left : yy - r.top;
+        COLORREF colour = RGB(channel(first.Red, last.Red, k), channel(first.Green, last.Green, k),
+                              channel(first.Blue, last.Blue, k));
+        dst.setRaw(x, yy, dst.rawOf(colour));
+      });
+  }
+  return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include "gdi/blit.h"
 
+#include "gdi/mapping.h"
 #include "resource/image_objects.h"
 #include "win/error.h"
 
@@ -278,6 +279,15 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   Canvas c;
   if (!openCanvas(hdc, c)) return static_cast<int>(GDI_ERROR);
   bool useSource = rop3UsesSource(rop3Table(rop));
+  // The destination is in logical units.
+  {
+    int dx = 0, dy = 0, dw = 0, dh = 0;
+    mapBox(*c.dc, xDest, yDest, DestWidth, DestHeight, dx, dy, dw, dh);
+    xDest = dx;
+    yDest = dy;
+    DestWidth = dw;
+    DestHeight = dh;
+  }
   if (!useSource) {
     if (!blit(c, xDest, yDest, DestWidth, DestHeight, nullptr, nullptr, 0, 0, 0, 0, rop))
       return static_cast<int>(GDI_ERROR);

@@ -2,6 +2,8 @@
 
 #include "gdi/raster.h"
 
+#include "gdi/mapping.h"
+
 #include "win/error.h"
 
 #include <algorithm>
@@ -17,12 +19,11 @@ RECT drawNormalised(int left, int top, int right, int bottom) {
               std::max(top, bottom)};
 }
 
-std::vector<POINT> drawToFix(const POINT* pts, int n) {
+// Logical points in 28.4 device units (held within 2^26 logical units, so none overflows).
+std::vector<POINT> drawToFix(const DcObj& dc, const POINT* pts, int n) {
   std::vector<POINT> out;
   out.reserve(static_cast<size_t>(n));
-  // Coordinates beyond 2^26 are held there, so that 28.4 values cannot overflow.
-  auto fix = [](LONG v) { return std::clamp<LONG>(v, -(1 << 26), 1 << 26) * 16; };
-  for (int i = 0; i < n; ++i) out.push_back(POINT{fix(pts[i].x), fix(pts[i].y)});
+  for (int i = 0; i < n; ++i) out.push_back(mapFix(dc, pts[i]));
   return out;
 }
 
@@ -39,10 +40,18 @@ void drawPathFigure(DcObj& dc, const POINT* pts, int n, bool closed) {
   dc.position = pts[closed ? 0 : n - 1];
 }
 
-void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
+// Device points given.
+void drawOutlineDevice(const Canvas& c, const POINT* pts, int n, bool closed) {
   PenInk pen = penInk(c);
   for (int i = 0; i + 1 < n; ++i) drawLine(c, pts[i], pts[i + 1], pen, c.dc->rop2);
   if (closed && n > 1) drawLine(c, pts[n - 1], pts[0], pen, c.dc->rop2);
+}
+
+void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
+  std::vector<POINT> device;
+  device.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) device.push_back(mapPoint(*c.dc, pts[i]));
+  drawOutlineDevice(c, device.data(), n, closed);
 }
 
 }  // namespace
@@ -50,7 +59,11 @@ void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Guard g(gdiLock());
   Canvas c;
-  if (!openCanvas(hdc, c) || c.surface == nullptr || !c.visibleAt(x, y)) return CLR_INVALID;
+  if (!openCanvas(hdc, c) || c.surface == nullptr) return CLR_INVALID;
+  POINT d = mapPoint(*c.dc, POINT{x, y});
+  x = d.x;
+  y = d.y;
+  if (!c.visibleAt(x, y)) return CLR_INVALID;
   uint32_t v = c.surface->rawOf(color & 0xFFFFFF);
   c.surface->setRaw(x, y, v);
   return c.surface->colorOf(v);
@@ -59,8 +72,10 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   Guard g(gdiLock());
   Canvas c;
-  if (!openCanvas(hdc, c) || c.surface == nullptr || !c.visibleAt(x, y)) return CLR_INVALID;
-  return c.surface->colorOf(c.surface->raw(x, y));
+  if (!openCanvas(hdc, c) || c.surface == nullptr) return CLR_INVALID;
+  POINT d = mapPoint(*c.dc, POINT{x, y});
+  if (!c.visibleAt(d.x, d.y)) return CLR_INVALID;
+  return c.surface->colorOf(c.surface->raw(d.x, d.y));
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
@@ -80,7 +95,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (pathRecording(*c.dc))
     pathAdd(*c.dc, POINT{x, y}, PT_LINETO);
   else
-    drawLine(c, c.dc->position, POINT{x, y}, penInk(c), c.dc->rop2);
+    drawLine(c, mapPoint(*c.dc, c.dc->position), mapPoint(*c.dc, POINT{x, y}), penInk(c),
+             c.dc->rop2);
   c.dc->position = POINT{x, y};
   return TRUE;
 }
@@ -116,7 +132,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    contours.push_back(drawToFix(p, asz[i]));
+    contours.push_back(drawToFix(*c.dc, p, asz[i]));
     p += asz[i];
   }
   if (pathRecording(*c.dc)) {
@@ -147,11 +163,26 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Guard g(gdiLock());
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
-  RECT r = drawNormalised(left, top, right, bottom);
+  if (!mapAxisAligned(*c.dc)) {
+    // A turned rectangle is the polygon of its four corners.
+    const POINT q[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    if (pathRecording(*c.dc)) {
+      drawPathFigure(*c.dc, q, 4, true);
+      return TRUE;
+    }
+    fillContours(c, {drawToFix(*c.dc, q, 4)}, c.dc->polyFillMode, brushInk(c, nullptr, false),
+                 c.dc->rop2);
+    drawOutline(c, q, 4, true);
+    return TRUE;
+  }
+  // The edges left out are the device's right and bottom ones, whatever way the axes run.
+  RECT r = mapRect(*c.dc, drawNormalised(left, top, right, bottom));
   if (pathRecording(*c.dc)) {
-    // Right and bottom edges left out, as when drawn.
-    const POINT box[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                          {r.left, r.bottom - 1}};
+    // Right and bottom edges left out, as when drawn; recorded in logical units.
+    const POINT box[4] = {unmapPoint(*c.dc, POINT{r.left, r.top}),
+                          unmapPoint(*c.dc, POINT{r.right - 1, r.top}),
+                          unmapPoint(*c.dc, POINT{r.right - 1, r.bottom - 1}),
+                          unmapPoint(*c.dc, POINT{r.left, r.bottom - 1})};
     drawPathFigure(*c.dc, box, 4, true);
     return TRUE;
   }
@@ -188,7 +219,8 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
     return 0;
   }
   // FillRect copies the brush, whatever the DC's ROP2; an inverted rectangle fills nothing.
-  fillRect(c, *lprc, brushInk(c, hbr, false), R2_COPYPEN);
+  if (lprc->left >= lprc->right || lprc->top >= lprc->bottom) return 1;
+  fillRect(c, mapRect(*c.dc, *lprc), brushInk(c, hbr, false), R2_COPYPEN);
   return 1;
 }
 
@@ -217,7 +249,9 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   }
   if (c.surface == nullptr) return TRUE;
   // A negative extent reaches left or up from (x, y).
-  RECT r = drawNormalised(x, y, x + w, y + h);
+  int dx = 0, dy = 0, dw = 0, dh = 0;
+  mapBox(*c.dc, x, y, w, h, dx, dy, dw, dh);
+  RECT r = drawNormalised(dx, dy, dx + dw, dy + dh);
   BrushInk ink = brushInk(c, nullptr, true);
   if (ink.none && rop3UsesPattern(table)) return TRUE;  // the null brush paints nothing
   Surface& s = *c.surface;

@@ -86,9 +86,18 @@ std::vector<host::FontFamily> qv::gdi::installedFamilies() {
 
 HWND GetDesktopWindow() { return kDesktopWindow; }
 
-HDC GetDC(HWND hWnd) { return hWnd == nullptr || hWnd == kDesktopWindow ? kScreenDC : nullptr; }
+HDC GetDC(HWND hWnd) {
+  if (hWnd == nullptr || hWnd == kDesktopWindow) return kScreenDC;
+  return qv::gdi::windowDc(hWnd);
+}
 
-int ReleaseDC(HWND, HDC hDC) { return hDC == kScreenDC ? 1 : 0; }
+int ReleaseDC(HWND hWnd, HDC hDC) {
+  if (hDC == kScreenDC) return 1;
+  std::lock_guard<std::recursive_mutex> g(qv::gdi::gdiLock());
+  auto* dc = qv::gdi::find<qv::gdi::DcObj>(hDC, qv::gdi::ObjKind::DC);
+  if (dc == nullptr || dc->window == nullptr || (hWnd != nullptr && dc->window != hWnd)) return 0;
+  return DeleteDC(hDC) ? 1 : 0;
+}
 
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam) {
   if (hdc != kScreenDC || lpProc == nullptr) {

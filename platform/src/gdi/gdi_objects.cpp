@@ -3,6 +3,8 @@
 
 #include "gdi/gdi_objects.h"
 
+#include "gdi/mapping.h"
+
 #include "host/gdi.h"
 #include "win/error.h"
 
@@ -166,6 +168,7 @@ void removeObject(HGDIOBJ h) { objTable().objects.erase(reinterpret_cast<ULONG_P
 
 Surface* dcSurface(DcObj& dc) {
   if (dc.screen) return nullptr;
+  if (dc.window != nullptr) return windowView(dc);
   BitmapObj* b = findBitmap(dc.bitmap);
   return b == nullptr ? nullptr : &b->surface;
 }
@@ -736,8 +739,9 @@ int objChangeClip(HDC hdc, int left, int top, int right, int bottom, int mode) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return ERROR_REGION;
-  RECT rc{std::min(left, right), std::min(top, bottom), std::max(left, right),
-          std::max(top, bottom)};
+  // Logical units; the clip itself is kept in device units.
+  RECT rc = mapRect(*dc, RECT{std::min(left, right), std::min(top, bottom),
+                              std::max(left, right), std::max(top, bottom)});
   std::vector<RECT> with;
   if (!objRectEmpty(rc)) with.push_back(rc);
   dc->clip = combineRects(objCurrentClip(*dc), with, mode);
@@ -762,6 +766,6 @@ int GetClipBox(HDC hdc, LPRECT lprect) {
   std::vector<RECT> visible = objCurrentClip(*dc);
   if (Surface* s = dcSurface(*dc))
     visible = combineRects(visible, {RECT{0, 0, s->width, s->height}}, RGN_AND);
-  *lprect = objBoxOf(visible);
+  *lprect = unmapRect(*dc, objBoxOf(visible));
   return objRegionKind(visible);
 }

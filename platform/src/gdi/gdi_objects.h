@@ -50,6 +50,19 @@ bool makeSurface(Surface& s, int width, int height, int bitCount, bool topDown, 
 /// colours; 8: a 6 x 6 x 6 cube and a grey ramp).
 std::vector<RGBQUAD> defaultPalette(int bitCount);
 
+/// A DC's coordinate spaces. The world matrix is kept as given and in 12.20 fixed point,
+/// which the drawing calls use.
+struct Mapping {
+  int mode = MM_TEXT;
+  int graphicsMode = GM_COMPATIBLE;
+  POINT windowOrg{0, 0};
+  SIZE windowExt{1, 1};
+  POINT viewportOrg{0, 0};
+  SIZE viewportExt{1, 1};
+  XFORM world{1, 0, 0, 1, 0, 0};
+  int64_t m11 = 1 << 20, m12 = 0, m21 = 0, m22 = 1 << 20, dx = 0, dy = 0;
+};
+
 enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC };
 
 struct Object {
@@ -102,6 +115,8 @@ struct PaletteObj : Object {
 struct DcObj : Object {
   DcObj() : Object(ObjKind::DC) {}
   bool screen = false;  ///< the screen's DC: no surface of its own here
+  HWND window = nullptr;  ///< a window's DC: draws on \c view
+  Surface view;  ///< the window's client area within its top-level window's surface
   HBITMAP bitmap = nullptr;
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
@@ -125,6 +140,7 @@ struct DcObj : Object {
   bool figureOpen = false;  ///< the next segment continues a figure
   bool clipped = false;
   std::vector<RECT> clip;  ///< device units, when \c clipped
+  Mapping map;
 };
 
 /// The table's lock: every GDI entry point holds it.
@@ -147,6 +163,11 @@ HBITMAP defaultBitmapHandle();
 
 /// The surface a DC draws on, or null (the screen's DC).
 Surface* dcSurface(DcObj& dc);
+
+/// A new DC of \p hWnd's client area (window_dc.cpp); null for no window.
+HDC windowDc(HWND hWnd);
+/// Refreshes \p dc's view of its window's pixels; null when the window is gone.
+Surface* windowView(DcObj& dc);
 
 /// Path recording (path.cpp): false when the DC records no path. A figure starts with a
 /// PT_MOVETO at the current position unless one is open.

@@ -116,7 +116,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case ObjKind::Bitmap: {
       auto* b = static_cast<BitmapObj*>(o);
       // A bitmap is in one memory DC at a time; the screen's DC takes none.
-      if (dc->screen || (b->selectedInto != nullptr && b->selectedInto != hdc)) return nullptr;
+      if (dc->screen || dc->window != nullptr || (b->selectedInto != nullptr && b->selectedInto != hdc)) return nullptr;
       if (BitmapObj* old = findBitmap(dc->bitmap)) old->selectedInto = nullptr;
       if (!b->stock) b->selectedInto = hdc;
       return swap(dc->bitmap);
@@ -144,7 +144,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     case OBJ_BRUSH: return dc->brush;
     case OBJ_FONT: return dc->font;
     case OBJ_PAL: return dc->palette;
-    case OBJ_BITMAP: return dc->screen ? nullptr : dc->bitmap;
+    case OBJ_BITMAP: return dc->screen || dc->window != nullptr ? nullptr : dc->bitmap;
     default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

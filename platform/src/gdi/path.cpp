@@ -4,6 +4,8 @@
 
 #include "gdi/raster.h"
 
+#include "gdi/mapping.h"
+
 #include "win/error.h"
 
 #include <algorithm>
@@ -51,17 +53,19 @@ struct PathFigure {
   bool closed = false;
 };
 
-// The recorded path as flattened figures in 28.4 device units.
-std::vector<PathFigure> pathFigures(const std::vector<POINT>& pts, const std::vector<BYTE>& kinds) {
+// The recorded path (logical units of \p dc) as flattened figures in 28.4 device units.
+// Béziers flatten after mapping, so the tolerance is the device's.
+std::vector<PathFigure> pathFigures(const DcObj& dc, const std::vector<POINT>& pts,
+                                    const std::vector<BYTE>& kinds) {
   std::vector<PathFigure> figures;
   for (size_t i = 0; i < pts.size(); ++i) {
-    POINT p{pts[i].x * 16, pts[i].y * 16};
+    POINT p = mapFix(dc, pts[i]);
     BYTE kind = kinds[i] & ~PT_CLOSEFIGURE;
     if (kind == PT_MOVETO || figures.empty()) {
       figures.emplace_back();
       figures.back().points.push_back(p);
     } else if (kind == PT_BEZIERTO && i + 2 < pts.size()) {
-      POINT c2{pts[i + 1].x * 16, pts[i + 1].y * 16}, e{pts[i + 2].x * 16, pts[i + 2].y * 16};
+      POINT c2 = mapFix(dc, pts[i + 1]), e = mapFix(dc, pts[i + 2]);
       pathFlattenBezier(figures.back().points.back(), p, c2, e, 0, figures.back().points);
       i += 2;
     } else {
@@ -123,7 +127,7 @@ bool pathUse(HDC hdc, bool fill, bool stroke) {
     SetLastError(ERROR_CAN_NOT_COMPLETE);
     return false;
   }
-  pathRender(c, pathFigures(dc.pathPoints, dc.pathKinds), fill, stroke);
+  pathRender(c, pathFigures(dc, dc.pathPoints, dc.pathKinds), fill, stroke);
   pathForget(dc);
   return true;
 }
@@ -219,7 +223,7 @@ BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
       pts.push_back(apt[i]);
       kinds.push_back(PT_BEZIERTO);
     }
-    pathRender(c, pathFigures(pts, kinds), false, true);
+    pathRender(c, pathFigures(dc, pts, kinds), false, true);
   }
   if (cpt > 0) dc.position = apt[cpt - 1];
   return TRUE;
@@ -230,12 +234,21 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   DcObj& dc = *c.dc;
-  // As Rectangle: the outline runs inside [left, right) x [top, bottom).
-  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right) - 1,
-         std::max(top, bottom) - 1};
   std::vector<POINT> pts;
   std::vector<BYTE> kinds;
-  pathEllipsePoints(r, pts, kinds);
+  if (mapAxisAligned(dc)) {
+    // As Rectangle: the outline runs inside [left, right) x [top, bottom) of the device;
+    // the points are worked out there and kept in logical units.
+    RECT d = mapRect(dc, RECT{std::min(left, right), std::min(top, bottom),
+                              std::max(left, right), std::max(top, bottom)});
+    pathEllipsePoints(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, pts, kinds);
+    for (POINT& p : pts) p = unmapPoint(dc, p);
+  } else {
+    // Turned: the Béziers of the logical box, turned with it.
+    pathEllipsePoints(RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                           std::max(top, bottom)},
+                      pts, kinds);
+  }
   if (pathRecording(dc)) {
     for (size_t i = 0; i < pts.size(); ++i) {
       dc.pathPoints.push_back(pts[i]);
@@ -244,7 +257,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     dc.figureOpen = false;
     return TRUE;
   }
-  pathRender(c, pathFigures(pts, kinds), true, true);
+  pathRender(c, pathFigures(dc, pts, kinds), true, true);
   return TRUE;
 }
 

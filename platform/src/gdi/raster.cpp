@@ -2,6 +2,8 @@
 
 #include "gdi/raster.h"
 
+#include "gdi/mapping.h"
+
 #include "win/error.h"
 #include "win/user.h"
 
@@ -161,7 +163,8 @@ PenInk penInk(const Canvas& c) {
   if (p == nullptr || p->style == PS_NULL) return ink;
   ink.none = false;
   ink.raw = c.surface->rawOf(p->dcPen ? c.dc->dcPenColor : p->color);
-  ink.width = std::max(p->width, 1);
+  // Widths are logical; a 0-wide pen is one pixel under any mapping.
+  ink.width = p->width <= 0 ? 1 : mapWidth(*c.dc, p->width);
   return ink;
 }
 

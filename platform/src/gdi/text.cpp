@@ -5,6 +5,8 @@
 
 #include "gdi/raster.h"
 
+#include "gdi/mapping.h"
+
 #include "ddi/ddi_objects.h"
 #include "host/printhost.h"
 #include "win/error.h"
@@ -311,6 +313,15 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     x = dc.position.x;
     y = dc.position.y;
   }
+  bool recording = pathRecording(dc);
+  RECT box{};
+  if (lprect != nullptr) box = recording ? *lprect : mapRect(dc, *lprect);
+  if (!recording) {
+    // Drawn at the device point of the logical origin; a path keeps logical units.
+    POINT d = mapPoint(dc, POINT{x, y});
+    x = d.x;
+    y = d.y;
+  }
   int width = 0;
   for (UINT i = 0; i < c; ++i) width += lpDx != nullptr ? lpDx[i] : font.advance(lpString[i]);
   UINT horizontal = dc.textAlign & TA_CENTER, vertical = dc.textAlign & TA_BASELINE;
@@ -318,22 +329,22 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
   int top = vertical == TA_BASELINE ? y - font.ascent
             : vertical == TA_BOTTOM ? y - font.height()
                                     : y;
-  if (pathRecording(dc)) {
+  if (recording) {
     textPathRun(dc, font, left, top + font.ascent, lpString, c, lpDx);
     return TRUE;
   }
   BrushInk back;
   back.none = canvas.surface == nullptr;
   back.solid = canvas.surface != nullptr ? canvas.surface->rawOf(dc.bkColor) : 0;
-  if ((options & ETO_OPAQUE) && lprect != nullptr) fillRect(canvas, *lprect, back, R2_COPYPEN);
+  if ((options & ETO_OPAQUE) && lprect != nullptr) fillRect(canvas, box, back, R2_COPYPEN);
   if ((options & ETO_CLIPPED) && lprect != nullptr)
-    canvas.visible = combineRects(canvas.visible, {*lprect}, RGN_AND);
+    canvas.visible = combineRects(canvas.visible, {box}, RGN_AND);
   if (dc.bkMode == OPAQUE && !(options & ETO_OPAQUE))
     fillRect(canvas, RECT{left, top, left + width, top + font.height()}, back, R2_COPYPEN);
   textDrawRun(canvas, font, left, top + font.ascent, lpString, c, lpDx);
   if (dc.textAlign & TA_UPDATECP) {
-    if (horizontal == TA_LEFT) dc.position.x = left + width;
-    if (horizontal == TA_RIGHT) dc.position.x = left;
+    if (horizontal == TA_LEFT) dc.position.x = unmapPoint(dc, POINT{left + width, y}).x;
+    if (horizontal == TA_RIGHT) dc.position.x = unmapPoint(dc, POINT{left, y}).x;
   }
   return TRUE;
 }
@@ -443,6 +454,9 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     lprc->bottom = lprc->top + textHeight;
     return textHeight;
   }
+  // Drawn in the device box of the logical rectangle.
+  RECT device = mapRect(*canvas.dc, *lprc);
+  lprc = &device;
   int y = lprc->top;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER) y = lprc->top + (lprc->bottom - lprc->top - lineHeight) / 2;

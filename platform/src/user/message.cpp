@@ -400,19 +400,29 @@ BOOL UpdateWindow(HWND hWnd) {
 }
 
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
-  std::lock_guard<std::recursive_mutex> g(table().lock);
-  Window* w = find(hWnd);
-  if (w == nullptr || lpPaint == nullptr) return nullptr;
-  *lpPaint = PAINTSTRUCT{};
-  lpPaint->rcPaint = w->needsPaint ? w->update : RECT{};
-  lpPaint->fErase = TRUE;
-  w->needsPaint = false;
-  w->update = RECT{};
-  lpPaint->hdc = GetDC(nullptr);  // window DCs come with the drawing surfaces
+  {
+    std::lock_guard<std::recursive_mutex> g(table().lock);
+    Window* w = find(hWnd);
+    if (w == nullptr || lpPaint == nullptr) return nullptr;
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->rcPaint = w->needsPaint ? w->update : RECT{};
+    lpPaint->fErase = TRUE;
+    w->needsPaint = false;
+    w->update = RECT{};
+  }
+  // Outside the window table's lock: the drawing layer takes its own, then asks for windows.
+  lpPaint->hdc = GetDC(hWnd);
+  // Drawing is held to the update area; a paint asked for without one draws everywhere.
+  const RECT& r = lpPaint->rcPaint;
+  if (lpPaint->hdc != nullptr && r.left < r.right && r.top < r.bottom)
+    IntersectClipRect(lpPaint->hdc, r.left, r.top, r.right, r.bottom);
   return lpPaint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (lpPaint != nullptr && lpPaint->hdc != nullptr) ReleaseDC(hWnd, lpPaint->hdc);
+  return TRUE;
+}
 
 namespace host {
 

@@ -6,6 +6,7 @@
 
 #include "qvrender/pg_job.h"
 
+#include "qvrender/font_list.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_place.h"

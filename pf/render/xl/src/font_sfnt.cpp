@@ -94,13 +94,12 @@ int TtFindCollectionFont(RenderPDev* /*pdev*/, LPCWSTR faceName, const BYTE* fil
   return -1;
 }
 
-int TtLoadFontTables(RenderPDev* pdev, FONTOBJ* font, LPCWSTR faceName, TtFontTables* tables) {
+int TtIndexFontFile(RenderPDev* pdev, const BYTE* file, DWORD size, LPCWSTR faceName,
+                    TtFontTables* tables) {
   using namespace font_sfnt;
-  if (font == nullptr || tables == nullptr) return -1;
+  if (tables == nullptr) return -1;
   *tables = TtFontTables{};
   tables->tables[0].tag = kTtTagEnd;
-  ULONG size = 0;
-  const auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font, &size));
   if (file == nullptr || size < 12) return -1;
   const BYTE* start = file;
   if (Be32(file) == kTtVersionCollection) {
@@ -131,6 +130,13 @@ int TtLoadFontTables(RenderPDev* pdev, FONTOBJ* font, LPCWSTR faceName, TtFontTa
       !ReadField(tables, TtTag("head"), 50, &tables->indexToLocFormat))
     return -1;
   return 0;
+}
+
+int TtLoadFontTables(RenderPDev* pdev, FONTOBJ* font, LPCWSTR faceName, TtFontTables* tables) {
+  if (font == nullptr || tables == nullptr) return -1;
+  ULONG size = 0;
+  const auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font, &size));
+  return TtIndexFontFile(pdev, file, size, faceName, tables);
 }
 
 int TtFindTable(RenderPDev* /*pdev*/, const TtFontTables* tables, DWORD tag, DWORD* length,

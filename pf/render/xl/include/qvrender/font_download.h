@@ -48,6 +48,9 @@ struct TtFontTables {
 /// Indexes the font's file. -1 when the font object has no file, a collection holds no
 /// face of that name, a table lies outside the file or "maxp", "hhea" or "head" is missing.
 int TtLoadFontTables(RenderPDev* pdev, FONTOBJ* font, LPCWSTR faceName, TtFontTables* tables);
+/// TtLoadFontTables over the font file \p file of \p size bytes.
+int TtIndexFontFile(RenderPDev* pdev, const BYTE* file, DWORD size, LPCWSTR faceName,
+                    TtFontTables* tables);
 /// The offset table of the collection's font whose full name (platform 3, name id 4)
 /// equals \p faceName. -1 for none.
 int TtFindCollectionFont(RenderPDev* pdev, LPCWSTR faceName, const BYTE* file, DWORD fileSize,

@@ -672,6 +672,7 @@ BOOL PgDrvStartPage(RenderPDev* pdev) {
     if (!Started(pdev) || (pdev->pageState & kPageOutputBegun) == 0)
       pdev->jobFlags |= kJobOutputBegun;
     pdev->xl.clipState = kXlClipUnknown;
+    FontListDiscard(pdev);
     pdev->jobFlags |= kJobPageOpen;
     pdev->jobFlags &= ~DWORD{kJobContinued};
   }

@@ -28,6 +28,16 @@ int WriteRemove(RenderPDev* pdev, const DownloadedFont* font) {
 
 }  // namespace font_list
 
+void FontListDiscard(RenderPDev* pdev) {
+  if (pdev == nullptr) return;
+  while (pdev->fontList != nullptr) {
+    DownloadedFont* font = pdev->fontList;
+    pdev->fontList = font->next;
+    font_list::FreeRecord(font);
+  }
+  pdev->fontListCount = 0;
+}
+
 void FontResetTextState(XlGraphicsState* state) {
   XlGraphicsState& g = *state;
   g.textStateUnknown = 1;

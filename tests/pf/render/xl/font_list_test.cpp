@@ -172,4 +172,12 @@ TEST_F(FontListTest, RemoveDownloadedStopsAtAFailedWrite) {
   EXPECT_TRUE(names().empty());
 }
 
+TEST_F(FontListTest, DiscardEmptiesTheListWithoutWriting) {
+  add("A", 0);
+  add("B", 0);
+  Qvpf::FontListDiscard(pdev());
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(take(), xltest::Bytes{});
+}
+
 }  // namespace font_list_test

@@ -40,6 +40,8 @@ int FontListRemove(RenderPDev* pdev, const char* name);
 /// state is reset so that the next text writes its font again. A failed RemoveFont write
 /// frees its record and stops, leaving the rest listed. 0, or -1 after a failed write.
 int FontRemoveDownloaded(RenderPDev* pdev);
+/// Empties the list at a page start, freeing what a failed removal left, writing nothing.
+void FontListDiscard(RenderPDev* pdev);
 /// The text state as a reset leaves it ("No Font", unit scale, every other value 0).
 void FontResetTextState(XlGraphicsState* state);
 

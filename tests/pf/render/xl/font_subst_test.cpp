@@ -9,7 +9,9 @@
 
 #include "host/printhost.h"
 #include "host/system.h"
+#include "win/error.h"
 #include "win/memory.h"
+#include "win/spooler.h"
 
 #include <memory>
 #include <string>

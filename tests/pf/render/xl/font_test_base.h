@@ -10,6 +10,7 @@
 #include "qvrender/font_download.h"
 #include "qvrender/font_list.h"
 #include "qvrender/oem_pdev.h"
+#include "win/error.h"
 
 #include <cstring>
 #include <filesystem>

@@ -80,6 +80,11 @@ class FontSubstTest : public rendertest::RenderTest {
     return Qvpf::FontSubstLookup(&m_cache, fo, face, m_printer, nullptr,
                                  static_cast<DWORD>(m_pointers.size()), m_pointers.data(), index);
   }
+  /// The device font FontMatchDevice chooses; -1 when it chooses none.
+  long long chosen(FONTOBJ* fo, const char16_t* face) {
+    DWORD index = 0;
+    return match(fo, face, &index) == Qvpf::kFontSubstChosen ? index : -1;
+  }
   int match(FONTOBJ* fo, const char16_t* face, DWORD* index) {
     return Qvpf::FontMatchDevice(&m_cache, fo, face, m_printer, nullptr,
                                  static_cast<DWORD>(m_pointers.size()), m_pointers.data(), index);
@@ -214,10 +219,8 @@ TEST_F(FontSubstTest, VerticalFaceNeverScoresAHorizontalFontByName) {
   // the vertical face gives neither font a name point, so the family step decides: the
   // Roman family of the second fits the face.
   devices({{u"ＭＳ 明朝", 128, 0x21, 400, 0}, {u"平成明朝", 128, 0x11, 400, 0}});
-  DWORD index = 99;
   // jWinPitchAndFamily 0x11: fixed pitch (1), Roman family.
-  EXPECT_EQ(match(font(128, 0x11, 400, false), u"@ＭＳ 明朝", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(128, 0x11, 400, false), u"@ＭＳ 明朝"), 1ll);
 }
 
 TEST_F(FontSubstTest, StyleStepScores) {
@@ -226,59 +229,46 @@ TEST_F(FontSubstTest, StyleStepScores) {
   // matching style's 57 + 30 + 10.
   table({});
   devices({{u"Dev A", 0, 0x20, 400, 0}, {u"Dev B", 0, 0x20, 400, 1}});
-  DWORD index = 99;
-  EXPECT_EQ(match(font(0, 0x22, 400, true), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, true), u"Zed"), 1ll);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Zed"), 0ll);
   // The style step scores only the fonts at the maximum: an upright font of the face's
   // own name (+4 against +1) keeps its lead over an italic one.
   devices({{u"Zed", 0, 0x20, 400, 0}, {u"Dev B", 0, 0x20, 400, 1}});
-  EXPECT_EQ(match(font(0, 0x22, 400, true), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, true), u"Zed"), 0ll);
   // Italic wanted: upright of the same weight 45 + 30 + 10 = 85 beats italic but heavier
   // 57 + 0 - 1 + 10 = 66; upright wanted: italic of the same weight 0 + 30 + 10 = 40 loses
   // to upright but heavier 66.
   devices({{u"Dev A", 0, 0x20, 400, 0}, {u"Dev B", 0, 0x20, 500, 1}});
-  EXPECT_EQ(match(font(0, 0x22, 400, true), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, true), u"Zed"), 0ll);
   devices({{u"Dev A", 0, 0x20, 400, 1}, {u"Dev B", 0, 0x20, 500, 0}});
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Zed"), 1ll);
   // Weight: a heavier device font loses the 30 points.
   devices({{u"Dev A", 0, 0x20, 700, 0}, {u"Dev B", 0, 0x20, 400, 0}});
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Zed"), 1ll);
 }
 
 TEST_F(FontSubstTest, FamilyStepWithSwissCorrections) {
   table({});
   // No names match (+1 each): charset, then pitch (+16) and family.
-  DWORD index = 99;
   // Variable-pitch face (t & 3 = 2) prefers a variable-pitch device font (bit 0 set).
   devices({{u"Dev A", 0, 0x30, 400, 0}, {u"Dev B", 0, 0x31, 400, 0}});
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Zed"), 1ll);
   // A Swiss "Century Gothic" fits a Roman device font (+4) better than a Decorative one.
   devices({{u"Dev A", 0, 0x51, 400, 0}, {u"Dev B", 0, 0x11, 400, 0}});
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Century Gothic", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Century Gothic"), 1ll);
   // A Swiss "Kino MT" fits a Modern one.
   devices({{u"Dev A", 0, 0x11, 400, 0}, {u"Dev B", 0, 0x31, 400, 0}});
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"kino mt", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"kino mt"), 1ll);
   // The charset counts 16: a device font of the face's charset wins over a better family.
   devices({{u"Dev A", 0, 0x21, 400, 0}, {u"Dev B", 128, 0x31, 400, 0}});
-  EXPECT_EQ(match(font(128, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(128, 0x22, 400, false), u"Zed"), 1ll);
 }
 
 TEST_F(FontSubstTest, MatchTriesTheTableFirstAndFailsOnMissingNames) {
   table({u"Arial", u"Dev B"});
   devices({{u"Helvetica", 0}, {u"Dev B", 0}});
   DWORD index = 99;
-  EXPECT_EQ(match(font(0, 0x22, 400, false), u"Arial", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(chosen(font(0, 0x22, 400, false), u"Arial"), 1ll);
   devices({{u"Helvetica", 0}, {u"", 0}});
   EXPECT_EQ(match(font(0, 0x22, 400, false), u"Zed", &index), Qvpf::kFontSubstInvalid);
   devices({});
@@ -292,8 +282,7 @@ TEST_F(FontSubstTest, EightyOneFontsTakeTheScoresFromTheHeap) {
   devices(list);
   DWORD index = 99;
   FONTOBJ* fo = font(0, 0x22, 400, false);
-  EXPECT_EQ(match(fo, u"Arial", &index), Qvpf::kFontSubstChosen);
-  EXPECT_EQ(index, 80u);
+  EXPECT_EQ(chosen(fo, u"Arial"), 80ll);
   host::failGlobalAllocs(1);
   EXPECT_EQ(match(fo, u"Arial", &index), Qvpf::kFontSubstNoMemory);
   host::failGlobalAllocs(0);

@@ -22,6 +22,7 @@ class COemPDEVUni;
 struct OutputStream;
 struct DeviceFontEntry;
 struct DevFontNameRow;
+struct DownloadedFont;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
@@ -154,6 +155,12 @@ struct RenderPDev {
   XlGraphicsState xl{};
   XlMatrixCache matrixCache{};
   DWORD pageDirectionCode = 0;
+
+  // --- Downloaded soft fonts (font_list.h) ---------------------------------------------
+  /// The fonts sent on this page, most recently used first, and their number; emptied at
+  /// every page start, carried over by a reset.
+  DownloadedFont* fontList = nullptr;
+  WORD fontListCount = 0;
 
   // --- Images (img_jpeg.h) -------------------------------------------------------------
   /// The JPEG work file with the image compression mode, and the pending image bands;

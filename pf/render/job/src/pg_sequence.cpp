@@ -6,6 +6,7 @@
 
 #include "qvrender/pg_job.h"
 
+#include "qvrender/font_list.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_place.h"
@@ -671,6 +672,7 @@ BOOL PgDrvStartPage(RenderPDev* pdev) {
     if (!Started(pdev) || (pdev->pageState & kPageOutputBegun) == 0)
       pdev->jobFlags |= kJobOutputBegun;
     pdev->xl.clipState = kXlClipUnknown;
+    FontListDiscard(pdev);
     pdev->jobFlags |= kJobPageOpen;
     pdev->jobFlags &= ~DWORD{kJobContinued};
   }

@@ -64,7 +64,6 @@ int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "Recorded
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
 
 int ImgFlushPendingBands(RenderPDev*, int) { return 0; }
-int FontRemoveDownloaded(RenderPDev*) { return 0; }
 int ColorMatchCreate(RenderPDev*, HMODULE, HANDLE) { return 0; }
 void ColorMatchDestroy(RenderPDev*) {}
 

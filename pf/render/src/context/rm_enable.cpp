@@ -163,6 +163,11 @@ int RmResetPDEV(RenderPDev* oldPdev, RenderPDev* newPdev) {
     oldPdev->jobFlags |= kJobHandedOver;
     newPdev->jobMark = oldPdev->jobMark;
     newPdev->colorDeviceCode = oldPdev->colorDeviceCode;
+    // The fonts sent on the page stay on the device.
+    newPdev->fontList = oldPdev->fontList;
+    newPdev->fontListCount = oldPdev->fontListCount;
+    oldPdev->fontList = nullptr;
+    oldPdev->fontListCount = 0;
     if ((oldPdev->pageState & kEnablePageEnded) != 0 ||
         (newPdev->pageState & (kEnablePageEnded | kEnablePageLogicalOpen)) != 0)
       return 0;

@@ -3,6 +3,7 @@
 // Each emitter compares with the cache first and records the state only after its bytes
 // were written, so that a failed write is repeated at the next use.
 
+#include "qvrender/font_list.h"
 #include "qvrender/xl_emit.h"
 #include "qvrender/xl_writer.h"
 
@@ -176,17 +177,7 @@ int XlResetGraphicsState(RenderPDev* pdev) {
   g.rop = 0xFFFF;
   g.clipState = Qvpf::kXlClipUnknown;
   g.clipMode = 255;
-  g.textStateUnknown = 1;
-  g.charAngle = 0;
-  g.charScale[0] = g.charScale[1] = 1.0f;
-  g.charShear[0] = g.charShear[1] = 0.0f;
-  g.charBold = 0.0f;
-  g.charSubMode = 0;
-  g.writingMode = 0;
-  std::memset(g.fontName, 0, sizeof g.fontName);
-  std::memcpy(g.fontName, "No Font", 7);
-  g.charSize = 0.0f;
-  g.symbolSet = 0;
+  Qvpf::FontResetTextState(&g);
   return 0;
 }
 

@@ -57,7 +57,6 @@ int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 // --- Images, fonts, colour matching ------------------------------------------------------
 
 int ImgFlushPendingBands(RenderPDev* pdev, int mode);
-int FontRemoveDownloaded(RenderPDev* pdev);
 /// Non-zero fails the job start.
 int ColorMatchCreate(RenderPDev* pdev, HMODULE resourceModule, HANDLE printer);
 void ColorMatchDestroy(RenderPDev* pdev);

@@ -63,10 +63,7 @@ int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
 
-int ImgFlushPendingBands(RenderPDev*, int) { return 0; }
 int FontRemoveDownloaded(RenderPDev*) { return 0; }
-int ColorMatchCreate(RenderPDev*, HMODULE, HANDLE) { return 0; }
-void ColorMatchDestroy(RenderPDev*) {}
 
 int JobInfoCreate(RenderPDev*) { return 0; }
 int JobInfoSetJobValues(RenderPDev*) { return 0; }

@@ -13,6 +13,9 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->jobState = oldPdev->jobState;
   oldPdev->jobState.workWord = nullptr;
   oldPdev->jobState.writerOpen = 0;
+  // The colour matching goes on with the job.
+  newPdev->colorMatch = oldPdev->colorMatch;
+  oldPdev->colorMatch = nullptr;
 }
 
 }  // namespace Qvpf

@@ -54,13 +54,9 @@ int PgEndPhysicalPage(RenderPDev* pdev);
 int PgMarkRecordedPageEnd(RenderPDev* pdev);
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 
-// --- Images, fonts, colour matching ------------------------------------------------------
+// --- Fonts ------------------------------------------------------
 
-int ImgFlushPendingBands(RenderPDev* pdev, int mode);
 int FontRemoveDownloaded(RenderPDev* pdev);
-/// Non-zero fails the job start.
-int ColorMatchCreate(RenderPDev* pdev, HMODULE resourceModule, HANDLE printer);
-void ColorMatchDestroy(RenderPDev* pdev);
 
 // --- Job information, the layout escape, generated pages ---------------------------------
 

@@ -16,6 +16,9 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   // The colour matching goes on with the job.
   newPdev->colorMatch = oldPdev->colorMatch;
   oldPdev->colorMatch = nullptr;
+  // The comment record now belongs to the new context alone.
+  oldPdev->jobState.jobInfo = nullptr;
+  newPdev->jobInfoState = oldPdev->jobInfoState;
 }
 
 }  // namespace Qvpf

@@ -5,6 +5,7 @@
 
 #include "qvpf/codepage.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,39 +147,53 @@ bool KeyText(const JobInfoComments& r, int key, std::string& out) {
   return ok;
 }
 
-// "PAGEINFO=" and the parts of one entry.
+// Appends the decimal text of \p v.
+template <class T>
+void AppendNumber(std::string& out, T v) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, v);
+  out.append(digits, r.ptr);
+}
+
+// "PAGEINFO=" and the parts of one entry (formed directly: this runs once per page).
 void PageText(const JobInfoComments& r, const JobInfoPageEntry& e, std::string& out) {
   out.append("PAGEINFO=");
   bool prior = false;
-  char text[48];
-  auto part = [&](const char* s) {
+  auto open = [&](const char* name) {
     if (prior) out.push_back(':');
-    out.append(s);
+    out.append(name);
     prior = true;
   };
   if (r.present[kJiPartSize] != 0 && e.size[0] != 0) {
-    std::snprintf(text, sizeof text, "SIZE[%.15s]", e.size);
-    part(text);
+    open("SIZE[");
+    out.append(e.size, strnlen(e.size, 15));
+    out.push_back(']');
   }
   if (r.present[kJiPartMode] != 0) {
     const char* mode = Pick(kMode, 4, static_cast<uint32_t>(e.mode));
-    text[0] = 0;
-    if (mode != nullptr) std::snprintf(text, sizeof text, "MODE[%s]", mode);
-    part(text);
+    open("");
+    if (mode != nullptr) {
+      out.append("MODE[");
+      out.append(mode);
+      out.push_back(']');
+    }
     if (e.mode == 1 && r.present[kJiPartColors] != 0) {
-      std::snprintf(text, sizeof text, ":COLORS[%d]", e.colors);
-      out.append(text);
+      out.append(":COLORS[");
+      AppendNumber(out, e.colors);
+      out.push_back(']');
     }
   }
   if (r.present[kJiPartTray] != 0) {
-    std::snprintf(text, sizeof text, "INTRAY[%u]", static_cast<unsigned>(e.tray));
-    part(text);
+    open("INTRAY[");
+    AppendNumber(out, static_cast<uint32_t>(e.tray));
+    out.push_back(']');
   }
   if (r.present[kJiPartDuplex] != 0) {
     const char* duplex = Pick(kDuplex, 3, static_cast<uint32_t>(e.duplex));
     if (duplex != nullptr) {
-      std::snprintf(text, sizeof text, "DUPLEX[%s]", duplex);
-      part(text);
+      open("DUPLEX[");
+      out.append(duplex);
+      out.push_back(']');
     }
   }
 }

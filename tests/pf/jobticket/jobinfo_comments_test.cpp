@@ -1,6 +1,7 @@
 // tests/pf/jobticket/jobinfo_comments_test.cpp - the job-information comment record, its
 // page table and the trailer lines, against the texts and values of the comment format
 
+#include "jobinfo_lines.h"
 #include "qvjobticket/jobinfo_comments.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@ struct RecordFree {
   void operator()(JobInfoComments* r) const { JobInfoFreeComments(r); }
 };
 using Record = std::unique_ptr<JobInfoComments, RecordFree>;
-
-constexpr char kPrefix[] = "@PJL COMMENT QVJOBINFO ";
 
 // The whole trailer as the job control forms it: the universal exit, the comment lines
 // in 513-byte pieces, then "@PJL EOJ" and LF.
@@ -45,61 +44,18 @@ std::string Trailer(JobInfoComments* r, size_t piece = 513, int* calls = nullptr
   return out;
 }
 
-// The comment texts of the lines (prefix and LF checked and removed).
-std::vector<std::string> Lines(JobInfoComments* r) {
-  const std::string t = Trailer(r);
-  std::vector<std::string> lines;
-  size_t at = 9;
-  const size_t end = t.size() - 9;
-  while (at < end) {
-    const size_t lf = t.find('\n', at);
-    EXPECT_NE(lf, std::string::npos);
-    const std::string line = t.substr(at, lf - at);
-    EXPECT_EQ(line.rfind(kPrefix, 0), 0u) << line;
-    lines.push_back(line.substr(sizeof kPrefix - 1));
-    at = lf + 1;
-  }
-  return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& text) {
-  for (const auto& l : lines)
-    if (l == text) return true;
-  return false;
-}
-bool HasKey(const std::vector<std::string>& lines, const std::string& key) {
-  for (const auto& l : lines)
-    if (l.rfind(key + "=", 0) == 0) return true;
-  return false;
-}
-
-// The one-page A4 black-and-white job of the format's example.
-JobInfoJobInput ExampleJob() {
-  JobInfoJobInput in{};
-  in.protocolVersion = 0x020100;
-  in.colorMode = 1;
-  in.copies = 1;
-  in.pagesPerSheet = 1;
-  in.sheets = 1;
-  in.logicalPages = 1;
-  in.logicalValid = 1;
-  return in;
-}
-JobInfoPageInput ExamplePage() {
-  JobInfoPageInput p{};
-  p.paperWidth = 2100;
-  p.paperLength = 2970;
-  p.colorMode = 1;
-  p.contentKind = 1;
-  p.paperSource = 1;
-  return p;
-}
+std::vector<std::string> Lines(JobInfoComments* r) { return pftest::JobInfoLines(r); }
+using pftest::HasKeyLine;
+using pftest::HasLine;
+using pftest::JobInfoExampleJob;
+using pftest::JobInfoExamplePage;
+using pftest::kJobInfoPrefix;
 
 TEST(JobInfoTrailer, OnePageA4JobIsByteExact) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  ASSERT_EQ(JobInfoAppendPage(r.get(), ExamplePage()), 0);
-  JobInfoApplyJobValues(r.get(), ExampleJob());
+  ASSERT_EQ(JobInfoAppendPage(r.get(), JobInfoExamplePage()), 0);
+  JobInfoApplyJobValues(r.get(), JobInfoExampleJob());
   const char* lines[] = {"VERSION=1.3.0",
                          "BEGIN",
                          "PDLTYPE=PDL[PCLXL]:VERSION[2.1.0]",
@@ -126,7 +82,7 @@ TEST(JobInfoTrailer, OnePageA4JobIsByteExact) {
                          "PAGEINFOEND",
                          "END"};
   std::string expected = "\x1b%-12345X";
-  for (const char* l : lines) expected += std::string(kPrefix) + l + "\n";
+  for (const char* l : lines) expected += std::string(kJobInfoPrefix) + l + "\n";
   expected += "@PJL EOJ\n";
   EXPECT_EQ(Trailer(r.get()), expected);
 }
@@ -134,16 +90,16 @@ TEST(JobInfoTrailer, OnePageA4JobIsByteExact) {
 TEST(JobInfoTrailer, JobWithoutPagesHasNoPageLines) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  JobInfoApplyJobValues(r.get(), ExampleJob());
+  JobInfoApplyJobValues(r.get(), JobInfoExampleJob());
   const auto lines = Lines(r.get());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "VERSION=1.3.0");
   EXPECT_EQ(lines[1], "BEGIN");
   EXPECT_EQ(lines.back(), "END");
-  EXPECT_TRUE(Has(lines, "JOBTYPE=PRINT"));
-  for (const char* gone : {"PHYSICALPAGES", "PAGEINFO"}) EXPECT_FALSE(HasKey(lines, gone));
-  EXPECT_FALSE(Has(lines, "PAGEINFOBEGIN"));
-  EXPECT_FALSE(Has(lines, "PAGEINFOEND"));
+  EXPECT_TRUE(HasLine(lines, "JOBTYPE=PRINT"));
+  for (const char* gone : {"PHYSICALPAGES", "PAGEINFO"}) EXPECT_FALSE(HasKeyLine(lines, gone));
+  EXPECT_FALSE(HasLine(lines, "PAGEINFOBEGIN"));
+  EXPECT_FALSE(HasLine(lines, "PAGEINFOEND"));
 }
 
 TEST(JobInfoTrailer, NewRecordWritesOnlyItsFixedLines) {
@@ -164,14 +120,14 @@ TEST_P(JobInfoPageLineTest, WritesTheModeParts) {
   const PageLineCase& c = GetParam();
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  JobInfoPageInput p = ExamplePage();
+  JobInfoPageInput p = JobInfoExamplePage();
   p.colorMode = c.colorMode;
   p.contentKind = c.contentKind;
   p.detectedColor = c.detected;
   p.colorCount = c.colorCount;
   p.colorCountSwitch = c.colorSwitch;
   ASSERT_EQ(JobInfoAppendPage(r.get(), p), 0);
-  EXPECT_TRUE(Has(Lines(r.get()), c.line));
+  EXPECT_TRUE(HasLine(Lines(r.get()), c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,19 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JobInfoTrailer, BlankPagesAreNotCountedAsPhysical) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  JobInfoPageInput p = ExamplePage();
+  JobInfoPageInput p = JobInfoExamplePage();
   ASSERT_EQ(JobInfoAppendPage(r.get(), p), 0);
   p.contentKind = 0;
   ASSERT_EQ(JobInfoAppendPage(r.get(), p), 0);
   const auto lines = Lines(r.get());
-  EXPECT_TRUE(Has(lines, "PHYSICALPAGES=1"));
-  EXPECT_TRUE(Has(lines, "PAGEINFO=SIZE[210.0X297.0]:MODE[EMPTY]:INTRAY[1]:DUPLEX[SIMPLEX]"));
+  EXPECT_TRUE(HasLine(lines, "PHYSICALPAGES=1"));
+  EXPECT_TRUE(HasLine(lines, "PAGEINFO=SIZE[210.0X297.0]:MODE[EMPTY]:INTRAY[1]:DUPLEX[SIMPLEX]"));
 }
 
 TEST(JobInfoTrailer, ThousandPagesInOrderAcrossPieces) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  JobInfoPageInput p = ExamplePage();
+  JobInfoPageInput p = JobInfoExamplePage();
   for (int i = 0; i < 1000; ++i) {
     p.paperSource = i % 2 == 0 ? 1 : 7;  // INTRAY[1] and INTRAY[0] alternate
     ASSERT_EQ(JobInfoAppendPage(r.get(), p), 0);
@@ -223,7 +179,7 @@ TEST(JobInfoTrailer, ThousandPagesInOrderAcrossPieces) {
     const size_t lf = t.find('\n', at);
     ASSERT_NE(lf, std::string::npos);
     const std::string line = t.substr(at, lf - at);
-    ASSERT_EQ(line.rfind(kPrefix, 0), 0u) << line;
+    ASSERT_EQ(line.rfind(kJobInfoPrefix, 0), 0u) << line;
     if (line.find("PAGEINFO=") != std::string::npos) pages.push_back(line);
     at = lf + 1;
   }
@@ -236,7 +192,7 @@ TEST(JobInfoTrailer, ThousandPagesInOrderAcrossPieces) {
 TEST(JobInfoTrailer, PiecesNeverSplitALine) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  for (int i = 0; i < 30; ++i) ASSERT_EQ(JobInfoAppendPage(r.get(), ExamplePage()), 0);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(JobInfoAppendPage(r.get(), JobInfoExamplePage()), 0);
   std::vector<char> buffer(513);
   int more = 1;
   while (more == 1) {
@@ -244,7 +200,7 @@ TEST(JobInfoTrailer, PiecesNeverSplitALine) {
     ASSERT_GT(got, 0);
     EXPECT_LE(got, 513);
     EXPECT_EQ(buffer[static_cast<size_t>(got) - 1], '\n');
-    EXPECT_EQ(std::string(buffer.data(), 23), kPrefix);
+    EXPECT_EQ(std::string(buffer.data(), 23), kJobInfoPrefix);
   }
 }
 
@@ -307,13 +263,13 @@ TEST(JobInfoPageSize, FormatsSmallerFirst) {
 TEST(JobInfoPageSize, CustomPageLine) {
   Record r(JobInfoNewComments());
   ASSERT_NE(r, nullptr);
-  JobInfoPageInput p = ExamplePage();
+  JobInfoPageInput p = JobInfoExamplePage();
   p.paperWidth = 1000;
   p.paperLength = 1480;
   p.customSize = TRUE;
   ASSERT_EQ(JobInfoAppendPage(r.get(), p), 0);
   EXPECT_TRUE(
-      Has(Lines(r.get()), "PAGEINFO=SIZE[*100.0X148.0]:MODE[MONOCHROME]:INTRAY[1]:DUPLEX[SIMPLEX]"));
+      HasLine(Lines(r.get()), "PAGEINFO=SIZE[*100.0X148.0]:MODE[MONOCHROME]:INTRAY[1]:DUPLEX[SIMPLEX]"));
 }
 
 TEST(JobInfoTray, MapsPaperSources) {
@@ -339,7 +295,7 @@ TEST(JobInfoPageDuplex, FollowsBookletPageAndSetup) {
   for (const DuplexCase& c : cases) {
     Record r(JobInfoNewComments());
     ASSERT_NE(r, nullptr);
-    JobInfoPageInput p = ExamplePage();
+    JobInfoPageInput p = JobInfoExamplePage();
     p.booklet = c.booklet;
     p.pageDuplexSwitch = c.pageSwitch;
     p.pageDuplex = c.pageDuplex;
@@ -372,7 +328,7 @@ TEST(JobInfoInsertedPage, CoverPageSizeByte) {
     std::vector<BYTE> item(c.size + 1, 0xEE);
     item[13] = c.kind;
     ASSERT_EQ(JobInfoAppendInsertedPage(r.get(), item.data(), c.size), 0);
-    EXPECT_TRUE(Has(Lines(r.get()), c.line)) << c.size << " " << int(c.kind);
+    EXPECT_TRUE(HasLine(Lines(r.get()), c.line)) << c.size << " " << int(c.kind);
   }
 }
 

@@ -1,6 +1,7 @@
 // tests/pf/jobticket/jobinfo_values_test.cpp - the job keys of the comment trailer, mapped
 // from the render module's job values
 
+#include "jobinfo_lines.h"
 #include "qvjobticket/jobinfo_comments.h"
 
 #include <gtest/gtest.h>
@@ -13,47 +14,21 @@ namespace {
 
 using namespace Qvpf;
 
-// The comment texts of a record (prefix removed).
-std::vector<std::string> LinesOfJob(const JobInfoJobInput& in, int pages = 1) {
+// The comment texts of a record with one example page and the job values \p in.
+std::vector<std::string> LinesOfJob(const JobInfoJobInput& in) {
   JobInfoComments* r = JobInfoNewComments();
   EXPECT_NE(r, nullptr);
-  std::vector<std::string> lines;
-  if (r == nullptr) return lines;
-  JobInfoPageInput p{};
-  p.paperWidth = 2100;
-  p.paperLength = 2970;
-  p.contentKind = 1;
-  p.paperSource = 1;
-  for (int i = 0; i < pages; ++i) EXPECT_EQ(JobInfoAppendPage(r, p), 0);
+  if (r == nullptr) return {};
+  EXPECT_EQ(JobInfoAppendPage(r, pftest::JobInfoExamplePage()), 0);
   JobInfoApplyJobValues(r, in);
-  char buffer[513];
-  int more = 1;
-  std::string all;
-  while (more == 1) {
-    const int n = JobInfoWriteComments(r, buffer, sizeof buffer, &more);
-    EXPECT_GE(n, 0);
-    if (n < 0) break;
-    all.append(buffer, static_cast<size_t>(n));
-  }
+  auto lines = pftest::JobInfoLines(r);
   JobInfoFreeComments(r);
-  size_t at = 0;
-  while (at < all.size()) {
-    const size_t lf = all.find('\n', at);
-    lines.push_back(all.substr(at + 23, lf - at - 23));
-    at = lf + 1;
-  }
   return lines;
 }
 
 JobInfoJobInput BaseJob() {
-  JobInfoJobInput in{};
+  JobInfoJobInput in = pftest::JobInfoExampleJob();
   in.protocolVersion = 0x020000;
-  in.colorMode = 1;
-  in.copies = 1;
-  in.pagesPerSheet = 1;
-  in.sheets = 1;
-  in.logicalPages = 1;
-  in.logicalValid = 1;
   return in;
 }
 
@@ -71,13 +46,8 @@ TEST_P(JobInfoJobValuesTest, WritesTheMappedLines) {
   JobInfoJobInput in = BaseJob();
   c.set(in);
   const auto lines = LinesOfJob(in);
-  for (const std::string& want : c.present) {
-    bool found = false;
-    for (const auto& l : lines) found = found || l == want;
-    EXPECT_TRUE(found) << want;
-  }
-  for (const std::string& key : c.absentKeys)
-    for (const auto& l : lines) EXPECT_NE(l.rfind(key + "=", 0), 0u) << l;
+  for (const std::string& want : c.present) EXPECT_TRUE(pftest::HasLine(lines, want)) << want;
+  for (const std::string& key : c.absentKeys) EXPECT_FALSE(pftest::HasKeyLine(lines, key)) << key;
 }
 
 const JobCase kJobCases[] = {

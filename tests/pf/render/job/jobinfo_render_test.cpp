@@ -4,6 +4,7 @@
 
 #include "job/job_test_base.h"
 
+#include "jobinfo_lines.h"
 #include "qvrender/jobinfo_render.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,9 @@ using namespace Qvpf;
 
 class JobInfoRenderTest : public jobtest::JobTest {
  protected:
-  std::vector<std::string> Lines() {
-    std::vector<std::string> lines;
-    char buffer[513];
-    int more = 1;
-    std::string all;
-    while (more == 1) {
-      const int n = JobInfoWriteComments(JobInfoOf(m_ctx), buffer, sizeof buffer, &more);
-      EXPECT_GE(n, 0);
-      if (n < 0) break;
-      all.append(buffer, static_cast<size_t>(n));
-    }
-    for (size_t at = 0; at < all.size();) {
-      const size_t lf = all.find('\n', at);
-      lines.push_back(all.substr(at + 23, lf - at - 23));
-      at = lf + 1;
-    }
-    return lines;
-  }
+  std::vector<std::string> Lines() { return pftest::JobInfoLines(JobInfoOf(m_ctx)); }
   static bool Has(const std::vector<std::string>& lines, const std::string& text) {
-    for (const auto& l : lines)
-      if (l == text) return true;
-    return false;
+    return pftest::HasLine(lines, text);
   }
 };
 

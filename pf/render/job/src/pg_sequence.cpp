@@ -287,8 +287,6 @@ int PgBeginSheetOutput(RenderPDev* pdev) {
   FLOAT w = 0, h = 0;
   result |= PgMediaSourceCode(pdev, pdev->layout.inputTray, &source);
   result |= PgMediaSize(pdev, &pdev->layout.physical, &size, &w, &h);
-  // A page the table cannot take fails the page.
-  result |= JobInfoAddPage(pdev, size == 'Q' ? TRUE : FALSE);
   result |= PgBeginPhysicalPage(pdev, color, source, size, w, h);
   return result;
 }

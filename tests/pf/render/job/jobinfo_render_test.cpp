@@ -24,15 +24,14 @@ class JobInfoRenderTest : public jobtest::JobTest {
   }
 };
 
-TEST_F(JobInfoRenderTest, StartOfDocumentMakesTheRecordAndPagesAddEntries) {
+TEST_F(JobInfoRenderTest, StartOfDocumentMakesTheRecordAndTheJobEndFreesIt) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_TRUE(StartDoc());
   JobInfoComments* record = JobInfoOf(m_ctx);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->lineEndCount, 1u);
   ASSERT_TRUE(Page(true));
-  ASSERT_TRUE(Page(true));
-  EXPECT_EQ(record->pages->Count(), 2u);
+  EXPECT_EQ(JobInfoOf(m_ctx), record);
   EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
   EXPECT_EQ(JobInfoOf(m_ctx), nullptr);
 }

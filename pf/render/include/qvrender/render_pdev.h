@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvrender/item_override.h"
+#include "qvrender/jobinfo_state.h"
 #include "qvrender/pg_records.h"
 #include "qvrender/xl_state.h"
 #include "win/types.h"
@@ -196,6 +197,9 @@ struct RenderPDev {
   BYTE* clipPathRecords = nullptr;
   DWORD clipPathSize = 0;
   DWORD clipPathRecordCount = 0;
+
+  // --- Job-information comments (jobinfo_render.h) -----------------------------------
+  JobInfoRenderState jobInfoState{};
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -5,6 +5,7 @@
 #include "qvrender/pg_job.h"
 
 #include "pg_items.h"
+#include "qvrender/color_match.h"
 #include "qvrender/devdata.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
@@ -464,7 +465,9 @@ int PgInitJob(RenderPDev* pdev) {
   j.logicalCountValid = 1;
   j.stampMode = j.headerMode = 0;
   PgComputeDuplexDirection(&pdev->jobSettings, &l, &pdev->pageDirectionCode, true);
-  if (ColorMatchCreate(pdev, RmGetResourceModule(), pdev->printer) != 0) result = -1;
+  if (ColorMatchCreate(&pdev->colorMatch, pdev, pdev->reservedBlock, RmGetResourceModule(),
+                       pdev->printer) != 0)
+    result = -1;
   return result;
 }
 

@@ -6,7 +6,9 @@
 
 #include "qvrender/pg_job.h"
 
+#include "qvrender/color_match.h"
 #include "qvrender/font_list.h"
+#include "qvrender/img_bands.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_place.h"
@@ -537,7 +539,7 @@ int PgWriteBlankBackSide(RenderPDev* pdev, WORD tray, int kind) {
 void PgFreeJobResources(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return;
   PgJobState& j = pdev->jobState;
-  if (j.colorMatch != nullptr || j.writerOpen != 0) ColorMatchDestroy(pdev);
+  if (pdev->colorMatch != nullptr) ColorMatchDestroy(pdev->colorMatch);
   j.colorMatch = nullptr;
   if (j.workWord != nullptr) GlobalFree(j.workWord);
   j.workWord = nullptr;

@@ -4,7 +4,7 @@
 #include "qvrender/pg_session.h"
 
 #include "pg_items.h"
-#include "qvrender/jobinfo_page.h"
+#include "qvrender/jobinfo_render.h"
 #include "qvrender/rm_output.h"
 #include "qvrender/xl_emit.h"
 #include "qvrender/xl_writer.h"
@@ -76,7 +76,7 @@ int PgWritePageHeader(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BYTE
   const bool custom = mediaSize == kPgCustomMediaSize;
   result |= Ok(XlWriteBeginPage(pdev, mediaSource, custom ? WORD(0x8000 | mediaSize) : mediaSize,
                                 customWidth, customHeight));
-  result |= Ok(JobInfoAddPage(pdev, custom ? 1 : 0));
+  result |= Ok(JobInfoAddPage(pdev, custom ? TRUE : FALSE));
   const JobSettings& s = pdev->jobSettings;
   if (s.dualColorOn != 0 && s.dualColor != 0) {
     // The comment text ends at the first zero byte: a code of 0 leaves three bytes.

@@ -5,6 +5,8 @@
 
 #include "qvrender/pg_services.h"
 
+#include "qvrender/jobinfo_render.h"
+
 #include "qvrender/pg_job.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_output.h"
@@ -25,7 +27,10 @@ int StandInMark(RenderPDev* pdev, const char* name) {
 
 DWORD RmGetProtocolClass(RenderPDev*) { return 0x2010000u; }
 int PgWriteJobHeader(RenderPDev* pdev, WORD) { return StandInMark(pdev, "JobHeader"); }
-int PgWriteJobTrailer(RenderPDev* pdev) { return StandInMark(pdev, "JobTrailer"); }
+int PgWriteJobTrailer(RenderPDev* pdev) {
+  JobInfoSetJobValues(pdev);
+  return StandInMark(pdev, "JobTrailer");
+}
 
 int PgStartRecording(RenderPDev* pdev, WORD firstPage, WORD) {
   if (pdev == nullptr || pdev->output == nullptr) return -1;
@@ -63,13 +68,7 @@ int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
 
-int ImgFlushPendingBands(RenderPDev*, int) { return 0; }
-int ColorMatchCreate(RenderPDev*, HMODULE, HANDLE) { return 0; }
-void ColorMatchDestroy(RenderPDev*) {}
 
-int JobInfoCreate(RenderPDev*) { return 0; }
-int JobInfoSetJobValues(RenderPDev*) { return 0; }
-void JobInfoDestroy(RenderPDev*) {}
 int EscApplyLayoutSettings(RenderPDev*) { return 0; }
 // The job information is not taken in yet: its job type is the "JobType" setting it is
 // made from.

@@ -4,6 +4,7 @@
 
 #include "qvrender/rm_strokefill.h"
 
+#include "qvrender/img_bands.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/pg_stamp.h"
@@ -58,7 +59,7 @@ BOOL RenderStrokeFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMO
   if ((pdev->jobFlags & Qvpf::kJobFailed) != 0) return FALSE;
   if ((pdev->jobFlags & Qvpf::kJobDrawingSuppressed) != 0) return TRUE;
   if (Qvpf::PgPrepareForDrawing(pdev) == -1) return FALSE;
-  if (Qvpf::ImgFlushPendingBands(pdev, 1) != 0) return FALSE;
+  if (::ImgFlushPendingBands(pdev, 1) != 0) return FALSE;
   if (PathApplyClip(pdev, path, clip, kind) == 0) return FALSE;
   const int shape = PathClassify(path, line, transform, kind);
   LINEATTRS round{};

@@ -13,6 +13,12 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->jobState = oldPdev->jobState;
   oldPdev->jobState.workWord = nullptr;
   oldPdev->jobState.writerOpen = 0;
+  // The colour matching goes on with the job.
+  newPdev->colorMatch = oldPdev->colorMatch;
+  oldPdev->colorMatch = nullptr;
+  // The comment record now belongs to the new context alone.
+  oldPdev->jobState.jobInfo = nullptr;
+  newPdev->jobInfoState = oldPdev->jobInfoState;
 }
 
 }  // namespace Qvpf

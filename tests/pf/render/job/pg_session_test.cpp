@@ -2,7 +2,7 @@
 
 #include "job_test_base.h"
 
-#include "qvrender/jobinfo_page_standin.h"
+#include "qvrender/jobinfo_render.h"
 #include "qvrender/pg_session.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ class PgSessionTest : public jobtest::JobTest {
     if (m_ctx == nullptr || !StartDoc()) return nullptr;
     EXPECT_EQ(OutFlush(m_ctx->output), 0);
     Mark();
-    Qvpf::g_jobInfoPageLog = {};
+    EXPECT_NE(Qvpf::JobInfoOf(m_ctx), nullptr);
     return m_ctx;
   }
   ByteVec Written() {
@@ -115,8 +115,9 @@ TEST_F(PgSessionTest, PageHeaderCommentsByColourAndDirection) {
                                  : Cat({CommentBytes(c.qvdd), kBeginPageA4});
     EXPECT_EQ(Written(), expected) << int(c.flags);
   }
-  EXPECT_EQ(Qvpf::g_jobInfoPageLog.pages, 5);
-  EXPECT_EQ(Qvpf::g_jobInfoPageLog.lastCustomSize, 0);
+  const Qvpf::JobInfoPageTable* pages = Qvpf::JobInfoOf(p)->pages;
+  ASSERT_EQ(pages->Count(), 5u);
+  EXPECT_NE(pages->At(5)->size[0], '*');
 }
 
 TEST_F(PgSessionTest, PageHeaderCustomSize) {
@@ -129,8 +130,9 @@ TEST_F(PgSessionTest, PageHeaderCustomSize) {
                              0xD5, 0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x16,
                              0x43, 0xF8, 0x2F, 0xC0, 0x01, 0xF8, 0x30, 0x43};
   EXPECT_EQ(Written(), Cat({CommentBytes("QVDD=00"), beginPage}));
-  EXPECT_EQ(Qvpf::g_jobInfoPageLog.pages, 1);
-  EXPECT_EQ(Qvpf::g_jobInfoPageLog.lastCustomSize, 1);
+  const Qvpf::JobInfoPageTable* pages = Qvpf::JobInfoOf(p)->pages;
+  ASSERT_EQ(pages->Count(), 1u);
+  EXPECT_EQ(pages->At(1)->size[0], '*');  // a custom size
 }
 
 TEST_F(PgSessionTest, TwoColourComment) {

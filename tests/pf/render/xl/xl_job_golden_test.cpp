@@ -7,6 +7,7 @@
 
 #include "xl_test_base.h"
 
+#include "qvrender/jobinfo_render.h"
 #include "qvrender/pg_session.h"
 
 #include <cstring>
@@ -158,6 +159,15 @@ TEST(XlGoldenJobTest, DecoderListsTheJob) {
 
 class XlGoldenWriteTest : public xltest::XlTest {
  protected:
+  // Each page header adds a job-information page entry: the record of a started job.
+  void SetUp() override {
+    xltest::XlTest::SetUp();
+    ASSERT_EQ(Qvpf::JobInfoCreate(pdev()), 0);
+  }
+  void TearDown() override {
+    Qvpf::JobInfoDestroy(pdev());
+    xltest::XlTest::TearDown();
+  }
   void out(const Bytes& b) {
     ASSERT_EQ(OutWrite(m_stream, DWORD(b.size()), b.data()), int(b.size()));
   }

@@ -1,11 +1,12 @@
 // pf/render/include/qvrender/pg_services.h - services the job and page sequencing calls
-// in the job header and trailer, page recording, page placement, finishing, colour
-// matching, the job-information comments, the layout escape and generated pages. Each is
+// in the job header and trailer, page recording, page placement, finishing, fonts, the
+// layout escape and generated pages (the job-information comments: jobinfo_render.h). Each is
 // declared with its own signature; pg_standins.cpp holds the stand-ins of the ones not
 // built yet, each leaving a PCL XL comment with its name in the stream (or only its
 // answer), so that a job can be read as a trace.
 #pragma once
 
+#include "qvrender/jobinfo_render.h"
 #include "qvrender/render_pdev.h"
 #include "qvrender/xl_state.h"
 #include "win/types.h"
@@ -54,18 +55,8 @@ int PgEndPhysicalPage(RenderPDev* pdev);
 int PgMarkRecordedPageEnd(RenderPDev* pdev);
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 
-// --- Images, fonts, colour matching ------------------------------------------------------
+// --- The layout escape, generated pages ---------------------------------------------
 
-int ImgFlushPendingBands(RenderPDev* pdev, int mode);
-/// Non-zero fails the job start.
-int ColorMatchCreate(RenderPDev* pdev, HMODULE resourceModule, HANDLE printer);
-void ColorMatchDestroy(RenderPDev* pdev);
-
-// --- Job information, the layout escape, generated pages ---------------------------------
-
-int JobInfoCreate(RenderPDev* pdev);
-int JobInfoSetJobValues(RenderPDev* pdev);
-void JobInfoDestroy(RenderPDev* pdev);
 int EscApplyLayoutSettings(RenderPDev* pdev);
 /// The job's job-type text (256 bytes). 1, or 0 with an empty text.
 int PdevGetJobTypeText(RenderPDev* pdev, char* out);

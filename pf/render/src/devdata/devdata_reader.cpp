@@ -6,6 +6,7 @@
 
 #include "devdata_reader.h"
 
+#include "qvpf/jobowner.h"
 #include "qvrender/rm_memory.h"
 #include "qvrender/rm_module.h"
 #include "win/module.h"
@@ -89,19 +90,12 @@ int walkToField(const DevDataView* view, int field, Cursor& c, WORD& count) {
   return fieldCount(c, field, count);
 }
 
-// A library name must stay inside the plug-in's folder.
-bool isBareFileName(const std::u16string& name) {
-  if (name.empty()) return false;
-  if (name.find_first_of(u"\\/:") != std::u16string::npos) return false;
-  return name.find(u"..") == std::u16string::npos;
-}
-
 HMODULE loadLibraryOfField(const DevDataView* ddd, DWORD element) {
   Cursor c;
   WORD length = 0;
   if (FindHeaderText(ddd, kLibraryField, element, c, length) != kDevDataOk) return nullptr;
   std::u16string name;
-  if (ReadStringEntry(c, length, name, false) != kDevDataOk || !isBareFileName(name))
+  if (ReadStringEntry(c, length, name, false) != kDevDataOk || !Qvpf::IsBareFileName(name))
     return nullptr;
   WCHAR path[MAX_PATH] = {};
   DWORD folder = RmGetPluginFolder(path, MAX_PATH);

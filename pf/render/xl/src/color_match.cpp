@@ -5,6 +5,7 @@
 #include "qvrender/color_match.h"
 
 #include "color_match_items.h"
+#include "qvpf/jobowner.h"
 #include "qvrender/rm_items.h"
 #include "qvrender/rm_memory.h"
 #include "qvrender/rm_spool.h"
@@ -51,16 +52,6 @@ bool AnsiPath(const WCHAR* path, char out[258]) {
   return WideCharToMultiByte(CP_ACP, 0, path, -1, out, 258, nullptr, nullptr) > 0;
 }
 
-// A library named by the description must be a plain file of the driver folder.
-bool IsPlainFileName(const WCHAR* name) {
-  if (name == nullptr || name[0] == 0) return false;
-  for (const WCHAR* p = name; *p != 0; ++p) {
-    if (*p == u'\\' || *p == u'/' || *p == u':') return false;
-    if (p[0] == u'.' && p[1] == u'.') return false;
-  }
-  return true;
-}
-
 int LoadProfile(IccTransform* t, const WCHAR* path) {
   char ansi[258];
   if (!AnsiPath(path, ansi)) return -1;
@@ -71,7 +62,9 @@ int LoadProfile(IccTransform* t, const WCHAR* path) {
 void LoadLibraryStage(ColorMatch* cm, const RenderPDev* pdev, HANDLE printer) {
   LPWSTR name = nullptr;
   if (Qvpf::RmGetLibraryFileName(pdev, Qvpf::kRmLibraryKelmIF, &name) != 0) return;
-  LPWSTR path = IsPlainFileName(name) ? RmGetDriverFilePath(printer, name) : nullptr;
+  // A library named by the description must be a plain file of the driver folder.
+  const bool bare = name != nullptr && Qvpf::IsBareFileName(name);
+  LPWSTR path = bare ? RmGetDriverFilePath(printer, name) : nullptr;
   GlobalFree(name);
   if (path == nullptr) return;
   HMODULE module = LoadLibraryW(path);

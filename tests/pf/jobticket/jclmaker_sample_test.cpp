@@ -3,6 +3,7 @@
 #include "qvjobticket/jclmaker.h"
 
 #include "mgr/standin_models.h"
+#include "support/sample_manager.h"
 #include "qvpf/corekind.h"
 #include "qvpf/jobinfo.h"
 #include "vnf/sample_desc.h"
@@ -50,40 +51,15 @@ class RefreshNotingMaker : public CBJCLMaker {
   CountingManager* m_m;
 };
 
-class SampleHeaderTest : public ::testing::Test {
+class SampleHeaderTest : public pftest::BasicSampleManagerTest<CountingManager> {
  protected:
   void SetUp() override {
-    host::resetAll();
+    BasicSampleManagerTest::SetUp();
     host::setClock(SYSTEMTIME{2024, 2, 6, 3, 9, 5, 7, 0});  // 09:05:07, 3 February 2024
-    host::installSampleDevice(host::CoreDriver::Unidrv);
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
-    const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    CVnfTree tree(path);
-    m_desc = std::make_unique<CDeviceDescription_PlugIn_bin>(CompileVnfTree(tree));
-    m_desc->SetFolder(path);
-    m_helper = host::createCoreHelper(host::kSamplePrinterName);
-    ASSERT_NE(m_helper, nullptr);
-    void* uni = nullptr;
-    ASSERT_EQ(m_helper->QueryInterface(IID_IPrintCoreHelperUni, &uni), S_OK);
-    m_uni = static_cast<IPrintCoreHelperUni*>(uni);
-    m_devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    m_mgr.SetPrinterHandle(m_printer);
-    m_mgr.SetDeviceDescription(m_desc.get());
-    m_mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
-    m_mgr.SetCoreHelperUni(m_uni);
-    ASSERT_EQ(m_mgr.Initialize(false), S_OK);
-    m_record = std::make_unique<JobInfoRecord>();
-    m_record->SetDeviceModelMgr(&m_mgr);
   }
   void TearDown() override {
-    m_record.reset();
-    if (m_uni != nullptr) m_uni->Release();
-    if (m_helper != nullptr) m_helper->Release();
-    if (m_printer != nullptr) ClosePrinter(m_printer);
+    BasicSampleManagerTest::TearDown();
     SetCoreKind(kCoreKindNone);
-  }
-  void Set(const char* feature, const char* option) {
-    ASSERT_EQ(m_mgr.SetOptionString(feature, option), S_OK) << feature;
   }
   std::string Header(JclPageCounts* counts = nullptr) {
     CBJCLMaker maker(&m_mgr, m_record.get(), counts);
@@ -91,14 +67,6 @@ class SampleHeaderTest : public ::testing::Test {
     EXPECT_TRUE(maker.MakeHeader(text));
     return text;
   }
-
-  HANDLE m_printer = nullptr;
-  std::unique_ptr<CDeviceDescription_PlugIn_bin> m_desc;
-  IUnknown* m_helper = nullptr;
-  IPrintCoreHelperUni* m_uni = nullptr;
-  std::vector<uint8_t> m_devmode;
-  CountingManager m_mgr;
-  std::unique_ptr<JobInfoRecord> m_record;
 };
 
 TEST_F(SampleHeaderTest, DefaultsGiveAnHbplHeader) {

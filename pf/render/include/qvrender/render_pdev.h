@@ -201,6 +201,11 @@ struct RenderPDev {
   // --- Job-information comments (jobinfo_render.h) -----------------------------------
   JobInfoRenderState jobInfoState{};
 
+  // --- Private escapes (esc_private.h) ------------------------------------------------
+  /// The job values of the private escapes (kJobOwnerInfoSize bytes at their offsets);
+  /// copied whole by the job-owner escapes, read into the job information at job start.
+  BYTE jobOwnerInfo[850] = {};
+
   DWORD endSignature = kRenderPDevSignature;
 };
 

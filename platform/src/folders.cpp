@@ -124,6 +124,21 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
   return qv::copyPathOut(qv::currentDirectory(), buffer, size);
 }
 
+DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size) {
+  if (longPath == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  fs::path real;
+  if (!qv::resolvePath(longPath, real)) return 0;
+  struct stat st {};
+  if (::stat(real.c_str(), &st) != 0) {
+    SetLastError(qv::missingError(real));
+    return 0;
+  }
+  return qv::copyPathOut(std::u16string(longPath), shortPath, size);
+}
+
 BOOL SetCurrentDirectoryW(LPCWSTR path) {
   fs::path real;
   if (!qv::resolvePath(path, real)) return FALSE;

@@ -338,6 +338,19 @@ TEST_F(FileTest, FolderQueriesFollowTheSizeProtocol) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+TEST_F(FileTest, ShortPathIsTheLongPathOfAnExistingFile) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Long Folder Name", nullptr));
+  WCHAR buf[MAX_PATH];
+  EXPECT_EQ(GetShortPathNameW(u"C:\\Long Folder Name", buf, MAX_PATH), 19u);
+  EXPECT_EQ(std::u16string(buf), u"C:\\Long Folder Name");
+  EXPECT_EQ(GetShortPathNameW(u"C:\\Long Folder Name", buf, 19), 20u);  // with the terminator
+  SetLastError(0);
+  EXPECT_EQ(GetShortPathNameW(u"C:\\Long Folder Name\\none.txt", buf, MAX_PATH), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetShortPathNameW(u"C:\\nodir\\none.txt", buf, MAX_PATH), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(FileTest, TempFileNamesUsePrefixAndNumber) {
   WCHAR name[MAX_PATH];
   WCHAR dir[MAX_PATH];

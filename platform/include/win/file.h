@@ -162,6 +162,11 @@ UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 /// The current folder (default "C:\Windows\System32"): the length, or the size needed.
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+/// The short form of an existing \p longPath: the host's drive keeps no short names, so
+/// the path as given. \returns its length, or when \p size is too small the size needed
+/// with the terminator; 0 with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when it does
+/// not exist, ERROR_INVALID_PARAMETER for a null path.
+DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size);
 BOOL SetCurrentDirectoryW(LPCWSTR path);
 
 /// Makes a folder and its missing parents. \returns ERROR_SUCCESS, ERROR_ALREADY_EXISTS

@@ -36,6 +36,17 @@ class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
   std::map<std::string, std::string> settings;
   /// Numbered items a test names, answered before any adapter.
   std::map<uint16_t, int32_t> items;
+  /// Numbered text items a test names, answered before any adapter.
+  std::map<uint16_t, std::u16string> texts;
+
+  HRESULT GetItemTextPointer(DEVMODEW* devmode, DWORD size, uint16_t item,
+                             const WCHAR** text) override {
+    const auto it = texts.find(item);
+    if (it == texts.end() || text == nullptr)
+      return CDeviceModelMgrDdm::GetItemTextPointer(devmode, size, item, text);
+    *text = it->second.c_str();
+    return S_OK;
+  }
 
   HRESULT GetItemValue(DEVMODEW* devmode, DWORD size, uint16_t item, int32_t* value) override {
     const auto it = items.find(item);

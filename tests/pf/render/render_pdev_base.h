@@ -97,7 +97,7 @@ class InMemoryDdm : public Qvpf::CDeviceModelMgrDdm {
 /// A PDEV object whose job information and private copy a test sets.
 class JobPdev : public Qvpf::COemPDEVUni {
  public:
-  void AttachJob(Qvpf::DocumentInfoUni* job) { m_docInfo = job; }
+  void AttachJob(Qvpf::DocumentInfoUni* job) { SetDocumentInfo(job); }
   void SetPrivateCopy(const BYTE* part, size_t size) { m_private.assign(part, part + size); }
 };
 

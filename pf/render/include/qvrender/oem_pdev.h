@@ -22,8 +22,8 @@ class CDeviceModelMgrDdm;
 /// STATUS_NOT_IMPLEMENTED, raised by the base's manager slots.
 inline constexpr DWORD kStatusNotImplemented = 0xC0000002u;
 
-/// Job information received from the UI plug-in (filled at start of document).
-struct DocumentInfoUni;
+/// Job information received from the UI plug-in (document_info.h).
+class DocumentInfoUni;
 
 class COemPDEVBase {
  public:
@@ -32,8 +32,12 @@ class COemPDEVBase {
   COemPDEVBase& operator=(const COemPDEVBase&) = delete;
   virtual ~COemPDEVBase();
 
-  virtual const BYTE* GetPrivateDevmode() const { return m_private.empty() ? nullptr : m_private.data(); }
+  virtual const BYTE* GetPrivateDevmode() const {
+    return m_private.empty() ? nullptr : m_private.data();
+  }
   virtual DocumentInfoUni* GetDocumentInfo() const { return m_docInfo; }
+  /// Replaces the document information by \p info (owned from now on; null: none).
+  void SetDocumentInfo(DocumentInfoUni* info);
   /// Takes the old object's document information and, with it, its settings state.
   virtual bool TakeOverState(COemPDEVBase* old);
   /// Copies the private part of \p devmode (the DEVMODE handler's private size) under
@@ -51,6 +55,7 @@ class COemPDEVBase {
   CDeviceDescription_PlugIn* m_description = nullptr;
   PVOID m_renderContext = nullptr;
   DWORD m_streamState = 0;
+  /// 1 when the application creates the job itself ("DocEventCreateJobType" 1).
   DWORD m_applicationJob = 0;
 
  protected:

@@ -13,21 +13,23 @@
 
 namespace Qvpf {
 
-namespace pg_hooks {
-
-COemPDEVUni* ObjectOf(SURFOBJ* surface) {
+COemPDEVUni* PgSurfaceObject(SURFOBJ* surface) {
   if (surface == nullptr || surface->dhpdev == nullptr) return nullptr;
   auto* devobj = reinterpret_cast<DEVOBJ*>(surface->dhpdev);
   return static_cast<COemPDEVUni*>(devobj->pdevOEM);
 }
 
-RenderPDev* ContextOf(SURFOBJ* surface) {
-  COemPDEVUni* object = ObjectOf(surface);
+RenderPDev* PgSurfaceContext(SURFOBJ* surface) {
+  COemPDEVUni* object = PgSurfaceObject(surface);
   auto* pdev = object != nullptr ? static_cast<RenderPDev*>(object->m_renderContext) : nullptr;
   if (RenderPDevIsValid(pdev)) return pdev;
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
 }
+
+namespace pg_hooks {
+
+RenderPDev* ContextOf(SURFOBJ* surface) { return PgSurfaceContext(surface); }
 
 BOOL StartDocHook(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
   RenderPDev* pdev = ContextOf(surface);

@@ -8,6 +8,7 @@
 #include "qvpf/devmodehandler.h"
 #include "qvpf/privatedevmode.h"
 #include "qvpf/vnf_cache.h"
+#include "qvrender/document_info.h"
 #include "win/error.h"
 #include "win/exception.h"
 #include "win/sync.h"
@@ -33,12 +34,19 @@ DWORD PdevPrivateSize(HANDLE printer) {
 
 }  // namespace
 
-COemPDEVBase::~COemPDEVBase() = default;
+COemPDEVBase::~COemPDEVBase() { delete m_docInfo; }
+
+void COemPDEVBase::SetDocumentInfo(DocumentInfoUni* info) {
+  if (info == m_docInfo) return;
+  delete m_docInfo;
+  m_docInfo = info;
+}
 
 bool COemPDEVBase::TakeOverState(COemPDEVBase* old) {
   if (old == nullptr || old->m_docInfo == nullptr) return true;
-  m_docInfo = old->m_docInfo;
+  DocumentInfoUni* info = old->m_docInfo;
   old->m_docInfo = nullptr;
+  SetDocumentInfo(info);
   if (old->m_private.empty()) return true;
   TakeOverConstraintHandler(old);
   std::lock_guard<std::recursive_mutex> g(PdevPrivateDevmodeLock());

@@ -4,6 +4,7 @@
 #include "context/render_context_base.h"
 
 #include "qvpf/devmodehandler.h"
+#include "qvrender/document_info.h"
 #include "qvrender/oem_entry.h"
 #include "qvrender/rm_context.h"
 
@@ -30,7 +31,7 @@ class PdevResetColorTest : public rendertest::RenderContextTest {
     manager->settings["OutputColor"] = "Gray";
     m_nextMgr = manager.get();
     m_next->m_manager = std::move(manager);
-    m_next->AttachJob(reinterpret_cast<Qvpf::DocumentInfoUni*>(&m_jobTag));
+    m_next->AttachJob(new Qvpf::DocumentInfoUni);
     m_next->m_savedOutputColor = "Color";
     m_next->m_hasSavedOutputColor = true;
     GDIINFO gdi{};
@@ -56,7 +57,6 @@ class PdevResetColorTest : public rendertest::RenderContextTest {
   std::unique_ptr<rendertest::JobPdev> m_next;
   rendertest::InMemoryDdm* m_nextMgr = nullptr;
   Qvpf::RenderPDev* m_nextCtx = nullptr;
-  int m_jobTag = 0;  // never read
 };
 
 TEST_F(PdevResetColorTest, SavedColourComesBackBeforeTheFirstPageOnly) {

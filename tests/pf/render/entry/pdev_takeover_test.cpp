@@ -4,6 +4,7 @@
 #include "render_pdev_base.h"
 
 #include "qvpf/devicemodelmgrddm.h"
+#include "qvrender/document_info.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_context.h"
@@ -33,10 +34,6 @@ class PdevTakeOverTest : public rendertest::RenderPDevTest {
     m.LoadSettingsOfKind(m_printer, 4, false, false);
     return object;
   }
-
-  // Never read: the object only carries it on.
-  Qvpf::DocumentInfoUni* Job() { return reinterpret_cast<Qvpf::DocumentInfoUni*>(&m_jobMark); }
-  int m_jobMark = 0;
 };
 
 TEST_F(PdevTakeOverTest, JobStateMovesOnlyWithJobInformationAndAPrivateCopy) {
@@ -50,13 +47,14 @@ TEST_F(PdevTakeOverTest, JobStateMovesOnlyWithJobInformationAndAPrivateCopy) {
     SCOPED_TRACE(std::to_string(c.job) + std::to_string(c.privateCopy));
     auto old = Make();
     auto next = Make();
-    if (c.job) old->AttachJob(Job());
+    Qvpf::DocumentInfoUni* job = c.job ? new Qvpf::DocumentInfoUni : nullptr;
+    if (c.job) old->AttachJob(job);
     if (c.privateCopy) old->SetPrivateCopy(part.data(), part.size());
     old->m_streamState = 2;
     old->m_applicationJob = 1;
     EXPECT_TRUE(next->TakeOverState(old.get()));
-    EXPECT_EQ(next->GetDocumentInfo(), c.moved ? Job() : nullptr);
-    EXPECT_EQ(old->GetDocumentInfo(), c.moved || !c.job ? nullptr : Job());
+    EXPECT_EQ(next->GetDocumentInfo(), c.moved ? job : nullptr);
+    EXPECT_EQ(old->GetDocumentInfo(), c.moved || !c.job ? nullptr : job);
     EXPECT_EQ(next->m_streamState, c.stateCopied ? 2u : 0u);
     EXPECT_EQ(next->m_applicationJob, c.stateCopied ? 1u : 0u);
   }

@@ -11,6 +11,7 @@
 #include "host/system.h"
 #include "win/error.h"
 #include "win/memory.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 
 #include <memory>

@@ -8,6 +8,7 @@
 #include "qvrender/pg_records.h"
 #include "qvrender/render_pdev.h"
 #include "win/types.h"
+#include "win/winddi.h"
 
 namespace Qvpf {
 
@@ -108,6 +109,10 @@ BOOL PgDrvStartDoc(RenderPDev* pdev, HANDLE printer, LPCWSTR documentName, DWORD
 BOOL PgDrvStartPage(RenderPDev* pdev);
 BOOL PgDrvSendPage(RenderPDev* pdev);
 BOOL PgDrvEndDoc(RenderPDev* pdev, DWORD flags);
+/// The PDEV object of a hooked call's surface (its dhpdev is the DEVOBJ), or null.
+COemPDEVUni* PgSurfaceObject(SURFOBJ* surface);
+/// The intact render context of \p surface's PDEV; null with ERROR_INVALID_PARAMETER.
+RenderPDev* PgSurfaceContext(SURFOBJ* surface);
 /// Puts the document and page entries (DrvStartDoc, DrvStartPage, DrvSendPage, DrvEndDoc)
 /// into the plug-in's hook tables.
 void PgInstallDocumentHooks();

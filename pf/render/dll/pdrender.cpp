@@ -10,6 +10,7 @@ extern "C" {
 QV_DLLEXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     Qvpf::PgInstallDocumentHooks();
+    Qvpf::PgInstallEscapeServices();
     return PdProcessAttach(module);
   }
   if (reason == DLL_PROCESS_DETACH) PdProcessDetach();

@@ -162,7 +162,7 @@ ImageResult decodeImages(const Stream& stream) {
         return fail(i, "BeginImage without its attributes");
       if (im.colorDepth > 2) return fail(i, "unknown ColorDepth");
       const unsigned bits = im.colorDepth == 0 ? 1 : im.colorDepth == 1 ? 4 : 8;
-      im.components = im.colorMapping == 0 && space == 2 ? 3 : 1;
+      im.components = im.colorMapping == 0 && (space == 2 || space == 6) ? 3 : 1;  // eRGB, eSRGB
       im.rowBytes = (size_t(im.width) * im.components * bits + 7) / 8;
       im.pixels.reserve(im.rowBytes * im.height);
       seed.assign(im.rowBytes, 0);

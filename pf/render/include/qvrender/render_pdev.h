@@ -4,6 +4,7 @@
 // where their code lands, the signatures stay first and last.
 #pragma once
 
+#include "qvrender/esc_state.h"
 #include "qvrender/item_override.h"
 #include "qvrender/jobinfo_state.h"
 #include "qvrender/pg_records.h"
@@ -205,6 +206,11 @@ struct RenderPDev {
   /// The job values of the private escapes (kJobOwnerInfoSize bytes at their offsets);
   /// copied whole by the job-owner escapes, read into the job information at job start.
   BYTE jobOwnerInfo[850] = {};
+  /// Gate, protocol version, direct-blit transfer and the requested layout values.
+  EscLayoutState esc{};
+  /// The anti-copy marking data (GlobalAlloc, GlobalFree with the record) and its bytes.
+  BYTE* qmbData = nullptr;
+  DWORD qmbSize = 0;
 
   DWORD endSignature = kRenderPDevSignature;
 };

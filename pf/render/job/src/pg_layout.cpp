@@ -7,6 +7,7 @@
 #include "pg_items.h"
 #include "qvrender/color_match.h"
 #include "qvrender/devdata.h"
+#include "qvrender/esc_private.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_context.h"

@@ -7,6 +7,7 @@
 #include "qvrender/pg_job.h"
 
 #include "qvrender/color_match.h"
+#include "qvrender/esc_private.h"
 #include "qvrender/font_list.h"
 #include "qvrender/img_bands.h"
 #include "qvrender/img_jpeg.h"
@@ -395,6 +396,8 @@ int PgStartPageOutput(RenderPDev* pdev) {
 
 int PgPrepareForDrawing(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return -1;
+  // Other drawing ends a direct image the application left unfinished.
+  if (pdev->esc.imageOpen != 0 && pdev->esc.inDirectBlt == 0) EscFinishDirectImage(pdev);
   int result = 0;
   if (Aborted(pdev) || !Started(pdev)) {
     result = -1;
@@ -685,8 +688,10 @@ BOOL PgDrvSendPage(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return FALSE;
   if (ApplicationJob(pdev)) return TRUE;
   int bands = 0;
-  if (!Aborted(pdev) && (pdev->pageState & kPageOutputBegun) != 0)
-    bands = ImgFlushPendingBands(pdev, 1);
+  if (pdev->esc.imageOpen != 0 && EscFinishDirectImage(pdev) != 0) bands = -1;
+  if (!Aborted(pdev) && (pdev->pageState & kPageOutputBegun) != 0 &&
+      ImgFlushPendingBands(pdev, 1) != 0)
+    bands = -1;
   FontRemoveDownloaded(pdev);
   BOOL answer = FALSE;
   if (!Aborted(pdev) && pdev->jobState.writerOpen != 0) {

@@ -68,8 +68,6 @@ int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
 
-
-int EscApplyLayoutSettings(RenderPDev*) { return 0; }
 // The job information is not taken in yet: its job type is the "JobType" setting it is
 // made from.
 int PdevGetJobTypeText(RenderPDev* pdev, char* out) {

@@ -194,6 +194,9 @@ void RmDisablePDEV(RenderPDev* pdev) {
     DevDataFreeRecord(&pdev->requestedPaper.deviceRecord, -1);
   if (pdev->devicePaper.deviceRecord != nullptr)
     DevDataFreeRecord(&pdev->devicePaper.deviceRecord, -1);
+  if (pdev->qmbData != nullptr) GlobalFree(pdev->qmbData);
+  pdev->qmbData = nullptr;
+  pdev->qmbSize = 0;
   HANDLE heap = pdev->heap;
   pdev->~RenderPDev();
   if (heap != nullptr) HeapDestroy(heap);

@@ -116,5 +116,7 @@ RenderPDev* PgSurfaceContext(SURFOBJ* surface);
 /// Puts the document and page entries (DrvStartDoc, DrvStartPage, DrvSendPage, DrvEndDoc)
 /// into the plug-in's hook tables.
 void PgInstallDocumentHooks();
+/// Hands the private escapes' direct blit the page preparation and the logical page size.
+void PgInstallEscapeServices();
 
 }  // namespace Qvpf

@@ -55,9 +55,8 @@ int PgEndPhysicalPage(RenderPDev* pdev);
 int PgMarkRecordedPageEnd(RenderPDev* pdev);
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 
-// --- The layout escape, generated pages ---------------------------------------------
+// --- Generated pages -------------------------------------------------------------------
 
-int EscApplyLayoutSettings(RenderPDev* pdev);
 /// The job's job-type text (256 bytes). 1, or 0 with an empty text.
 int PdevGetJobTypeText(RenderPDev* pdev, char* out);
 /// The generated text pages of the job's destinations, each on its own sheet.

@@ -49,4 +49,21 @@ struct EscLayoutState {
   DWORD inDirectBlt = 0;
 };
 
+/// The initial values: the gate closed, no direct-blit transfer or image, every layout
+/// value and the page colour code kept, the colour override off. The protocol version,
+/// the two support switches and the transfer counter stay.
+inline void EscResetLayoutState(EscLayoutState& s) {
+  s.gateOpen = 0;
+  s.bltTransferId = 0;
+  s.bltExpected = s.bltReceived = 0;
+  s.layoutNup = s.layoutImageOrder = s.layoutNupOrientation = kEscKeepSigned;
+  s.layoutSpecial = s.layoutPoster = s.layoutDuplex = kEscKeep;
+  s.pageColourCode = kEscKeep;
+  s.colourOverride = 0;
+  s.layoutApplied = 0;
+  s.imageOpen = s.imageOwed = 0;
+  s.imageRotation = 0;
+  s.inDirectBlt = 0;
+}
+
 }  // namespace Qvpf

@@ -211,17 +211,7 @@ EscHandler EscFindPrivateHandler(DWORD code) {
 }
 
 void EscInitLayoutState(RenderPDev* pdev) {
-  if (pdev == nullptr) return;
-  Qvpf::EscLayoutState& s = pdev->esc;
-  s.gateOpen = 0;
-  s.bltTransferId = 0;
-  s.bltExpected = s.bltReceived = 0;
-  s.imageOpen = s.imageOwed = 0;
-  s.imageRotation = 0;
-  s.inDirectBlt = 0;
-  s.layoutNup = s.layoutImageOrder = s.layoutNupOrientation = Qvpf::kEscKeepSigned;
-  s.layoutSpecial = s.layoutPoster = s.layoutDuplex = Qvpf::kEscKeep;
-  s.layoutApplied = 0;
+  if (pdev != nullptr) Qvpf::EscResetLayoutState(pdev->esc);
 }
 
 WORD EscGetPageColourCode(const RenderPDev* pdev) {

@@ -179,6 +179,30 @@ TEST_F(EscPrivateTest, GateReportsTheSupportEntry) {
   EXPECT_EQ(Gate(3, 4354), -4);
 }
 
+TEST_F(EscPrivateTest, InitialValues) {
+  Qvpf::EscLayoutState& s = pdev()->esc;
+  s.gateOpen = 1;
+  s.colourOverride = 1;
+  s.pageColourCode = 2;
+  s.layoutNup = 4;
+  s.layoutDuplex = 2;
+  s.bltTransferId = 3;
+  s.bltTransferCounter = 3;
+  EscInitLayoutState(pdev());
+  EXPECT_EQ(s.gateOpen, 0u);
+  EXPECT_EQ(s.colourOverride, 0u);
+  EXPECT_EQ(s.pageColourCode, 0xFFFF);
+  EXPECT_EQ(s.layoutNup, -1);
+  EXPECT_EQ(s.layoutImageOrder, -1);
+  EXPECT_EQ(s.layoutNupOrientation, -1);
+  EXPECT_EQ(s.layoutSpecial, 0xFFFF);
+  EXPECT_EQ(s.layoutPoster, 0xFFFF);
+  EXPECT_EQ(s.layoutDuplex, 0xFFFF);
+  EXPECT_EQ(s.bltTransferId, 0);
+  EXPECT_EQ(s.bltTransferCounter, 3);  // ids go on across documents
+  EXPECT_EQ(s.escapeVersion, kEscVersionMax);
+}
+
 // --- Page colour mode --------------------------------------------------------------------
 
 TEST_F(EscPrivateTest, ColourModeOverrideBeforeTheDocument) {

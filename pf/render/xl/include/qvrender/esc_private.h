@@ -101,9 +101,8 @@ int EscDocName(Qvpf::RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSi
 /// The handler of a private escape code, or null for any other code.
 EscHandler EscFindPrivateHandler(DWORD code);
 
-/// Start of a document: the gate closed, the direct-blit transfer dropped and the layout
-/// values set to keep. The protocol version, the two support switches and the colour
-/// override (set before the document by code 4609) stay.
+/// The escape state's initial values (EscResetLayoutState, which the enable code calls
+/// on the record directly).
 void EscInitLayoutState(Qvpf::RenderPDev* pdev);
 
 /// Frees the anti-copy marking data.

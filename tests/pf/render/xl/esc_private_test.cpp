@@ -462,6 +462,31 @@ TEST_F(EscPrivateTest, DocumentNameLimitWithoutMaxLength) {
   EXPECT_EQ(Field(kJoiDocumentOffset), std::string(64, 'd'));
 }
 
+TEST_F(EscPrivateTest, JobOwnerInfoLayout) {
+  ASSERT_EQ(Gate(1), 1);
+  ASSERT_EQ(Text(&EscJobOwner, "own"), 1);
+  ASSERT_EQ(Text(&EscJobOwnerPassword, "pw"), 1);
+  ASSERT_EQ(Text(&EscBillingId, "bil"), 1);
+  ASSERT_EQ(Text(&EscBillingIdPassword, "bp"), 1);
+  ASSERT_EQ(Text(&EscAccountId, "acc"), 1);
+  ASSERT_EQ(Text(&EscLoginName, "log"), 1);
+  ASSERT_EQ(Text(&EscDocName, "doc"), 1);
+  const BYTE* b = m_pdev.jobOwnerInfo;
+  EXPECT_EQ(b[0], 0x7F);  // presence flags, little-endian
+  EXPECT_EQ(b[1], 0x00);
+  const auto at = [&](size_t offset) {
+    return std::string(reinterpret_cast<const char*>(b + offset));
+  };
+  EXPECT_EQ(at(2), "own");  // JOAU
+  EXPECT_EQ(at(67), Qvpf::EncryptString("pw"));
+  EXPECT_EQ(at(132), "bil");  // ACID
+  EXPECT_EQ(at(197), Qvpf::EncryptString("bp"));
+  EXPECT_EQ(at(262), "acc");  // DAID
+  EXPECT_EQ(at(327), "log");  // LUNA
+  EXPECT_EQ(at(588), "doc");  // ACNA
+  EXPECT_EQ(b[849], 0);
+}
+
 TEST_F(EscPrivateTest, TextNotReadBeyondTheInput) {
   ASSERT_EQ(Gate(1), 1);
   const char unterminated[] = {'a', 'b', 'c', 'd', 'e', 'f'};

@@ -107,7 +107,7 @@ const AttrInfo kAttributes[] = {
     {0x8B, "StreamName", {UBA, U16A}},
     {0x8C, "StreamDataLength", {U32}},
     {0x8F, "ErrorReport", {UB}},
-    {0xA1, "CharAngle", {S16, R32}},
+    {0xA1, "CharAngle", {U16, S16, R32}},
     {0xA2, "CharCode", {UB, U16}},
     {0xA3, "CharDataSize", {U16, U32}},
     {0xA4, "CharScale", {UBXY, U16XY, R32XY}},

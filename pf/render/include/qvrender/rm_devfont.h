@@ -68,9 +68,6 @@ IFIMETRICS* DevFontInfoMetrics(BYTE* block);
 /// the NUL or the record's end; any other character, or an offset outside, gives -1.
 DWORD DevFontReadId(const BYTE* record, DWORD size, DWORD offset);
 
-/// The length of (\p a, \p b) rounded up: the smallest r with r * r >= a * a + b * b.
-LONG DevFontHypot(LONG a, LONG b);
-
 /// DrvQueryFontData of a device font: modes QFD_GLYPHANDBITMAP and QFD_MAXEXTENTS.
 /// \returns the size written (0 for mode 1), 124 for mode 3 without \p output, or -1
 /// (ERROR_INVALID_PARAMETER for an invalid record, no font object or another mode).

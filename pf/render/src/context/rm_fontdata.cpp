@@ -5,6 +5,7 @@
 #include "qvrender/rm_devfont.h"
 
 #include "context/ctx_items.h"
+#include "qvrender/rm_math.h"
 #include "win/error.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 namespace Qvpf {
 
 namespace {
+
+/// The rounded-up length of (\p a, \p b); every length here fits a LONG.
+LONG FontDataHypot(LONG a, LONG b) { return static_cast<LONG>(IntHypot(a, b)); }
 
 /// A 28.4 value rounded to whole pixels.
 LONG FontDataRound16(LONG v) { return (v + 8) & ~15; }
@@ -28,7 +32,7 @@ POINTL FontDataApply(XFORMOBJ* xo, ULONG mode, LONG x, LONG y) {
 /// The length of the transformed (\p x, \p y) in 28.4, negated for a negative \p sign.
 LONG FontDataLength(XFORMOBJ* xo, LONG x, LONG y, LONG sign) {
   const POINTL p = FontDataApply(xo, XF_LTOFX, x, y);
-  const LONG length = DevFontHypot(p.x, p.y);
+  const LONG length = FontDataHypot(p.x, p.y);
   return sign < 0 ? -length : length;
 }
 
@@ -44,17 +48,6 @@ WORD FontDataWidth(BYTE* block, const IFIMETRICS& ifi, HGLYPH glyph) {
 }
 
 }  // namespace
-
-LONG DevFontHypot(LONG a, LONG b) {
-  const auto x = static_cast<uint64_t>(std::llabs(a)), y = static_cast<uint64_t>(std::llabs(b));
-  if (x == 0) return static_cast<LONG>(y);
-  if (y == 0) return static_cast<LONG>(x);
-  const uint64_t sum = x * x + y * y;
-  auto r = static_cast<uint64_t>(std::sqrt(static_cast<double>(sum)));
-  while (r > 0 && r * r >= sum) --r;  // from below the root,
-  while (r * r < sum) ++r;            // to the smallest r that reaches it
-  return static_cast<LONG>(r);
-}
 
 LONG RmQueryFontData(RenderPDev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* data,
                      PVOID output, ULONG size) {
@@ -74,7 +67,7 @@ LONG RmQueryFontData(RenderPDev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, 
     if (data == nullptr) return 0;
     const LONG w = FontDataWidth(block, ifi, glyph);
     const POINTL unit = FontDataApply(xo, XF_LTOFX, 4096, 0);
-    const LONG s = DevFontHypot(unit.x, unit.y);
+    const LONG s = FontDataHypot(unit.x, unit.y);
     *data = GLYPHDATA{};
     data->hg = glyph;
     data->fxD = data->fxAB = FontDataRound16(static_cast<LONG>((int64_t{w} * s) >> 12));
@@ -97,16 +90,16 @@ LONG RmQueryFontData(RenderPDev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, 
   }
   FD_DEVICEMETRICS m{};
   const POINTL base = FontDataApply(xo, XF_LTOFX, upm, 0);
-  const LONG baseLength = std::max<LONG>(DevFontHypot(base.x, base.y), 1);
+  const LONG baseLength = std::max<LONG>(FontDataHypot(base.x, base.y), 1);
   m.pteBase =
       POINTE{static_cast<FLOATL>(base.x) / baseLength, static_cast<FLOATL>(base.y) / baseLength};
   const POINTL side = FontDataApply(xo, XF_LTOFX, 0, -upm);
-  const LONG e = DevFontHypot(side.x, side.y);
+  const LONG e = FontDataHypot(side.x, side.y);
   const LONG sideLength = std::max<LONG>(e, 1);
   m.pteSide =
       POINTE{static_cast<FLOATL>(side.x) / sideLength, static_cast<FLOATL>(side.y) / sideLength};
   const POINTL widest = FontDataApply(xo, XF_LTOL, ifi.fwdMaxCharInc, 0);
-  m.cxMax = static_cast<ULONG>(DevFontHypot(widest.x, widest.y));
+  m.cxMax = static_cast<ULONG>(FontDataHypot(widest.x, widest.y));
   m.lD = (ifi.flInfo & FM_INFO_CONSTANT_WIDTH) != 0 ? static_cast<LONG>(m.cxMax) : 0;
   const BYTE pitch = ifi.jWinPitchAndFamily;
   const bool dbcsFixed = (ifi.flInfo & FM_INFO_DBCS_FIXED_PITCH) != 0;

@@ -6,6 +6,7 @@
 #include "qvrender/oem_pdev.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_devfont.h"
+#include "qvrender/rm_math.h"
 #include "qvrender/rm_trace.h"
 
 #include "win/error.h"
@@ -104,7 +105,7 @@ BOOL PdDrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* p
     XFORMOBJ* xo = FONTOBJ_pxoGetXform(pfo);
     POINTL unit{4096, 0}, scaled{0, 0};
     if (xo != nullptr && XFORMOBJ_bApplyXform(xo, XF_LTOFX, 1, &unit, &scaled) != FALSE) {
-      const int64_t s = Qvpf::DevFontHypot(scaled.x, scaled.y);
+      const int64_t s = Qvpf::IntHypot(scaled.x, scaled.y);
       const auto* header = reinterpret_cast<const Qvpf::DevFontInfoHeader*>(block);
       const IFIMETRICS* ifi = Qvpf::DevFontInfoMetrics(block);
       Qvpf::DevFontGlyphMap map;

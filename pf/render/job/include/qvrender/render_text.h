@@ -1,4 +1,4 @@
-// pf/render/xl/include/qvrender/render_text.h - the body of the text drawing entry
+// pf/render/job/include/qvrender/render_text.h - the body of the text drawing entry
 #pragma once
 
 #include "qvrender/render_pdev.h"

@@ -10,6 +10,8 @@
 #include "qvrender/rm_devfont.h"
 #include "qvrender/rm_output.h"
 #include "qvrender/text_output.h"
+#include "qvrender/xl_brush.h"
+#include "qvrender/xl_emit.h"
 
 #include "host/printhost.h"
 #include "host/text.h"
@@ -456,6 +458,36 @@ TEST_F(TextOutTest, RedTextKeepsItsColourWithoutAMarkingMode) {
   ASSERT_FALSE(sources.empty());
   EXPECT_EQ(Numbers(sources.front(), 0x0B), (std::vector<double>{255, 0, 0}));
   EXPECT_TRUE(All(drawn, "Rectangle").empty());
+}
+
+TEST_F(TextOutTest, ShadingIsRealisedAtThreeHundredAndTheResolutionRestored) {
+  StartDrawing({{348, 600}});
+  FONTOBJ* courier = DeviceFont(0);
+  // The same light pattern realised at the item's own 600 for comparison.
+  const BYTE red[3] = {0, 0, 255};
+  const BYTE light[32] = {0x77, 0, 0, 0, 0xFF, 0, 0, 0, 0xDD, 0, 0, 0, 0xFF, 0, 0, 0,
+                          0x77, 0, 0, 0, 0xFF, 0, 0, 0, 0xDD, 0, 0, 0, 0xFF, 0, 0, 0};
+  BrushSetMonoPattern(m_ctx, 2, 2, red, red, nullptr, 8, 8, light, -1);
+  const std::vector<Element> reference = All(Drawn(), "BeginRastPattern");
+  ASSERT_EQ(reference.size(), 1u);
+  XlResetGraphicsState(m_ctx);
+
+  for (const LONG mode : {1, 2}) {
+    m_ctx->jobSettings.emphasisPrint = mode;
+    STROBJ* s = Line(courier, u"Red", 100, 30, 500);
+    ASSERT_TRUE(Draw(s, courier, 0xFF0000));
+    EXPECT_EQ(Mgr().items[348], 600);
+    const std::vector<Element> drawn = Drawn();
+    const std::vector<Element> patterns = All(drawn, "BeginRastPattern");
+    ASSERT_EQ(patterns.size(), 1u) << mode;
+    const std::vector<double> size = Numbers(patterns[0], 0x67);
+    ASSERT_EQ(size.size(), 2u);
+    EXPECT_EQ(size[0], 2 * Numbers(reference[0], 0x67).at(0)) << "half the resolution";
+    const std::vector<Element> rects = All(drawn, "Rectangle");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(Numbers(rects[0], 0x42), (std::vector<double>{100, 460, 190, 500}));
+    XlResetGraphicsState(m_ctx);
+  }
 }
 
 }  // namespace rm_textout_test

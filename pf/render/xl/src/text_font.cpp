@@ -46,6 +46,7 @@ DWORD FaceBytes(const IFIMETRICS* ifi, char* out, DWORD limit) {
     if (at + step > written) break;
     at += step;
   }
+  std::memset(out + at, 0, written - at);
   return at;
 }
 

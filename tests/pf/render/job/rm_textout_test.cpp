@@ -490,4 +490,94 @@ TEST_F(TextOutTest, ShadingIsRealisedAtThreeHundredAndTheResolutionRestored) {
   }
 }
 
+// --- Code pages ---------------------------------------------------------------------
+
+class TextCodePageTest : public TextOutTest, public ::testing::WithParamInterface<UINT> {
+ protected:
+  void TearDown() override {
+    host::setAnsiCodePage(1252);
+    TextOutTest::TearDown();
+  }
+};
+
+TEST_P(TextCodePageTest, SubstitutionKeepsACharacterOnlyWhereTheCodePageHasIt) {
+  // U+00C6 is 0xC6 in code page 1252, inside the device font's range 0xA0-0xFF; code
+  // page 932 has neither it nor a best fit, so there the font is downloaded.
+  host::setAnsiCodePage(GetParam());
+  StartDrawing({{17, 3}, {292, 0}});
+  FONTOBJ* font = TrueType(u"Courier New");
+  ASSERT_NE(font, nullptr);
+  ASSERT_TRUE(Draw(Line(font, u"\u00C6"), font));
+  EXPECT_EQ(FontName(Drawn()), GetParam() == 1252 ? "Courier" : "Courier New:OL");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsiCodePages, TextCodePageTest, ::testing::Values(1252u, 932u));
+
+struct LongNameCase {
+  const char* name;
+  UINT codePage;
+  std::u16string face;
+  FLONG flags;  ///< FO_SIM_* for the bitmap case
+  int bitmaps;  ///< item 1335
+  std::string expected;
+};
+
+std::u16string Repeat(char16_t c, size_t n) { return std::u16string(n, c); }
+
+const LongNameCase kLongNames[] = {
+    // The suffixes take at most 7 bytes of the 97 for an outline font: 90 for the face.
+    {"OutlineAnsi", 1252, Repeat(u'F', 120), 0, 0, std::string(90, 'F') + ":OL"},
+    // Shift-JIS: U+3042 is two bytes; 45 of them fill the 90 bytes.
+    {"OutlineShiftJis", 932, Repeat(u'\u3042', 60), 0, 0,
+     [] {
+       std::string s;
+       for (int i = 0; i < 45; ++i) s += "\x82\xA0";
+       return s + ":OL";
+     }()},
+    // One byte first: the 45th double-byte character would end at 91, so it is left out.
+    {"OutlineShiftJisBoundary", 932, u"A" + Repeat(u'\u3042', 50), 0, 0,
+     [] {
+       std::string s = "A";
+       for (int i = 0; i < 44; ++i) s += "\x82\xA0";
+       return s + ":OL";
+     }()},
+};
+
+class TextLongNameTest : public TextOutTest, public ::testing::WithParamInterface<LongNameCase> {
+ protected:
+  void TearDown() override {
+    host::setAnsiCodePage(1252);
+    TextOutTest::TearDown();
+  }
+};
+
+TEST_P(TextLongNameTest, FaceIsCutAtACharacterBeforeTheSuffixes) {
+  const LongNameCase& c = GetParam();
+  host::setAnsiCodePage(c.codePage);
+  StartDrawing({{1335, c.bitmaps}});
+  FONTOBJ* font = TrueType(c.face.c_str());
+  ASSERT_NE(font, nullptr);
+  font->flFontType |= c.flags;
+  ASSERT_TRUE(Draw(Line(font, u"A"), font));
+  const std::string name = FontName(Drawn());
+  EXPECT_EQ(name, c.expected);
+  EXPECT_LE(name.size(), 97u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, TextLongNameTest, ::testing::ValuesIn(kLongNames),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(TextOutTest, LongBitmapFontNameKeepsAllItsSuffixes) {
+  StartDrawing({{1335, 1}});
+  FONTOBJ* font = TrueType(Repeat(u'G', 100).c_str());
+  ASSERT_NE(font, nullptr);
+  font->flFontType |= FO_SIM_BOLD | FO_SIM_ITALIC;
+  ASSERT_TRUE(Draw(Line(font, u"A"), font));
+  const std::string name = FontName(Drawn());
+  // 67 bytes of face, then ":" 8 digits ":" 4 digits ":" 8 digits ":BM:B:I" (30 bytes).
+  ASSERT_EQ(name.size(), 97u) << name;
+  EXPECT_EQ(name.substr(0, 68), std::string(67, 'G') + ":");
+  EXPECT_EQ(name.substr(name.size() - 7), ":BM:B:I");
+}
+
 }  // namespace rm_textout_test

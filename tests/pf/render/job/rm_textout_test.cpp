@@ -30,7 +30,6 @@ namespace rm_textout_test {
 using pclxl::Element;
 
 constexpr MIX kCopyPen = R2_COPYPEN << 8 | R2_COPYPEN;
-constexpr ULONG kNoFace = 0;
 
 host::FontFamily fixtureFamily(const char16_t* name) {
   return host::FontFamily{name, std::filesystem::path(QV_FIXTURES_DIR) / "fonts" / "soft_test.ttf"};
@@ -424,6 +423,45 @@ TEST_F(TextOutTest, SubstitutedTrueTypeFaceUsesTheDeviceFontWhileItHasTheCharact
   EXPECT_EQ(FontName(drawn), "Courier New:OL");
   EXPECT_EQ(All(drawn, "BeginFontHeader").size(), 1u);
 }
+
+struct SubstituteCase {
+  const char* name;
+  int32_t variant;  ///< item 292
+  const char16_t* face;
+  bool trueType;
+  int result;
+  bool found;  ///< an index other than none
+};
+const SubstituteCase kSubstitutes[] = {
+    // "Courier New" is in the printer's substitution table; "Soft Test" is not.
+    {"TableChoice", 2, u"Courier New", true, 0, true},
+    {"TableWithoutEntry", 2, u"Soft Test", true, 0, false},
+    {"MatchedChoice", 0, u"Courier New", true, 0, true},
+    {"OtherVariantFails", 1, u"Courier New", true, 1, false},
+    {"NotTrueType", 2, u"Courier New", false, 0, false},
+};
+
+class TextSubstituteTest : public TextOutTest,
+                           public ::testing::WithParamInterface<SubstituteCase> {};
+
+TEST_P(TextSubstituteTest, VariantDecidesTheLookups) {
+  const SubstituteCase& c = GetParam();
+  StartDrawing({{292, c.variant}});
+  FONTOBJ* font = TrueType(c.face);
+  ASSERT_NE(font, nullptr);
+  if (!c.trueType) font->flFontType = FO_TYPE_RASTER;
+  DWORD index = 7;
+  EXPECT_EQ(Qvpf::FontFindSubstitute(m_ctx, font, &index), c.result);
+  if (c.found) {
+    ASSERT_LT(index, m_ctx->fontItemCount);
+    EXPECT_STREQ(m_ctx->fontItems[index]->xlFontName, "Courier");
+  } else {
+    EXPECT_EQ(index, Qvpf::kTextNoDeviceFont);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, TextSubstituteTest, ::testing::ValuesIn(kSubstitutes),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // --- Red text -----------------------------------------------------------------------
 

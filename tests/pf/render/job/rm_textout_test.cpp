@@ -388,13 +388,20 @@ TEST_F(TextOutTest, ShiftJisDeviceFontTakesTheBackslashForTheYen) {
   EXPECT_EQ(Numbers(All(Drawn(), "Text").front(), 0xAB), (std::vector<double>{0x5C, 0x20, 0x41}));
 }
 
-TEST_F(TextOutTest, SymbolDeviceFontTakesThePrivateUseCharactersDown) {
+TEST_F(TextOutTest, SymbolAndOemDeviceFontsTakeThePrivateUseCharactersDown) {
   StartDrawing();
   FONTOBJ* courier = DeviceFont(0);
+  Qvpf::DeviceFontEntry* entry = nullptr;
   for (DWORD i = 0; i < m_ctx->fontItemCount; ++i)
-    if (m_ctx->fontItems[i]->fontId == 0) m_ctx->fontItems[i]->charset = 2;  // as a symbol font
-  ASSERT_TRUE(Draw(Line(courier, u"\uF041\uF0FF\uF100"), courier));
-  EXPECT_EQ(Numbers(All(Drawn(), "Text").front(), 0xAB), (std::vector<double>{0x41, 0xFF, 0xF100}));
+    if (m_ctx->fontItems[i]->fontId == 0) entry = m_ctx->fontItems[i];
+  ASSERT_NE(entry, nullptr);
+  for (const BYTE charset : {BYTE{2}, BYTE{255}}) {
+    entry->charset = charset;  // the sample's Courier as a symbol or OEM font
+    ASSERT_TRUE(Draw(Line(courier, u"\uF041\uF0FF\uF100\u00A5"), courier));
+    EXPECT_EQ(Numbers(All(Drawn(), "Text").front(), 0xAB),
+              (std::vector<double>{0x41, 0xFF, 0xF100, 0xA5}))
+        << int(charset);
+  }
 }
 
 TEST_F(TextOutTest, DeviceFontOutsideTheTableIsRefused) {

@@ -73,8 +73,8 @@ struct RmUserMargins {
 struct ColorCollector {
   int32_t active;  ///< 1 while collecting
   WORD count;
-  WORD maximum;        ///< at most 15
-  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
+  WORD maximum;         ///< at most 15
+  int32_t ignoreRule;   ///< 0 white, 1 white and black, 2 white, greys count as 0
   int32_t colours[16];  ///< 0xFFFFFF: free
 };
 static_assert(sizeof(ColorCollector) == 76);
@@ -211,6 +211,11 @@ struct RenderPDev {
   /// The anti-copy marking data (GlobalAlloc, GlobalFree with the record) and its bytes.
   BYTE* qmbData = nullptr;
   DWORD qmbSize = 0;
+
+  // --- Form overlays (form_overlay.h) --------------------------------------------------
+  /// The sheet's paper a turned form is placed on; code 0 while not in use (the physical
+  /// paper then).
+  PaperGeometry formSheetPaper{};
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -25,6 +25,7 @@ struct OutputStream;
 struct DeviceFontEntry;
 struct DevFontNameRow;
 struct DownloadedFont;
+struct GenPageTextTable;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
@@ -216,6 +217,12 @@ struct RenderPDev {
   /// The sheet's paper a turned form is placed on; code 0 while not in use (the physical
   /// paper then).
   PaperGeometry formSheetPaper{};
+
+  // --- Generated pages (gen_page.h) ----------------------------------------------------
+  /// The job's generated-page text table (not owned; null: none) and the generated-page
+  /// mode: 1 the driver's data file goes in front of the text, 2 a title record does.
+  const GenPageTextTable* genPageTable = nullptr;
+  DWORD genPageMode = 0;
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -8,6 +8,7 @@
 #include "qvrender/xl_emit.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace form_overlay_test {
@@ -96,6 +97,7 @@ class FormOverlayTest : public formtest::FormFileTest {
   int Define(BOOL now = TRUE) { return FormDefineOverlay(&m_pdev, now, &m_size, &m_colour); }
 
   DWORD m_size = 0xDEAD;
+  int m_defined = 0;
   DWORD m_colour = 0xDEAD;
 };
 
@@ -280,6 +282,40 @@ TEST_F(FormOverlayTest, RegisteredFormPlaysBackAtItsOwnResolution) {
   const size_t head = StreamHead("MACRO", uint32_t(form.size())).size();
   ASSERT_GE(out.size(), head + form.size());
   EXPECT_TRUE(std::equal(form.begin(), form.end(), out.begin() + std::ptrdiff_t(head)));
+}
+
+// Truncated and mutated forms: refused whole (nothing written) or defined with streams of
+// exactly the file's length; never a read past the file (the sanitizer build checks).
+TEST_F(FormOverlayTest, TruncatedAndMutatedFormsAreRefusedOrCopiedWhole) {
+  const Bytes original = Form(kStored, 4050);  // the page matrix across the first load
+  auto feed = [&](const Bytes& form) {
+    PutForm(form);
+    m_job.close(m_printer);
+    m_job.open(m_printer, &m_pdev);
+    m_stream = m_job.stream;
+    ASSERT_EQ(Define(), 0);
+    const Bytes out = Output();
+    if (m_size == 0) {
+      EXPECT_TRUE(out.empty());
+      return;
+    }
+    ++m_defined;
+    ASSERT_EQ(m_size, form.size());
+    const size_t head = StreamHead("MACRO", uint32_t(form.size())).size();
+    ASSERT_EQ(out.size(), 2 * (head + form.size() + 1));
+    EXPECT_EQ(out[head + form.size()], 0x5D);
+    EXPECT_EQ(out.back(), 0x5D);
+  };
+  for (size_t n = 0; n <= original.size(); n += 97)
+    feed(Bytes(original.begin(), original.begin() + std::ptrdiff_t(n)));
+  feed(original);
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 60; ++round) {
+    Bytes mutated = original;
+    for (int k = 0; k < 4; ++k) mutated[random() % mutated.size()] = uint8_t(random());
+    feed(mutated);
+  }
+  EXPECT_GT(m_defined, 0);
 }
 
 struct RunCase {

@@ -25,6 +25,7 @@ struct OutputStream;
 struct DeviceFontEntry;
 struct DevFontNameRow;
 struct DownloadedFont;
+struct GenPageTextTable;
 
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
@@ -73,8 +74,8 @@ struct RmUserMargins {
 struct ColorCollector {
   int32_t active;  ///< 1 while collecting
   WORD count;
-  WORD maximum;        ///< at most 15
-  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
+  WORD maximum;         ///< at most 15
+  int32_t ignoreRule;   ///< 0 white, 1 white and black, 2 white, greys count as 0
   int32_t colours[16];  ///< 0xFFFFFF: free
 };
 static_assert(sizeof(ColorCollector) == 76);
@@ -211,6 +212,17 @@ struct RenderPDev {
   /// The anti-copy marking data (GlobalAlloc, GlobalFree with the record) and its bytes.
   BYTE* qmbData = nullptr;
   DWORD qmbSize = 0;
+
+  // --- Form overlays (form_overlay.h) --------------------------------------------------
+  /// The sheet's paper a turned form is placed on; code 0 while not in use (the physical
+  /// paper then).
+  PaperGeometry formSheetPaper{};
+
+  // --- Generated pages (gen_page.h) ----------------------------------------------------
+  /// The job's generated-page text table (not owned; null: none) and the generated-page
+  /// mode: 1 the driver's data file goes in front of the text, 2 a title record does.
+  const GenPageTextTable* genPageTable = nullptr;
+  DWORD genPageMode = 0;
 
   DWORD endSignature = kRenderPDevSignature;
 };

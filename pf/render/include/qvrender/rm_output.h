@@ -112,6 +112,9 @@ int OutSetSink(Qvpf::OutputStream* stream, WORD mode);
 int OutOpenFileSink(Qvpf::OutputStream* stream, LPCWSTR name);
 /// Flushes into the output file, closes it and returns to the printer (mode 1).
 int OutCloseFileSink(Qvpf::OutputStream* stream);
+/// \p length bytes into the job output, only while it is open (page state 0x02). 0, or -1
+/// when it is not open or the write fails.
+int OutWriteJobBytes(Qvpf::RenderPDev* pdev, DWORD length, const void* bytes);
 
 /// The slow path of OutPutByte: the byte through OutWrite.
 int OutPutByteSlow(Qvpf::RenderPDev* pdev, BYTE value);

@@ -76,6 +76,5 @@ int PdevGetJobTypeText(RenderPDev* pdev, char* out) {
   return pdev != nullptr && PdevGetFeatureValue(pdev->pdevObject, "JobType", 256, out) == 1 ? 1
                                                                                              : 0;
 }
-int GenPageWriteDestinationPages(RenderPDev* pdev) { return StandInMark(pdev, "GeneratedPages"); }
 
 }  // namespace Qvpf

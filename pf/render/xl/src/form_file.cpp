@@ -66,9 +66,14 @@ bool FormIsRooted(std::u16string_view p) {
   return p.size() >= 3 && FormIsDriveLetter(p[0]) && p[1] == u':' && p[2] == u'\\';
 }
 
+// Read as text whatever the built-in tables store (item 340 is kept there as 16 bits).
 const WCHAR* FormItemText(RenderPDev* pdev, WORD id) {
-  const auto* text = reinterpret_cast<const WCHAR*>(ItemGetValue(pdev, id, Qvpf::kItemTypeText));
-  return text != nullptr ? text : u"";
+  WORD type = Qvpf::kItemTypeText;
+  DWORD length = sizeof(const WCHAR*);
+  const WCHAR* text = nullptr;
+  if (Qvpf::ItemRead(id, pdev, &type, &length, &text) != Qvpf::kItemOk || text == nullptr)
+    return u"";
+  return text;
 }
 
 int FormCopyOut(const std::u16string& text, LPWSTR out) {

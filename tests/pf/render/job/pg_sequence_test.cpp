@@ -5,6 +5,7 @@
 
 #include "job_test_base.h"
 
+#include "qvrender/gen_page.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_context.h"
 #include "qvrender/oem_pdev.h"
@@ -24,8 +25,12 @@ using jobtest::Trace;
 
 // One logical page on its own sheet (1-up), between the job's header and trailer.
 const Trace kOnePage = {
-    "BeginPage",  "\"[0ms]StartPage\"",          "PageMatrix",
-    "QVSR=00",    "\"[0ms]EndPage of Logical\"", "EndPage",
+    "BeginPage",
+    "\"[0ms]StartPage\"",
+    "PageMatrix",
+    "QVSR=00",
+    "\"[0ms]EndPage of Logical\"",
+    "EndPage",
     "\"[0ms]EndPage of Physical\"",
 };
 
@@ -178,18 +183,61 @@ TEST_F(PageSequenceTest, InterposerSheetBeforeTheJob) {
   EXPECT_EQ(ReadTrace(), expected);
 }
 
-// Generated pages follow the job header once, before the first document page.
+// Generated pages need a text table: without one item 4111 adds nothing.
+TEST_F(PageSequenceTest, NoGeneratedPagesWithoutATextTable) {
+  ASSERT_NE(Open({{4111, 1}}), nullptr);
+  m_ctx->genPageMode = kGenPageModeTitle;
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(ReadTrace(), Job({kOnePage}));
+}
+
+// Generated pages follow the job header once, one physical page per destination, before
+// the first document page.
 TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
   ASSERT_NE(Open({{4111, 1}}), nullptr);
+  const GenPageEntry entries[2] = {{0, {u'1'}, 1, {u'A'}, {}}, {0, {u'2'}, 1, {u'B'}, {}}};
+  const GenPageTextTable table{2, {}, {}, entries};
+  m_ctx->genPageTable = &table;
+  m_ctx->genPageMode = kGenPageModeTitle;
+  Mgr().texts[1830] = u"C:\\Docs\\Minutes.doc";
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   ASSERT_TRUE(Page(true));
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  Trace expected = {"JobHeader", "GeneratedPages"};
-  expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
+  m_ctx->genPageTable = nullptr;
+
+  const std::vector<uint8_t> job = AllBytes();
+  const std::string title = std::string("Eg\x00\x07", 4) + "Minutes";
+  std::vector<size_t> titles;
+  for (auto at = std::search(job.begin(), job.end(), title.begin(), title.end()); at != job.end();
+       at = std::search(at + 1, job.end(), title.begin(), title.end()))
+    titles.push_back(size_t(at - job.begin()));
+  ASSERT_EQ(titles.size(), 2u);
+  // In front of the first title: the header and a page start.
+  const std::vector<uint8_t> front(job.begin(), job.begin() + std::ptrdiff_t(titles[0]));
+  const pclxl::Result r = pclxl::decodeOperators(front);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "BeginPage"}));
+  const size_t pageStart = r.stream.elements.back().attributes.front().offset;
+  const std::vector<uint8_t> begin(job.begin() + std::ptrdiff_t(pageStart),
+                                   job.begin() + std::ptrdiff_t(titles[0]));
+  // Four page starts: two generated pages, each ended before the next starts, then the
+  // document's two pages.
+  std::vector<size_t> starts;
+  for (auto at = std::search(job.begin(), job.end(), begin.begin(), begin.end()); at != job.end();
+       at = std::search(at + 1, job.end(), begin.begin(), begin.end()))
+    starts.push_back(size_t(at - job.begin()));
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_EQ(starts[1] + begin.size(), titles[1]);
+  EXPECT_EQ(job[starts[1] - 1], 0x44);  // EndPage
+  EXPECT_EQ(job[starts[2] - 1], 0x44);
+  const std::vector<uint8_t> document(job.begin() + std::ptrdiff_t(starts[2]), job.end());
+  Trace expected(kOnePage.begin(), kOnePage.end());
   expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
   expected.push_back("JobTrailer");
-  EXPECT_EQ(ReadTrace(), expected);
+  EXPECT_EQ(jobtest::TraceOf(document), expected);
 }
 
 TEST_F(PageSequenceTest, AbortAfterPagesFlushesWithoutTrailer) {
@@ -231,10 +279,9 @@ TEST_F(PageSequenceTest, MidJobResetRecomputesLayoutWithoutSecondStart) {
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   // A successor record takes the job over.
-  RenderPDev* next = RmEnablePDEV(Devmode(), 0, nullptr, sizeof m_gdi,
-                                  reinterpret_cast<ULONG*>(&m_gdi), sizeof m_dev, &m_dev,
-                                  rendertest::kContextEngine, host::kSamplePrinterName, m_printer,
-                                  m_object.get());
+  RenderPDev* next = RmEnablePDEV(
+      Devmode(), 0, nullptr, sizeof m_gdi, reinterpret_cast<ULONG*>(&m_gdi), sizeof m_dev, &m_dev,
+      rendertest::kContextEngine, host::kSamplePrinterName, m_printer, m_object.get());
   ASSERT_NE(next, nullptr);
   ASSERT_EQ(RmResetPDEV(m_ctx, next), 1);
   EXPECT_NE(next->pageState & kPageSetupChanged, 0u);
@@ -300,16 +347,19 @@ class BlankPageTest : public jobtest::JobTest {
     return Bytes();
   }
   static std::vector<uint8_t> Head(const std::vector<uint8_t>& b, size_t n) {
-    return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
+    return std::vector<uint8_t>(b.begin(),
+                                b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
   }
   static std::vector<uint8_t> Tail(const std::vector<uint8_t>& b, size_t n) {
-    return std::vector<uint8_t>(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())), b.end());
+    return std::vector<uint8_t>(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())),
+                                b.end());
   }
 };
 
 TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
   ASSERT_NE(Open(), nullptr);
-  const std::vector<uint8_t> b = Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
+  const std::vector<uint8_t> b =
+      Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
   const std::vector<uint8_t> begin = {
       0xC0, 0x00, 0xF8, 0x28,  // ubyte 0, Orientation
       0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource

@@ -2,8 +2,7 @@
 
 #include "qvrender/form_file.h"
 
-#include "output/output_test_base.h"
-#include "render_pdev_base.h"
+#include "form_test_base.h"
 
 #include "host/file.h"
 #include "host/messagebox.h"
@@ -15,50 +14,8 @@
 
 namespace form_file_test {
 
+using formtest::FormFileTest;
 using Qvpf::OutputStream;
-
-// The sample's "FormFolder" with a drive-absolute default folder.
-std::string DefaultFolderText(const std::string& folder) {
-  return "*Feature: FormFolder\n{\n    *DataType: \"char\"\n    *OEMDataType: \"OEMDM\"\n"
-         "    *DefaultOption: \"" +
-         folder + "\"\n}\n";
-}
-
-class FormFileTest : public rendertest::RenderPDevTest {
- protected:
-  void SetUp() override {
-    RenderPDevTest::SetUp();
-    Restart("C:\\Forms");
-    m_job.open(m_printer, &m_pdev);
-    m_stream = m_job.stream;
-  }
-  void TearDown() override {
-    m_job.close(m_printer);
-    RenderPDevTest::TearDown();
-  }
-
-  void Restart(const std::string& defaultFolder) {
-    Start(true, DefaultFolderText(defaultFolder).c_str());
-  }
-  void Names(const std::u16string& folder, const std::u16string& name) {
-    Mgr().texts[1829] = folder;
-    Mgr().texts[338] = name;
-  }
-  /// The completed path of the registered form, or "(refused)".
-  std::u16string Completed() {
-    WCHAR joined[MAX_PATH];
-    WCHAR path[MAX_PATH];
-    if (FormJoinPath(&m_pdev, 338, joined) != 0) return u"(refused)";
-    if (FormCompletePath(&m_pdev, joined, path) != 0) return u"(refused)";
-    return path;
-  }
-  static bool Exists(const std::u16string& path) {
-    return std::filesystem::exists(host::hostPath(path));
-  }
-
-  outputtest::JobStream m_job;
-  OutputStream* m_stream = nullptr;
-};
 
 struct PathCase {
   const char* name;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win/bitmap.h"
+#include "win/devmode.h"
 #include "win/gdi_modes.h"
 #include "win/logfont.h"
 #include "win/types.h"
@@ -262,6 +263,12 @@ inline constexpr int NUMCOLORS = 24;
 inline constexpr int RASTERCAPS = 38;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
+inline constexpr int HORZSIZE = 4;
+inline constexpr int VERTSIZE = 6;
+inline constexpr int PHYSICALWIDTH = 110;
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;
+inline constexpr int PHYSICALOFFSETY = 113;
 inline constexpr int DT_RASDISPLAY = 1;
 
 // Objects.
@@ -285,8 +292,8 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
 HFONT CreateFontIndirectW(const LOGFONTW* lplf);
 HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
-                  DWORD iPitchAndFamily, LPCWSTR pszFaceName);
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                  LPCWSTR pszFaceName);
 HPALETTE CreatePalette(const LOGPALETTE* plpal);
 UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries);
 HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
@@ -354,9 +361,9 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
 int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
               const BITMAPINFO* lpbmi, UINT ColorUse);
 /// \returns the scan lines drawn, or GDI_ERROR.
-int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
-                  int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
-                  const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                  UINT iUsage, DWORD rop);
 
 // --- Text ---------------------------------------------------------------------------------
 // Faces come from the system's font families (an unknown face falls back to a family of the
@@ -388,6 +395,9 @@ inline constexpr UINT DT_NOCLIP = 0x0100;
 inline constexpr UINT DT_EXTERNALLEADING = 0x0200;
 inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_EDITCONTROL = 0x2000;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
@@ -396,11 +406,13 @@ int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
-                 UINT c, const INT* lpDx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                 const INT* lpDx);
 /// Lines broken at "\n" (and, with DT_WORDBREAK, between words that pass the right edge),
-/// "&" marking the next character unless DT_NOPREFIX. \returns the text's height (from the
-/// top of \p lprc to its bottom for DT_VCENTER and DT_BOTTOM), 0 on failure.
+/// "&" marking the next character unless DT_NOPREFIX; with DT_EXPANDTABS a tab moves to
+/// the next multiple of eight average character widths; with DT_END_ELLIPSIS a line wider
+/// than the rectangle ends in "..." after as many characters as fit. \returns the text's height
+/// (from the top of \p lprc to its bottom for DT_VCENTER and DT_BOTTOM), 0 on failure.
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
 // --- Paths --------------------------------------------------------------------------------
@@ -490,9 +502,8 @@ BOOL CombineTransform(LPXFORM lpxfOut, const XFORM* lpxf1, const XFORM* lpxf2);
 
 /// Copies (stretched, nearest pixel centre) the source pixels whose colour is not
 /// \p crTransparent; extents must be positive.
-BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
-                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
-                    UINT crTransparent);
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent);
 
 using COLOR16 = USHORT;
 // TRIVERTEX, GRADIENT_RECT and the GRADIENT_FILL_ modes: win/gdi_modes.h.
@@ -502,3 +513,48 @@ using COLOR16 = USHORT;
 /// Triangles are refused (ERROR_INVALID_PARAMETER).
 BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
                   ULONG ulMode);
+
+// --- Saved DC states ----------------------------------------------------------------------
+
+/// Saves the DC's objects (its bitmap aside), colours, modes, mapping, clip and current
+/// position. \returns the saved state's number (1 for the first), 0 on failure.
+int SaveDC(HDC hdc);
+/// Restores state \p nSavedDC (a negative number counts back from the last saved one) and
+/// drops it and every state saved after it.
+BOOL RestoreDC(HDC hdc, int nSavedDC);
+
+// --- Printer device contexts --------------------------------------------------------------
+// CreateDCW("WINSPOOL" or null, printer name, ...) makes a DC of a printer of the spooler
+// at the DEVMODE's resolution (dmPrintQuality, dmYResolution for y when set; 300 when
+// not positive) over its page (dmPaperSize, or dmPaperWidth and dmPaperLength, turned by
+// dmOrientation); without a DEVMODE the printer's default one counts. The DC records its
+// calls for the host (host/gdi.h) and draws pixels only when the host asks; its escapes go
+// to the responder the host installs. An information context (CreateICW) answers
+// GetDeviceCaps and text metrics but does no drawing and starts no document.
+
+inline constexpr int SP_ERROR = -1;
+inline constexpr DWORD DI_APPBANDING = 0x00000001;
+
+struct DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+};
+
+HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
+HDC CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
+/// Starts a spooler job of the printer; \returns its id, or SP_ERROR (an information
+/// context, a document already started, no DOCINFOW).
+int StartDocW(HDC hdc, const DOCINFOW* lpdi);
+/// \returns a value above 0, or SP_ERROR outside a document (StartPage and EndPage also
+/// for a page not yet or already started).
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
+/// Hands the escape to the host's responder (QUERYESCSUPPORT included); 0 (not served)
+/// without one or on a DC that is no printer's, -1 for an input size below 0 or a missing
+/// buffer of a positive size.
+int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);

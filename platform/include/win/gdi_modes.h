@@ -34,3 +34,9 @@ struct GRADIENT_RECT {
 inline constexpr ULONG GRADIENT_FILL_RECT_H = 0x00000000;
 inline constexpr ULONG GRADIENT_FILL_RECT_V = 0x00000001;
 inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 0x00000002;
+
+// Escapes (ExtEscape, DrvEscape): whether an escape is served.
+inline constexpr ULONG QUERYESCSUPPORT = 8;
+
+// Device technologies (GetDeviceCaps TECHNOLOGY, GDIINFO ulTechnology).
+inline constexpr ULONG DT_RASPRINTER = 2;

@@ -626,8 +626,6 @@ struct GDIINFO {
   ULONG ulPhysicalPixelGamma;
 };
 
-inline constexpr ULONG DT_RASPRINTER = 2;
-
 inline constexpr FLONG GCAPS_BEZIERS = 0x00000001;
 inline constexpr FLONG GCAPS_GEOMETRICWIDE = 0x00000002;
 inline constexpr FLONG GCAPS_ALTERNATEFILL = 0x00000004;
@@ -768,9 +766,6 @@ inline constexpr FLONG HOOK_FLAGS = 0x0003B5FF;
 
 // DrvEndDoc flags.
 inline constexpr FLONG EDF_ABORTDOC = 0x00000001;
-
-// DrvEscape / ExtEscape codes the engine itself asks.
-inline constexpr ULONG QUERYESCSUPPORT = 8;
 
 // Palette modes of EngCreatePalette.
 inline constexpr ULONG PAL_MODE_INDEXED = PAL_INDEXED;

@@ -100,7 +100,9 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
   if (useSource) {
     auto sourceX = [&](int s) { return wSrc > 0 ? xSrc + s : xSrc - 1 - s; };
     auto sourceY = [&](int s) { return hSrc > 0 ? ySrc + s : ySrc - 1 - s; };
-    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < src->width && y < src->height; };
+    auto inside = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < src->width && y < src->height;
+    };
     for (int v = v0; v < v1; ++v)
       for (int u = u0; u < u1; ++u) {
         uint32_t value = kNoSource;
@@ -135,7 +137,9 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
             }
           if (count != 0) {
             if (mode == HALFTONE) {
-              auto avg = [count](uint64_t sum) { return static_cast<BYTE>((sum + count / 2) / count); };
+              auto avg = [count](uint64_t sum) {
+                return static_cast<BYTE>((sum + count / 2) / count);
+              };
               value = dst.rawOf(RGB(avg(r), avg(g), avg(b)));
             } else {
               value = combined;
@@ -171,7 +175,7 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-              int ySrc, int wSrc, int hSrc, DWORD rop) {
+                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   Guard g(gdiLock());
   Canvas c;
   if (!openCanvas(hdcDest, c)) return FALSE;
@@ -194,18 +198,22 @@ BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
 }  // namespace
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  journal(hdc, "BitBlt", {x, y, cx, cy, x1, y1, rop});
   return bltTransfer(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
+  journal(hdcDest, "StretchBlt", {xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, rop});
   return bltTransfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
 }
 
-BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest,
-                    HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
-                    UINT crTransparent) {
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent) {
   Guard g(gdiLock());
+  journal(
+      hdcDest, "TransparentBlt",
+      {xoriginDest, yoriginDest, wDest, hDest, xoriginSrc, yoriginSrc, wSrc, hSrc, crTransparent});
   Canvas c;
   if (!openCanvas(hdcDest, c)) return FALSE;
   DcObj* srcDc = findDc(hdcSrc);
@@ -240,6 +248,7 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
 BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
                   ULONG ulMode) {
   Guard g(gdiLock());
+  journal(hdc, "GradientFill", {nVertex, nMesh, ulMode});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (pVertex == nullptr || pMesh == nullptr ||
@@ -261,8 +270,7 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG
     const TRIVERTEX& b = pVertex[rects[i].LowerRight];
     // Colours run from a's side to b's, whichever way round the corners lie.
     POINT pa = mapPoint(*c.dc, POINT{a.x, a.y}), pb = mapPoint(*c.dc, POINT{b.x, b.y});
-    RECT r{std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x),
-           std::max(pa.y, pb.y)};
+    RECT r{std::min(pa.x, pb.x), std::min(pa.y, pb.y), std::max(pa.x, pb.x), std::max(pa.y, pb.y)};
     bool across = ulMode == GRADIENT_FILL_RECT_H;
     int n = across ? r.right - r.left : r.bottom - r.top;
     if (n <= 0) continue;

@@ -103,8 +103,7 @@ bool dibScanRows(const DibLayout& f, UINT start, UINT lines, int& top, int& rows
 
 HBITMAP dibNewDibSection(const DibLayout& f, void** bits) {
   auto b = std::make_unique<BitmapObj>();
-  if (!makeSurface(b->surface, f.width, f.height, f.bitCount, f.topDown, f.stride))
-    return nullptr;
+  if (!makeSurface(b->surface, f.width, f.height, f.bitCount, f.topDown, f.stride)) return nullptr;
   if (f.bitCount <= 8) b->surface.palette = f.palette;
   b->dibSection = true;
   if (bits != nullptr) *bits = b->surface.bits;
@@ -223,8 +222,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(src.bitCount);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(dibStride(src.width, src.bitCount) *
-                                       static_cast<uint64_t>(src.height));
+    h.biSizeImage =
+        static_cast<DWORD>(dibStride(src.width, src.bitCount) * static_cast<uint64_t>(src.height));
     h.biClrUsed = 0;
     h.biClrImportant = 0;
     return 1;
@@ -272,10 +271,14 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
   return rows;
 }
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
-                  int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
-                  const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
+                  UINT iUsage, DWORD rop) {
   Guard g(gdiLock());
+  // The record keeps the header (and no pixels).
+  journal(hdc, "StretchDIBits",
+          {xDest, yDest, DestWidth, DestHeight, xSrc, ySrc, SrcWidth, SrcHeight, iUsage, rop}, {},
+          lpbmi, lpbmi != nullptr ? sizeof(BITMAPINFOHEADER) : 0);
   Canvas c;
   if (!openCanvas(hdc, c)) return static_cast<int>(GDI_ERROR);
   bool useSource = rop3UsesSource(rop3Table(rop));
@@ -303,8 +306,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   Surface src = dibViewOf(f, lpBits);
   // The source origin of a bottom-up DIB is its lower-left corner.
   int top = f.topDown ? ySrc : f.height - ySrc - SrcHeight;
-  if (!blit(c, xDest, yDest, DestWidth, DestHeight, &src, nullptr, xSrc, top, SrcWidth,
-            SrcHeight, rop))
+  if (!blit(c, xDest, yDest, DestWidth, DestHeight, &src, nullptr, xSrc, top, SrcWidth, SrcHeight,
+            rop))
     return static_cast<int>(GDI_ERROR);
   return SrcHeight < 0 ? -SrcHeight : SrcHeight;
 }

@@ -47,6 +47,13 @@ void drawOutlineDevice(const Canvas& c, const POINT* pts, int n, bool closed) {
   if (closed && n > 1) drawLine(c, pts[n - 1], pts[0], pen, c.dc->rop2);
 }
 
+// The points of a call as the record's numbers.
+std::vector<int64_t> drawPointArgs(const POINT* pts, int n) {
+  std::vector<int64_t> v;
+  for (int i = 0; pts != nullptr && i < n; ++i) v.insert(v.end(), {pts[i].x, pts[i].y});
+  return v;
+}
+
 void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
   std::vector<POINT> device;
   device.reserve(static_cast<size_t>(n));
@@ -58,6 +65,7 @@ void drawOutline(const Canvas& c, const POINT* pts, int n, bool closed) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Guard g(gdiLock());
+  journal(hdc, "SetPixel", {x, y, color});
   Canvas c;
   if (!openCanvas(hdc, c) || c.surface == nullptr) return CLR_INVALID;
   POINT d = mapPoint(*c.dc, POINT{x, y});
@@ -80,6 +88,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   Guard g(gdiLock());
+  journal(hdc, "MoveToEx", {x, y});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;
   if (lppt != nullptr) *lppt = dc->position;
@@ -90,6 +99,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   Guard g(gdiLock());
+  journal(hdc, "LineTo", {x, y});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (pathRecording(*c.dc))
@@ -103,6 +113,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   Guard g(gdiLock());
+  journal(hdc, "Polyline", drawPointArgs(apt, cpt));
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (apt == nullptr || cpt < 2) {
@@ -117,8 +128,9 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   return TRUE;
 }
 
-BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
-  Guard g(gdiLock());
+namespace {
+
+BOOL drawPolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (apt == nullptr || asz == nullptr || csz < 1) {
@@ -152,15 +164,37 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
   return TRUE;
 }
 
+}  // namespace
+
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
+  Guard g(gdiLock());
+  if (findDc(hdc) != nullptr && findDc(hdc)->printer) {
+    // The counts, then the points.
+    std::vector<int64_t> args;
+    int total = 0;
+    for (int i = 0; asz != nullptr && i < csz; ++i) {
+      args.push_back(asz[i]);
+      total += std::max(asz[i], 0);
+    }
+    std::vector<int64_t> pts = drawPointArgs(apt, total);
+    args.insert(args.end(), pts.begin(), pts.end());
+    journal(hdc, "PolyPolygon", std::move(args));
+  }
+  return drawPolyPolygon(hdc, apt, asz, csz);
+}
+
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  Guard g(gdiLock());
+  journal(hdc, "Polygon", drawPointArgs(apt, cpt));
   INT n = cpt;
-  return PolyPolygon(hdc, apt, &n, 1);
+  return drawPolyPolygon(hdc, apt, &n, 1);
 }
 
 // The pen draws the outline inside [left, right) x [top, bottom); the brush fills what lies
 // within it, so with the null pen the filled area is one pixel narrower and lower.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Guard g(gdiLock());
+  journal(hdc, "Rectangle", {left, top, right, bottom});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (!mapAxisAligned(*c.dc)) {
@@ -195,10 +229,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   }
   fillRect(c, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, brushInk(c, nullptr, false),
            c.dc->rop2);
-  const POINT corners[4] = {{r.left, r.top},
-                            {r.right - 1, r.top},
-                            {r.right - 1, r.bottom - 1},
-                            {r.left, r.bottom - 1}};
+  const POINT corners[4] = {
+      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
   // Each edge leaves out the corner the next one starts at, so no pixel is drawn twice.
   PenInk pen = penInk(c);
   for (int i = 0; i < 4; ++i) drawLine(c, corners[i], corners[(i + 1) % 4], pen, c.dc->rop2);
@@ -207,6 +239,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Guard g(gdiLock());
+  if (lprc != nullptr) {
+    std::u16string text;
+    std::vector<int64_t> args{lprc->left, lprc->top, lprc->right, lprc->bottom};
+    std::vector<int64_t> brush = journalObject(hbr, text);
+    args.insert(args.end(), brush.begin(), brush.end());
+    journal(hDC, "FillRect", std::move(args));
+  }
   Canvas c;
   if (!openCanvas(hDC, c)) return 0;
   if (lprc == nullptr || hbr == nullptr) {
@@ -226,6 +265,7 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
   Guard g(gdiLock());
+  journal(hdc, "FillRgn", {});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   auto* rgn = find<RegionObj>(hrgn, ObjKind::Region);
@@ -240,6 +280,7 @@ BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Guard g(gdiLock());
+  journal(hdc, "PatBlt", {x, y, w, h, rop});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   BYTE table = rop3Table(rop);

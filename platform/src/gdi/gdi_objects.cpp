@@ -169,6 +169,7 @@ void removeObject(HGDIOBJ h) { objTable().objects.erase(reinterpret_cast<ULONG_P
 Surface* dcSurface(DcObj& dc) {
   if (dc.screen) return nullptr;
   if (dc.window != nullptr) return windowView(dc);
+  if (dc.printer) return dc.page.get();  // null unless the host asked for pixels
   BitmapObj* b = findBitmap(dc.bitmap);
   return b == nullptr ? nullptr : &b->surface;
 }
@@ -215,10 +216,10 @@ std::vector<RGBQUAD> defaultPalette(int bitCount) {
     add(255, 255, 255);
   } else if (bitCount == 4) {
     // The 16 VGA colours.
-    const BYTE vga[16][3] = {{0, 0, 0},     {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-                             {0, 0, 128},   {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
+    const BYTE vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                             {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
                              {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                             {0, 0, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     for (const auto& c : vga) add(c[0], c[1], c[2]);
   } else if (bitCount == 8) {
     for (int r = 0; r < 6; ++r)
@@ -233,9 +234,7 @@ std::vector<RGBQUAD> defaultPalette(int bitCount) {
   return p;
 }
 
-uint32_t Surface::rawMask() const {
-  return bitCount >= 24 ? 0xFFFFFFu : (1u << bitCount) - 1;
-}
+uint32_t Surface::rawMask() const { return bitCount >= 24 ? 0xFFFFFFu : (1u << bitCount) - 1; }
 
 uint32_t Surface::raw(int x, int y) const {
   const BYTE* r = row(y);
@@ -320,8 +319,7 @@ uint32_t Surface::rawOf(COLORREF c) const {
     }
     return best;
   }
-  if (bitCount == 16)
-    return static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+  if (bitCount == 16) return static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
   return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
 
@@ -434,7 +432,10 @@ DWORD GetObjectType(HGDIOBJ h) {
     case ObjKind::Font: return OBJ_FONT;
     case ObjKind::Region: return OBJ_REGION;
     case ObjKind::Palette: return OBJ_PAL;
-    case ObjKind::DC: return static_cast<DcObj*>(o)->screen ? OBJ_DC : OBJ_MEMDC;
+    case ObjKind::DC: {
+      auto* dc = static_cast<DcObj*>(o);
+      return dc->screen || dc->printer ? OBJ_DC : OBJ_MEMDC;
+    }
   }
   return 0;
 }
@@ -561,9 +562,9 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
   auto b = std::make_unique<BrushObj>();
   b->style = BS_PATTERN;
   b->pattern = bm->surface;
-  b->pattern.storage.assign(bm->surface.bits,
-                            bm->surface.bits + bm->surface.stride *
-                                                   static_cast<size_t>(bm->surface.height));
+  b->pattern.storage.assign(
+      bm->surface.bits,
+      bm->surface.bits + bm->surface.stride * static_cast<size_t>(bm->surface.height));
   b->pattern.bits = b->pattern.storage.data();
   return static_cast<HBRUSH>(addObject(std::move(b)));
 }
@@ -582,8 +583,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* lplf) {
 
 HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
-                  DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
+                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                  LPCWSTR pszFaceName) {
   LOGFONTW lf{};
   lf.lfHeight = cHeight;
   lf.lfWidth = cWidth;
@@ -711,6 +712,11 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return ERROR_REGION;
+  if (dc->printer) {
+    std::u16string text;
+    journal(hdc, "SelectClipRgn",
+            hrgn == nullptr ? std::vector<int64_t>{} : journalObject(hrgn, text));
+  }
   if (hrgn == nullptr) {
     dc->clipped = false;
     dc->clip.clear();
@@ -740,8 +746,8 @@ int objChangeClip(HDC hdc, int left, int top, int right, int bottom, int mode) {
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return ERROR_REGION;
   // Logical units; the clip itself is kept in device units.
-  RECT rc = mapRect(*dc, RECT{std::min(left, right), std::min(top, bottom),
-                              std::max(left, right), std::max(top, bottom)});
+  RECT rc = mapRect(*dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                              std::max(top, bottom)});
   std::vector<RECT> with;
   if (!objRectEmpty(rc)) with.push_back(rc);
   dc->clip = combineRects(objCurrentClip(*dc), with, mode);
@@ -752,10 +758,12 @@ int objChangeClip(HDC hdc, int left, int top, int right, int bottom, int mode) {
 }  // namespace
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  journal(hdc, "IntersectClipRect", {left, top, right, bottom});
   return objChangeClip(hdc, left, top, right, bottom, RGN_AND);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  journal(hdc, "ExcludeClipRect", {left, top, right, bottom});
   return objChangeClip(hdc, left, top, right, bottom, RGN_DIFF);
 }
 

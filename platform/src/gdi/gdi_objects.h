@@ -112,11 +112,47 @@ struct PaletteObj : Object {
   std::vector<PALETTEENTRY> entries;
 };
 
+/// What a printer's DC answers for GetDeviceCaps (memory DCs made from it share it).
+struct DeviceCaps {
+  int dpiX = 96, dpiY = 96;
+  int width = 0, height = 0;  ///< the page in device pixels
+  int widthMm = 0, heightMm = 0;
+};
+
+/// A printer DC's link to its spooler job and its record for the host.
+struct PrinterLink {
+  size_t record = 0;  ///< index into the host's records (printer_dc.cpp)
+  bool informationOnly = false;
+  HANDLE spooler = nullptr;
+  bool docOpen = false;
+  bool pageOpen = false;
+};
+
+/// What SaveDC keeps.
+struct SavedDcState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = 0, bkColor = 0, dcBrushColor = 0, dcPenColor = 0;
+  int bkMode = 0, rop2 = 0, polyFillMode = 0, stretchMode = 0;
+  POINT position{0, 0};
+  POINT brushOrigin{0, 0};
+  UINT textAlign = 0;
+  bool clipped = false;
+  std::vector<RECT> clip;
+  Mapping map;
+};
+
 struct DcObj : Object {
   DcObj() : Object(ObjKind::DC) {}
-  bool screen = false;  ///< the screen's DC: no surface of its own here
+  bool screen = false;                            ///< the screen's DC: no surface of its own here
+  std::shared_ptr<const DeviceCaps> printerCaps;  ///< a printer's DC or one made from it
+  std::unique_ptr<PrinterLink> printer;           ///< a printer's DC or information context
+  std::unique_ptr<Surface> page;                  ///< a rastering printer DC's page
+  std::vector<SavedDcState> saved;
   HWND window = nullptr;  ///< a window's DC: draws on \c view
-  Surface view;  ///< the window's client area within its top-level window's surface
+  Surface view;           ///< the window's client area within its top-level window's surface
   HBITMAP bitmap = nullptr;
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
@@ -177,6 +213,14 @@ void pathClose(DcObj& dc);
 
 /// The system's font families now (font_families.cpp).
 std::vector<host::FontFamily> installedFamilies();
+
+/// Records a call on \p hdc when it is a printer's DC (printer_dc.cpp); else nothing.
+void journal(HDC hdc, const char* name, std::vector<int64_t> args, std::u16string_view text = {},
+             const void* data = nullptr, size_t size = 0);
+/// The numbers that stand for a selected object in the record.
+std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text);
+/// Ends a printer DC's document and frees its link (DeleteDC).
+void printerDcDelete(HDC hdc, DcObj& dc);
 
 /// Disjoint rectangles of an operation on two rectangle sets.
 std::vector<RECT> combineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

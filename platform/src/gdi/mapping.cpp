@@ -27,8 +27,8 @@ int64_t mapDivRound(int64_t n, int64_t d) {
 }
 
 bool mapWorldIdentity(const Mapping& m) {
-  return m.m11 == (1 << kMapFixBits) && m.m22 == (1 << kMapFixBits) && m.m12 == 0 &&
-         m.m21 == 0 && m.dx == 0 && m.dy == 0;
+  return m.m11 == (1 << kMapFixBits) && m.m22 == (1 << kMapFixBits) && m.m12 == 0 && m.m21 == 0 &&
+         m.dx == 0 && m.dy == 0;
 }
 
 // Page units in 28.4 of a logical point.
@@ -46,8 +46,8 @@ POINT mapPage16(const Mapping& m, POINT p) {
 
 bool mapIdentity(const DcObj& dc) {
   const Mapping& m = dc.map;
-  return m.mode == MM_TEXT && m.windowOrg.x == 0 && m.windowOrg.y == 0 &&
-         m.viewportOrg.x == 0 && m.viewportOrg.y == 0 && mapWorldIdentity(m);
+  return m.mode == MM_TEXT && m.windowOrg.x == 0 && m.windowOrg.y == 0 && m.viewportOrg.x == 0 &&
+         m.viewportOrg.y == 0 && mapWorldIdentity(m);
 }
 
 bool mapAxisAligned(const DcObj& dc) { return dc.map.m12 == 0 && dc.map.m21 == 0; }
@@ -56,8 +56,9 @@ POINT mapFix(const DcObj& dc, POINT logical) {
   const Mapping& m = dc.map;
   POINT p = mapPage16(m, logical);
   if (m.mode == MM_TEXT)
-    return POINT{static_cast<LONG>(p.x - int64_t{m.windowOrg.x} * 16 + int64_t{m.viewportOrg.x} * 16),
-                 static_cast<LONG>(p.y - int64_t{m.windowOrg.y} * 16 + int64_t{m.viewportOrg.y} * 16)};
+    return POINT{
+        static_cast<LONG>(p.x - int64_t{m.windowOrg.x} * 16 + int64_t{m.viewportOrg.x} * 16),
+        static_cast<LONG>(p.y - int64_t{m.windowOrg.y} * 16 + int64_t{m.viewportOrg.y} * 16)};
   int64_t x = mapDivRound((p.x - int64_t{m.windowOrg.x} * 16) * m.viewportExt.cx, m.windowExt.cx);
   int64_t y = mapDivRound((p.y - int64_t{m.windowOrg.y} * 16) * m.viewportExt.cy, m.windowExt.cy);
   return POINT{static_cast<LONG>(mapClamp(x + int64_t{m.viewportOrg.x} * 16, int64_t{1} << 30)),
@@ -67,8 +68,10 @@ POINT mapFix(const DcObj& dc, POINT logical) {
 POINT mapPoint(const DcObj& dc, POINT logical) {
   const Mapping& m = dc.map;
   POINT p = mapPage16(m, logical);
-  int64_t ex = m.mode == MM_TEXT ? 1 : m.viewportExt.cx, wx = m.mode == MM_TEXT ? 1 : m.windowExt.cx;
-  int64_t ey = m.mode == MM_TEXT ? 1 : m.viewportExt.cy, wy = m.mode == MM_TEXT ? 1 : m.windowExt.cy;
+  int64_t ex = m.mode == MM_TEXT ? 1 : m.viewportExt.cx,
+          wx = m.mode == MM_TEXT ? 1 : m.windowExt.cx;
+  int64_t ey = m.mode == MM_TEXT ? 1 : m.viewportExt.cy,
+          wy = m.mode == MM_TEXT ? 1 : m.windowExt.cy;
   int64_t x = mapDivRound((p.x - int64_t{m.windowOrg.x} * 16) * ex, wx * 16) + m.viewportOrg.x;
   int64_t y = mapDivRound((p.y - int64_t{m.windowOrg.y} * 16) * ey, wy * 16) + m.viewportOrg.y;
   return POINT{static_cast<LONG>(mapClamp(x, int64_t{1} << 30)),
@@ -77,8 +80,10 @@ POINT mapPoint(const DcObj& dc, POINT logical) {
 
 POINT unmapPoint(const DcObj& dc, POINT device) {
   const Mapping& m = dc.map;
-  int64_t ex = m.mode == MM_TEXT ? 1 : m.viewportExt.cx, wx = m.mode == MM_TEXT ? 1 : m.windowExt.cx;
-  int64_t ey = m.mode == MM_TEXT ? 1 : m.viewportExt.cy, wy = m.mode == MM_TEXT ? 1 : m.windowExt.cy;
+  int64_t ex = m.mode == MM_TEXT ? 1 : m.viewportExt.cx,
+          wx = m.mode == MM_TEXT ? 1 : m.windowExt.cx;
+  int64_t ey = m.mode == MM_TEXT ? 1 : m.viewportExt.cy,
+          wy = m.mode == MM_TEXT ? 1 : m.windowExt.cy;
   int64_t dx = mapClamp(device.x, kMapCoordLimit), dy = mapClamp(device.y, kMapCoordLimit);
   // Page units in 28.4.
   int64_t px = mapDivRound((dx - m.viewportOrg.x) * wx * 16, ex) + int64_t{m.windowOrg.x} * 16;
@@ -106,7 +111,8 @@ RECT unmapRect(const DcObj& dc, const RECT& r) {
 
 void mapBox(const DcObj& dc, int x, int y, int w, int h, int& dx, int& dy, int& dw, int& dh) {
   POINT a = mapPoint(dc, POINT{x, y});
-  POINT b = mapPoint(dc, POINT{static_cast<LONG>(int64_t{x} + w), static_cast<LONG>(int64_t{y} + h)});
+  POINT b =
+      mapPoint(dc, POINT{static_cast<LONG>(int64_t{x} + w), static_cast<LONG>(int64_t{y} + h)});
   dx = a.x;
   dy = a.y;
   dw = b.x - a.x;
@@ -187,6 +193,7 @@ bool mapFitsOrigin(int64_t x, int64_t y) {
 
 int SetMapMode(HDC hdc, int iMode) {
   MapGuard g(gdiLock());
+  journal(hdc, "SetMapMode", {iMode});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return 0;
   if (iMode < MM_TEXT || iMode > MM_ANISOTROPIC) {
@@ -227,6 +234,7 @@ int GetMapMode(HDC hdc) {
 }
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+  journal(hdc, "SetWindowExtEx", {x, y});
   return mapWith(hdc, [&](DcObj& dc) {
     Mapping& m = dc.map;
     if (lpsz != nullptr) *lpsz = m.windowExt;
@@ -247,6 +255,7 @@ BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
 }
 
 BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+  journal(hdc, "SetViewportExtEx", {x, y});
   return mapWith(hdc, [&](DcObj& dc) {
     Mapping& m = dc.map;
     if (lpsz != nullptr) *lpsz = m.viewportExt;
@@ -293,17 +302,21 @@ BOOL mapGetOrigin(HDC hdc, LPPOINT out, bool viewport) {
 }  // namespace
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  journal(hdc, "SetWindowOrgEx", {x, y});
   return mapSetOrigin(hdc, x, y, lppt, false, false);
 }
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint) { return mapGetOrigin(hdc, lppoint, false); }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  journal(hdc, "SetViewportOrgEx", {x, y});
   return mapSetOrigin(hdc, x, y, lppt, true, false);
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint) { return mapGetOrigin(hdc, lppoint, true); }
 BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  journal(hdc, "OffsetViewportOrgEx", {x, y});
   return mapSetOrigin(hdc, x, y, lppt, true, true);
 }
 BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  journal(hdc, "OffsetWindowOrgEx", {x, y});
   return mapSetOrigin(hdc, x, y, lppt, false, true);
 }
 
@@ -325,6 +338,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c) {
 
 int SetGraphicsMode(HDC hdc, int iMode) {
   MapGuard g(gdiLock());
+  journal(hdc, "SetGraphicsMode", {iMode});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return 0;
   if ((iMode != GM_COMPATIBLE && iMode != GM_ADVANCED) ||
@@ -344,6 +358,7 @@ int GetGraphicsMode(HDC hdc) {
 }
 
 BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf) {
+  journal(hdc, "SetWorldTransform", {}, {}, lpxf, lpxf != nullptr ? sizeof(XFORM) : 0);
   return mapWith(hdc, [&](DcObj& dc) {
     if (lpxf == nullptr || dc.map.graphicsMode != GM_ADVANCED || !mapUsableXform(*lpxf))
       return mapInvalid();
@@ -362,6 +377,7 @@ BOOL GetWorldTransform(HDC hdc, LPXFORM lpxf) {
 }
 
 BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
+  journal(hdc, "ModifyWorldTransform", {mode}, {}, lpxf, lpxf != nullptr ? sizeof(XFORM) : 0);
   return mapWith(hdc, [&](DcObj& dc) {
     if (dc.map.graphicsMode != GM_ADVANCED) return mapInvalid();
     XFORM next{1, 0, 0, 1, 0, 0};

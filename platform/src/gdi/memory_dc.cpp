@@ -42,6 +42,8 @@ HDC CreateCompatibleDC(HDC hdc) {
   Guard g(gdiLock());
   if (hdc != nullptr && findDc(hdc) == nullptr) return nullptr;
   auto dc = std::make_unique<DcObj>();
+  // A memory DC made from a printer's answers for that printer.
+  if (hdc != nullptr) dc->printerCaps = findDc(hdc)->printerCaps;
   dc->bitmap = defaultBitmapHandle();
   dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -59,6 +61,11 @@ BOOL DeleteDC(HDC hdc) {
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;
   if (dc->screen) return FALSE;
+  printerDcDelete(hdc, *dc);
+  for (const SavedDcState& st : dc->saved)
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(st.pen), static_cast<HGDIOBJ>(st.brush),
+                      static_cast<HGDIOBJ>(st.font), static_cast<HGDIOBJ>(st.palette)})
+      dcDeselect(h);
   if (BitmapObj* b = findBitmap(dc->bitmap)) {
     if (b->selectedInto == hdc) b->selectedInto = nullptr;
   }
@@ -104,6 +111,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
+  if (dc->printer) {
+    std::u16string text;
+    std::vector<int64_t> args = journalObject(h, text);
+    journal(hdc, "SelectObject", std::move(args), text);
+  }
   auto swap = [&](auto& slot) -> HGDIOBJ {
     HGDIOBJ old = slot;
     if (old == h) return old;
@@ -116,7 +128,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case ObjKind::Bitmap: {
       auto* b = static_cast<BitmapObj*>(o);
       // A bitmap is in one memory DC at a time; the screen's DC takes none.
-      if (dc->screen || dc->window != nullptr || (b->selectedInto != nullptr && b->selectedInto != hdc)) return nullptr;
+      if (dc->screen || dc->window != nullptr || dc->printer ||
+          (b->selectedInto != nullptr && b->selectedInto != hdc))
+        return nullptr;
       if (BitmapObj* old = findBitmap(dc->bitmap)) old->selectedInto = nullptr;
       if (!b->stock) b->selectedInto = hdc;
       return swap(dc->bitmap);
@@ -144,7 +158,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     case OBJ_BRUSH: return dc->brush;
     case OBJ_FONT: return dc->font;
     case OBJ_PAL: return dc->palette;
-    case OBJ_BITMAP: return dc->screen || dc->window != nullptr ? nullptr : dc->bitmap;
+    case OBJ_BITMAP:
+      return dc->screen || dc->window != nullptr || dc->printer ? nullptr : dc->bitmap;
     default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
@@ -179,6 +194,27 @@ int GetDeviceCaps(HDC hdc, int index) {
   Guard g(gdiLock());
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return 0;
+  if (const DeviceCaps* p = dc->printerCaps.get()) {
+    // A printer's page is all printable here: no offsets, the physical size in full.
+    switch (index) {
+      case TECHNOLOGY: return static_cast<int>(DT_RASPRINTER);
+      case HORZRES:
+      case PHYSICALWIDTH: return p->width;
+      case VERTRES:
+      case PHYSICALHEIGHT: return p->height;
+      case HORZSIZE: return p->widthMm;
+      case VERTSIZE: return p->heightMm;
+      case PHYSICALOFFSETX:
+      case PHYSICALOFFSETY: return 0;
+      case LOGPIXELSX: return p->dpiX;
+      case LOGPIXELSY: return p->dpiY;
+      case BITSPIXEL: {
+        Surface* s = dc->printer ? nullptr : dcSurface(*dc);
+        return s != nullptr && s->mono ? 1 : 24;
+      }
+      default: break;
+    }
+  }
   // A memory DC answers for the screen it is compatible with, except for its bit depth.
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -217,27 +253,31 @@ T dcExchange(T& slot, T value) {
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
-  return dcDcField(hdc, CLR_INVALID, [c](DcObj& dc) { return dcExchange(dc.textColor, c & 0xFFFFFF); });
+  journal(hdc, "SetTextColor", {c});
+  return dcDcField(hdc, CLR_INVALID,
+                   [c](DcObj& dc) { return dcExchange(dc.textColor, c & 0xFFFFFF); });
 }
 COLORREF GetTextColor(HDC hdc) {
   return dcDcField(hdc, CLR_INVALID, [](DcObj& dc) { return dc.textColor; });
 }
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
-  return dcDcField(hdc, CLR_INVALID, [c](DcObj& dc) { return dcExchange(dc.bkColor, c & 0xFFFFFF); });
+  journal(hdc, "SetBkColor", {c});
+  return dcDcField(hdc, CLR_INVALID,
+                   [c](DcObj& dc) { return dcExchange(dc.bkColor, c & 0xFFFFFF); });
 }
 COLORREF GetBkColor(HDC hdc) {
   return dcDcField(hdc, CLR_INVALID, [](DcObj& dc) { return dc.bkColor; });
 }
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
   return dcDcField(hdc, CLR_INVALID,
-                 [c](DcObj& dc) { return dcExchange(dc.dcBrushColor, c & 0xFFFFFF); });
+                   [c](DcObj& dc) { return dcExchange(dc.dcBrushColor, c & 0xFFFFFF); });
 }
 COLORREF GetDCBrushColor(HDC hdc) {
   return dcDcField(hdc, CLR_INVALID, [](DcObj& dc) { return dc.dcBrushColor; });
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
   return dcDcField(hdc, CLR_INVALID,
-                 [c](DcObj& dc) { return dcExchange(dc.dcPenColor, c & 0xFFFFFF); });
+                   [c](DcObj& dc) { return dcExchange(dc.dcPenColor, c & 0xFFFFFF); });
 }
 COLORREF GetDCPenColor(HDC hdc) {
   return dcDcField(hdc, CLR_INVALID, [](DcObj& dc) { return dc.dcPenColor; });
@@ -246,7 +286,8 @@ COLORREF GetDCPenColor(HDC hdc) {
 namespace {
 
 // A mode setter: the old mode, or 0 (ERROR_INVALID_PARAMETER) for one out of range.
-int dcSetMode(HDC hdc, int mode, int low, int high, int DcObj::*field) {
+int dcSetMode(HDC hdc, const char* name, int mode, int low, int high, int DcObj::*field) {
+  journal(hdc, name, {mode});
   if (mode < low || mode > high) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -260,16 +301,20 @@ int dcGetMode(HDC hdc, int DcObj::*field) {
 
 }  // namespace
 
-int SetBkMode(HDC hdc, int mode) { return dcSetMode(hdc, mode, TRANSPARENT, OPAQUE, &DcObj::bkMode); }
+int SetBkMode(HDC hdc, int mode) {
+  return dcSetMode(hdc, "SetBkMode", mode, TRANSPARENT, OPAQUE, &DcObj::bkMode);
+}
 int GetBkMode(HDC hdc) { return dcGetMode(hdc, &DcObj::bkMode); }
-int SetROP2(HDC hdc, int rop2) { return dcSetMode(hdc, rop2, R2_BLACK, R2_WHITE, &DcObj::rop2); }
+int SetROP2(HDC hdc, int rop2) {
+  return dcSetMode(hdc, "SetROP2", rop2, R2_BLACK, R2_WHITE, &DcObj::rop2);
+}
 int GetROP2(HDC hdc) { return dcGetMode(hdc, &DcObj::rop2); }
 int SetPolyFillMode(HDC hdc, int mode) {
-  return dcSetMode(hdc, mode, ALTERNATE, WINDING, &DcObj::polyFillMode);
+  return dcSetMode(hdc, "SetPolyFillMode", mode, ALTERNATE, WINDING, &DcObj::polyFillMode);
 }
 int GetPolyFillMode(HDC hdc) { return dcGetMode(hdc, &DcObj::polyFillMode); }
 int SetStretchBltMode(HDC hdc, int mode) {
-  return dcSetMode(hdc, mode, BLACKONWHITE, HALFTONE, &DcObj::stretchMode);
+  return dcSetMode(hdc, "SetStretchBltMode", mode, BLACKONWHITE, HALFTONE, &DcObj::stretchMode);
 }
 int GetStretchBltMode(HDC hdc) { return dcGetMode(hdc, &DcObj::stretchMode); }
 
@@ -279,4 +324,81 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
     dc.brushOrigin = POINT{x, y};
     return TRUE;
   });
+}
+
+// --- Saved states ----------------------------------------------------------------------------
+
+int SaveDC(HDC hdc) {
+  Guard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return 0;
+  journal(hdc, "SaveDC", {});
+  SavedDcState st;
+  st.pen = dc->pen;
+  st.brush = dc->brush;
+  st.font = dc->font;
+  st.palette = dc->palette;
+  st.textColor = dc->textColor;
+  st.bkColor = dc->bkColor;
+  st.dcBrushColor = dc->dcBrushColor;
+  st.dcPenColor = dc->dcPenColor;
+  st.bkMode = dc->bkMode;
+  st.rop2 = dc->rop2;
+  st.polyFillMode = dc->polyFillMode;
+  st.stretchMode = dc->stretchMode;
+  st.position = dc->position;
+  st.brushOrigin = dc->brushOrigin;
+  st.textAlign = dc->textAlign;
+  st.clipped = dc->clipped;
+  st.clip = dc->clip;
+  st.map = dc->map;
+  // A saved state holds its objects as a selection does, so they are not deleted under it.
+  for (HGDIOBJ h : {static_cast<HGDIOBJ>(st.pen), static_cast<HGDIOBJ>(st.brush),
+                    static_cast<HGDIOBJ>(st.font), static_cast<HGDIOBJ>(st.palette)})
+    dcSelectInto(h);
+  dc->saved.push_back(std::move(st));
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int nSavedDC) {
+  Guard g(gdiLock());
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return FALSE;
+  journal(hdc, "RestoreDC", {nSavedDC});
+  auto count = static_cast<int>(dc->saved.size());
+  int index = nSavedDC < 0 ? count + nSavedDC : nSavedDC - 1;  // -1: the last one
+  if (nSavedDC == 0 || index < 0 || index >= count) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SavedDcState st = dc->saved[static_cast<size_t>(index)];
+  for (HGDIOBJ h : {static_cast<HGDIOBJ>(dc->pen), static_cast<HGDIOBJ>(dc->brush),
+                    static_cast<HGDIOBJ>(dc->font), static_cast<HGDIOBJ>(dc->palette)})
+    dcDeselect(h);
+  // The restored state's own hold becomes the selection; the later ones let go.
+  for (size_t i = static_cast<size_t>(index) + 1; i < dc->saved.size(); ++i)
+    for (HGDIOBJ h :
+         {static_cast<HGDIOBJ>(dc->saved[i].pen), static_cast<HGDIOBJ>(dc->saved[i].brush),
+          static_cast<HGDIOBJ>(dc->saved[i].font), static_cast<HGDIOBJ>(dc->saved[i].palette)})
+      dcDeselect(h);
+  dc->saved.resize(static_cast<size_t>(index));
+  dc->pen = st.pen;
+  dc->brush = st.brush;
+  dc->font = st.font;
+  dc->palette = st.palette;
+  dc->textColor = st.textColor;
+  dc->bkColor = st.bkColor;
+  dc->dcBrushColor = st.dcBrushColor;
+  dc->dcPenColor = st.dcPenColor;
+  dc->bkMode = st.bkMode;
+  dc->rop2 = st.rop2;
+  dc->polyFillMode = st.polyFillMode;
+  dc->stretchMode = st.stretchMode;
+  dc->position = st.position;
+  dc->brushOrigin = st.brushOrigin;
+  dc->textAlign = st.textAlign;
+  dc->clipped = st.clipped;
+  dc->clip = std::move(st.clip);
+  dc->map = st.map;
+  return TRUE;
 }

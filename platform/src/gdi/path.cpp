@@ -32,8 +32,7 @@ void pathClose(DcObj& dc) {
 
 namespace {
 
-void pathFlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, int depth,
-                       std::vector<POINT>& out) {
+void pathFlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, int depth, std::vector<POINT>& out) {
   auto off = [](POINT c, POINT a, POINT b) {
     return std::abs(2 * c.x - a.x - b.x) + std::abs(2 * c.y - a.y - b.y);
   };
@@ -101,10 +100,10 @@ void pathEllipsePoints(RECT r, std::vector<POINT>& pts, std::vector<BYTE>& kinds
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   int kx = static_cast<int>((int64_t{r.right - r.left} * 36195 + 65536) >> 17);
   int ky = static_cast<int>((int64_t{r.bottom - r.top} * 36195 + 65536) >> 17);
-  const POINT p[13] = {{r.right, cy},           {r.right, cy - ky}, {cx + kx, r.top},
-                       {cx, r.top},             {cx - kx, r.top},   {r.left, cy - ky},
-                       {r.left, cy},            {r.left, cy + ky},  {cx - kx, r.bottom},
-                       {cx, r.bottom},          {cx + kx, r.bottom}, {r.right, cy + ky},
+  const POINT p[13] = {{r.right, cy},  {r.right, cy - ky},  {cx + kx, r.top},
+                       {cx, r.top},    {cx - kx, r.top},    {r.left, cy - ky},
+                       {r.left, cy},   {r.left, cy + ky},   {cx - kx, r.bottom},
+                       {cx, r.bottom}, {cx + kx, r.bottom}, {r.right, cy + ky},
                        {r.right, cy}};
   for (int i = 0; i < 13; ++i) {
     pts.push_back(p[i]);
@@ -152,6 +151,7 @@ using namespace qv::gdi;
 
 BOOL BeginPath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "BeginPath", {});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;
   dc->pathState = DcObj::PathState::Open;
@@ -163,6 +163,7 @@ BOOL BeginPath(HDC hdc) {
 
 BOOL EndPath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "EndPath", {});
   DcObj* dc = pathRecordingDc(hdc);
   if (dc == nullptr) return FALSE;
   dc->pathState = DcObj::PathState::Closed;
@@ -172,6 +173,7 @@ BOOL EndPath(HDC hdc) {
 
 BOOL AbortPath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "AbortPath", {});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;
   pathForget(*dc);
@@ -180,6 +182,7 @@ BOOL AbortPath(HDC hdc) {
 
 BOOL CloseFigure(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "CloseFigure", {});
   DcObj* dc = pathRecordingDc(hdc);
   if (dc == nullptr) return FALSE;
   pathClose(*dc);
@@ -207,6 +210,11 @@ int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt) {
 
 BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
   PathGuard g(gdiLock());
+  {
+    std::vector<int64_t> args;
+    for (DWORD i = 0; apt != nullptr && i < cpt; ++i) args.insert(args.end(), {apt[i].x, apt[i].y});
+    journal(hdc, "PolyBezierTo", std::move(args));
+  }
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (apt == nullptr || cpt % 3 != 0) {
@@ -231,6 +239,7 @@ BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   PathGuard g(gdiLock());
+  journal(hdc, "Ellipse", {left, top, right, bottom});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   DcObj& dc = *c.dc;
@@ -239,8 +248,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   if (mapAxisAligned(dc)) {
     // As Rectangle: the outline runs inside [left, right) x [top, bottom) of the device;
     // the points are worked out there and kept in logical units.
-    RECT d = mapRect(dc, RECT{std::min(left, right), std::min(top, bottom),
-                              std::max(left, right), std::max(top, bottom)});
+    RECT d = mapRect(dc, RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                              std::max(top, bottom)});
     pathEllipsePoints(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, pts, kinds);
     for (POINT& p : pts) p = unmapPoint(dc, p);
   } else {
@@ -263,15 +272,18 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL FillPath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "FillPath", {});
   return pathUse(hdc, true, false) ? TRUE : FALSE;
 }
 
 BOOL StrokePath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "StrokePath", {});
   return pathUse(hdc, false, true) ? TRUE : FALSE;
 }
 
 BOOL StrokeAndFillPath(HDC hdc) {
   PathGuard g(gdiLock());
+  journal(hdc, "StrokeAndFillPath", {});
   return pathUse(hdc, true, true) ? TRUE : FALSE;
 }

@@ -65,6 +65,11 @@ bool Canvas::visibleAt(int x, int y) const {
 bool openCanvas(HDC hdc, Canvas& canvas) {
   canvas.dc = findDc(hdc);
   if (canvas.dc == nullptr) return false;
+  // An information context measures but does not draw.
+  if (canvas.dc->printer && canvas.dc->printer->informationOnly) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
   canvas.surface = dcSurface(*canvas.dc);
   canvas.visible.clear();
   if (canvas.surface == nullptr) return true;
@@ -93,8 +98,7 @@ uint32_t applyRop3(BYTE table, uint32_t pattern, uint32_t source, uint32_t dest)
   uint32_t r = 0;
   for (uint32_t i = 0; i < 8; ++i)
     if (table & (1u << i))
-      r |= ((i & 4) ? pattern : ~pattern) & ((i & 2) ? source : ~source) &
-           ((i & 1) ? dest : ~dest);
+      r |= ((i & 4) ? pattern : ~pattern) & ((i & 2) ? source : ~source) & ((i & 1) ? dest : ~dest);
   return r;
 }
 

@@ -12,6 +12,8 @@
 #include "win/error.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -26,6 +28,8 @@ struct TextFace {
   int unitsPerEm = 2048;
   int ascender = 0, descender = 0, lineGap = 0;  // font units, descender positive
   int averageWidth = 0, maxWidth = 0;
+  int underlineCentre = 0, underlineSize = 0;  // font units; the centre below the baseline
+  int strikeoutTop = 0, strikeoutSize = 0;     // font units; the top above the baseline
   std::unordered_map<uint64_t, int> advances;  // (em << 16 | char) -> pixels
 };
 
@@ -95,6 +99,10 @@ TextFace* textOpenFace(const host::FontFamily& family) {
   t->lineGap = std::max<int>(ifi.fwdMacLineGap, 0);
   t->averageWidth = ifi.fwdAveCharWidth;
   t->maxWidth = ifi.fwdMaxCharInc;
+  t->underlineCentre = -ifi.fwdUnderscorePosition;
+  t->underlineSize = ifi.fwdUnderscoreSize;
+  t->strikeoutTop = ifi.fwdStrikeoutPosition;
+  t->strikeoutSize = ifi.fwdStrikeoutSize;
   TextFace* raw = t.get();
   cache[family.file] = std::move(t);
   return raw;
@@ -102,17 +110,66 @@ TextFace* textOpenFace(const host::FontFamily& family) {
 
 // value * num / den rounded half away from zero.
 int textScale(int64_t value, int64_t num, int64_t den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
   int64_t p = value * num;
   return static_cast<int>(p >= 0 ? (2 * p + den) / (2 * den) : -((-2 * p + den) / (2 * den)));
+}
+
+// The font's escapement as a turn, anticlockwise on the device (y down), in 16.16 fixed
+// point: x' = x cos + y sin, y' = -x sin + y cos. Right angles are exact.
+struct TextTurn {
+  int64_t cosine = 65536, sine = 0;
+  bool none() const { return sine == 0 && cosine == 65536; }
+  POINT apply(POINT p) const {
+    if (none()) return p;
+    auto fix = [](int64_t v) {
+      return static_cast<LONG>(v >= 0 ? (v + 32768) >> 16 : -((-v + 32768) >> 16));
+    };
+    return POINT{fix(p.x * cosine + p.y * sine), fix(-p.x * sine + p.y * cosine)};
+  }
+};
+
+TextTurn textTurnOf(LONG tenths) {
+  int a = static_cast<int>(((tenths % 3600) + 3600) % 3600);
+  TextTurn t;
+  switch (a) {
+    case 0: return t;
+    case 900:
+      t.cosine = 0;
+      t.sine = 65536;
+      return t;
+    case 1800: t.cosine = -65536; return t;
+    case 2700:
+      t.cosine = 0;
+      t.sine = -65536;
+      return t;
+    default: break;
+  }
+  double r = a * 3.14159265358979323846 / 1800.0;
+  t.cosine = std::llround(std::cos(r) * 65536.0);
+  t.sine = std::llround(std::sin(r) * 65536.0);
+  return t;
 }
 
 struct TextFont {
   TextFace* face = nullptr;
   const LOGFONTW* logFont = nullptr;
-  int em = 0;
+  int em = 0;  ///< device pixels
   int ascent = 0, descent = 0;
+  // Device units per logical unit on each axis (signed: a mapping may turn an axis round).
+  int64_t xNum = 1, xDen = 1, yNum = 1, yDen = 1;
+  TextTurn turn;
   int height() const { return ascent + descent; }
   int scale(int units) const { return textScale(units, em, face->unitsPerEm); }
+  /// Device lengths as logical ones, and back; the sizes of metrics are unsigned.
+  int logicalX(int px) const { return textScale(px, xDen, xNum); }
+  int logicalY(int px) const { return textScale(px, yDen, yNum); }
+  int sizeX(int px) const { return std::abs(logicalX(px)); }
+  int sizeY(int px) const { return std::abs(logicalY(px)); }
+  int deviceX(int v) const { return textScale(v, xNum, xDen); }
 
   int advance(char16_t c) const {
     uint64_t key = static_cast<uint64_t>(em) << 16 | c;
@@ -126,7 +183,27 @@ struct TextFont {
   }
 };
 
+// Device units per logical unit of the DC's mapping along x and y, from the mapped ends of
+// two logical lengths; a turned world transform counts by its lengths.
+void textAxisScales(const DcObj& dc, TextFont& f) {
+  constexpr int kLen = 1 << 12;
+  POINT o = mapFix(dc, POINT{0, 0}), ax = mapFix(dc, POINT{kLen, 0}),
+        ay = mapFix(dc, POINT{0, kLen});
+  auto length = [](POINT a, POINT b) {
+    int64_t dx = b.x - a.x, dy = b.y - a.y;
+    return static_cast<int64_t>(std::llround(std::sqrt(static_cast<double>(dx * dx + dy * dy))));
+  };
+  bool aligned = mapAxisAligned(dc);
+  f.xNum = aligned ? int64_t{ax.x} - o.x : length(o, ax);
+  f.yNum = aligned ? int64_t{ay.y} - o.y : length(o, ay);
+  if (f.xNum == 0) f.xNum = 1;
+  if (f.yNum == 0) f.yNum = 1;
+  f.xDen = f.yDen = int64_t{16} * kLen;
+}
+
 // The DC's font, resolved; false when no family can give it (ERROR_INVALID_HANDLE for no DC).
+// Its height is logical: the em (negative) or the cell (positive) on the device is that
+// length mapped along y.
 bool textFontOf(DcObj& dc, TextFont& out) {
   auto* f = find<FontObj>(dc.font, ObjKind::Font);
   if (f == nullptr) return false;
@@ -135,64 +212,103 @@ bool textFontOf(DcObj& dc, TextFont& out) {
   out.face = textOpenFace(*family);
   if (out.face == nullptr) return false;
   out.logFont = &f->logFont;
-  LONG h = f->logFont.lfHeight;
+  textAxisScales(dc, out);
+  int64_t h = f->logFont.lfHeight;
+  int64_t yScale = out.yNum < 0 ? -out.yNum : out.yNum;
   int cellUnits = out.face->ascender + out.face->descender;
   if (h < 0)
-    out.em = -h;
+    out.em = textScale(-h, yScale, out.yDen);
   else if (h > 0)
-    out.em = textScale(h, out.face->unitsPerEm, cellUnits);
+    out.em = textScale(textScale(h, yScale, out.yDen), out.face->unitsPerEm, cellUnits);
   else
     out.em = textScale(16, out.face->unitsPerEm, cellUnits);  // the default: a 16-pixel cell
   out.em = std::max(out.em, 1);
   out.ascent = out.scale(out.face->ascender);
   out.descent = out.scale(out.face->descender);
+  out.turn = textTurnOf(f->logFont.lfEscapement);
   return true;
 }
 
-int textWidth(const TextFont& font, const char16_t* s, size_t n) {
+// Device advances of \p s; with \p tabStep a tab moves to the next multiple of it.
+std::vector<int> textAdvances(const TextFont& font, const char16_t* s, size_t n, int tabStep) {
+  std::vector<int> adv(n);
+  int x = 0;
+  for (size_t i = 0; i < n; ++i) {
+    int a = tabStep > 0 && s[i] == u'\t' ? (x / tabStep + 1) * tabStep - x : font.advance(s[i]);
+    adv[i] = a;
+    x += a;
+  }
+  return adv;
+}
+
+int textWidth(const TextFont& font, const char16_t* s, size_t n, int tabStep = 0) {
   int w = 0;
-  for (size_t i = 0; i < n; ++i) w += font.advance(s[i]);
+  for (int a : textAdvances(font, s, n, tabStep)) w += a;
   return w;
 }
 
-// The outlines of \p s with its pen at (x, baseline), as contours in 28.4 device units.
-std::vector<std::vector<POINT>> textContours(const TextFont& font, int x, int baseline,
-                                             const char16_t* s, size_t n, const INT* dx) {
-  std::vector<std::vector<POINT>> contours;
-  int penX = x;
+using TextContours = std::vector<std::vector<POINT>>;
+
+// A run's outlines in 28.4 device offsets from the text's origin: the pen starts at
+// (left, baseline) pixels from it, the whole turned about the origin.
+TextContours textGlyphContours(const TextFont& font, int left, int baseline, const char16_t* s,
+                               size_t n, const std::vector<int>& adv) {
+  TextContours contours;
+  int penX = left;
   for (size_t i = 0; i < n; ++i) {
     HGLYPH g = ddi::trueTypeGlyph(*font.face->face, s[i]);
     ddi::PathObj path;
     GLYPHDATA data{};
-    if (ddi::trueTypeOutline(*font.face->face, g, font.em, path, data))
+    if (s[i] != u'\t' && ddi::trueTypeOutline(*font.face->face, g, font.em, path, data))
       for (const auto& piece : path.pieces) {
         std::vector<POINT> contour;
         for (const POINTFIX& p : piece.points)
-          contour.push_back(POINT{penX * 16 + p.x, baseline * 16 + p.y});
+          contour.push_back(font.turn.apply(POINT{penX * 16 + p.x, baseline * 16 + p.y}));
         contours.push_back(std::move(contour));
       }
-    penX += dx != nullptr ? dx[i] : font.advance(s[i]);
+    penX += adv[i];
   }
   return contours;
 }
 
-// Fills the outlines in the text colour; TrueType outlines fill under the non-zero rule.
-void textDrawRun(const Canvas& c, const TextFont& font, int x, int baseline, const char16_t* s,
-                 size_t n, const INT* dx) {
-  if (c.surface == nullptr) return;
-  BrushInk ink;
-  ink.none = false;
-  ink.style = BS_SOLID;
-  ink.solid = c.surface->rawOf(c.dc->textColor);
-  fillContours(c, textContours(font, x, baseline, s, n, dx), WINDING, ink, R2_COPYPEN);
+// A box of pixel offsets [x0, x1) x [y0, y1) as a contour, turned.
+std::vector<POINT> textBox(const TextFont& font, int x0, int y0, int x1, int y1) {
+  return {font.turn.apply(POINT{x0 * 16, y0 * 16}), font.turn.apply(POINT{x1 * 16, y0 * 16}),
+          font.turn.apply(POINT{x1 * 16, y1 * 16}), font.turn.apply(POINT{x0 * 16, y1 * 16})};
 }
 
-// The outlines as closed figures of the DC's path, in whole logical units.
-void textPathRun(DcObj& dc, const TextFont& font, int x, int baseline, const char16_t* s,
-                 size_t n, const INT* dx) {
-  for (const auto& contour : textContours(font, x, baseline, s, n, dx)) {
+// Underline and strike-out: bars the run's width, at least a pixel thick; the underline's
+// centre and the strike-out's top are the font's.
+TextContours textDecorations(const TextFont& font, int left, int baseline, int width) {
+  TextContours bars;
+  if (width <= 0) return bars;
+  if (font.logFont->lfUnderline) {
+    int thick = std::max(font.scale(font.face->underlineSize), 1);
+    int top = baseline + font.scale(font.face->underlineCentre) - thick / 2;
+    bars.push_back(textBox(font, left, top, left + width, top + thick));
+  }
+  if (font.logFont->lfStrikeOut) {
+    int thick = std::max(font.scale(font.face->strikeoutSize), 1);
+    int top = baseline - font.scale(font.face->strikeoutTop);
+    bars.push_back(textBox(font, left, top, left + width, top + thick));
+  }
+  return bars;
+}
+
+TextContours textMoved(TextContours c, POINT by16) {
+  for (auto& contour : c)
+    for (POINT& p : contour) p = POINT{p.x + by16.x, p.y + by16.y};
+  return c;
+}
+
+// The contours as closed figures of the DC's path, logical units about \p logicalOrigin.
+void textPathFigures(DcObj& dc, const TextFont& font, POINT logicalOrigin,
+                     const TextContours& contours) {
+  for (const auto& contour : contours) {
     std::vector<POINT> figure;
-    for (const POINT& p : contour) figure.push_back(POINT{(p.x + 8) >> 4, (p.y + 8) >> 4});
+    for (const POINT& p : contour)
+      figure.push_back(POINT{logicalOrigin.x + textScale(p.x, font.xDen, font.xNum * 16),
+                             logicalOrigin.y + textScale(p.y, font.yDen, font.yNum * 16)});
     // FreeType repeats the first point to close a contour; the figure's close bit does.
     if (figure.size() > 1 && figure.back().x == figure.front().x &&
         figure.back().y == figure.front().y)
@@ -206,6 +322,49 @@ void textPathRun(DcObj& dc, const TextFont& font, int x, int baseline, const cha
     dc.figureOpen = true;
     pathClose(dc);
   }
+}
+
+// One run of text: recorded into the path when one is open (about the logical origin),
+// else drawn about the device origin: the opaque background, the outlines in the text
+// colour (TrueType outlines fill under the non-zero rule), then underline and strike-out.
+struct TextRun {
+  POINT deviceOrigin{0, 0};
+  POINT logicalOrigin{0, 0};
+  int left = 0, top = 0;  ///< pixel offsets of the cell's top left from the origin
+  const char16_t* s = nullptr;
+  size_t n = 0;
+  std::vector<int> adv;
+  bool opaque = false;
+};
+
+void textEmit(const Canvas& c, const TextFont& font, const TextRun& run) {
+  int width = 0;
+  for (int a : run.adv) width += a;
+  int baseline = run.top + font.ascent;
+  TextContours glyphs = textGlyphContours(font, run.left, baseline, run.s, run.n, run.adv);
+  TextContours bars = textDecorations(font, run.left, baseline, width);
+  if (pathRecording(*c.dc)) {
+    textPathFigures(*c.dc, font, run.logicalOrigin, glyphs);
+    textPathFigures(*c.dc, font, run.logicalOrigin, bars);
+    return;
+  }
+  if (c.surface == nullptr) return;
+  POINT at{run.deviceOrigin.x * 16, run.deviceOrigin.y * 16};
+  BrushInk ink;
+  ink.none = false;
+  ink.style = BS_SOLID;
+  if (run.opaque) {
+    ink.solid = c.surface->rawOf(c.dc->bkColor);
+    fillContours(
+        c,
+        textMoved({textBox(font, run.left, run.top, run.left + width, run.top + font.height())},
+                  at),
+        WINDING, ink, R2_COPYPEN);
+  }
+  ink.solid = c.surface->rawOf(c.dc->textColor);
+  fillContours(c, textMoved(std::move(glyphs), at), WINDING, ink, R2_COPYPEN);
+  // Apart from the glyphs, so that no winding of theirs takes a bar's away.
+  fillContours(c, textMoved(std::move(bars), at), WINDING, ink, R2_COPYPEN);
 }
 
 }  // namespace
@@ -228,14 +387,15 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // Device sizes, given in logical units.
   TEXTMETRICW tm{};
-  tm.tmHeight = font.height();
-  tm.tmAscent = font.ascent;
-  tm.tmDescent = font.descent;
-  tm.tmInternalLeading = std::max(font.height() - font.em, 0);
-  tm.tmExternalLeading = font.scale(font.face->lineGap);
-  tm.tmAveCharWidth = font.scale(font.face->averageWidth);
-  tm.tmMaxCharWidth = font.scale(font.face->maxWidth);
+  tm.tmHeight = font.sizeY(font.height());
+  tm.tmAscent = font.sizeY(font.ascent);
+  tm.tmDescent = font.sizeY(font.descent);
+  tm.tmInternalLeading = font.sizeY(std::max(font.height() - font.em, 0));
+  tm.tmExternalLeading = font.sizeY(font.scale(font.face->lineGap));
+  tm.tmAveCharWidth = font.sizeX(font.scale(font.face->averageWidth));
+  tm.tmMaxCharWidth = font.sizeX(font.scale(font.face->maxWidth));
   tm.tmWeight = font.logFont->lfWeight != 0 ? font.logFont->lfWeight : FW_NORMAL;
   tm.tmDigitizedAspectX = GetDeviceCaps(hdc, LOGPIXELSX);
   tm.tmDigitizedAspectY = GetDeviceCaps(hdc, LOGPIXELSY);
@@ -248,7 +408,8 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm) {
   tm.tmStruckOut = font.logFont->lfStrikeOut;
   // TMPF_FIXED_PITCH (1) is set for a variable pitch; vector and TrueType (2, 4) always.
   bool fixed = (font.face->pitchAndFamily & 3) == 1;
-  tm.tmPitchAndFamily = static_cast<BYTE>((font.face->pitchAndFamily & 0xF0) | 0x06 | (fixed ? 0 : 1));
+  tm.tmPitchAndFamily =
+      static_cast<BYTE>((font.face->pitchAndFamily & 0xF0) | 0x06 | (fixed ? 0 : 1));
   tm.tmCharSet = font.logFont->lfCharSet;
   *lptm = tm;
   return TRUE;
@@ -263,8 +424,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  psizl->cx = textWidth(font, lpString, static_cast<size_t>(c));
-  psizl->cy = font.height();
+  psizl->cx = font.sizeX(textWidth(font, lpString, static_cast<size_t>(c)));
+  psizl->cy = font.sizeY(font.height());
   return TRUE;
 }
 
@@ -285,6 +446,7 @@ int GetTextFaceW(HDC hdc, int c, LPWSTR lpName) {
 
 UINT SetTextAlign(HDC hdc, UINT align) {
   TextGuard g(gdiLock());
+  journal(hdc, "SetTextAlign", {align});
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return GDI_ERROR;
   UINT old = dc->textAlign;
@@ -298,9 +460,10 @@ UINT GetTextAlign(HDC hdc) {
   return dc == nullptr ? GDI_ERROR : dc->textAlign;
 }
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString,
-                 UINT c, const INT* lpDx) {
-  TextGuard g(gdiLock());
+namespace {
+
+BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+             const INT* lpDx) {
   Canvas canvas;
   if (!openCanvas(hdc, canvas)) return FALSE;
   TextFont font;
@@ -314,62 +477,85 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
     y = dc.position.y;
   }
   bool recording = pathRecording(dc);
-  RECT box{};
-  if (lprect != nullptr) box = recording ? *lprect : mapRect(dc, *lprect);
-  if (!recording) {
-    // Drawn at the device point of the logical origin; a path keeps logical units.
-    POINT d = mapPoint(dc, POINT{x, y});
-    x = d.x;
-    y = d.y;
-  }
+  TextRun run;
+  run.s = lpString;
+  run.n = c;
+  // lpDx holds logical distances.
+  run.adv = textAdvances(font, lpString, c, 0);
+  if (lpDx != nullptr)
+    for (UINT i = 0; i < c; ++i) run.adv[i] = font.deviceX(lpDx[i]);
   int width = 0;
-  for (UINT i = 0; i < c; ++i) width += lpDx != nullptr ? lpDx[i] : font.advance(lpString[i]);
+  for (int a : run.adv) width += a;
   UINT horizontal = dc.textAlign & TA_CENTER, vertical = dc.textAlign & TA_BASELINE;
-  int left = horizontal == TA_CENTER ? x - width / 2 : horizontal == TA_RIGHT ? x - width : x;
-  int top = vertical == TA_BASELINE ? y - font.ascent
-            : vertical == TA_BOTTOM ? y - font.height()
-                                    : y;
+  run.left = horizontal == TA_CENTER ? -width / 2 : horizontal == TA_RIGHT ? -width : 0;
+  run.top = vertical == TA_BASELINE ? -font.ascent : vertical == TA_BOTTOM ? -font.height() : 0;
+  run.logicalOrigin = POINT{x, y};
+  run.deviceOrigin = mapPoint(dc, POINT{x, y});
   if (recording) {
-    textPathRun(dc, font, left, top + font.ascent, lpString, c, lpDx);
+    textEmit(canvas, font, run);
     return TRUE;
   }
+  RECT box = lprect != nullptr ? mapRect(dc, *lprect) : RECT{};
   BrushInk back;
   back.none = canvas.surface == nullptr;
   back.solid = canvas.surface != nullptr ? canvas.surface->rawOf(dc.bkColor) : 0;
   if ((options & ETO_OPAQUE) && lprect != nullptr) fillRect(canvas, box, back, R2_COPYPEN);
   if ((options & ETO_CLIPPED) && lprect != nullptr)
     canvas.visible = combineRects(canvas.visible, {box}, RGN_AND);
-  if (dc.bkMode == OPAQUE && !(options & ETO_OPAQUE))
-    fillRect(canvas, RECT{left, top, left + width, top + font.height()}, back, R2_COPYPEN);
-  textDrawRun(canvas, font, left, top + font.ascent, lpString, c, lpDx);
+  run.opaque = dc.bkMode == OPAQUE && !(options & ETO_OPAQUE);
+  textEmit(canvas, font, run);
   if (dc.textAlign & TA_UPDATECP) {
-    if (horizontal == TA_LEFT) dc.position.x = unmapPoint(dc, POINT{left + width, y}).x;
-    if (horizontal == TA_RIGHT) dc.position.x = unmapPoint(dc, POINT{left, y}).x;
+    // The pen moves along the text's direction.
+    int along = horizontal == TA_LEFT ? width : horizontal == TA_RIGHT ? -width : 0;
+    POINT end = font.turn.apply(POINT{along * 16, 0});
+    POINT d{run.deviceOrigin.x + (end.x + 8) / 16, run.deviceOrigin.y + (end.y + 8) / 16};
+    if (along != 0) dc.position = unmapPoint(dc, d);
   }
   return TRUE;
 }
 
+std::u16string_view textOf(LPCWSTR s, int64_t c) {
+  return s == nullptr || c <= 0 ? std::u16string_view()
+                                : std::u16string_view(s, static_cast<size_t>(c));
+}
+
+}  // namespace
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                 const INT* lpDx) {
+  TextGuard g(gdiLock());
+  std::vector<int64_t> args{x, y, options};
+  if (lprect != nullptr)
+    args.insert(args.end(), {lprect->left, lprect->top, lprect->right, lprect->bottom});
+  journal(hdc, "ExtTextOutW", std::move(args), textOf(lpString, c));
+  return textOut(hdc, x, y, options, lprect, lpString, c, lpDx);
+}
+
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
+  TextGuard g(gdiLock());
+  journal(hdc, "TextOutW", {x, y}, textOf(lpString, c));
   if (c < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return ExtTextOutW(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+  return textOut(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
 }
 
 namespace {
 
 struct TextLine {
   std::u16string text;
-  int width = 0;
+  int width = 0;  ///< device pixels
 };
 
 // The text without its prefix marks: "&x" is x, "&&" is "&".
 std::u16string textStripPrefixes(std::u16string_view s) {
   std::u16string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&' && i + 1 < s.size()) ++i;
-    else if (s[i] == u'&') continue;
+    if (s[i] == u'&' && i + 1 < s.size())
+      ++i;
+    else if (s[i] == u'&')
+      continue;
     out.push_back(s[i]);
   }
   return out;
@@ -377,7 +563,7 @@ std::u16string textStripPrefixes(std::u16string_view s) {
 
 // Breaks one paragraph between words: a word that passes the right edge starts the next
 // line; a word longer than the whole line stands alone on its own.
-void textWrap(const TextFont& font, const std::u16string& para, int maxWidth,
+void textWrap(const TextFont& font, const std::u16string& para, int maxWidth, int tabStep,
               std::vector<TextLine>& lines) {
   size_t start = 0;
   while (start < para.size()) {
@@ -386,7 +572,7 @@ void textWrap(const TextFont& font, const std::u16string& para, int maxWidth,
     while (end < para.size()) {
       size_t wordEnd = end;
       while (wordEnd < para.size() && para[wordEnd] != u' ') ++wordEnd;
-      int w = textWidth(font, para.data() + start, wordEnd - start);
+      int w = textWidth(font, para.data() + start, wordEnd - start, tabStep);
       if (w > maxWidth && lastFit != std::u16string::npos) break;
       lastFit = wordEnd;
       width = w;
@@ -402,23 +588,52 @@ void textWrap(const TextFont& font, const std::u16string& para, int maxWidth,
   if (para.empty()) lines.push_back(TextLine{});
 }
 
+// A line wider than \p maxWidth keeps as many characters as fit before "..." (the dots
+// alone when none does); with \p always the dots are added even to a line that fits.
+void textEllipsis(const TextFont& font, TextLine& line, int maxWidth, int tabStep, bool always) {
+  if (line.width <= maxWidth && !always) return;
+  const std::u16string dots = u"...";
+  int dotsWidth = textWidth(font, dots.data(), dots.size());
+  std::vector<int> adv = textAdvances(font, line.text.data(), line.text.size(), tabStep);
+  size_t n = 0;
+  int w = 0;
+  while (n < adv.size() && w + adv[n] + dotsWidth <= maxWidth) w += adv[n++];
+  line.text = line.text.substr(0, n) + dots;
+  line.width = w + dotsWidth;
+}
+
 }  // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   TextGuard g(gdiLock());
-  Canvas canvas;
-  if (!openCanvas(hdc, canvas)) return 0;
+  {
+    std::vector<int64_t> args{format};
+    if (lprc != nullptr)
+      args.insert(args.end(), {lprc->left, lprc->top, lprc->right, lprc->bottom});
+    journal(hdc, "DrawTextW", std::move(args),
+            lpchText == nullptr ? std::u16string_view()
+            : cchText < 0       ? std::u16string_view(lpchText)
+                                : std::u16string_view(lpchText, static_cast<size_t>(cchText)));
+  }
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return 0;
   TextFont font;
-  if (lpchText == nullptr || lprc == nullptr || !textFontOf(*canvas.dc, font)) {
+  if (lpchText == nullptr || lprc == nullptr || !textFontOf(*dc, font)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::u16string_view raw = cchText < 0 ? std::u16string_view(lpchText)
-                                        : std::u16string_view(lpchText, static_cast<size_t>(cchText));
+  std::u16string_view raw = cchText < 0
+                                ? std::u16string_view(lpchText)
+                                : std::u16string_view(lpchText, static_cast<size_t>(cchText));
   std::u16string text = (format & DT_NOPREFIX) ? std::u16string(raw) : textStripPrefixes(raw);
-  int lineHeight = font.height() +
-                   ((format & DT_EXTERNALLEADING) ? font.scale(font.face->lineGap) : 0);
-  int boxWidth = lprc->right - lprc->left;
+  // The layout is made on the device, in the device box of the logical rectangle.
+  int lineHeight =
+      font.height() + ((format & DT_EXTERNALLEADING) ? font.scale(font.face->lineGap) : 0);
+  RECT box = mapRect(*dc, *lprc);
+  int boxWidth = box.right - box.left;
+  int tabStep = (format & DT_EXPANDTABS) ? 8 * std::max(font.scale(font.face->averageWidth), 1) : 0;
+  bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0;
+  bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
 
   std::vector<TextLine> lines;
   std::vector<std::u16string> paragraphs;
@@ -440,43 +655,65 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     paragraphs.push_back(cur);
   }
   for (const auto& p : paragraphs) {
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-      textWrap(font, p, boxWidth, lines);
-    } else {
-      lines.push_back(TextLine{p, textWidth(font, p.data(), p.size())});
+    if (wrap)
+      textWrap(font, p, boxWidth, tabStep, lines);
+    else
+      lines.push_back(TextLine{p, textWidth(font, p.data(), p.size(), tabStep)});
+  }
+  // An ellipsis ends the text's last line when it does not fit; other lines too wide are
+  // cut at the edge.
+  if (ellipsis && !lines.empty()) textEllipsis(font, lines.back(), boxWidth, tabStep, false);
+  // Like an edit control: no partly visible last line, and the last one shown takes the
+  // ellipsis of what was left out.
+  if ((format & DT_EDITCONTROL) && !(format & DT_CALCRECT) && lineHeight > 0) {
+    size_t fit = static_cast<size_t>(std::max(box.bottom - box.top, 0) / lineHeight);
+    if (fit < lines.size()) {
+      lines.resize(fit);
+      if (ellipsis && !lines.empty()) textEllipsis(font, lines.back(), boxWidth, tabStep, true);
     }
   }
   int textHeight = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     int widest = 0;
     for (const TextLine& l : lines) widest = std::max(widest, l.width);
-    lprc->right = lprc->left + widest;
-    lprc->bottom = lprc->top + textHeight;
-    return textHeight;
+    POINT end = unmapPoint(*dc, POINT{box.left + widest, box.top + textHeight});
+    POINT start = unmapPoint(*dc, POINT{box.left, box.top});
+    lprc->right = lprc->left + (end.x - start.x);
+    lprc->bottom = lprc->top + (end.y - start.y);
+    return font.sizeY(textHeight);
   }
-  // Drawn in the device box of the logical rectangle.
-  RECT device = mapRect(*canvas.dc, *lprc);
-  lprc = &device;
-  int y = lprc->top;
+  Canvas canvas;
+  if (!openCanvas(hdc, canvas)) return 0;
+  int y = box.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = lprc->top + (lprc->bottom - lprc->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = lprc->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = box.top + (box.bottom - box.top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = box.bottom - lineHeight;
   }
   int result = (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE)
-                   ? y - lprc->top + textHeight
+                   ? y - box.top + textHeight
                    : textHeight;
-  if (!(format & DT_NOCLIP)) canvas.visible = combineRects(canvas.visible, {*lprc}, RGN_AND);
-  BrushInk back;
-  back.none = canvas.surface == nullptr;
-  back.solid = canvas.surface != nullptr ? canvas.surface->rawOf(canvas.dc->bkColor) : 0;
+  bool recording = pathRecording(*dc);
+  if (!(format & DT_NOCLIP) && !recording)
+    canvas.visible = combineRects(canvas.visible, {box}, RGN_AND);
+  // Lines run along the device's x axis whatever the font's escapement.
+  font.turn = TextTurn{};
   for (const TextLine& l : lines) {
-    int x = lprc->left;
-    if (format & DT_CENTER) x = lprc->left + (boxWidth - l.width) / 2;
-    else if (format & DT_RIGHT) x = lprc->right - l.width;
-    if (canvas.dc->bkMode == OPAQUE)
-      fillRect(canvas, RECT{x, y, x + l.width, y + lineHeight}, back, R2_COPYPEN);
-    textDrawRun(canvas, font, x, y + font.ascent, l.text.data(), l.text.size(), nullptr);
+    int x = box.left;
+    if (format & DT_CENTER)
+      x = box.left + (boxWidth - l.width) / 2;
+    else if (format & DT_RIGHT)
+      x = box.right - l.width;
+    TextRun run;
+    run.s = l.text.data();
+    run.n = l.text.size();
+    run.adv = textAdvances(font, run.s, run.n, tabStep);
+    run.deviceOrigin = POINT{x, y};
+    run.logicalOrigin = unmapPoint(*dc, run.deviceOrigin);
+    run.opaque = dc->bkMode == OPAQUE;
+    textEmit(canvas, font, run);
     y += lineHeight;
   }
-  return result;
+  return font.sizeY(result);
 }

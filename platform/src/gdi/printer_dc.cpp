@@ -1,0 +1,429 @@
+// platform/src/gdi/printer_dc.cpp - DCs of the spooler's printers: pages, jobs, escapes
+// A printer DC has the DEVMODE's resolution over its page and records every call for the
+// host. It draws no pixels unless the host asked for rastering when it was made; its
+// documents are spooler jobs (with no bytes of their own) and its escapes go to the host's
+// responder.
+
+#include "gdi/gdi_objects.h"
+
+#include "host/gdi.h"
+#include "host/spooler.h"
+#include "win/error.h"
+#include "win/spooler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv::gdi {
+namespace {
+
+struct PrinterDcTable {
+  std::vector<host::PrinterDc> records;
+  size_t live = 0;  ///< printer DCs not yet deleted: no journal lookups while 0
+  bool raster = false;
+  host::EscapeResponder responder;
+};
+
+PrinterDcTable& prnTable() {
+  static auto* t = new PrinterDcTable;
+  return *t;
+}
+
+const bool kPrinterDcResetRegistered = host::registerReset([] {
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  prnTable() = PrinterDcTable{};
+});
+
+bool prnEqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The public part of a DEVMODE, its missing tail zero.
+DEVMODEW prnPublicPart(const std::vector<uint8_t>& bytes) {
+  DEVMODEW dm{};
+  std::memcpy(&dm, bytes.data(), std::min(bytes.size(), sizeof dm));
+  return dm;
+}
+
+// The DEVMODE's bytes: the caller's (dmSize + dmDriverExtra), or the printer's default.
+bool prnDevmodeBytes(HANDLE printer, const DEVMODEW* pdm, std::vector<uint8_t>& out) {
+  if (pdm != nullptr) {
+    if (pdm->dmSize < offsetof(DEVMODEW, dmFormName)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    const auto* b = reinterpret_cast<const uint8_t*>(pdm);
+    out.assign(b, b + pdm->dmSize + pdm->dmDriverExtra);
+    return true;
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  if (needed == 0 || !GetPrinterW(printer, 2, buf.data(), needed, &needed)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if (info->pDevMode != nullptr) {
+    const auto* b = reinterpret_cast<const uint8_t*>(info->pDevMode);
+    out.assign(b, b + info->pDevMode->dmSize + info->pDevMode->dmDriverExtra);
+  }
+  return true;
+}
+
+// The page in tenths of a millimetre: dmPaperWidth and dmPaperLength when both are given,
+// else the form of dmPaperSize, else the form named, else A4; landscape turns it.
+void prnPageSize(const DEVMODEW& dm, int& width, int& height) {
+  width = 2100;
+  height = 2970;
+  const auto& forms = host::predefinedForms();
+  if ((dm.dmFields & DM_PAPERWIDTH) && (dm.dmFields & DM_PAPERLENGTH) && dm.dmPaperWidth > 0 &&
+      dm.dmPaperLength > 0) {
+    width = dm.dmPaperWidth;
+    height = dm.dmPaperLength;
+  } else if (dm.dmPaperSize > 0 && static_cast<size_t>(dm.dmPaperSize) <= forms.size()) {
+    const host::Form& f = forms[static_cast<size_t>(dm.dmPaperSize) - 1];
+    width = static_cast<int>(f.size.cx / 100);
+    height = static_cast<int>(f.size.cy / 100);
+  } else if (dm.dmFields & DM_FORMNAME) {
+    size_t n = 0;
+    while (n < CCHFORMNAME && dm.dmFormName[n] != 0) ++n;
+    std::u16string_view name(dm.dmFormName, n);
+    for (const host::Form& f : host::forms())
+      if (prnEqualsNoCase(f.name, name)) {
+        width = static_cast<int>(f.size.cx / 100);
+        height = static_cast<int>(f.size.cy / 100);
+        break;
+      }
+  }
+  if ((dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE)
+    std::swap(width, height);
+}
+
+// Tenths of a millimetre at \p dpi, to the nearest pixel.
+int prnPixels(int tenthsMm, int dpi) {
+  return static_cast<int>((int64_t{tenthsMm} * dpi * 2 + 254) / 508);
+}
+
+HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informationOnly) {
+  if (device == nullptr || (driver != nullptr && prnEqualsNoCase(driver, u"DISPLAY"))) {
+    SetLastError(device == nullptr ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  std::u16string name(device);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) return nullptr;
+  std::vector<uint8_t> devmode;
+  if (!prnDevmodeBytes(printer, pdm, devmode)) {
+    ClosePrinter(printer);
+    return nullptr;
+  }
+  DEVMODEW dm = prnPublicPart(devmode);
+  auto caps = std::make_shared<DeviceCaps>();
+  // Resolution: dmPrintQuality, dmYResolution for y when given; the DMRES_ codes and 0
+  // stand for 300.
+  caps->dpiX = dm.dmPrintQuality > 0 ? dm.dmPrintQuality : 300;
+  caps->dpiY =
+      (dm.dmFields & DM_YRESOLUTION) && dm.dmYResolution > 0 ? dm.dmYResolution : caps->dpiX;
+  int w = 0, h = 0;
+  prnPageSize(dm, w, h);
+  caps->widthMm = (w + 5) / 10;
+  caps->heightMm = (h + 5) / 10;
+  caps->width = std::max(prnPixels(w, caps->dpiX), 1);
+  caps->height = std::max(prnPixels(h, caps->dpiY), 1);
+
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  auto dc = std::make_unique<DcObj>();
+  PrinterDcTable& t = prnTable();
+  if (t.raster && !informationOnly) {
+    auto page = std::make_unique<Surface>();
+    if (!makeSurface(*page, caps->width, caps->height, 32, true, dibStride(caps->width, 32))) {
+      ClosePrinter(printer);
+      return nullptr;
+    }
+    std::fill(page->storage.begin(), page->storage.end(), BYTE{0xFF});
+    dc->page = std::move(page);
+  }
+  dc->printerCaps = caps;
+  dc->printer = std::make_unique<PrinterLink>();
+  dc->printer->record = t.records.size();
+  dc->printer->informationOnly = informationOnly;
+  dc->printer->spooler = printer;
+  dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  dc->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  dc->palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(dc->pen), static_cast<HGDIOBJ>(dc->brush),
+                    static_cast<HGDIOBJ>(dc->font), static_cast<HGDIOBJ>(dc->palette)})
+    if (Object* obj = findObject(o)) ++obj->selections;
+  host::PrinterDc record;
+  record.printer = name;
+  record.informationContext = informationOnly;
+  record.devmode = devmode;
+  record.dpiX = caps->dpiX;
+  record.dpiY = caps->dpiY;
+  record.pageWidth = caps->width;
+  record.pageHeight = caps->height;
+  HDC handle = static_cast<HDC>(addObject(std::move(dc)));
+  record.dc = handle;
+  t.records.push_back(std::move(record));
+  ++t.live;
+  return handle;
+}
+
+// The DC when it is a printer's (ERROR_INVALID_HANDLE otherwise).
+DcObj* prnFind(HDC hdc) {
+  DcObj* dc = findDc(hdc);
+  if (dc == nullptr) return nullptr;
+  if (!dc->printer) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return dc;
+}
+
+host::PrinterDc& prnRecord(const DcObj& dc) { return prnTable().records[dc.printer->record]; }
+
+void prnKeepPage(DcObj& dc) {
+  if (!dc.page) return;
+  const Surface& s = *dc.page;
+  host::PrinterPage page;
+  page.width = s.width;
+  page.height = s.height;
+  page.pixels.reserve(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) page.pixels.push_back(s.colorOf(s.raw(x, y)));
+  prnRecord(dc).pages.push_back(std::move(page));
+}
+
+int prnEndPage(DcObj& dc) {
+  if (!dc.printer->pageOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  prnKeepPage(dc);
+  dc.printer->pageOpen = false;
+  return EndPagePrinter(dc.printer->spooler) ? 1 : SP_ERROR;
+}
+
+using PrnGuard = std::lock_guard<std::recursive_mutex>;
+
+}  // namespace
+
+void journal(HDC hdc, const char* name, std::vector<int64_t> args, std::u16string_view text,
+             const void* data, size_t size) {
+  PrinterDcTable& t = prnTable();
+  if (t.live == 0) return;
+  PrnGuard g(gdiLock());
+  auto* dc = find<DcObj>(hdc, ObjKind::DC);
+  if (dc == nullptr || !dc->printer) return;
+  host::PrinterDcCall call;
+  call.name = name;
+  call.args = std::move(args);
+  call.text = text;
+  if (data != nullptr && size > 0) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    call.data.assign(b, b + size);
+  }
+  prnRecord(*dc).calls.push_back(std::move(call));
+}
+
+std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text) {
+  Object* o = findObject(h);
+  if (o == nullptr) return {0};
+  switch (o->kind) {
+    case ObjKind::Pen: {
+      auto* p = static_cast<PenObj*>(o);
+      return {OBJ_PEN, p->style, p->width, p->color};
+    }
+    case ObjKind::Brush: {
+      auto* b = static_cast<BrushObj*>(o);
+      return {OBJ_BRUSH, b->style, b->color, b->hatch};
+    }
+    case ObjKind::Font: {
+      const LOGFONTW& lf = static_cast<FontObj*>(o)->logFont;
+      text = std::u16string(lf.lfFaceName, std::char_traits<char16_t>::length(lf.lfFaceName));
+      return {OBJ_FONT,    lf.lfHeight, lf.lfWidth,     lf.lfEscapement, lf.lfOrientation,
+              lf.lfWeight, lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut,  lf.lfCharSet};
+    }
+    case ObjKind::Region: {
+      auto* r = static_cast<RegionObj*>(o);
+      std::vector<int64_t> v{OBJ_REGION};
+      for (const RECT& rc : r->rects) v.insert(v.end(), {rc.left, rc.top, rc.right, rc.bottom});
+      return v;
+    }
+    case ObjKind::Bitmap: return {OBJ_BITMAP};
+    case ObjKind::Palette: return {OBJ_PAL};
+    case ObjKind::DC: break;
+  }
+  return {0};
+}
+
+void printerDcDelete(HDC hdc, DcObj& dc) {
+  if (!dc.printer) return;
+  journal(hdc, "DeleteDC", {});
+  // A document still open when its DC goes is abandoned.
+  if (dc.printer->docOpen) AbortPrinter(dc.printer->spooler);
+  ClosePrinter(dc.printer->spooler);
+  prnRecord(dc).deleted = true;
+  dc.printer.reset();
+  --prnTable().live;
+}
+
+}  // namespace qv::gdi
+
+using namespace qv::gdi;
+
+namespace host {
+
+std::vector<PrinterDc> printerDcs() {
+  PrnGuard g(gdiLock());
+  return prnTable().records;
+}
+
+std::optional<PrinterDc> printerDc(HDC dc) {
+  PrnGuard g(gdiLock());
+  const auto& all = prnTable().records;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->dc == dc) return *it;
+  return std::nullopt;
+}
+
+void setPrinterDcRaster(bool on) {
+  PrnGuard g(gdiLock());
+  prnTable().raster = on;
+}
+
+void setEscapeResponder(EscapeResponder responder) {
+  PrnGuard g(gdiLock());
+  prnTable().responder = std::move(responder);
+}
+
+}  // namespace host
+
+HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  return prnCreate(pwszDriver, pwszDevice, pdm, false);
+}
+
+HDC CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* pdm) {
+  return prnCreate(pszDriver, pszDevice, pdm, true);
+}
+
+int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+  PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return SP_ERROR;
+  PrinterLink& p = *dc->printer;
+  if (lpdi == nullptr || p.informationOnly || p.docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  std::u16string name = lpdi->lpszDocName != nullptr ? lpdi->lpszDocName : u"";
+  std::u16string output = lpdi->lpszOutput != nullptr ? lpdi->lpszOutput : u"";
+  std::u16string type = lpdi->lpszDatatype != nullptr ? lpdi->lpszDatatype : u"";
+  DOC_INFO_1W doc{name.data(), lpdi->lpszOutput != nullptr ? output.data() : nullptr,
+                  lpdi->lpszDatatype != nullptr ? type.data() : nullptr};
+  DWORD job = StartDocPrinterW(p.spooler, 1, reinterpret_cast<LPBYTE>(&doc));
+  journal(hdc, "StartDocW", {static_cast<int64_t>(lpdi->fwType)}, name);
+  host::PrinterDc& record = prnRecord(*dc);
+  record.calls.back().answer = job;
+  if (job == 0) return SP_ERROR;
+  record.jobId = job;
+  p.docOpen = true;
+  return static_cast<int>(job);
+}
+
+int StartPage(HDC hdc) {
+  PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return SP_ERROR;
+  journal(hdc, "StartPage", {});
+  PrinterLink& p = *dc->printer;
+  if (!p.docOpen || p.pageOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  if (!StartPagePrinter(p.spooler)) return SP_ERROR;
+  p.pageOpen = true;
+  if (dc->page) std::fill(dc->page->storage.begin(), dc->page->storage.end(), BYTE{0xFF});
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return SP_ERROR;
+  journal(hdc, "EndPage", {});
+  return prnEndPage(*dc);
+}
+
+int EndDoc(HDC hdc) {
+  PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return SP_ERROR;
+  journal(hdc, "EndDoc", {});
+  PrinterLink& p = *dc->printer;
+  if (!p.docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  if (p.pageOpen) prnEndPage(*dc);
+  p.docOpen = false;
+  return EndDocPrinter(p.spooler) ? 1 : SP_ERROR;
+}
+
+int AbortDoc(HDC hdc) {
+  PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return SP_ERROR;
+  journal(hdc, "AbortDoc", {});
+  PrinterLink& p = *dc->printer;
+  if (!p.docOpen) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return SP_ERROR;
+  }
+  p.docOpen = false;
+  p.pageOpen = false;
+  return AbortPrinter(p.spooler) ? 1 : SP_ERROR;
+}
+
+int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
+  host::EscapeResponder responder;
+  host::EscapeRequest request;
+  size_t record = 0, call = 0;
+  {
+    PrnGuard g(gdiLock());
+    DcObj* dc = findDc(hdc);
+    if (dc == nullptr) return 0;
+    if (cjInput < 0 || cjOutput < 0 || (cjInput > 0 && lpInData == nullptr)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return -1;
+    }
+    if (!dc->printer) return 0;  // no driver behind other DCs answers escapes
+    journal(hdc, "ExtEscape", {iEscape, cjInput, cjOutput}, {}, lpInData,
+            static_cast<size_t>(cjInput));
+    record = dc->printer->record;
+    call = prnTable().records[record].calls.size() - 1;
+    responder = prnTable().responder;
+    request.dc = hdc;
+    request.printer = prnTable().records[record].printer;
+  }
+  if (!responder) return 0;
+  request.escape = iEscape;
+  request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
+                                           static_cast<size_t>(cjInput));
+  if (lpOutData != nullptr)
+    request.output =
+        std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
+  int answer = responder(request);
+  PrnGuard g(gdiLock());
+  auto& records = prnTable().records;
+  // The table may have been reset by the responder.
+  if (record < records.size() && records[record].dc == hdc && call < records[record].calls.size())
+    records[record].calls[call].answer = answer;
+  return answer;
+}

@@ -114,7 +114,8 @@ TEST_F(GdiTextTest, GlyphIsFilledAsItsOutlineWithItsHole) {
   Picture want(16, "..........");
   for (int y = 2; y < 12; ++y)
     for (int x = 1; x < 7; ++x)
-      if (!(x >= 2 && x < 6 && y >= 3 && y < 11)) want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      if (!(x >= 2 && x < 6 && y >= 3 && y < 11))
+        want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
   EXPECT_EQ(c.picture(kBlackWhite), want);
 }
 
@@ -125,7 +126,7 @@ TEST_F(GdiTextTest, OpaqueBackgroundFillsTheCellAndAlignmentMovesIt) {
   SetTextColor(c.dc(), RGB(0, 0, 0));
   SetTextAlign(c.dc(), TA_RIGHT | TA_BASELINE);
   ASSERT_TRUE(TextOutW(c.dc(), 20, 12, u"A", 1));
-  EXPECT_EQ(c.at(12, 0), RGB(0, 0, 0));   // the cell: x 12..19, rows 0..15
+  EXPECT_EQ(c.at(12, 0), RGB(0, 0, 0));  // the cell: x 12..19, rows 0..15
   EXPECT_EQ(c.at(19, 15), RGB(0, 0, 0));
   EXPECT_EQ(c.at(11, 0), RGB(255, 255, 255));
 }
@@ -161,6 +162,234 @@ TEST_F(GdiTextTest, FontFreeTypeCannotOpenIsRefused) {
   EXPECT_FALSE(GetTextMetricsW(c.dc(), &tm));
   RECT r{0, 0, 0, 0};
   EXPECT_EQ(DrawTextW(c.dc(), u"x", 1, &r, DT_CALCRECT), 0);
+}
+
+// --- Fonts under mapping modes -------------------------------------------------------------
+
+struct MappedFontCase {
+  const char* name;
+  int mode;
+  SIZE window, viewport;  // MM_ANISOTROPIC only
+  LONG height;            // logical
+  LONG tmHeight, tmAve;   // logical
+  LONG helloRight, helloBottom;
+};
+
+class GdiMappedFontTest : public GdiTextTest,
+                          public ::testing::WithParamInterface<MappedFontCase> {};
+
+const MappedFontCase kMappedFontCases[] = {
+    // Two logical units a pixel: an em of -32 is 16 pixels, its sizes given back doubled.
+    {"HalfScale", MM_ANISOTROPIC, {2, 2}, {1, 1}, -32, 32, 16, 80, 32},
+    {"DoubleScale", MM_ANISOTROPIC, {1, 1}, {2, 2}, -8, 8, 4, 20, 8},
+    // 0.1 mm units at 96 dpi, y up: 42 units are 15.9 pixels (16), 16 pixels 42.3 units.
+    {"LoMetric", MM_LOMETRIC, {0, 0}, {0, 0}, -42, 42, 21, 106, -42},
+    {"Text", MM_TEXT, {0, 0}, {0, 0}, -16, 16, 8, 40, 16},
+};
+
+TEST_P(GdiMappedFontTest, HeightsAndMeasuresAreLogical) {
+  const MappedFontCase& k = GetParam();
+  MemoryCanvas c(16, 16);
+  SetMapMode(c.dc(), k.mode);
+  if (k.mode == MM_ANISOTROPIC) {
+    SetWindowExtEx(c.dc(), k.window.cx, k.window.cy, nullptr);
+    SetViewportExtEx(c.dc(), k.viewport.cx, k.viewport.cy, nullptr);
+  }
+  UseFont f(c.dc(), font(k.height));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+  EXPECT_EQ(tm.tmHeight, k.tmHeight);
+  EXPECT_EQ(tm.tmAveCharWidth, k.tmAve);
+  RECT r{0, 0, 0, 0};
+  EXPECT_EQ(DrawTextW(c.dc(), u"Hello", -1, &r, DT_CALCRECT | DT_SINGLELINE), k.tmHeight);
+  EXPECT_EQ(r.right, k.helloRight);
+  EXPECT_EQ(r.bottom, k.helloBottom);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), u"Hello", 5, &size));
+  EXPECT_EQ(size.cx, k.helloRight);
+  EXPECT_EQ(size.cy, k.tmHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GdiMappedFontTest, ::testing::ValuesIn(kMappedFontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdiTextTest, AMappedFontDrawsTheSamePixelsAsItsDeviceSize) {
+  MemoryCanvas device(10, 16), mapped(10, 16);
+  {
+    UseFont f(device.dc(), font(-16));
+    SetBkMode(device.dc(), TRANSPARENT);
+    TextOutW(device.dc(), 0, 0, u"A", 1);
+  }
+  SetMapMode(mapped.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(mapped.dc(), 2, 2, nullptr);
+  SetViewportExtEx(mapped.dc(), 1, 1, nullptr);
+  UseFont f(mapped.dc(), font(-32));
+  SetBkMode(mapped.dc(), TRANSPARENT);
+  TextOutW(mapped.dc(), 0, 0, u"A", 1);
+  SetMapMode(mapped.dc(), MM_TEXT);  // the picture probes device pixels
+  EXPECT_EQ(mapped.picture(kBlackWhite), device.picture(kBlackWhite));
+}
+
+// --- Escapement, underline and strike-out ---------------------------------------------------
+
+TEST_F(GdiTextTest, EscapementTurnsTheTextAboutItsOrigin) {
+  MemoryCanvas c(16, 16);
+  HFONT turned = font(-16);
+  LOGFONTW lf{};
+  GetObjectW(turned, sizeof lf, &lf);
+  DeleteObject(turned);
+  lf.lfEscapement = 900;
+  UseFont f(c.dc(), CreateFontIndirectW(&lf));
+  SetBkMode(c.dc(), TRANSPARENT);
+  ASSERT_TRUE(TextOutW(c.dc(), 0, 16, u"A", 1));
+  // Upright the frame is x 1..6 and rows 2..11 of the cell; a quarter turn anticlockwise
+  // about the origin (x' = y, y' = -x) puts it at x 2..11, rows 9..14.
+  Picture want(16, "................");
+  for (int y = 9; y < 15; ++y)
+    for (int x = 2; x < 12; ++x)
+      if (!(x >= 3 && x < 11 && y >= 10 && y < 14))
+        want[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+  EXPECT_EQ(c.picture(kBlackWhite), want);
+}
+
+TEST_F(GdiTextTest, UnderlineAndStrikeOutAreBarsAcrossTheAdvance) {
+  MemoryCanvas c(10, 16);
+  HFONT plain = font(-16);
+  LOGFONTW lf{};
+  GetObjectW(plain, sizeof lf, &lf);
+  DeleteObject(plain);
+  lf.lfUnderline = 1;
+  lf.lfStrikeOut = 1;
+  UseFont f(c.dc(), CreateFontIndirectW(&lf));
+  SetBkMode(c.dc(), TRANSPARENT);
+  ASSERT_TRUE(TextOutW(c.dc(), 0, 0, u"A", 1));
+  Picture got = c.picture(kBlackWhite);
+  // The underline's centre 2 pixels below the baseline (12), the strike-out's top 4 above.
+  EXPECT_EQ(got[14], "########..");
+  EXPECT_EQ(got[8], "########..");
+  EXPECT_EQ(got[13], "..........");
+  EXPECT_EQ(got[15], "..........");
+  EXPECT_EQ(got[7], ".#....#...");  // the frame's sides alone
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+  EXPECT_EQ(tm.tmUnderlined, 1);
+  EXPECT_EQ(tm.tmStruckOut, 1);
+}
+
+// --- DrawTextW: ellipses, tabs, edit-control lines, paths -----------------------------------
+
+struct DrawTextCase {
+  const char* name;
+  const char16_t* text;
+  LONG boxWidth;
+  UINT format;
+  LONG right;  // of DT_CALCRECT, 8 pixels a character
+};
+
+class GdiDrawTextCalcTest : public GdiTextTest,
+                            public ::testing::WithParamInterface<DrawTextCase> {};
+
+const DrawTextCase kDrawTextCases[] = {
+    {"EllipsisCutsToFit", u"Hello world", 48, DT_SINGLELINE | DT_END_ELLIPSIS, 48},  // "Hel..."
+    {"EllipsisNotNeeded", u"Hello world", 100, DT_SINGLELINE | DT_END_ELLIPSIS, 88},
+    {"EllipsisAlone", u"Hello world", 20, DT_SINGLELINE | DT_END_ELLIPSIS, 24},
+    {"WordEllipsis", u"Hello world", 52, DT_SINGLELINE | DT_WORD_ELLIPSIS, 48},
+    {"NoEllipsisWidens", u"Hello world", 48, DT_SINGLELINE, 88},
+    // A tab to the next multiple of 8 average widths (64 pixels) ...
+    {"TabExpanded", u"a\tb", 0, DT_SINGLELINE | DT_EXPANDTABS, 72},
+    {"TabsFromLineStart", u"abcdefghi\tb", 0, DT_SINGLELINE | DT_EXPANDTABS, 136},
+    // ... or a character of its own (the box font's missing glyph) without DT_EXPANDTABS.
+    {"TabAsCharacter", u"a\tb", 0, DT_SINGLELINE, 24},
+};
+
+TEST_P(GdiDrawTextCalcTest, MeasuresTheLineAsDrawn) {
+  const DrawTextCase& k = GetParam();
+  MemoryCanvas c(4, 4);
+  UseFont f(c.dc(), font(-16));
+  RECT r{0, 0, k.boxWidth, 0};
+  EXPECT_EQ(DrawTextW(c.dc(), k.text, -1, &r, k.format | DT_CALCRECT), 16);
+  EXPECT_EQ(r.right, k.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GdiDrawTextCalcTest, ::testing::ValuesIn(kDrawTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdiTextTest, EditControlDrawsNoPartlyVisibleLineAndEndsInAnEllipsis) {
+  MemoryCanvas c(48, 40);
+  UseFont f(c.dc(), font(-16));
+  SetBkColor(c.dc(), RGB(0, 0, 0));  // opaque cells show what is drawn
+  // "ab cd" and "ef" at 40 pixels; a 20-pixel box shows one line, "ab..." (40 pixels).
+  RECT box{0, 0, 40, 20};
+  EXPECT_EQ(
+      DrawTextW(c.dc(), u"ab cd ef", -1, &box, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS),
+      16);
+  EXPECT_EQ(c.at(39, 15), RGB(0, 0, 0));
+  EXPECT_EQ(c.at(0, 16), RGB(255, 255, 255));
+  EXPECT_EQ(c.at(0, 19), RGB(255, 255, 255));
+  // Without DT_EDITCONTROL the second line is drawn, clipped at the box's bottom.
+  RECT all{0, 0, 40, 20};
+  EXPECT_EQ(DrawTextW(c.dc(), u"ab cd ef", -1, &all, DT_WORDBREAK), 32);
+  EXPECT_EQ(c.at(0, 19), RGB(0, 0, 0));
+  EXPECT_EQ(c.at(0, 20), RGB(255, 255, 255));
+}
+
+TEST_F(GdiTextTest, DrawTextInAPathRecordsTheOutlines) {
+  MemoryCanvas c(4, 4);
+  UseFont f(c.dc(), font(-16));
+  SetBkMode(c.dc(), TRANSPARENT);
+  ASSERT_TRUE(BeginPath(c.dc()));
+  RECT r{10, 20, 200, 100};
+  EXPECT_EQ(DrawTextW(c.dc(), u"AB", -1, &r, DT_WORDBREAK), 16);
+  ASSERT_TRUE(EndPath(c.dc()));
+  ASSERT_EQ(GetPath(c.dc(), nullptr, nullptr, 0), 16);
+  POINT pts[16];
+  BYTE kinds[16];
+  ASSERT_EQ(GetPath(c.dc(), pts, kinds, 16), 16);
+  int closed = 0;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(kinds[i] & ~PT_CLOSEFIGURE, i % 4 == 0 ? PT_MOVETO : PT_LINETO);
+    closed += (kinds[i] & PT_CLOSEFIGURE) != 0;
+    // Every point lies in the two cells at (10, 20): x 10..26, y 22..32.
+    EXPECT_GE(pts[i].x, 11);
+    EXPECT_LE(pts[i].x, 25);
+    EXPECT_GE(pts[i].y, 22);
+    EXPECT_LE(pts[i].y, 32);
+  }
+  EXPECT_EQ(closed, 4);
+  EXPECT_EQ(c.at(1, 1), RGB(255, 255, 255));  // recorded, not drawn
+}
+
+// --- Saved DC states --------------------------------------------------------------------------
+
+TEST_F(GdiTextTest, RestoreDcBringsBackWhatSaveDcKept) {
+  MemoryCanvas c(4, 4);
+  HDC dc = c.dc();
+  HPEN red = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+  SetTextColor(dc, RGB(1, 2, 3));
+  EXPECT_EQ(SaveDC(dc), 1);
+  HGDIOBJ before = SelectObject(dc, red);
+  SetTextColor(dc, RGB(9, 9, 9));
+  SetMapMode(dc, MM_LOMETRIC);
+  SetBkMode(dc, TRANSPARENT);
+  IntersectClipRect(dc, 0, 0, 1, 1);
+  EXPECT_EQ(SaveDC(dc), 2);
+  SetTextColor(dc, RGB(7, 7, 7));
+  EXPECT_TRUE(RestoreDC(dc, -1));  // back to state 2
+  EXPECT_EQ(GetTextColor(dc), RGB(9, 9, 9));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), red);
+  EXPECT_EQ(SaveDC(dc), 2);
+  EXPECT_FALSE(DeleteObject(red));  // selected, and held by a saved state
+  EXPECT_TRUE(RestoreDC(dc, 1));    // drops state 2 as well
+  EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), before);
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  RECT clip{};
+  GetClipBox(dc, &clip);
+  EXPECT_EQ(clip.right, 4);
+  EXPECT_FALSE(RestoreDC(dc, 1));  // used up
+  EXPECT_FALSE(RestoreDC(dc, 0));
+  EXPECT_TRUE(DeleteObject(red));
 }
 
 }  // namespace text_test

@@ -83,6 +83,19 @@ std::optional<PrinterDc> printerDc(HDC dc);
 /// surface limit is refused (CreateDCW fails).
 void setPrinterDcRaster(bool on);
 
+/// A font of the printer itself, as EnumFontFamiliesW gives it on the printer's DCs and
+/// information contexts (DEVICE_FONTTYPE) after the system's TrueType families.
+struct DeviceFont {
+  std::u16string name;      ///< the LOGFONTW face name
+  std::u16string fullName;  ///< ENUMLOGFONTW's full name (the face name when empty)
+  uint8_t charSet = 0;
+  uint8_t pitchAndFamily = 0x31;  ///< FIXED_PITCH | FF_MODERN
+  uint32_t metricFlags = 0;       ///< NEWTEXTMETRICW's ntmFlags (0x20000: PostScript OpenType)
+  bool trueType = false;          ///< TRUETYPE_FONTTYPE besides DEVICE_FONTTYPE
+};
+/// Replaces the device fonts of the printer \p printerName (none until set).
+void setPrinterDeviceFonts(std::u16string_view printerName, std::vector<DeviceFont> fonts);
+
 /// An ExtEscape on a printer DC as the responder sees it; \c output is the caller's
 /// buffer of cjOutput bytes (empty without one).
 struct EscapeRequest {

@@ -84,9 +84,10 @@ HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
 /// Calls \p lpProc for each installed family (\p lpszFamily null) or for the family named
-/// (case ignored); the LOGFONTW is an ENUMLOGFONTW and the TEXTMETRICW a NEWTEXTMETRICW.
-/// \returns the callback's last answer, 1 when it was not called; 0 for a DC other than
-/// the screen's (ERROR_INVALID_HANDLE).
+/// (case ignored), then on a printer's DC for each of its device fonts (host/gdi.h); the
+/// LOGFONTW is an ENUMLOGFONTW and the TEXTMETRICW a NEWTEXTMETRICW. \returns the
+/// callback's last answer, 1 when it was not called; 0 for a handle that is no DC
+/// (ERROR_INVALID_HANDLE).
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
 
 // --- Drawing objects and memory device contexts ------------------------------------------

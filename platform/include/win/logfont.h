@@ -67,6 +67,7 @@ inline constexpr BYTE OEM_CHARSET = 255;
 
 inline constexpr BYTE OUT_DEFAULT_PRECIS = 0;
 inline constexpr BYTE OUT_TT_PRECIS = 4;
+inline constexpr BYTE OUT_DEVICE_PRECIS = 5;
 inline constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 inline constexpr BYTE DEFAULT_QUALITY = 0;
 inline constexpr BYTE DEFAULT_PITCH = 0;

@@ -100,8 +100,15 @@ int ReleaseDC(HWND hWnd, HDC hDC) {
 }
 
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam) {
-  if (hdc != kScreenDC || lpProc == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  std::vector<host::DeviceFont> deviceFonts;
+  if (hdc != kScreenDC) {
+    std::lock_guard<std::recursive_mutex> g(qv::gdi::gdiLock());
+    qv::gdi::DcObj* dc = qv::gdi::findDc(hdc);
+    if (dc == nullptr) return 0;
+    deviceFonts = qv::gdi::printerDeviceFonts(*dc);
+  }
+  if (lpProc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   std::vector<host::FontFamily> families;
@@ -131,7 +138,28 @@ int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM 
     tm.ntmSizeEM = 2048;
     last = lpProc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&tm), TRUETYPE_FONTTYPE,
                   lParam);
-    if (last == 0) break;
+    if (last == 0) return last;
+  }
+  for (const auto& f : deviceFonts) {
+    if (lpszFamily != nullptr && !familyNameEquals(f.name, lpszFamily)) continue;
+    ENUMLOGFONTW elf{};
+    elf.elfLogFont.lfWeight = FW_NORMAL;
+    elf.elfLogFont.lfCharSet = f.charSet;
+    elf.elfLogFont.lfOutPrecision = OUT_DEVICE_PRECIS;
+    elf.elfLogFont.lfPitchAndFamily = f.pitchAndFamily;
+    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), LF_FACESIZE - 1),
+                elf.elfLogFont.lfFaceName);
+    const std::u16string& full = f.fullName.empty() ? f.name : f.fullName;
+    std::copy_n(full.begin(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), elf.elfFullName);
+    std::copy_n(u"Regular", 7, elf.elfStyle);
+    NEWTEXTMETRICW tm{};
+    tm.tmWeight = FW_NORMAL;
+    tm.tmPitchAndFamily = static_cast<BYTE>((f.pitchAndFamily & 0xF0) | 0x08);  // TMPF_DEVICE
+    tm.tmCharSet = f.charSet;
+    tm.ntmFlags = f.metricFlags;
+    DWORD type = DEVICE_FONTTYPE | (f.trueType ? TRUETYPE_FONTTYPE : 0);
+    last = lpProc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&tm), type, lParam);
+    if (last == 0) return last;
   }
   return last;
 }

@@ -4,6 +4,7 @@
 // 5-5-5 value (16 bits) or 0x00RRGGBB (24 and 32 bits, stored blue first).
 #pragma once
 
+#include "host/gdi.h"
 #include "host/printhost.h"
 #include "win/gdi.h"
 
@@ -219,6 +220,8 @@ void journal(HDC hdc, const char* name, std::vector<int64_t> args, std::u16strin
              const void* data = nullptr, size_t size = 0);
 /// The numbers that stand for a selected object in the record.
 std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text);
+/// The device fonts of a printer's DC (none for other DCs).
+std::vector<host::DeviceFont> printerDeviceFonts(const DcObj& dc);
 /// Ends a printer DC's document and frees its link (DeleteDC).
 void printerDcDelete(HDC hdc, DcObj& dc);
 

@@ -22,6 +22,7 @@ struct PrinterDcTable {
   size_t live = 0;  ///< printer DCs not yet deleted: no journal lookups while 0
   bool raster = false;
   host::EscapeResponder responder;
+  std::vector<std::pair<std::u16string, std::vector<host::DeviceFont>>> deviceFonts;
 };
 
 PrinterDcTable& prnTable() {
@@ -263,6 +264,14 @@ std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text) {
   return {0};
 }
 
+std::vector<host::DeviceFont> printerDeviceFonts(const DcObj& dc) {
+  if (!dc.printer) return {};
+  const std::u16string& name = prnRecord(dc).printer;
+  for (const auto& [printer, fonts] : prnTable().deviceFonts)
+    if (prnEqualsNoCase(printer, name)) return fonts;
+  return {};
+}
+
 void printerDcDelete(HDC hdc, DcObj& dc) {
   if (!dc.printer) return;
   journal(hdc, "DeleteDC", {});
@@ -296,6 +305,17 @@ std::optional<PrinterDc> printerDc(HDC dc) {
 void setPrinterDcRaster(bool on) {
   PrnGuard g(gdiLock());
   prnTable().raster = on;
+}
+
+void setPrinterDeviceFonts(std::u16string_view printerName, std::vector<DeviceFont> fonts) {
+  PrnGuard g(gdiLock());
+  auto& all = prnTable().deviceFonts;
+  for (auto& [printer, list] : all)
+    if (prnEqualsNoCase(printer, printerName)) {
+      list = std::move(fonts);
+      return;
+    }
+  all.emplace_back(std::u16string(printerName), std::move(fonts));
 }
 
 void setEscapeResponder(EscapeResponder responder) {

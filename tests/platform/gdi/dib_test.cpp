@@ -101,7 +101,8 @@ class DibTest : public ::testing::Test {
     std::filesystem::path real = host::hostPath(u"C:\\Images\\pic.bmp");
     std::filesystem::create_directories(real.parent_path());
     std::ofstream(real, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return static_cast<HBITMAP>(LoadImageW(nullptr, u"C:\\Images\\pic.bmp", IMAGE_BITMAP, 0, 0,
                                            LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   }
@@ -158,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DibTest, EightBitDibDrawsThroughItsPalette) {
-  Info info = infoOf(2, 2, 8, {quad(kRed), quad(RGB(0, 255, 0)), quad(kBlue),
-                               quad(RGB(255, 255, 255))});
+  Info info =
+      infoOf(2, 2, 8, {quad(kRed), quad(RGB(0, 255, 0)), quad(kBlue), quad(RGB(255, 255, 255))});
   // Bottom-up: the first row in memory is the lower one.
   const BYTE rows[8] = {2, 3, 0, 0, 0, 1, 0, 0};
   MemoryCanvas c(2, 2, RGB(7, 7, 7));
@@ -184,30 +185,35 @@ TEST_F(DibTest, GetDibitsAnswersTheSizeThenGivesBottomUpRows) {
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   HDC dc = c.dc();
   ASSERT_NE(GetDIBits(dc, c.bitmap(), 0, 2, nullptr, reinterpret_cast<BITMAPINFO*>(&info),
-                      DIB_RGB_COLORS), 0);
+                      DIB_RGB_COLORS),
+            0);
   EXPECT_EQ(info.header.biWidth, 3);
   EXPECT_EQ(info.header.biHeight, 2);
   EXPECT_EQ(info.header.biBitCount, 32);
 
   info = infoOf(3, 2, 24);
   ASSERT_NE(GetDIBits(dc, c.bitmap(), 0, 2, nullptr, reinterpret_cast<BITMAPINFO*>(&info),
-                      DIB_RGB_COLORS), 0);
+                      DIB_RGB_COLORS),
+            0);
   EXPECT_EQ(info.header.biSizeImage, 24u);  // rows of 9 bytes padded to 12
   std::vector<BYTE> rows(24, 0xEE);
   ASSERT_EQ(GetDIBits(dc, c.bitmap(), 0, 2, rows.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                      DIB_RGB_COLORS), 2);
-  const std::vector<BYTE> want = {255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0,  // lower
-                                  0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0};
+                      DIB_RGB_COLORS),
+            2);
+  const std::vector<BYTE> want = {255, 255, 255, 255, 255, 255, 255, 0,   0,   0, 0, 0,  // lower
+                                  0,   0,   255, 255, 255, 255, 255, 255, 255, 0, 0, 0};
   EXPECT_EQ(rows, want);
   // One scan line from line 1 on: the upper row.
   std::vector<BYTE> line(12);
   ASSERT_EQ(GetDIBits(dc, c.bitmap(), 1, 5, line.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                      DIB_RGB_COLORS), 1);
+                      DIB_RGB_COLORS),
+            1);
   EXPECT_EQ(std::vector<BYTE>(line.begin(), line.begin() + 3), (std::vector<BYTE>{0, 0, 255}));
 
   SetLastError(0);
   EXPECT_EQ(GetDIBits(dc, reinterpret_cast<HBITMAP>(dc), 0, 2, rows.data(),
-                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+            0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
@@ -218,8 +224,10 @@ TEST_F(DibTest, BitmapFilesOfEveryDepthReadAs24BitRows) {
     ASSERT_NE(bm, nullptr) << bits;
     Info info = infoOf(3, 2, 24);
     std::vector<BYTE> rows(24, 0);
-    ASSERT_EQ(GetDIBits(dc, bm, 0, 2, rows.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                        DIB_RGB_COLORS), 2) << bits;
+    ASSERT_EQ(
+        GetDIBits(dc, bm, 0, 2, rows.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+        2)
+        << bits;
     for (int line = 0; line < 2; ++line)
       for (int x = 0; x < 3; ++x) {
         int y = 1 - line;  // bottom-up
@@ -266,7 +274,9 @@ TEST_F(DibTest, HeadersThatDoNotFitAreRefused) {
     void* bits = reinterpret_cast<void*>(1);
     SetLastError(0);
     EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&b.info),
-                               DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << b.what;
+                               DIB_RGB_COLORS, &bits, nullptr, 0),
+              nullptr)
+        << b.what;
     EXPECT_EQ(bits, nullptr) << b.what;
     EXPECT_EQ(GetLastError(), b.error) << b.what;
   }
@@ -279,7 +289,8 @@ TEST_F(DibTest, CutAndMutatedBitmapFilesGiveNullOrABitmap) {
   for (size_t n = 14 + 40; n < good.size(); ++n) {
     SetLastError(0);
     EXPECT_EQ(loadFile(std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(n))),
-              nullptr) << n;
+              nullptr)
+        << n;
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << n;
   }
   std::mt19937 random(90);
@@ -296,8 +307,8 @@ TEST_F(DibTest, CutAndMutatedBitmapFilesGiveNullOrABitmap) {
     // What was accepted is a whole bitmap: every pixel can be read.
     Info info{};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
-    ASSERT_NE(GetDIBits(dc, bm, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info),
-                        DIB_RGB_COLORS), 0);
+    ASSERT_NE(
+        GetDIBits(dc, bm, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
     HGDIOBJ old = SelectObject(dc, bm);
     for (int y = 0; y < std::abs(info.header.biHeight); ++y)
       for (int x = 0; x < info.header.biWidth; ++x) GetPixel(dc, x, y);

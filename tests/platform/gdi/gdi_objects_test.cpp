@@ -48,9 +48,9 @@ TEST_F(GdiObjectsTest, HandlesOfNoObjectFailWithInvalidHandle) {
 
 TEST_F(GdiObjectsTest, StockObjectsHaveTheirKindsAndSurviveDeletion) {
   const std::pair<int, DWORD> stock[] = {
-      {WHITE_BRUSH, OBJ_BRUSH}, {NULL_BRUSH, OBJ_BRUSH},    {BLACK_PEN, OBJ_PEN},
-      {NULL_PEN, OBJ_PEN},      {SYSTEM_FONT, OBJ_FONT},    {DEFAULT_GUI_FONT, OBJ_FONT},
-      {DEFAULT_PALETTE, OBJ_PAL}, {DC_BRUSH, OBJ_BRUSH},    {DC_PEN, OBJ_PEN}};
+      {WHITE_BRUSH, OBJ_BRUSH},   {NULL_BRUSH, OBJ_BRUSH}, {BLACK_PEN, OBJ_PEN},
+      {NULL_PEN, OBJ_PEN},        {SYSTEM_FONT, OBJ_FONT}, {DEFAULT_GUI_FONT, OBJ_FONT},
+      {DEFAULT_PALETTE, OBJ_PAL}, {DC_BRUSH, OBJ_BRUSH},   {DC_PEN, OBJ_PEN}};
   for (auto [index, type] : stock) {
     HGDIOBJ h = GetStockObject(index);
     ASSERT_NE(h, nullptr) << index;
@@ -74,8 +74,8 @@ TEST_F(GdiObjectsTest, ASelectedObjectIsNotDeleted) {
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   EXPECT_EQ(oldBrush, GetStockObject(WHITE_BRUSH));
   EXPECT_EQ(oldPen, GetStockObject(BLACK_PEN));
-  for (HGDIOBJ h : {static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(pen),
-                    static_cast<HGDIOBJ>(bitmap)}) {
+  for (HGDIOBJ h :
+       {static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(bitmap)}) {
     EXPECT_FALSE(DeleteObject(h));
     EXPECT_NE(GetObjectType(h), 0u);
   }

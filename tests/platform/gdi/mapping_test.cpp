@@ -62,8 +62,8 @@ TEST_F(MappingTest, AnisotropicRoundsHalfAwayFromZero) {
   // device = (logical * 2 / 4, logical * -2 / 4) + (10, 20).
   struct Case {
     POINT logical, device;
-  } cases[] = {{{0, 0}, {10, 20}},  {{1, 1}, {11, 19}},   {{-1, -1}, {9, 21}},
-               {{3, 3}, {12, 18}},  {{-3, -3}, {8, 22}},  {{4, -8}, {12, 24}}};
+  } cases[] = {{{0, 0}, {10, 20}}, {{1, 1}, {11, 19}},  {{-1, -1}, {9, 21}},
+               {{3, 3}, {12, 18}}, {{-3, -3}, {8, 22}}, {{4, -8}, {12, 24}}};
   for (const Case& k : cases) {
     POINT d = toDevice(dc, k.logical);
     EXPECT_EQ(d.x, k.device.x) << k.logical.x;
@@ -83,12 +83,10 @@ TEST_F(MappingTest, FixedModesFollowTheResolution) {
     int dpi, mode;
     POINT logical, device;
   } cases[] = {
-      {96, MM_LOMETRIC, {254, 254}, {96, -96}},     // 25.4 mm to the inch, y upwards
-      {96, MM_LOMETRIC, {100, -100}, {38, 38}},     // 37.8 rounds up
-      {144, MM_LOMETRIC, {254, 0}, {144, 0}},
-      {96, MM_HIMETRIC, {2540, 1270}, {96, -48}},
-      {96, MM_LOENGLISH, {50, 25}, {48, -24}},
-      {120, MM_HIENGLISH, {1000, -500}, {120, 60}},
+      {96, MM_LOMETRIC, {254, 254}, {96, -96}},  // 25.4 mm to the inch, y upwards
+      {96, MM_LOMETRIC, {100, -100}, {38, 38}},  // 37.8 rounds up
+      {144, MM_LOMETRIC, {254, 0}, {144, 0}},   {96, MM_HIMETRIC, {2540, 1270}, {96, -48}},
+      {96, MM_LOENGLISH, {50, 25}, {48, -24}},  {120, MM_HIENGLISH, {1000, -500}, {120, 60}},
       {96, MM_TWIPS, {1440, -720}, {96, 48}},
   };
   for (const Case& k : cases) {

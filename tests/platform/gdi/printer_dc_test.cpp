@@ -366,4 +366,41 @@ TEST_F(PrinterDcTest, RefusesBitmapsAndKeepsItsObjectsCounted) {
   EXPECT_EQ(rec->calls[1].args, (std::vector<int64_t>{OBJ_PEN, PS_SOLID, 5, 0x030201}));
 }
 
+TEST_F(PrinterDcTest, ItsInformationContextListsTheDeviceFontsAfterTheTrueTypeOnes) {
+  host::setPrinterDeviceFonts(kPrinter, {{u"Courier", u"Courier PCL", 0, 0x31, 0, false},
+                                         {u"Symbol OT", u"", 2, 0x12, 0x20000, true}});
+  struct Seen {
+    std::u16string face, full;
+    DWORD type;
+    DWORD flags;
+  };
+  std::vector<Seen> seen;
+  auto collect = [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM lp) -> int {
+    const auto* elf = reinterpret_cast<const ENUMLOGFONTW*>(lf);
+    const auto* ntm = reinterpret_cast<const NEWTEXTMETRICW*>(tm);
+    reinterpret_cast<std::vector<Seen>*>(lp)->push_back(
+        {lf->lfFaceName, elf->elfFullName, type, ntm->ntmFlags});
+    return 1;
+  };
+  DEVMODEW dm = devmode(DMPAPER_A4, 600);
+  HDC ic = CreateICW(nullptr, kPrinter, nullptr, &dm);
+  EXPECT_EQ(EnumFontFamiliesW(ic, nullptr, collect, reinterpret_cast<LPARAM>(&seen)), 1);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].face, u"Box Test");
+  EXPECT_EQ(seen[0].type, TRUETYPE_FONTTYPE);
+  EXPECT_EQ(seen[1].face, u"Courier");
+  EXPECT_EQ(seen[1].full, u"Courier PCL");
+  EXPECT_EQ(seen[1].type, DEVICE_FONTTYPE);
+  EXPECT_EQ(seen[2].full, u"Symbol OT");
+  EXPECT_EQ(seen[2].type, DEVICE_FONTTYPE | TRUETYPE_FONTTYPE);
+  EXPECT_EQ(seen[2].flags, 0x20000u);
+  // A memory DC has the TrueType families alone.
+  seen.clear();
+  HDC mem = CreateCompatibleDC(nullptr);
+  EnumFontFamiliesW(mem, nullptr, collect, reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen.size(), 1u);
+  DeleteDC(mem);
+  DeleteDC(ic);
+}
+
 }  // namespace printer_dc_test

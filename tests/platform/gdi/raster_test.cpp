@@ -110,7 +110,9 @@ TEST_F(RasterTest, AlternateMakesARingWindingFillsUnlessTheInnerOneIsReversed) {
     int mode;
     bool reversed;
     const Picture& want;
-  } cases[] = {{ALTERNATE, false, ring}, {WINDING, false, full}, {WINDING, true, ring},
+  } cases[] = {{ALTERNATE, false, ring},
+               {WINDING, false, full},
+               {WINDING, true, ring},
                {ALTERNATE, true, ring}};
   for (const auto& k : cases) {
     MemoryCanvas c(6, 6);

@@ -30,8 +30,8 @@ TEST_F(TransparentGradientTest, KeyColourIsLeftOutWhenStretched) {
   SetLastError(0);
   EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, -4, 4, src.dc(), 0, 0, 2, 2, key));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(TransparentBlt(dst.dc(), 0, 0, 4, 4, reinterpret_cast<HDC>(0x1234), 0, 0, 2, 2,
-                              key));
+  EXPECT_FALSE(
+      TransparentBlt(dst.dc(), 0, 0, 4, 4, reinterpret_cast<HDC>(0x1234), 0, 0, 2, 2, key));
 }
 
 TEST_F(TransparentGradientTest, RectanglesRunAcrossOrDown) {

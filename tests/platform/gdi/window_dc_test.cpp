@@ -16,11 +16,11 @@ class WindowDcTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
-    root_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 100, 50, 10, 8, nullptr, nullptr,
-                            nullptr, nullptr);
+    root_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 100, 50, 10, 8, nullptr, nullptr, nullptr,
+                            nullptr);
     ASSERT_NE(root_, nullptr);
-    child_ = CreateWindowExW(0, u"Static", u"", WS_CHILD, 2, 3, 4, 3, root_, nullptr, nullptr,
-                             nullptr);
+    child_ =
+        CreateWindowExW(0, u"Static", u"", WS_CHILD, 2, 3, 4, 3, root_, nullptr, nullptr, nullptr);
     ASSERT_NE(child_, nullptr);
     HDC dc = GetDC(root_);
     RECT all{0, 0, 10, 8};

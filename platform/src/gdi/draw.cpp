@@ -42,9 +42,7 @@ void drawPathFigure(DcObj& dc, const POINT* pts, int n, bool closed) {
 
 // Device points given.
 void drawOutlineDevice(const Canvas& c, const POINT* pts, int n, bool closed) {
-  PenInk pen = penInk(c);
-  for (int i = 0; i + 1 < n; ++i) drawLine(c, pts[i], pts[i + 1], pen, c.dc->rop2);
-  if (closed && n > 1) drawLine(c, pts[n - 1], pts[0], pen, c.dc->rop2);
+  strokePolyline(c, std::vector<POINT>(pts, pts + n), closed, penInk(c), c.dc->rop2);
 }
 
 // The points of a call as the record's numbers.
@@ -232,8 +230,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   const POINT corners[4] = {
       {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
   // Each edge leaves out the corner the next one starts at, so no pixel is drawn twice.
-  PenInk pen = penInk(c);
-  for (int i = 0; i < 4; ++i) drawLine(c, corners[i], corners[(i + 1) % 4], pen, c.dc->rop2);
+  strokePolyline(c, std::vector<POINT>(corners, corners + 4), true, penInk(c), c.dc->rop2);
   return TRUE;
 }
 

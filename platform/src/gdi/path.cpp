@@ -86,10 +86,9 @@ void pathRender(const Canvas& c, const std::vector<PathFigure>& figures, bool fi
   if (stroke) {
     PenInk pen = penInk(c);
     for (const auto& f : figures) {
-      for (size_t i = 0; i + 1 < f.points.size(); ++i)
-        drawLine(c, pathPixel(f.points[i]), pathPixel(f.points[i + 1]), pen, c.dc->rop2);
-      if (f.closed && f.points.size() > 1)
-        drawLine(c, pathPixel(f.points.back()), pathPixel(f.points.front()), pen, c.dc->rop2);
+      std::vector<POINT> pixels;
+      for (const POINT& p : f.points) pixels.push_back(pathPixel(p));
+      strokePolyline(c, pixels, f.closed, pen, c.dc->rop2);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "win/user.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qv::gdi {
@@ -43,15 +44,46 @@ void rasPlotPen(const Canvas& c, int x, int y, const PenInk& pen, int rop2) {
   s.setRaw(x, y, applyRop2(rop2, pen.raw, s.raw(x, y)) & s.rawMask());
 }
 
-// The round tip of a wide pen: the cells of a w x w square whose centres lie within the
-// circle of diameter w, centred on the pixel (left and up for even widths).
-void rasStampTip(const Canvas& c, int x, int y, const PenInk& pen, int rop2) {
-  int w = pen.width;
-  for (int j = 0; j < w; ++j)
-    for (int i = 0; i < w; ++i) {
-      int dx = 2 * i + 1 - w, dy = 2 * j + 1 - w;
-      if (dx * dx + dy * dy <= w * w) rasPlotPen(c, x - w / 2 + i, y - w / 2 + j, pen, rop2);
-    }
+// floor(sqrt(v)), exactly.
+int64_t rasIsqrt(int64_t v) {
+  if (v <= 0) return 0;
+  auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+// a * b / d rounded half away from zero; d > 0.
+int64_t rasMulDiv(int64_t a, int64_t b, int64_t d) {
+  int64_t p = a * b;
+  return p >= 0 ? (2 * p + d) / (2 * d) : -((-2 * p + d) / (2 * d));
+}
+
+// Contours of one orientation, so that under WINDING they add up and never cancel.
+void rasOrient(std::vector<POINT>& contour) {
+  int64_t area = 0;
+  for (size_t i = 0; i < contour.size(); ++i) {
+    const POINT& a = contour[i];
+    const POINT& b = contour[(i + 1) % contour.size()];
+    area += int64_t{a.x} * b.y - int64_t{b.x} * a.y;
+  }
+  if (area < 0) std::reverse(contour.begin(), contour.end());
+}
+
+// A disc of radius r (28.4) about a centre (28.4): a 32-gon whose corners lie on the circle.
+std::vector<POINT> rasDisc(POINT centre, int64_t r) {
+  // cos(k * 11.25 degrees) in 16.16, k = 0 .. 8.
+  static constexpr int64_t kCos[9] = {65536, 64277, 60547, 54491, 46341, 36410, 25080, 12785, 0};
+  std::vector<POINT> disc;
+  for (int k = 0; k < 32; ++k) {
+    int q = k / 8, i = k % 8;
+    int64_t cx = kCos[i], sy = kCos[8 - i];  // cos and sin within the quadrant
+    int64_t x = q == 0 ? cx : q == 1 ? -sy : q == 2 ? -cx : sy;
+    int64_t y = q == 0 ? sy : q == 1 ? cx : q == 2 ? -sy : -cx;
+    disc.push_back(POINT{static_cast<LONG>(centre.x + rasMulDiv(x, r, 65536)),
+                         static_cast<LONG>(centre.y + rasMulDiv(y, r, 65536))});
+  }
+  return disc;
 }
 
 }  // namespace
@@ -239,19 +271,57 @@ void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contou
   }
 }
 
+void strokePolyline(const Canvas& c, const std::vector<POINT>& pts, bool closed, const PenInk& pen,
+                    int rop2) {
+  if (c.surface == nullptr || pen.none || pts.empty()) return;
+  size_t n = pts.size();
+  if (pen.width <= 1) {
+    for (size_t i = 0; i + 1 < n; ++i) drawLine(c, pts[i], pts[i + 1], pen, rop2);
+    if (closed && n > 1) drawLine(c, pts[n - 1], pts[0], pen, rop2);
+    return;
+  }
+  int64_t r = int64_t{pen.width} * 8;  // half the width in 28.4
+  auto centre = [](POINT p) { return POINT{p.x * 16 + 8, p.y * 16 + 8}; };
+  std::vector<std::vector<POINT>> shape;
+  size_t segments = closed && n > 2 ? n : n - 1;
+  for (size_t i = 0; i < segments; ++i) {
+    POINT a = centre(pts[i]), b = centre(pts[(i + 1) % n]);
+    int64_t dx = b.x - a.x, dy = b.y - a.y;
+    int64_t len = rasIsqrt(dx * dx + dy * dy);
+    if (len == 0) continue;
+    // The band's sides lie half the width either side, along the normal (-dy, dx).
+    auto ox = static_cast<LONG>(rasMulDiv(-dy, r, len)),
+         oy = static_cast<LONG>(rasMulDiv(dx, r, len));
+    std::vector<POINT> band = {
+        {a.x + ox, a.y + oy}, {b.x + ox, b.y + oy}, {b.x - ox, b.y - oy}, {a.x - ox, a.y - oy}};
+    rasOrient(band);
+    shape.push_back(std::move(band));
+  }
+  for (const POINT& p : pts) {
+    std::vector<POINT> disc = rasDisc(centre(p), r);
+    rasOrient(disc);
+    shape.push_back(std::move(disc));
+  }
+  BrushInk ink;
+  ink.none = false;
+  ink.style = BS_SOLID;
+  ink.solid = pen.raw;
+  fillContours(c, shape, WINDING, ink, rop2);
+}
+
 void drawLine(const Canvas& c, POINT a, POINT b, const PenInk& pen, int rop2) {
   if (c.surface == nullptr || pen.none) return;
+  if (pen.width > 1) {
+    strokePolyline(c, {a, b}, false, pen, rop2);
+    return;
+  }
   int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
   int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   int steps = std::max(dx, dy);
   int err = dx - dy;
   int x = a.x, y = a.y;
-  bool wide = pen.width > 1;
   for (int i = 0; i < steps; ++i) {
-    if (wide)
-      rasStampTip(c, x, y, pen, rop2);
-    else
-      rasPlotPen(c, x, y, pen, rop2);
+    rasPlotPen(c, x, y, pen, rop2);
     int e2 = 2 * err;
     if (e2 > -dy) {
       err -= dy;
@@ -262,7 +332,6 @@ void drawLine(const Canvas& c, POINT a, POINT b, const PenInk& pen, int rop2) {
       y += sy;
     }
   }
-  if (wide) rasStampTip(c, b.x, b.y, pen, rop2);
 }
 
 }  // namespace qv::gdi

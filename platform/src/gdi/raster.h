@@ -68,7 +68,12 @@ void fillRect(const Canvas& c, RECT r, const BrushInk& ink, int rop2);
 void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contours, int fillMode,
                   const BrushInk& ink, int rop2);
 /// A pen line from \p a to \p b (device pixels); a 1-pixel pen leaves \p b out, a wide one
-/// stamps its round tip along the line, both ends included.
+/// is the stroke of strokePolyline.
 void drawLine(const Canvas& c, POINT a, POINT b, const PenInk& pen, int rop2);
+/// The lines through \p pts (device pixels), back to the first when \p closed. A wide pen's
+/// stroke is one shape, filled once: a band of the pen's width along each segment between
+/// the pixel centres and a disc of that diameter on each point (round joins and ends).
+void strokePolyline(const Canvas& c, const std::vector<POINT>& pts, bool closed, const PenInk& pen,
+                    int rop2);
 
 }  // namespace qv::gdi

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace raster_test {
 
 using gdi_test::kBlackWhite;
@@ -182,6 +185,49 @@ TEST_F(RasterTest, WidePenDrawsRoundTips) {
             (Picture{".......", ".......", ".#####.", ".#####.", ".#####.", ".......", "......."}));
   SelectObject(c.dc(), stock(BLACK_PEN));
   DeleteObject(wide);
+}
+
+// The pixels whose centres lie within half of \p width of the polyline through the centres
+// of \p pts: the stroke with round joins and ends, by its definition.
+Picture strokeByDistance(int w, int h, const std::vector<POINT>& pts, int width) {
+  Picture out(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double best = 1e9;
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        double ax = pts[i].x, ay = pts[i].y, bx = pts[i + 1].x, by = pts[i + 1].y;
+        double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+        double t = len2 == 0 ? 0 : std::clamp(((x - ax) * vx + (y - ay) * vy) / len2, 0.0, 1.0);
+        double dx = x - (ax + t * vx), dy = y - (ay + t * vy);
+        best = std::min(best, std::sqrt(dx * dx + dy * dy));
+      }
+      if (best <= width / 2.0) out[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    }
+  return out;
+}
+
+TEST_F(RasterTest, WidePolylineIsOneShapeWithRoundJoins) {
+  // Width 5: no pixel centre lies within 0.25 of the stroke's edge, so the 32-gon discs
+  // give exactly the pixels of the round join.
+  const std::vector<POINT> pts = {{2, 2}, {9, 2}, {9, 8}};
+  Picture want = strokeByDistance(12, 11, pts, 5);
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+  MemoryCanvas copy(12, 11);
+  SelectObject(copy.dc(), wide);
+  ASSERT_TRUE(Polyline(copy.dc(), pts.data(), 3));
+  EXPECT_EQ(copy.picture(kBlackWhite), want);
+  SelectObject(copy.dc(), stock(BLACK_PEN));
+  DeleteObject(wide);
+  // Under R2_XORPEN a white pen turns each pixel of the shape black exactly once, the
+  // overlaps of bands and discs included.
+  HPEN white = CreatePen(PS_SOLID, 5, RGB(255, 255, 255));
+  MemoryCanvas xored(12, 11);
+  SelectObject(xored.dc(), white);
+  SetROP2(xored.dc(), R2_XORPEN);
+  ASSERT_TRUE(Polyline(xored.dc(), pts.data(), 3));
+  EXPECT_EQ(xored.picture(kBlackWhite), want);
+  SelectObject(xored.dc(), stock(BLACK_PEN));
+  DeleteObject(white);
 }
 
 TEST_F(RasterTest, MonochromeSurfaceTakesTheNearestOfBlackAndWhite) {

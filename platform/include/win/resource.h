@@ -7,9 +7,7 @@
 
 #include "win/types.h"
 
-inline bool IS_INTRESOURCE(const void* p) {
-  return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
-}
+inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
 inline LPWSTR MAKEINTRESOURCEW(ULONG_PTR id) {
   return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
 }
@@ -58,8 +56,26 @@ inline constexpr UINT LR_SHARED = 0x8000;
 
 /// A bitmap (IMAGE_BITMAP), icon (IMAGE_ICON) or cursor (IMAGE_CURSOR: RT_GROUP_CURSOR)
 /// resource as a handle; null when missing. A cursor of no module is a system cursor (the
-/// IDC_ ids). With LR_LOADFROMFILE \p name is a Windows path of a .bmp, .ico or .cur file.
+/// IDC_ ids), an icon of no module a system icon (IDI_APPLICATION 32512 to IDI_SHIELD
+/// 32518, plain shapes of one colour). An icon group's image is the one nearest the size
+/// asked (0: SM_CXICON by SM_CYICON). With LR_SHARED the same resource at the same size
+/// gives the same handle each time. With LR_LOADFROMFILE \p name is a Windows path of a .bmp, .ico
+/// or .cur file.
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
+/// TRUE for an icon; one loaded with LR_SHARED, and a system icon, stays alive.
 BOOL DestroyIcon(HICON hIcon);
+
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+inline constexpr UINT DI_DEFAULTSIZE = 0x0008;
+
+/// Draws the icon at (\p xLeft, \p yTop) stretched to \p cxWidth by \p cyWidth (0: its own
+/// size, or SM_CXICON / SM_CYICON with DI_DEFAULTSIZE), each pixel the nearest source
+/// pixel: through its alpha when a 32-bit image has any, else through its mask.
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+/// DrawIconEx at the system's icon size.
+BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);

@@ -121,7 +121,10 @@ HBITMAP bitmapFromPackedDib(const BYTE* dib, size_t size) {
   return h;
 }
 
-const bool kBitmapMakerInstalled = (qv::setImageMakers(bitmapFromPackedDib, nullptr), true);
+const bool kBitmapMakerInstalled =
+    (qv::setImageMakers(bitmapFromPackedDib, iconFromImage, destroyIconObject, markIconShared,
+                        systemIcon),
+     true);
 
 }  // namespace
 }  // namespace qv::gdi

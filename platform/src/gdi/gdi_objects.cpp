@@ -408,7 +408,7 @@ HBITMAP defaultBitmapHandle() { return reinterpret_cast<HBITMAP>(kDefaultBitmap)
 BOOL DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   Object* o = findObject(ho);
-  if (o == nullptr || o->kind == ObjKind::DC) {
+  if (o == nullptr || o->kind == ObjKind::DC || o->kind == ObjKind::Icon) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -421,7 +421,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
 DWORD GetObjectType(HGDIOBJ h) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   Object* o = findObject(h);
-  if (o == nullptr) {
+  if (o == nullptr || o->kind == ObjKind::Icon) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
@@ -436,6 +436,7 @@ DWORD GetObjectType(HGDIOBJ h) {
       auto* dc = static_cast<DcObj*>(o);
       return dc->screen || dc->printer ? OBJ_DC : OBJ_MEMDC;
     }
+    case ObjKind::Icon: break;
   }
   return 0;
 }

@@ -64,7 +64,7 @@ struct Mapping {
   int64_t m11 = 1 << 20, m12 = 0, m21 = 0, m22 = 1 << 20, dx = 0, dy = 0;
 };
 
-enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC };
+enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC, Icon };
 
 struct Object {
   explicit Object(ObjKind k) : kind(k) {}
@@ -106,6 +106,17 @@ struct FontObj : Object {
 struct RegionObj : Object {
   RegionObj() : Object(ObjKind::Region) {}
   std::vector<RECT> rects;  ///< disjoint
+};
+
+/// An icon (USER's, kept in the same table): colours, alpha and AND mask, row by row.
+struct IconObj : Object {
+  IconObj() : Object(ObjKind::Icon) {}
+  int width = 0, height = 0;
+  std::vector<COLORREF> colour;
+  std::vector<BYTE> alpha;
+  std::vector<bool> mask;  ///< true: the destination shows through
+  bool useAlpha = false;
+  bool shared = false;  ///< LR_SHARED or a system icon: DestroyIcon leaves it
 };
 
 struct PaletteObj : Object {
@@ -224,6 +235,13 @@ std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text);
 std::vector<host::DeviceFont> printerDeviceFonts(const DcObj& dc);
 /// Ends a printer DC's document and frees its link (DeleteDC).
 void printerDcDelete(HDC hdc, DcObj& dc);
+
+/// Icons (icon.cpp): one from an icon image's bytes (null, ERROR_INVALID_DATA, when they do
+/// not hold one), destroyed, marked shared, or a system icon (an IDI_ id).
+HICON iconFromImage(const BYTE* image, size_t size);
+bool destroyIconObject(HICON icon);
+void markIconShared(HICON icon);
+HICON systemIcon(WORD id, int cx, int cy);
 
 /// Disjoint rectangles of an operation on two rectangle sets.
 std::vector<RECT> combineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

@@ -16,6 +16,9 @@ struct Images {
   std::map<HANDLE, std::unique_ptr<std::vector<BYTE>>> items;
   BitmapMaker bitmapMaker = nullptr;
   IconMaker iconMaker = nullptr;
+  IconDestroyer iconDestroyer = nullptr;
+  IconSharer iconSharer = nullptr;
+  SystemIconMaker systemIconMaker = nullptr;
 };
 
 Images& images() {
@@ -38,10 +41,32 @@ HANDLE keep(const BYTE* data, size_t size) {
 
 }  // namespace
 
-void setImageMakers(BitmapMaker bitmap, IconMaker icon) {
+void setImageMakers(BitmapMaker bitmap, IconMaker icon, IconDestroyer destroy, IconSharer share,
+                    SystemIconMaker system) {
   std::lock_guard<std::mutex> g(images().lock);
   images().bitmapMaker = bitmap;
   images().iconMaker = icon;
+  images().iconDestroyer = destroy;
+  images().iconSharer = share;
+  images().systemIconMaker = system;
+}
+
+void shareIcon(HICON icon) {
+  IconSharer share;
+  {
+    std::lock_guard<std::mutex> g(images().lock);
+    share = images().iconSharer;
+  }
+  if (share) share(icon);
+}
+
+HICON systemIcon(WORD id, int cx, int cy) {
+  SystemIconMaker maker;
+  {
+    std::lock_guard<std::mutex> g(images().lock);
+    maker = images().systemIconMaker;
+  }
+  return maker ? maker(id, cx, cy) : nullptr;
 }
 
 HBITMAP makeBitmap(const BYTE* dib, size_t size) {
@@ -63,8 +88,13 @@ HICON makeIcon(const BYTE* image, size_t size) {
 }
 
 bool destroyIcon(HICON icon) {
-  std::lock_guard<std::mutex> g(images().lock);
-  return images().items.erase(icon) == 1;
+  IconDestroyer destroy;
+  {
+    std::lock_guard<std::mutex> g(images().lock);
+    if (images().items.erase(icon) == 1) return true;
+    destroy = images().iconDestroyer;
+  }
+  return destroy && destroy(icon);
 }
 
 const std::vector<BYTE>* imageBytes(HANDLE image) {

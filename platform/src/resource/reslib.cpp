@@ -332,7 +332,7 @@ class Parser {
       for (long long n : v) put16(d, static_cast<WORD>(static_cast<short>(n)));
       put16(d, static_cast<WORD>(id));
       static const std::pair<const char*, WORD> kAtoms[] = {
-          {"BUTTON", 0x80}, {"EDIT", 0x81}, {"STATIC", 0x82},
+          {"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
           {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
       WORD atom = 0;
       for (const auto& [n, a] : kAtoms)
@@ -494,14 +494,17 @@ class Parser {
 }  // namespace
 
 std::u16string resourceKey(LPCWSTR typeOrName) {
-  if (IS_INTRESOURCE(typeOrName)) return idKey(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(typeOrName)));
+  if (IS_INTRESOURCE(typeOrName))
+    return idKey(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(typeOrName)));
   std::u16string s(typeOrName);
   if (s.size() > 1 && s[0] == u'#') {
     unsigned v = 0;
     bool digits = true;
     for (size_t i = 1; i < s.size(); ++i) {
-      if (s[i] < u'0' || s[i] > u'9') digits = false;
-      else v = v * 10 + (s[i] - u'0');
+      if (s[i] < u'0' || s[i] > u'9')
+        digits = false;
+      else
+        v = v * 10 + (s[i] - u'0');
     }
     if (digits) return idKey(v & 0xFFFF);
   }

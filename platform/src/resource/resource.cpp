@@ -13,8 +13,33 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
+
+// LR_SHARED images: one handle per module, name, type and size.
+struct SharedImages {
+  std::mutex lock;
+  std::map<std::tuple<HINSTANCE, std::u16string, UINT, int, int>, HANDLE> handles;
+};
+
+SharedImages& sharedImages() {
+  static auto* s = new SharedImages;
+  return *s;
+}
+
+const bool kSharedImagesResetRegistered = host::registerReset([] {
+  std::lock_guard<std::mutex> g(sharedImages().lock);
+  sharedImages().handles.clear();
+});
+
+std::u16string sharedImageName(LPCWSTR name) {
+  if (IS_INTRESOURCE(name))
+    return u"#" + qv::widen(std::to_string(reinterpret_cast<ULONG_PTR>(name)));
+  return qv::folded(qv::view(name));
+}
 
 const qv::Resource* findIn(HMODULE module, LPCWSTR name, LPCWSTR type) {
   auto lib = qv::moduleResources(module);
@@ -96,8 +121,7 @@ BOOL FreeResource(HGLOBAL) { return FALSE; }
 
 int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
   if (lpBuffer == nullptr) return 0;
-  const qv::Resource* bundle =
-      findIn(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING);
+  const qv::Resource* bundle = findIn(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING);
   const WCHAR* text = nullptr;
   size_t length = 0;
   if (bundle != nullptr) {
@@ -127,7 +151,15 @@ int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax
   return static_cast<int>(n);
 }
 
-HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+namespace {
+
+HANDLE loadImageOnce(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (type == IMAGE_ICON && hInst == nullptr && (fuLoad & LR_LOADFROMFILE) == 0) {
+    // The system icons: made at the size asked.
+    const auto id = reinterpret_cast<ULONG_PTR>(name);
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    return qv::systemIcon(static_cast<WORD>(id), cx, cy);
+  }
   if (type == IMAGE_BITMAP) {
     if (fuLoad & LR_LOADFROMFILE) {
       auto file = readHostFile(name);
@@ -177,6 +209,25 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return nullptr;
+}
+
+}  // namespace
+
+HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (!(fuLoad & LR_SHARED) || (fuLoad & LR_LOADFROMFILE) || name == nullptr)
+    return loadImageOnce(hInst, name, type, cx, cy, fuLoad);
+  auto key = std::make_tuple(hInst, sharedImageName(name), type, cx, cy);
+  {
+    std::lock_guard<std::mutex> g(sharedImages().lock);
+    auto it = sharedImages().handles.find(key);
+    if (it != sharedImages().handles.end()) return it->second;
+  }
+  HANDLE h = loadImageOnce(hInst, name, type, cx, cy, fuLoad);
+  if (h == nullptr) return nullptr;
+  if (type != IMAGE_BITMAP) qv::shareIcon(static_cast<HICON>(h));
+  std::lock_guard<std::mutex> g(sharedImages().lock);
+  sharedImages().handles.emplace(key, h);
+  return h;
 }
 
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName) {

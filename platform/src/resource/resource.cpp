@@ -83,6 +83,29 @@ WORD pickIcon(const std::vector<BYTE>& group, int cx, int cy, bool cursor = fals
   return best;
 }
 
+uint32_t rd32(const BYTE* p) {
+  return static_cast<uint32_t>(rd16(p)) | static_cast<uint32_t>(rd16(p + 2)) << 16;
+}
+
+// A BMP file's DIB as a packed one: the header and colours, then the rows from bfOffBits
+// (which may leave a gap after the colours). Empty when bfOffBits points into the colours
+// or past the file; a bfOffBits of 0 means the rows follow the colours.
+std::vector<BYTE> packedDibOfFile(const std::vector<BYTE>& file) {
+  const uint64_t offBits = rd32(&file[10]);
+  const BYTE* h = &file[14];
+  const uint64_t headerSize = rd32(h), bits = rd16(h + 14), compression = rd32(h + 16),
+                 used = rd32(h + 32);
+  uint64_t colours = bits <= 8 ? (used != 0 ? used : uint64_t{1} << bits) : used;
+  // Three colour masks follow a 40-byte header of BI_BITFIELDS rows.
+  if (compression == 3 && headerSize == 40) colours += 3;
+  const uint64_t rowsAt = 14 + headerSize + colours * 4;
+  if (offBits == 0 || offBits == rowsAt) return std::vector<BYTE>(file.begin() + 14, file.end());
+  if (offBits < rowsAt || offBits > file.size() || rowsAt > file.size()) return {};
+  std::vector<BYTE> dib(file.begin() + 14, file.begin() + static_cast<std::ptrdiff_t>(rowsAt));
+  dib.insert(dib.end(), file.begin() + static_cast<std::ptrdiff_t>(offBits), file.end());
+  return dib;
+}
+
 std::vector<BYTE> readHostFile(LPCWSTR path) {
   std::ifstream in(host::hostPath(qv::view(path)), std::ios::binary);
   if (!in) return {};
@@ -167,7 +190,12 @@ HANDLE loadImageOnce(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, U
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
       }
-      return qv::makeBitmap(file.data() + 14, file.size() - 14);
+      std::vector<BYTE> dib = packedDibOfFile(file);
+      if (dib.empty()) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+      }
+      return qv::makeBitmap(dib.data(), dib.size());
     }
     const qv::Resource* r = findIn(hInst, name, RT_BITMAP);
     return r == nullptr ? nullptr : qv::makeBitmap(r->data.data(), r->data.size());

@@ -246,6 +246,41 @@ TEST_F(DibTest, BitmapFilesOfEveryDepthReadAs24BitRows) {
   DeleteDC(dc);
 }
 
+// The file with \p gap bytes between its colours and its rows, bfOffBits moved past them.
+std::vector<BYTE> withGap(std::vector<BYTE> f, uint32_t gap) {
+  uint32_t offBits = f[10] | f[11] << 8 | f[12] << 16 | static_cast<uint32_t>(f[13]) << 24;
+  f.insert(f.begin() + offBits, gap, BYTE{0xEE});
+  offBits += gap;
+  for (int i = 0; i < 4; ++i)
+    f[10 + static_cast<size_t>(i)] = static_cast<BYTE>(offBits >> (8 * i));
+  return f;
+}
+
+TEST_F(DibTest, RowsStartWhereTheFileHeaderSays) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (int bits : {4, 24}) {
+    HBITMAP bm = loadFile(withGap(checkerBmp(3, 2, bits), 6));
+    ASSERT_NE(bm, nullptr) << bits;
+    HGDIOBJ old = SelectObject(dc, bm);
+    // Top-left red, its neighbour blue: the gap's bytes are not read as pixels.
+    EXPECT_EQ(GetPixel(dc, 0, 0), kRed) << bits;
+    EXPECT_EQ(GetPixel(dc, 1, 0), kBlue) << bits;
+    EXPECT_EQ(GetPixel(dc, 2, 1), kBlue) << bits;
+    SelectObject(dc, old);
+    DeleteObject(bm);
+  }
+  // bfOffBits inside the colours, or past the end, is no file.
+  for (uint32_t offBits : {14u + 40u + 4u, 100000u}) {
+    std::vector<BYTE> f = checkerBmp(3, 2, 4);
+    for (int i = 0; i < 4; ++i)
+      f[10 + static_cast<size_t>(i)] = static_cast<BYTE>(offBits >> (8 * i));
+    SetLastError(0);
+    EXPECT_EQ(loadFile(f), nullptr) << offBits;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << offBits;
+  }
+  DeleteDC(dc);
+}
+
 TEST_F(DibTest, HeadersThatDoNotFitAreRefused) {
   struct Bad {
     const char* what;

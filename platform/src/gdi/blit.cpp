@@ -90,7 +90,7 @@ bool blit(const Canvas& c, int xDest, int yDest, int wDest, int hDest, const Sur
   bool stretching = useSource && (sw != dw || sh != dh);
   BltSourceMap map{src, srcDc, &dst, c.dc, false};
   if (useSource)
-    map.sameFormat = src->bitCount == dst.bitCount && src->mono == dst.mono &&
+    map.sameFormat = src->sameLayout(dst) && src->mono == dst.mono &&
                      (src->bitCount > 8 || bltSamePalette(*src, dst));
 
   // The source values are read first, as destination raw values, so that a transfer

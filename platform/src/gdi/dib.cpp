@@ -30,6 +30,7 @@ struct DibLayout {
   size_t colorsAt = 0;  ///< the colour table's offset from the header
   size_t bitsAt = 0;    ///< where the rows follow a packed DIB
   std::vector<RGBQUAD> palette;
+  uint32_t masks[3] = {0, 0, 0};  ///< BI_BITFIELDS other than the usual layout
 };
 
 bool dibInvalidData() {
@@ -51,7 +52,24 @@ bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || h.biPlanes != 1 ||
       !validBitCount(h.biBitCount))
     return dibInvalidData();
-  if (h.biCompression != BI_RGB) return dibInvalidData();
+  // BI_BITFIELDS rows of 16 or 32 bits: three masks after a 40-byte header, or within a
+  // longer one.
+  bool fields = h.biCompression == BI_BITFIELDS;
+  if (fields && h.biBitCount != 16 && h.biBitCount != 32) return dibInvalidData();
+  if (h.biCompression != BI_RGB && !fields) return dibInvalidData();
+  if (fields) {
+    uint64_t masksEnd = uint64_t{sizeof(BITMAPINFOHEADER)} + 12;
+    if (available != kUnknownSize && masksEnd > available) return dibInvalidData();
+    uint32_t m[3];
+    std::memcpy(m, p + sizeof(BITMAPINFOHEADER), sizeof m);
+    // Three disjoint masks within the pixel's bits.
+    if (m[0] == 0 || m[1] == 0 || m[2] == 0 || (m[0] & m[1]) || (m[1] & m[2]) || (m[0] & m[2]) ||
+        (h.biBitCount == 16 && ((m[0] | m[1] | m[2]) >> 16) != 0))
+      return dibInvalidData();
+    bool usual = h.biBitCount == 16 ? m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F
+                                    : m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF;
+    if (!usual) std::copy(m, m + 3, f.masks);
+  }
   f.width = h.biWidth;
   f.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   f.topDown = h.biHeight < 0;
@@ -64,8 +82,8 @@ bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f
     if (colours > (1u << f.bitCount)) return dibInvalidData();
     if (colours == 0) colours = 1u << f.bitCount;
   }
-  f.colorsAt = h.biSize;
-  uint64_t bitsAt = uint64_t{h.biSize} + colours * 4;
+  f.colorsAt = h.biSize + (fields && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0);
+  uint64_t bitsAt = uint64_t{f.colorsAt} + colours * 4;
   if (available != kUnknownSize) {
     if (bitsAt > available) return dibInvalidData();
     if (f.imageBytes > available - bitsAt) return dibInvalidData();
@@ -89,6 +107,7 @@ Surface dibViewOf(const DibLayout& f, const void* bits) {
   s.stride = f.stride;
   s.topDown = f.topDown;
   s.palette = f.palette;
+  std::copy(std::begin(f.masks), std::end(f.masks), s.masks);
   s.bits = static_cast<BYTE*>(const_cast<void*>(bits));
   return s;
 }
@@ -105,6 +124,7 @@ HBITMAP dibNewDibSection(const DibLayout& f, void** bits) {
   auto b = std::make_unique<BitmapObj>();
   if (!makeSurface(b->surface, f.width, f.height, f.bitCount, f.topDown, f.stride)) return nullptr;
   if (f.bitCount <= 8) b->surface.palette = f.palette;
+  std::copy(std::begin(f.masks), std::end(f.masks), b->surface.masks);
   b->dibSection = true;
   if (bits != nullptr) *bits = b->surface.bits;
   return static_cast<HBITMAP>(addObject(std::move(b)));
@@ -265,7 +285,7 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
   part.height = rows;
   Surface dst = dibViewOf(part, lpvBits);
   std::memset(lpvBits, 0, part.stride * static_cast<size_t>(rows));
-  bool same = dst.bitCount == src.bitCount && src.bitCount > 8;
+  bool same = dst.sameLayout(src) && src.bitCount > 8;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < src.width; ++x) {
       uint32_t v = src.raw(x, top + y);

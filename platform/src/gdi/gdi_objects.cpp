@@ -234,7 +234,34 @@ std::vector<RGBQUAD> defaultPalette(int bitCount) {
   return p;
 }
 
-uint32_t Surface::rawMask() const { return bitCount >= 24 ? 0xFFFFFFu : (1u << bitCount) - 1; }
+uint32_t Surface::rawMask() const {
+  if (masked()) return masks[0] | masks[1] | masks[2];
+  return bitCount >= 24 ? 0xFFFFFFu : (1u << bitCount) - 1;
+}
+
+namespace {
+
+// A masked channel of \p v to 8 bits, and back: the mask's bits scaled to 0..255.
+int objMaskShift(uint32_t m) {
+  int s = 0;
+  while (s < 32 && !((m >> s) & 1)) ++s;
+  return s;
+}
+
+BYTE objFromMask(uint32_t v, uint32_t m) {
+  int s = objMaskShift(m);
+  uint64_t top = m >> s;
+  if (top == 0) return 0;
+  return static_cast<BYTE>((((v & m) >> s) * 255 + top / 2) / top);
+}
+
+uint32_t objToMask(BYTE c, uint32_t m) {
+  int s = objMaskShift(m);
+  uint64_t top = m >> s;
+  return static_cast<uint32_t>(((c * top + 127) / 255) << s) & m;
+}
+
+}  // namespace
 
 uint32_t Surface::raw(int x, int y) const {
   const BYTE* r = row(y);
@@ -243,6 +270,11 @@ uint32_t Surface::raw(int x, int y) const {
     case 4: return (r[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
     case 8: return r[x];
     case 16: return static_cast<uint32_t>(r[2 * x] | r[2 * x + 1] << 8);
+    case 32: {
+      const BYTE* p = r + 4 * static_cast<size_t>(x);
+      uint32_t v = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+      return masked() ? v | static_cast<uint32_t>(p[3]) << 24 : v;
+    }
     case 24: {
       const BYTE* p = r + 3 * static_cast<size_t>(x);
       return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
@@ -271,7 +303,7 @@ void Surface::setRaw(int x, int y, uint32_t v) {
     case 8: r[x] = static_cast<BYTE>(v); break;
     case 16:
       r[2 * x] = static_cast<BYTE>(v);
-      r[2 * x + 1] = static_cast<BYTE>((v >> 8) & 0x7F);
+      r[2 * x + 1] = static_cast<BYTE>((v >> 8) & (masked() ? 0xFF : 0x7F));
       break;
     case 24: {
       BYTE* p = r + 3 * static_cast<size_t>(x);
@@ -285,12 +317,14 @@ void Surface::setRaw(int x, int y, uint32_t v) {
       p[0] = static_cast<BYTE>(v);
       p[1] = static_cast<BYTE>(v >> 8);
       p[2] = static_cast<BYTE>(v >> 16);
-      p[3] = 0;
+      p[3] = masked() ? static_cast<BYTE>(v >> 24) : 0;
     }
   }
 }
 
 COLORREF Surface::colorOf(uint32_t v) const {
+  if (masked())
+    return RGB(objFromMask(v, masks[0]), objFromMask(v, masks[1]), objFromMask(v, masks[2]));
   if (bitCount <= 8) {
     if (v >= palette.size()) return 0;
     const RGBQUAD& q = palette[v];
@@ -305,6 +339,9 @@ COLORREF Surface::colorOf(uint32_t v) const {
 
 uint32_t Surface::rawOf(COLORREF c) const {
   int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  if (masked())
+    return objToMask(static_cast<BYTE>(r), masks[0]) | objToMask(static_cast<BYTE>(g), masks[1]) |
+           objToMask(static_cast<BYTE>(b), masks[2]);
   if (bitCount <= 8) {
     uint32_t best = 0;
     int bestDistance = 1 << 30;
@@ -479,6 +516,10 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
       ds.dsBmih.biBitCount = static_cast<WORD>(s.bitCount);
       ds.dsBmih.biSizeImage = static_cast<DWORD>(s.stride * static_cast<size_t>(s.height));
       ds.dsBmih.biClrUsed = static_cast<DWORD>(s.palette.size());
+      if (s.masked()) {
+        ds.dsBmih.biCompression = BI_BITFIELDS;
+        std::copy(std::begin(s.masks), std::end(s.masks), ds.dsBitfields);
+      }
       // A DIB section gives its DIBSECTION when the buffer holds one, else its BITMAP.
       if (pv != nullptr && c < static_cast<int>(sizeof(DIBSECTION)))
         return objCopyOut(&ds.dsBm, sizeof(BITMAP), c, pv);

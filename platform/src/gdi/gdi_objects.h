@@ -23,6 +23,9 @@ struct Surface {
   bool topDown = true;
   bool mono = false;  ///< a monochrome device bitmap (its colour rules differ from a DIB's)
   std::vector<RGBQUAD> palette;
+  /// Red, green and blue masks of 16- and 32-bit BI_BITFIELDS rows; all 0 for the usual
+  /// 5-5-5 and 8-8-8 layouts. A masked pixel's raw value is its whole 16 or 32 bits.
+  uint32_t masks[3] = {0, 0, 0};
   BYTE* bits = nullptr;  ///< rows; owned by \c storage or by the caller (a DIB view)
   std::vector<BYTE> storage;
 
@@ -36,6 +39,11 @@ struct Surface {
   uint32_t rawOf(COLORREF c) const;
   /// The bits a raw value has (24 for 24- and 32-bit rows).
   uint32_t rawMask() const;
+  bool masked() const { return masks[0] != 0; }
+  bool sameLayout(const Surface& o) const {
+    return bitCount == o.bitCount && masks[0] == o.masks[0] && masks[1] == o.masks[1] &&
+           masks[2] == o.masks[2];
+  }
 };
 
 /// Row bytes of a DIB: rows are padded to 4 bytes. 64-bit so that no size wraps.

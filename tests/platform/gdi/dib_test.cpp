@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -279,6 +281,55 @@ TEST_F(DibTest, RowsStartWhereTheFileHeaderSays) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA) << offBits;
   }
   DeleteDC(dc);
+}
+
+// A BITMAPINFO of BI_BITFIELDS rows: the three masks in place of the colours.
+Info fieldsInfo(int width, int height, int bits, uint32_t r, uint32_t g, uint32_t b) {
+  Info i = infoOf(width, height, bits);
+  i.header.biCompression = BI_BITFIELDS;
+  const uint32_t masks[3] = {r, g, b};
+  std::memcpy(i.colours, masks, sizeof masks);
+  return i;
+}
+
+TEST_F(DibTest, BitfieldRowsReadAndWriteThroughTheirMasks) {
+  // 5-6-5: red in the top five bits, green in six, blue in the low five.
+  Info info = fieldsInfo(2, -1, 16, 0xF800, 0x07E0, 0x001F);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  auto* px = static_cast<uint16_t*>(bits);
+  px[0] = 0xF800;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+  SetPixel(dc, 1, 0, RGB(0, 255, 0));
+  EXPECT_EQ(px[1], 0x07E0);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObjectW(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dsBmih.biCompression, BI_BITFIELDS);
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  // Drawn from a caller's rows of 32-bit blue-in-the-top-byte pixels.
+  Info wide = fieldsInfo(1, 1, 32, 0x0000FF00, 0x00FF0000, 0xFF000000);
+  const uint32_t blue = 0xFF000000;
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, &blue, reinterpret_cast<BITMAPINFO*>(&wide),
+                          DIB_RGB_COLORS, SRCCOPY),
+            1);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+  SelectObject(dc, old);
+  DeleteObject(section);
+  DeleteDC(dc);
+  // Masks that overlap or pass the pixel's bits are refused.
+  for (Info bad : {fieldsInfo(1, 1, 16, 0xF800, 0x0FE0, 0x001F),
+                   fieldsInfo(1, 1, 16, 0x1F0000, 0x07E0, 0x001F),
+                   fieldsInfo(1, 1, 24, 0xFF0000, 0xFF00, 0xFF)}) {
+    SetLastError(0);
+    EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bad), DIB_RGB_COLORS, &bits,
+                               nullptr, 0),
+              nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+  }
 }
 
 TEST_F(DibTest, HeadersThatDoNotFitAreRefused) {

@@ -39,8 +39,10 @@ bool dibInvalidData() {
 }
 
 // Reads a DIB header of \p available bytes (kUnknownSize: a caller's BITMAPINFO, whose
-// size no one gives). \p withColours: the colour table is read too.
-bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f) {
+// size no one gives). \p withColours: the colour table is read too; with \p palDc
+// (DIB_PAL_COLORS) its entries are 16-bit indexes into that DC's logical palette.
+bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f,
+                 const DcObj* palDc = nullptr) {
   if (p == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -83,14 +85,25 @@ bool dibParseDib(const BYTE* p, size_t available, bool withColours, DibLayout& f
     if (colours == 0) colours = 1u << f.bitCount;
   }
   f.colorsAt = h.biSize + (fields && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0);
-  uint64_t bitsAt = uint64_t{f.colorsAt} + colours * 4;
+  uint64_t entrySize = palDc != nullptr ? 2 : 4;
+  uint64_t bitsAt = uint64_t{f.colorsAt} + colours * entrySize;
   if (available != kUnknownSize) {
     if (bitsAt > available) return dibInvalidData();
     if (f.imageBytes > available - bitsAt) return dibInvalidData();
   }
   if (!surfaceFits(f.imageBytes)) return false;
   f.bitsAt = static_cast<size_t>(bitsAt);
-  if (withColours && f.bitCount <= 8) {
+  if (withColours && f.bitCount <= 8 && palDc != nullptr) {
+    // An index past the palette's end stands for its first entry.
+    auto* pal = find<PaletteObj>(palDc->palette, ObjKind::Palette);
+    for (uint64_t i = 0; i < colours; ++i) {
+      WORD index = static_cast<WORD>(p[f.colorsAt + 2 * i] | p[f.colorsAt + 2 * i + 1] << 8);
+      PALETTEENTRY e{0, 0, 0, 0};
+      if (pal != nullptr && !pal->entries.empty())
+        e = pal->entries[index < pal->entries.size() ? index : 0];
+      f.palette.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
+    }
+  } else if (withColours && f.bitCount <= 8) {
     f.palette.resize(static_cast<size_t>(colours));
     std::memcpy(f.palette.data(), p + f.colorsAt, f.palette.size() * 4);
     for (auto& q : f.palette) q.rgbReserved = 0;
@@ -155,31 +168,37 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
                          HANDLE hSection, DWORD) {
   if (ppvBits != nullptr) *ppvBits = nullptr;
   Guard g(gdiLock());
-  if (hdc != nullptr && findDc(hdc) == nullptr) return nullptr;
-  // Colours as palette indexes and sections of file mappings are not kept here.
-  if (usage != DIB_RGB_COLORS || hSection != nullptr) {
+  DcObj* dc = hdc != nullptr ? findDc(hdc) : nullptr;
+  if (hdc != nullptr && dc == nullptr) return nullptr;
+  // Sections of file mappings are not kept here; palette indexes need the DC's palette.
+  if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || hSection != nullptr ||
+      (usage == DIB_PAL_COLORS && dc == nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   DibLayout f;
-  if (!dibParseDib(reinterpret_cast<const BYTE*>(pbmi), kUnknownSize, true, f)) return nullptr;
+  if (!dibParseDib(reinterpret_cast<const BYTE*>(pbmi), kUnknownSize, true, f,
+                   usage == DIB_PAL_COLORS ? dc : nullptr))
+    return nullptr;
   return dibNewDibSection(f, ppvBits);
 }
 
-int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
               const BITMAPINFO* lpbmi, UINT ColorUse) {
   Guard g(gdiLock());
+  DcObj* palDc = nullptr;
+  if (ColorUse == DIB_PAL_COLORS && (palDc = findDc(hdc)) == nullptr) return 0;
   BitmapObj* b = findBitmap(hbm);
   if (b == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
   DibLayout f;
-  if (ColorUse != DIB_RGB_COLORS || lpBits == nullptr) {
+  if ((ColorUse != DIB_RGB_COLORS && ColorUse != DIB_PAL_COLORS) || lpBits == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (!dibParseDib(reinterpret_cast<const BYTE*>(lpbmi), kUnknownSize, true, f)) return 0;
+  if (!dibParseDib(reinterpret_cast<const BYTE*>(lpbmi), kUnknownSize, true, f, palDc)) return 0;
   Surface& dst = b->surface;
   if (f.width != dst.width || f.height != dst.height) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -319,12 +338,13 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
       return static_cast<int>(GDI_ERROR);
     return DestHeight < 0 ? -DestHeight : DestHeight;
   }
-  if (iUsage != DIB_RGB_COLORS || lpBits == nullptr) {
+  if ((iUsage != DIB_RGB_COLORS && iUsage != DIB_PAL_COLORS) || lpBits == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return static_cast<int>(GDI_ERROR);
   }
   DibLayout f;
-  if (!dibParseDib(reinterpret_cast<const BYTE*>(lpbmi), kUnknownSize, true, f))
+  if (!dibParseDib(reinterpret_cast<const BYTE*>(lpbmi), kUnknownSize, true, f,
+                   iUsage == DIB_PAL_COLORS ? c.dc : nullptr))
     return static_cast<int>(GDI_ERROR);
   Surface src = dibViewOf(f, lpBits);
   // The source origin of a bottom-up DIB is its lower-left corner.

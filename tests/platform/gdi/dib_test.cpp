@@ -332,6 +332,49 @@ TEST_F(DibTest, BitfieldRowsReadAndWriteThroughTheirMasks) {
   }
 }
 
+TEST_F(DibTest, PaletteIndexColoursComeFromTheDcsPalette) {
+  // The DC's palette: red, then blue; the DIB's colour table names them the other way round.
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[1];
+  } lp{};
+  lp.head.palVersion = 0x300;
+  lp.head.palNumEntries = 2;
+  lp.head.palPalEntry[0] = PALETTEENTRY{255, 0, 0, 0};
+  lp.more[0] = PALETTEENTRY{0, 0, 255, 0};
+  HPALETTE pal = CreatePalette(&lp.head);
+  MemoryCanvas c(3, 1);
+  HPALETTE oldPal = SelectPalette(c.dc(), pal, FALSE);
+  Info info = infoOf(3, 1, 8);
+  info.header.biClrUsed = 3;
+  const WORD indexes[3] = {1, 0, 7};  // 7 is past the palette: its first entry
+  std::memcpy(info.colours, indexes, sizeof indexes);
+  const BYTE row[4] = {0, 1, 2, 0};
+  EXPECT_EQ(StretchDIBits(c.dc(), 0, 0, 3, 1, 0, 0, 3, 1, row, reinterpret_cast<BITMAPINFO*>(&info),
+                          DIB_PAL_COLORS, SRCCOPY),
+            1);
+  EXPECT_EQ(c.at(0, 0), kBlue);
+  EXPECT_EQ(c.at(1, 0), kRed);
+  EXPECT_EQ(c.at(2, 0), kRed);
+  // A DIB section of palette indexes needs a DC.
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_PAL_COLORS, &bits,
+                             nullptr, 0),
+            nullptr);
+  HBITMAP section = CreateDIBSection(c.dc(), reinterpret_cast<BITMAPINFO*>(&info), DIB_PAL_COLORS,
+                                     &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  static_cast<BYTE*>(bits)[0] = 0;
+  HDC other = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(other, section);
+  EXPECT_EQ(GetPixel(other, 0, 0), kBlue);
+  SelectObject(other, old);
+  DeleteDC(other);
+  DeleteObject(section);
+  SelectPalette(c.dc(), oldPal, FALSE);
+  DeleteObject(pal);
+}
+
 TEST_F(DibTest, HeadersThatDoNotFitAreRefused) {
   struct Bad {
     const char* what;

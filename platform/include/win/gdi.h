@@ -511,7 +511,8 @@ using COLOR16 = USHORT;
 
 /// Rectangles whose colour runs from the upper-left vertex's to the lower-right one's,
 /// across (H) or down (V): pixel i of n takes c0 + (c1 - c0) * i / n, 8 high bits of each.
-/// Triangles are refused (ERROR_INVALID_PARAMETER).
+/// Triangles (GRADIENT_TRIANGLE) fill the pixels whose centres are inside, as polygons do,
+/// each the vertices' colours weighted by the centre's barycentric coordinates.
 BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
                   ULONG ulMode);
 

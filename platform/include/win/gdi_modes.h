@@ -31,6 +31,11 @@ struct GRADIENT_RECT {
   ULONG UpperLeft;
   ULONG LowerRight;
 };
+struct GRADIENT_TRIANGLE {
+  ULONG Vertex1;
+  ULONG Vertex2;
+  ULONG Vertex3;
+};
 inline constexpr ULONG GRADIENT_FILL_RECT_H = 0x00000000;
 inline constexpr ULONG GRADIENT_FILL_RECT_V = 0x00000001;
 inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 0x00000002;

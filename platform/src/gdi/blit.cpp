@@ -245,6 +245,52 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
   return TRUE;
 }
 
+namespace {
+
+// One triangle: its colours laid out as a pattern over its pixel box, filled through the
+// polygon rule.
+void bltGradientTriangle(const Canvas& c, const TRIVERTEX* v[3]) {
+  POINT p[3];
+  for (int k = 0; k < 3; ++k) p[k] = mapFix(*c.dc, POINT{v[k]->x, v[k]->y});
+  auto edge = [](POINT a, POINT b, int64_t x, int64_t y) {
+    return (int64_t{b.x} - a.x) * (y - a.y) - (int64_t{b.y} - a.y) * (x - a.x);
+  };
+  int64_t total = edge(p[0], p[1], p[2].x, p[2].y);
+  if (total == 0) return;
+  LONG minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+  LONG minY = std::min({p[0].y, p[1].y, p[2].y}), maxY = std::max({p[0].y, p[1].y, p[2].y});
+  int x0 = std::max<int>(minX >> 4, 0), x1 = std::min<int>((maxX >> 4) + 1, c.surface->width);
+  int y0 = std::max<int>(minY >> 4, 0), y1 = std::min<int>((maxY >> 4) + 1, c.surface->height);
+  if (x0 >= x1 || y0 >= y1) return;
+  BrushInk ink;
+  ink.none = false;
+  ink.style = BS_PATTERN;
+  ink.origin = POINT{x0, y0};
+  ink.patternWidth = x1 - x0;
+  ink.patternHeight = y1 - y0;
+  ink.pattern.resize(static_cast<size_t>(ink.patternWidth) *
+                     static_cast<size_t>(ink.patternHeight));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      int64_t cx = int64_t{x} * 16 + 8, cy = int64_t{y} * 16 + 8;
+      // Barycentric weights of the centre; the sign of each follows the total's.
+      int64_t w0 = edge(p[1], p[2], cx, cy), w1 = edge(p[2], p[0], cx, cy);
+      int64_t w2 = total - w0 - w1;
+      auto channel = [&](COLOR16 a, COLOR16 b, COLOR16 d) {
+        int64_t mix = (int64_t{a} * w0 + int64_t{b} * w1 + int64_t{d} * w2) / total;
+        return static_cast<BYTE>(std::clamp<int64_t>(mix, 0, 0xFFFF) >> 8);
+      };
+      COLORREF colour = RGB(channel(v[0]->Red, v[1]->Red, v[2]->Red),
+                            channel(v[0]->Green, v[1]->Green, v[2]->Green),
+                            channel(v[0]->Blue, v[1]->Blue, v[2]->Blue));
+      ink.pattern[static_cast<size_t>(y - y0) * static_cast<size_t>(ink.patternWidth) +
+                  static_cast<size_t>(x - x0)] = c.surface->rawOf(colour);
+    }
+  fillContours(c, {std::vector<POINT>(p, p + 3)}, WINDING, ink, R2_COPYPEN);
+}
+
+}  // namespace
+
 BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG nMesh,
                   ULONG ulMode) {
   Guard g(gdiLock());
@@ -252,9 +298,25 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
   if (pVertex == nullptr || pMesh == nullptr ||
-      (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V)) {
+      (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V &&
+       ulMode != GRADIENT_FILL_TRIANGLE)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+  }
+  if (ulMode == GRADIENT_FILL_TRIANGLE) {
+    const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(pMesh);
+    for (ULONG i = 0; i < nMesh; ++i)
+      if (tris[i].Vertex1 >= nVertex || tris[i].Vertex2 >= nVertex || tris[i].Vertex3 >= nVertex) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+    if (c.surface == nullptr) return TRUE;
+    for (ULONG i = 0; i < nMesh; ++i) {
+      const TRIVERTEX* v[3] = {&pVertex[tris[i].Vertex1], &pVertex[tris[i].Vertex2],
+                               &pVertex[tris[i].Vertex3]};
+      bltGradientTriangle(c, v);
+    }
+    return TRUE;
   }
   const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
   for (ULONG i = 0; i < nMesh; ++i) {

@@ -57,7 +57,23 @@ TEST_F(TransparentGradientTest, RectanglesRunAcrossOrDown) {
   EXPECT_EQ(GetRValue(c.at(3, 0)), 191);
   GRADIENT_RECT outside{0, 2};
   EXPECT_FALSE(GradientFill(c.dc(), v, 2, &outside, 1, GRADIENT_FILL_RECT_H));
-  EXPECT_FALSE(GradientFill(c.dc(), v, 2, &r, 1, 2));
+  EXPECT_FALSE(GradientFill(c.dc(), v, 2, &r, 1, 3));  // no such mode
+}
+
+TEST_F(TransparentGradientTest, TriangleTakesItsCentresAndWeighsTheCorners) {
+  MemoryCanvas c(8, 8);
+  TRIVERTEX v[3] = {{0, 0, 0xFF00, 0, 0, 0}, {8, 0, 0, 0xFF00, 0, 0}, {0, 8, 0, 0, 0xFF00, 0}};
+  GRADIENT_TRIANGLE t{0, 1, 2};
+  ASSERT_TRUE(GradientFill(c.dc(), v, 3, &t, 1, GRADIENT_FILL_TRIANGLE));
+  // Pixel (0, 0)'s centre weighs 14/16 of the first corner and 1/16 of each other one.
+  EXPECT_EQ(c.at(0, 0), RGB(0xFF00 * 14 / 16 >> 8, 0xFF00 / 16 >> 8, 0xFF00 / 16 >> 8));
+  // Inside are the centres with x + y < 8 - 1 (the long edge's centres are out).
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(c.at(x, y) != RGB(255, 255, 255), x + y < 7) << x << "," << y;
+  EXPECT_EQ(c.at(6, 0), RGB(0xFF00 * 2 / 16 >> 8, 0xFF00 * 13 / 16 >> 8, 0xFF00 / 16 >> 8));
+  GRADIENT_TRIANGLE outside{0, 1, 3};
+  EXPECT_FALSE(GradientFill(c.dc(), v, 3, &outside, 1, GRADIENT_FILL_TRIANGLE));
 }
 
 }  // namespace transparent_gradient_test

@@ -17,6 +17,7 @@ struct DriverData;
 struct ImageBandStore;
 struct BandList;
 struct ColorMatch;
+struct RotateCache;
 
 namespace Qvpf {
 
@@ -223,6 +224,14 @@ struct RenderPDev {
   /// mode: 1 the driver's data file goes in front of the text, 2 a title record does.
   const GenPageTextTable* genPageTable = nullptr;
   DWORD genPageMode = 0;
+
+  // --- Raster images (img_bitmap.h) ----------------------------------------------------
+  /// Cut an image drawn 1:1 to a rectangular clip; turn images of more than 64 x 64
+  /// pixels by 90 degrees (set at each page start when the job asks for turned images),
+  /// with the rotation's buffer (GlobalAlloc'd, freed with the job's resources).
+  DWORD imageClipTrim = 0;
+  DWORD imageRotation = 0;
+  RotateCache* imageRotateCache = nullptr;
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -10,6 +10,7 @@
 #include "qvrender/esc_private.h"
 #include "qvrender/font_list.h"
 #include "qvrender/img_bands.h"
+#include "qvrender/img_bitmap.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_place.h"
@@ -550,6 +551,7 @@ void PgFreeJobResources(RenderPDev* pdev) {
     ImgDeleteBandStore(pdev->bandStore, pdev->bandList);
   pdev->bandStore = nullptr;
   pdev->bandList = nullptr;
+  ImgFreeRotateCache(pdev);
   j.writerOpen = 0;
   JobInfoDestroy(pdev);
   if (j.antiCopyFile[0] != 0) {

@@ -7,6 +7,7 @@
 
 #include "qvrender/img_jpeg.h"
 
+#include "qvrender/img_bands.h"
 #include "qvrender/img_rows.h"
 
 #include "qvrender/xl_emit.h"
@@ -175,7 +176,10 @@ void ImgDeleteBandStore(ImageBandStore* store, BandList* list) {
     SpoolFileDelete(&store->spool);
     GlobalFree(store);
   }
-  if (list != nullptr) GlobalFree(list);
+  if (list != nullptr) {
+    while (list->first != nullptr) ImgFreeBand(list, list->first, 1);
+    GlobalFree(list);
+  }
 }
 
 BYTE ImgChooseJpeg(const JpegRequest& r) {

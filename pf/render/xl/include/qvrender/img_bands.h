@@ -15,9 +15,9 @@ struct BandClip {
   ULONG iUniq;
   RECTL rclBounds;
   BYTE iDComplexity, iFComplexity, iMode, fjOptions;
-  BYTE* path;  ///< a complex clip's serialised path (global block)
+  BYTE* path;  ///< a complex clip's serialised path records (global block)
   DWORD pathSize;
-  DWORD pathFlags;
+  DWORD pathRecordCount;
 };
 
 struct ImageBand {
@@ -29,6 +29,22 @@ struct ImageBand {
   ImageBand* previous;
 };
 
+/// Captures \p clip (DC_COMPLEX: its path, serialised) and \p target into \p record.
+/// \returns 0, or -1 without a clip, for an empty complex clip, another complexity or no
+/// memory.
+int ImgCaptureClip(const RECTL* target, CLIPOBJ* clip, BandClip* record);
+/// Appends a band of \p header with the clip of the moment and takes the pixel block
+/// over (\p *pixels and \p *handle are then null). \returns 0; -1 without a header, for a
+/// clip that cannot be captured or pixels that cannot be handed over; -2 without memory.
+int ImgQueueBand(BandList* list, CLIPOBJ* clip, const RECTL* target, const ImageHeader* header,
+                 BYTE** pixels, HGLOBAL* handle);
+/// Removes the first or the last band (its pixels too when \p freePixels is 1).
+/// \returns 0, or -1 for null arguments or a band in the middle.
+int ImgFreeBand(BandList* list, ImageBand* band, int freePixels);
+/// Writes every pending band from the first, each with its own clip, as a direct 8-bit
+/// RGB image, and frees it. \returns 1 when all were written, 0 at the first failure (the
+/// bands not written stay).
+int ImgWritePendingBands(Qvpf::RenderPDev* pdev);
 /// Locks the band's pixels. \returns 0, or -1 with both outs null (no pixels, lock failed).
 int ImgLockBand(ImageBand* band, BYTE** pixels, HGLOBAL* handle);
 /// Unlocks \p pixels of \p handle and keeps the block in the band. \returns 0, or -1 when

@@ -45,6 +45,9 @@ void* allocBytes(SIZE_T bytes, bool zero) {
 
 // GlobalAlloc calls still to fail as out of memory (host::failGlobalAllocs).
 std::atomic<int> g_failingGlobalAllocs{0};
+// Those of one size still to fail (host::failGlobalAllocsOfSize).
+std::atomic<SIZE_T> g_failingGlobalSize{0};
+std::atomic<int> g_failingGlobalSized{0};
 
 HGLOBAL globalAlloc(UINT flags, SIZE_T bytes) {
   if ((flags & ~(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_MODIFY)) != 0) {
@@ -55,6 +58,14 @@ HGLOBAL globalAlloc(UINT flags, SIZE_T bytes) {
     if (g_failingGlobalAllocs.compare_exchange_weak(n, n - 1)) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
+    }
+  }
+  if (bytes == g_failingGlobalSize.load()) {
+    for (int n = g_failingGlobalSized.load(); n > 0;) {
+      if (g_failingGlobalSized.compare_exchange_weak(n, n - 1)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
     }
   }
   void* data = allocBytes(bytes, (flags & GMEM_ZEROINIT) != 0);
@@ -208,6 +219,8 @@ std::atomic<SIZE_T> g_largestHeapBlock{0};
 const bool kMemoryResetRegistered = host::registerReset([] {
   g_availVirtual = kDefaultAvailVirtual;
   g_failingGlobalAllocs = 0;
+  g_failingGlobalSize = 0;
+  g_failingGlobalSized = 0;
   g_largestHeapBlock = 0;
 });
 
@@ -221,6 +234,11 @@ bool heapBlockRefused(SIZE_T bytes) {
 namespace host {
 void setAvailableVirtualMemory(ULONGLONG bytes) { g_availVirtual = bytes; }
 void failGlobalAllocs(int count) { g_failingGlobalAllocs = count; }
+void failGlobalAllocsOfSize(SIZE_T bytes, int count) {
+  g_failingGlobalSized = 0;
+  g_failingGlobalSize = bytes;
+  g_failingGlobalSized = count;
+}
 void setLargestHeapBlock(SIZE_T bytes) { g_largestHeapBlock = bytes; }
 }  // namespace host
 

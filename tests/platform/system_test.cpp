@@ -286,3 +286,20 @@ TEST(MulDiv, RoundsAndRefusesZero) {
 }
 
 }  // namespace system_test
+
+namespace system_test {
+
+TEST_F(SystemTest, GlobalAllocsOfOneSizeFailAsMany) {
+  host::failGlobalAllocsOfSize(40, 2);
+  HGLOBAL other = GlobalAlloc(GPTR, 41);
+  EXPECT_NE(other, nullptr);
+  EXPECT_EQ(GlobalAlloc(GPTR, 40), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 40), nullptr);
+  HGLOBAL third = GlobalAlloc(GPTR, 40);
+  EXPECT_NE(third, nullptr);
+  GlobalFree(other);
+  GlobalFree(third);
+}
+
+}  // namespace system_test

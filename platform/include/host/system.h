@@ -33,6 +33,9 @@ std::u16string debugOutput();
 void setAvailableVirtualMemory(ULONGLONG bytes);
 /// The next \p count GlobalAlloc calls fail with ERROR_NOT_ENOUGH_MEMORY (0 after a reset).
 void failGlobalAllocs(int count);
+/// The next \p count GlobalAlloc calls of exactly \p bytes bytes fail the same way (0
+/// after a reset); other sizes are served.
+void failGlobalAllocsOfSize(SIZE_T bytes, int count);
 /// HeapAlloc and HeapReAlloc of more than \p bytes fail with ERROR_NOT_ENOUGH_MEMORY, on
 /// every heap (0, the default: no limit).
 void setLargestHeapBlock(SIZE_T bytes);

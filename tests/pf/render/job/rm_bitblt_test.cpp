@@ -146,7 +146,8 @@ class BlitTest : public jobtest::JobTest {
   }
   static std::vector<pclxl::Image> Images(const pclxl::Stream& s) {
     const pclxl::ImageResult r = pclxl::decodeImages(s);
-    EXPECT_TRUE(r.ok) << r.error << " at " << r.element << " " << ::testing::PrintToString(Names(s));
+    EXPECT_TRUE(r.ok) << r.error << " at " << r.element << " "
+                      << ::testing::PrintToString(Names(s));
     return r.images;
   }
   /// The first value of attribute \p id on each element of operator \p op, in order.
@@ -713,6 +714,32 @@ TEST_F(BlitTest, AFailedBandWriteLosesTheBatchAndFailsTheDrawing) {
   m_ctx->output->sinkMode = Qvpf::kOutSinkPrinter;
   EXPECT_EQ(m_ctx->bandList->count, 0);
   EXPECT_EQ(m_ctx->bandList->first, nullptr);
+}
+
+}  // namespace rm_bitblt_test
+
+namespace rm_bitblt_test {
+
+TEST_F(BlitTest, AMaskInRunLengthModeIsRunLengthEncoded) {
+  StartDrawing({{330, 1}});
+  host::ImageSpec rgb{64, 8, 24, {}};
+  for (int i = 0; i < 64 * 8; ++i) rgb.pixels.push_back(i % 64 < 40 ? 0xFFFFFF : 0);
+  Blit b;
+  b.source = m_arena.bitmap(rgb);
+  b.brush = m_arena.brush(0x00FF00);
+  b.target = {0, 0, 64, 8};
+  b.rop4 = 0xE2E2;
+  ASSERT_TRUE(Run(b));
+  const std::vector<pclxl::Image> images = Images(Written());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].colorDepth, 0u);
+  EXPECT_EQ(images[0].compressModes, std::vector<unsigned>{1});
+  const std::vector<uint8_t> row = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00};
+  for (int y = 0; y < 8; ++y)
+    EXPECT_EQ(std::vector<uint8_t>(images[0].pixels.begin() + y * 8,
+                                   images[0].pixels.begin() + (y + 1) * 8),
+              row)
+        << y;
 }
 
 }  // namespace rm_bitblt_test

@@ -194,7 +194,9 @@ void buildTree(Tree& t) {
   for (int i = 0; i < 3; ++i) {
     t.sizes[i].cbSize = sizeof(OPTPARAM);
     t.sizes[i].pData = names[i];
+    t.sizes[i].IconID = 64072;
   }
+  t.sizes[2].IconID = 64002;
   for (OPTPARAM& r : t.range) r.cbSize = sizeof(OPTPARAM);
   t.range[1].IconID = 1;
   t.range[1].lParam = 999;
@@ -289,6 +291,10 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     EXPECT_EQ(host::treePageText(page, 2), u"Copies: 1");
     EXPECT_EQ(host::treePageText(page, 4), u"Paper Source");  // Sel outside the list: no value
     EXPECT_EQ(host::treePageText(page, 5), u"");              // hidden
+    EXPECT_EQ(host::treePageIcon(page, 0), 64077u);           // a heading's Sel
+    EXPECT_EQ(host::treePageIcon(page, 1), 64072u);           // the selected entry's
+    EXPECT_EQ(host::treePageIcon(page, 2), 0u);               // a number's first parameter
+    EXPECT_EQ(host::treePageIcon(page, 4), 0u);               // Sel outside the list
     EXPECT_EQ(m_tree.seen.size(), 1u);                        // SETACTIVE
 
     // A choice: the focus first, then SEL_CHANGED with the old selection; the caller's
@@ -296,6 +302,7 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     EXPECT_TRUE(host::chooseTreeValue(page, 1, 2));
     EXPECT_EQ(m_tree.items[1].Sel, 2);
     EXPECT_EQ(host::treePageText(page, 1), u"Paper Size: A3");
+    EXPECT_EQ(host::treePageIcon(page, 1), 64002u);  // the icon follows the choice
     EXPECT_EQ(host::treePageText(page, 2), u"Copies: 5");
     EXPECT_EQ(m_tree.items[2].Flags & OPTIF_CHANGED, 0u);
     EXPECT_FALSE(host::chooseTreeValue(page, 1, 3));  // outside the list

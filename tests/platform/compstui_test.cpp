@@ -158,6 +158,7 @@ struct Tree {
   };
   std::vector<Seen> seen;
   int applies = 0;
+  DWORD selAlsoFlags = 0;  // further flags the choice gives the copies
   HANDLE sheet = nullptr;
   PFNCOMPROPSHEET fn = nullptr;
   HANDLE treeHandle = nullptr;
@@ -173,7 +174,7 @@ LONG CALLBACK TreeCallback(PCPSUICBPARAM p) {
                     p->hDlg != nullptr && GetDlgItem(p->hDlg, IDD_TREEVIEW_TREE) != nullptr});
   if (p->Reason == CPSUICB_REASON_SEL_CHANGED) {
     t.items[2].Sel = 5;  // the choice changes the copies
-    t.items[2].Flags |= OPTIF_CHANGED;
+    t.items[2].Flags |= OPTIF_CHANGED | t.selAlsoFlags;
     return CPSUICB_ACTION_OPTIF_CHANGED;
   }
   if (p->Reason == CPSUICB_REASON_APPLYNOW) {
@@ -345,6 +346,32 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
   EXPECT_EQ(m_tree.setResult, CPSUI_OK);
   ASSERT_EQ(m_tree.results.size(), 2u);
   EXPECT_EQ(m_tree.results[0], std::make_pair(m_tree.treeHandle, static_cast<LRESULT>(CPSUI_OK)));
+}
+
+TEST_F(CompstuiTreeTest, HideAndDisableFlagsTakeEffect) {
+  m_tree.selAlsoFlags = OPTIF_HIDE;  // the choice hides the copies
+  m_tree.sizes[1].Flags = OPTPF_DISABLED;
+  host::scriptSheet([this](HWND sheet) {
+    ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+    HWND page = host::sheetPage(sheet, 1);
+    EXPECT_FALSE(host::chooseTreeValue(page, 1, 1));  // a disabled entry
+    m_tree.sizes[1].Flags = OPTPF_HIDE;
+    EXPECT_FALSE(host::chooseTreeValue(page, 1, 1));  // a hidden one
+    EXPECT_EQ(m_tree.items[1].Sel, 0);
+    EXPECT_TRUE(host::chooseTreeValue(page, 1, 2));
+    EXPECT_EQ(host::treePageText(page, 2), u"");  // marked and hidden: gone from the tree
+    EXPECT_EQ(m_tree.items[2].Flags & OPTIF_CHANGED, 0u);
+    EXPECT_FALSE(host::chooseTreeValue(page, 2, 3));
+    EXPECT_EQ(host::treePageText(page, 1), u"Paper Size: A3");
+    EXPECT_EQ(host::treePageText(page, 3), u"Details...");
+    EXPECT_TRUE(host::pushTreeButton(page, 3));  // the rest still works
+    host::clickSheetButton(sheet, IDCANCEL);
+  });
+  DWORD result = 0;
+  EXPECT_EQ(
+      CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
+      CPSUI_CANCEL);
+  EXPECT_EQ(reasons().back(), CPSUICB_REASON_PUSHBUTTON);
 }
 
 TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {

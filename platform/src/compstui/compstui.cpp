@@ -186,11 +186,18 @@ LONG callBack(TreePage& t, WORD reason, int item, LONG oldSel) {
   p.UserData = t.ui.UserData;
   const LONG action = t.ui.pfnCallBack(&p);
   if (action == CPSUICB_ACTION_OPTIF_CHANGED) {
-    for (int i = 0; i < t.ui.cOptItem; ++i)
-      if ((t.ui.pOptItem[i].Flags & OPTIF_CHANGED) != 0) {
-        t.ui.pOptItem[i].Flags &= ~OPTIF_CHANGED;
+    // A marked item hidden or shown again changes the tree's shape: it is made anew.
+    bool reshape = false;
+    for (int i = 0; i < t.ui.cOptItem; ++i) {
+      OPTITEM& it = t.ui.pOptItem[i];
+      if ((it.Flags & OPTIF_CHANGED) == 0) continue;
+      it.Flags &= ~OPTIF_CHANGED;
+      if ((t.nodes[static_cast<size_t>(i)] != nullptr) != itemShown(it))
+        reshape = true;
+      else
         setNodeText(t, i);
-      }
+    }
+    if (reshape) fillTree(t);
   } else if (action == CPSUICB_ACTION_REINIT_ITEMS) {
     for (int i = 0; i < t.ui.cOptItem; ++i) t.ui.pOptItem[i].Flags &= ~OPTIF_CHANGED;
     fillTree(t);
@@ -486,7 +493,9 @@ bool chooseTreeValue(HWND page, int index, LONG sel) {
   if (type == nullptr || type->Type == TVOT_PUSHBUTTON) return false;
   const bool listed =
       type->Type != TVOT_UDARROW && type->Type != TVOT_TRACKBAR && type->Type != TVOT_SCROLLBAR;
-  if (listed && (sel < 0 || sel >= static_cast<LONG>(type->Count))) return false;
+  if (listed && (sel < 0 || sel >= static_cast<LONG>(type->Count) ||
+                 (type->pOptParam[sel].Flags & (OPTPF_HIDE | OPTPF_DISABLED)) != 0))
+    return false;
   const LONG old = it.Sel;
   if (old == sel) return true;
   it.Sel = sel;

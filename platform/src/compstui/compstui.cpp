@@ -11,6 +11,7 @@
 #include "user/dialog_template.h"
 #include "win/commctrl.h"
 #include "win/error.h"
+#include "win/resource.h"
 
 #include <map>
 #include <memory>

@@ -158,6 +158,7 @@ struct Tree {
   };
   std::vector<Seen> seen;
   int applies = 0;
+  DWORD selAlsoFlags = 0;  // further flags the choice gives the copies
   HANDLE sheet = nullptr;
   PFNCOMPROPSHEET fn = nullptr;
   HANDLE treeHandle = nullptr;
@@ -173,7 +174,7 @@ LONG CALLBACK TreeCallback(PCPSUICBPARAM p) {
                     p->hDlg != nullptr && GetDlgItem(p->hDlg, IDD_TREEVIEW_TREE) != nullptr});
   if (p->Reason == CPSUICB_REASON_SEL_CHANGED) {
     t.items[2].Sel = 5;  // the choice changes the copies
-    t.items[2].Flags |= OPTIF_CHANGED;
+    t.items[2].Flags |= OPTIF_CHANGED | t.selAlsoFlags;
     return CPSUICB_ACTION_OPTIF_CHANGED;
   }
   if (p->Reason == CPSUICB_REASON_APPLYNOW) {
@@ -194,7 +195,9 @@ void buildTree(Tree& t) {
   for (int i = 0; i < 3; ++i) {
     t.sizes[i].cbSize = sizeof(OPTPARAM);
     t.sizes[i].pData = names[i];
+    t.sizes[i].IconID = 64072;
   }
+  t.sizes[2].IconID = 64002;
   for (OPTPARAM& r : t.range) r.cbSize = sizeof(OPTPARAM);
   t.range[1].IconID = 1;
   t.range[1].lParam = 999;
@@ -289,6 +292,10 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     EXPECT_EQ(host::treePageText(page, 2), u"Copies: 1");
     EXPECT_EQ(host::treePageText(page, 4), u"Paper Source");  // Sel outside the list: no value
     EXPECT_EQ(host::treePageText(page, 5), u"");              // hidden
+    EXPECT_EQ(host::treePageIcon(page, 0), 64077u);           // a heading's Sel
+    EXPECT_EQ(host::treePageIcon(page, 1), 64072u);           // the selected entry's
+    EXPECT_EQ(host::treePageIcon(page, 2), 0u);               // a number's first parameter
+    EXPECT_EQ(host::treePageIcon(page, 4), 0u);               // Sel outside the list
     EXPECT_EQ(m_tree.seen.size(), 1u);                        // SETACTIVE
 
     // A choice: the focus first, then SEL_CHANGED with the old selection; the caller's
@@ -296,6 +303,7 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
     EXPECT_TRUE(host::chooseTreeValue(page, 1, 2));
     EXPECT_EQ(m_tree.items[1].Sel, 2);
     EXPECT_EQ(host::treePageText(page, 1), u"Paper Size: A3");
+    EXPECT_EQ(host::treePageIcon(page, 1), 64002u);  // the icon follows the choice
     EXPECT_EQ(host::treePageText(page, 2), u"Copies: 5");
     EXPECT_EQ(m_tree.items[2].Flags & OPTIF_CHANGED, 0u);
     EXPECT_FALSE(host::chooseTreeValue(page, 1, 3));  // outside the list
@@ -338,6 +346,32 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
   EXPECT_EQ(m_tree.setResult, CPSUI_OK);
   ASSERT_EQ(m_tree.results.size(), 2u);
   EXPECT_EQ(m_tree.results[0], std::make_pair(m_tree.treeHandle, static_cast<LRESULT>(CPSUI_OK)));
+}
+
+TEST_F(CompstuiTreeTest, HideAndDisableFlagsTakeEffect) {
+  m_tree.selAlsoFlags = OPTIF_HIDE;  // the choice hides the copies
+  m_tree.sizes[1].Flags = OPTPF_DISABLED;
+  host::scriptSheet([this](HWND sheet) {
+    ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+    HWND page = host::sheetPage(sheet, 1);
+    EXPECT_FALSE(host::chooseTreeValue(page, 1, 1));  // a disabled entry
+    m_tree.sizes[1].Flags = OPTPF_HIDE;
+    EXPECT_FALSE(host::chooseTreeValue(page, 1, 1));  // a hidden one
+    EXPECT_EQ(m_tree.items[1].Sel, 0);
+    EXPECT_TRUE(host::chooseTreeValue(page, 1, 2));
+    EXPECT_EQ(host::treePageText(page, 2), u"");  // marked and hidden: gone from the tree
+    EXPECT_EQ(m_tree.items[2].Flags & OPTIF_CHANGED, 0u);
+    EXPECT_FALSE(host::chooseTreeValue(page, 2, 3));
+    EXPECT_EQ(host::treePageText(page, 1), u"Paper Size: A3");
+    EXPECT_EQ(host::treePageText(page, 3), u"Details...");
+    EXPECT_TRUE(host::pushTreeButton(page, 3));  // the rest still works
+    host::clickSheetButton(sheet, IDCANCEL);
+  });
+  DWORD result = 0;
+  EXPECT_EQ(
+      CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
+      CPSUI_CANCEL);
+  EXPECT_EQ(reasons().back(), CPSUICB_REASON_PUSHBUTTON);
 }
 
 TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {

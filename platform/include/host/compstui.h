@@ -13,6 +13,9 @@ POPTITEM treePageItem(HWND page, int index);
 /// The text the tree shows for item \p index: its name, then ": " and its value when it
 /// shows one; empty for a hidden item.
 std::u16string treePageText(HWND page, int index);
+/// The icon id the tree shows for item \p index (a heading's Sel, a list's selected entry's
+/// IconID, another type's first parameter's); 0 for none or a hidden item.
+ULONG_PTR treePageIcon(HWND page, int index);
 /// Picks value \p sel of item \p index (a list entry, or an up-down number): SEL_CHANGED
 /// with the old one. False for a disabled or hidden item, or a list value out of range.
 bool chooseTreeValue(HWND page, int index, LONG sel);

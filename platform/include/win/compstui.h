@@ -197,6 +197,9 @@ inline constexpr DWORD OPTIF_ECB_CHECKED = 0x0040;
 inline constexpr DWORD OPTIF_EXT_HIDE = 0x0080;
 inline constexpr DWORD OPTIF_EXT_DISABLED = 0x0100;
 inline constexpr DWORD OPTIF_EXT_IS_EXTPUSH = 0x0400;
+inline constexpr BYTE OPTPF_HIDE = 0x01;
+inline constexpr BYTE OPTPF_DISABLED = 0x02;
+inline constexpr BYTE OPTPF_ICONID_AS_HICON = 0x04;
 
 inline constexpr BYTE TVOT_2STATES = 0;
 inline constexpr BYTE TVOT_3STATES = 1;

@@ -11,6 +11,7 @@
 #include "user/dialog_template.h"
 #include "win/commctrl.h"
 #include "win/error.h"
+#include "win/resource.h"
 
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@ struct TreePage {
   std::vector<BYTE> dialog;  // the page's template
   HWND window = nullptr;
   std::vector<HTREEITEM> nodes;  // by item; null for a hidden one
+  std::vector<ULONG_PTR> icons;  // the page's image list: icon ids by image index
   int focused = -1;
 };
 
@@ -106,14 +108,41 @@ std::u16string itemText(const OPTITEM& it) {
 
 HWND treeOf(const TreePage& t) { return GetDlgItem(t.window, IDD_TREEVIEW_TREE); }
 
+// The icon an item shows: a heading's is its Sel; a list's that of the selected entry; a
+// number's or a push item's that of its first parameter. 0 for none.
+ULONG_PTR itemIcon(const OPTITEM& it) {
+  const OPTTYPE* t = it.pOptType;
+  if (t == nullptr) return it.Sel > 0 ? static_cast<ULONG_PTR>(it.Sel) : 0;
+  if (t->cbSize != sizeof(OPTTYPE) || t->pOptParam == nullptr || t->Count == 0) return 0;
+  switch (t->Type) {
+    case TVOT_2STATES:
+    case TVOT_3STATES:
+    case TVOT_LISTBOX:
+    case TVOT_COMBOBOX:
+      if (it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count)) return 0;
+      return t->pOptParam[it.Sel].IconID;
+  }
+  return t->pOptParam[0].IconID;
+}
+
+// The image index of \p icon in the page's image list (added on first use); -1 for none.
+int imageOf(TreePage& t, ULONG_PTR icon) {
+  if (icon == 0) return -1;
+  for (size_t i = 0; i < t.icons.size(); ++i)
+    if (t.icons[i] == icon) return static_cast<int>(i);
+  t.icons.push_back(icon);
+  return static_cast<int>(t.icons.size() - 1);
+}
+
 void setNodeText(TreePage& t, int i) {
   HTREEITEM node = t.nodes[static_cast<size_t>(i)];
   if (node == nullptr) return;
   std::u16string text = itemText(t.ui.pOptItem[i]);
   TVITEMW tv{};
-  tv.mask = TVIF_TEXT;
+  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   tv.hItem = node;
   tv.pszText = text.data();
+  tv.iImage = tv.iSelectedImage = imageOf(t, itemIcon(t.ui.pOptItem[i]));
   SendMessageW(treeOf(t), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
@@ -131,9 +160,10 @@ void fillTree(TreePage& t) {
     TVINSERTSTRUCTW ins{};
     ins.hParent = parents.empty() ? TVI_ROOT : parents.back().second;
     ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     ins.item.pszText = text.data();
     ins.item.lParam = i;
+    ins.item.iImage = ins.item.iSelectedImage = imageOf(t, itemIcon(it));
     auto node = reinterpret_cast<HTREEITEM>(
         SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     t.nodes[static_cast<size_t>(i)] = node;
@@ -157,11 +187,18 @@ LONG callBack(TreePage& t, WORD reason, int item, LONG oldSel) {
   p.UserData = t.ui.UserData;
   const LONG action = t.ui.pfnCallBack(&p);
   if (action == CPSUICB_ACTION_OPTIF_CHANGED) {
-    for (int i = 0; i < t.ui.cOptItem; ++i)
-      if ((t.ui.pOptItem[i].Flags & OPTIF_CHANGED) != 0) {
-        t.ui.pOptItem[i].Flags &= ~OPTIF_CHANGED;
+    // A marked item hidden or shown again changes the tree's shape: it is made anew.
+    bool reshape = false;
+    for (int i = 0; i < t.ui.cOptItem; ++i) {
+      OPTITEM& it = t.ui.pOptItem[i];
+      if ((it.Flags & OPTIF_CHANGED) == 0) continue;
+      it.Flags &= ~OPTIF_CHANGED;
+      if ((t.nodes[static_cast<size_t>(i)] != nullptr) != itemShown(it))
+        reshape = true;
+      else
         setNodeText(t, i);
-      }
+    }
+    if (reshape) fillTree(t);
   } else if (action == CPSUICB_ACTION_REINIT_ITEMS) {
     for (int i = 0; i < t.ui.cOptItem; ++i) t.ui.pOptItem[i].Flags &= ~OPTIF_CHANGED;
     fillTree(t);
@@ -423,6 +460,20 @@ std::u16string treePageText(HWND page, int index) {
   return buf;
 }
 
+ULONG_PTR treePageIcon(HWND page, int index) {
+  TreePage* t = treePageOf(page);
+  if (t == nullptr || index < 0 || index >= t->ui.cOptItem ||
+      t->nodes[static_cast<size_t>(index)] == nullptr)
+    return 0;
+  TVITEMW tv{};
+  tv.mask = TVIF_IMAGE;
+  tv.hItem = t->nodes[static_cast<size_t>(index)];
+  SendMessageW(treeOf(*t), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  return tv.iImage >= 0 && static_cast<size_t>(tv.iImage) < t->icons.size()
+             ? t->icons[static_cast<size_t>(tv.iImage)]
+             : 0;
+}
+
 namespace {
 // The item as a user reaches it: shown, enabled, its tree item clicked.
 TreePage* reachItem(HWND page, int index) {
@@ -443,7 +494,9 @@ bool chooseTreeValue(HWND page, int index, LONG sel) {
   if (type == nullptr || type->Type == TVOT_PUSHBUTTON) return false;
   const bool listed =
       type->Type != TVOT_UDARROW && type->Type != TVOT_TRACKBAR && type->Type != TVOT_SCROLLBAR;
-  if (listed && (sel < 0 || sel >= static_cast<LONG>(type->Count))) return false;
+  if (listed && (sel < 0 || sel >= static_cast<LONG>(type->Count) ||
+                 (type->pOptParam[sel].Flags & (OPTPF_HIDE | OPTPF_DISABLED)) != 0))
+    return false;
   const LONG old = it.Sel;
   if (old == sel) return true;
   it.Sel = sel;

@@ -27,6 +27,11 @@ struct DevFontNameRow;
 struct DownloadedFont;
 struct GenPageTextTable;
 
+/// The five header/footer parts of the job, each made at first use (global heap).
+struct HeaderFooterData {
+  BYTE* parts[5];
+};
+
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
 
@@ -223,6 +228,27 @@ struct RenderPDev {
   /// mode: 1 the driver's data file goes in front of the text, 2 a title record does.
   const GenPageTextTable* genPageTable = nullptr;
   DWORD genPageMode = 0;
+
+  // --- Escapes (rm_escape.h, pg_escape.h) ---------------------------------------------
+  /// PLWESC_GETPESC_STATUS / PLWESC_SETPESC_STATUS: the status word and its companions.
+  DWORD escStatus = 0;
+  DWORD escStatusCompanion = 0;
+  WORD escStatusCompanion16 = 0;
+  /// PLWESC_DISABLEFORMFILE.
+  DWORD formFileSwitch = 0;
+  /// PLWESC_GETSETCALLSTARTPAGE.
+  DWORD startPageCall = 0;
+  /// Bit 0x10 refuses PLWESC_SET_JOBOWNERINFO.
+  BYTE escapeFlags = 0;
+  /// The anti-copy marking data (global heap) and its byte count.
+  BYTE* qmbData = nullptr;
+  DWORD qmbDataSize = 0;
+  /// Set while a booklet N-up cell clip is built for a paper offset.
+  DWORD nupClipMarker = 0;
+  /// The page matrix saved by stamp mode for booklet headers and footers.
+  XlMatrix savedPageMatrix{};
+  /// The header/footer data of the job (global heap), freed with the job.
+  HeaderFooterData* headerFooter = nullptr;
 
   DWORD endSignature = kRenderPDevSignature;
 };

@@ -12,6 +12,7 @@
 #include "qvrender/img_bands.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/pg_escape.h"
 #include "qvrender/pg_place.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
@@ -552,6 +553,7 @@ void PgFreeJobResources(RenderPDev* pdev) {
   pdev->bandList = nullptr;
   j.writerOpen = 0;
   JobInfoDestroy(pdev);
+  PgFreeHeaderFooter(pdev);
   if (j.antiCopyFile[0] != 0) {
     if (!DeleteFileW(j.antiCopyFile)) RmRegisterTempFile(j.antiCopyFile);
     j.antiCopyFile[0] = 0;

@@ -25,7 +25,7 @@
 namespace Qvpf {
 
 int RmBuildDeviceFonts(RenderPDev* pdev);
-void PgInitEscapeValues(RenderPDev* pdev);
+int RmRunEscapeInit(RenderPDev* pdev);
 
 namespace {
 
@@ -111,7 +111,7 @@ RenderPDev* RmEnablePDEV(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns,
   RmBuildDeviceFonts(pdev);
   if (RmInitPDev(pdev) != 0) goto failed;
   if (RmBuildGdiInfo(pdev, &gdi) != 0 || RmBuildDevInfo(pdev, &dev) != 0) goto failed;
-  PgInitEscapeValues(pdev);
+  RmRunEscapeInit(pdev);
   EnableCopyOut(&gdi, sizeof gdi, gdiInfo, std::min<ULONG>(gdiInfoSize, kRmGdiInfoSize));
   EnableCopyOut(&dev, sizeof dev, devInfo, std::min<ULONG>(devInfoSize, kRmDevInfoSize));
   if (patterns != nullptr)

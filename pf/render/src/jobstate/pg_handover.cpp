@@ -4,6 +4,9 @@
 
 #include "qvrender/render_pdev.h"
 
+#include <cstring>
+#include <utility>
+
 namespace Qvpf {
 
 void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
@@ -19,6 +22,18 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   // The comment record now belongs to the new context alone.
   oldPdev->jobState.jobInfo = nullptr;
   newPdev->jobInfoState = oldPdev->jobInfoState;
+  // The escapes' job values; the held blocks move.
+  newPdev->escStatus = oldPdev->escStatus;
+  newPdev->escStatusCompanion = oldPdev->escStatusCompanion;
+  newPdev->escStatusCompanion16 = oldPdev->escStatusCompanion16;
+  newPdev->formFileSwitch = oldPdev->formFileSwitch;
+  newPdev->startPageCall = oldPdev->startPageCall;
+  newPdev->escapeFlags = oldPdev->escapeFlags;
+  std::memcpy(newPdev->jobOwnerInfo, oldPdev->jobOwnerInfo, sizeof newPdev->jobOwnerInfo);
+  newPdev->savedPageMatrix = oldPdev->savedPageMatrix;
+  newPdev->qmbData = std::exchange(oldPdev->qmbData, nullptr);
+  newPdev->qmbDataSize = std::exchange(oldPdev->qmbDataSize, 0);
+  newPdev->headerFooter = std::exchange(oldPdev->headerFooter, nullptr);
 }
 
 }  // namespace Qvpf

@@ -1,11 +1,10 @@
-// pf/render/xl/src/cm_standins.cpp - interim forms of the band list and the page modes
-// that colour matching calls
+// pf/render/xl/src/cm_standins.cpp - interim forms of the band list that colour matching
+// calls
 // Each keeps its interface and only what colour matching relies on; their own code
 // replaces this file.
 
 #include "qvrender/color_match.h"
 #include "qvrender/img_bands.h"
-#include "qvrender/pg_stamp.h"
 
 #include "win/memory.h"
 
@@ -47,5 +46,3 @@ int ImgFlushPendingBands(Qvpf::RenderPDev* pdev, int useLibrary) {
   list->count = 0;
   return rc == 0 ? 0 : -1;
 }
-
-bool PgIsStampOrHeaderMode(const Qvpf::RenderPDev*) { return false; }

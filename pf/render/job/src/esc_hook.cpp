@@ -17,7 +17,7 @@ ULONG PgDrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG 
   const LONG answer = privateEscapes.HandleEscape(surface, escape, inSize, in, outSize, out);
   if (answer != 0) return static_cast<ULONG>(answer);
   TraceIn("DrvEscape");
-  const LONG result = RmEscape(surface, escape, inSize, in, outSize, out);
+  const auto result = static_cast<LONG>(RmEscape(surface, escape, inSize, in, outSize, out));
   TraceOut("DrvEscape RetValue = %ld", static_cast<long>(result));
   TraceTime("DrvEscape");
   return static_cast<ULONG>(result);

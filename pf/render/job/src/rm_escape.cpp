@@ -198,12 +198,12 @@ LONG RmQueryEscapeSupport(RenderPDev* pdev, DWORD escape) {
   return 0;
 }
 
-LONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, const void* in, ULONG outSize,
-              void* out) {
+ULONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
   if (escape == kEscQueryEscSupport) {
     TraceWrite("Escape = QUERYESCSUPPORT");
-    if (in == nullptr || inSize < 2) return -1;
-    return RmQueryEscapeSupport(rm_escape::ContextOf(surface), rm_escape::ReadWord(in));
+    if (in == nullptr || inSize < 2) return static_cast<ULONG>(-1);
+    return static_cast<ULONG>(
+        RmQueryEscapeSupport(rm_escape::ContextOf(surface), rm_escape::ReadWord(in)));
   }
   TraceWrite("Escape != QUERYESCSUPPORT");
   RenderPDev* pdev = rm_escape::ContextOf(surface);
@@ -211,7 +211,7 @@ LONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, const void* in, ULON
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return RmEscapeContext(pdev, escape, inSize, in, outSize, out);
+  return static_cast<ULONG>(RmEscapeContext(pdev, escape, inSize, in, outSize, out));
 }
 
 LONG RmEscapeContext(RenderPDev* pdev, ULONG escape, ULONG inSize, const void* in, ULONG outSize,

@@ -84,10 +84,11 @@ inline constexpr BYTE kEscFlagJobOwnerLocked = 0x10;
 inline constexpr DWORD kEscStatusSize = 12;
 
 /// The render module's escape handling for \p surface (its context found through the
-/// DEVOBJ). QUERYESCSUPPORT needs 2 input bytes (-1) and is answered without an intact
-/// context; any other escape without one answers 0 with ERROR_INVALID_PARAMETER.
-LONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, const void* in, ULONG outSize,
-              void* out);
+/// DEVOBJ). \returns the escape's answer: 1 or a positive value when done, 0 when not
+/// handled, -1 (as ULONG) when refused. QUERYESCSUPPORT needs 2 input bytes (-1) and is
+/// answered without an intact context; any other escape without one answers 0 with
+/// ERROR_INVALID_PARAMETER.
+ULONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
 /// The same over an intact context (null: none) for every escape but QUERYESCSUPPORT.
 LONG RmEscapeContext(RenderPDev* pdev, ULONG escape, ULONG inSize, const void* in, ULONG outSize,
                      void* out);

@@ -13,7 +13,6 @@
 #include "host/system.h"
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -49,9 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (host::installRenderPlugin(host::kSamplePrinterName, QV_PDRENDER_BUILT).empty()) std::abort();
   host::PrintHostOptions o;
   o.printer = host::kSamplePrinterName;
-  static auto h = std::make_unique<host::PrintHost>(o);
-  if (!h->open()) std::abort();
-  g_host = h.get();
+  // Kept open for the process: closing it at exit would run after the host state is gone.
+  g_host = new host::PrintHost(o);
+  if (!g_host->open()) std::abort();
   return 0;
 }
 

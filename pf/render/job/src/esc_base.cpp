@@ -10,6 +10,7 @@
 
 #include "qvpf/attrquery.h"
 #include "qvpf/qvfile.h"
+#include "qvrender/document_info.h"
 #include "qvrender/oem_pdev.h"
 #include "win/devmode.h"
 #include "win/printoem.h"
@@ -113,6 +114,7 @@ bool EscIsBareFileName(const WCHAR* name, size_t chars) {
 LONG CEscapeBase::HandleEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, const void* in,
                                ULONG outSize, void* out) {
   if (surface == nullptr || surface->dhpdev == nullptr) return 0;
+  m_surface = surface;
   m_devobj = reinterpret_cast<DEVOBJ*>(surface->dhpdev);
   m_object = static_cast<COemPDEVUni*>(m_devobj->pdevOEM);
   if (m_object == nullptr) return 0;
@@ -138,11 +140,13 @@ LONG CEscapeBase::QueryEscapeSupport(const void* in, ULONG inSize) {
 
 LONG CEscapeBase::OnSetJobInfo(ULONG inSize, const void* in) {
   if (inSize < 4 || esc_base::ReadDword(in) != kEscTagQVPS) return 1;
-  if (m_object->GetDocumentInfo() == nullptr) return 1;
+  DocumentInfoUni* info = m_object->GetDocumentInfo();
+  if (info != nullptr)
+    ParseJobInfoBlock(&info->jobInfo, static_cast<const BYTE*>(in) + 4, inSize - 4);
   return 1;
 }
 
-LONG CEscapeBase::OnStreamData(ULONG inSize, const void* in, ULONG, void*) {
+LONG CEscapeBase::OnStreamData(ULONG inSize, const void* in, ULONG outSize, void* out) {
   if (m_object->m_applicationJob != 0 && m_object->m_streamFile != nullptr) {
     const int written =
         inSize != 0 ? m_object->m_streamFile->Write(in, static_cast<int>(inSize)) : 0;
@@ -150,8 +154,15 @@ LONG CEscapeBase::OnStreamData(ULONG inSize, const void* in, ULONG, void*) {
     m_object->m_streamFile.reset();
     return 1;
   }
-  if (m_object->GetDocumentInfo() == nullptr) return 1;
-  return 1;
+  DocumentInfoUni* info = m_object->GetDocumentInfo();
+  if (info == nullptr) return 1;
+  const LONG parsed = info->ParseBlock(m_object->GetDeviceModelMgr(), inSize,
+                                       static_cast<const BYTE*>(in), m_surface);
+  if (parsed < 0 || static_cast<ULONG>(parsed) != inSize) return -1;
+  if (info->statusPresent == 0) return 1;
+  const ULONG answer =
+      RmEscape(m_surface, kEscSetPescStatus, info->statusSize, info->statusData, outSize, out);
+  return answer == 1 ? 1 : -1;
 }
 
 LONG CEscapeBase::OnQueryInfo(ULONG inSize, const void* in, ULONG outSize, void* out) {
@@ -164,7 +175,15 @@ LONG CEscapeBase::OnQueryInfo(ULONG inSize, const void* in, ULONG outSize, void*
     case 4:
       return esc_base::CopyDevmodeParts(esc_base::CollectDevmodeParts(m_devobj, m_object, 114, 116),
                                         outSize, out);
-    case 5: return -1;
+    case 5: {
+      const DocumentInfoUni* info = m_object->GetDocumentInfo();
+      if (info == nullptr) return -1;
+      uint32_t size = 0;
+      const BYTE* pairs = info->jobInfo.GetAuxBuffer(1, &size);
+      if (pairs == nullptr) size = 0;
+      if (out != nullptr && size != 0 && outSize >= size) std::memcpy(out, pairs, size);
+      return static_cast<LONG>(size);
+    }
     case 6: {
       const DWORD s = m_object->m_streamState;
       return esc_base::EightByteAnswer(s == 2 || s == 3 ? 1 : 0, outSize, out);

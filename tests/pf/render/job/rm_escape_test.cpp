@@ -5,6 +5,7 @@
 #include "esc_cases.h"
 #include "job_test_base.h"
 
+#include "qvrender/document_info.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_escape.h"
 #include "qvrender/pg_place.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -500,6 +502,82 @@ TEST_F(EscapeTest, StreamDataWithoutDocumentInformationKeepsNothing) {
   EXPECT_EQ(Esc(Qvpf::kEscQPDj, Buf(64, 1), 0).answer, 1);
   EXPECT_EQ(m_object->GetDocumentInfo(), nullptr);
   EXPECT_EQ(Esc(Qvpf::kEscQVPV, Dword(Qvpf::kEscTagQVPS), 0).answer, 1);
+}
+
+/// Little-endian DWORDs one after the other.
+Buf Dwords(std::initializer_list<DWORD> values) {
+  Buf b;
+  for (DWORD v : values) {
+    const Buf d = Dword(v);
+    b.insert(b.end(), d.begin(), d.end());
+  }
+  return b;
+}
+
+/// A container of one item: marker, header length 12 (from offset 8: version, count and a
+/// reserved word), the item at offset 20, the end.
+Buf Container(DWORD id, const Buf& item) {
+  Buf b = Dwords({0xFFFFFFFE, 12, 0x10000, 1, 0, id, static_cast<DWORD>(item.size())});
+  b.insert(b.end(), item.begin(), item.end());
+  b.resize((b.size() + 3) / 4 * 4, 0);
+  const Buf end = Dword(0xFFFFFFFF);
+  b.insert(b.end(), end.begin(), end.end());
+  return b;
+}
+
+TEST_F(EscapeTest, JobInformationBlockGoesIntoTheDocumentInformation) {
+  OpenEscapes();
+  m_object->SetDocumentInfo(new Qvpf::DocumentInfoUni);
+  // QVPS, then the block "QvJI" version 2 with one entry: field 2 (document name).
+  const std::string name = "Quarterly.doc";
+  Buf entry = Dwords({Qvpf::JobInfoField::DocumentName, 4, static_cast<DWORD>(name.size() + 1)});
+  entry.insert(entry.end(), name.begin(), name.end());
+  entry.push_back(0);
+  Buf in = Dwords({Qvpf::kEscTagQVPS, 0x51764A49, 2, 1, static_cast<DWORD>(entry.size())});
+  in.insert(in.end(), entry.begin(), entry.end());
+  EXPECT_EQ(Esc(Qvpf::kEscQVPV, in, 0).answer, 1);
+  EXPECT_STREQ(m_object->GetDocumentInfo()->jobInfo.GetText(Qvpf::JobInfoField::DocumentName),
+               name.c_str());
+  // Without the tag nothing is taken, and the answer is still 1.
+  Buf untagged = in;
+  untagged[0] = 0;
+  m_object->GetDocumentInfo()->jobInfo.ResetToDefaults();
+  EXPECT_EQ(Esc(Qvpf::kEscQVPV, untagged, 0).answer, 1);
+  EXPECT_FALSE(m_object->GetDocumentInfo()->jobInfo.IsPresent(Qvpf::JobInfoField::DocumentName));
+}
+
+TEST_F(EscapeTest, ContainerStatusItemReachesTheStatusEscape) {
+  OpenEscapes();
+  m_object->SetDocumentInfo(new Qvpf::DocumentInfoUni);
+  const Buf status = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  EXPECT_EQ(Esc(Qvpf::kEscQPDj, Container(8200, status), 0).answer, 1);
+  EXPECT_EQ(m_ctx->escStatus, 1u);
+  EXPECT_EQ(m_ctx->escStatusCompanion, 2u);
+  EXPECT_EQ(m_ctx->escStatusCompanion16, 3u);
+  // A status of the wrong size is refused by the escape, so the container fails.
+  EXPECT_EQ(Esc(Qvpf::kEscQPDj, Container(8200, Buf(8, 1)), 0).answer, kRefused);
+  // So does a container with a bad header.
+  Buf bad = Container(8200, status);
+  bad[0] = 0;
+  EXPECT_EQ(Esc(Qvpf::kEscQPDj, bad, 0).answer, kRefused);
+}
+
+TEST_F(EscapeTest, SettingsDataOfTheDocumentInformation) {
+  OpenEscapes();
+  Buf sub5 = Dword(5);
+  sub5.resize(8);
+  EXPECT_EQ(Esc(Qvpf::kEscQPDm, sub5, 64).answer, kRefused);
+  m_object->SetDocumentInfo(new Qvpf::DocumentInfoUni);
+  EXPECT_EQ(Esc(Qvpf::kEscQPDm, sub5, 64).answer, 0);
+  const Buf pairs = {'a', 0, 'b', 0, 'c', 0};
+  ASSERT_TRUE(Qvpf::SetDataBuffer(m_object->GetDocumentInfo()->jobInfo, 2,
+                                  static_cast<DWORD>(pairs.size()), pairs.data()));
+  const EscAnswer small = Esc(Qvpf::kEscQPDm, sub5, 5);
+  EXPECT_EQ(small.answer, 6);
+  EXPECT_EQ(small.out, Buf(5, 0xEE));
+  const EscAnswer whole = Esc(Qvpf::kEscQPDm, sub5, 6);
+  EXPECT_EQ(whole.answer, 6);
+  EXPECT_EQ(whole.out, pairs);
 }
 
 /// A DEVMODE of the public part, the core part (\p coreSize at offset \p sizeAt, \p extra

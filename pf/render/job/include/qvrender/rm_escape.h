@@ -126,6 +126,7 @@ class CEscapeBase {
   virtual bool IsCodeInList(DWORD code, const DWORD* list);
 
  protected:
+  SURFOBJ* m_surface = nullptr;
   DEVOBJ* m_devobj = nullptr;
   COemPDEVUni* m_object = nullptr;
 };

@@ -253,6 +253,9 @@ struct RenderPDev {
   DWORD endSignature = kRenderPDevSignature;
 };
 
+/// Frees the header/footer data of \p pdev (at the end of the job, and at disable time).
+void PgFreeHeaderFooter(RenderPDev* pdev);
+
 /// Both signatures in place.
 inline bool RenderPDevIsValid(const RenderPDev* pdev) {
   return pdev != nullptr && pdev->startSignature == kRenderPDevSignature &&

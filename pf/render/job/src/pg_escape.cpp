@@ -166,13 +166,6 @@ int PgInitEscapeValues(RenderPDev* pdev) {
   return 0;
 }
 
-void PgFreeHeaderFooter(RenderPDev* pdev) {
-  if (pdev == nullptr || pdev->headerFooter == nullptr) return;
-  for (BYTE*& part : pdev->headerFooter->parts)
-    if (part != nullptr) GlobalFree(std::exchange(part, nullptr));
-  GlobalFree(std::exchange(pdev->headerFooter, nullptr));
-}
-
 LONG EscSetCopyCount(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSize, void* out) {
   if (in == nullptr || inSize < 4) return -1;
   DWORD copies = static_cast<WORD>(pdev->copiesItem);

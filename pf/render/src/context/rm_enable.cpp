@@ -187,6 +187,7 @@ void RmDisablePDEV(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return;
   RmFree(pdev->fontSubstTable);
   pdev->fontSubstTable = nullptr;
+  PgFreeHeaderFooter(pdev);
   if (pdev->driverData != nullptr) DriverDataClose(pdev->driverData);
   pdev->driverData = nullptr;
   pdev->ddd = pdev->cdd = nullptr;

@@ -1,8 +1,11 @@
 // pf/render/src/jobstate/pg_handover.cpp - a running job moves to the successor record
 // A reset in the middle of a job hands over the job's records with the output stream
-// (the image bands move with the reset itself).
+// (the image bands move with the reset itself). The header/footer data is freed here too,
+// by the job's end and by disabling.
 
 #include "qvrender/render_pdev.h"
+
+#include "win/memory.h"
 
 #include <cstring>
 #include <utility>
@@ -34,6 +37,13 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->qmbData = std::exchange(oldPdev->qmbData, nullptr);
   newPdev->qmbDataSize = std::exchange(oldPdev->qmbDataSize, 0);
   newPdev->headerFooter = std::exchange(oldPdev->headerFooter, nullptr);
+}
+
+void PgFreeHeaderFooter(RenderPDev* pdev) {
+  if (pdev == nullptr || pdev->headerFooter == nullptr) return;
+  for (BYTE*& part : pdev->headerFooter->parts)
+    if (part != nullptr) GlobalFree(std::exchange(part, nullptr));
+  GlobalFree(std::exchange(pdev->headerFooter, nullptr));
 }
 
 }  // namespace Qvpf

@@ -447,6 +447,17 @@ TEST_F(EscapeTest, HeaderFooterRecordLayout) {
   EXPECT_EQ(m_ctx->headerFooter, nullptr);
 }
 
+TEST_F(EscapeTest, HeaderFooterOutsideAJobGoesWithTheContext) {
+  OpenEscapes();
+  Buf in(768, 0);
+  PutText(in, 16, u"Head");
+  ASSERT_EQ(Esc(0x5007, in, 0).answer, 1);
+  ASSERT_NE(m_ctx->headerFooter, nullptr);
+  // No job to end: disabling frees the parts (the sanitizer build sees a leak otherwise).
+  Disable();
+  m_object->m_renderContext = nullptr;
+}
+
 TEST_F(EscapeTest, HeaderFooterPart1TakesTheDevicesText) {
   OpenEscapes({{5163, 0}, {5127, 7}});
   OpenPage();

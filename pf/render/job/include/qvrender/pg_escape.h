@@ -39,8 +39,6 @@ LONG EscSetHeaderFooter(RenderPDev* pdev, DWORD inSize, const void* in, DWORD ou
 /// (page-state bits 0x7), or when stamp mode is switched on for a job without a stamp
 /// target and without header/footer (the mode then stays on); else 0.
 int PgSetStampHeaderMode(RenderPDev* pdev, DWORD stamp, DWORD header);
-/// Frees the header/footer parts (at the end of the job).
-void PgFreeHeaderFooter(RenderPDev* pdev);
 /// The escapes' initial values at enable time. 0, or -1 for a missing context.
 int PgInitEscapeValues(RenderPDev* pdev);
 

@@ -79,8 +79,8 @@ struct RmUserMargins {
 struct ColorCollector {
   int32_t active;  ///< 1 while collecting
   WORD count;
-  WORD maximum;         ///< at most 15
-  int32_t ignoreRule;   ///< 0 white, 1 white and black, 2 white, greys count as 0
+  WORD maximum;        ///< at most 15
+  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
   int32_t colours[16];  ///< 0xFFFFFF: free
 };
 static_assert(sizeof(ColorCollector) == 76);
@@ -240,9 +240,6 @@ struct RenderPDev {
   DWORD startPageCall = 0;
   /// Bit 0x10 refuses PLWESC_SET_JOBOWNERINFO.
   BYTE escapeFlags = 0;
-  /// The anti-copy marking data (global heap) and its byte count.
-  BYTE* qmbData = nullptr;
-  DWORD qmbDataSize = 0;
   /// Set while a booklet N-up cell clip is built for a paper offset.
   DWORD nupClipMarker = 0;
   /// The page matrix saved by stamp mode for booklet headers and footers.

@@ -6,7 +6,7 @@
 #include "qvrender/pg_escape.h"
 
 #include "pg_items.h"
-#include "qvrender/esc_private.h"
+#include "qvrender/esc_state.h"
 #include "qvrender/img_bands.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/pg_place.h"
@@ -160,9 +160,16 @@ const WCHAR* Part1Substitute(RenderPDev* pdev) {
 
 int PgInitEscapeValues(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return -1;
-  EscInitLayoutState(pdev);
+  EscLayoutState& e = pdev->esc;
+  EscResetLayoutState(e);
+  const DWORD protocol = RmGetProtocolClass(pdev);
+  e.escapeVersion = protocol >= 0x2000000 && protocol <= 0x2010000 && ItemGetDword(pdev, 1332) != 0
+                        ? protocol
+                        : 0x2000000;
+  e.layoutCapability = ItemGetDword(pdev, 4103);
+  BYTE colour = 0;
+  e.pageColourSwitch = RmGetColorDeviceCode(pdev, &colour) != 0 ? 0xFFFFFFFFu : colour == 2 ? 1 : 0;
   std::memset(pdev->jobState.pageRange, 0, sizeof pdev->jobState.pageRange);
-  pdev->jobState.pageColorRequest = -1;
   return 0;
 }
 

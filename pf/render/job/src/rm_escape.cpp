@@ -129,12 +129,12 @@ LONG GetQmbData(RenderPDev* pdev, ULONG inSize, const void* in, ULONG outSize, v
   if (in == nullptr || inSize != 2 || out == nullptr) return -1;
   const WORD sub = ReadWord(in);
   if (sub == 0 && outSize == 4) {
-    WriteDword(out, pdev->qmbDataSize);
+    WriteDword(out, pdev->qmbSize);
     return 1;
   }
-  if (sub == 1 && pdev->qmbData != nullptr && pdev->qmbDataSize != 0 &&
-      outSize >= pdev->qmbDataSize) {
-    std::memcpy(out, pdev->qmbData, pdev->qmbDataSize);
+  if (sub == 1 && pdev->qmbData != nullptr && pdev->qmbSize != 0 &&
+      outSize >= pdev->qmbSize) {
+    std::memcpy(out, pdev->qmbData, pdev->qmbSize);
     return 1;
   }
   return -1;

@@ -32,10 +32,11 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->formFileSwitch = oldPdev->formFileSwitch;
   newPdev->startPageCall = oldPdev->startPageCall;
   newPdev->escapeFlags = oldPdev->escapeFlags;
+  newPdev->esc = oldPdev->esc;
   std::memcpy(newPdev->jobOwnerInfo, oldPdev->jobOwnerInfo, sizeof newPdev->jobOwnerInfo);
   newPdev->savedPageMatrix = oldPdev->savedPageMatrix;
   newPdev->qmbData = std::exchange(oldPdev->qmbData, nullptr);
-  newPdev->qmbDataSize = std::exchange(oldPdev->qmbDataSize, 0);
+  newPdev->qmbSize = std::exchange(oldPdev->qmbSize, 0);
   newPdev->headerFooter = std::exchange(oldPdev->headerFooter, nullptr);
 }
 

@@ -84,8 +84,7 @@ TEST_F(JobInfoRenderTest, InsertedCoverPageCountsASheet) {
   m_ctx->jobState.sheets = 0;
   ASSERT_EQ(JobInfoAddInsertedPage(m_ctx), 0);
   EXPECT_EQ(m_ctx->jobState.sheets, 1u);
-  EXPECT_TRUE(
-      Has(Lines(), "PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[0]:DUPLEX[SIMPLEX]"));
+  EXPECT_TRUE(Has(Lines(), "PAGEINFO=SIZE[210.0X297.0]:MODE[MONOCHROME]:INTRAY[0]:DUPLEX[SIMPLEX]"));
   JobInfoDestroy(m_ctx);
 }
 

@@ -167,6 +167,38 @@ TEST_F(EscapeTest, QueryWithoutContextAnswersTheDeviceItemsZero) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// --- Initial values ---------------------------------------------------------------------
+
+struct InitCase {
+  const char* name;
+  int32_t item1332;
+  DWORD version;
+};
+
+// The stream's protocol class (2.1 here) counts only when item 1332 allows it.
+const InitCase kInits[] = {
+    {"ProtocolClassAllowed", 1, 0x2010000},
+    {"ProtocolClassNotAllowed", 0, 0x2000000},
+};
+
+class EscapeInitTest : public EscapeTest, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(EscapeInitTest, EnableSetsTheEscapeState) {
+  OpenEscapes({{1332, GetParam().item1332}, {4103, 1}});
+  const Qvpf::EscLayoutState& e = m_ctx->esc;
+  EXPECT_EQ(e.escapeVersion, GetParam().version);
+  EXPECT_EQ(e.layoutCapability, 1u);
+  // "*RMColorDevice:" "COLOR" is colour device code 2.
+  EXPECT_EQ(e.pageColourSwitch, 1u);
+  EXPECT_EQ(e.gateOpen, 0u);
+  EXPECT_EQ(e.layoutNup, -1);
+  EXPECT_EQ(e.layoutDuplex, 0xFFFF);
+  EXPECT_EQ(e.pageColourCode, 0xFFFF);
+  EXPECT_EQ(e.colourOverride, 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Items, EscapeInitTest, ::testing::ValuesIn(kInits),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // --- GETTECHNOLOGY and the PLWESC_ records -------------------------------------------------
 
 TEST_F(EscapeTest, GetTechnologyNeedsMoreThanFourOutputBytes) {
@@ -223,14 +255,14 @@ TEST_F(EscapeTest, QmbDataIsCopiedOnlyIntoAnOutputThatHoldsIt) {
   OpenEscapes();
   BYTE data[5] = {9, 8, 7, 6, 5};
   m_ctx->qmbData = data;
-  m_ctx->qmbDataSize = sizeof data;
+  m_ctx->qmbSize = sizeof data;
   EXPECT_EQ(Esc(0x502E, Word(0), 4).out, Dword(5));
   EXPECT_EQ(Esc(0x502E, Word(1), 4).answer, kRefused);
   const EscAnswer a = Esc(0x502E, Word(1), 6);
   EXPECT_EQ(a.answer, 1);
   EXPECT_EQ(a.out, (Buf{9, 8, 7, 6, 5, 0xEE}));
   m_ctx->qmbData = nullptr;
-  m_ctx->qmbDataSize = 0;
+  m_ctx->qmbSize = 0;
 }
 
 TEST_F(EscapeTest, JobValuesAnswerTheirWords) {

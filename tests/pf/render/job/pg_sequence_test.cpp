@@ -25,8 +25,12 @@ using jobtest::Trace;
 
 // One logical page on its own sheet (1-up), between the job's header and trailer.
 const Trace kOnePage = {
-    "BeginPage",  "\"[0ms]StartPage\"",          "PageMatrix",
-    "QVSR=00",    "\"[0ms]EndPage of Logical\"", "EndPage",
+    "BeginPage",
+    "\"[0ms]StartPage\"",
+    "PageMatrix",
+    "QVSR=00",
+    "\"[0ms]EndPage of Logical\"",
+    "EndPage",
     "\"[0ms]EndPage of Physical\"",
 };
 
@@ -275,10 +279,9 @@ TEST_F(PageSequenceTest, MidJobResetRecomputesLayoutWithoutSecondStart) {
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   // A successor record takes the job over.
-  RenderPDev* next = RmEnablePDEV(Devmode(), 0, nullptr, sizeof m_gdi,
-                                  reinterpret_cast<ULONG*>(&m_gdi), sizeof m_dev, &m_dev,
-                                  rendertest::kContextEngine, host::kSamplePrinterName, m_printer,
-                                  m_object.get());
+  RenderPDev* next = RmEnablePDEV(
+      Devmode(), 0, nullptr, sizeof m_gdi, reinterpret_cast<ULONG*>(&m_gdi), sizeof m_dev, &m_dev,
+      rendertest::kContextEngine, host::kSamplePrinterName, m_printer, m_object.get());
   ASSERT_NE(next, nullptr);
   ASSERT_EQ(RmResetPDEV(m_ctx, next), 1);
   EXPECT_NE(next->pageState & kPageSetupChanged, 0u);
@@ -344,16 +347,19 @@ class BlankPageTest : public jobtest::JobTest {
     return Bytes();
   }
   static std::vector<uint8_t> Head(const std::vector<uint8_t>& b, size_t n) {
-    return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
+    return std::vector<uint8_t>(b.begin(),
+                                b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
   }
   static std::vector<uint8_t> Tail(const std::vector<uint8_t>& b, size_t n) {
-    return std::vector<uint8_t>(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())), b.end());
+    return std::vector<uint8_t>(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())),
+                                b.end());
   }
 };
 
 TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
   ASSERT_NE(Open(), nullptr);
-  const std::vector<uint8_t> b = Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
+  const std::vector<uint8_t> b =
+      Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
   const std::vector<uint8_t> begin = {
       0xC0, 0x00, 0xF8, 0x28,  // ubyte 0, Orientation
       0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource

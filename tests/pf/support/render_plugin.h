@@ -3,6 +3,7 @@
 
 #include "host/printhost.h"
 #include "host/sample_device.h"
+#include "win/error.h"
 #include "win/module.h"
 #include "win/printoem.h"
 

@@ -4,6 +4,7 @@
 // settings. Virtual operations are declared in their slot order.
 #pragma once
 
+#include "qvpf/qvfile.h"
 #include "win/devmode.h"
 #include "win/printcore.h"
 #include "win/printoem.h"
@@ -51,12 +52,17 @@ class COemPDEVBase {
   /// Whether both parts carry "QVPF", this version and the private size, and are equal.
   virtual bool IsSamePrivateDevmode(const BYTE* other) const;
 
+  /// The size of the private copy (0 without one).
+  DWORD GetPrivateDevmodeSize() const { return static_cast<DWORD>(m_private.size()); }
+
   HANDLE m_printer = nullptr;
   CDeviceDescription_PlugIn* m_description = nullptr;
   PVOID m_renderContext = nullptr;
   DWORD m_streamState = 0;
   /// 1 when the application creates the job itself ("DocEventCreateJobType" 1).
   DWORD m_applicationJob = 0;
+  /// The application job's stream file, opened by the escape that names it.
+  std::unique_ptr<CQvFile> m_streamFile;
 
  protected:
   DocumentInfoUni* m_docInfo = nullptr;

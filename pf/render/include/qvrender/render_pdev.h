@@ -28,6 +28,11 @@ struct DevFontNameRow;
 struct DownloadedFont;
 struct GenPageTextTable;
 
+/// The five header/footer parts of the job, each made at first use (global heap).
+struct HeaderFooterData {
+  BYTE* parts[5];
+};
+
 /// 'XPLD' (the bytes read "DLPX" in memory).
 inline constexpr DWORD kRenderPDevSignature = 0x58504C44u;
 
@@ -75,8 +80,8 @@ struct RmUserMargins {
 struct ColorCollector {
   int32_t active;  ///< 1 while collecting
   WORD count;
-  WORD maximum;         ///< at most 15
-  int32_t ignoreRule;   ///< 0 white, 1 white and black, 2 white, greys count as 0
+  WORD maximum;        ///< at most 15
+  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
   int32_t colours[16];  ///< 0xFFFFFF: free
 };
 static_assert(sizeof(ColorCollector) == 76);
@@ -233,8 +238,29 @@ struct RenderPDev {
   DWORD imageRotation = 0;
   RotateCache* imageRotateCache = nullptr;
 
+  // --- Escapes (rm_escape.h, pg_escape.h) ---------------------------------------------
+  /// PLWESC_GETPESC_STATUS / PLWESC_SETPESC_STATUS: the status word and its companions.
+  DWORD escStatus = 0;
+  DWORD escStatusCompanion = 0;
+  WORD escStatusCompanion16 = 0;
+  /// PLWESC_DISABLEFORMFILE.
+  DWORD formFileSwitch = 0;
+  /// PLWESC_GETSETCALLSTARTPAGE.
+  DWORD startPageCall = 0;
+  /// Bit 0x10 refuses PLWESC_SET_JOBOWNERINFO.
+  BYTE escapeFlags = 0;
+  /// Set while a booklet N-up cell clip is built for a paper offset.
+  DWORD nupClipMarker = 0;
+  /// The page matrix saved by stamp mode for booklet headers and footers.
+  XlMatrix savedPageMatrix{};
+  /// The header/footer data of the job (global heap), freed with the job.
+  HeaderFooterData* headerFooter = nullptr;
+
   DWORD endSignature = kRenderPDevSignature;
 };
+
+/// Frees the header/footer data of \p pdev (at the end of the job, and at disable time).
+void PgFreeHeaderFooter(RenderPDev* pdev);
 
 /// Both signatures in place.
 inline bool RenderPDevIsValid(const RenderPDev* pdev) {

@@ -24,6 +24,11 @@ RenderPDev* RmEnablePDEV(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns,
                          ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE engine,
                          LPCWSTR printerName, HANDLE printer, COemPDEVUni* object);
 
+/// The escapes' initial values of a new context, set by the job code (PgInitEscapeValues);
+/// enabling runs what was installed here last (nothing until then).
+using RmEscapeInitFn = int (*)(RenderPDev* pdev);
+void RmSetEscapeInit(RmEscapeInitFn init);
+
 /// Hands the job of \p oldPdev to \p newPdev. 1; 0 with ERROR_INVALID_PARAMETER when a
 /// record is missing or not intact (neither is touched); 0 when the job is found ended.
 int RmResetPDEV(RenderPDev* oldPdev, RenderPDev* newPdev);

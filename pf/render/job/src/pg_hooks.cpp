@@ -7,6 +7,7 @@
 
 #include "qvrender/oem_entry.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/rm_escape.h"
 #include "qvrender/rm_items.h"
 #include "win/error.h"
 #include "win/printoem.h"
@@ -61,6 +62,7 @@ void PgInstallDocumentHooks() {
   PdSetHook(INDEX_DrvStartPage, reinterpret_cast<PFN>(&pg_hooks::StartPageHook));
   PdSetHook(INDEX_DrvSendPage, reinterpret_cast<PFN>(&pg_hooks::SendPageHook));
   PdSetHook(INDEX_DrvEndDoc, reinterpret_cast<PFN>(&pg_hooks::EndDocHook));
+  PgInstallEscapeHook();
 }
 
 }  // namespace Qvpf

@@ -13,6 +13,7 @@
 #include "qvrender/img_bitmap.h"
 #include "qvrender/img_jpeg.h"
 #include "qvrender/oem_pdev.h"
+#include "qvrender/pg_escape.h"
 #include "qvrender/pg_place.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
@@ -554,6 +555,7 @@ void PgFreeJobResources(RenderPDev* pdev) {
   ImgFreeRotateCache(pdev);
   j.writerOpen = 0;
   JobInfoDestroy(pdev);
+  PgFreeHeaderFooter(pdev);
   if (j.antiCopyFile[0] != 0) {
     if (!DeleteFileW(j.antiCopyFile)) RmRegisterTempFile(j.antiCopyFile);
     j.antiCopyFile[0] = 0;

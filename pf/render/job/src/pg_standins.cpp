@@ -67,6 +67,7 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE, BYTE mediaSource, BYTE mediaSize
 int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1 : 0; }
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
+int PgRecordClipReset(RenderPDev* pdev) { return StandInMark(pdev, "ClipResetRecord"); }
 
 // The job information is not taken in yet: its job type is the "JobType" setting it is
 // made from.

@@ -25,7 +25,7 @@
 namespace Qvpf {
 
 int RmBuildDeviceFonts(RenderPDev* pdev);
-void PgInitEscapeValues(RenderPDev* pdev);
+int RmRunEscapeInit(RenderPDev* pdev);
 
 namespace {
 
@@ -111,7 +111,7 @@ RenderPDev* RmEnablePDEV(DEVMODEW* devmode, ULONG patternCount, HSURF* patterns,
   RmBuildDeviceFonts(pdev);
   if (RmInitPDev(pdev) != 0) goto failed;
   if (RmBuildGdiInfo(pdev, &gdi) != 0 || RmBuildDevInfo(pdev, &dev) != 0) goto failed;
-  PgInitEscapeValues(pdev);
+  RmRunEscapeInit(pdev);
   EnableCopyOut(&gdi, sizeof gdi, gdiInfo, std::min<ULONG>(gdiInfoSize, kRmGdiInfoSize));
   EnableCopyOut(&dev, sizeof dev, devInfo, std::min<ULONG>(devInfoSize, kRmDevInfoSize));
   if (patterns != nullptr)
@@ -187,6 +187,7 @@ void RmDisablePDEV(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return;
   RmFree(pdev->fontSubstTable);
   pdev->fontSubstTable = nullptr;
+  PgFreeHeaderFooter(pdev);
   if (pdev->driverData != nullptr) DriverDataClose(pdev->driverData);
   pdev->driverData = nullptr;
   pdev->ddd = pdev->cdd = nullptr;

@@ -1,8 +1,14 @@
 // pf/render/src/jobstate/pg_handover.cpp - a running job moves to the successor record
 // A reset in the middle of a job hands over the job's records with the output stream
-// (the image bands move with the reset itself).
+// (the image bands move with the reset itself). The header/footer data is freed here too,
+// by the job's end and by disabling.
 
 #include "qvrender/render_pdev.h"
+
+#include "win/memory.h"
+
+#include <cstring>
+#include <utility>
 
 namespace Qvpf {
 
@@ -19,6 +25,26 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   // The comment record now belongs to the new context alone.
   oldPdev->jobState.jobInfo = nullptr;
   newPdev->jobInfoState = oldPdev->jobInfoState;
+  // The escapes' job values; the held blocks move.
+  newPdev->escStatus = oldPdev->escStatus;
+  newPdev->escStatusCompanion = oldPdev->escStatusCompanion;
+  newPdev->escStatusCompanion16 = oldPdev->escStatusCompanion16;
+  newPdev->formFileSwitch = oldPdev->formFileSwitch;
+  newPdev->startPageCall = oldPdev->startPageCall;
+  newPdev->escapeFlags = oldPdev->escapeFlags;
+  newPdev->esc = oldPdev->esc;
+  std::memcpy(newPdev->jobOwnerInfo, oldPdev->jobOwnerInfo, sizeof newPdev->jobOwnerInfo);
+  newPdev->savedPageMatrix = oldPdev->savedPageMatrix;
+  newPdev->qmbData = std::exchange(oldPdev->qmbData, nullptr);
+  newPdev->qmbSize = std::exchange(oldPdev->qmbSize, 0);
+  newPdev->headerFooter = std::exchange(oldPdev->headerFooter, nullptr);
+}
+
+void PgFreeHeaderFooter(RenderPDev* pdev) {
+  if (pdev == nullptr || pdev->headerFooter == nullptr) return;
+  for (BYTE*& part : pdev->headerFooter->parts)
+    if (part != nullptr) GlobalFree(std::exchange(part, nullptr));
+  GlobalFree(std::exchange(pdev->headerFooter, nullptr));
 }
 
 }  // namespace Qvpf

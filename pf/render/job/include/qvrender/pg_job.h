@@ -114,7 +114,7 @@ COemPDEVUni* PgSurfaceObject(SURFOBJ* surface);
 /// The intact render context of \p surface's PDEV; null with ERROR_INVALID_PARAMETER.
 RenderPDev* PgSurfaceContext(SURFOBJ* surface);
 /// Puts the document and page entries (DrvStartDoc, DrvStartPage, DrvSendPage, DrvEndDoc)
-/// into the plug-in's hook tables.
+/// and the escape entry (PgInstallEscapeHook) into the plug-in's hook tables.
 void PgInstallDocumentHooks();
 /// Hands the private escapes' direct blit the page preparation and the logical page size.
 void PgInstallEscapeServices();

@@ -43,6 +43,8 @@ int PgWriteFormFile(RenderPDev* pdev);
 int PgResetRecording(RenderPDev* pdev);
 /// The end-of-page mark of the spool file (nothing while no page is recorded).
 int PgWritePageEndMark(RenderPDev* pdev);
+/// The paper-offset escape's clip reset as a record of the page being recorded.
+int PgRecordClipReset(RenderPDev* pdev);
 
 // --- Page content: page begin and end, the page matrix (placement: pg_place.h) ------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "host/printhost.h"
 #include "host/sample_device.h"
+#include "win/error.h"
 #include "win/module.h"
 #include "win/printoem.h"
 
@@ -17,8 +18,7 @@ using RenderGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 /// A rendering object made through \p module's DllGetClassObject and its factory; null
 /// when either refuses.
 inline IPrintOemUni3* createRenderObject(HMODULE module) {
-  auto get =
-      reinterpret_cast<RenderGetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
+  auto get = reinterpret_cast<RenderGetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
   IClassFactory* factory = nullptr;
   if (get == nullptr ||
       get(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)

@@ -1,7 +1,8 @@
 // tests/pf/render/job/pg_sequence_test.cpp - documents and pages through the sequencing of
 // the render module, read back as a trace of operators and comments
-// The services not built yet leave a comment with their name ("JobHeader", "JobTrailer",
-// "PageMatrix", ...); the page begin and end are real BeginPage and EndPage.
+// The job header and trailer read "JobHeader" and "JobTrailer" (job_test_base.h); the
+// services not built yet leave a comment with their name ("PageMatrix", ...); the page
+// begin and end are real BeginPage and EndPage.
 
 #include "job_test_base.h"
 
@@ -68,7 +69,7 @@ TEST_F(PageSequenceTest, PageBeginCarriesTheTraysMediaSource) {
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  const pclxl::Result r = pclxl::decodeJob(Bytes());
   ASSERT_TRUE(r.ok) << r.error;
   const pclxl::Element* begin = nullptr;
   for (const auto& e : r.stream.elements)

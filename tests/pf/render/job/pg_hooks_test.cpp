@@ -4,7 +4,13 @@
 
 #include "render_plugin.h"
 
+#include "container_writer.h"
+
+#include "qvpf/attrquery.h"
+#include "qvpf/jobinfo_filename.h"
+#include "qvpf/qvfile.h"
 #include "qvrender/document_info.h"
+#include "qvrender/esc_streamdata.h"
 #include "qvrender/oem_pdev.h"
 
 #include "host/host.h"
@@ -13,6 +19,8 @@
 #include "host/spooler.h"
 #include "host/system.h"
 #include "win/error.h"
+#include "win/file.h"
+#include "win/spooler.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +139,41 @@ TEST_F(HookTest, BlitsThePluginDoesNotDrawReachTheEngine) {
   EXPECT_TRUE(m_host->alphaBlend({8, 8, 32, {}}, {10, 10, 18, 18}, 128, false));
   ASSERT_TRUE(m_host->sendPage());
   EXPECT_TRUE(m_host->endDoc());
+}
+
+TEST_F(HookTest, StartDocReadsAndDeletesTheJobInformationFile) {
+  // A job of the printer, and the container its UI plug-in left under the job's name.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Other process"), nullptr, const_cast<LPWSTR>(u"RAW")};
+  const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(jobId, 0u);
+  std::u16string path;
+  Qvpf::CEscapeStreamData reader;
+  ASSERT_TRUE(reader.GetJobInfoFileName(printer, jobId, &path));
+  std::u16string folder;
+  ASSERT_TRUE(Qvpf::GetUserTempFolder(&folder));
+  EXPECT_EQ(path.size(), folder.size() + 166 + 4);
+  EXPECT_EQ(path.substr(path.size() - 4), u".fif");
+  const pftest::Bytes container = pftest::containerOf(
+      {{4098, pftest::jobInfoBlockOf({pftest::textEntry(3, "alice")})}});
+  {
+    Qvpf::CQvFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), Qvpf::CQvFile::kModeWrite));
+    ASSERT_EQ(file.Write(container.data(), static_cast<int>(container.size())),
+              static_cast<int>(container.size()));
+  }
+  SURFOBJ s = Surface();
+  ASSERT_TRUE(Hook<PFN_DrvStartDoc>(INDEX_DrvStartDoc)(&s, const_cast<LPWSTR>(u"Doc"), jobId));
+  Qvpf::DocumentInfoUni* info = Object()->GetDocumentInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_STREQ(info->jobInfo.GetText(3), "alice");
+  EXPECT_EQ(info->jobInfo.GetNumber(1), jobId);
+  EXPECT_EQ(Object()->m_streamState, 3u);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);  // deleted
+  EXPECT_TRUE(Hook<PFN_DrvEndDoc>(INDEX_DrvEndDoc)(&s, 0));
+  EndDocPrinter(printer);
+  ClosePrinter(printer);
 }
 
 }  // namespace

@@ -40,6 +40,22 @@ BYTE* Row(const SURFOBJ* s, LONG y, size_t rowBytes) {
 
 size_t RowBytes(const SURFOBJ* s, ULONG bpp) { return (size_t(s->sizlBitmap.cx) * bpp + 7) / 8; }
 
+/// Eight pixels to a mask byte, without a branch per pixel: \p read gives a pixel, \p
+/// whiten makes it white in the copy when it is dropped.
+template <class Read, class Whiten, class Test>
+void WholeBytes(LONG w, BYTE* m, bool hasWhite, Read read, Whiten whiten, Test dropped) {
+  for (LONG x0 = 0; x0 < w; x0 += 8) {
+    const LONG n = w - x0 < 8 ? w - x0 : 8;
+    unsigned drop = 0;
+    for (LONG i = 0; i < n; ++i) {
+      const bool d = dropped(read(x0 + i));
+      drop |= unsigned(d) << (7 - i);
+      if (hasWhite) whiten(x0 + i, d);
+    }
+    m[x0 >> 3] = BYTE(m[x0 >> 3] & ~drop);
+  }
+}
+
 /// One loop per pixel format over the rows of a source, its copy and the mask.
 template <class Test>
 int BuildMask(const SURFOBJ* source, RmSurfaceCopy* copy, RmSurfaceCopy* mask, LONG white,
@@ -77,43 +93,49 @@ int BuildMask(const SURFOBJ* source, RmSurfaceCopy* copy, RmSurfaceCopy* mask, L
         }
         break;
       case 8:
-        for (LONG x = 0; x < w; ++x) {
-          if (!dropped(in[x])) continue;
-          m[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
-          if (hasWhite) out[x] = BYTE(wv);
-        }
+        WholeBytes(
+            w, m, hasWhite, [&](LONG x) { return ULONG(in[x]); },
+            [&](LONG x, bool d) { out[x] = d ? BYTE(wv) : out[x]; }, dropped);
         break;
       case 16:
-        for (LONG x = 0; x < w; ++x) {
-          const BYTE* p = in + 2 * x;
-          if (!dropped(ULONG(p[0]) | ULONG(p[1]) << 8)) continue;
-          m[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
-          if (hasWhite) {
-            out[2 * x] = BYTE(wv);
-            out[2 * x + 1] = BYTE(wv >> 8);
-          }
-        }
+        WholeBytes(
+            w, m, hasWhite, [&](LONG x) { return ULONG(in[2 * x]) | ULONG(in[2 * x + 1]) << 8; },
+            [&](LONG x, bool d) {
+              out[2 * x] = d ? BYTE(wv) : out[2 * x];
+              out[2 * x + 1] = d ? BYTE(wv >> 8) : out[2 * x + 1];
+            },
+            dropped);
         break;
       case 24:
-        for (LONG x = 0; x < w; ++x) {
-          const BYTE* p = in + 3 * x;
-          if (!dropped(ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16)) continue;
-          m[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
-          if (hasWhite) {
-            out[3 * x] = BYTE(wv);
-            out[3 * x + 1] = BYTE(wv >> 8);
-            out[3 * x + 2] = BYTE(wv >> 16);
-          }
-        }
+        WholeBytes(
+            w, m, hasWhite,
+            [&](LONG x) {
+              const BYTE* q = in + 3 * x;
+              return ULONG(q[0]) | ULONG(q[1]) << 8 | ULONG(q[2]) << 16;
+            },
+            [&](LONG x, bool d) {
+              BYTE* q = out + 3 * x;
+              q[0] = d ? BYTE(wv) : q[0];
+              q[1] = d ? BYTE(wv >> 8) : q[1];
+              q[2] = d ? BYTE(wv >> 16) : q[2];
+            },
+            dropped);
         break;
       default:
-        for (LONG x = 0; x < w; ++x) {
-          uint32_t v;
-          std::memcpy(&v, in + 4 * x, 4);
-          if (!dropped(v)) continue;
-          m[x >> 3] &= BYTE(~(0x80 >> (x & 7)));
-          if (hasWhite) std::memcpy(out + 4 * x, &wv, 4);
-        }
+        WholeBytes(
+            w, m, hasWhite,
+            [&](LONG x) {
+              uint32_t v;
+              std::memcpy(&v, in + 4 * x, 4);
+              return ULONG(v);
+            },
+            [&](LONG x, bool d) {
+              uint32_t v;
+              std::memcpy(&v, out + 4 * x, 4);
+              v = d ? uint32_t(wv) : v;
+              std::memcpy(out + 4 * x, &v, 4);
+            },
+            dropped);
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include "qvrender/pg_job.h"
 
 #include "pg_items.h"
+#include "qvpf/devicemodelmgr.h"
 #include "qvrender/color_match.h"
 #include "qvrender/devdata.h"
 #include "qvrender/esc_private.h"

@@ -11,8 +11,41 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <unordered_set>
 
 namespace qv::ddi {
+
+namespace {
+
+struct XlateRegistry {
+  std::mutex lock;
+  std::unordered_set<const XLATEOBJ*> live;
+};
+XlateRegistry& xlateRegistry() {
+  static auto* r = new XlateRegistry;
+  return *r;
+}
+
+}  // namespace
+
+XlateObj::XlateObj() {
+  XlateRegistry& r = xlateRegistry();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.live.insert(&xo);
+}
+
+XlateObj::~XlateObj() {
+  XlateRegistry& r = xlateRegistry();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.live.erase(&xo);
+}
+
+bool isEngineXlate(const XLATEOBJ* p) {
+  XlateRegistry& r = xlateRegistry();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.live.count(p) != 0;
+}
 
 void PathObj::addFigure(const std::vector<POINTL>& points, bool beziers, bool closed) {
   if (points.empty()) return;
@@ -184,12 +217,13 @@ BOOL XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
 
 ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
   if (pxlo == nullptr) return iColor;
-  qv::ddi::XlateObj* x = qv::ddi::xlateOf(pxlo);
-  ++x->calls;
+  // A driver's own translation has no engine part: its flags and table alone.
+  qv::ddi::XlateObj* x = qv::ddi::isEngineXlate(pxlo) ? qv::ddi::xlateOf(pxlo) : nullptr;
+  if (x != nullptr) ++x->calls;
   if ((pxlo->flXlate & XO_TRIVIAL) != 0) return iColor;
   if ((pxlo->flXlate & XO_TABLE) != 0)
     return pxlo->pulXlate != nullptr && iColor < pxlo->cEntries ? pxlo->pulXlate[iColor] : 0;
-  return x->function ? x->function(iColor) : iColor;
+  return x != nullptr && x->function ? x->function(iColor) : iColor;
 }
 
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {

@@ -68,14 +68,22 @@ struct XformObj {
 inline XformObj* xformOf(XFORMOBJ* p) { return reinterpret_cast<XformObj*>(p); }
 
 /// Every XLATEOBJ the engine hands out is one of these. A translation that is neither
-/// trivial nor by table goes through \p function (none: the colour stays itself).
+/// trivial nor by table goes through \p function (none: the colour stays itself). Each
+/// is known to the engine while it lives, so that a driver's own XLATEOBJ (a bare record)
+/// is translated by its flags alone.
 struct XlateObj {
+  XlateObj();
+  ~XlateObj();
+  XlateObj(const XlateObj&) = delete;
+  XlateObj& operator=(const XlateObj&) = delete;
   XLATEOBJ xo{};
   std::vector<ULONG> table;
   std::function<ULONG(ULONG)> function;
   uint64_t calls = 0;  ///< XLATEOBJ_iXlate calls made on it
 };
 inline XlateObj* xlateOf(XLATEOBJ* p) { return reinterpret_cast<XlateObj*>(p); }
+/// Whether \p p is an engine translation (an XlateObj alive now).
+bool isEngineXlate(const XLATEOBJ* p);
 
 struct TrueTypeFace;  // truetype.cpp
 

@@ -18,8 +18,7 @@ using RenderGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 /// A rendering object made through \p module's DllGetClassObject and its factory; null
 /// when either refuses.
 inline IPrintOemUni3* createRenderObject(HMODULE module) {
-  auto get =
-      reinterpret_cast<RenderGetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
+  auto get = reinterpret_cast<RenderGetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
   IClassFactory* factory = nullptr;
   if (get == nullptr ||
       get(CLSID_OEMRENDER, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)

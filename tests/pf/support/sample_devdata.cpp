@@ -6,8 +6,10 @@
 //   3     4100    "MediaType": options "Plain"/"Recycled" (6)     .ddd
 //   13    -       options of kind-3 features, by list position    .cdd
 //   14    -       options of kind-4 features, by list position    .cdd
-//   10    1/8/9   Letter, A3, A4; 262 the custom range            .ddd
+//   10    1/8/9   Letter, A3, A4; 262 the custom range (media     .ddd
+//                 size 'Q', size rule 2)
 //   17    101-    their dimensions (size, margins, printable)     .cdd
+//   5     0       automatic tray: media source 1, back faces       .ddd
 //   5     1       tray 1: paper codes 9, 1 -> sides 1, 2           .ddd
 //   6     2       tray 2: paper codes 9, 8 -> sides 2, 1           .ddd
 //   11    1, 2, 3 device fonts Courier, Times New Roman (in the
@@ -109,9 +111,11 @@ DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts) {
   w.addRecord(10, 1, ddPaper("Letter", 101, 110, 111, 0, v));
   w.addRecord(10, 8, ddPaper("A3", 102, 110, 112, 0, v));
   w.addRecord(10, 9, ddPaper("A4", 103, 110, 113, 0, v));
-  w.addRecord(10, 262, ddPaper("Custom", 103, 110, 120, 102, v));
+  w.addRecord(10, 262, ddPaper("Custom", 103, 110, 120, 102, v, 'Q', 2));
 
-  // Trays with the side of each paper code.
+  // Trays with the side of each paper code; tray 0, the job's default source, is the
+  // device's automatic selection (media source 1).
+  w.addRecord(5, 0, ddMapping("Auto", 0, {9, 1}, {1, 1}, v, 1, 1));
   w.addRecord(5, 1, ddMapping("Tray1", 0, {9, 1}, {1, 2}, v));
   w.addRecord(6, 2, ddMapping("Tray2", 110, {9, 8}, {2, 1}, v));
 

@@ -5,9 +5,12 @@
 #include "qvrender/pg_job.h"
 
 #include "pg_items.h"
+#include "qvpf/devicemodelmgr.h"
 #include "qvrender/color_match.h"
 #include "qvrender/devdata.h"
 #include "qvrender/esc_private.h"
+#include "qvrender/document_info.h"
+#include "qvrender/oem_pdev.h"
 #include "qvrender/pg_services.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_context.h"
@@ -59,8 +62,12 @@ int ReadBooklet(PageLayout* l, RenderPDev* pdev, const JobSettings* s) {
   if (l->creepOn != 0) {
     l->creepMarginSwitch = PgItem(pdev, 1292, kItemType32) != 0 ? 1 : 0;
     switch (PgItem(pdev, 480, kItemTypeUInt8)) {
-      case 0: l->creep = Clamp(pdev, "NormalPaperCreepSize", PgItem(pdev, 4370, kItemTypeInt16)); break;
-      case 1: l->creep = Clamp(pdev, "ThickPaperCreepSize", PgItem(pdev, 4371, kItemTypeInt16)); break;
+      case 0:
+        l->creep = Clamp(pdev, "NormalPaperCreepSize", PgItem(pdev, 4370, kItemTypeInt16));
+        break;
+      case 1:
+        l->creep = Clamp(pdev, "ThickPaperCreepSize", PgItem(pdev, 4371, kItemTypeInt16));
+        break;
       case 2: l->creep = Clamp(pdev, "CreepSize", PgItem(pdev, 481, kItemTypeInt16)); break;
       default: break;
     }
@@ -90,10 +97,14 @@ int PgReadPageLayout(PageLayout* l, RenderPDev* pdev, const JobSettings* s) {
   if (s->poster != 0 || s->booklet != 0 || mailbox) l->duplexBinding = 0;
   switch (PgItem(pdev, 267, kItemTypeUInt16)) {
     case 0: l->bindingEdge = 0; break;
-    case 1: case 3: l->bindingEdge = 1; break;
-    case 2: case 7: l->bindingEdge = 2; break;
-    case 4: case 8: l->bindingEdge = 4; break;
-    case 5: case 6: l->bindingEdge = 3; break;
+    case 1:
+    case 3: l->bindingEdge = 1; break;
+    case 2:
+    case 7: l->bindingEdge = 2; break;
+    case 4:
+    case 8: l->bindingEdge = 4; break;
+    case 5:
+    case 6: l->bindingEdge = 3; break;
     default: return -1;
   }
   if (s->poster != 0 || s->booklet != 0 ||
@@ -121,13 +132,34 @@ int PgReadPageLayout(PageLayout* l, RenderPDev* pdev, const JobSettings* s) {
   if (l->nupOrder > 6) return -1;
   l->nupCount = PgItem(pdev, 295, kItemTypeUInt16);
   switch (l->nupCount) {
-    case 1: l->nupColumns = 1; l->nupRows = 1; break;
-    case 2: l->nupColumns = 1; l->nupRows = 2; break;
-    case 4: l->nupColumns = 2; l->nupRows = 2; break;
-    case 8: l->nupColumns = 2; l->nupRows = 4; break;
-    case 9: l->nupColumns = 3; l->nupRows = 3; break;
-    case 16: l->nupColumns = 4; l->nupRows = 4; break;
-    case 32: l->nupColumns = 4; l->nupRows = 8; break;
+    case 1:
+      l->nupColumns = 1;
+      l->nupRows = 1;
+      break;
+    case 2:
+      l->nupColumns = 1;
+      l->nupRows = 2;
+      break;
+    case 4:
+      l->nupColumns = 2;
+      l->nupRows = 2;
+      break;
+    case 8:
+      l->nupColumns = 2;
+      l->nupRows = 4;
+      break;
+    case 9:
+      l->nupColumns = 3;
+      l->nupRows = 3;
+      break;
+    case 16:
+      l->nupColumns = 4;
+      l->nupRows = 4;
+      break;
+    case 32:
+      l->nupColumns = 4;
+      l->nupRows = 8;
+      break;
     default: return -1;
   }
   l->cellsTurned = l->nupCount == 2 || l->nupCount == 8 || l->nupCount == 32 ? 1 : 0;
@@ -428,9 +460,9 @@ bool PgTrayAllowsDuplex(RenderPDev* pdev, const PaperGeometry* paper, WORD tray)
 
 int RmHasCapability(RenderPDev* pdev, DWORD bit, BOOL* flag) {
   if (flag == nullptr) return 0;
-  *flag = bit == 16 ? TRUE
-                    : (pdev != nullptr && RmIsCapabilitySupported(pdev->pdevObject, bit) ? TRUE
-                                                                                         : FALSE);
+  *flag = bit == 16
+              ? TRUE
+              : (pdev != nullptr && RmIsCapabilitySupported(pdev->pdevObject, bit) ? TRUE : FALSE);
   return 0;
 }
 
@@ -438,6 +470,13 @@ int PgInitJob(RenderPDev* pdev) {
   if (!RenderPDevIsValid(pdev)) return -1;
   int result = 0;
   if (EscApplyLayoutSettings(pdev) != 0) result = -1;
+  // The job owner's values of the private escapes go into the job information.
+  COemPDEVUni* object = pdev->pdevObject;
+  if (object != nullptr && object->GetDocumentInfo() != nullptr) {
+    JobInfoRecord& record = object->GetDocumentInfo()->jobInfo;
+    record.SetDeviceModelMgr(object->GetDeviceModelMgr());
+    if (!JobInfoSetJobOwnerInfo(&record, pdev->jobOwnerInfo)) result = -1;
+  }
   const DWORD protocolClass = RmGetProtocolClass(pdev);
   // The anti-copy marking data of the job information sets item 1339 for the read.
   const bool marking = pdev->jobState.markingFlag != 0;

@@ -25,13 +25,6 @@ int StandInMark(RenderPDev* pdev, const char* name) {
 
 }  // namespace
 
-DWORD RmGetProtocolClass(RenderPDev*) { return 0x2010000u; }
-int PgWriteJobHeader(RenderPDev* pdev, WORD) { return StandInMark(pdev, "JobHeader"); }
-int PgWriteJobTrailer(RenderPDev* pdev) {
-  JobInfoSetJobValues(pdev);
-  return StandInMark(pdev, "JobTrailer");
-}
-
 int PgStartRecording(RenderPDev* pdev, WORD firstPage, WORD) {
   if (pdev == nullptr || pdev->output == nullptr) return -1;
   pdev->recordFlags |= kRecordOn;
@@ -57,9 +50,15 @@ int PgResetRecording(RenderPDev* pdev) {
   return 0;
 }
 int PgWritePageEndMark(RenderPDev*) { return 0; }
+// Nothing recorded is counted yet.
+int PgCountRecordedSides(RenderPDev* pdev, DWORD* sides) {
+  if (pdev == nullptr || sides == nullptr) return -1;
+  *sides = 0;
+  return 0;
+}
 
-int PgBeginPhysicalPage(RenderPDev* pdev, BYTE, BYTE mediaSource, BYTE mediaSize,
-                        FLOAT customWidth, FLOAT customLength) {
+int PgBeginPhysicalPage(RenderPDev* pdev, BYTE, BYTE mediaSource, BYTE mediaSize, FLOAT customWidth,
+                        FLOAT customLength) {
   // Media size 'Q' stands for the custom size.
   const WORD size = mediaSize == 'Q' ? WORD{0x8000} : WORD{mediaSize};
   return XlWriteBeginPage(pdev, mediaSource, size, customWidth, customLength);
@@ -68,14 +67,5 @@ int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1
 int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
 int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
 int PgRecordClipReset(RenderPDev* pdev) { return StandInMark(pdev, "ClipResetRecord"); }
-
-// The job information is not taken in yet: its job type is the "JobType" setting it is
-// made from.
-int PdevGetJobTypeText(RenderPDev* pdev, char* out) {
-  if (out == nullptr) return 0;
-  out[0] = 0;
-  return pdev != nullptr && PdevGetFeatureValue(pdev->pdevObject, "JobType", 256, out) == 1 ? 1
-                                                                                             : 0;
-}
 
 }  // namespace Qvpf

@@ -1,8 +1,8 @@
 // pf/render/src/entry/pd_hooks.cpp - the drawing-hook tables
-// The device-font hooks are their own (pd_fonthooks.cpp), the document and page hooks are
-// set by the job sequencing (PdSetHook); until a PDEV has a render context every other
-// hook refuses its work: the last error is ERROR_INVALID_PARAMETER
-// and the answer is zero.
+// The device-font hooks are their own (pd_fonthooks.cpp); the drawing, document and page
+// entries, which reach the page content and the job sequencing, are set by the job code
+// (PdSetHook) when the plug-in loads. Until then every other hook refuses its work: the
+// last error is ERROR_INVALID_PARAMETER and the answer is zero.
 
 #include "entry/pd_hooks.h"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,6 +186,36 @@ TEST(JobOwnerInfoTest, FlagsAndSevenTextsIntoFields26To33) {
   EXPECT_STREQ(r.GetText(F::AttrValueDAID), "acct");
   EXPECT_EQ(std::string(r.GetText(F::AttrValueLUNA)), login);
   EXPECT_EQ(std::string(r.GetText(F::AttrValueACNA)), std::string(260, 'D'));
+}
+
+}  // namespace
+
+namespace {
+
+// Every cut and every single-byte change of a full container: the parsers read only the
+// bytes given (the sanitizer build proves it), and a cut container never reports more.
+TEST(DocumentInfoTest, CutsAndByteFlipsStayInsideTheData) {
+  const Bytes block = jobInfoBlockOf(
+      {textEntry(F::UserName, "alice"), textEntry(F::JobType, "Fax"), {F::NupCount, 1, {2, 0}}});
+  const Bytes full = containerOf(
+      {{4098, block}, {8199, U32s({1, 2})}, {8200, {1, 2, 3}}, {8195, {9, 9, 9, 9, 9}}});
+  for (size_t n = 0; n <= full.size(); ++n) {
+    Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    DocumentInfoUni info;
+    const LONG answer = info.ParseBlock(nullptr, static_cast<DWORD>(n),
+                                        cut.empty() ? nullptr : cut.data(), nullptr);
+    EXPECT_TRUE(answer == -1 || answer == static_cast<LONG>(n)) << n;
+    Qvpf::JobInfoRecord r;
+    Qvpf::ParseJobInfoBlock(&r, block.data(), static_cast<DWORD>(std::min(n, block.size())));
+  }
+  for (size_t i = 0; i < full.size(); ++i) {
+    for (BYTE flip : {BYTE{0x80}, BYTE{0xFF}}) {
+      Bytes changed = full;
+      changed[i] ^= flip;
+      DocumentInfoUni info;
+      info.ParseBlock(nullptr, static_cast<DWORD>(changed.size()), changed.data(), nullptr);
+    }
+  }
 }
 
 }  // namespace

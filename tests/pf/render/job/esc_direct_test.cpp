@@ -73,7 +73,10 @@ class EscDirectTest : public jobtest::JobTest {
   /// The page so far, read back.
   pclxl::Stream Stream() {
     EXPECT_EQ(OutFlush(m_ctx->output), 0);
-    const pclxl::Result r = pclxl::decodeOperators(Bytes());
+    // The first page output begins with the job header.
+    const std::vector<uint8_t> b = Bytes();
+    const bool whole = !b.empty() && (b[0] == 0x1B || b[0] == ')');
+    const pclxl::Result r = whole ? pclxl::decodeJob(b) : pclxl::decodeOperators(b);
     EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
     return r.stream;
   }

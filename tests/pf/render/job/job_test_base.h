@@ -10,12 +10,15 @@
 #include "context/render_context_base.h"
 
 #include "pclxl_decoder.h"
+#include "qvrender/document_info.h"
+#include "qvrender/oem_pdev.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/rm_output.h"
 #include "sample_devdata.h"
 
 #include "host/system.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,16 +30,20 @@ using Trace = std::vector<std::string>;
 /// The items every job of these tests starts from: simplex, 1-up, monochrome, portrait,
 /// tray 3, no layout extras.
 inline const std::map<uint16_t, int32_t> kBaseItems = {
-    {7, 1},    {12, 1},  {13, 3},   {16, 1},   {18, 0},   {20, 600},  {262, 0},  {263, 100},
-    {264, 0},  {265, 0}, {266, 0},  {267, 0},  {270, 1},  {294, 0},   {295, 1},  {321, 0},
-    {332, 0},  {336, 0}, {382, 0},  {404, 0},  {437, 0},  {457, 0},   {459, 0},  {485, 0},
+    {7, 1},    {12, 1},   {13, 3},   {16, 1},   {18, 0},   {20, 600}, {262, 0}, {263, 100},
+    {264, 0},  {265, 0},  {266, 0},  {267, 0},  {270, 1},  {294, 0},  {295, 1}, {321, 0},
+    {332, 0},  {336, 0},  {382, 0},  {404, 0},  {437, 0},  {457, 0},  {459, 0}, {485, 0},
     {1281, 0}, {1294, 0}, {1312, 0}, {1334, 0}, {1337, 0}, {4111, 0},
 };
 
 /// \p bytes read back as operators: comment texts as they stand, every other operator by
-/// its name. Fails the test when the decoder refuses them.
+/// its name. A whole job (its bytes begin with the universal exit or the stream header)
+/// is read as a job: what the job header writes up to its job-log comments reads
+/// "JobHeader", the "EndJob" comment with CloseDataSource and EndSession "JobTrailer".
+/// Fails the test when the decoder refuses them.
 inline Trace TraceOf(const std::vector<uint8_t>& bytes) {
-  const pclxl::Result r = pclxl::decodeOperators(bytes);
+  const bool whole = !bytes.empty() && (bytes[0] == 0x1B || bytes[0] == ')');
+  const pclxl::Result r = whole ? pclxl::decodeJob(bytes) : pclxl::decodeOperators(bytes);
   EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
   Trace t;
   for (const pclxl::Element& e : r.stream.elements) {
@@ -45,6 +52,22 @@ inline Trace TraceOf(const std::vector<uint8_t>& bytes) {
       t.push_back(text->value.text());
     else
       t.push_back(pclxl::operatorName(e.op) != nullptr ? pclxl::operatorName(e.op) : "?");
+  }
+  if (!whole) return t;
+  auto end = std::find(t.begin(), t.end(), "OpenDataSource");
+  if (end != t.end()) {
+    // The job-log header: comments of bracketed parts ("[stamp][document][port]", ...).
+    for (++end; end != t.end() && end->size() > 2 && end->front() == '"' &&
+                end->find("][") != std::string::npos;)
+      ++end;
+    t.erase(t.begin(), end);
+    t.insert(t.begin(), "JobHeader");
+  }
+  const size_t n = t.size();
+  if (n >= 3 && t[n - 3] == "\"[0ms]EndJob\"" && t[n - 2] == "CloseDataSource" &&
+      t[n - 1] == "EndSession") {
+    t.resize(n - 3);
+    t.push_back("JobTrailer");
   }
   return t;
 }
@@ -76,7 +99,8 @@ class JobTest : public rendertest::RenderContextTest {
 
   /// The PDEV object again with \p keys (description lines) and \p items over the base
   /// items, and the settings \p features; then the context. \returns it.
-  Qvpf::RenderPDev* Open(const std::map<uint16_t, int32_t>& items = {}, const std::string& keys = {},
+  Qvpf::RenderPDev* Open(const std::map<uint16_t, int32_t>& items = {},
+                         const std::string& keys = {},
                          const std::map<std::string, std::string>& features = {}) {
     m_overlay = m_paperOverlay + "\n" + m_jobOverlay + "\n" + keys + "\n";
     Begin(true);
@@ -88,7 +112,12 @@ class JobTest : public rendertest::RenderContextTest {
     return ctx;
   }
 
-  BOOL StartDoc() { return Qvpf::PgDrvStartDoc(m_ctx, m_printer, u"Report.txt", 7); }
+  /// The render part of DrvStartDoc, with the empty document information the hook makes.
+  BOOL StartDoc() {
+    if (m_ctx->pdevObject != nullptr && m_ctx->pdevObject->GetDocumentInfo() == nullptr)
+      m_ctx->pdevObject->SetDocumentInfo(new Qvpf::DocumentInfoUni);
+    return Qvpf::PgDrvStartDoc(m_ctx, m_printer, u"Report.txt", 7);
+  }
   /// One page: start, optionally drawn, sent.
   BOOL Page(bool drawn) {
     if (!Qvpf::PgDrvStartPage(m_ctx)) return FALSE;

@@ -1,7 +1,8 @@
 // tests/pf/render/job/pg_sequence_test.cpp - documents and pages through the sequencing of
 // the render module, read back as a trace of operators and comments
-// The services not built yet leave a comment with their name ("JobHeader", "JobTrailer",
-// "PageMatrix", ...); the page begin and end are real BeginPage and EndPage.
+// The job header and trailer read "JobHeader" and "JobTrailer" (job_test_base.h); the
+// services not built yet leave a comment with their name ("PageMatrix", ...); the page
+// begin and end are real BeginPage and EndPage.
 
 #include "job_test_base.h"
 
@@ -68,7 +69,7 @@ TEST_F(PageSequenceTest, PageBeginCarriesTheTraysMediaSource) {
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  const pclxl::Result r = pclxl::decodeJob(Bytes());
   ASSERT_TRUE(r.ok) << r.error;
   const pclxl::Element* begin = nullptr;
   for (const auto& e : r.stream.elements)
@@ -217,7 +218,7 @@ TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
   ASSERT_EQ(titles.size(), 2u);
   // In front of the first title: the header and a page start.
   const std::vector<uint8_t> front(job.begin(), job.begin() + std::ptrdiff_t(titles[0]));
-  const pclxl::Result r = pclxl::decodeOperators(front);
+  const pclxl::Result r = pclxl::decodeJob(front);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "BeginPage"}));
   const size_t pageStart = r.stream.elements.back().attributes.front().offset;
@@ -233,10 +234,14 @@ TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
   EXPECT_EQ(starts[1] + begin.size(), titles[1]);
   EXPECT_EQ(job[starts[1] - 1], 0x44);  // EndPage
   EXPECT_EQ(job[starts[2] - 1], 0x44);
-  const std::vector<uint8_t> document(job.begin() + std::ptrdiff_t(starts[2]), job.end());
+  // The document's pages up to the trailer's universal exit.
+  const std::string uel = "\x1b%-12345X";
+  const auto trailer =
+      std::search(job.begin() + std::ptrdiff_t(starts[2]), job.end(), uel.begin(), uel.end());
+  const std::vector<uint8_t> document(job.begin() + std::ptrdiff_t(starts[2]), trailer);
   Trace expected(kOnePage.begin(), kOnePage.end());
   expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
-  expected.push_back("JobTrailer");
+  expected.insert(expected.end(), {"\"[0ms]EndJob\"", "CloseDataSource", "EndSession"});
   EXPECT_EQ(jobtest::TraceOf(document), expected);
 }
 

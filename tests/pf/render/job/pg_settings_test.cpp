@@ -3,6 +3,8 @@
 
 #include "job_test_base.h"
 
+#include "qvrender/document_info.h"
+
 #include "qvrender/pg_services.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +108,7 @@ struct NupCase {
   int nup, orientation, columns, rows, cellsTurned, pageTurned;
 };
 const NupCase kNupCases[] = {
-    {1, 1, 1, 1, 0, 0}, {2, 1, 1, 2, 1, 1}, {2, 2, 1, 2, 1, 0}, {4, 1, 2, 2, 0, 0},
+    {1, 1, 1, 1, 0, 0}, {2, 1, 1, 2, 1, 1}, {2, 2, 1, 2, 1, 0},  {4, 1, 2, 2, 0, 0},
     {8, 1, 2, 4, 1, 1}, {9, 2, 3, 3, 0, 1}, {16, 1, 4, 4, 0, 0}, {32, 1, 4, 8, 1, 1},
 };
 
@@ -126,11 +128,9 @@ TEST_P(NupLayoutTest, GridAndTurn) {
   EXPECT_EQ(m_settings.trayPerPage, c.nup > 1 ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, NupLayoutTest, ::testing::ValuesIn(kNupCases),
-                         [](const auto& i) {
-                           return "Nup" + std::to_string(i.param.nup) + "Orientation" +
-                                  std::to_string(i.param.orientation);
-                         });
+INSTANTIATE_TEST_SUITE_P(Grid, NupLayoutTest, ::testing::ValuesIn(kNupCases), [](const auto& i) {
+  return "Nup" + std::to_string(i.param.nup) + "Orientation" + std::to_string(i.param.orientation);
+});
 
 TEST_F(JobSettingsTest, SaveToMailBoxJobsHaveNoDuplexBinding) {
   ASSERT_NE(Open({{16, 2}, {267, 1}, {268, 120}, {269, 80}}), nullptr);
@@ -142,9 +142,13 @@ TEST_F(JobSettingsTest, SaveToMailBoxJobsHaveNoDuplexBinding) {
   EXPECT_EQ(m_layout.bindingMargin[1], 80);
 
   // The binding edge goes too where the device makes box prints of such jobs.
-  ASSERT_NE(Open({{16, 2}, {267, 1}, {268, 120}}, "*CapSupport_CONST_BOXPRINT: \"True\"",
-                 {{"JobType", "SaveToMailBox"}}),
-            nullptr);
+  Qvpf::RenderPDev* ctx =
+      Open({{16, 2}, {267, 1}, {268, 120}}, "*CapSupport_CONST_BOXPRINT: \"True\"");
+  ASSERT_NE(ctx, nullptr);
+  // The job type comes with the job information.
+  auto* info = new Qvpf::DocumentInfoUni;
+  info->jobInfo.SetText(Qvpf::JobInfoField::JobType, "SaveToMailBox");
+  ctx->pdevObject->SetDocumentInfo(info);
   ASSERT_EQ(ReadSettings(), 0);
   EXPECT_EQ(m_settings.jobType, kJobTypeSaveToMailBox);
   ASSERT_EQ(ReadLayout(), 0);
@@ -246,37 +250,51 @@ const StapleCase kStapleCases[] = {
     StapleRow("Code774Portrait4UpKeeps", 774, {{"Orientation", "Portrait"}, {"MultipleUp", "4Up"}},
               259),
     StapleRow("SecondPattern1Staple1", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"BindPosition", "Pattern1"}, {"StapleInMenu", "Staple1"}},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"BindPosition", "Pattern1"},
+               {"StapleInMenu", "Staple1"}},
               260),
     StapleRow("SecondPattern1Staple2", 1799,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"BindPosition", "Pattern1"}, {"StapleInMenu", "Staple2"}},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"BindPosition", "Pattern1"},
+               {"StapleInMenu", "Staple2"}},
               257),
     StapleRow("SecondPattern1MixedStaple1", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"BindPosition", "Pattern1"}, {"StapleInMenu", "Staple1"},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"BindPosition", "Pattern1"},
+               {"StapleInMenu", "Staple1"},
                {"MixPageSize_RM", "A3"}},
               259),
     StapleRow("SecondPattern1MixedStaple2", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"BindPosition", "Pattern1"}, {"StapleInMenu", "Staple2"},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"BindPosition", "Pattern1"},
+               {"StapleInMenu", "Staple2"},
                {"MixPageSize_RM", "8KAI"}},
               771),
     StapleRow("SecondOtherBindMixedStaple1", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"StapleInMenu", "Staple1"}, {"MixPageSize_RM", "B4"}},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"StapleInMenu", "Staple1"},
+               {"MixPageSize_RM", "B4"}},
               515),
     StapleRow("SecondOtherBindMixedStaple4", 1799,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
-               {"StapleInMenu", "Staple4"}, {"MixPageSize_RM", "Tabloid"}},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
+               {"StapleInMenu", "Staple4"},
+               {"MixPageSize_RM", "Tabloid"}},
               771),
     StapleRow("SecondOtherBindStaple1", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
                {"StapleInMenu", "Staple1"}},
               259),
     StapleRow("SecondOtherBindStaple2", 1542,
-              {{"pfsst_MixSizeSettingPattern", "Second"}, {"FitToOrientation", "On"},
+              {{"pfsst_MixSizeSettingPattern", "Second"},
+               {"FitToOrientation", "On"},
                {"StapleInMenu", "Staple2"}},
               257),
     // "Second" without "FitToOrientation" "On" is the first pattern.
@@ -298,7 +316,8 @@ const StapleCase kStapleCases[] = {
     StapleRow("OtherCodeKept", 257, {{"StapleInMenu", "Staple4"}}, 257),
 };
 
-class StapleRewriteTest : public JobSettingsTest, public ::testing::WithParamInterface<StapleCase> {};
+class StapleRewriteTest : public JobSettingsTest,
+                          public ::testing::WithParamInterface<StapleCase> {};
 
 TEST_P(StapleRewriteTest, CommentExtensionStapleCode) {
   ASSERT_NE(Open({{326, GetParam().code}}, {}, GetParam().features), nullptr);

@@ -15,10 +15,28 @@ namespace Qvpf {
 
 // --- Job header and trailer ------------------------------------------------------------
 
-/// The protocol class of the device's PCL XL stream.
+/// The protocol class of the device's PCL XL stream: item 8205 within 0x2000000 (class
+/// 2.0) to 0x2010000 (class 2.1); 0x2000000 without a context.
 DWORD RmGetProtocolClass(RenderPDev* pdev);
+/// The whole header: job control (not for form files), the stream header, BeginSession
+/// and the job-log header (not for form files), "QVPT=01" with item 1358. The first
+/// failing step ends it with its error.
 int PgWriteJobHeader(RenderPDev* pdev, WORD pageIndex);
+/// "EndJob", CloseDataSource and EndSession, the job values, the job-control trailer
+/// (the last two steps not for form files). -1 when a byte failed, else the trailer's
+/// result.
 int PgWriteJobTrailer(RenderPDev* pdev);
+/// \p header 1: the job-control text of PdevGetJclData with the booklet and manual-duplex
+/// counts, then the inserted fax cover page. 0: the universal exit, the job-information
+/// comment lines (513-byte pieces) and "@PJL EOJ" with a line feed. 0 or -1.
+int PgWriteJobControl(RenderPDev* pdev, int header);
+/// ") HP-PCL XL;2;1;QVXPL2-x.y.z,WINNT-<major>.<minor>,XPL2DRV-6.7.5.1" and a line feed.
+int PgWriteStreamHeader(RenderPDev* pdev);
+/// The job-log comments that name the driver: stamp, device data and system, version.
+int PgWriteJobLogHeader(RenderPDev* pdev);
+/// Runs the recorded pages through the replay in counting mode: nothing is written, the
+/// sides are counted into \p sides. 0 or -1.
+int PgCountRecordedSides(RenderPDev* pdev, DWORD* sides);
 
 // --- Page recording and replay ------------------------------------------------------------
 
@@ -46,7 +64,8 @@ int PgWritePageEndMark(RenderPDev* pdev);
 /// The paper-offset escape's clip reset as a record of the page being recorded.
 int PgRecordClipReset(RenderPDev* pdev);
 
-// --- Page content: page begin and end, the page matrix (placement: pg_place.h) ------------------------------
+// --- Page content: page begin and end, the page matrix (placement: pg_place.h)
+// ------------------------------
 
 /// BeginPage with the page's vendor comments.
 int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colorCode, BYTE mediaSource, BYTE mediaSize,
@@ -59,7 +78,8 @@ int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 
 // --- Generated pages -------------------------------------------------------------------
 
-/// The job's job-type text (256 bytes). 1, or 0 with an empty text.
+/// Text field 17 of the job information into \p out (256 bytes). 1, or 0 with an empty
+/// text when there is none.
 int PdevGetJobTypeText(RenderPDev* pdev, char* out);
 /// The generated text pages of the job's destinations, each on its own sheet.
 int GenPageWriteDestinationPages(RenderPDev* pdev);

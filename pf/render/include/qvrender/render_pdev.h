@@ -233,6 +233,22 @@ struct RenderPDev {
   DWORD imageRotation = 0;
   RotateCache* imageRotateCache = nullptr;
 
+  // --- Page recording and replay (pg_record.h) -----------------------------------------
+  /// The page the recording began at and the pages recorded since.
+  WORD firstRecordedPage = 0;
+  WORD recordedPageCount = 0;
+  /// The tray flag of the current page, kept with a recorded page start.
+  DWORD pageTrayFlag = 0;
+  /// PLWESC_DISABLEFORMFILE: non-zero switches the form file off.
+  DWORD formFileSwitch = 0;
+  /// While a replay only counts sides (the manual-duplex sheet count), and their number.
+  DWORD countingMode = 0;
+  LONG countedSides = 0;
+  /// The manual-duplex pass of the replay: 0 none, 1 fronts, 2 backs.
+  DWORD duplexPass = 0;
+  /// The copy being replayed, from 1.
+  DWORD replayCopy = 0;
+
   DWORD endSignature = kRenderPDevSignature;
 };
 

@@ -32,42 +32,6 @@ int PgWriteJobTrailer(RenderPDev* pdev) {
   return StandInMark(pdev, "JobTrailer");
 }
 
-int PgStartRecording(RenderPDev* pdev, WORD firstPage, WORD) {
-  if (pdev == nullptr || pdev->output == nullptr) return -1;
-  pdev->recordFlags |= kRecordOn;
-  pdev->output->firstRecordedPage = firstPage;
-  return StandInMark(pdev, "StartRecording");
-}
-int PgRecordPosterPage(RenderPDev* pdev) { return StandInMark(pdev, "RecordPosterPage"); }
-int PgRecordBookletPage(RenderPDev* pdev) { return StandInMark(pdev, "RecordBookletPage"); }
-int PgRecordColourPage(RenderPDev* pdev) { return StandInMark(pdev, "RecordColourPage"); }
-int PgRecordCopiesPage(RenderPDev* pdev) { return StandInMark(pdev, "RecordCopiesPage"); }
-int PgBeginRecordedPage(RenderPDev* pdev, WORD, LONG, DWORD) {
-  return StandInMark(pdev, "BeginRecordedPage");
-}
-int PgEndRecordedPage(RenderPDev* pdev, WORD) { return StandInMark(pdev, "EndRecordedPage"); }
-int PgCloseRecordedPage(RenderPDev* pdev) { return StandInMark(pdev, "CloseRecordedPage"); }
-int PgRecordSheetEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordSheetEnd"); }
-int PgReplayCopies(RenderPDev* pdev) { return StandInMark(pdev, "ReplayCopies"); }
-int PgReplayBooklet(RenderPDev* pdev) { return StandInMark(pdev, "ReplayBooklet"); }
-int PgWriteFormFile(RenderPDev* pdev) { return StandInMark(pdev, "WriteFormFile"); }
-int PgResetRecording(RenderPDev* pdev) {
-  if (pdev == nullptr) return -1;
-  pdev->recordFlags = 0;
-  return 0;
-}
-int PgWritePageEndMark(RenderPDev*) { return 0; }
-
-int PgBeginPhysicalPage(RenderPDev* pdev, BYTE, BYTE mediaSource, BYTE mediaSize,
-                        FLOAT customWidth, FLOAT customLength) {
-  // Media size 'Q' stands for the custom size.
-  const WORD size = mediaSize == 'Q' ? WORD{0x8000} : WORD{mediaSize};
-  return XlWriteBeginPage(pdev, mediaSource, size, customWidth, customLength);
-}
-int PgEndPhysicalPage(RenderPDev* pdev) { return OutPutByte(pdev, 0x44) < 0 ? -1 : 0; }
-int PgMarkRecordedPageEnd(RenderPDev* pdev) { return StandInMark(pdev, "RecordedPageEnd"); }
-int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix*) { return StandInMark(pdev, "PageMatrix"); }
-
 // The job information is not taken in yet: its job type is the "JobType" setting it is
 // made from.
 int PdevGetJobTypeText(RenderPDev* pdev, char* out) {

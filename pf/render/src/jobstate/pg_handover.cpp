@@ -19,6 +19,10 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   // The comment record now belongs to the new context alone.
   oldPdev->jobState.jobInfo = nullptr;
   newPdev->jobInfoState = oldPdev->jobInfoState;
+  newPdev->firstRecordedPage = oldPdev->firstRecordedPage;
+  newPdev->recordedPageCount = oldPdev->recordedPageCount;
+  newPdev->pageTrayFlag = oldPdev->pageTrayFlag;
+  newPdev->formFileSwitch = oldPdev->formFileSwitch;
 }
 
 }  // namespace Qvpf

@@ -49,7 +49,7 @@ TEST_F(PrintHostJobTest, FailedPageBeginAbortsAfterTheHeader) {
   EXPECT_FALSE(h->startPage() && h->sendPage());
   EXPECT_TRUE(h->endDoc());
   // The buffered bytes are flushed; no page end, no trailer.
-  EXPECT_EQ(Trace(), (jobtest::Trace{"JobHeader", "BeginPage"}));
+  EXPECT_EQ(Trace(), (jobtest::Trace{"JobHeader", "QVPC=01", "QVDD=01", "BeginPage"}));
 }
 
 }  // namespace

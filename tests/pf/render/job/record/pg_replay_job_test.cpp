@@ -176,7 +176,7 @@ TEST_F(ReplayJobTest, BookletSubsetGoesOutAfterItsEighthPage) {
 // A 2 x 2 poster: the page once per tile, each tile shifted; reverse order walks the tiles
 // from the last.
 TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
-  std::vector<std::vector<double>> origins;
+  std::vector<std::vector<std::pair<double, double>>> origins;
   for (const int32_t reverse : {0, 1}) {
     Mark();
     ASSERT_NE(Open({{321, 1}, {296, 514}, {1312, reverse}}), nullptr);
@@ -188,15 +188,19 @@ TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
         << reverse;
     const pclxl::Result r = pclxl::decodeOperators(Bytes());
     ASSERT_TRUE(r.ok) << r.error;
-    std::vector<double> o;
+    std::vector<std::pair<double, double>> o;
     for (const pclxl::Element& e : r.stream.elements)
-      if (e.op == 0x75) o.push_back(e.find(0x2A)->value.numbers.at(0));  // SetPageOrigin x
+      if (e.op == 0x75)  // SetPageOrigin
+        o.emplace_back(e.find(0x2A)->value.numbers.at(0), e.find(0x2A)->value.numbers.at(1));
     origins.push_back(o);
   }
-  ASSERT_EQ(origins[0].size(), origins[1].size());
-  EXPECT_FALSE(origins[0].empty());
-  std::vector<double> reversed = origins[1];
-  EXPECT_NE(origins[0], reversed);
+  // One origin per tile, four distinct ones, the second job's in the opposite order.
+  ASSERT_EQ(origins[0].size(), 4u);
+  std::vector<std::pair<double, double>> distinct = origins[0];
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::reverse(origins[1].begin(), origins[1].end());
+  EXPECT_EQ(origins[0], origins[1]);
 }
 
 TEST_F(ReplayJobTest, FormFileRefusedOrSwitchedOff) {

@@ -47,7 +47,8 @@ struct SpoolFile {
   WCHAR fileName[MAX_PATH];
   DWORD sizeReached;  ///< highest position written; reads and seeks stay below it
   DWORD position;
-  INT open;  ///< 1 while the file may be used
+  INT open;     ///< 1 while the file may be used
+  DWORD seeks;  ///< positioning calls so far (for the benchmarks)
 };
 
 /// The job's output (GlobalAlloc, zero-filled).

@@ -14,12 +14,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Qvpf {
 
 namespace pg_replay_page {
 
 constexpr DWORD kCopyPiece = 1024;
+constexpr DWORD kReadBlock = 65536;
 constexpr BYTE kOpEndPage = 0x44;
 constexpr BYTE kOpSetClipToPage = 0x69;
 
@@ -59,13 +61,18 @@ int ReadPageInfo(RenderPDev* pdev, LONG page, LONG* mode, ColorCollector* record
   return 0;
 }
 
-/// The bytes of the page from the read position up to its next record or its end.
-int CopyRawBytes(OutputStream* s) {
-  BYTE piece[kCopyPiece];
+/// The bytes of the page from the read position up to its next record or its end, read
+/// in large blocks and handed to the output in pieces of at most 1024 bytes.
+int CopyRawBytes(OutputStream* s, std::vector<BYTE>& block) {
   while (s->readPosition < s->nextRecord) {
-    const DWORD n = std::min<DWORD>(kCopyPiece, DWORD(s->nextRecord - s->readPosition));
-    if (SpoolReadRecordData(s, n, piece) != 0) return -1;
-    if (OutWrite(s, n, piece) != static_cast<int>(n)) return -1;
+    const DWORD n = std::min<DWORD>(kReadBlock, DWORD(s->nextRecord - s->readPosition));
+    if (block.size() < n) block.resize(kReadBlock);
+    if (SpoolReadRecordData(s, n, block.data()) != 0) return -1;
+    for (DWORD done = 0; done < n;) {
+      const DWORD piece = std::min(kCopyPiece, n - done);
+      if (OutWrite(s, piece, block.data() + done) != static_cast<int>(piece)) return -1;
+      done += piece;
+    }
   }
   return 0;
 }
@@ -144,9 +151,10 @@ int ReplayPageRecords(RenderPDev* pdev, WORD page, DWORD flags, const XlMatrix* 
   if (s->sinkMode == kOutSinkSpool || SpoolBeginReadPage(s, page) != 0) return -1;
   const DWORD valid = pdev->matrixCache.valid;
   pdev->matrixCache.valid = 0;
+  std::vector<BYTE> block;
   int result = 0;
   for (;;) {
-    if (CopyRawBytes(s) != 0) {
+    if (CopyRawBytes(s, block) != 0) {
       result = -1;
       break;
     }

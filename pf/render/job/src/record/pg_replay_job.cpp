@@ -340,7 +340,13 @@ int PgWriteFormFile(RenderPDev* pdev) {
   result |= PgReplayRecordedPage(pdev, pdev->firstRecordedPage, kReplayPageStarts, nullptr, -1,
                                  FixedColour(pdev), -1);
   result |= PgWriteJobTrailer(pdev);
-  if (opened) result |= OutCloseFileSink(s);
+  if (opened && OutCloseFileSink(s) != 0) {
+    // A form file that could not be created or finished: the job's output is the printer
+    // again, without the bytes that failed.
+    s->fill = 0;
+    s->sinkMode = kOutSinkPrinter;
+    result = -1;
+  }
   return result != 0 ? -1 : 0;
 }
 

@@ -392,4 +392,30 @@ TEST_F(RecordTest, LargePagesReplayInPieces) {
   EXPECT_EQ(Replayed(0, 0), (Trace{"PushGS", text, "EndPage"}));
 }
 
+// Three recorded pages replayed with their placements read back as three whole pages.
+TEST_F(RecordTest, ThreePagesReplayedWithPlacementsDecode) {
+  ASSERT_NE(OpenJob(), nullptr);
+  ASSERT_EQ(PgStartRecording(m_ctx, 0, 80), 0);
+  for (WORD p = 0; p < 3; ++p) RecordPage(p, kRecordKindBooklet, {kIdentity, kHalf});
+  const XlMatrix place[3] = {{0, 1, -1, 0, 4960, 0}, kIdentity, kIdentity};  // a quarter turn
+  Mark();
+  for (LONG p = 2; p >= 0; --p)
+    ASSERT_EQ(PgReplayRecordedPage(m_ctx, p, kReplayPageStarts | kReplayPageEnds | kReplayPlacement,
+                                   place, -1, FALSE, -1),
+              0);
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  const Trace t = ReadTrace();
+  EXPECT_EQ(std::count(t.begin(), t.end(), "BeginPage"), 3);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "EndPage"), 3);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "SetPageDefaultCTM"), 6);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "drawn"), 3);
+  // Each page's matrices are turned: rotation 90 after the default CTM.
+  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  int turned = 0;
+  for (const pclxl::Element& e : r.stream.elements)
+    if (e.op == 0x76 && e.find(0x29) != nullptr && e.find(0x29)->value.numbers.at(0) != 0) ++turned;
+  EXPECT_EQ(turned, 6);
+}
+
 }  // namespace pg_record_test

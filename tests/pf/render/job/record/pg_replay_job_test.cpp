@@ -9,9 +9,14 @@
 #include "qvrender/pg_record.h"
 #include "qvrender/xl_emit.h"
 
+#include "host/host.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace pg_replay_job_test {
@@ -40,9 +45,10 @@ class ReplayJobTest : public jobtest::JobTest {
     ASSERT_TRUE(PgDrvSendPage(m_ctx));
   }
   /// The job's trace with only the page marks and the entries named in \p keep.
-  Trace Marks(const std::vector<std::string>& keep = {}) {
+  Trace Marks(const std::vector<std::string>& keep = {}) { return Marks(ReadTrace(), keep); }
+  static Trace Marks(const Trace& trace, const std::vector<std::string>& keep) {
     Trace out;
-    for (const std::string& e : ReadTrace())
+    for (const std::string& e : trace)
       if ((e.size() >= 2 && e[0] == 'p' && std::isdigit(static_cast<unsigned char>(e[1]))) ||
           std::find(keep.begin(), keep.end(), e) != keep.end())
         out.push_back(e);
@@ -203,26 +209,46 @@ TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
   EXPECT_EQ(origins[0], origins[1]);
 }
 
-TEST_F(ReplayJobTest, FormFileRefusedOrSwitchedOff) {
-  // The form file cannot be opened yet: the job refuses it and sends nothing.
-  ASSERT_NE(Open({{336, 1}}), nullptr);
-  ASSERT_TRUE(StartDoc());
-  DrawPage(0);
-  DrawPage(1);
-  EXPECT_EQ(m_ctx->recordedPageCount, 2);
-  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+// A form-registration job: header, its first page and trailer go into the form file and
+// nothing to the job; with the form file switched off the same bytes go to the job; a form
+// name that is no plain file name is refused and nothing is written anywhere.
+TEST_F(ReplayJobTest, FormFileTakesTheJobUnlessSwitchedOff) {
+  const auto formJob = [&](const std::u16string& name, bool off) {
+    Mark();
+    EXPECT_NE(Open({{336, 1}}), nullptr);
+    Mgr().texts[1829] = u"C:\\Forms\\New";
+    Mgr().texts[338] = name;
+    EXPECT_TRUE(StartDoc());
+    if (off) m_ctx->formFileSwitch = 1;
+    DrawPage(0);
+    DrawPage(1);
+    EXPECT_EQ(m_ctx->recordedPageCount, 2);
+    EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  };
+  // The form's file in the folder, whatever the extension text of the resources.
+  const auto fileBytes = [](const std::string& stem) {
+    std::vector<uint8_t> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(host::hostPath(u"C:\\Forms\\New")))
+      if (e.path().stem() == stem) {
+        std::ifstream in(e.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+      }
+    return bytes;
+  };
+  formJob(u"Logo", false);
   EXPECT_TRUE(Bytes().empty());
-  // Switched off, the same bytes go to the job: header, the first page (a form has no
-  // page end), trailer.
-  Mark();
-  ASSERT_NE(Open({{336, 1}}), nullptr);
-  ASSERT_TRUE(StartDoc());
-  m_ctx->formFileSwitch = 1;
-  DrawPage(0);
-  DrawPage(1);
-  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  EXPECT_EQ(Marks({"JobHeader", "JobTrailer", "BeginPage", "EndPage"}),
+  const std::vector<uint8_t> form = fileBytes("Logo");
+  // A form has no page end of its own.
+  EXPECT_EQ(Marks(jobtest::TraceOf(form), {"JobHeader", "JobTrailer", "EndPage"}),
             (Trace{"JobHeader", "p0", "JobTrailer"}));
+
+  formJob(u"Other", true);
+  EXPECT_EQ(Bytes(), form);
+  EXPECT_TRUE(fileBytes("Other").empty());
+
+  formJob(u"..\\Logo", false);
+  EXPECT_TRUE(Bytes().empty());
+  EXPECT_EQ(fileBytes("Logo"), form);
 }
 
 TEST_F(ReplayJobTest, AntiCopyOutputReachesThePrinter) {

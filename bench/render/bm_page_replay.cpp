@@ -120,8 +120,8 @@ void Replay(benchmark::State& state, RecordedJob& r, bool backwards) {
   const double mb = double(r.spoolBytes) / (1 << 20);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(r.spoolBytes));
   state.counters["replay_MBps"] = mb * double(state.iterations()) / seconds;
-  state.counters["seeks_per_page"] = double(pdev->output->spool.seeks - seeksBefore) /
-                                     double(state.iterations() * r.pages);
+  state.counters["seeks_per_page"] =
+      double(pdev->output->spool.seeks - seeksBefore) / double(state.iterations() * r.pages);
   state.counters["record_MBps"] = mb / r.recordSeconds;
   state.counters["record_seeks_per_page"] = double(r.recordSeeks) / r.pages;
   state.counters["table_bytes"] =

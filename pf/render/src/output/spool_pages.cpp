@@ -115,8 +115,7 @@ int SpoolBeginReadPage(OutputStream* stream, WORD page) {
   const PageIndexEntry* e = SpoolIndexOf(stream, page);
   const LONG size = SpoolFileGetSize(&stream->spool);
   if (e == nullptr || size < 0 || e->start < 0 || e->end < e->start || e->end > size) return -1;
-  if (e->firstRecord != -1 && (e->firstRecord < e->start || e->firstRecord > e->end - 8))
-    return -1;
+  if (e->firstRecord != -1 && (e->firstRecord < e->start || e->firstRecord > e->end - 8)) return -1;
   stream->readPosition = e->start;
   stream->pageEnd = e->end;
   stream->nextRecord = e->firstRecord != -1 ? e->firstRecord : e->end;

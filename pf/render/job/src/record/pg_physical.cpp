@@ -10,6 +10,7 @@
 #include "qvrender/xl_matrix.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace Qvpf {
 
@@ -50,9 +51,9 @@ struct RecordBytes {
     U32(bits);
   }
   void Paper(const PaperGeometry& g) {
-    const SHORT values[16] = {g.code,  g.width,   g.length,     g.printableWidth, g.printableLength,
-                              g.centreX, g.centreY, g.offsetX,  g.offsetY,        g.left,
-                              g.right, g.top,     g.bottom,     g.turned,         g.customSize,
+    const SHORT values[16] = {g.code,    g.width,   g.length,  g.printableWidth, g.printableLength,
+                              g.centreX, g.centreY, g.offsetX, g.offsetY,        g.left,
+                              g.right,   g.top,     g.bottom,  g.turned,         g.customSize,
                               g.reserved};
     for (SHORT v : values) U16(WORD(v));
   }

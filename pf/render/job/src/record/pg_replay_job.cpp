@@ -188,8 +188,8 @@ int PgReplayBooklet(RenderPDev* pdev) {
   if (s.bookletKind == 2 && s.recordForCopies != 0 && subset > 0) {
     const LONG p = 4 * subset;
     const LONG n = (count + p + (cover ? 0 : 2) - 3) / p;
-    const bool reverse = s.reverseOrder != 0 ||
-                         (Tolvar() && pdev->duplexPass == 1 && pdev->layout.inputTray != kTrayManual);
+    const bool reverse = s.reverseOrder != 0 || (Tolvar() && pdev->duplexPass == 1 &&
+                                                 pdev->layout.inputTray != kTrayManual);
     for (LONG k = 0; k < n; ++k) {
       const LONG i = reverse ? n - 1 - k : k;
       LONG j = d + p * i;

@@ -46,7 +46,7 @@ struct RecordReader {
   PaperGeometry Paper() {
     SHORT v[16];
     for (SHORT& x : v) x = static_cast<SHORT>(U16());
-    return PaperGeometry{v[0], v[1],  v[2],  v[3],  v[4],  v[5],  v[6],  v[7],
+    return PaperGeometry{v[0], v[1], v[2],  v[3],  v[4],  v[5],  v[6],  v[7],
                          v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]};
   }
 };
@@ -226,7 +226,8 @@ int PgResolveSheetColour(RenderPDev* pdev, LONG pageA, LONG pageB, BOOL fixedCol
     ColorCollector recordB{};
     if (ReadPageInfo(pdev, pageB, &modeB, &recordB) != 0) return -1;
     for (int i = 0; i < 16 && record.active != 0; ++i)
-      if (recordB.colours[i] != 0xFFFFFF && ColorCollectorAdd(&record, DWORD(recordB.colours[i])) != 0)
+      if (recordB.colours[i] != 0xFFFFFF &&
+          ColorCollectorAdd(&record, DWORD(recordB.colours[i])) != 0)
         return -1;
     mode = mode == 2 || modeB == 2 ? 2 : 1;
   }

@@ -114,8 +114,8 @@ TEST_F(RecordTest, GoldenPageWithItsRecordsAndLinks) {
   Put16(g, 3), Put16(g, 76), Put32(g, 84);
   for (uint32_t v : {0x3F800000u, 0u, 0u, 0x3F800000u, 0u, 0u}) Put32(g, v);
   for (uint32_t v : {0u, 0u, 0u, 0u}) Put32(g, v);  // crop, border, offset, borders drawn
-  g.insert(g.end(), a4.begin(), a4.end());           // logical paper
-  Put32(g, 0);                                       // landscape
+  g.insert(g.end(), a4.begin(), a4.end());          // logical paper
+  Put32(g, 0);                                      // landscape
   // @145 matrix of the border sheet, next at 230 (after PopGS).
   Put16(g, 3), Put16(g, 76), Put32(g, 85);
   for (uint32_t v : {0x3F000000u, 0u, 0u, 0x3F000000u, 0x42C80000u, 0x43480000u}) Put32(g, v);
@@ -162,12 +162,12 @@ TEST_F(RecordTest, TablesGrowByTheirFirstSize) {
 
 TEST_F(RecordTest, RecordingStatesRefuseWhatIsOutOfTurn) {
   ASSERT_NE(OpenJob(), nullptr);
-  EXPECT_EQ(PgResetRecording(m_ctx), 0);                                      // none open
+  EXPECT_EQ(PgResetRecording(m_ctx), 0);                                        // none open
   EXPECT_EQ(PgBeginRecordedPage(m_ctx, 0, 0, kRecordKindCopies, 0, 0, 0), -1);  // not open
   ASSERT_EQ(PgStartRecording(m_ctx, 2, 80), 0);
-  EXPECT_EQ(PgStartRecording(m_ctx, 2, 80), -1);  // already open
-  EXPECT_EQ(PgBeginRecordedPage(m_ctx, 3, 0, kRecordKindCopies, 0, 0, 0), -1);  // not the next
-  EXPECT_EQ(PgBeginRecordedPage(m_ctx, 2, 0, 0x40, 0, 0, 0), -1);               // no kind bit
+  EXPECT_EQ(PgStartRecording(m_ctx, 2, 80), -1);                                 // already open
+  EXPECT_EQ(PgBeginRecordedPage(m_ctx, 3, 0, kRecordKindCopies, 0, 0, 0), -1);   // not the next
+  EXPECT_EQ(PgBeginRecordedPage(m_ctx, 2, 0, 0x40, 0, 0, 0), -1);                // no kind bit
   EXPECT_EQ(PgBeginRecordedPage(m_ctx, 2, 0, kRecordKindCopies, 1, 16, 0), -1);  // counter > 15
   ASSERT_EQ(PgBeginRecordedPage(m_ctx, 2, 0, kRecordKindCopies, 1, 15, 0), 0);
   EXPECT_EQ(PgBeginRecordedPage(m_ctx, 3, 0, kRecordKindCopies, 0, 0, 0), -1);  // one at a time
@@ -266,9 +266,8 @@ TEST_F(RecordTest, SheetColourMergesTwoPages) {
   };
   const Page pages[] = {{1, {0x000000, 0x808080}}, {2, {0xFF0000, 0x808080}}, {1, {0, 0}}};
   for (WORD i = 0; i < 3; ++i) {
-    ASSERT_EQ(PgBeginRecordedPage(m_ctx, i, pages[i].mode, kRecordKindBooklet, i < 2 ? 1 : 0, 15,
-                                  0),
-              0);
+    ASSERT_EQ(
+        PgBeginRecordedPage(m_ctx, i, pages[i].mode, kRecordKindBooklet, i < 2 ? 1 : 0, 15, 0), 0);
     for (DWORD c : pages[i].colours) ColorCollectorAdd(&m_ctx->colorCollector, c);
     ASSERT_EQ(PgEndRecordedPage(m_ctx, i), 0);
   }
@@ -279,10 +278,10 @@ TEST_F(RecordTest, SheetColourMergesTwoPages) {
     LONG mode, count;
   };
   const Case cases[] = {
-      {-1, -1, FALSE, 1, 1, 0},  {-1, -1, TRUE, 3, 1, 0},
-      {0, -1, FALSE, 1, 1, 2},   {1, -1, FALSE, 2 * 1 + 16 * 2, 2, 2},
+      {-1, -1, FALSE, 1, 1, 0},        {-1, -1, TRUE, 3, 1, 0},
+      {0, -1, FALSE, 1, 1, 2},         {1, -1, FALSE, 2 * 1 + 16 * 2, 2, 2},
       {0, 1, FALSE, 2 + 16 * 3, 2, 3},  // black, grey and red: a colour sheet
-      {0, 1, TRUE, 3, 2, 3},     {2, -1, FALSE, 1, 1, 0},  // detection off
+      {0, 1, TRUE, 3, 2, 3},           {2, -1, FALSE, 1, 1, 0},  // detection off
   };
   for (const Case& c : cases) {
     BYTE flags = 0;
@@ -362,7 +361,8 @@ TEST_F(RecordTest, ARecordThatDoesNotMoveForwardIsCorrupt) {
     const char* name;
     INT link;  // of the first record
   };
-  for (const Case c : {Case{"self", 8}, Case{"back", -61}, Case{"inside", 30}, Case{"past", 5000}}) {
+  for (const Case c :
+       {Case{"self", 8}, Case{"back", -61}, Case{"inside", 30}, Case{"past", 5000}}) {
     ASSERT_EQ(PgStartRecording(m_ctx, 0, 1), 0);
     RecordPage(0, kRecordKindBooklet, {kIdentity});
     SpoolFile* f = &m_ctx->output->spool;

@@ -37,9 +37,9 @@ class ReplayJobTest : public jobtest::JobTest {
     if (red) {
       const BYTE bgr[3] = {0, 0, 255};
       LONG result = 0;
-      ASSERT_EQ(ColorDetectPixels(&result, &m_ctx->colorCollector, m_ctx, bgr, 1, 1, nullptr, 0, 4,
-                                  24),
-                0);
+      ASSERT_EQ(
+          ColorDetectPixels(&result, &m_ctx->colorCollector, m_ctx, bgr, 1, 1, nullptr, 0, 4, 24),
+          0);
     }
     ASSERT_EQ(XlWriteComment(m_ctx, ("p" + std::to_string(n)).c_str()), 0);
     ASSERT_TRUE(PgDrvSendPage(m_ctx));
@@ -79,9 +79,9 @@ TEST_F(ReplayJobTest, ColourPagesCloseAndReplayAtOnce) {
   ASSERT_TRUE(PgDrvSendPage(m_ctx));
   DrawPage(2);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  EXPECT_EQ(Marks({"QVPC=01", "QVPC=03", "EndPage"}),
-            (Trace{"QVPC=03", "p0", "EndPage", "QVPC=01", "p1", "EndPage", "QVPC=01", "p2",
-                   "EndPage"}));
+  EXPECT_EQ(
+      Marks({"QVPC=01", "QVPC=03", "EndPage"}),
+      (Trace{"QVPC=03", "p0", "EndPage", "QVPC=01", "p1", "EndPage", "QVPC=01", "p2", "EndPage"}));
 }
 
 // Reverse order with two copies: the job twice from its last page. A simplex job's copies
@@ -115,6 +115,29 @@ TEST_F(ReplayJobTest, ReverseOrderWithTwoCopies) {
     EXPECT_EQ(m_ctx->recordedPageCount, 3) << c.name;
     ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
     EXPECT_EQ(Marks({"QVSN=00", "QVCC=00"}), c.expected) << c.name;
+  }
+}
+
+// The interposer sheet of mode 2 starts each copy, or ends it under reverse order, where
+// it is the front cover of the reversed stack.
+TEST_F(ReplayJobTest, InterposerSheetOfEachCopy) {
+  struct Case {
+    const char* name;
+    int32_t reverse;
+    Trace expected;
+  };
+  const Case cases[] = {
+      {"collated", 0, {"QVCC=00", "p0", "p1", "QVCC=00", "p0", "p1"}},
+      {"reversed", 1, {"p1", "p0", "QVCC=00", "p1", "p0", "QVCC=00"}},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    ASSERT_NE(Open({{1312, c.reverse}, {12, 2}, {18, 1}, {332, 2}, {333, 3}}), nullptr);
+    ASSERT_TRUE(StartDoc());
+    DrawPage(0);
+    DrawPage(1);
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"QVCC=00"}), c.expected) << c.name;
   }
 }
 
@@ -189,8 +212,8 @@ TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
     ASSERT_TRUE(StartDoc());
     DrawPage(0);
     ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-    EXPECT_EQ(Marks({"BeginPage"}), (Trace{"BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0",
-                                           "BeginPage", "p0"}))
+    EXPECT_EQ(Marks({"BeginPage"}),
+              (Trace{"BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0"}))
         << reverse;
     const pclxl::Result r = pclxl::decodeOperators(Bytes());
     ASSERT_TRUE(r.ok) << r.error;

@@ -477,7 +477,8 @@ int SkipBack(RenderPDev* pdev, bool writeBlank, WORD tray) {
   int result = 0;
   if (s.recordForCopies != 0) {
     if (!Recording(pdev)) return -1;
-    result |= PgBeginRecordedPage(pdev, j.physicalPages, j.pageColorMode, kRecordKindBackFace, 0, 0, 0);
+    result |=
+        PgBeginRecordedPage(pdev, j.physicalPages, j.pageColorMode, kRecordKindBackFace, 0, 0, 0);
   }
   if (writeBlank) result |= PgWriteBlankPage(pdev, tray);
   result |= JobLog(pdev, u"skip backface of duplex");

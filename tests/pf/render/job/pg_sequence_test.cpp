@@ -30,18 +30,18 @@ Trace Cat(std::initializer_list<Trace> parts) {
 }
 
 // A page matrix as the device receives it.
-const Trace kMatrix = {"SetPageRotation", "SetPageDefaultCTM", "SetPageOrigin",
-                       "SetPageRotation", "SetPageScale"};
+const Trace kMatrix = {"SetPageRotation", "SetPageDefaultCTM", "SetPageOrigin", "SetPageRotation",
+                       "SetPageScale"};
 // The page begin of a monochrome portrait sheet.
 const Trace kSheetBegin = {"QVPC=01", "QVDD=01", "BeginPage"};
 // A blank page of a job with a fixed colour mode (no "QVPC"), with its identity matrix.
 const Trace kBlank = Cat({{"QVDD=01", "BeginPage"}, kMatrix, {"QVCC=00", "EndPage"}});
 // One logical page on its own sheet (1-up), between the job's header and trailer.
-const Trace kOnePage = Cat({kSheetBegin,
-                            {"\"[0ms]StartPage\""},
-                            kMatrix,
-                            {"QVSR=00", "\"[0ms]EndPage of Logical\"", "EndPage",
-                             "\"[0ms]EndPage of Physical\""}});
+const Trace kOnePage =
+    Cat({kSheetBegin,
+         {"\"[0ms]StartPage\""},
+         kMatrix,
+         {"QVSR=00", "\"[0ms]EndPage of Logical\"", "EndPage", "\"[0ms]EndPage of Physical\""}});
 
 Trace Job(std::initializer_list<Trace> parts) {
   Trace t = {"JobHeader"};
@@ -371,9 +371,9 @@ TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
   const std::vector<uint8_t> b =
       Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
   const std::vector<uint8_t> begin = {
-      0xC8, 0xC0, 0x07, 'Q', 'V', 'D', 'D', '=', '0', '1',  // "QVDD=01" (no "QVPC": fixed colour)
-      0xF8, 0x81, 0x47,                                     // CommentData, Comment
-      0xC0, 0x00, 0xF8, 0x28,  // ubyte 0, Orientation
+      0xC8, 0xC0, 0x07, 'Q',  'V', 'D', 'D', '=', '0', '1',  // "QVDD=01" (no "QVPC": fixed colour)
+      0xF8, 0x81, 0x47,                                      // CommentData, Comment
+      0xC0, 0x00, 0xF8, 0x28,                                // ubyte 0, Orientation
       0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource
       0xC0, 0x02, 0xF8, 0x25,  // ubyte 2: the custom record at 2100 x 2970 is A4, MediaSize
       0x43,                    // BeginPage

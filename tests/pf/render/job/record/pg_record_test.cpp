@@ -354,6 +354,28 @@ TEST_F(RecordTest, BookletNupPlacementIsFlippedAboutTheSheet) {
   EXPECT_FLOAT_EQ(out.dy, 403);
 }
 
+// In a booklet whose pages hold several logical pages the placed matrix is flipped about the
+// logical page and the sheet: with identity matrices a portrait page lands at its half-margins.
+TEST_F(RecordTest, BookletNupMatrixRecordIsComposedWithTheFlips) {
+  ASSERT_NE(OpenJob(), nullptr);
+  m_ctx->layout.xResolution = m_ctx->layout.yResolution = 600;
+  m_ctx->layout.bookletNup = 1;
+  ASSERT_EQ(PgStartRecording(m_ctx, 0, 1), 0);
+  RecordPage(0, kRecordKindBooklet, {kIdentity});
+  const XlMatrix place[3] = {kIdentity, kIdentity, kIdentity};
+  Mark();
+  ASSERT_EQ(PgReplayRecordedPage(m_ctx, 0, kReplayPlacement, place, -1, FALSE, -1), 0);
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  const pclxl::Element* origin = nullptr;
+  for (const pclxl::Element& e : r.stream.elements)
+    if (e.op == 0x75) origin = &e;  // SetPageOrigin
+  ASSERT_NE(origin, nullptr);
+  // (x, y) -> (x + Ll, Hf - Lh + Lt + y); Hf = Lh, Ll = Lt = 50 tenths = 118.1 pixels.
+  EXPECT_EQ(origin->find(0x2A)->value.numbers, (std::vector<double>{118, 118}));
+}
+
 // A damaged link must not loop or walk backwards: the replay stops with -1.
 TEST_F(RecordTest, ARecordThatDoesNotMoveForwardIsCorrupt) {
   ASSERT_NE(OpenJob(), nullptr);

@@ -405,6 +405,42 @@ TEST_F(RecordTest, ARecordThatDoesNotMoveForwardIsCorrupt) {
   EXPECT_EQ(PgReplayRecordedPage(m_ctx, 0, 0, nullptr, -1, FALSE, -1), -1);
 }
 
+// Any damaged byte of a record header ends the replay: it answers, and writes no more
+// than the page holds.
+TEST_F(RecordTest, DamagedRecordHeadersNeverLoop) {
+  ASSERT_NE(OpenJob(), nullptr);
+  ASSERT_EQ(PgStartRecording(m_ctx, 0, 1), 0);
+  RecordPage(0, kRecordKindBooklet, {kIdentity, kHalf});
+  const ByteVec good = SpoolBytes();
+  // The headers, found by walking the intact links.
+  std::vector<size_t> headers;
+  for (size_t at = 0;;) {
+    headers.push_back(at);
+    INT link = 0;
+    std::memcpy(&link, good.data() + at + 4, 4);
+    if (link == 0) break;
+    at += size_t(link);
+  }
+  ASSERT_EQ(headers.size(), 5u);
+  SpoolFile* f = &m_ctx->output->spool;
+  for (const size_t header : headers) {
+    for (size_t at = header; at < header + 8; ++at) {
+      for (const uint8_t flip : {uint8_t(0x01), uint8_t(0x80), uint8_t(0xFF)}) {
+        const uint8_t bad = uint8_t(good[at] ^ flip);
+        ASSERT_EQ(SpoolFileSeek(f, LONG(at)), LONG(at));
+        ASSERT_EQ(SpoolFileWrite(f, &bad, 1), 1);
+        Mark();
+        const int rc = PgReplayRecordedPage(m_ctx, 0, 0x1F, nullptr, -1, FALSE, -1);
+        EXPECT_TRUE(rc == 0 || rc == -1);
+        ASSERT_EQ(OutFlush(m_ctx->output), 0);
+        EXPECT_LE(Bytes().size(), 2 * good.size()) << at;
+        ASSERT_EQ(SpoolFileSeek(f, LONG(at)), LONG(at));
+        ASSERT_EQ(SpoolFileWrite(f, &good[at], 1), 1);
+      }
+    }
+  }
+}
+
 TEST_F(RecordTest, LargePagesReplayInPieces) {
   ASSERT_NE(OpenJob(), nullptr);
   ASSERT_EQ(PgStartRecording(m_ctx, 0, 1), 0);

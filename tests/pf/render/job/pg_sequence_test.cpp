@@ -228,8 +228,10 @@ TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
   const std::vector<uint8_t> front(job.begin(), job.begin() + std::ptrdiff_t(titles[0]));
   const pclxl::Result r = pclxl::decodeOperators(front);
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "BeginPage"}));
-  const size_t pageStart = r.stream.elements.back().attributes.front().offset;
+  ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "QVPC=01", "QVDD=01", "BeginPage"}));
+  // The page start: its "QVPC" and "QVDD" comments and BeginPage.
+  const size_t pageStart =
+      r.stream.elements[r.stream.elements.size() - 3].attributes.front().offset;
   const std::vector<uint8_t> begin(job.begin() + std::ptrdiff_t(pageStart),
                                    job.begin() + std::ptrdiff_t(titles[0]));
   // Four page starts: two generated pages, each ended before the next starts, then the

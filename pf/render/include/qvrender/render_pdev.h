@@ -256,6 +256,20 @@ struct RenderPDev {
   /// The header/footer data of the job (global heap), freed with the job.
   HeaderFooterData* headerFooter = nullptr;
 
+  // --- Page recording and replay (pg_record.h) -----------------------------------------
+  /// The page the recording began at and the pages recorded since.
+  WORD firstRecordedPage = 0;
+  WORD recordedPageCount = 0;
+  /// The tray flag of the current page, kept with a recorded page start.
+  DWORD pageTrayFlag = 0;
+  /// While a replay only counts sides (the manual-duplex sheet count), and their number.
+  DWORD countingMode = 0;
+  LONG countedSides = 0;
+  /// The manual-duplex pass of the replay: 0 none, 1 fronts, 2 backs.
+  DWORD duplexPass = 0;
+  /// The copy being replayed, from 1.
+  DWORD replayCopy = 0;
+
   DWORD endSignature = kRenderPDevSignature;
 };
 

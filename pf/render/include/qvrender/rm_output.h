@@ -47,7 +47,8 @@ struct SpoolFile {
   WCHAR fileName[MAX_PATH];
   DWORD sizeReached;  ///< highest position written; reads and seeks stay below it
   DWORD position;
-  INT open;  ///< 1 while the file may be used
+  INT open;     ///< 1 while the file may be used
+  DWORD seeks;  ///< positioning calls so far (for the benchmarks)
 };
 
 /// The job's output (GlobalAlloc, zero-filled).
@@ -64,12 +65,55 @@ struct OutputStream {
   HMODULE resourceModule;
   DWORD writeErrorTextId;   ///< text of the output-file write-error box; 0 by default
   GrowableTable pageIndex;  ///< 12-byte entries
-  DWORD readerState;
+  DWORD readerState;        ///< SpoolState
   INT readPosition;
-  INT pageEnd;
-  INT nextRecord;
-  INT lastRecord;
+  INT pageEnd;     ///< end of the page being read
+  INT nextRecord;  ///< the next record of the page being read, or its end
+  INT lastRecord;  ///< the last record appended to the page being written; -1 none
+  WORD writePage;  ///< the page being written (state 2)
 };
+
+/// Reader and writer states of the spool file's pages.
+enum SpoolState : DWORD {
+  kSpoolIdle = 0,
+  kSpoolReading = 1,
+  kSpoolWriting = 2,
+};
+
+/// Record kinds of a recorded page.
+enum SpoolRecordKind : WORD {
+  kSpoolPageStart = 0,  ///< 52 bytes
+  kSpoolPageEnd = 1,    ///< after PopGS
+  kSpoolEndMark = 2,
+  kSpoolMatrix = 3,     ///< 76 bytes
+  kSpoolClipReset = 4,  ///< of the paper-offset escape
+};
+
+/// The 8-byte header of a record: \p link is the distance from this record's start to the
+/// next one's, 0 for the last record of its page.
+struct SpoolRecordHeader {
+  WORD kind;
+  WORD length;
+  INT link;
+};
+static_assert(sizeof(SpoolRecordHeader) == 8);
+
+/// A recorded page's place in the spool file: [start, end), its first record or -1.
+struct PageIndexEntry {
+  INT start;
+  INT end;
+  INT firstRecord;
+};
+static_assert(sizeof(PageIndexEntry) == 12);
+
+/// What is kept of a recorded page besides its bytes.
+struct PageInfoEntry {
+  PaperGeometry logical;  ///< of the page layout
+  LONG turned;
+  LONG colorMode;
+  PageRecordHeader recordHeader;
+};
+static_assert(sizeof(PageInfoEntry) == 116);
 
 }  // namespace Qvpf
 
@@ -217,6 +261,37 @@ int SpoolFileAskRetry(Qvpf::SpoolFile* spool);
 
 /// Appends \p count bytes at the end of the stream's spool file. -1 when it is not open.
 int SpoolWrite(Qvpf::OutputStream* stream, DWORD count, const void* bytes);
+
+// --- Recorded pages in the spool file ---------------------------------------------------
+// Pages are numbered from the stream's first recorded page; each has a page-index and a
+// page-info entry. While a page is written the stream's sink is the spool file (2).
+
+/// Starts page \p page, which must be the next one: the buffer flushed, the tables grown
+/// when full, the page's entries reset, the sink switched to 2. 0 or -1.
+int SpoolBeginPage(Qvpf::OutputStream* stream, WORD page);
+/// Ends page \p page (the one being written): flushed into the spool file, its end noted,
+/// the sink back to 1, the page counted. 0 or -1.
+int SpoolEndPage(Qvpf::OutputStream* stream, WORD page);
+/// Appends a record of \p kind with \p length bytes of \p data to the page being written,
+/// linking the previous record to it. -1 unless a page is being written, or when a write
+/// fails.
+int SpoolWriteMark(Qvpf::OutputStream* stream, WORD kind, WORD length, const void* data);
+/// Starts reading page \p page: the read position at its start, the next record its first
+/// one (or its end). -1 for a page outside the table, an entry outside the file, or
+/// without a spool file.
+int SpoolBeginReadPage(Qvpf::OutputStream* stream, WORD page);
+/// Reads the header of the next record and moves on to the one after it. 0; 3 at the end
+/// of the page (reading ends); -1 for a record that does not lie inside the page, whose
+/// data does not fit before the next record, or whose link does not move forward.
+int SpoolReadRecordHeader(Qvpf::OutputStream* stream, Qvpf::SpoolRecordHeader* header);
+/// Reads \p count bytes at the read position and advances it; never past the page end.
+/// 0 or -1.
+int SpoolReadRecordData(Qvpf::OutputStream* stream, DWORD count, void* buffer);
+/// Copies the 116-byte entry of page \p page. -1 outside the table.
+int OutGetPageInfo(Qvpf::OutputStream* stream, WORD page, Qvpf::PageInfoEntry* entry);
+int OutPutPageInfo(Qvpf::OutputStream* stream, WORD page, const Qvpf::PageInfoEntry* entry);
+/// The page-index entry of page \p page. -1 outside the table.
+int OutGetPageIndex(Qvpf::OutputStream* stream, WORD page, Qvpf::PageIndexEntry* entry);
 
 // --- Temporary-file bookkeeping -----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "qvrender/pg_job.h"
 #include "qvrender/pdev_jcl.h"
 #include "qvrender/pg_place.h"
+#include "qvrender/pg_record.h"
 #include "qvrender/pg_session.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_items.h"
@@ -75,8 +76,8 @@ WORD ManualDuplexCount(RenderPDev* pdev) {
   if (PdevIsTolvarDevice() == FALSE) return 0;
   const JobSettings& s = pdev->jobSettings;
   if (s.manualDuplex == 0) return 0xFFFF;
-  DWORD sides = 0;
-  if (PgCountRecordedSides(pdev, &sides) != 0) sides = 0;
+  const LONG counted = PgCountRecordedSides(pdev);
+  const DWORD sides = counted > 0 ? DWORD(counted) : 0;
   const DWORD copies = s.driverCollation != 0 && s.copies > 0 ? DWORD(s.copies) : 1;
   return static_cast<WORD>(copies * (sides / 2) + 1);
 }

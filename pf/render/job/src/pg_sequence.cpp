@@ -53,7 +53,7 @@ bool Tolvar() { return PdevIsTolvarDevice() != FALSE; }
 /// Forgets the cached page matrix; the whole graphics state too when the job asks.
 int ResetXlState(RenderPDev* pdev, bool force) {
   if (force || pdev->jobSettings.resetGraphicsPerPage != 0) return XlResetMatrix(pdev);
-  pdev->matrixCache.valid = 0;
+  pdev->matrixCache.matrix = XlMatrix{};
   return 0;
 }
 
@@ -90,7 +90,7 @@ int StartSheetRecording(RenderPDev* pdev, bool* started) {
   if (s.booklet != 0) {
     int result = 0;
     if (!Recording(pdev)) {
-      result |= PgStartRecording(pdev, 0, 80);
+      result |= PgStartRecording(pdev, pdev->jobState.physicalPages, 80);
       BOOL faceUp = FALSE;
       RmHasCapability(pdev, kCapBookletOrderFaceUp, &faceUp);
       s.bookletFaceDown = faceUp ? 0 : 1;
@@ -110,7 +110,7 @@ int InsertInterposerSheets(RenderPDev* pdev, bool* recordingStarted) {
   for (SHORT& sheet : s.interposerSheets) {
     if (sheet == 0 || static_cast<DWORD>(sheet) != pdev->jobState.sheets + 1) continue;
     result |= StartSheetRecording(pdev, recordingStarted);
-    pdev->matrixCache.valid = 0;
+    pdev->matrixCache.matrix = XlMatrix{};
     const WORD tray = static_cast<WORD>(s.insertionTray);
     result |= PgWriteBlankPage(pdev, tray);
     if (s.newSectionCommand != 0)
@@ -207,6 +207,7 @@ int PgStartJob(RenderPDev* pdev, LPCWSTR documentName) {
   j.logicalCountValid = 1;
   j.headerFooterPage = 1;
   j.writerOpen = 1;
+  pdev->matrixCache = XlMatrixCache{1, XlMatrix{}};
   j.workWord = static_cast<DWORD*>(GlobalAlloc(GPTR, sizeof(DWORD)));
   if (j.workWord == nullptr) result = -1;
   if (pdev->bandStore == nullptr &&
@@ -365,7 +366,7 @@ int PgBeginLogicalPage(RenderPDev* pdev) {
   if ((pdev->pageState & kPageLogicalOpen) != 0) return -1;
   pdev->pageState |= kPageLogicalOpen;
   int result = JobLog(pdev, u"StartPage");
-  if ((pdev->recordFlags & kRecordKindIdentity) != 0 && pdev->jobSettings.poster == 0)
+  if ((pdev->recordFlags & kRecordMatrices) != 0 && pdev->jobSettings.poster == 0)
     result |= WriteIdentityMatrix(pdev);
   else
     result |= SetLogicalPageMatrix(pdev);
@@ -409,7 +410,7 @@ int PgPrepareForDrawing(RenderPDev* pdev) {
     if ((pdev->pageState & kPageLogicalOpen) == 0) result = PgStartPageOutput(pdev);
     if (result == 0 && (pdev->pageState & kPageLogicalOpen) == 0) result = -1;
     if (result == 0 && Has(pdev, 0xF) && PageRecorded(pdev) &&
-        (pdev->recordFlags & kRecordKindIdentity) == 0 && pdev->jobState.pageColorMode != 0 &&
+        (pdev->recordFlags & kRecordKeep) == 0 && pdev->jobState.pageColorMode != 0 &&
         pdev->recordHeader.colorFound == 0)
       result = PgCloseRecordedPage(pdev);
   }
@@ -455,9 +456,8 @@ int PgFinishPhysicalPage(RenderPDev* pdev) {
     result |= PgSetPageMatrix(pdev, &m);
     result |= NupDrawPageBorders(pdev, j.pagesOnSide);
   }
-  if (s.formFile == 0)
-    result |= PageRecorded(pdev) ? PgMarkRecordedPageEnd(pdev) : PgEndPhysicalPage(pdev);
-  result |= PgWritePageEndMark(pdev);
+  if (s.formFile == 0) result |= PgEndPhysicalPage(pdev);
+  result |= PgMarkRecordedPageEnd(pdev);
   result |= JobLog(pdev, u"EndPage of Physical");
   if (PageRecorded(pdev)) result |= PgRecordSheetEnd(pdev);
   const WORD before = j.physicalPages;
@@ -478,7 +478,8 @@ int SkipBack(RenderPDev* pdev, bool writeBlank, WORD tray) {
   int result = 0;
   if (s.recordForCopies != 0) {
     if (!Recording(pdev)) return -1;
-    result |= PgBeginRecordedPage(pdev, j.physicalPages, j.pageColorMode, 2);
+    result |=
+        PgBeginRecordedPage(pdev, j.physicalPages, j.pageColorMode, kRecordKindBackFace, 0, 0, 0);
   }
   if (writeBlank) result |= PgWriteBlankPage(pdev, tray);
   result |= JobLog(pdev, u"skip backface of duplex");
@@ -531,7 +532,7 @@ int PgWriteBlankPage(RenderPDev* pdev, WORD tray) {
   result |= WriteIdentityMatrix(pdev);
   result |= XlWriteComment(pdev, "QVCC=00");
   result |= OutPutByte(pdev, 0x44) < 0 ? -1 : 0;
-  result |= PgWritePageEndMark(pdev);
+  result |= PgMarkRecordedPageEnd(pdev);
   pdev->pageState &= ~DWORD{kPageSideOpen};
   return result != 0 ? -1 : 0;
 }
@@ -602,12 +603,13 @@ int PgEndJob(RenderPDev* pdev) {
         else if (s.booklet != 0)
           PgReplayBooklet(pdev);
         PgWriteJobTrailer(pdev);
-        if (tempOutput) OutCloseFileSink(pdev->output);
+        // The anti-copy output reaches the printer before the file is deleted.
+        if (tempOutput && OutCloseFileSink(pdev->output) == 0) PgSendTempOutput(pdev);
       }
       PgResetRecording(pdev);
     } else {
       if (s.backInterposer != 0) {
-        pdev->matrixCache.valid = 0;
+        pdev->matrixCache.matrix = XlMatrix{};
         const WORD tray = static_cast<WORD>(s.backInterposerTray);
         if (tray == pdev->layout.inputTray) PgWriteBlankBackSide(pdev, tray, 2);
         PgWriteBlankPage(pdev, tray);

@@ -38,6 +38,9 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->qmbData = std::exchange(oldPdev->qmbData, nullptr);
   newPdev->qmbSize = std::exchange(oldPdev->qmbSize, 0);
   newPdev->headerFooter = std::exchange(oldPdev->headerFooter, nullptr);
+  newPdev->firstRecordedPage = oldPdev->firstRecordedPage;
+  newPdev->recordedPageCount = oldPdev->recordedPageCount;
+  newPdev->pageTrayFlag = oldPdev->pageTrayFlag;
 }
 
 void PgFreeHeaderFooter(RenderPDev* pdev) {

@@ -31,6 +31,7 @@ void SpoolReset(SpoolFile* s, HMODULE resourceModule) {
   s->sizeReached = 0;
   s->position = 0;
   s->open = 0;
+  s->seeks = 0;
 }
 
 }  // namespace
@@ -131,6 +132,7 @@ int SpoolFileFlush(SpoolFile* spool) { return SpoolUsable(spool) ? 0 : -1; }
 
 LONG SpoolFileSeek(SpoolFile* spool, LONG position) {
   if (!SpoolUsable(spool) || position < 0 || DWORD(position) > spool->sizeReached) return -1;
+  ++spool->seeks;
   if (SetFilePointer(spool->file, position, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
     return -1;
   spool->position = static_cast<DWORD>(position);
@@ -139,6 +141,7 @@ LONG SpoolFileSeek(SpoolFile* spool, LONG position) {
 
 LONG SpoolFileSeekEnd(SpoolFile* spool) {
   if (!SpoolUsable(spool)) return -1;
+  ++spool->seeks;
   DWORD end = SetFilePointer(spool->file, 0, nullptr, FILE_END);
   if (end == INVALID_SET_FILE_POINTER) return -1;
   spool->position = end;

@@ -27,6 +27,8 @@ class EscDirectTest : public jobtest::JobTest {
     ASSERT_NE(m_ctx, nullptr);
     ASSERT_TRUE(StartDoc());
     ASSERT_TRUE(Qvpf::PgDrvStartPage(m_ctx));
+    // The page is open, with its page matrix written, before any image is sent.
+    ASSERT_EQ(Qvpf::PgPrepareForDrawing(m_ctx), 0);
     m_ctx->esc.escapeVersion = kEscVersionMax;
     m_ctx->esc.pageColourSwitch = 1;
     m_ctx->esc.gateOpen = 1;

@@ -1,8 +1,8 @@
 // tests/pf/render/job/pg_sequence_test.cpp - documents and pages through the sequencing of
 // the render module, read back as a trace of operators and comments
 // The job header and trailer read "JobHeader" and "JobTrailer" (job_test_base.h); the
-// services not built yet leave a comment with their name ("PageMatrix", ...); the page
-// begin and end are real BeginPage and EndPage.
+// services not built yet leave a comment with their name; the page begin and end and the
+// page matrix are the real operators.
 
 #include "job_test_base.h"
 
@@ -24,16 +24,25 @@ namespace {
 using namespace Qvpf;
 using jobtest::Trace;
 
+Trace Cat(std::initializer_list<Trace> parts) {
+  Trace t;
+  for (const Trace& p : parts) t.insert(t.end(), p.begin(), p.end());
+  return t;
+}
+
+// A page matrix as the device receives it.
+const Trace kMatrix = {"SetPageRotation", "SetPageDefaultCTM", "SetPageOrigin", "SetPageRotation",
+                       "SetPageScale"};
+// The page begin of a monochrome portrait sheet.
+const Trace kSheetBegin = {"QVPC=01", "QVDD=01", "BeginPage"};
+// A blank page of a job with a fixed colour mode (no "QVPC"), with its identity matrix.
+const Trace kBlank = Cat({{"QVDD=01", "BeginPage"}, kMatrix, {"QVCC=00", "EndPage"}});
 // One logical page on its own sheet (1-up), between the job's header and trailer.
-const Trace kOnePage = {
-    "BeginPage",
-    "\"[0ms]StartPage\"",
-    "PageMatrix",
-    "QVSR=00",
-    "\"[0ms]EndPage of Logical\"",
-    "EndPage",
-    "\"[0ms]EndPage of Physical\"",
-};
+const Trace kOnePage =
+    Cat({kSheetBegin,
+         {"\"[0ms]StartPage\""},
+         kMatrix,
+         {"QVSR=00", "\"[0ms]EndPage of Logical\"", "EndPage", "\"[0ms]EndPage of Physical\""}});
 
 Trace Job(std::initializer_list<Trace> parts) {
   Trace t = {"JobHeader"};
@@ -105,12 +114,12 @@ TEST_F(PageSequenceTest, EndJobWithLeftNup) {
   EXPECT_EQ(m_ctx->jobState.physicalPages, 1);
   EXPECT_EQ(m_ctx->jobState.pagesOnSide, 1);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const Trace logical = {"\"[0ms]StartPage\"", "PageMatrix", "QVSR=00",
-                         "\"[0ms]EndPage of Logical\""};
-  Trace sheet = {"BeginPage"};
+  const Trace logical =
+      Cat({{"\"[0ms]StartPage\""}, kMatrix, {"QVSR=00", "\"[0ms]EndPage of Logical\""}});
+  Trace sheet = kSheetBegin;
   for (int i = 0; i < 4; ++i) sheet.insert(sheet.end(), logical.begin(), logical.end());
   sheet.insert(sheet.end(), {"EndPage", "\"[0ms]EndPage of Physical\""});
-  Trace last = {"BeginPage"};
+  Trace last = kSheetBegin;
   last.insert(last.end(), logical.begin(), logical.end());
   last.insert(last.end(),
               {"\"[0ms]EndJob with left Nup\"", "EndPage", "\"[0ms]EndPage of Physical\""});
@@ -141,14 +150,14 @@ TEST_F(PageSequenceTest, SideCommentValues) {
     ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
     const Trace t = ReadTrace();
     ASSERT_GT(t.size(), 4u);
-    EXPECT_EQ(t[4], c.text);
+    EXPECT_EQ(t[5 + kMatrix.size()], c.text);
   }
 }
 
 // Interposer sheets before given sheets: with the new-section command one blank page and
 // "QVSN=00"; without it a second blank page when the interposer tray prints back faces.
 TEST_F(PageSequenceTest, InterposerSheetsWithAndWithoutNewSection) {
-  const Trace blank = {"BeginPage", "PageMatrix", "QVCC=00", "EndPage"};
+  const Trace blank = kBlank;
   const std::string pdl = "*CapSupport_INTERPOSER_BY_PDL: \"True\"\n";
   for (const bool newSection : {true, false}) {
     Mark();
@@ -161,8 +170,8 @@ TEST_F(PageSequenceTest, InterposerSheetsWithAndWithoutNewSection) {
     Trace before = blank;
     if (newSection)
       before.push_back("QVSN=00");
-    else
-      before.insert(before.end(), blank.begin(), blank.end());
+    else  // the same identity matrix again is not written
+      before.insert(before.end(), {"QVDD=01", "BeginPage", "QVCC=00", "EndPage"});
     // The sheet count reaches 1 after the first sheet's two sides: the third page starts
     // sheet 2.
     Trace third = before;
@@ -178,7 +187,7 @@ TEST_F(PageSequenceTest, InterposerSheetBeforeTheJob) {
   ASSERT_TRUE(StartDoc());
   ASSERT_TRUE(Page(true));
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  Trace expected = {"JobHeader", "BeginPage", "PageMatrix", "QVCC=00", "EndPage"};
+  Trace expected = Cat({{"JobHeader"}, kBlank});
   expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
   expected.push_back("JobTrailer");
   EXPECT_EQ(ReadTrace(), expected);
@@ -220,8 +229,10 @@ TEST_F(PageSequenceTest, GeneratedPagesOncePerJobAfterTheHeader) {
   const std::vector<uint8_t> front(job.begin(), job.begin() + std::ptrdiff_t(titles[0]));
   const pclxl::Result r = pclxl::decodeJob(front);
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "BeginPage"}));
-  const size_t pageStart = r.stream.elements.back().attributes.front().offset;
+  ASSERT_EQ(jobtest::TraceOf(front), (Trace{"JobHeader", "QVPC=01", "QVDD=01", "BeginPage"}));
+  // The page start: its "QVPC" and "QVDD" comments and BeginPage.
+  const size_t pageStart =
+      r.stream.elements[r.stream.elements.size() - 3].attributes.front().offset;
   const std::vector<uint8_t> begin(job.begin() + std::ptrdiff_t(pageStart),
                                    job.begin() + std::ptrdiff_t(titles[0]));
   // Four page starts: two generated pages, each ended before the next starts, then the
@@ -254,7 +265,8 @@ TEST_F(PageSequenceTest, AbortAfterPagesFlushesWithoutTrailer) {
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, ED_ABORTDOC));
   Trace expected = {"JobHeader"};
   expected.insert(expected.end(), kOnePage.begin(), kOnePage.end());
-  expected.insert(expected.end(), {"BeginPage", "\"[0ms]StartPage\"", "PageMatrix", "QVSR=00"});
+  const Trace open = Cat({kSheetBegin, {"\"[0ms]StartPage\""}, kMatrix, {"QVSR=00"}});
+  expected.insert(expected.end(), open.begin(), open.end());
   EXPECT_EQ(ReadTrace(), expected);
   EXPECT_EQ(m_ctx->pageState, 0u);
   EXPECT_EQ(PgAbortJob(m_ctx), -1);  // nothing to abort any more
@@ -366,7 +378,9 @@ TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
   const std::vector<uint8_t> b =
       Written([](RenderPDev* p) { return Qvpf::PgWriteBlankPage(p, 3); });
   const std::vector<uint8_t> begin = {
-      0xC0, 0x00, 0xF8, 0x28,  // ubyte 0, Orientation
+      0xC8, 0xC0, 0x07, 'Q',  'V', 'D', 'D', '=', '0', '1',  // "QVDD=01" (no "QVPC": fixed colour)
+      0xF8, 0x81, 0x47,                                      // CommentData, Comment
+      0xC0, 0x00, 0xF8, 0x28,                                // ubyte 0, Orientation
       0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource
       0xC0, 0x02, 0xF8, 0x25,  // ubyte 2: the custom record at 2100 x 2970 is A4, MediaSize
       0x43,                    // BeginPage

@@ -66,15 +66,13 @@ TEST_F(StrokeFillTest, GeometricStrokeUnderScalingWrapsPaintPathInTheNewMatrix) 
   };
   const auto path = at("NewPath", t.begin());
   ASSERT_NE(path, t.end()) << ::testing::PrintToString(t);
-  const auto matrix = std::find_if(path, t.end(), [](const std::string& s) {
-    return s.find("PageMatrix") != std::string::npos;
-  });
+  const auto matrix =
+      std::find_if(path, t.end(), [](const std::string& s) { return s == "SetPageDefaultCTM"; });
   ASSERT_NE(matrix, t.end()) << ::testing::PrintToString(t);
   const auto paint = at("PaintPath", matrix);
   ASSERT_NE(paint, t.end());
   EXPECT_NE(
-      std::find_if(paint, t.end(),
-                   [](const std::string& s) { return s.find("PageMatrix") != std::string::npos; }),
+      std::find_if(paint, t.end(), [](const std::string& s) { return s == "SetPageDefaultCTM"; }),
       t.end());
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "qvrender/jobinfo_render.h"
+#include "qvrender/pg_record.h"
 #include "qvrender/render_pdev.h"
 #include "qvrender/xl_state.h"
 #include "win/types.h"
@@ -34,47 +35,11 @@ int PgWriteJobControl(RenderPDev* pdev, int header);
 int PgWriteStreamHeader(RenderPDev* pdev);
 /// The job-log comments that name the driver: stamp, device data and system, version.
 int PgWriteJobLogHeader(RenderPDev* pdev);
-/// Runs the recorded pages through the replay in counting mode: nothing is written, the
-/// sides are counted into \p sides. 0 or -1.
-int PgCountRecordedSides(RenderPDev* pdev, DWORD* sides);
 
-// --- Page recording and replay ------------------------------------------------------------
+// Page recording and replay and the physical page: pg_record.h.
 
-/// Recording flag bits (RenderPDev::recordFlags).
-inline constexpr DWORD kRecordOn = 0x8000;
-inline constexpr DWORD kRecordPage = 0x0001;
-inline constexpr DWORD kRecordKindIdentity = 0x0002;
-
-int PgStartRecording(RenderPDev* pdev, WORD firstPage, WORD tableSize);
-int PgRecordPosterPage(RenderPDev* pdev);
-int PgRecordBookletPage(RenderPDev* pdev);
-int PgRecordColourPage(RenderPDev* pdev);
-int PgRecordCopiesPage(RenderPDev* pdev);
-int PgBeginRecordedPage(RenderPDev* pdev, WORD page, LONG colorMode, DWORD kind);
-int PgEndRecordedPage(RenderPDev* pdev, WORD page);
-int PgCloseRecordedPage(RenderPDev* pdev);
-/// The recording step at the end of a recorded sheet.
-int PgRecordSheetEnd(RenderPDev* pdev);
-int PgReplayCopies(RenderPDev* pdev);
-int PgReplayBooklet(RenderPDev* pdev);
-int PgWriteFormFile(RenderPDev* pdev);
-int PgResetRecording(RenderPDev* pdev);
-/// The end-of-page mark of the spool file (nothing while no page is recorded).
-int PgWritePageEndMark(RenderPDev* pdev);
 /// The paper-offset escape's clip reset as a record of the page being recorded.
 int PgRecordClipReset(RenderPDev* pdev);
-
-// --- Page content: page begin and end, the page matrix (placement: pg_place.h)
-// ------------------------------
-
-/// BeginPage with the page's vendor comments.
-int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colorCode, BYTE mediaSource, BYTE mediaSize,
-                        FLOAT customWidth, FLOAT customLength);
-/// EndPage of the current sheet.
-int PgEndPhysicalPage(RenderPDev* pdev);
-/// The end of a recorded page in the spool file.
-int PgMarkRecordedPageEnd(RenderPDev* pdev);
-int PgSetPageMatrix(RenderPDev* pdev, const XlMatrix* matrix);
 
 // --- Generated pages -------------------------------------------------------------------
 

@@ -1,0 +1,290 @@
+// tests/pf/render/job/record/pg_replay_job_test.cpp - whole jobs through the recording:
+// colour pages, copies in reverse order, manual duplex, booklet subsets, posters, the form
+// file and the anti-copy output
+// Each page draws a comment "pN" (N its number), so the order of the replay reads back.
+
+#include "../job_test_base.h"
+
+#include "qvrender/color_detect.h"
+#include "qvrender/pg_record.h"
+#include "qvrender/xl_emit.h"
+
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pg_replay_job_test {
+
+using namespace Qvpf;
+using jobtest::Trace;
+
+const std::map<std::string, std::string> kManualDuplex = {{"pfsst_DevicePF", "Tolvar"},
+                                                          {"pfsst_ManualDuplex", "True"}};
+const std::string kNewSection = "*CapSupport_PCL_NEWSECTION_COMMAND: \"True\"\n";
+
+class ReplayJobTest : public jobtest::JobTest {
+ protected:
+  /// Page \p n: opened by a drawing, its mark drawn (in red when \p red), sent.
+  void DrawPage(int n, bool red = false) {
+    ASSERT_TRUE(PgDrvStartPage(m_ctx));
+    ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
+    if (red) {
+      const BYTE bgr[3] = {0, 0, 255};
+      LONG result = 0;
+      ASSERT_EQ(
+          ColorDetectPixels(&result, &m_ctx->colorCollector, m_ctx, bgr, 1, 1, nullptr, 0, 4, 24),
+          0);
+    }
+    ASSERT_EQ(XlWriteComment(m_ctx, ("p" + std::to_string(n)).c_str()), 0);
+    ASSERT_TRUE(PgDrvSendPage(m_ctx));
+  }
+  /// The job's trace with only the page marks and the entries named in \p keep.
+  Trace Marks(const std::vector<std::string>& keep = {}) { return Marks(ReadTrace(), keep); }
+  static Trace Marks(const Trace& trace, const std::vector<std::string>& keep) {
+    Trace out;
+    for (const std::string& e : trace)
+      if ((e.size() >= 2 && e[0] == 'p' && std::isdigit(static_cast<unsigned char>(e[1]))) ||
+          std::find(keep.begin(), keep.end(), e) != keep.end())
+        out.push_back(e);
+    return out;
+  }
+  Trace Pages(std::initializer_list<int> order) {
+    Trace t;
+    for (int n : order) t.push_back("p" + std::to_string(n));
+    return t;
+  }
+};
+
+TEST_F(ReplayJobTest, ColourPagesCloseAndReplayAtOnce) {
+  ASSERT_NE(Open({{270, 0}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  DrawPage(0, true);
+  EXPECT_EQ(m_ctx->recordFlags, 0u);  // closed, replayed and reset with its sheet
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  EXPECT_EQ(Marks({"QVPC=01", "QVPC=03"}), (Trace{"QVPC=03", "p0"}));
+  // A page whose colour is known closes at its next drawing, and goes on unrecorded.
+  ASSERT_TRUE(PgDrvStartPage(m_ctx));
+  ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
+  EXPECT_NE(m_ctx->recordFlags & kRecordPage, 0u);
+  m_ctx->jobState.pageColorMode = 1;
+  ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
+  EXPECT_EQ(m_ctx->recordFlags, 0u);
+  ASSERT_EQ(XlWriteComment(m_ctx, "p1"), 0);
+  ASSERT_TRUE(PgDrvSendPage(m_ctx));
+  DrawPage(2);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(
+      Marks({"QVPC=01", "QVPC=03", "EndPage"}),
+      (Trace{"QVPC=03", "p0", "EndPage", "QVPC=01", "p1", "EndPage", "QVPC=01", "p2", "EndPage"}));
+}
+
+// Reverse order with two copies: the job twice from its last page. A simplex job's copies
+// are parted by "QVSN=00" where the device has the new-section command; a duplex job that
+// ended on a front records a blank back face, which parts them as well.
+TEST_F(ReplayJobTest, ReverseOrderWithTwoCopies) {
+  struct Case {
+    const char* name;
+    int32_t sides;
+    std::string keys;
+    Trace expected;
+  };
+  const Trace pages = Pages({2, 1, 0});
+  const Trace blank = {"QVCC=00"};
+  auto join = [](std::initializer_list<Trace> parts) {
+    Trace t;
+    for (const Trace& p : parts) t.insert(t.end(), p.begin(), p.end());
+    return t;
+  };
+  const Case cases[] = {
+      {"simplex", 1, "", join({pages, pages})},
+      {"simplexNewSection", 1, kNewSection, join({pages, {"QVSN=00"}, pages})},
+      {"duplex", 2, "", join({blank, pages, blank, pages})},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    ASSERT_NE(Open({{1312, 1}, {12, 2}, {18, 1}, {16, c.sides}}, c.keys), nullptr);
+    ASSERT_TRUE(StartDoc());
+    ASSERT_EQ(m_ctx->jobSettings.driverCollation, 1) << c.name;
+    for (int n = 0; n < 3; ++n) DrawPage(n);
+    EXPECT_EQ(m_ctx->recordedPageCount, 3) << c.name;
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"QVSN=00", "QVCC=00"}), c.expected) << c.name;
+  }
+}
+
+// The interposer sheet of mode 2 starts each copy, or ends it under reverse order, where
+// it is the front cover of the reversed stack.
+TEST_F(ReplayJobTest, InterposerSheetOfEachCopy) {
+  struct Case {
+    const char* name;
+    int32_t reverse;
+    Trace expected;
+  };
+  const Case cases[] = {
+      {"collated", 0, {"QVCC=00", "p0", "p1", "QVCC=00", "p0", "p1"}},
+      {"reversed", 1, {"p1", "p0", "QVCC=00", "p1", "p0", "QVCC=00"}},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    ASSERT_NE(Open({{1312, c.reverse}, {12, 2}, {18, 1}, {332, 2}, {333, 3}}), nullptr);
+    ASSERT_TRUE(StartDoc());
+    DrawPage(0);
+    DrawPage(1);
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"QVCC=00"}), c.expected) << c.name;
+  }
+}
+
+TEST_F(ReplayJobTest, ManualDuplexPassesReplayBacksThenFronts) {
+  struct Case {
+    const char* name;
+    int32_t tray;
+    const char* bypass;
+    Trace expected;
+  };
+  const Case cases[] = {
+      {"tray3", 3, "Other", Pages({7, 5, 3, 1, 0, 2, 4, 6})},
+      {"bypassSsf", 4, "SSF", Pages({1, 3, 5, 7, 0, 2, 4, 6})},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    auto features = kManualDuplex;
+    features["pfsst_BypassTrayType"] = c.bypass;
+    ASSERT_NE(Open({{16, 2}, {1365, 1}, {13, c.tray}}, "", features), nullptr);
+    ASSERT_TRUE(StartDoc());
+    ASSERT_EQ(m_ctx->jobSettings.manualDuplex, 1) << c.name;
+    for (int n = 0; n < 8; ++n) DrawPage(n);
+    m_ctx->layout.inputTray = static_cast<WORD>(c.tray);
+    EXPECT_TRUE(Bytes().empty()) << c.name;  // the header waits for the end of the job
+    // Counting the sides writes nothing.
+    EXPECT_EQ(PgCountRecordedSides(m_ctx), 8) << c.name;
+    ASSERT_EQ(OutFlush(m_ctx->output), 0);
+    EXPECT_TRUE(Bytes().empty()) << c.name;
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ReplayJobTest, ManualDuplexPageOrderTable) {
+  ASSERT_NE(Open({}, "", kManualDuplex), nullptr);
+  // Eight pages: pass 1 indices 0-3, pass 2 indices 4-7.
+  const LONG expected[8] = {7, 5, 3, 1, 0, 2, 4, 6};
+  for (LONG a = 0; a < 8; ++a) EXPECT_EQ(PgManualDuplexPageOrder(m_ctx, a, 7, 4), expected[a]) << a;
+}
+
+// Booklet kind 2 with subsets of 2 sheets and no cover: the first subset (8 pages) goes out
+// as soon as its eighth page ends, and the recording starts again for the next one.
+TEST_F(ReplayJobTest, BookletSubsetGoesOutAfterItsEighthPage) {
+  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  for (int n = 0; n < 7; ++n) DrawPage(n);
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  EXPECT_TRUE(Marks().empty());
+  EXPECT_EQ(m_ctx->recordedPageCount, 7);
+  DrawPage(7);
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  Trace first = Marks();
+  EXPECT_EQ(first.size(), 8u) << ::testing::PrintToString(first);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, Pages({0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(m_ctx->recordFlags, 0u);  // reset; the next sheet opens it again
+  Mark();
+  DrawPage(8);
+  EXPECT_EQ(m_ctx->firstRecordedPage, 8);
+  EXPECT_EQ(m_ctx->recordedPageCount, 1);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(Marks(), Pages({8}));
+}
+
+// A 2 x 2 poster: the page once per tile, each tile shifted; reverse order walks the tiles
+// from the last.
+TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
+  std::vector<std::vector<std::pair<double, double>>> origins;
+  for (const int32_t reverse : {0, 1}) {
+    Mark();
+    ASSERT_NE(Open({{321, 1}, {296, 514}, {1312, reverse}}), nullptr);
+    ASSERT_TRUE(StartDoc());
+    DrawPage(0);
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"BeginPage"}),
+              (Trace{"BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0"}))
+        << reverse;
+    const pclxl::Result r = pclxl::decodeOperators(Bytes());
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::pair<double, double>> o;
+    for (const pclxl::Element& e : r.stream.elements)
+      if (e.op == 0x75)  // SetPageOrigin
+        o.emplace_back(e.find(0x2A)->value.numbers.at(0), e.find(0x2A)->value.numbers.at(1));
+    origins.push_back(o);
+  }
+  // One origin per tile, four distinct ones, the second job's in the opposite order.
+  ASSERT_EQ(origins[0].size(), 4u);
+  std::vector<std::pair<double, double>> distinct = origins[0];
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::reverse(origins[1].begin(), origins[1].end());
+  EXPECT_EQ(origins[0], origins[1]);
+}
+
+// A form-registration job: header, its first page and trailer go into the form file and
+// nothing to the job; with the form file switched off the same bytes go to the job; a form
+// name that is no plain file name is refused and nothing is written anywhere.
+TEST_F(ReplayJobTest, FormFileTakesTheJobUnlessSwitchedOff) {
+  const auto formJob = [&](const std::u16string& name, bool off) {
+    Mark();
+    EXPECT_NE(Open({{336, 1}}), nullptr);
+    Mgr().texts[1829] = u"C:\\Forms\\New";
+    Mgr().texts[338] = name;
+    EXPECT_TRUE(StartDoc());
+    if (off) m_ctx->formFileSwitch = 1;
+    DrawPage(0);
+    DrawPage(1);
+    EXPECT_EQ(m_ctx->recordedPageCount, 2);
+    EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  };
+  // The form's file in the folder, whatever the extension text of the resources.
+  const auto fileBytes = [](const std::string& stem) {
+    std::vector<uint8_t> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(host::hostPath(u"C:\\Forms\\New")))
+      if (e.path().stem() == stem) {
+        std::ifstream in(e.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+      }
+    return bytes;
+  };
+  formJob(u"Logo", false);
+  EXPECT_TRUE(Bytes().empty());
+  const std::vector<uint8_t> form = fileBytes("Logo");
+  // A form has no page end of its own.
+  EXPECT_EQ(Marks(jobtest::TraceOf(form), {"JobHeader", "JobTrailer", "EndPage"}),
+            (Trace{"JobHeader", "p0", "JobTrailer"}));
+
+  formJob(u"Other", true);
+  EXPECT_EQ(Bytes(), form);
+  EXPECT_TRUE(fileBytes("Other").empty());
+
+  formJob(u"..\\Logo", false);
+  EXPECT_TRUE(Bytes().empty());
+  EXPECT_EQ(fileBytes("Logo"), form);
+}
+
+TEST_F(ReplayJobTest, AntiCopyOutputReachesThePrinter) {
+  ASSERT_NE(Open({{1339, 1}}), nullptr);
+  m_ctx->jobState.markingFlag = 1;
+  ASSERT_TRUE(StartDoc());
+  ASSERT_EQ(m_ctx->jobSettings.antiCopyTempOutput, 1);
+  DrawPage(0);
+  DrawPage(1);
+  EXPECT_TRUE(Bytes().empty());
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(Marks({"JobHeader", "JobTrailer"}), (Trace{"JobHeader", "p0", "p1", "JobTrailer"}));
+  EXPECT_EQ(m_ctx->jobState.antiCopyFile[0], 0);  // deleted with the job's resources
+}
+
+}  // namespace pg_replay_job_test

@@ -27,7 +27,7 @@ namespace dialog_test {
 constexpr char16_t kLibrary[] = u"C:\\Drivers\\TQ\\tq7140res.dll";
 constexpr int kControls = 1200;
 constexpr int kEdit = 1205, kCheck = 1201, kPortrait = 1202, kLandscape = 1203, kList = 1206,
-              kCombo = 1208, kListBox = 1207;
+              kCombo = 1208, kListBox = 1207, kScroll = 1209;
 
 struct Notice {
   WORD id;
@@ -35,6 +35,11 @@ struct Notice {
   HWND focus;  // GetFocus while the parent handled it
 };
 std::vector<Notice> g_notices;
+struct Scroll {
+  WORD code;
+  HWND bar;
+};
+std::vector<Scroll> g_scrolls;
 BOOL g_initAnswer = TRUE;
 bool g_boxOnCheck = false;
 
@@ -64,8 +69,18 @@ INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
       SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77);
       return TRUE;
+    case WM_HSCROLL: {
+      // As a real parent: the bar tells, the parent moves the thumb.
+      const WORD code = LOWORD(static_cast<DWORD>(wp));
+      HWND bar = reinterpret_cast<HWND>(lp);
+      g_scrolls.push_back({code, bar});
+      const int pos = GetScrollPos(bar, SB_CTL);
+      if (code == SB_LINEDOWN) SetScrollPos(bar, SB_CTL, pos + 1, TRUE);
+      if (code == SB_LINEUP) SetScrollPos(bar, SB_CTL, pos - 1, TRUE);
+      if (code == SB_PAGEDOWN) SetScrollPos(bar, SB_CTL, pos + 10, TRUE);
+      return TRUE;
+    }
   }
-  (void)lp;
   return FALSE;
 }
 
@@ -74,6 +89,7 @@ class DialogTest : public ::testing::Test {
   void SetUp() override {
     host::resetAll();
     g_notices.clear();
+    g_scrolls.clear();
     g_initAnswer = TRUE;
     g_boxOnCheck = false;
     ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
@@ -149,7 +165,7 @@ TEST_F(DialogTest, BuildsTheControlsOfTheTemplateInDialogUnits) {
   EXPECT_EQ(std::u16string(buf), u"Controls");
   const std::pair<int, const char16_t*> kClasses[] = {
       {1204, u"Static"}, {kEdit, u"Edit"}, {kCheck, u"Button"}, {kList, u"ComboBox"},
-      {kListBox, u"ListBox"}, {IDOK, u"Button"}};
+      {kListBox, u"ListBox"}, {kScroll, u"ScrollBar"}, {IDOK, u"Button"}};
   for (const auto& [id, cls] : kClasses) {
     ASSERT_NE(GetDlgItem(dlg, id), nullptr) << id;
     GetClassNameW(GetDlgItem(dlg, id), buf, 32);
@@ -277,6 +293,89 @@ TEST_F(DialogTest, ComboBoxKindsAndTheirParts) {
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")), CB_ERR);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"a4")), TRUE);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, CB_GETCURSEL, 0, 0), 0);
+}
+
+struct ScrollCase {
+  const char* name;
+  SCROLLINFO set;  // fMask, range, page and position asked for
+  int min, max;
+  UINT page;
+  int pos;  // what the bar keeps
+};
+
+class ScrollBarRangeTest : public DialogTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollBarRangeTest, KeepsThePositionWithinTheRangeLessThePage) {
+  HWND bar = GetDlgItem(modeless(), kScroll);
+  ASSERT_NE(bar, nullptr);
+  SCROLLINFO si = GetParam().set;
+  si.cbSize = sizeof si;
+  EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), GetParam().pos);
+  SCROLLINFO got{sizeof got, SIF_ALL, -1, -1, 99, -1, -1};
+  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &got));
+  EXPECT_EQ(got.nMin, GetParam().min);
+  EXPECT_EQ(got.nMax, GetParam().max);
+  EXPECT_EQ(got.nPage, GetParam().page);
+  EXPECT_EQ(got.nPos, GetParam().pos);
+  EXPECT_EQ(got.nTrackPos, GetParam().pos);
+}
+
+const ScrollCase kScrollCases[] = {
+    {"EmptyRangeKeepsZero", {0, SIF_POS, 0, 0, 0, 5, 0}, 0, 0, 0, 0},
+    {"PositionInRange", {0, SIF_RANGE | SIF_POS, 0, 100, 0, 40, 0}, 0, 100, 0, 40},
+    {"PositionPastTheEnd", {0, SIF_RANGE | SIF_POS, 0, 100, 0, 500, 0}, 0, 100, 0, 100},
+    {"PageTakesTheEnd", {0, SIF_ALL, 0, 100, 10, 100, 0}, 0, 100, 10, 91},
+    {"PageCutToTheRange", {0, SIF_ALL, 10, 19, 50, 15, 0}, 10, 19, 10, 10},
+    {"BelowTheStart", {0, SIF_ALL, -20, 20, 0, -50, 0}, -20, 20, 0, -20},
+};
+INSTANTIATE_TEST_SUITE_P(ScrollBar, ScrollBarRangeTest, ::testing::ValuesIn(kScrollCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DialogTest, ScrollBarTellsItsParentWhichMovesTheThumb) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND bar = GetDlgItem(dlg, kScroll);
+  ASSERT_TRUE(SetScrollRange(bar, SB_CTL, 0, 50, FALSE));
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5, TRUE), 0);  // the previous position
+  ASSERT_TRUE(host::key(bar, VK_RIGHT));
+  ASSERT_TRUE(host::key(bar, VK_LEFT));
+  ASSERT_TRUE(host::key(bar, VK_RIGHT));
+  ASSERT_TRUE(host::key(bar, VK_END));
+  std::vector<WORD> codes;
+  for (const Scroll& s : g_scrolls) {
+    EXPECT_EQ(s.bar, bar);
+    codes.push_back(s.code);
+  }
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN,
+                                      SB_ENDSCROLL, SB_BOTTOM, SB_ENDSCROLL}));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 6);  // the parent moved it for the lines only
+  // A click in the channel after the thumb is a page; the bar itself does not move.
+  g_scrolls.clear();
+  RECT r{};
+  GetClientRect(bar, &r);
+  SendMessageW(bar, WM_LBUTTONDOWN, 0, MAKELONG(static_cast<WORD>(r.right - 20), 2));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELONG(static_cast<WORD>(r.right - 20), 2));
+  ASSERT_EQ(g_scrolls.size(), 2u);
+  EXPECT_EQ(g_scrolls[0].code, SB_PAGEDOWN);
+  EXPECT_EQ(g_scrolls[1].code, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 16);
+  int lo = -1, hi = -1;
+  ASSERT_TRUE(GetScrollRange(bar, SB_CTL, &lo, &hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 50);
+}
+
+TEST_F(DialogTest, ScrollCallsNeedAScrollBarControl) {
+  HWND dlg = modeless();
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(GetDlgItem(dlg, kEdit), SB_CTL, &si));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
+  EXPECT_FALSE(GetScrollInfo(dlg, SB_VERT, &si));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
+  EXPECT_EQ(GetScrollPos(reinterpret_cast<HWND>(0x7777), SB_CTL), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  si.fMask = 0;
+  EXPECT_FALSE(GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si));  // nothing asked
 }
 
 // --- Templates cut short or mutated ----------------------------------------------------

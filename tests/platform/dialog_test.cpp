@@ -66,9 +66,7 @@ INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
-    case WM_NOTIFY:
-      SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77);
-      return TRUE;
+    case WM_NOTIFY: SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77); return TRUE;
     case WM_HSCROLL: {
       // As a real parent: the bar tells, the parent moves the thumb.
       const WORD code = LOWORD(static_cast<DWORD>(wp));
@@ -136,7 +134,8 @@ TEST_P(DialogAnswerTest, DialogBoxParamWAnswers) {
 
 const ModalCase kModal[] = {
     {"Ok", [](HWND d) { EXPECT_TRUE(host::click(GetDlgItem(d, IDOK))); }, IDOK, false},
-    {"EnterPressesTheDefaultButton", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_RETURN); }, IDOK, false},
+    {"EnterPressesTheDefaultButton", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_RETURN); },
+     IDOK, false},
     {"Escape", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_ESCAPE); }, IDCANCEL, false},
     {"CloseBox", [](HWND d) { EXPECT_TRUE(host::close(d)); }, IDCANCEL, false},
     {"NestedMessageBox", [](HWND d) { host::click(GetDlgItem(d, kCheck)); }, IDYES, false},
@@ -164,7 +163,7 @@ TEST_F(DialogTest, BuildsTheControlsOfTheTemplateInDialogUnits) {
   GetWindowTextW(dlg, buf, 32);
   EXPECT_EQ(std::u16string(buf), u"Controls");
   const std::pair<int, const char16_t*> kClasses[] = {
-      {1204, u"Static"}, {kEdit, u"Edit"}, {kCheck, u"Button"}, {kList, u"ComboBox"},
+      {1204, u"Static"},      {kEdit, u"Edit"},        {kCheck, u"Button"}, {kList, u"ComboBox"},
       {kListBox, u"ListBox"}, {kScroll, u"ScrollBar"}, {IDOK, u"Button"}};
   for (const auto& [id, cls] : kClasses) {
     ASSERT_NE(GetDlgItem(dlg, id), nullptr) << id;
@@ -219,7 +218,7 @@ TEST_F(DialogTest, ModelessDialogUnderAnIsDialogMessageLoop) {
   ASSERT_GE(focus.size(), 4u);
   EXPECT_EQ(focus[0], GetDlgItem(dlg, kCheck));
   EXPECT_EQ(focus[1], GetDlgItem(dlg, kPortrait));
-  EXPECT_EQ(focus[2], GetDlgItem(dlg, kLandscape));  // an arrow moves in the group...
+  EXPECT_EQ(focus[2], GetDlgItem(dlg, kLandscape));             // an arrow moves in the group...
   EXPECT_EQ(IsDlgButtonChecked(dlg, kLandscape), BST_CHECKED);  // ...and picks the radio button
   EXPECT_EQ(codesOf(IDCANCEL), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_FALSE(IsWindowVisible(dlg));  // a modeless dialog ended is hidden
@@ -251,8 +250,8 @@ TEST_F(DialogTest, ScriptedUserGetsTheControlsCodes) {
   ASSERT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_KILLFOCUS}));
   EXPECT_EQ(EN_KILLFOCUS, 0x200);
   EXPECT_EQ(g_notices[0].focus, GetDlgItem(dlg, kList));
-  EXPECT_EQ(codesOf(kList),
-            (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(codesOf(kList), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE,
+                                               CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(CBN_SELENDOK, 9);
   WCHAR buf[16];
   GetDlgItemTextW(dlg, kList, buf, 16);
@@ -290,7 +289,8 @@ TEST_F(DialogTest, ComboBoxKindsAndTheirParts) {
   host::type(GetDlgItem(dlg, kCombo), u"A");
   EXPECT_EQ(codesOf(kCombo), (std::vector<WORD>{CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE}));
   // A drop-down list takes only a text it holds.
-  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")), CB_ERR);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")),
+            CB_ERR);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"a4")), TRUE);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, CB_GETCURSEL, 0, 0), 0);
 }
@@ -346,8 +346,8 @@ TEST_F(DialogTest, ScrollBarTellsItsParentWhichMovesTheThumb) {
     EXPECT_EQ(s.bar, bar);
     codes.push_back(s.code);
   }
-  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN,
-                                      SB_ENDSCROLL, SB_BOTTOM, SB_ENDSCROLL}));
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL,
+                                      SB_LINEDOWN, SB_ENDSCROLL, SB_BOTTOM, SB_ENDSCROLL}));
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 6);  // the parent moved it for the lines only
   // A click in the channel after the thumb is a page; the bar itself does not move.
   g_scrolls.clear();
@@ -409,7 +409,8 @@ TEST_F(DialogTest, TemplatesCutShortOrMutatedAreRefusedOrBuiltSafely) {
     mutated.push_back(std::move(m));
   }
   for (size_t n = 1; n < full.size(); ++n)
-    lib += "RESOURCE 5 " + std::to_string(n) + " { " + hexLine({full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)}) + "}\n";
+    lib += "RESOURCE 5 " + std::to_string(n) + " { " +
+           hexLine({full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)}) + "}\n";
   for (size_t i = 0; i < mutated.size(); ++i)
     lib += "RESOURCE 5 " + std::to_string(5000 + i) + " { " + hexLine(mutated[i]) + "}\n";
   std::ofstream(host::hostPath(u"C:\\Drivers\\TQ\\fuzz.dll"), std::ios::binary) << lib;
@@ -463,8 +464,8 @@ LRESULT CALLBACK DestroyingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(DialogTest, AControlDestroyedInsideItsOwnHandlerIsNotReadAfterFree) {
-  WNDCLASSEXW wc{sizeof(wc), 0, DestroyingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, u"QvDestroyingParent", nullptr};
+  WNDCLASSEXW wc{sizeof(wc), 0,       DestroyingParentProc,  0,      0, nullptr, nullptr, nullptr,
+                 nullptr,    nullptr, u"QvDestroyingParent", nullptr};
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND parent = CreateWindowExW(0, u"QvDestroyingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -487,14 +488,14 @@ LRESULT CALLBACK DrawingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(DialogTest, OwnerDrawnButtonIsDrawnByItsParentOnPaint) {
-  WNDCLASSEXW wc{sizeof(wc), 0, DrawingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, u"QvDrawingParent", nullptr};
+  WNDCLASSEXW wc{sizeof(wc), 0,       DrawingParentProc,  0,      0, nullptr, nullptr, nullptr,
+                 nullptr,    nullptr, u"QvDrawingParent", nullptr};
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND parent = CreateWindowExW(0, u"QvDrawingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                 nullptr, nullptr, nullptr);
-  HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW,
-                                0, 0, 50, 20, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)),
-                                nullptr, nullptr);
+  HWND button = CreateWindowExW(
+      0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW, 0, 0, 50, 20, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)), nullptr, nullptr);
   g_drawnType = 0;
   InvalidateRect(button, nullptr, FALSE);
   host::pump();

@@ -40,7 +40,8 @@ void clampScrollBar(ScrollBarState& s) {
 void sendScrollBarCode(HWND w, WORD code) {
   HWND parent = GetAncestor(w, GA_PARENT);
   if (parent == nullptr) return;
-  const int pos = code == SB_THUMBPOSITION || code == SB_THUMBTRACK ? stateOf<ScrollBarState>(w).pos : 0;
+  const int pos =
+      code == SB_THUMBPOSITION || code == SB_THUMBTRACK ? stateOf<ScrollBarState>(w).pos : 0;
   SendMessageW(parent, scrollBarVertical(w) ? WM_VSCROLL : WM_HSCROLL,
                MAKELONG(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(w));
 }
@@ -58,11 +59,14 @@ WORD scrollBarHit(HWND w, const ScrollBarState& s, int at) {
   const int track = length - 2 * arrow;
   const long long span = static_cast<long long>(s.max) - s.min + 1;
   int thumb = arrow;
-  if (s.page > 0 && span > 0) thumb = static_cast<int>(std::max<long long>(track * s.page / span, 8));
+  if (s.page > 0 && span > 0)
+    thumb = static_cast<int>(std::max<long long>(track * s.page / span, 8));
   thumb = std::min(thumb, track);
   const long long steps = span - (s.page > 0 ? s.page : 1);
   const int start =
-      arrow + (steps > 0 ? static_cast<int>((s.pos - s.min) * static_cast<long long>(track - thumb) / steps) : 0);
+      arrow +
+      (steps > 0 ? static_cast<int>((s.pos - s.min) * static_cast<long long>(track - thumb) / steps)
+                 : 0);
   if (at < start) return SB_PAGEUP;
   if (at >= start + thumb) return SB_PAGEDOWN;
   return SB_THUMBPOSITION;
@@ -141,7 +145,8 @@ LRESULT CALLBACK ScrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN: {
       const auto v = static_cast<DWORD>(lp);
-      const int at = scrollBarVertical(w) ? static_cast<short>(HIWORD(v)) : static_cast<short>(LOWORD(v));
+      const int at =
+          scrollBarVertical(w) ? static_cast<short>(HIWORD(v)) : static_cast<short>(LOWORD(v));
       const WORD code = scrollBarHit(w, s, at);
       s.pressed = true;
       s.trackPos = s.pos;
@@ -177,7 +182,8 @@ bool scrollBarCall(HWND w, int bar) {
 }
 
 void registerScrollBar() {
-  registerSystemClass(u"ScrollBar", ScrollBarProc, 0, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
+  registerSystemClass(u"ScrollBar", ScrollBarProc, 0,
+                      CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 [[maybe_unused]] const bool kScrollBarRegistered = [] {
   addClassRegistrar(registerScrollBar);
@@ -191,12 +197,14 @@ using scrollbar_impl::scrollBarCall;
 
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
   if (!scrollBarCall(hwnd, nBar)) return 0;
-  return static_cast<int>(SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
+  return static_cast<int>(
+      SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
 }
 
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
   if (!scrollBarCall(hwnd, nBar)) return FALSE;
-  return static_cast<BOOL>(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
+  return static_cast<BOOL>(
+      SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));
 }
 
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
@@ -211,7 +219,8 @@ int GetScrollPos(HWND hWnd, int nBar) {
 
 BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
   if (!scrollBarCall(hWnd, nBar)) return FALSE;
-  SendMessageW(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos), nMaxPos);
+  SendMessageW(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos),
+               nMaxPos);
   return TRUE;
 }
 
@@ -221,6 +230,7 @@ BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
     return FALSE;
   }
   if (!scrollBarCall(hWnd, nBar)) return FALSE;
-  SendMessageW(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
+  SendMessageW(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
+               reinterpret_cast<LPARAM>(lpMaxPos));
   return TRUE;
 }

@@ -378,6 +378,19 @@ TEST_F(DialogTest, ScrollCallsNeedAScrollBarControl) {
   EXPECT_FALSE(GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si));  // nothing asked
 }
 
+TEST_F(DialogTest, ListBoxShowsItsScrollBarAndCountsItsColumn) {
+  HWND list = GetDlgItem(modeless(), kListBox);
+  EXPECT_EQ(GetListBoxInfo(list), 2u);  // one column holds every item
+  const auto style = [list] { return static_cast<DWORD>(GetWindowLongPtrW(list, GWL_STYLE)); };
+  ASSERT_NE(style() & WS_VSCROLL, 0u);
+  EXPECT_TRUE(ShowScrollBar(list, SB_VERT, FALSE));
+  EXPECT_EQ(style() & (WS_VSCROLL | WS_HSCROLL), 0u);
+  EXPECT_TRUE(ShowScrollBar(list, SB_BOTH, TRUE));
+  EXPECT_EQ(style() & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
+  EXPECT_FALSE(ShowScrollBar(reinterpret_cast<HWND>(0x7777), SB_VERT, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
 // --- Templates cut short or mutated ----------------------------------------------------
 
 std::vector<BYTE> controlsTemplate(HMODULE lib) {

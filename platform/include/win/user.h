@@ -406,6 +406,9 @@ int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
 int GetScrollPos(HWND hWnd, int nBar);
 BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
 BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+/// SB_CTL shows or hides the control; SB_HORZ, SB_VERT and SB_BOTH set or clear the
+/// window's WS_HSCROLL and WS_VSCROLL.
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -889,6 +892,8 @@ struct COMBOBOXINFO {
 };
 /// The combo box's parts: its edit (null for a drop-down list) and its list.
 BOOL GetComboBoxInfo(HWND hwndCombo, COMBOBOXINFO* pcbi);
+/// The items of a column of list box \p hwnd (LB_GETLISTBOXINFO): one column holds them all.
+DWORD GetListBoxInfo(HWND hwnd);
 
 // List box styles, messages and notifications.
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
@@ -908,6 +913,7 @@ inline constexpr UINT LB_GETCURSEL = 0x0188;
 inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETLISTBOXINFO = 0x01B2;
 inline constexpr UINT LB_SELECTSTRING = 0x018C;
 inline constexpr UINT LB_FINDSTRING = 0x018F;
 inline constexpr UINT LB_GETSELCOUNT = 0x0190;

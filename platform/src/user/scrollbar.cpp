@@ -8,6 +8,7 @@
 #include "window_state.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace scrollbar_impl {
 
@@ -232,5 +233,30 @@ BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
   if (!scrollBarCall(hWnd, nBar)) return FALSE;
   SendMessageW(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
                reinterpret_cast<LPARAM>(lpMaxPos));
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+  auto rec = user_impl::record(hWnd);
+  if (!rec) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (wBar == SB_CTL) {
+    ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
+  DWORD bits = 0;
+  if (wBar == SB_HORZ || wBar == SB_BOTH) bits |= WS_HSCROLL;
+  if (wBar == SB_VERT || wBar == SB_BOTH) bits |= WS_VSCROLL;
+  if (bits == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(user_impl::table().lock);
+    rec->style = bShow ? rec->style | bits : rec->style & ~bits;
+  }
+  InvalidateRect(hWnd, nullptr, TRUE);
   return TRUE;
 }

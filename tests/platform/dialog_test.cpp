@@ -391,6 +391,66 @@ TEST_F(DialogTest, ListBoxShowsItsScrollBarAndCountsItsColumn) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+TEST_F(DialogTest, FindsChildrenByClassAndTitleInCreationOrder) {
+  HWND dlg = modeless();
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32770", u"Controls"), dlg);
+  HWND first = FindWindowExW(dlg, nullptr, u"button", nullptr);
+  EXPECT_EQ(first, GetDlgItem(dlg, kCheck));
+  EXPECT_EQ(FindWindowExW(dlg, first, u"Button", nullptr), GetDlgItem(dlg, kPortrait));
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, nullptr, u"Cancel"), GetDlgItem(dlg, IDCANCEL));
+  EXPECT_EQ(FindWindowExW(dlg, GetDlgItem(dlg, IDCANCEL), u"Button", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, u"SysTreeView32", nullptr), nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  const ATOM scrollAtom = static_cast<ATOM>(GetClassInfoExW(nullptr, u"ScrollBar", &wc));
+  ASSERT_NE(scrollAtom, 0);  // the class's atom
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, MAKEINTATOM(scrollAtom), nullptr),
+            GetDlgItem(dlg, kScroll));
+}
+
+TEST_F(DialogTest, ChildUnderAPointSkipsAsAsked) {
+  HWND dlg = modeless();
+  HWND edit = GetDlgItem(dlg, kEdit);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  POINT pt{r.left + 2, r.top + 2};
+  ScreenToClient(dlg, &pt);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPINVISIBLE), edit);
+  ShowWindow(edit, SW_HIDE);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPINVISIBLE), dlg);  // none there: itself
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_ALL), edit);
+  EnableWindow(edit, FALSE);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPDISABLED), dlg);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, POINT{-1, 5}, CWP_ALL), nullptr);  // outside the client
+}
+
+TEST_F(DialogTest, RedrawWindowReachesChildrenOnlyWhenAsked) {
+  HWND dlg = modeless();
+  HWND edit = GetDlgItem(dlg, kEdit);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  POINT pt{r.left, r.top};
+  ScreenToClient(dlg, &pt);
+  const RECT over{pt.x - 5, pt.y - 5, pt.x + 10, pt.y + 10};
+  host::pump();
+  ASSERT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  ASSERT_TRUE(RedrawWindow(dlg, &over, nullptr, RDW_INVALIDATE | RDW_ERASE));
+  EXPECT_TRUE(GetUpdateRect(dlg, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  ASSERT_TRUE(RedrawWindow(dlg, &over, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));
+  RECT part{};
+  ASSERT_TRUE(GetUpdateRect(edit, &part, FALSE));
+  EXPECT_EQ(part.left, 0);  // the edit's share, in its own coordinates
+  EXPECT_EQ(part.right, 10);
+  EXPECT_EQ(part.bottom, 10);
+  ASSERT_TRUE(
+      RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW));
+  EXPECT_FALSE(GetUpdateRect(dlg, nullptr, FALSE));  // painted at once
+  EXPECT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  EXPECT_FALSE(RedrawWindow(reinterpret_cast<HWND>(0x7777), nullptr, nullptr, RDW_INVALIDATE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
 // --- Templates cut short or mutated ----------------------------------------------------
 
 std::vector<BYTE> controlsTemplate(HMODULE lib) {

@@ -171,6 +171,9 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 /// The first top-level window of the class and title (either may be null).
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
+/// The next child of \p hWndParent (top-level windows for null) after \p hWndChildAfter
+/// (null: from the first) of the class (a name or an atom) and title; either may be null.
+HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow);
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 
 /// The title through WM_GETTEXT (for another program's window, its stored title), cut
@@ -243,6 +246,13 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+inline constexpr UINT CWP_ALL = 0x0000;
+inline constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+inline constexpr UINT CWP_SKIPDISABLED = 0x0002;
+inline constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+/// The first child (in creation order) under \p pt (client coordinates of \p hwnd) that
+/// \p flags do not skip; \p hwnd itself when none is there; null outside its client area.
+HWND ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
 /// Whether \p pt lies in \p lprc (right and bottom edges outside).
 BOOL PtInRect(const RECT* lprc, POINT pt);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
@@ -286,6 +296,22 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 /// Sends WM_PAINT now when there is an update area.
 BOOL UpdateWindow(HWND hWnd);
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+/// Invalidates or validates the rectangle (or the region's bounds; the whole client for
+/// neither), with RDW_ALLCHILDREN the children's parts under it too; RDW_UPDATENOW then
+/// sends WM_PAINT at once. The frame is not drawn here.
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 /// Takes the update area (validated) into \p lpPaint.
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);

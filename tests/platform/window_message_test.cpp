@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -402,6 +403,28 @@ TEST_F(WindowSystemTest, MetricsAndColoursAreHostSettable) {
   EXPECT_EQ(GetCursor(), arrow);
   host::resetAll();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+TEST_F(WindowSystemTest, NonClientMetricsGiveTheSystemFontsInEitherRecordSize) {
+  static_assert(offsetof(NONCLIENTMETRICSW, lfMenuFont) == 224);
+  static_assert(offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth) == 500);
+  host::setSystemMetric(SM_CXVSCROLL, 21);
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_EQ(m.cbSize, 504u);
+  EXPECT_EQ(std::u16string(m.lfMenuFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(m.lfMenuFont.lfHeight, -12);
+  EXPECT_EQ(m.iScrollWidth, 21);
+  NONCLIENTMETRICSW old{};
+  old.cbSize = 500;
+  old.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &old, 0));
+  EXPECT_EQ(std::u16string(old.lfMessageFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(old.iPaddedBorderWidth, 77);  // past the older record: untouched
+  m.cbSize = 400;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 400, &m, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace window_message_test

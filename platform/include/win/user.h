@@ -7,6 +7,7 @@
 // classes of the platform that keep their state and notify their parent.
 #pragma once
 
+#include "win/logfont.h"
 #include "win/types.h"
 
 // --- Procedures, classes and windows ---------------------------------------------------
@@ -702,6 +703,32 @@ inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 /// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons.
 int GetSystemMetrics(int nIndex);
+
+// System parameters: the non-client metrics (fonts of captions, menus, status bars and
+// message boxes; scroll bar and caption sizes from the system metrics).
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+static_assert(sizeof(NONCLIENTMETRICSW) == 504, "NONCLIENTMETRICSW is 504 bytes");
+inline constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+/// SPI_GETNONCLIENTMETRICS only: \p pvParam's cbSize is 504 or 500 (without
+/// iPaddedBorderWidth). Other actions and sizes: FALSE, ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_BTNFACE = 15;

@@ -372,6 +372,7 @@ inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
 inline constexpr UINT WM_CTLCOLORDLG = 0x0136;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
@@ -703,6 +704,22 @@ inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 /// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons.
 int GetSystemMetrics(int nIndex);
+
+// Tracking the pointer: TME_LEAVE posts WM_MOUSELEAVE to the window once the pointer moves
+// to another window (a host action elsewhere), and ends the tracking. Hover times are
+// kept but no WM_MOUSEHOVER arises.
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 
 // System parameters: the non-client metrics (fonts of captions, menus, status bars and
 // message boxes; scroll bar and caption sizes from the system metrics).

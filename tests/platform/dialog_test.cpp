@@ -27,7 +27,7 @@ namespace dialog_test {
 constexpr char16_t kLibrary[] = u"C:\\Drivers\\TQ\\tq7140res.dll";
 constexpr int kControls = 1200;
 constexpr int kEdit = 1205, kCheck = 1201, kPortrait = 1202, kLandscape = 1203, kList = 1206,
-              kCombo = 1208, kListBox = 1207;
+              kCombo = 1208, kListBox = 1207, kScroll = 1209;
 
 struct Notice {
   WORD id;
@@ -35,6 +35,11 @@ struct Notice {
   HWND focus;  // GetFocus while the parent handled it
 };
 std::vector<Notice> g_notices;
+struct Scroll {
+  WORD code;
+  HWND bar;
+};
+std::vector<Scroll> g_scrolls;
 BOOL g_initAnswer = TRUE;
 bool g_boxOnCheck = false;
 
@@ -61,11 +66,19 @@ INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
-    case WM_NOTIFY:
-      SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77);
+    case WM_NOTIFY: SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 77); return TRUE;
+    case WM_HSCROLL: {
+      // As a real parent: the bar tells, the parent moves the thumb.
+      const WORD code = LOWORD(static_cast<DWORD>(wp));
+      HWND bar = reinterpret_cast<HWND>(lp);
+      g_scrolls.push_back({code, bar});
+      const int pos = GetScrollPos(bar, SB_CTL);
+      if (code == SB_LINEDOWN) SetScrollPos(bar, SB_CTL, pos + 1, TRUE);
+      if (code == SB_LINEUP) SetScrollPos(bar, SB_CTL, pos - 1, TRUE);
+      if (code == SB_PAGEDOWN) SetScrollPos(bar, SB_CTL, pos + 10, TRUE);
       return TRUE;
+    }
   }
-  (void)lp;
   return FALSE;
 }
 
@@ -74,6 +87,7 @@ class DialogTest : public ::testing::Test {
   void SetUp() override {
     host::resetAll();
     g_notices.clear();
+    g_scrolls.clear();
     g_initAnswer = TRUE;
     g_boxOnCheck = false;
     ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
@@ -120,7 +134,8 @@ TEST_P(DialogAnswerTest, DialogBoxParamWAnswers) {
 
 const ModalCase kModal[] = {
     {"Ok", [](HWND d) { EXPECT_TRUE(host::click(GetDlgItem(d, IDOK))); }, IDOK, false},
-    {"EnterPressesTheDefaultButton", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_RETURN); }, IDOK, false},
+    {"EnterPressesTheDefaultButton", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_RETURN); },
+     IDOK, false},
     {"Escape", [](HWND d) { host::key(GetDlgItem(d, kEdit), VK_ESCAPE); }, IDCANCEL, false},
     {"CloseBox", [](HWND d) { EXPECT_TRUE(host::close(d)); }, IDCANCEL, false},
     {"NestedMessageBox", [](HWND d) { host::click(GetDlgItem(d, kCheck)); }, IDYES, false},
@@ -148,8 +163,8 @@ TEST_F(DialogTest, BuildsTheControlsOfTheTemplateInDialogUnits) {
   GetWindowTextW(dlg, buf, 32);
   EXPECT_EQ(std::u16string(buf), u"Controls");
   const std::pair<int, const char16_t*> kClasses[] = {
-      {1204, u"Static"}, {kEdit, u"Edit"}, {kCheck, u"Button"}, {kList, u"ComboBox"},
-      {kListBox, u"ListBox"}, {IDOK, u"Button"}};
+      {1204, u"Static"},      {kEdit, u"Edit"},        {kCheck, u"Button"}, {kList, u"ComboBox"},
+      {kListBox, u"ListBox"}, {kScroll, u"ScrollBar"}, {IDOK, u"Button"}};
   for (const auto& [id, cls] : kClasses) {
     ASSERT_NE(GetDlgItem(dlg, id), nullptr) << id;
     GetClassNameW(GetDlgItem(dlg, id), buf, 32);
@@ -203,7 +218,7 @@ TEST_F(DialogTest, ModelessDialogUnderAnIsDialogMessageLoop) {
   ASSERT_GE(focus.size(), 4u);
   EXPECT_EQ(focus[0], GetDlgItem(dlg, kCheck));
   EXPECT_EQ(focus[1], GetDlgItem(dlg, kPortrait));
-  EXPECT_EQ(focus[2], GetDlgItem(dlg, kLandscape));  // an arrow moves in the group...
+  EXPECT_EQ(focus[2], GetDlgItem(dlg, kLandscape));             // an arrow moves in the group...
   EXPECT_EQ(IsDlgButtonChecked(dlg, kLandscape), BST_CHECKED);  // ...and picks the radio button
   EXPECT_EQ(codesOf(IDCANCEL), (std::vector<WORD>{BN_CLICKED}));
   EXPECT_FALSE(IsWindowVisible(dlg));  // a modeless dialog ended is hidden
@@ -235,8 +250,8 @@ TEST_F(DialogTest, ScriptedUserGetsTheControlsCodes) {
   ASSERT_EQ(codesOf(kEdit), (std::vector<WORD>{EN_KILLFOCUS}));
   EXPECT_EQ(EN_KILLFOCUS, 0x200);
   EXPECT_EQ(g_notices[0].focus, GetDlgItem(dlg, kList));
-  EXPECT_EQ(codesOf(kList),
-            (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(codesOf(kList), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE,
+                                               CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(CBN_SELENDOK, 9);
   WCHAR buf[16];
   GetDlgItemTextW(dlg, kList, buf, 16);
@@ -274,9 +289,166 @@ TEST_F(DialogTest, ComboBoxKindsAndTheirParts) {
   host::type(GetDlgItem(dlg, kCombo), u"A");
   EXPECT_EQ(codesOf(kCombo), (std::vector<WORD>{CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE}));
   // A drop-down list takes only a text it holds.
-  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")), CB_ERR);
+  EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Nope")),
+            CB_ERR);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"a4")), TRUE);
   EXPECT_EQ(SendDlgItemMessageW(dlg, kList, CB_GETCURSEL, 0, 0), 0);
+}
+
+struct ScrollCase {
+  const char* name;
+  SCROLLINFO set;  // fMask, range, page and position asked for
+  int min, max;
+  UINT page;
+  int pos;  // what the bar keeps
+};
+
+class ScrollBarRangeTest : public DialogTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollBarRangeTest, KeepsThePositionWithinTheRangeLessThePage) {
+  HWND bar = GetDlgItem(modeless(), kScroll);
+  ASSERT_NE(bar, nullptr);
+  SCROLLINFO si = GetParam().set;
+  si.cbSize = sizeof si;
+  EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), GetParam().pos);
+  SCROLLINFO got{sizeof got, SIF_ALL, -1, -1, 99, -1, -1};
+  ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &got));
+  EXPECT_EQ(got.nMin, GetParam().min);
+  EXPECT_EQ(got.nMax, GetParam().max);
+  EXPECT_EQ(got.nPage, GetParam().page);
+  EXPECT_EQ(got.nPos, GetParam().pos);
+  EXPECT_EQ(got.nTrackPos, GetParam().pos);
+}
+
+const ScrollCase kScrollCases[] = {
+    {"EmptyRangeKeepsZero", {0, SIF_POS, 0, 0, 0, 5, 0}, 0, 0, 0, 0},
+    {"PositionInRange", {0, SIF_RANGE | SIF_POS, 0, 100, 0, 40, 0}, 0, 100, 0, 40},
+    {"PositionPastTheEnd", {0, SIF_RANGE | SIF_POS, 0, 100, 0, 500, 0}, 0, 100, 0, 100},
+    {"PageTakesTheEnd", {0, SIF_ALL, 0, 100, 10, 100, 0}, 0, 100, 10, 91},
+    {"PageCutToTheRange", {0, SIF_ALL, 10, 19, 50, 15, 0}, 10, 19, 10, 10},
+    {"BelowTheStart", {0, SIF_ALL, -20, 20, 0, -50, 0}, -20, 20, 0, -20},
+};
+INSTANTIATE_TEST_SUITE_P(ScrollBar, ScrollBarRangeTest, ::testing::ValuesIn(kScrollCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DialogTest, ScrollBarTellsItsParentWhichMovesTheThumb) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND bar = GetDlgItem(dlg, kScroll);
+  ASSERT_TRUE(SetScrollRange(bar, SB_CTL, 0, 50, FALSE));
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5, TRUE), 0);  // the previous position
+  ASSERT_TRUE(host::key(bar, VK_RIGHT));
+  ASSERT_TRUE(host::key(bar, VK_LEFT));
+  ASSERT_TRUE(host::key(bar, VK_RIGHT));
+  ASSERT_TRUE(host::key(bar, VK_END));
+  std::vector<WORD> codes;
+  for (const Scroll& s : g_scrolls) {
+    EXPECT_EQ(s.bar, bar);
+    codes.push_back(s.code);
+  }
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL,
+                                      SB_LINEDOWN, SB_ENDSCROLL, SB_BOTTOM, SB_ENDSCROLL}));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 6);  // the parent moved it for the lines only
+  // A click in the channel after the thumb is a page; the bar itself does not move.
+  g_scrolls.clear();
+  RECT r{};
+  GetClientRect(bar, &r);
+  SendMessageW(bar, WM_LBUTTONDOWN, 0, MAKELONG(static_cast<WORD>(r.right - 20), 2));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELONG(static_cast<WORD>(r.right - 20), 2));
+  ASSERT_EQ(g_scrolls.size(), 2u);
+  EXPECT_EQ(g_scrolls[0].code, SB_PAGEDOWN);
+  EXPECT_EQ(g_scrolls[1].code, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 16);
+  int lo = -1, hi = -1;
+  ASSERT_TRUE(GetScrollRange(bar, SB_CTL, &lo, &hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 50);
+}
+
+TEST_F(DialogTest, ScrollCallsNeedAScrollBarControl) {
+  HWND dlg = modeless();
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(GetDlgItem(dlg, kEdit), SB_CTL, &si));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
+  EXPECT_FALSE(GetScrollInfo(dlg, SB_VERT, &si));
+  EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
+  EXPECT_EQ(GetScrollPos(reinterpret_cast<HWND>(0x7777), SB_CTL), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  si.fMask = 0;
+  EXPECT_FALSE(GetScrollInfo(GetDlgItem(dlg, kScroll), SB_CTL, &si));  // nothing asked
+}
+
+TEST_F(DialogTest, ListBoxShowsItsScrollBarAndCountsItsColumn) {
+  HWND list = GetDlgItem(modeless(), kListBox);
+  EXPECT_EQ(GetListBoxInfo(list), 2u);  // one column holds every item
+  const auto style = [list] { return static_cast<DWORD>(GetWindowLongPtrW(list, GWL_STYLE)); };
+  ASSERT_NE(style() & WS_VSCROLL, 0u);
+  EXPECT_TRUE(ShowScrollBar(list, SB_VERT, FALSE));
+  EXPECT_EQ(style() & (WS_VSCROLL | WS_HSCROLL), 0u);
+  EXPECT_TRUE(ShowScrollBar(list, SB_BOTH, TRUE));
+  EXPECT_EQ(style() & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
+  EXPECT_FALSE(ShowScrollBar(reinterpret_cast<HWND>(0x7777), SB_VERT, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(DialogTest, FindsChildrenByClassAndTitleInCreationOrder) {
+  HWND dlg = modeless();
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"#32770", u"Controls"), dlg);
+  HWND first = FindWindowExW(dlg, nullptr, u"button", nullptr);
+  EXPECT_EQ(first, GetDlgItem(dlg, kCheck));
+  EXPECT_EQ(FindWindowExW(dlg, first, u"Button", nullptr), GetDlgItem(dlg, kPortrait));
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, nullptr, u"Cancel"), GetDlgItem(dlg, IDCANCEL));
+  EXPECT_EQ(FindWindowExW(dlg, GetDlgItem(dlg, IDCANCEL), u"Button", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, u"SysTreeView32", nullptr), nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  const ATOM scrollAtom = static_cast<ATOM>(GetClassInfoExW(nullptr, u"ScrollBar", &wc));
+  ASSERT_NE(scrollAtom, 0);  // the class's atom
+  EXPECT_EQ(FindWindowExW(dlg, nullptr, MAKEINTATOM(scrollAtom), nullptr),
+            GetDlgItem(dlg, kScroll));
+}
+
+TEST_F(DialogTest, ChildUnderAPointSkipsAsAsked) {
+  HWND dlg = modeless();
+  HWND edit = GetDlgItem(dlg, kEdit);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  POINT pt{r.left + 2, r.top + 2};
+  ScreenToClient(dlg, &pt);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPINVISIBLE), edit);
+  ShowWindow(edit, SW_HIDE);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPINVISIBLE), dlg);  // none there: itself
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_ALL), edit);
+  EnableWindow(edit, FALSE);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, pt, CWP_SKIPDISABLED), dlg);
+  EXPECT_EQ(ChildWindowFromPointEx(dlg, POINT{-1, 5}, CWP_ALL), nullptr);  // outside the client
+}
+
+TEST_F(DialogTest, RedrawWindowReachesChildrenOnlyWhenAsked) {
+  HWND dlg = modeless();
+  HWND edit = GetDlgItem(dlg, kEdit);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  POINT pt{r.left, r.top};
+  ScreenToClient(dlg, &pt);
+  const RECT over{pt.x - 5, pt.y - 5, pt.x + 10, pt.y + 10};
+  host::pump();
+  ASSERT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  ASSERT_TRUE(RedrawWindow(dlg, &over, nullptr, RDW_INVALIDATE | RDW_ERASE));
+  EXPECT_TRUE(GetUpdateRect(dlg, nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  ASSERT_TRUE(RedrawWindow(dlg, &over, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN));
+  RECT part{};
+  ASSERT_TRUE(GetUpdateRect(edit, &part, FALSE));
+  EXPECT_EQ(part.left, 0);  // the edit's share, in its own coordinates
+  EXPECT_EQ(part.right, 10);
+  EXPECT_EQ(part.bottom, 10);
+  ASSERT_TRUE(
+      RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW));
+  EXPECT_FALSE(GetUpdateRect(dlg, nullptr, FALSE));  // painted at once
+  EXPECT_FALSE(GetUpdateRect(edit, nullptr, FALSE));
+  EXPECT_FALSE(RedrawWindow(reinterpret_cast<HWND>(0x7777), nullptr, nullptr, RDW_INVALIDATE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 // --- Templates cut short or mutated ----------------------------------------------------
@@ -310,7 +482,8 @@ TEST_F(DialogTest, TemplatesCutShortOrMutatedAreRefusedOrBuiltSafely) {
     mutated.push_back(std::move(m));
   }
   for (size_t n = 1; n < full.size(); ++n)
-    lib += "RESOURCE 5 " + std::to_string(n) + " { " + hexLine({full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)}) + "}\n";
+    lib += "RESOURCE 5 " + std::to_string(n) + " { " +
+           hexLine({full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)}) + "}\n";
   for (size_t i = 0; i < mutated.size(); ++i)
     lib += "RESOURCE 5 " + std::to_string(5000 + i) + " { " + hexLine(mutated[i]) + "}\n";
   std::ofstream(host::hostPath(u"C:\\Drivers\\TQ\\fuzz.dll"), std::ios::binary) << lib;
@@ -364,8 +537,8 @@ LRESULT CALLBACK DestroyingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(DialogTest, AControlDestroyedInsideItsOwnHandlerIsNotReadAfterFree) {
-  WNDCLASSEXW wc{sizeof(wc), 0, DestroyingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, u"QvDestroyingParent", nullptr};
+  WNDCLASSEXW wc{sizeof(wc), 0,       DestroyingParentProc,  0,      0, nullptr, nullptr, nullptr,
+                 nullptr,    nullptr, u"QvDestroyingParent", nullptr};
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND parent = CreateWindowExW(0, u"QvDestroyingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                 nullptr, nullptr, nullptr);
@@ -388,14 +561,14 @@ LRESULT CALLBACK DrawingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(DialogTest, OwnerDrawnButtonIsDrawnByItsParentOnPaint) {
-  WNDCLASSEXW wc{sizeof(wc), 0, DrawingParentProc, 0, 0, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, u"QvDrawingParent", nullptr};
+  WNDCLASSEXW wc{sizeof(wc), 0,       DrawingParentProc,  0,      0, nullptr, nullptr, nullptr,
+                 nullptr,    nullptr, u"QvDrawingParent", nullptr};
   ASSERT_NE(RegisterClassExW(&wc), 0);
   HWND parent = CreateWindowExW(0, u"QvDrawingParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                 nullptr, nullptr, nullptr);
-  HWND button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW,
-                                0, 0, 50, 20, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)),
-                                nullptr, nullptr);
+  HWND button = CreateWindowExW(
+      0, u"Button", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_OWNERDRAW, 0, 0, 50, 20, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)), nullptr, nullptr);
   g_drawnType = 0;
   InvalidateRect(button, nullptr, FALSE);
   host::pump();

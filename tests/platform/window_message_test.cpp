@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -402,6 +404,57 @@ TEST_F(WindowSystemTest, MetricsAndColoursAreHostSettable) {
   EXPECT_EQ(GetCursor(), arrow);
   host::resetAll();
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+TEST_F(WindowSystemTest, NonClientMetricsGiveTheSystemFontsInEitherRecordSize) {
+  static_assert(offsetof(NONCLIENTMETRICSW, lfMenuFont) == 224);
+  static_assert(offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth) == 500);
+  host::setSystemMetric(SM_CXVSCROLL, 21);
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_EQ(m.cbSize, 504u);
+  EXPECT_EQ(std::u16string(m.lfMenuFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(m.lfMenuFont.lfHeight, -12);
+  EXPECT_EQ(m.iScrollWidth, 21);
+  NONCLIENTMETRICSW old{};
+  old.cbSize = 500;
+  old.iPaddedBorderWidth = 77;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &old, 0));
+  EXPECT_EQ(std::u16string(old.lfMessageFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(old.iPaddedBorderWidth, 77);  // past the older record: untouched
+  m.cbSize = 400;
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 400, &m, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(WindowSystemTest, TrackedWindowHearsTheLeaveOnceThePointerGoesElsewhere) {
+  HWND a = make(WS_VISIBLE), b = make(WS_VISIBLE);
+  const auto leaves = [&](HWND w) {
+    const auto m = messagesOf(w);
+    return std::count(m.begin(), m.end(), WM_MOUSELEAVE);
+  };
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  ASSERT_TRUE(host::click(a));  // still on the tracked window
+  EXPECT_EQ(leaves(a), 0);
+  ASSERT_TRUE(host::click(b));
+  EXPECT_EQ(leaves(a), 1);
+  TRACKMOUSEEVENT q{sizeof q, TME_QUERY, nullptr, 0};
+  ASSERT_TRUE(TrackMouseEvent(&q));
+  EXPECT_EQ(q.dwFlags, 0u);  // the leave ended the tracking
+  EXPECT_EQ(q.hwndTrack, nullptr);
+  ASSERT_TRUE(host::click(a));
+  EXPECT_EQ(leaves(a), 1);
+  // Cancelled before the pointer leaves: nothing comes.
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  TRACKMOUSEEVENT c{sizeof c, TME_LEAVE | TME_CANCEL, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&c));
+  ASSERT_TRUE(host::click(b));
+  EXPECT_EQ(leaves(a), 1);
+  t.cbSize = 8;
+  EXPECT_FALSE(TrackMouseEvent(&t));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace window_message_test

@@ -7,6 +7,7 @@
 // classes of the platform that keep their state and notify their parent.
 #pragma once
 
+#include "win/logfont.h"
 #include "win/types.h"
 
 // --- Procedures, classes and windows ---------------------------------------------------
@@ -171,6 +172,9 @@ using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
 /// The first top-level window of the class and title (either may be null).
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
+/// The next child of \p hWndParent (top-level windows for null) after \p hWndChildAfter
+/// (null: from the first) of the class (a name or an atom) and title; either may be null.
+HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow);
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 
 /// The title through WM_GETTEXT (for another program's window, its stored title), cut
@@ -243,6 +247,13 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+inline constexpr UINT CWP_ALL = 0x0000;
+inline constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+inline constexpr UINT CWP_SKIPDISABLED = 0x0002;
+inline constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+/// The first child (in creation order) under \p pt (client coordinates of \p hwnd) that
+/// \p flags do not skip; \p hwnd itself when none is there; null outside its client area.
+HWND ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags);
 /// Whether \p pt lies in \p lprc (right and bottom edges outside).
 BOOL PtInRect(const RECT* lprc, POINT pt);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
@@ -286,6 +297,22 @@ BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
 BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
 /// Sends WM_PAINT now when there is an update area.
 BOOL UpdateWindow(HWND hWnd);
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+/// Invalidates or validates the rectangle (or the region's bounds; the whole client for
+/// neither), with RDW_ALLCHILDREN the children's parts under it too; RDW_UPDATENOW then
+/// sends WM_PAINT at once. The frame is not drawn here.
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 /// Takes the update area (validated) into \p lpPaint.
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
@@ -345,6 +372,7 @@ inline constexpr UINT WM_CTLCOLORBTN = 0x0135;
 inline constexpr UINT WM_CTLCOLORDLG = 0x0136;
 inline constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
@@ -364,6 +392,51 @@ inline constexpr WORD SB_THUMBTRACK = 5;
 inline constexpr WORD SB_TOP = 6;
 inline constexpr WORD SB_BOTTOM = 7;
 inline constexpr WORD SB_ENDSCROLL = 8;
+
+// Scroll bars: the "ScrollBar" control (SB_CTL); the bars of other windows are not kept.
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
+inline constexpr DWORD SBS_HORZ = 0x0000;
+inline constexpr DWORD SBS_VERT = 0x0001;
+inline constexpr UINT SBM_SETPOS = 0x00E0;
+inline constexpr UINT SBM_GETPOS = 0x00E1;
+inline constexpr UINT SBM_SETRANGE = 0x00E2;
+inline constexpr UINT SBM_GETRANGE = 0x00E3;
+inline constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+inline constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+inline constexpr UINT SIF_TRACKPOS = 0x0010;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+/// SB_CTL only: \p hwnd is the scroll bar control. The position is kept within
+/// nMin .. nMax - (nPage - 1); the page within 0 .. nMax - nMin + 1.
+int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
+BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
+/// \returns the previous position.
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int GetScrollPos(HWND hWnd, int nBar);
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+/// SB_CTL shows or hides the control; SB_HORZ, SB_VERT and SB_BOTH set or clear the
+/// window's WS_HSCROLL and WS_VSCROLL.
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -631,6 +704,48 @@ inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
 /// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons.
 int GetSystemMetrics(int nIndex);
+
+// Tracking the pointer: TME_LEAVE posts WM_MOUSELEAVE to the window once the pointer moves
+// to another window (a host action elsewhere), and ends the tracking. Hover times are
+// kept but no WM_MOUSEHOVER arises.
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+
+// System parameters: the non-client metrics (fonts of captions, menus, status bars and
+// message boxes; scroll bar and caption sizes from the system metrics).
+struct NONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+};
+static_assert(sizeof(NONCLIENTMETRICSW) == 504, "NONCLIENTMETRICSW is 504 bytes");
+inline constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+/// SPI_GETNONCLIENTMETRICS only: \p pvParam's cbSize is 504 or 500 (without
+/// iPaddedBorderWidth). Other actions and sizes: FALSE, ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_BTNFACE = 15;
@@ -847,6 +962,8 @@ struct COMBOBOXINFO {
 };
 /// The combo box's parts: its edit (null for a drop-down list) and its list.
 BOOL GetComboBoxInfo(HWND hwndCombo, COMBOBOXINFO* pcbi);
+/// The items of a column of list box \p hwnd (LB_GETLISTBOXINFO): one column holds them all.
+DWORD GetListBoxInfo(HWND hwnd);
 
 // List box styles, messages and notifications.
 inline constexpr DWORD LBS_NOTIFY = 0x0001;
@@ -866,6 +983,7 @@ inline constexpr UINT LB_GETCURSEL = 0x0188;
 inline constexpr UINT LB_GETTEXT = 0x0189;
 inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_GETLISTBOXINFO = 0x01B2;
 inline constexpr UINT LB_SELECTSTRING = 0x018C;
 inline constexpr UINT LB_FINDSTRING = 0x018F;
 inline constexpr UINT LB_GETSELCOUNT = 0x0190;

@@ -73,6 +73,7 @@ LPARAM centreOf(const RECT& r) {
 
 // A click at \p at in the control's client area.
 void clickAt(HWND control, LPARAM at) {
+  pointerMovesTo(control);
   SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, at);
   if (IsWindow(control)) SendMessageW(control, WM_LBUTTONUP, 0, at);
 }
@@ -149,6 +150,7 @@ bool rightClick(HWND window, POINT screen) {
   POINT client = screen;
   ScreenToClient(window, &client);
   const LPARAM at = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+  pointerMovesTo(window);
   SendMessageW(window, WM_RBUTTONDOWN, 2 /* MK_RBUTTON */, at);
   SendMessageW(window, WM_RBUTTONUP, 0, at);
   SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),

@@ -95,6 +95,7 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       return 0;
     case LB_GETCOUNT: return n;
+    case LB_GETLISTBOXINFO: return n;  // a single column
     case LB_GETTEXT:
       if (!valid(wp)) return LB_ERR;
       if (lp == 0) return LB_ERR;
@@ -188,3 +189,7 @@ void registerListBox() {
 }();
 
 }  // namespace listbox_impl
+
+DWORD GetListBoxInfo(HWND hwnd) {
+  return static_cast<DWORD>(SendMessageW(hwnd, LB_GETLISTBOXINFO, 0, 0));
+}

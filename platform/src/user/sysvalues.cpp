@@ -2,10 +2,13 @@
 
 #include "win/user.h"
 
+#include "win/error.h"
+
 #include "host/host.h"
 #include "host/window.h"
 #include "win/resource.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -52,6 +55,50 @@ void resetValues() {
 }  // namespace sysvalues_impl
 
 using namespace sysvalues_impl;
+
+namespace sysvalues_impl {
+
+// The system's user-interface font: 9 points at 96 pixels an inch.
+LOGFONTW systemUiFont(LONG weight) {
+  LOGFONTW lf{};
+  lf.lfHeight = -12;
+  lf.lfWeight = weight;
+  lf.lfCharSet = 1;  // DEFAULT_CHARSET
+  lf.lfQuality = 5;  // CLEARTYPE_QUALITY
+  std::memcpy(lf.lfFaceName, u"Segoe UI", sizeof(u"Segoe UI"));
+  return lf;
+}
+
+}  // namespace sysvalues_impl
+
+BOOL SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT) {
+  if (uiAction != SPI_GETNONCLIENTMETRICS || pvParam == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* m = static_cast<NONCLIENTMETRICSW*>(pvParam);
+  const UINT size = m->cbSize;
+  if (size != sizeof(NONCLIENTMETRICSW) && size != sizeof(NONCLIENTMETRICSW) - sizeof(int)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  NONCLIENTMETRICSW v{};
+  v.cbSize = size;
+  v.iBorderWidth = 1;
+  v.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  v.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  v.iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+  v.iCaptionWidth = v.iCaptionHeight;
+  v.lfCaptionFont = systemUiFont(400);
+  v.iSmCaptionWidth = v.iSmCaptionHeight = v.iCaptionHeight;
+  v.lfSmCaptionFont = systemUiFont(400);
+  v.iMenuWidth = v.iMenuHeight = 19;
+  v.lfMenuFont = systemUiFont(400);
+  v.lfStatusFont = systemUiFont(400);
+  v.lfMessageFont = systemUiFont(400);
+  std::memcpy(m, &v, size);  // a 500-byte record has no iPaddedBorderWidth
+  return TRUE;
+}
 
 int GetSystemMetrics(int nIndex) {
   std::lock_guard<std::mutex> g(values().lock);

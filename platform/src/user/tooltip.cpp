@@ -224,6 +224,7 @@ namespace host {
 std::optional<std::u16string> showTip(HWND window, POINT client) {
   using namespace tooltip_impl;
   if (!userReaches(window)) return std::nullopt;
+  pointerMovesTo(window);
   std::vector<HWND> tips;
   {
     std::lock_guard<std::recursive_mutex> g(table().lock);

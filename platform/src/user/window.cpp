@@ -559,6 +559,44 @@ HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
   return nullptr;
 }
 
+namespace {
+
+// A class given by name or by atom.
+bool windowOfClass(const Window& w, LPCWSTR cls) {
+  if (cls == nullptr) return true;
+  if (IS_INTRESOURCE_ATOM(cls))
+    return w.cls != nullptr && w.cls->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(cls));
+  return sameName(w.className, cls);
+}
+
+}  // namespace
+
+HWND FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
+  std::lock_guard<std::recursive_mutex> g(table().lock);
+  std::vector<HWND> candidates;
+  if (hWndParent != nullptr) {
+    const Window* p = find(hWndParent);
+    if (p == nullptr) return nullptr;
+    candidates = p->children;
+  } else {
+    for (const auto& [h, w] : table().windows)
+      if (!w->dead && w->parent == nullptr) candidates.push_back(h);
+  }
+  auto it = candidates.begin();
+  if (hWndChildAfter != nullptr) {
+    it = std::find(candidates.begin(), candidates.end(), hWndChildAfter);
+    if (it == candidates.end()) return nullptr;  // not a child of the parent
+    ++it;
+  }
+  for (; it != candidates.end(); ++it) {
+    const Window* w = find(*it);
+    if (w == nullptr || !windowOfClass(*w, lpszClass)) continue;
+    if (lpszWindow != nullptr && w->title != lpszWindow) continue;
+    return *it;
+  }
+  return nullptr;
+}
+
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
   std::lock_guard<std::recursive_mutex> g(table().lock);
   Window* w = find(hWnd);

@@ -119,6 +119,9 @@ inline bool IS_INTRESOURCE_ATOM(const void* p) { return (reinterpret_cast<ULONG_
 /// Drops every timer of \p w (it is being destroyed).
 void dropWindowTimers(HWND w);
 
+/// The host's pointer comes onto \p w: a window tracked for leaving hears WM_MOUSELEAVE.
+void pointerMovesTo(HWND w);
+
 /// Whether a user reaches \p w: it and its ancestors are visible and enabled windows.
 bool userReaches(HWND w);
 

@@ -135,7 +135,7 @@ void BM_VectorPage(benchmark::State& state) {
       benchmark::Counter(double(clipChanges), benchmark::Counter::kIsRate);
   state.counters["bytes/page"] = pages == 0 ? 0 : double(job.bytes() - before) / double(pages);
 }
-BENCHMARK(BM_VectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VectorPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // --- Ghostscript's pxlcolor device beside it ---------------------------------------
 

@@ -9,7 +9,7 @@
 // Ghostscript's pxlcolor device renders a PostScript page of the same strings in the same
 // fonts; its process start-up is measured on an empty page, to be taken off.
 
-#include "bench_sample_pdev.h"
+#include "bench_started_job.h"
 
 #include "qvrender/color_match.h"
 #include "qvrender/font_list.h"
@@ -71,59 +71,7 @@ std::string Words(int i) {
   return s;
 }
 
-/// The sample printer's render context with a started document and page.
-struct TextJob : bench_render::BenchSamplePdev {
-  TextJob() : BenchSamplePdev([] { host::setWritePrinterDiscards(true); }) {
-    if (!object) return;
-    ctx = Qvpf::RmEnablePDEV(
-        object->m_publicDevmode, 0, nullptr, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof dev,
-        &dev, reinterpret_cast<HANDLE>(1), host::kSamplePrinterName, printer, object.get());
-    if (ctx == nullptr) return;
-    object->m_renderContext = ctx;
-    devobj.pdevOEM = object.get();
-    surface.dhpdev = reinterpret_cast<DHPDEV>(&devobj);
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Text"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
-    if (!Qvpf::PgDrvStartDoc(ctx, printer, u"Text", 1)) return;
-    // Colour matching with everything off: the colours reach the stream as they are.
-    if (ctx->colorMatch == nullptr) {
-      matching = static_cast<ColorMatch*>(GlobalAlloc(GPTR, sizeof(ColorMatch)));
-      ctx->colorMatch = matching;
-    }
-    started = true;
-    BeginPage();
-  }
-  /// What a page begin leaves: the page open, no fonts, the graphics state unknown.
-  void BeginPage() {
-    ctx->pageState |= Qvpf::kPageOutputBegun | Qvpf::kPageSideOpen | Qvpf::kPageLogicalOpen;
-    Qvpf::FontListDiscard(ctx);
-    XlResetGraphicsState(ctx);
-  }
-  ~TextJob() {
-    if (ctx != nullptr) {
-      Qvpf::PgDrvEndDoc(ctx, 0);
-      if (ctx->colorMatch == matching) ctx->colorMatch = nullptr;
-      if (ctx->palette != nullptr) EngDeletePalette(ctx->palette);
-      ctx->palette = nullptr;
-      Qvpf::RmDisablePDEV(ctx);
-      object->m_renderContext = nullptr;
-    }
-    if (matching != nullptr) GlobalFree(matching);
-    EndDocPrinter(printer);
-  }
-  uint64_t bytes() const {
-    auto jobs = host::jobs(host::kSamplePrinterName);
-    return jobs.empty() ? 0 : jobs.back().discardedBytes;
-  }
-
-  GDIINFO gdi{};
-  DEVINFO dev{};
-  DEVOBJ devobj{};
-  SURFOBJ surface{};
-  Qvpf::RenderPDev* ctx = nullptr;
-  ColorMatch* matching = nullptr;
-  bool started = false;
-};
+using TextJob = bench_render::StartedJob;
 
 void BM_TextOutPage(benchmark::State& state) {
   TextJob job;

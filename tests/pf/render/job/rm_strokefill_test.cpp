@@ -88,6 +88,42 @@ TEST_F(StrokeFillTest, FilledEllipseIsOneEllipse) {
   EXPECT_EQ(std::count(t.begin(), t.end(), "NewPath"), 0);
 }
 
+TEST_F(StrokeFillTest, RectangleShrunkToAPointIsStrokedWithTheRoundJoin) {
+  StartDrawing();
+  PATHOBJ* dot = m_arena.path({{{{20, 30}, {20, 30}, {20, 30}, {20, 30}}, false, true}});
+  XFORMOBJ* identity = m_arena.xform(XFORML{1, 0, 0, 1, 0, 0});
+  BRUSHOBJ* pen = m_arena.brush(0);
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC;
+  la.iJoin = JOIN_MITER;
+  la.elWidth.e = 3.0f;
+  la.eMiterLimit = 10.0f;
+  ASSERT_TRUE(RenderStrokeFillPath(&m_surface, dot, nullptr, identity, pen, &la, nullptr, nullptr,
+                                   R2_COPYPEN << 8 | R2_COPYPEN, 0, 1));
+  EXPECT_EQ(la.iJoin, ULONG(JOIN_MITER));  // the caller's attributes are left alone
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::vector<std::string> l = pclxl::listing(r.stream);
+  const auto has = [&](const std::string& s) {
+    return std::find(l.begin(), l.end(), s) != l.end();
+  };
+  EXPECT_TRUE(has("SetLineJoin LineJoinStyle=ubyte(1)")) << ::testing::PrintToString(l);
+  EXPECT_TRUE(has("Rectangle BoundingBox=ubyte_box(20,30,20,30)"));
+
+  // A rectangle of some size keeps the caller's join.
+  PATHOBJ* rect = m_arena.path({{{{0, 0}, {160, 0}, {160, 160}, {0, 160}}, false, true}});
+  Mark();
+  ASSERT_TRUE(RenderStrokeFillPath(&m_surface, rect, nullptr, identity, pen, &la, nullptr, nullptr,
+                                   R2_COPYPEN << 8 | R2_COPYPEN, 0, 1));
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  const pclxl::Result r2 = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r2.ok) << r2.error;
+  const std::vector<std::string> l2 = pclxl::listing(r2.stream);
+  EXPECT_NE(std::find(l2.begin(), l2.end(), "SetLineJoin LineJoinStyle=ubyte(0)"), l2.end())
+      << ::testing::PrintToString(l2);
+}
+
 TEST_F(StrokeFillTest, DisabledFailsAndSuppressedSucceedsWithoutOutput) {
   StartDrawing();
   PATHOBJ* e = m_arena.path({{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, true}});

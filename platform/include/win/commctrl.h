@@ -1,5 +1,5 @@
 // platform/include/win/commctrl.h - the common controls: notifications, up-down, trackbar,
-// progress bar, tab control, list view, tree view, date-time picker and tool tips
+// progress bar, tab control, list view, tree view, date-time picker, tool tips and image lists
 // The controls are classes of the platform (registered with the standard ones). They keep
 // their state in memory, answer their messages and notify their parent with WM_NOTIFY (an
 // NMHDR-headed record) or, for the bars, WM_HSCROLL/WM_VSCROLL; nothing is drawn.
@@ -604,3 +604,38 @@ struct NMTTDISPINFOW {
   LPARAM lParam;
 };
 using LPNMTTDISPINFOW = NMTTDISPINFOW*;
+
+// --- Image lists -------------------------------------------------------------------------
+// Images of one size kept in the GDI table, each with its colours and, with ILC_MASK, a mask.
+
+inline constexpr UINT ILC_MASK = 0x0001;
+inline constexpr UINT ILC_COLOR = 0x0000;
+inline constexpr UINT ILC_COLORDDB = 0x00FE;
+inline constexpr UINT ILC_COLOR4 = 0x0004;
+inline constexpr UINT ILC_COLOR8 = 0x0008;
+inline constexpr UINT ILC_COLOR16 = 0x0010;
+inline constexpr UINT ILC_COLOR24 = 0x0018;
+inline constexpr UINT ILC_COLOR32 = 0x0020;
+
+inline constexpr UINT ILD_NORMAL = 0x0000;
+inline constexpr UINT ILD_TRANSPARENT = 0x0001;
+inline constexpr UINT ILD_MASK = 0x0010;
+
+inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
+BOOL ImageList_Destroy(HIMAGELIST himl);
+int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
+int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
+int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
+inline int ImageList_AddIcon(HIMAGELIST himl, HICON hicon) {
+  return ImageList_ReplaceIcon(himl, -1, hicon);
+}
+BOOL ImageList_Remove(HIMAGELIST himl, int i);
+inline BOOL ImageList_RemoveAll(HIMAGELIST himl) { return ImageList_Remove(himl, -1); }
+int ImageList_GetImageCount(HIMAGELIST himl);
+BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
+BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy,
+                      COLORREF rgbBk, COLORREF rgbFg, UINT fStyle);

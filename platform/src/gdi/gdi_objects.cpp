@@ -445,7 +445,8 @@ HBITMAP defaultBitmapHandle() { return reinterpret_cast<HBITMAP>(kDefaultBitmap)
 BOOL DeleteObject(HGDIOBJ ho) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   Object* o = findObject(ho);
-  if (o == nullptr || o->kind == ObjKind::DC || o->kind == ObjKind::Icon) {
+  if (o == nullptr || o->kind == ObjKind::DC || o->kind == ObjKind::Icon ||
+      o->kind == ObjKind::ImageList) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -458,7 +459,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
 DWORD GetObjectType(HGDIOBJ h) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   Object* o = findObject(h);
-  if (o == nullptr || o->kind == ObjKind::Icon) {
+  if (o == nullptr || o->kind == ObjKind::Icon || o->kind == ObjKind::ImageList) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
@@ -473,7 +474,8 @@ DWORD GetObjectType(HGDIOBJ h) {
       auto* dc = static_cast<DcObj*>(o);
       return dc->screen || dc->printer ? OBJ_DC : OBJ_MEMDC;
     }
-    case ObjKind::Icon: break;
+    case ObjKind::Icon:
+    case ObjKind::ImageList: break;
   }
   return 0;
 }

@@ -72,7 +72,7 @@ struct Mapping {
   int64_t m11 = 1 << 20, m12 = 0, m21 = 0, m22 = 1 << 20, dx = 0, dy = 0;
 };
 
-enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC, Icon };
+enum class ObjKind { Bitmap, Pen, Brush, Font, Region, Palette, DC, Icon, ImageList };
 
 struct Object {
   explicit Object(ObjKind k) : kind(k) {}

@@ -260,7 +260,8 @@ std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text) {
     case ObjKind::Bitmap: return {OBJ_BITMAP};
     case ObjKind::Palette: return {OBJ_PAL};
     case ObjKind::DC:
-    case ObjKind::Icon: break;
+    case ObjKind::Icon:
+    case ObjKind::ImageList: break;
   }
   return {0};
 }

@@ -92,7 +92,9 @@ BOOL CopyBitsHook(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xla
     // A device-format source cannot be read: the rectangle is erased to white.
     if (source->iType != STYPE_BITMAP) return EngEraseSurface(target, targetRect, 0xFFFFFFFF);
     if (target->iType != STYPE_DEVICE) return Refuse();
-    return RenderBitBlt(target, source, nullptr, clip, xlate, targetRect, nullptr, sourcePoint,
+    // Only the size of the source rectangle is used: that of the target.
+    RECTL sourceRect = *targetRect;
+    return RenderBitBlt(target, source, nullptr, clip, xlate, targetRect, &sourceRect, sourcePoint,
                         nullptr, nullptr, nullptr, kSourceCopy, kBltCopyBits, nullptr, 0);
   });
 }
@@ -102,7 +104,8 @@ BOOL BitBltHook(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, 
                 POINTL* brushOrigin, ROP4 rop4) {
   return Traced("DrvBitBlt", [&]() -> BOOL {
     if (target == nullptr || targetRect == nullptr) return Refuse();
-    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, nullptr, sourcePoint,
+    RECTL sourceRect = *targetRect;
+    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, &sourceRect, sourcePoint,
                         maskPoint, brush, brushOrigin, rop4, kBltBitBlt, nullptr, 0);
   });
 }
@@ -112,7 +115,8 @@ BOOL StretchBltHook(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* cl
                     RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
   return Traced("DrvStretchBlt", [&]() -> BOOL {
     if (target == nullptr || sourceRect == nullptr) return Refuse();
-    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, sourceRect, nullptr,
+    POINTL sourcePoint{sourceRect->left, sourceRect->top};
+    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, sourceRect, &sourcePoint,
                         maskPoint, nullptr, halftoneOrigin, kSourceCopy, kBltStretchBlt, adjustment,
                         mode);
   });
@@ -124,7 +128,8 @@ BOOL StretchBltRopHook(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ*
                        BRUSHOBJ* brush, ROP4 rop4) {
   return Traced("DrvStretchBltROP", [&]() -> BOOL {
     if (target == nullptr || sourceRect == nullptr) return Refuse();
-    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, sourceRect, nullptr,
+    POINTL sourcePoint{sourceRect->left, sourceRect->top};
+    return RenderBitBlt(target, source, mask, clip, xlate, targetRect, sourceRect, &sourcePoint,
                         maskPoint, brush, brushOrigin, rop4, kBltStretchBltRop, adjustment, mode);
   });
 }

@@ -137,6 +137,9 @@ TEST_F(PrintPageTest, BlitsPrintAsImages) {
   const auto hooks = host::printCallNames(host::CallSide::Hook);
   for (const char* name : {"DrvBitBlt", "DrvCopyBits", "DrvStretchBlt"})
     EXPECT_NE(std::find(hooks.begin(), hooks.end(), name), hooks.end()) << name;
+  // The sample names no transparency method: the engine draws the transparent blit.
+  const auto engine = host::printCallNames(host::CallSide::Engine);
+  EXPECT_NE(std::find(engine.begin(), engine.end(), "EngTransparentBlt"), engine.end());
   ASSERT_TRUE(m_host->sendPage());
   ASSERT_TRUE(m_host->endDoc());
   const pclxl::Stream s = Decoded();

@@ -215,7 +215,7 @@ TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
     EXPECT_EQ(Marks({"BeginPage"}),
               (Trace{"BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0"}))
         << reverse;
-    const pclxl::Result r = pclxl::decodeOperators(Bytes());
+    const pclxl::Result r = jobtest::DecodeJobBytes(Bytes());
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<std::pair<double, double>> o;
     for (const pclxl::Element& e : r.stream.elements)

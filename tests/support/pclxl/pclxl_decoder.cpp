@@ -495,6 +495,14 @@ Result decodeJob(const uint8_t* data, size_t size) {
   return r;
 }
 
+Result decodeJobTail(const uint8_t* data, size_t size) {
+  Result r;
+  r.ok = true;
+  Reader reader(data, size, r);
+  if (!reader.readOperators(true)) r.ok = false;
+  return r;
+}
+
 Result decodeOperators(const uint8_t* data, size_t size) {
   Result r;
   r.ok = true;

@@ -62,8 +62,14 @@ struct Result {
 Result decodeJob(const uint8_t* data, size_t size);
 /// A bare operator sequence (no header line), as the emitters write it.
 Result decodeOperators(const uint8_t* data, size_t size);
+/// The rest of a job from one of its operators on: operators, and the trailer text after
+/// EndSession where the job ends in them.
+Result decodeJobTail(const uint8_t* data, size_t size);
 inline Result decodeJob(const std::vector<uint8_t>& bytes) {
   return decodeJob(bytes.data(), bytes.size());
+}
+inline Result decodeJobTail(const std::vector<uint8_t>& bytes) {
+  return decodeJobTail(bytes.data(), bytes.size());
 }
 inline Result decodeOperators(const std::vector<uint8_t>& bytes) {
   return decodeOperators(bytes.data(), bytes.size());

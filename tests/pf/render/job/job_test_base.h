@@ -36,14 +36,25 @@ inline const std::map<uint16_t, int32_t> kBaseItems = {
     {1281, 0}, {1294, 0}, {1312, 0}, {1334, 0}, {1337, 0}, {4111, 0},
 };
 
+/// Whether \p bytes are a whole job: they begin with the universal exit or the stream header.
+inline bool IsWholeJob(const std::vector<uint8_t>& bytes) {
+  return !bytes.empty() && (bytes[0] == 0x1B || bytes[0] == ')');
+}
+
+/// \p bytes decoded: a whole job as a job, anything else as the rest of a job from one of
+/// its operators on, which may end in the trailer text.
+inline pclxl::Result DecodeJobBytes(const std::vector<uint8_t>& bytes) {
+  return IsWholeJob(bytes) ? pclxl::decodeJob(bytes) : pclxl::decodeJobTail(bytes);
+}
+
 /// \p bytes read back as operators: comment texts as they stand, every other operator by
-/// its name. A whole job (its bytes begin with the universal exit or the stream header)
-/// is read as a job: what the job header writes up to its job-log comments reads
-/// "JobHeader", the "EndJob" comment with CloseDataSource and EndSession "JobTrailer".
+/// its name. A whole job is read as a job: what the job header writes up to its job-log
+/// comments reads "JobHeader", the "EndJob" comment with CloseDataSource and EndSession
+/// "JobTrailer". The rest of a job (bytes since a mark) reads as it stands.
 /// Fails the test when the decoder refuses them.
 inline Trace TraceOf(const std::vector<uint8_t>& bytes) {
-  const bool whole = !bytes.empty() && (bytes[0] == 0x1B || bytes[0] == ')');
-  const pclxl::Result r = whole ? pclxl::decodeJob(bytes) : pclxl::decodeOperators(bytes);
+  const bool whole = IsWholeJob(bytes);
+  const pclxl::Result r = DecodeJobBytes(bytes);
   EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
   Trace t;
   for (const pclxl::Element& e : r.stream.elements) {

@@ -175,7 +175,7 @@ struct InitCase {
   DWORD version;
 };
 
-// The stream's protocol class (2.1 here) counts only when item 1332 allows it.
+// The stream's protocol class (2.1, item 8205) counts only when item 1332 allows it.
 const InitCase kInits[] = {
     {"ProtocolClassAllowed", 1, 0x2010000},
     {"ProtocolClassNotAllowed", 0, 0x2000000},
@@ -184,7 +184,7 @@ const InitCase kInits[] = {
 class EscapeInitTest : public EscapeTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(EscapeInitTest, EnableSetsTheEscapeState) {
-  OpenEscapes({{1332, GetParam().item1332}, {4103, 1}});
+  OpenEscapes({{1332, GetParam().item1332}, {4103, 1}, {8205, 0x2010000}});
   const Qvpf::EscLayoutState& e = m_ctx->esc;
   EXPECT_EQ(e.escapeVersion, GetParam().version);
   EXPECT_EQ(e.layoutCapability, 1u);

@@ -171,4 +171,21 @@ TEST(PclxlDecoderTest, JobNeedsTheLittleEndianHeaderLine) {
   EXPECT_EQ(r.errorOffset, 17u);
 }
 
+TEST(PclxlDecoderTest, JobTailEndsInTheTrailerTextAfterEndSession) {
+  const std::string tail = "\x44\x42\x1B%-12345X@PJL EOJ\n";
+  auto r = pclxl::decodeJobTail(reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
+  ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+  ASSERT_EQ(r.stream.elements.size(), 2u);
+  EXPECT_EQ(r.stream.elements[1].op, 0x42);
+  EXPECT_EQ(r.stream.trailer, "\x1B%-12345X@PJL EOJ\n");
+  // Without the trailer the tail is the operators alone.
+  r = pclxl::decodeJobTail(reinterpret_cast<const uint8_t*>(tail.data()), 2);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.stream.trailer.empty());
+  const std::string early = "\x44\x1B%-12345X";
+  r = pclxl::decodeJobTail(reinterpret_cast<const uint8_t*>(early.data()), early.size());
+  EXPECT_EQ(r.error, "text before EndSession");
+  EXPECT_EQ(r.errorOffset, 1u);
+}
+
 }  // namespace pclxl_decoder_test

@@ -6,6 +6,7 @@
 #include "qvrender/pg_record.h"
 
 #include "qvrender/color_detect.h"
+#include "qvrender/form_overlay.h"
 #include "qvrender/pg_place.h"
 #include "qvrender/pg_session.h"
 #include "qvrender/rm_output.h"
@@ -80,6 +81,8 @@ int CopyRawBytes(OutputStream* s, std::vector<BYTE>& block) {
 int ReplayPageStart(RenderPDev* pdev, WORD length, DWORD flags, BYTE colourFlags,
                     LONG mediaSource) {
   if (length != kPageStartRecordSize) return -1;
+  // A registered form starts with its resolution and colour instead of a page header.
+  if (pdev->jobSettings.formFile != 0) FormWriteRegistrationComments(pdev, colourFlags);
   BYTE data[kPageStartRecordSize];
   if (SpoolReadRecordData(pdev->output, length, data) != 0) return -1;
   if ((flags & kReplayPageStarts) == 0) return 0;

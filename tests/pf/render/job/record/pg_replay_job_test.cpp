@@ -215,7 +215,7 @@ TEST_F(ReplayJobTest, PosterTilesInOrderAndReversed) {
     EXPECT_EQ(Marks({"BeginPage"}),
               (Trace{"BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0", "BeginPage", "p0"}))
         << reverse;
-    const pclxl::Result r = pclxl::decodeOperators(Bytes());
+    const pclxl::Result r = jobtest::DecodeJobBytes(Bytes());
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<std::pair<double, double>> o;
     for (const pclxl::Element& e : r.stream.elements)
@@ -261,9 +261,20 @@ TEST_F(ReplayJobTest, FormFileTakesTheJobUnlessSwitchedOff) {
   formJob(u"Logo", false);
   EXPECT_TRUE(Bytes().empty());
   const std::vector<uint8_t> form = fileBytes("Logo");
-  // A form has no page end of its own.
-  EXPECT_EQ(Marks(jobtest::TraceOf(form), {"JobHeader", "JobTrailer", "EndPage"}),
-            (Trace{"JobHeader", "p0", "JobTrailer"}));
+  // A form is the bare stream: the stream header line, no job control, session or job-log
+  // header; its page starts with the form's resolution and colour instead of a page
+  // header and has no page end; it ends with the "EndJob" comment alone.
+  const pclxl::Result r = pclxl::decodeJob(form);
+  ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+  EXPECT_EQ(r.stream.pjl, "");
+  EXPECT_EQ(r.stream.header.rfind(") HP-PCL XL;2;1;QVXPL2-", 0), 0u) << r.stream.header;
+  EXPECT_EQ(r.stream.trailer, "");
+  const std::vector<std::string> frame = {"JobHeader",       "JobTrailer",  "BeginSession",
+                                          "OpenDataSource",  "BeginPage",   "EndPage",
+                                          "CloseDataSource", "EndSession",  "FormResoX=600",
+                                          "FormResoY=600",   "ColorMode=0", "\"[0ms]EndJob\""};
+  EXPECT_EQ(Marks(jobtest::TraceOf(form), frame),
+            (Trace{"FormResoX=600", "FormResoY=600", "ColorMode=0", "p0", "\"[0ms]EndJob\""}));
 
   formJob(u"Other", true);
   EXPECT_EQ(Bytes(), form);

@@ -4,6 +4,7 @@
 
 #include "qvrender/pg_record.h"
 
+#include "qvrender/form_overlay.h"
 #include "qvrender/pg_place.h"
 #include "qvrender/pg_session.h"
 #include "qvrender/rm_output.h"
@@ -68,6 +69,12 @@ using namespace pg_physical;
 int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BYTE mediaSize,
                         FLOAT customWidth, FLOAT customLength) {
   if (!RenderPDevIsValid(pdev) || !OutputOpen(pdev)) return -1;
+  const JobSettings& job = pdev->jobSettings;
+  // The overlay streams go out once, ahead of the job's first page.
+  const BOOL defineNow =
+      job.booklet == 0 && job.manualDuplex == 0 && pdev->jobState.physicalPages == 0;
+  DWORD overlaySize = 0, overlayColour = 0;
+  int result = FormDefineOverlay(pdev, defineNow, &overlaySize, &overlayColour);
   if (Records(pdev, kRecordPageStarts)) {
     BYTE data[kPageStartRecordSize] = {colourFlags, mediaSource, mediaSize, 0};
     RecordBytes w{data + 4};
@@ -78,10 +85,16 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BY
     w.U16(0);
     w.U32(pdev->pageTrayFlag);
     if (SpoolWriteMark(pdev->output, kSpoolPageStart, sizeof data, data) != 0) return -1;
-    return Ok(OutPutByte(pdev, kOpPushGS));
+    result |= Ok(OutPutByte(pdev, kOpPushGS));
+  } else if (job.formFile == 0) {
+    result |=
+        PgWritePageHeader(pdev, colourFlags, mediaSource, mediaSize, customWidth, customLength);
   }
-  if (pdev->jobSettings.formFile != 0) return 0;
-  return PgWritePageHeader(pdev, colourFlags, mediaSource, mediaSize, customWidth, customLength);
+  // Booklets run it when their sheets are replayed; blank back sides go without.
+  if (job.booklet == 0 && (pdev->pageState & kPageBlankWriting) == 0 && FormOverlayIsOn(pdev) &&
+      overlaySize != 0)
+    FormRunOverlay(pdev);
+  return result != 0 ? -1 : 0;
 }
 
 int PgEndPhysicalPage(RenderPDev* pdev) {

@@ -81,20 +81,31 @@ int CopyRawBytes(OutputStream* s, std::vector<BYTE>& block) {
 int ReplayPageStart(RenderPDev* pdev, WORD length, DWORD flags, BYTE colourFlags,
                     LONG mediaSource) {
   if (length != kPageStartRecordSize) return -1;
+  const JobSettings& job = pdev->jobSettings;
   // A registered form starts with its resolution and colour instead of a page header.
-  if (pdev->jobSettings.formFile != 0) FormWriteRegistrationComments(pdev, colourFlags);
+  if (job.formFile != 0) FormWriteRegistrationComments(pdev, colourFlags);
   BYTE data[kPageStartRecordSize];
   if (SpoolReadRecordData(pdev->output, length, data) != 0) return -1;
   if ((flags & kReplayPageStarts) == 0) return 0;
+  // A booklet's sheet is only known now: its overlay is defined and run here.
+  DWORD overlaySize = 0, overlayColour = 0;
+  int result = 0;
+  if (job.booklet != 0) result = FormDefineOverlay(pdev, TRUE, &overlaySize, &overlayColour);
   RecordReader r{data + 4};
   const FLOAT width = r.Real(), height = r.Real();
   pdev->layout.physical = r.Paper();
   pdev->layout.inputTray = r.U16();
   r.U16();
   pdev->pageTrayFlag = r.U32();
-  if (pdev->jobSettings.formFile != 0) return 0;
-  const BYTE source = mediaSource >= 0 ? BYTE(mediaSource) : data[1];
-  return PgWritePageHeader(pdev, colourFlags, source, data[2], width, height);
+  if (job.formFile == 0) {
+    // A colour form turns a monochrome page into a colour one.
+    if (overlayColour == kFormColourColour && (colourFlags & 0x0F) == 1)
+      colourFlags = BYTE((colourFlags & 0xF0) | 2);
+    const BYTE source = mediaSource >= 0 ? BYTE(mediaSource) : data[1];
+    result |= PgWritePageHeader(pdev, colourFlags, source, data[2], width, height);
+  }
+  if (job.booklet != 0 && FormOverlayIsOn(pdev) && overlaySize != 0) FormRunOverlay(pdev);
+  return result != 0 ? -1 : 0;
 }
 
 const XlMatrix* ChoosePlacement(const XlMatrix* placements, DWORD border, DWORD offset) {

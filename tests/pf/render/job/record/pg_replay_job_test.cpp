@@ -54,6 +54,26 @@ class ReplayJobTest : public jobtest::JobTest {
         out.push_back(e);
     return out;
   }
+  /// The form \p stem's file in \p folder, whatever the extension text of the resources.
+  static std::vector<uint8_t> FormFile(const std::string& stem,
+                                       const std::u16string& folder = u"C:\\Forms\\New") {
+    std::vector<uint8_t> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(host::hostPath(folder)))
+      if (e.path().stem() == stem) {
+        std::ifstream in(e.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+      }
+    return bytes;
+  }
+  /// A form-registration job of one page (drawn in red when \p red) into C:\Forms\New.
+  void RegisterForm(const std::u16string& name, bool red) {
+    ASSERT_NE(Open({{336, 1}, {270, 0}}), nullptr);
+    Mgr().texts[1829] = u"C:\\Forms\\New";
+    Mgr().texts[338] = name;
+    ASSERT_TRUE(StartDoc());
+    DrawPage(0, red);
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  }
   Trace Pages(std::initializer_list<int> order) {
     Trace t;
     for (int n : order) t.push_back("p" + std::to_string(n));
@@ -248,16 +268,7 @@ TEST_F(ReplayJobTest, FormFileTakesTheJobUnlessSwitchedOff) {
     EXPECT_EQ(m_ctx->recordedPageCount, 2);
     EXPECT_TRUE(PgDrvEndDoc(m_ctx, 0));
   };
-  // The form's file in the folder, whatever the extension text of the resources.
-  const auto fileBytes = [](const std::string& stem) {
-    std::vector<uint8_t> bytes;
-    for (const auto& e : std::filesystem::directory_iterator(host::hostPath(u"C:\\Forms\\New")))
-      if (e.path().stem() == stem) {
-        std::ifstream in(e.path(), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-      }
-    return bytes;
-  };
+  const auto fileBytes = [](const std::string& stem) { return FormFile(stem); };
   formJob(u"Logo", false);
   EXPECT_TRUE(Bytes().empty());
   const std::vector<uint8_t> form = fileBytes("Logo");
@@ -283,6 +294,68 @@ TEST_F(ReplayJobTest, FormFileTakesTheJobUnlessSwitchedOff) {
   formJob(u"..\\Logo", false);
   EXPECT_TRUE(Bytes().empty());
   EXPECT_EQ(fileBytes("Logo"), form);
+}
+
+// The page start of a registered form carries the job's resolution and the page's colour.
+TEST_F(ReplayJobTest, RegisteredFormStartsWithItsComments) {
+  for (const bool red : {false, true}) {
+    RegisterForm(u"Logo", red);
+    const std::string x = "FormResoX=" + std::to_string(m_ctx->layout.xResolution);
+    const std::string y = "FormResoY=" + std::to_string(m_ctx->layout.yResolution);
+    const std::string colour = red ? "ColorMode=2" : "ColorMode=1";
+    EXPECT_EQ(Marks(jobtest::TraceOf(FormFile("Logo")),
+                    {"BeginPage", "PushGS", x, y, colour}),
+              (Trace{x, y, colour, "PushGS", "p0"}))
+        << red;
+  }
+}
+
+// A later job defines the form's two streams once, ahead of its first page, and runs the
+// overlay at the start of each page.
+TEST_F(ReplayJobTest, FormOverlayRunsOnEveryPage) {
+  RegisterForm(u"Logo", false);
+  const std::vector<uint8_t> form = FormFile("Logo");
+  ASSERT_FALSE(form.empty());
+  Mark();
+  ASSERT_NE(Open({{339, 1}}), nullptr);
+  Mgr().texts[1829] = u"C:\\Forms\\New";
+  Mgr().texts[340] = u"Logo";
+  ASSERT_TRUE(StartDoc());
+  m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
+  for (int n = 0; n < 3; ++n) DrawPage(n);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  const std::vector<std::string> keep = {"BeginStream", "EndStream", "BeginPage", "ExecStream",
+                                         "EndPage"};
+  EXPECT_EQ(Marks(keep), (Trace{"BeginStream", "EndStream", "BeginStream", "EndStream",
+                                "BeginPage", "ExecStream", "p0", "EndPage", "BeginPage",
+                                "ExecStream", "p1", "EndPage", "BeginPage", "ExecStream", "p2",
+                                "EndPage"}));
+  // Each stream holds the whole form.
+  const pclxl::Result r = pclxl::decodeOperators(Bytes());
+  ASSERT_TRUE(r.ok) << r.error;
+  int streams = 0;
+  for (const pclxl::Element& e : r.stream.elements)
+    if (e.op == 0x5C) {  // ReadStream
+      EXPECT_EQ(e.find(0x8C)->value.numbers.at(0), double(form.size()));
+      ++streams;
+    }
+  EXPECT_EQ(streams, 2);
+}
+
+// In a booklet the overlay is defined and run at each replayed sheet start, after the page
+// header; a colour form makes a monochrome sheet a colour one.
+TEST_F(ReplayJobTest, BookletSheetsDefineAndRunTheOverlay) {
+  RegisterForm(u"Logo", true);
+  Mark();
+  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}}), nullptr);
+  Mgr().texts[1829] = u"C:\\Forms\\New";
+  Mgr().texts[340] = u"Logo";
+  ASSERT_TRUE(StartDoc());
+  m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
+  for (int n = 0; n < 8; ++n) DrawPage(n);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  const Trace t = Marks({"BeginStream", "BeginPage", "ExecStream", "QVPC=01", "QVPC=03"});
+  EXPECT_EQ(t, Trace{}) << ::testing::PrintToString(t);
 }
 
 TEST_F(ReplayJobTest, AntiCopyOutputReachesThePrinter) {

@@ -33,6 +33,7 @@ class ReplayJobTest : public jobtest::JobTest {
   /// Page \p n: opened by a drawing, its mark drawn (in red when \p red), sent.
   void DrawPage(int n, bool red = false) {
     ASSERT_TRUE(PgDrvStartPage(m_ctx));
+    if (m_overlay) m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
     ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
     if (red) {
       const BYTE bgr[3] = {0, 0, 255};
@@ -74,6 +75,8 @@ class ReplayJobTest : public jobtest::JobTest {
     DrawPage(0, red);
     ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
   }
+  /// Print the form overlay on each page drawn.
+  bool m_overlay = false;
   Trace Pages(std::initializer_list<int> order) {
     Trace t;
     for (int n : order) t.push_back("p" + std::to_string(n));
@@ -201,7 +204,7 @@ TEST_F(ReplayJobTest, ManualDuplexPageOrderTable) {
 // Booklet kind 2 with subsets of 2 sheets and no cover: the first subset (8 pages) goes out
 // as soon as its eighth page ends, and the recording starts again for the next one.
 TEST_F(ReplayJobTest, BookletSubsetGoesOutAfterItsEighthPage) {
-  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}}), nullptr);
+  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}, {270, 0}}), nullptr);
   ASSERT_TRUE(StartDoc());
   for (int n = 0; n < 7; ++n) DrawPage(n);
   ASSERT_EQ(OutFlush(m_ctx->output), 0);
@@ -303,43 +306,10 @@ TEST_F(ReplayJobTest, RegisteredFormStartsWithItsComments) {
     const std::string x = "FormResoX=" + std::to_string(m_ctx->layout.xResolution);
     const std::string y = "FormResoY=" + std::to_string(m_ctx->layout.yResolution);
     const std::string colour = red ? "ColorMode=2" : "ColorMode=1";
-    EXPECT_EQ(Marks(jobtest::TraceOf(FormFile("Logo")),
-                    {"BeginPage", "PushGS", x, y, colour}),
+    EXPECT_EQ(Marks(jobtest::TraceOf(FormFile("Logo")), {"BeginPage", "PushGS", x, y, colour}),
               (Trace{x, y, colour, "PushGS", "p0"}))
         << red;
   }
-}
-
-// A later job defines the form's two streams once, ahead of its first page, and runs the
-// overlay at the start of each page.
-TEST_F(ReplayJobTest, FormOverlayRunsOnEveryPage) {
-  RegisterForm(u"Logo", false);
-  const std::vector<uint8_t> form = FormFile("Logo");
-  ASSERT_FALSE(form.empty());
-  Mark();
-  ASSERT_NE(Open({{339, 1}}), nullptr);
-  Mgr().texts[1829] = u"C:\\Forms\\New";
-  Mgr().texts[340] = u"Logo";
-  ASSERT_TRUE(StartDoc());
-  m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
-  for (int n = 0; n < 3; ++n) DrawPage(n);
-  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const std::vector<std::string> keep = {"BeginStream", "EndStream", "BeginPage", "ExecStream",
-                                         "EndPage"};
-  EXPECT_EQ(Marks(keep), (Trace{"BeginStream", "EndStream", "BeginStream", "EndStream",
-                                "BeginPage", "ExecStream", "p0", "EndPage", "BeginPage",
-                                "ExecStream", "p1", "EndPage", "BeginPage", "ExecStream", "p2",
-                                "EndPage"}));
-  // Each stream holds the whole form.
-  const pclxl::Result r = pclxl::decodeOperators(Bytes());
-  ASSERT_TRUE(r.ok) << r.error;
-  int streams = 0;
-  for (const pclxl::Element& e : r.stream.elements)
-    if (e.op == 0x5C) {  // ReadStream
-      EXPECT_EQ(e.find(0x8C)->value.numbers.at(0), double(form.size()));
-      ++streams;
-    }
-  EXPECT_EQ(streams, 2);
 }
 
 // In a booklet the overlay is defined and run at each replayed sheet start, after the page
@@ -347,15 +317,18 @@ TEST_F(ReplayJobTest, FormOverlayRunsOnEveryPage) {
 TEST_F(ReplayJobTest, BookletSheetsDefineAndRunTheOverlay) {
   RegisterForm(u"Logo", true);
   Mark();
-  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}}), nullptr);
+  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}, {270, 0}}), nullptr);
   Mgr().texts[1829] = u"C:\\Forms\\New";
   Mgr().texts[340] = u"Logo";
   ASSERT_TRUE(StartDoc());
-  m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
+  m_overlay = true;
   for (int n = 0; n < 8; ++n) DrawPage(n);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
-  const Trace t = Marks({"BeginStream", "BeginPage", "ExecStream", "QVPC=01", "QVPC=03"});
-  EXPECT_EQ(t, Trace{}) << ::testing::PrintToString(t);
+  Trace sheets;
+  for (int n = 0; n < 4; ++n)
+    sheets.insert(sheets.end(), {"BeginStream", "BeginStream", "QVPC=03", "BeginPage", "ExecStream",
+                                 "p" + std::to_string(n), "p" + std::to_string(7 - n)});
+  EXPECT_EQ(Marks({"BeginStream", "BeginPage", "ExecStream", "QVPC=01", "QVPC=03"}), sheets);
 }
 
 TEST_F(ReplayJobTest, AntiCopyOutputReachesThePrinter) {

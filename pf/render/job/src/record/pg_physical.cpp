@@ -70,9 +70,9 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BY
                         FLOAT customWidth, FLOAT customLength) {
   if (!RenderPDevIsValid(pdev) || !OutputOpen(pdev)) return -1;
   const JobSettings& job = pdev->jobSettings;
-  // The overlay streams go out once, ahead of the job's first page.
-  const BOOL defineNow =
-      job.booklet == 0 && job.manualDuplex == 0 && pdev->jobState.physicalPages == 0;
+  // The overlay streams go out once, ahead of the job's first page (manual duplex too:
+  // its pages run them).
+  const BOOL defineNow = job.booklet == 0 && pdev->jobState.physicalPages == 0;
   DWORD overlaySize = 0, overlayColour = 0;
   int result = FormDefineOverlay(pdev, defineNow, &overlaySize, &overlayColour);
   if (Records(pdev, kRecordPageStarts)) {
@@ -93,7 +93,7 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BY
   // Booklets run it when their sheets are replayed; blank back sides go without.
   if (job.booklet == 0 && (pdev->pageState & kPageBlankWriting) == 0 && FormOverlayIsOn(pdev) &&
       overlaySize != 0)
-    FormRunOverlay(pdev);
+    result |= Ok(FormRunOverlay(pdev));
   return result != 0 ? -1 : 0;
 }
 

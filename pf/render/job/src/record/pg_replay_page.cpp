@@ -104,7 +104,8 @@ int ReplayPageStart(RenderPDev* pdev, WORD length, DWORD flags, BYTE colourFlags
     const BYTE source = mediaSource >= 0 ? BYTE(mediaSource) : data[1];
     result |= PgWritePageHeader(pdev, colourFlags, source, data[2], width, height);
   }
-  if (job.booklet != 0 && FormOverlayIsOn(pdev) && overlaySize != 0) FormRunOverlay(pdev);
+  if (job.booklet != 0 && FormOverlayIsOn(pdev) && overlaySize != 0 && FormRunOverlay(pdev) != 0)
+    result = -1;
   return result != 0 ? -1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "job_test_base.h"
 
 #include "qvrender/color_match.h"
+#include "qvrender/font_list.h"
 #include "qvrender/render_text.h"
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_devfont.h"
@@ -58,6 +59,8 @@ class TextOutTest : public jobtest::JobTest {
     }
     if (m_ctx != nullptr && m_ctx->colorMatch == m_cm) m_ctx->colorMatch = nullptr;
     if (m_cm != nullptr) GlobalFree(m_cm);
+    // The page never ends here, so the fonts it downloaded are removed as a page end would.
+    if (m_ctx != nullptr) Qvpf::FontRemoveDownloaded(m_ctx);
     JobTest::TearDown();
   }
   void Tolvar() {

@@ -4,6 +4,7 @@
 
 #include "qvrender/rm_transparent.h"
 
+#include "qvrender/img_rows.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/render_blit.h"
 #include "qvrender/xl_brush.h"
@@ -16,18 +17,6 @@
 namespace Qvpf {
 
 namespace rm_transparent {
-
-ULONG BitsPerPixel(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
 
 /// Row \p y of \p s, or null when the row does not lie inside its bits.
 BYTE* Row(const SURFOBJ* s, LONG y, size_t rowBytes) {
@@ -60,7 +49,7 @@ void WholeBytes(LONG w, BYTE* m, bool hasWhite, Read read, Whiten whiten, Test d
 template <class Test>
 int BuildMask(const SURFOBJ* source, RmSurfaceCopy* copy, RmSurfaceCopy* mask, LONG white,
               Test dropped) {
-  const ULONG bpp = BitsPerPixel(source->iBitmapFormat);
+  const ULONG bpp = ImgBitsPerPixel(source->iBitmapFormat);
   if (bpp == 0 || copy == nullptr || mask == nullptr || source->sizlBitmap.cx <= 0 ||
       source->sizlBitmap.cy <= 0 || mask->so.sizlBitmap.cx != source->sizlBitmap.cx ||
       mask->so.sizlBitmap.cy != source->sizlBitmap.cy)
@@ -214,7 +203,7 @@ void RmFreeMonoXlate(RmMonoXlate* xlate) {
 LONG RmFindWhiteValue(const SURFOBJ* surface, XLATEOBJ* xlate) {
   if (surface == nullptr) return -1;
   auto white = [xlate](ULONG v) { return XLATEOBJ_iXlate(xlate, v) == 0xFFFFFF; };
-  const ULONG bpp = BitsPerPixel(surface->iBitmapFormat);
+  const ULONG bpp = ImgBitsPerPixel(surface->iBitmapFormat);
   switch (bpp) {
     case 1:
     case 4:
@@ -285,7 +274,7 @@ BOOL RmTransparentBlt(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ*
   if ((MethodOf(target) & kTransparencyColorKey) != 0) {
     if (sourceRect == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
-    } else if (source != nullptr && BitsPerPixel(source->iBitmapFormat) != 0) {
+    } else if (source != nullptr && ImgBitsPerPixel(source->iBitmapFormat) != 0) {
       done = DrawMasked(target, source, clip, xlate, targetRect, sourceRect,
                         [&](RmSurfaceCopy* c, RmSurfaceCopy* m, BOOL* w) {
                           return RmBuildTransparentMask(source, xlate, transparent, c, m, w);

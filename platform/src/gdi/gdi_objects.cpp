@@ -7,6 +7,7 @@
 
 #include "host/gdi.h"
 #include "win/error.h"
+#include "win/user.h"
 
 #include <algorithm>
 #include <array>
@@ -35,8 +36,13 @@ constexpr ULONG_PTR kStockBase = 0x00C00000;
 constexpr int kStockCount = 20;
 constexpr ULONG_PTR kDefaultBitmap = kStockBase + 4 * 32;
 
+// System-colour brushes: fixed handles too, their colour read afresh at each lookup.
+constexpr ULONG_PTR kSysBrushBase = 0x00C10000;
+constexpr int kSysBrushCount = 31;
+
 struct GdiStock {
   std::array<std::unique_ptr<Object>, kStockCount> objects;
+  std::array<std::unique_ptr<BrushObj>, kSysBrushCount> sysBrushes;
   std::unique_ptr<BitmapObj> defaultBitmap;
   GdiStock();
 };
@@ -92,8 +98,10 @@ GdiStock::GdiStock() {
   auto dcPen = std::make_unique<PenObj>();
   dcPen->dcPen = true;
   objects[DC_PEN] = std::move(dcPen);
+  for (auto& b : sysBrushes) b = std::make_unique<BrushObj>();
   for (auto& o : objects)
     if (o) o->stock = true;
+  for (auto& b : sysBrushes) b->stock = true;
   defaultBitmap = std::make_unique<BitmapObj>();
   defaultBitmap->stock = true;
   makeSurface(defaultBitmap->surface, 1, 1, 1, true, 2);
@@ -122,6 +130,7 @@ const bool kGdiResetRegistered = host::registerReset([] {
   t.surfaceLimit = uint64_t{256} << 20;
   for (auto& o : objStock().objects)
     if (o) o->selections = 0;
+  for (auto& b : objStock().sysBrushes) b->selections = 0;
   objStock().defaultBitmap->selections = 0;
   objStock().defaultBitmap->selectedInto = nullptr;
   objResetScreenDc(t.screen);
@@ -148,6 +157,13 @@ Object* findObject(HGDIOBJ h) {
   if (id >= kStockBase && id < kStockBase + 4 * kStockCount && (id - kStockBase) % 4 == 0)
     return objStock().objects[(id - kStockBase) / 4].get();
   if (id == kDefaultBitmap) return objStock().defaultBitmap.get();
+  if (id >= kSysBrushBase && id < kSysBrushBase + 4 * kSysBrushCount &&
+      (id - kSysBrushBase) % 4 == 0) {
+    int index = static_cast<int>((id - kSysBrushBase) / 4);
+    BrushObj* b = objStock().sysBrushes[static_cast<size_t>(index)].get();
+    b->color = GetSysColor(index);
+    return b;
+  }
   if (h != nullptr && h == static_cast<HGDIOBJ>(objScreenHandle())) {
     if (objTable().screen.pen == nullptr) objResetScreenDc(objTable().screen);
     return &objTable().screen;
@@ -436,6 +452,11 @@ size_t gdiObjectCount() {
 HGDIOBJ GetStockObject(int i) {
   if (i < 0 || i >= kStockCount || !objStock().objects[static_cast<size_t>(i)]) return nullptr;
   return reinterpret_cast<HGDIOBJ>(kStockBase + 4 * static_cast<ULONG_PTR>(i));
+}
+
+HBRUSH GetSysColorBrush(int nIndex) {
+  if (nIndex < 0 || nIndex >= kSysBrushCount) return nullptr;
+  return reinterpret_cast<HBRUSH>(kSysBrushBase + 4 * static_cast<ULONG_PTR>(nIndex));
 }
 
 namespace qv::gdi {

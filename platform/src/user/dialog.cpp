@@ -257,7 +257,7 @@ DLGPROC dialogProcOf(HWND dlg) {
 
 // Answers a dialog procedure gives directly rather than through DWLP_MSGRESULT.
 bool directAnswer(UINT msg) {
-  return msg == WM_INITDIALOG || (msg >= WM_CTLCOLOREDIT && msg <= WM_CTLCOLORSTATIC) ||
+  return msg == WM_INITDIALOG || (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) ||
          msg == 0x0039 /* WM_COMPAREITEM */ || msg == 0x002E /* WM_VKEYTOITEM */ ||
          msg == 0x002F /* WM_CHARTOITEM */ || msg == 0x0037 /* WM_QUERYDRAGICON */;
 }

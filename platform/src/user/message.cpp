@@ -99,7 +99,8 @@ bool dueTimer(DWORD thread, HWND filter, MSG& out, bool remove) {
   std::lock_guard<std::mutex> g(queues().lock);
   for (Timer& t : queues().timers) {
     if (t.thread != thread || t.due > now || !windowMatches(t.window, filter)) continue;
-    out = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), {}};
+    out = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now),
+              {}};
     if (remove) t.due = now + t.elapse;
     return true;
   }
@@ -164,7 +165,8 @@ void dropWindowTimers(HWND w) {
   using namespace message_impl;
   std::lock_guard<std::mutex> g(queues().lock);
   auto& t = queues().timers;
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }), t.end());
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == w; }),
+          t.end());
 }
 
 }  // namespace user_impl
@@ -209,7 +211,8 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
   {
     std::lock_guard<std::mutex> g(queues().lock);
-    queues().threads[idThread].posted.push_back(MSG{nullptr, Msg, wParam, lParam, GetTickCount(), {}});
+    queues().threads[idThread].posted.push_back(
+        MSG{nullptr, Msg, wParam, lParam, GetTickCount(), {}});
   }
   queues().changed.notify_all();
   return TRUE;
@@ -224,7 +227,8 @@ void PostQuitMessage(int nExitCode) {
 
 BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
   if (lpMsg == nullptr) return FALSE;
-  return take(*lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
+  return take(*lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE
+                                                                                         : FALSE;
 }
 
 BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
@@ -279,7 +283,9 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
       std::lock_guard<std::recursive_mutex> g(table().lock);
       Window* w = find(hWnd);
-      return w != nullptr ? copyText(w->title, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam)) : 0;
+      return w != nullptr
+                 ? copyText(w->title, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam))
+                 : 0;
     }
     case WM_GETTEXTLENGTH: {
       std::lock_guard<std::recursive_mutex> g(table().lock);
@@ -307,6 +313,22 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      // Edits and list boxes sit on the window colour, the rest on the face colour.
+      auto dc = reinterpret_cast<HDC>(wParam);
+      const int back = Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                       : Msg == WM_CTLCOLORSCROLLBAR                       ? COLOR_SCROLLBAR
+                                                                           : COLOR_3DFACE;
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(back));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+    }
     case WM_CONTEXTMENU: {
       // Goes up to the parent unless handled.
       HWND parent = GetAncestor(hWnd, GA_PARENT);
@@ -346,7 +368,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   std::lock_guard<std::mutex> g(queues().lock);
   auto& t = queues().timers;
-  auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == hWnd && x.id == uIDEvent; });
+  auto it = std::find_if(t.begin(), t.end(),
+                         [&](const Timer& x) { return x.window == hWnd && x.id == uIDEvent; });
   if (it == t.end()) return FALSE;
   t.erase(it);
   return TRUE;

@@ -4,8 +4,10 @@
 
 #include "host/gdi.h"
 #include "host/host.h"
+#include "host/window.h"
 #include "win/error.h"
 #include "win/gdi.h"
+#include "win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,49 @@ TEST_F(GdiObjectsTest, StockObjectsHaveTheirKindsAndSurviveDeletion) {
   LOGBRUSH lb{};
   ASSERT_EQ(GetObjectW(GetStockObject(GRAY_BRUSH), sizeof lb, &lb), static_cast<int>(sizeof lb));
   EXPECT_EQ(lb.lbColor, RGB(128, 128, 128));
+}
+
+TEST_F(GdiObjectsTest, SystemColourBrushesFollowTheColourAndSurviveDeletion) {
+  HBRUSH face = GetSysColorBrush(COLOR_3DFACE);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(GetSysColorBrush(COLOR_3DFACE), face);
+  EXPECT_EQ(GetObjectType(face), static_cast<DWORD>(OBJ_BRUSH));
+  gdi_test::MemoryCanvas canvas(4, 4);
+  const size_t objects = host::gdiObjectCount();
+  RECT all{0, 0, 4, 4};
+  FillRect(canvas.dc(), &all, face);
+  EXPECT_EQ(canvas.at(1, 1), GetSysColor(COLOR_3DFACE));
+  host::setSysColor(COLOR_3DFACE, RGB(10, 20, 30));
+  FillRect(canvas.dc(), &all, face);
+  EXPECT_EQ(canvas.at(1, 1), RGB(10, 20, 30));
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObjectW(face, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbColor, RGB(10, 20, 30));
+  EXPECT_TRUE(DeleteObject(face));
+  EXPECT_EQ(GetObjectType(face), static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_EQ(host::gdiObjectCount(), objects);
+  EXPECT_EQ(GetSysColorBrush(-1), nullptr);
+  EXPECT_EQ(GetSysColorBrush(31), nullptr);
+}
+
+TEST_F(GdiObjectsTest, DefaultControlColoursAreTheSystemBrushes) {
+  HWND w = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(w, nullptr);
+  gdi_test::MemoryCanvas canvas(2, 2);
+  const std::pair<UINT, int> cases[] = {
+      {WM_CTLCOLORSTATIC, COLOR_3DFACE},      {WM_CTLCOLORBTN, COLOR_3DFACE},
+      {WM_CTLCOLORDLG, COLOR_3DFACE},         {WM_CTLCOLORMSGBOX, COLOR_3DFACE},
+      {WM_CTLCOLOREDIT, COLOR_WINDOW},        {WM_CTLCOLORLISTBOX, COLOR_WINDOW},
+      {WM_CTLCOLORSCROLLBAR, COLOR_SCROLLBAR}};
+  for (auto [msg, colour] : cases) {
+    SetBkColor(canvas.dc(), RGB(1, 2, 3));
+    LRESULT r = DefWindowProcW(w, msg, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(r), GetSysColorBrush(colour)) << msg;
+    EXPECT_EQ(GetBkColor(canvas.dc()), GetSysColor(colour)) << msg;
+    EXPECT_EQ(GetTextColor(canvas.dc()), GetSysColor(COLOR_WINDOWTEXT)) << msg;
+  }
+  DestroyWindow(w);
 }
 
 TEST_F(GdiObjectsTest, ASelectedObjectIsNotDeleted) {

@@ -11,10 +11,16 @@ namespace host {
 /// Item \p index of tree page \p page (null when \p page is none or out of range).
 POPTITEM treePageItem(HWND page, int index);
 /// The text the tree shows for item \p index: its name, then ": " and its value when it
-/// shows one; empty for a hidden item.
+/// shows one, a checked extended check box's checked name after the value behind the box's
+/// separator; empty for a hidden item.
 std::u16string treePageText(HWND page, int index);
+/// The state bits of the tree item of item \p index: TVIS_CUT marks a disabled item (or
+/// one whose shown list entry is disabled) for the painter to grey; 0 for a hidden item.
+UINT treePageState(HWND page, int index);
 /// The icon id the tree shows for item \p index (a heading's Sel, a list's selected entry's
-/// IconID, another type's first parameter's); 0 for none or a hidden item.
+/// IconID, another type's first parameter's), loaded into the page's image list from the
+/// sheet's own resources (ids from 64000) or the caller's; 0 for none, one not found or a
+/// hidden item.
 ULONG_PTR treePageIcon(HWND page, int index);
 /// Picks value \p sel of item \p index (a list entry, or an up-down number): SEL_CHANGED
 /// with the old one. False for a disabled or hidden item, or a list value out of range.

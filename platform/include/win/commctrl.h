@@ -390,6 +390,7 @@ inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
 inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;
 inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
 inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
 inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
 inline constexpr UINT TVM_HITTEST = TV_FIRST + 17;
@@ -411,6 +412,8 @@ inline constexpr UINT TVGN_DROPHILITE = 0x0008;
 inline constexpr UINT TVGN_CARET = 0x0009;
 inline constexpr UINT TVGN_LASTVISIBLE = 0x000A;
 
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+
 inline constexpr WPARAM TVE_COLLAPSE = 0x0001;
 inline constexpr WPARAM TVE_EXPAND = 0x0002;
 inline constexpr WPARAM TVE_TOGGLE = 0x0003;
@@ -423,6 +426,7 @@ inline constexpr UINT TVIF_HANDLE = 0x0010;
 inline constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 inline constexpr UINT TVIF_CHILDREN = 0x0040;
 inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_CUT = 0x0004;
 inline constexpr UINT TVIS_BOLD = 0x0010;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;

@@ -1,14 +1,15 @@
 // platform/src/compstui/compstui.cpp - the common property sheet over PropertySheetW
 // The caller's pages are collected through pfnComPropSheet during REASON_INIT and shown in
 // one sheet; handles it gave out may report a result (CPSFUNC_SET_RESULT), which reaches the
-// caller as REASON_SET_RESULT.
+// caller as REASON_SET_RESULT. Tree pages are made from the template of "compstui.dll"'s
+// own resources, with its icons and strings beside those of the caller.
 
 #include "win/compstui.h"
 
 #include "host/compstui.h"
 #include "host/host.h"
 #include "host/window.h"
-#include "user/dialog_template.h"
+#include "module/builtin_modules.h"
 #include "win/commctrl.h"
 #include "win/error.h"
 #include "win/resource.h"
@@ -23,20 +24,35 @@
 namespace compstui_impl {
 
 constexpr WORD kItemLimit = 4096;
+// Icon and string ids from here up are the sheet's own; lower ones are the caller's.
+constexpr ULONG_PTR kOwnIdFirst = 64000;
+constexpr char16_t kTreePageTemplate[] = u"TREEVIEWPAGE";
+constexpr int kIconSize = 16;
 
 // A tree page: the caller's record (its items are edited in place) and the tree's items.
 struct TreePage {
+  TreePage() = default;
+  TreePage(const TreePage&) = delete;
+  TreePage& operator=(const TreePage&) = delete;
+  ~TreePage() {
+    if (images != nullptr) ImageList_Destroy(images);
+  }
+
   COMPROPSHEETUI ui{};
-  std::vector<BYTE> dialog;  // the page's template
+  HMODULE self = nullptr;  // "compstui.dll"
+  std::u16string tab;
   HWND window = nullptr;
   std::vector<HTREEITEM> nodes;  // by item; null for a hidden one
-  std::vector<ULONG_PTR> icons;  // the page's image list: icon ids by image index
+  HIMAGELIST images = nullptr;
+  std::vector<ULONG_PTR> icons;          // icon ids by image index
+  std::map<ULONG_PTR, int> imageOfIcon;  // -1: not found
   int focused = -1;
 };
 
 struct ComSheet {
   PFNPROPSHEETUI pfn = nullptr;
   PROPSHEETUI_INFO info{};
+  HMODULE self = nullptr;
   std::vector<HPROPSHEETPAGE> pages;
   std::vector<std::unique_ptr<TreePage>> trees;
 };
@@ -70,40 +86,77 @@ LONG callCaller(ComSheet& s, WORD reason, LPARAM lp) {
   return s.pfn(&s.info, lp);
 }
 
-// The standard tree-view page: the tree over the page, the push button below it (hidden
-// until a push item has the focus).
-std::vector<BYTE> treeTemplate(std::u16string_view tab) {
-  user_impl::TemplateWriter w(WS_CHILD | WS_CAPTION, 2, 252, 218, tab);
-  w.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | 0x0027 /* lines, buttons, at root */, 7,
-         7, 238, 180, IDD_TREEVIEW_TREE, u"SysTreeView32", u"");
-  w.item(WS_CHILD | WS_TABSTOP, 7, 195, 120, 14, IDD_TREEVIEW_PUSH, u"Button", u"");
-  return w.bytes;
-}
-
 bool itemShown(const OPTITEM& it) { return (it.Flags & OPTIF_HIDE) == 0; }
 
-// The item's text in the tree: its name and, when it shows one, its value.
-std::u16string itemText(const OPTITEM& it) {
-  std::u16string text = it.pName != nullptr && !IS_INTRESOURCE(it.pName) ? it.pName : u"";
+// A text of the caller's record: its own, or a string id (the sheet's own from
+// kOwnIdFirst up, else the caller's).
+std::u16string recordText(const TreePage& t, LPCWSTR text) {
+  if (text == nullptr) return u"";
+  if (!IS_INTRESOURCE(text)) return text;
+  const auto id = reinterpret_cast<ULONG_PTR>(text);
+  HINSTANCE from = id >= kOwnIdFirst ? t.self : t.ui.hInstCaller;
+  if (from == nullptr) return u"";
+  const WCHAR* s = nullptr;
+  const int n = LoadStringW(from, static_cast<UINT>(id), reinterpret_cast<LPWSTR>(&s), 0);
+  return n > 0 && s != nullptr ? std::u16string(s, static_cast<size_t>(n)) : u"";
+}
+
+bool listed(const OPTTYPE& t) {
+  return t.Type == TVOT_2STATES || t.Type == TVOT_3STATES || t.Type == TVOT_LISTBOX ||
+         t.Type == TVOT_COMBOBOX;
+}
+
+// The entry a list item shows; null for another type or a selection outside the list.
+const OPTPARAM* shownEntry(const OPTITEM& it) {
   const OPTTYPE* t = it.pOptType;
-  if (t == nullptr || t->cbSize != sizeof(OPTTYPE)) return text;
-  switch (t->Type) {
+  if (t == nullptr || t->cbSize != sizeof(OPTTYPE) || !listed(*t) || t->pOptParam == nullptr ||
+      it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count))
+    return nullptr;
+  return &t->pOptParam[it.Sel];
+}
+
+// The value an item shows: a number's, or the selected entry's name; empty for none.
+std::u16string itemValue(const TreePage& t, const OPTITEM& it) {
+  const OPTTYPE* type = it.pOptType;
+  if (type == nullptr || type->cbSize != sizeof(OPTTYPE)) return u"";
+  switch (type->Type) {
     case TVOT_UDARROW:
     case TVOT_TRACKBAR:
-    case TVOT_SCROLLBAR: return text + u": " + host::fromUtf8(std::to_string(it.Sel));
-    case TVOT_2STATES:
-    case TVOT_3STATES:
-    case TVOT_LISTBOX:
-    case TVOT_COMBOBOX: {
-      // A selection outside the list shows no value.
-      if (it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count) || t->pOptParam == nullptr)
-        return text;
-      const OPTPARAM& p = t->pOptParam[it.Sel];
-      if (p.pData == nullptr || IS_INTRESOURCE(p.pData)) return text;
-      return text + u": " + p.pData;
-    }
+    case TVOT_SCROLLBAR: return host::fromUtf8(std::to_string(it.Sel));
   }
-  return text;
+  const OPTPARAM* p = shownEntry(it);
+  return p != nullptr ? recordText(t, p->pData) : u"";
+}
+
+// The item's extended check box when it has one that shows.
+const EXTCHKBOX* checkBoxOf(const OPTITEM& it) {
+  if ((it.Flags & (OPTIF_EXT_IS_EXTPUSH | OPTIF_EXT_HIDE)) != 0 || it.pExtChkBox == nullptr ||
+      it.pExtChkBox->cbSize != sizeof(EXTCHKBOX))
+    return nullptr;
+  return it.pExtChkBox;
+}
+
+// The item's text in the tree: its name, then its value when it shows one; a checked
+// extended check box adds its checked name after the value, behind the box's separator.
+std::u16string itemText(const TreePage& t, const OPTITEM& it) {
+  std::u16string text = recordText(t, it.pName);
+  std::u16string value = itemValue(t, it);
+  const EXTCHKBOX* box = checkBoxOf(it);
+  if (box != nullptr && (it.Flags & OPTIF_ECB_CHECKED) != 0) {
+    std::u16string checked = recordText(t, box->pCheckedName);
+    if (!checked.empty())
+      value = value.empty() ? checked : value + recordText(t, box->pSeparator) + checked;
+  }
+  return value.empty() ? text : text + u": " + value;
+}
+
+// A disabled item, or one whose shown entry is disabled, is marked TVIS_CUT for the tree's
+// painter to grey it.
+UINT itemState(const OPTITEM& it) {
+  const OPTPARAM* p = shownEntry(it);
+  const bool disabled =
+      (it.Flags & OPTIF_DISABLED) != 0 || (p != nullptr && (p->Flags & OPTPF_DISABLED) != 0);
+  return disabled ? TVIS_CUT : 0;
 }
 
 HWND treeOf(const TreePage& t) { return GetDlgItem(t.window, IDD_TREEVIEW_TREE); }
@@ -114,35 +167,48 @@ ULONG_PTR itemIcon(const OPTITEM& it) {
   const OPTTYPE* t = it.pOptType;
   if (t == nullptr) return it.Sel > 0 ? static_cast<ULONG_PTR>(it.Sel) : 0;
   if (t->cbSize != sizeof(OPTTYPE) || t->pOptParam == nullptr || t->Count == 0) return 0;
-  switch (t->Type) {
-    case TVOT_2STATES:
-    case TVOT_3STATES:
-    case TVOT_LISTBOX:
-    case TVOT_COMBOBOX:
-      if (it.Sel < 0 || it.Sel >= static_cast<LONG>(t->Count)) return 0;
-      return t->pOptParam[it.Sel].IconID;
+  if (listed(*t)) {
+    const OPTPARAM* p = shownEntry(it);
+    return p != nullptr ? p->IconID : 0;
   }
   return t->pOptParam[0].IconID;
 }
 
-// The image index of \p icon in the page's image list (added on first use); -1 for none.
+// The image index of \p icon in the page's image list, loaded on first use (the sheet's
+// own icons from its resources, others from the caller's); -1 for none or one not found.
 int imageOf(TreePage& t, ULONG_PTR icon) {
   if (icon == 0) return -1;
-  for (size_t i = 0; i < t.icons.size(); ++i)
-    if (t.icons[i] == icon) return static_cast<int>(i);
-  t.icons.push_back(icon);
-  return static_cast<int>(t.icons.size() - 1);
+  if (auto it = t.imageOfIcon.find(icon); it != t.imageOfIcon.end()) return it->second;
+  int index = -1;
+  HINSTANCE from = icon >= kOwnIdFirst ? t.self : t.ui.hInstCaller;
+  if (from != nullptr && icon <= 0xFFFF && t.images != nullptr) {
+    auto h = static_cast<HICON>(LoadImageW(from, MAKEINTRESOURCEW(static_cast<WORD>(icon)),
+                                           IMAGE_ICON, kIconSize, kIconSize, 0));
+    if (h != nullptr) {
+      index = ImageList_AddIcon(t.images, h);
+      DestroyIcon(h);
+    }
+    if (index >= 0) {
+      t.icons.resize(static_cast<size_t>(index) + 1);
+      t.icons[static_cast<size_t>(index)] = icon;
+    }
+  }
+  t.imageOfIcon[icon] = index;
+  return index;
 }
 
 void setNodeText(TreePage& t, int i) {
   HTREEITEM node = t.nodes[static_cast<size_t>(i)];
   if (node == nullptr) return;
-  std::u16string text = itemText(t.ui.pOptItem[i]);
+  const OPTITEM& it = t.ui.pOptItem[i];
+  std::u16string text = itemText(t, it);
   TVITEMW tv{};
-  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  tv.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
   tv.hItem = node;
   tv.pszText = text.data();
-  tv.iImage = tv.iSelectedImage = imageOf(t, itemIcon(t.ui.pOptItem[i]));
+  tv.iImage = tv.iSelectedImage = imageOf(t, itemIcon(it));
+  tv.state = itemState(it);
+  tv.stateMask = TVIS_CUT;
   SendMessageW(treeOf(t), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 
@@ -156,14 +222,16 @@ void fillTree(TreePage& t) {
     const OPTITEM& it = t.ui.pOptItem[i];
     if (!itemShown(it)) continue;
     while (!parents.empty() && parents.back().first >= it.Level) parents.pop_back();
-    std::u16string text = itemText(it);
+    std::u16string text = itemText(t, it);
     TVINSERTSTRUCTW ins{};
     ins.hParent = parents.empty() ? TVI_ROOT : parents.back().second;
     ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
     ins.item.pszText = text.data();
     ins.item.lParam = i;
     ins.item.iImage = ins.item.iSelectedImage = imageOf(t, itemIcon(it));
+    ins.item.state = itemState(it);
+    ins.item.stateMask = TVIS_CUT;
     auto node = reinterpret_cast<HTREEITEM>(
         SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     t.nodes[static_cast<size_t>(i)] = node;
@@ -250,6 +318,8 @@ INT_PTR CALLBACK TreePageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       std::lock_guard<std::mutex> g(open().lock);
       open().treePages[dlg] = t;
     }
+    t->images = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 8, 8);
+    SendMessageW(treeOf(*t), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(t->images));
     fillTree(*t);
     return TRUE;
   }
@@ -316,15 +386,20 @@ HPROPSHEETPAGE addTreePage(ComSheet& s, const COMPROPSHEETUI* ui) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (s.self == nullptr) {  // without the sheet's resources there is no page template
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
   auto t = std::make_unique<TreePage>();
   t->ui = *ui;
-  const LPWSTR tab = ui->pDlgPage->pTabName;
-  t->dialog = treeTemplate(tab != nullptr && !IS_INTRESOURCE(tab) ? tab : u"");
+  t->self = s.self;
+  t->tab = recordText(*t, ui->pDlgPage->pTabName);
   PROPSHEETPAGEW p{};
   p.dwSize = sizeof p;
-  p.dwFlags = PSP_DLGINDIRECT;
-  p.hInstance = ui->hInstCaller;
-  p.pResource = reinterpret_cast<const DLGTEMPLATE*>(t->dialog.data());
+  p.dwFlags = PSP_USETITLE;
+  p.hInstance = s.self;
+  p.pszTemplate = kTreePageTemplate;
+  p.pszTitle = t->tab.c_str();
   p.pfnDlgProc = TreePageProc;
   p.lParam = reinterpret_cast<LPARAM>(t.get());
   HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
@@ -386,6 +461,7 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
   }
   ComSheet s;
   s.pfn = pfnPropSheetUI;
+  s.self = LoadLibraryW(u"compstui.dll");
   s.info.cbSize = sizeof s.info;
   s.info.Version = PROPSHEETUI_INFO_VERSION;
   s.info.hComPropSheet = &s;
@@ -396,8 +472,11 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
     open().sheets.insert(&s);
   }
   auto close = [&s] {
-    std::lock_guard<std::mutex> g(open().lock);
-    open().sheets.erase(&s);
+    {
+      std::lock_guard<std::mutex> g(open().lock);
+      open().sheets.erase(&s);
+    }
+    if (s.self != nullptr) FreeLibrary(s.self);
   };
   if (callCaller(s, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
     callCaller(s, PROPSHEETUI_REASON_DESTROY, FALSE);
@@ -460,6 +539,16 @@ std::u16string treePageText(HWND page, int index) {
   return buf;
 }
 
+UINT treePageState(HWND page, int index) {
+  TreePage* t = treePageOf(page);
+  if (t == nullptr || index < 0 || index >= t->ui.cOptItem ||
+      t->nodes[static_cast<size_t>(index)] == nullptr)
+    return 0;
+  return static_cast<UINT>(
+      SendMessageW(treeOf(*t), TVM_GETITEMSTATE,
+                   reinterpret_cast<WPARAM>(t->nodes[static_cast<size_t>(index)]), ~0u));
+}
+
 ULONG_PTR treePageIcon(HWND page, int index) {
   TreePage* t = treePageOf(page);
   if (t == nullptr || index < 0 || index >= t->ui.cOptItem ||
@@ -516,6 +605,7 @@ bool toggleTreeCheck(HWND page, int index) {
       (it.Flags & (OPTIF_EXT_HIDE | OPTIF_EXT_DISABLED)) != 0)
     return false;
   it.Flags ^= OPTIF_ECB_CHECKED;
+  setNodeText(*t, index);
   SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
   callBack(*t, CPSUICB_REASON_ECB_CHANGED, index, it.Sel);
   host::pump();
@@ -528,3 +618,12 @@ bool pushTreeButton(HWND page, int index) {
 }
 
 }  // namespace host
+
+namespace qv {
+
+host::ModuleSpec compstuiModule() {
+  return {
+      u"compstui.dll", u"", {host::entry("CommonPropertySheetUIW", &CommonPropertySheetUIW)}, u""};
+}
+
+}  // namespace qv

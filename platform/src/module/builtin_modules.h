@@ -5,7 +5,14 @@
 
 #include "host/module.h"
 
+#include <filesystem>
+#include <string_view>
+
 namespace qv {
+
+/// The resource library \p file among those the build made for the platform's own modules
+/// (a real path outside the host root, so it outlives a reset).
+std::filesystem::path platformResourceFile(std::string_view file);
 
 /// "Ws2_32.dll": network names from the host script (winsock.cpp).
 host::ModuleSpec winsockModule();
@@ -15,5 +22,8 @@ host::ModuleSpec kernel32Module();
 host::ModuleSpec twainManagerModule();
 /// "HHCtrl.ocx": HTML Help, recording what it is asked (htmlhelp/hhctrl.cpp).
 host::ModuleSpec htmlHelpModule();
+/// "compstui.dll": the common property sheet (compstui.cpp); its resources are
+/// platformResourceFile("compstui.dll.qvres").
+host::ModuleSpec compstuiModule();
 
 }  // namespace qv

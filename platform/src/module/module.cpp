@@ -27,6 +27,7 @@ constexpr char16_t kSystemFolder[] = u"C:\\Windows\\System32\\";
 struct Registration {
   host::ModuleSpec spec;
   bool builtin = false;
+  std::filesystem::path shippedResources;  // a platform module's, outside the root
 };
 
 struct Loaded {
@@ -37,8 +38,8 @@ struct Loaded {
   std::map<WORD, void*> byOrdinal;
   std::shared_ptr<qv::ResourceLibrary> resources;
   int refs = 0;
-  void* object = nullptr;   // dlopen handle of a shared library loaded to run
-  bool dataImage = false;   // a shared library loaded for its resources only
+  void* object = nullptr;  // dlopen handle of a shared library loaded to run
+  bool dataImage = false;  // a shared library loaded for its resources only
 };
 
 using DllMainProc = BOOL (*)(HINSTANCE, DWORD, LPVOID);
@@ -105,13 +106,17 @@ Table& moduleTable() {
 }
 
 void addBuiltins(Table& t) {
-  std::vector<host::ModuleSpec> specs = {qv::winsockModule(), qv::kernel32Module(),
-                                         qv::twainManagerModule(), qv::htmlHelpModule()};
-  specs.insert(specs.end(), t.extraBuiltins.begin(), t.extraBuiltins.end());
-  for (auto& spec : specs) {
-    spec.name = withExtension(spec.name);
-    auto key = qv::folded(fileNameOf(spec.name));
-    t.registrations[key] = Registration{std::move(spec), true};
+  std::vector<Registration> builtins = {
+      {qv::winsockModule(), true, {}},
+      {qv::kernel32Module(), true, {}},
+      {qv::twainManagerModule(), true, {}},
+      {qv::htmlHelpModule(), true, {}},
+      {qv::compstuiModule(), true, qv::platformResourceFile("compstui.dll.qvres")}};
+  for (const auto& spec : t.extraBuiltins) builtins.push_back({spec, true, {}});
+  for (auto& r : builtins) {
+    r.spec.name = withExtension(r.spec.name);
+    auto key = qv::folded(fileNameOf(r.spec.name));
+    t.registrations[key] = std::move(r);
   }
 }
 
@@ -170,6 +175,13 @@ HMODULE fail(DWORD code, std::string why) {
   return nullptr;
 }
 
+// The resource library of a registered module: its file under the root, else the one the
+// platform ships for it; empty for none.
+std::filesystem::path registeredResources(const Registration& r) {
+  if (!r.spec.resourceFile.empty()) return host::hostPath(r.spec.resourceFile);
+  return r.shippedResources;
+}
+
 HMODULE loadRegistered(const Registration& r) {
   Loaded m;
   m.path = registeredPath(r.spec);
@@ -177,9 +189,9 @@ HMODULE loadRegistered(const Registration& r) {
     if (!e.name.empty()) m.byName[e.name] = e.proc;
     if (e.ordinal != 0) m.byOrdinal[e.ordinal] = e.proc;
   }
-  if (!r.spec.resourceFile.empty()) {
+  if (auto file = registeredResources(r); !file.empty()) {
     std::string error;
-    m.resources = qv::ResourceLibrary::load(host::hostPath(r.spec.resourceFile), &error);
+    m.resources = qv::ResourceLibrary::load(file, &error);
     if (!m.resources) return fail(ERROR_RESOURCE_DATA_NOT_FOUND, error);
   }
   return addLoaded(std::move(m));
@@ -221,7 +233,7 @@ HMODULE loadSharedObject(const std::u16string& path, const std::filesystem::path
   if (m.object == nullptr) {
     // As the system answers: a missing library it needs, a missing import, a broken file.
     DWORD code = error.find("cannot open shared object") != std::string::npos ? ERROR_MOD_NOT_FOUND
-                 : error.find("undefined symbol") != std::string::npos ? ERROR_PROC_NOT_FOUND
+                 : error.find("undefined symbol") != std::string::npos        ? ERROR_PROC_NOT_FOUND
                                                                        : ERROR_BAD_EXE_FORMAT;
     return fail(code, host::toUtf8(path) + ": " + error);
   }
@@ -242,12 +254,10 @@ HMODULE loadDataFile(const std::u16string& path, DWORD flags) {
   if (real.empty() || !std::filesystem::is_regular_file(real, ec))
     return fail(ERROR_MOD_NOT_FOUND, "no module " + host::toUtf8(path));
   switch (qv::elfKind(real)) {
-    case qv::ElfKind::Library:
-      return loadSharedObject(path, real, asData(flags));
+    case qv::ElfKind::Library: return loadSharedObject(path, real, asData(flags));
     case qv::ElfKind::Foreign:
       return fail(ERROR_BAD_EXE_FORMAT, host::toUtf8(path) + " is a shared object of another kind");
-    case qv::ElfKind::None:
-      break;
+    case qv::ElfKind::None: break;
   }
   if (!qv::ResourceLibrary::isLibraryFile(real))
     return fail(ERROR_BAD_EXE_FORMAT, host::toUtf8(path) + " is not a library");
@@ -286,7 +296,8 @@ void* sharedObjectProc(void* object, LPCSTR name) {
   if (name == nullptr) return nullptr;
   if (!IS_INTRESOURCE(name)) return qv::ownSymbol(object, name);
   auto ordinal = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-  const auto* exports = static_cast<const QV_ORDINAL_EXPORT*>(qv::ownSymbol(object, QV_ORDINAL_TABLE));
+  const auto* exports =
+      static_cast<const QV_ORDINAL_EXPORT*>(qv::ownSymbol(object, QV_ORDINAL_TABLE));
   for (; exports != nullptr && exports->name != nullptr; ++exports)
     if (exports->ordinal == ordinal) return qv::ownSymbol(object, exports->name);
   return nullptr;
@@ -431,6 +442,10 @@ BOOL DisableThreadLibraryCalls(HMODULE hLibModule) {
 
 namespace qv {
 
+std::filesystem::path platformResourceFile(std::string_view file) {
+  return std::filesystem::path(QV_PLATFORM_RESOURCES) / file;
+}
+
 std::shared_ptr<const ResourceLibrary> moduleResources(HMODULE module) {
   auto& t = moduleTable();
   std::lock_guard<std::recursive_mutex> g(t.lock);
@@ -447,8 +462,8 @@ std::shared_ptr<const ResourceLibrary> libraryResourcesByPath(std::u16string_vie
     if (auto h = findLoaded(true, key)) return t.loaded[*h].resources;
     const Registration* r = registrationByPath(key);
     if (r != nullptr && !loadableFile(host::hostPath(name))) {
-      if (r->spec.resourceFile.empty()) return nullptr;
-      return ResourceLibrary::load(host::hostPath(r->spec.resourceFile), nullptr);
+      auto file = registeredResources(*r);
+      return file.empty() ? nullptr : ResourceLibrary::load(file, nullptr);
     }
   }
   auto real = host::hostPath(name);
@@ -472,7 +487,7 @@ void addRegistration(ModuleSpec spec, bool builtin) {
   spec.name = withExtension(spec.name);
   auto key = qv::folded(fileNameOf(spec.name));
   if (builtin) t.extraBuiltins.push_back(spec);
-  t.registrations[key] = Registration{std::move(spec), builtin};
+  t.registrations[key] = Registration{std::move(spec), builtin, {}};
 }
 
 }  // namespace

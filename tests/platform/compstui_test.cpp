@@ -3,10 +3,12 @@
 
 #include "win/compstui.h"
 
+#include "gdi/gdi_canvas.h"
 #include "host/compstui.h"
 #include "host/host.h"
 #include "host/propsheet.h"
 #include "host/sample_device.h"
+#include "win/commctrl.h"
 #include "win/error.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -137,6 +139,58 @@ TEST_F(CompstuiTest, FailedInitShowsNothing) {
   ASSERT_EQ(m_caller.calls.size(), 2u);
   EXPECT_EQ(m_caller.calls[1].reason, PROPSHEETUI_REASON_DESTROY);
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, nullptr, 0, &result), ERR_CPSUI_GETLASTERROR);
+}
+
+INT_PTR CALLBACK NoDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// "compstui.dll" answers from resources the platform ships: the tree page's template, its
+// icons and the separator string; a reset of the host root keeps them.
+TEST_F(CompstuiTest, SheetLibraryHasItsOwnResources) {
+  HMODULE self = LoadLibraryW(u"compstui.dll");
+  ASSERT_NE(self, nullptr) << host::moduleLoadError();
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(self, "CommonPropertySheetUIW")),
+            reinterpret_cast<void*>(&CommonPropertySheetUIW));
+
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND page = CreateDialogParamW(self, u"TREEVIEWPAGE", owner, NoDialogProc, 0);
+  ASSERT_NE(page, nullptr);
+  WCHAR cls[32]{};
+  GetClassNameW(GetDlgItem(page, IDD_TREEVIEW_TREE), cls, 32);
+  EXPECT_EQ(std::u16string(cls), u"SysTreeView32");
+  HWND push = GetDlgItem(page, IDD_TREEVIEW_PUSH);
+  GetClassNameW(push, cls, 32);
+  EXPECT_EQ(std::u16string(cls), u"Button");
+  EXPECT_EQ(GetWindowLongPtrW(push, GWL_STYLE) & WS_VISIBLE, 0);  // until a push item shows it
+  DestroyWindow(owner);
+
+  // Each icon: transparent about its shape, opaque in the middle, unlike the others.
+  constexpr COLORREF kGround = RGB(90, 100, 110);
+  std::vector<std::vector<COLORREF>> pictures;
+  for (WORD id : {64002, 64062, 64066, 64072, 64077}) {
+    SCOPED_TRACE(id);
+    auto icon = static_cast<HICON>(LoadImageW(self, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(icon, nullptr);
+    gdi_test::MemoryCanvas c(16, 16, kGround);
+    ASSERT_TRUE(DrawIconEx(c.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(c.at(0, 0), kGround);
+    EXPECT_NE(c.at(8, 8), kGround);
+    std::vector<COLORREF> picture;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) picture.push_back(c.at(x, y));
+    for (const auto& other : pictures) EXPECT_NE(picture, other);
+    pictures.push_back(std::move(picture));
+    DestroyIcon(icon);
+  }
+  FreeLibrary(self);
+
+  host::resetAll();
+  self = LoadLibraryW(u"compstui.dll");
+  ASSERT_NE(self, nullptr) << host::moduleLoadError();
+  WCHAR separator[8]{};
+  EXPECT_EQ(LoadStringW(self, 64710, separator, 8), 2);
+  EXPECT_EQ(std::u16string(separator), u": ");
+  FreeLibrary(self);
 }
 
 // A tree page of five items under a heading: a list, an up-down, a push item, a list with
@@ -312,6 +366,7 @@ TEST_F(CompstuiTreeTest, TreePageIsWorkedThroughItsControls) {
 
     EXPECT_TRUE(host::toggleTreeCheck(page, 4));
     EXPECT_NE(m_tree.items[4].Flags & OPTIF_ECB_CHECKED, 0u);
+    EXPECT_EQ(host::treePageText(page, 4), u"Paper Source: Staple");  // in the value's place
 
     HWND push = GetDlgItem(page, IDD_TREEVIEW_PUSH);
     EXPECT_FALSE(IsWindowVisible(push));
@@ -372,6 +427,110 @@ TEST_F(CompstuiTreeTest, HideAndDisableFlagsTakeEffect) {
       CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
       CPSUI_CANCEL);
   EXPECT_EQ(reasons().back(), CPSUICB_REASON_PUSHBUTTON);
+}
+
+// The text of an item with an extended check box: the checked name follows the value
+// behind the box's separator (the sheet's string 64710 by default in the sample).
+TEST_F(CompstuiTreeTest, CheckedExtendedCheckBoxNamesItsCheckedText) {
+  static char16_t slash[] = u" / ";
+  const LPWSTR ownSeparator = MAKEINTRESOURCEW(64710);
+  const LPWSTR callerName = MAKEINTRESOURCEW(7);  // "Toner saving" of the sample library
+  struct Case {
+    const char* name;
+    LONG sel;
+    DWORD flags;
+    LPWSTR separator;
+    bool callerChecked;
+    const char16_t* want;
+  };
+  const Case cases[] = {
+      {"Checked", 0, OPTIF_ECB_CHECKED, ownSeparator, false, u"Paper Source: A4: Staple"},
+      {"Unchecked", 0, 0, ownSeparator, false, u"Paper Source: A4"},
+      {"NoValue", 9, OPTIF_ECB_CHECKED, ownSeparator, false, u"Paper Source: Staple"},
+      {"HiddenBox", 0, OPTIF_ECB_CHECKED | OPTIF_EXT_HIDE, ownSeparator, false,
+       u"Paper Source: A4"},
+      {"AnExtendedPush", 0, OPTIF_ECB_CHECKED | OPTIF_EXT_IS_EXTPUSH, ownSeparator, false,
+       u"Paper Source: A4"},
+      {"CallersSeparator", 1, OPTIF_ECB_CHECKED, slash, false, u"Paper Source: Letter / Staple"},
+      {"CallersString", 1, OPTIF_ECB_CHECKED, ownSeparator, true,
+       u"Paper Source: Letter: Toner saving"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    buildTree(m_tree);
+    m_tree.ui.hInstCaller = m_caller.lib;
+    m_tree.items[4].Sel = c.sel;
+    m_tree.items[4].Flags |= c.flags;
+    m_tree.check.pSeparator = c.separator;
+    if (c.callerChecked) m_tree.check.pCheckedName = callerName;
+    std::u16string shown = u"-";
+    host::scriptSheet([&shown](HWND sheet) {
+      ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+      shown = host::treePageText(host::sheetPage(sheet, 1), 4);
+      host::clickSheetButton(sheet, IDCANCEL);
+    });
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib),
+                                     &result),
+              CPSUI_CANCEL);
+    EXPECT_EQ(shown, c.want);
+  }
+}
+
+// A disabled item, and one showing a disabled entry, carry TVIS_CUT for the painter; a
+// marked item read again takes the state it has now.
+TEST_F(CompstuiTreeTest, DisabledItemsAreMarkedForThePainter) {
+  m_tree.items[3].Flags |= OPTIF_DISABLED;  // the push item
+  m_tree.items[4].Sel = 2;
+  m_tree.sizes[2].Flags = OPTPF_DISABLED;  // the entry the source item shows
+  m_tree.selAlsoFlags = OPTIF_DISABLED;    // the choice disables the copies
+  host::scriptSheet([](HWND sheet) {
+    ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+    HWND page = host::sheetPage(sheet, 1);
+    auto cut = [page](int i) { return (host::treePageState(page, i) & TVIS_CUT) != 0; };
+    EXPECT_FALSE(cut(0));
+    EXPECT_FALSE(cut(1));
+    EXPECT_FALSE(cut(2));
+    EXPECT_TRUE(cut(3));
+    EXPECT_TRUE(cut(4));
+    EXPECT_FALSE(host::pushTreeButton(page, 3));  // out of the user's reach
+    EXPECT_TRUE(host::chooseTreeValue(page, 1, 1));
+    EXPECT_TRUE(cut(2));
+    EXPECT_EQ(host::treePageText(page, 2), u"Copies: 5");
+    EXPECT_FALSE(host::chooseTreeValue(page, 2, 3));
+    host::clickSheetButton(sheet, IDCANCEL);
+  });
+  DWORD result = 0;
+  EXPECT_EQ(
+      CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result),
+      CPSUI_CANCEL);
+}
+
+// Icons from 64000 up are the sheet's own; lower ones the caller's (through hInstCaller);
+// one that neither has is not shown.
+TEST_F(CompstuiTreeTest, IconsComeFromTheSheetOrTheCaller) {
+  for (HMODULE caller : {m_caller.lib, static_cast<HMODULE>(nullptr)}) {
+    SCOPED_TRACE(caller != nullptr ? "with the caller's module" : "without");
+    buildTree(m_tree);
+    m_tree.ui.hInstCaller = caller;
+    m_tree.sizes[0].IconID = 4100;   // the caller's own
+    m_tree.sizes[1].IconID = 64003;  // neither has it
+    m_tree.items[4].Sel = 1;
+    ULONG_PTR shown[3]{};
+    host::scriptSheet([&shown](HWND sheet) {
+      ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+      HWND page = host::sheetPage(sheet, 1);
+      shown[0] = host::treePageIcon(page, 0);
+      shown[1] = host::treePageIcon(page, 1);
+      shown[2] = host::treePageIcon(page, 4);
+      host::clickSheetButton(sheet, IDCANCEL);
+    });
+    DWORD result = 0;
+    CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result);
+    EXPECT_EQ(shown[0], 64077u);
+    EXPECT_EQ(shown[1], caller != nullptr ? 4100u : 0u);
+    EXPECT_EQ(shown[2], 0u);
+  }
 }
 
 TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {

@@ -133,14 +133,26 @@ void CountSide(PgJobState& j) {
 std::string Ansi(LPCWSTR text, size_t maxBytes) {
   if (text == nullptr || text[0] == 0) return {};
   std::string out(maxBytes + 1, '\0');
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(),
-                                    static_cast<int>(out.size()), nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, out.data(), static_cast<int>(out.size()),
+                                    nullptr, nullptr);
   out.resize(n > 0 ? std::strlen(out.c_str()) : 0);
   if (out.size() > maxBytes) out.resize(maxBytes);
   return out;
 }
 
-int JobLog(RenderPDev* pdev, LPCWSTR text) { return PgWriteJobLogComment(pdev, text, kJobLogElapsed); }
+/// The port of the job's printer from the spooler (ANSI); empty when it cannot be had.
+std::string PortName(const RenderPDev* pdev) {
+  HANDLE printer = pdev->jobState.printer != nullptr ? pdev->jobState.printer : pdev->printer;
+  PRINTER_INFO_5W* info = printer != nullptr ? RmGetPrinterInfo5(printer) : nullptr;
+  if (info == nullptr) return {};
+  std::string port = Ansi(info->pPortName, 260);
+  RmFree(info);
+  return port;
+}
+
+int JobLog(RenderPDev* pdev, LPCWSTR text) {
+  return PgWriteJobLogComment(pdev, text, kJobLogElapsed);
+}
 
 }  // namespace pg_sequence
 
@@ -162,7 +174,7 @@ int PgWriteJobLogComment(RenderPDev* pdev, LPCWSTR text, DWORD options) {
     std::u16string name(j.documentName);
     if (name.size() > 64) name.resize(64);
     comment += "[" + Ansi(name.c_str(), 260) + "]";
-    comment += "[]";  // the printer's port: not known to the render context
+    comment += "[" + PortName(pdev) + "]";
   }
   if ((options & kJobLogElapsed) != 0) {
     std::snprintf(part, sizeof part, "[%ldms]", static_cast<long>(GetTickCount() - j.logTimer));
@@ -717,7 +729,8 @@ BOOL PgDrvEndDoc(RenderPDev* pdev, DWORD flags) {
   else if ((pdev->jobFlags & kJobOutputBegun) != 0)
     PgEndJob(pdev);
   PgReleaseJob(pdev);
-  pdev->jobFlags &= ~DWORD{kJobDocumentOpen | kJobOverridesLoaded | kJobOutputBegun | kJobContinued};
+  pdev->jobFlags &=
+      ~DWORD{kJobDocumentOpen | kJobOverridesLoaded | kJobOutputBegun | kJobContinued};
   return TRUE;
 }
 

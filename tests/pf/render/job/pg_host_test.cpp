@@ -67,9 +67,14 @@ TEST_F(PrintHostJobTest, TwoPageDocumentIsAWholeJob) {
   ASSERT_GE(e.size(), 5u);
   EXPECT_EQ(e[0].op, 0x41);  // BeginSession
   EXPECT_EQ(e[1].op, 0x48);  // OpenDataSource
-  // The job-log header: stamp, device data and system, driver version.
+  // The job-log header: stamp, document and the printer's port, device data and system,
+  // driver version.
   ASSERT_EQ(e[2].op, 0x47);
   ASSERT_EQ(e[4].op, 0x47);
+  const std::string stamp = e[2].find(0x81)->value.text();
+  const std::string names = "][Sample][LPT1:]\"";
+  ASSERT_GE(stamp.size(), names.size());
+  EXPECT_EQ(stamp.substr(stamp.size() - names.size()), names);
   EXPECT_NE(e[3].find(0x81)->value.text().find("[tq7140.ddd:"), std::string::npos);
   EXPECT_NE(e[4].find(0x81)->value.text().find("[PF06070501][DRV-x64]"), std::string::npos);
   EXPECT_EQ(Count(r.stream, 0x43), 2u);  // BeginPage

@@ -81,7 +81,7 @@ TEST_F(JobHeaderTest, WholeJobHasPjlSessionLogHeaderAndTrailer) {
   EXPECT_EQ(r.stream.elements[0].op, 0x41);
   EXPECT_EQ(r.stream.elements[1].op, 0x48);
   EXPECT_EQ(r.stream.elements[2].find(0x81)->value.text(),
-            "\"[2026,03/12,09:30:15][Report.txt][]\"");
+            "\"[2026,03/12,09:30:15][Report.txt][LPT1:]\"");
   EXPECT_EQ(r.stream.elements[4].find(0x81)->value.text(), "\"[0ms][PF06070501][DRV-x64]\"");
   const std::string& t = r.stream.trailer;
   EXPECT_EQ(t.rfind("\x1b%-12345X@PJL COMMENT QVJOBINFO VERSION=1.3.0\n"

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -338,10 +339,17 @@ TEST_F(PageSequenceTest, JobLogCommentsOnAStoppedClock) {
   EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"", kJobLogResetTimer | kJobLogStamp), 0);
   EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"EndJob", kJobLogElapsed), 0);
   EXPECT_EQ(PgWriteJobLogComment(m_ctx, nullptr, kJobLogElapsed), 0);  // only resets
+  // A printer the spooler cannot describe leaves the port empty.
+  const HANDLE printer = m_ctx->jobState.printer;
+  m_ctx->jobState.printer = reinterpret_cast<HANDLE>(uintptr_t{0x5A5A});
+  EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"", kJobLogStamp), 0);
+  m_ctx->jobState.printer = printer;
   EXPECT_EQ(OutFlush(m_ctx->output), 0);
-  // Local time is the stopped UTC clock (bias 0).
-  EXPECT_EQ(ReadTrace(), (Trace{"\"[1500ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][]\"",
-                                "\"[0ms]EndJob\""}));
+  // Local time is the stopped UTC clock (bias 0); the port is the spooler's for the
+  // job's printer.
+  EXPECT_EQ(ReadTrace(),
+            (Trace{"\"[1500ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][LPT1:]\"",
+                   "\"[0ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][]\""}));
 }
 
 }  // namespace

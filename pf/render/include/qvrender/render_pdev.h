@@ -75,13 +75,26 @@ struct RmUserMargins {
   SHORT dmPaperSize, paperId, left, right, top, bottom;
 };
 
+/// The device and paper set-up that enabling fills, as the job's first page output found
+/// it. The device-data records stay with the live papers: the copies' pointers are null.
+struct RmSetupBlock {
+  LONG logicalResolution;
+  SHORT copiesItem;
+  RmPaperRecord requestedPaper;
+  RmPaperRecord devicePaper;
+  RmUserMargins userMargins;
+  DWORD userMarginsFound;
+  DWORD outputColorEnforced;
+  DWORD directFax;
+};
+
 /// The distinct colours of a page, gathered for the colour counting (a colour is
 /// first byte << 16 | second << 8 | third).
 struct ColorCollector {
   int32_t active;  ///< 1 while collecting
   WORD count;
-  WORD maximum;        ///< at most 15
-  int32_t ignoreRule;  ///< 0 white, 1 white and black, 2 white, greys count as 0
+  WORD maximum;         ///< at most 15
+  int32_t ignoreRule;   ///< 0 white, 1 white and black, 2 white, greys count as 0
   int32_t colours[16];  ///< 0xFFFFFF: free
 };
 static_assert(sizeof(ColorCollector) == 76);
@@ -181,6 +194,8 @@ struct RenderPDev {
   JobSettings jobSettings{};
   PageLayout layout{};
   PgJobState jobState{};
+  /// Copied at the job's first page output (jobState.setupSaved), handed on by a reset.
+  RmSetupBlock savedSetup{};
   /// From the job information: a 32-bit byte count, 4 further bytes, then the bytes;
   /// written once after the session start (not owned).
   const BYTE* pendingPageData = nullptr;

@@ -123,6 +123,24 @@ int InsertInterposerSheets(RenderPDev* pdev, bool* recordingStarted) {
   return result;
 }
 
+/// Keeps the set-up of the job's first page output aside, once per job.
+void SaveSetup(RenderPDev* pdev) {
+  PgJobState& j = pdev->jobState;
+  if (j.setupSaved != 0) return;
+  RmSetupBlock& b = pdev->savedSetup;
+  b.logicalResolution = pdev->logicalResolution;
+  b.copiesItem = pdev->copiesItem;
+  b.requestedPaper = pdev->requestedPaper;
+  b.requestedPaper.deviceRecord = nullptr;
+  b.devicePaper = pdev->devicePaper;
+  b.devicePaper.deviceRecord = nullptr;
+  b.userMargins = pdev->userMargins;
+  b.userMarginsFound = pdev->userMarginsFound;
+  b.outputColorEnforced = pdev->outputColorEnforced;
+  b.directFax = pdev->directFax;
+  j.setupSaved = 1;
+}
+
 /// Counts one side: physical pages stop at 0xFFFF.
 void CountSide(PgJobState& j) {
   if (j.physicalPages != 0xFFFF) ++j.physicalPages;
@@ -250,8 +268,7 @@ int PgFirstSendPage(RenderPDev* pdev) {
   pdev->pageState |= kPageOutputBegun;
   pdev->jobMark = 1;
   int result = PgInitJob(pdev);
-  PgJobState& j = pdev->jobState;
-  j.setupSaved = 1;
+  SaveSetup(pdev);
   if (result == 0) {
     result |= ResetXlState(pdev, true);
     JobSettings& s = pdev->jobSettings;
@@ -569,6 +586,8 @@ void PgFreeJobResources(RenderPDev* pdev) {
   j.writerOpen = 0;
   JobInfoDestroy(pdev);
   PgFreeHeaderFooter(pdev);
+  j.setupSaved = 0;
+  pdev->savedSetup = RmSetupBlock{};
   if (j.antiCopyFile[0] != 0) {
     if (!DeleteFileW(j.antiCopyFile)) RmRegisterTempFile(j.antiCopyFile);
     j.antiCopyFile[0] = 0;

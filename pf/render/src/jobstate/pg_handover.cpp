@@ -17,6 +17,7 @@ void PgHandOverJob(RenderPDev* oldPdev, RenderPDev* newPdev) {
   newPdev->jobSettings = oldPdev->jobSettings;
   newPdev->layout = oldPdev->layout;
   newPdev->jobState = oldPdev->jobState;
+  newPdev->savedSetup = oldPdev->savedSetup;
   oldPdev->jobState.workWord = nullptr;
   oldPdev->jobState.writerOpen = 0;
   // The colour matching goes on with the job.

@@ -304,6 +304,9 @@ TEST_F(PageSequenceTest, MidJobResetRecomputesLayoutWithoutSecondStart) {
   ASSERT_EQ(RmResetPDEV(m_ctx, next), 1);
   EXPECT_NE(next->pageState & kPageSetupChanged, 0u);
   EXPECT_EQ(next->jobState.logicalPages, 1);
+  // The first page's set-up goes with the job.
+  EXPECT_EQ(next->jobState.setupSaved, 1u);
+  EXPECT_EQ(next->savedSetup.requestedPaper.width, m_ctx->requestedPaper.width);
   DisableContext(m_ctx);
   m_ctx = next;
   next->layout.logical.width = 0;  // recomputed at the next page
@@ -313,6 +316,37 @@ TEST_F(PageSequenceTest, MidJobResetRecomputesLayoutWithoutSecondStart) {
   EXPECT_EQ(next->pageState & kPageSetupChanged, 0u);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
   EXPECT_EQ(ReadTrace(), Job({kOnePage, kOnePage}));
+}
+
+TEST_F(PageSequenceTest, FirstOutputSavesTheSetUpOnce) {
+  ASSERT_NE(Open({{12, 3}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(PgDrvStartPage(m_ctx));
+  EXPECT_EQ(m_ctx->jobState.setupSaved, 0u);  // nothing is output yet
+  ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
+  ASSERT_TRUE(PgDrvSendPage(m_ctx));
+  ASSERT_EQ(m_ctx->jobState.setupSaved, 1u);
+  const RmSetupBlock& saved = m_ctx->savedSetup;
+  const RmPaperRecord first = m_ctx->requestedPaper;
+  ASSERT_NE(first.width, 0u);
+  EXPECT_EQ(saved.requestedPaper.width, first.width);
+  EXPECT_EQ(saved.requestedPaper.length, first.length);
+  EXPECT_EQ(std::u16string(saved.requestedPaper.formName), std::u16string(first.formName));
+  EXPECT_EQ(saved.devicePaper.width, m_ctx->devicePaper.width);
+  EXPECT_EQ(saved.logicalResolution, m_ctx->logicalResolution);
+  EXPECT_EQ(saved.copiesItem, 3);
+  // The device-data records stay with the live papers.
+  EXPECT_NE(first.deviceRecord, nullptr);
+  EXPECT_EQ(saved.requestedPaper.deviceRecord, nullptr);
+  EXPECT_EQ(saved.devicePaper.deviceRecord, nullptr);
+  // A later change of the paper leaves the first page's set-up as it was.
+  m_ctx->requestedPaper.width += 1000;
+  ASSERT_TRUE(Page(true));
+  EXPECT_EQ(saved.requestedPaper.width, first.width);
+  // The job's end releases it.
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  EXPECT_EQ(m_ctx->jobState.setupSaved, 0u);
+  EXPECT_EQ(m_ctx->savedSetup.requestedPaper.width, 0u);
 }
 
 TEST_F(PageSequenceTest, CountersStopAt0xFFFF) {

@@ -140,6 +140,16 @@ struct PageLayout {
   LONG quarterTurn;  ///< 0, 1 or 2; set only in the poster layout's working copy
 };
 
+/// The job's page-range record (32 bytes).
+struct PgPageRange {
+  DWORD word;  ///< the job's page-range word
+  /// Manual duplex: the paper of the job's first sheet (code, width, length) is kept.
+  DWORD firstPaperKept;
+  SHORT firstPaperCode, firstPaperWidth, firstPaperLength;
+  BYTE reserved[18];
+};
+static_assert(sizeof(PgPageRange) == 32);
+
 /// The counters and state words of the running job.
 struct PgJobState {
   WORD physicalPages;  ///< sides output; stops at 0xFFFF
@@ -167,11 +177,11 @@ struct PgJobState {
   BYTE imageWork[16];
   void* colorMatch;
   void* jobInfo;
-  BYTE pageRange[32];
+  PgPageRange pageRange;
   DWORD stampMode, headerMode;
-  LONG extraHeaderPass;
+  LONG extraHeaderPass;            ///< the deferred job header is written at the end of the job
   LONG markingFlag, markingValue;  ///< from the job information
-  LONG defaultPaperSetup;  ///< the requested paper's device record is the default paper
+  LONG defaultPaperSetup;          ///< the requested paper's device record is the default paper
   WCHAR antiCopyFile[260];
   DWORD bordersDrawing;  ///< 1 while the N-up borders are drawn
 };

@@ -169,7 +169,7 @@ int PgInitEscapeValues(RenderPDev* pdev) {
   e.layoutCapability = ItemGetDword(pdev, 4103);
   BYTE colour = 0;
   e.pageColourSwitch = RmGetColorDeviceCode(pdev, &colour) != 0 ? 0xFFFFFFFFu : colour == 2 ? 1 : 0;
-  std::memset(pdev->jobState.pageRange, 0, sizeof pdev->jobState.pageRange);
+  pdev->jobState.pageRange = PgPageRange{};
   return 0;
 }
 

@@ -351,6 +351,21 @@ int PgCheckPaperChange(RenderPDev* pdev, BOOL* changed, BOOL* autoTray, BOOL* si
     *autoTray = TRUE;
     *changed = TRUE;
   }
+  // Manual duplex turns the stack over: the whole job must be on the first sheet's paper.
+  if (tolvar && s.manualDuplex != 0) {
+    PgPageRange& r = pdev->jobState.pageRange;
+    if (r.firstPaperKept == 0) {
+      r.firstPaperKept = 1;
+      r.firstPaperCode = l.physical.code;
+      r.firstPaperWidth = l.physical.width;
+      r.firstPaperLength = l.physical.length;
+    } else if (r.firstPaperCode != l.physical.code || r.firstPaperWidth != l.physical.width ||
+               r.firstPaperLength != l.physical.length) {
+      s.manualDuplex = 0;
+      pdev->jobState.extraHeaderPass = 1;
+      *sidesChanged = TRUE;
+    }
+  }
   return 0;
 }
 

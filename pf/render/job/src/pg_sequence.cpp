@@ -333,6 +333,7 @@ int PgBeginSheet(RenderPDev* pdev) {
   int result = SetupPageColorMode(pdev);
   BOOL changed = FALSE, autoTray = FALSE, sidesChanged = FALSE;
   result |= PgCheckPaperChange(pdev, &changed, &autoTray, &sidesChanged);
+  if (sidesChanged) changed = TRUE;
   if (changed && s.sides == 2) result |= PgSkipBackFace(pdev, PgIsBackFacePrintable(pdev, 0));
   if (j.physicalPages != 0) {
     const WORD sides = static_cast<WORD>(s.sides == 2 ? 2 : 1);
@@ -627,8 +628,9 @@ int PgEndJob(RenderPDev* pdev) {
         bool tempOutput = false;
         if (s.antiCopyTempOutput != 0 && RmGetTempFileName(j.antiCopyFile) == 1)
           tempOutput = OutOpenFileSink(pdev->output, j.antiCopyFile) == 0;
-        if (s.headerAtEnd != 0 || (Tolvar() && s.manualDuplex != 0)) PgWriteJobHeader(pdev, 0);
-        if (Tolvar() && j.extraHeaderPass != 0) PgWriteJobHeader(pdev, 0);
+        // Once: a manual-duplex job switched off by a paper change still owes its header.
+        if (s.headerAtEnd != 0 || (Tolvar() && (s.manualDuplex != 0 || j.extraHeaderPass != 0)))
+          PgWriteJobHeader(pdev, 0);
         if (s.recordForCopies != 0)
           PgReplayCopies(pdev);
         else if (s.booklet != 0)
@@ -654,7 +656,7 @@ int PgEndJob(RenderPDev* pdev) {
   }
   if (pdev->output != nullptr) OutClose(pdev->output);
   PgFreeJobResources(pdev);
-  std::memset(j.pageRange, 0, sizeof j.pageRange);
+  j.pageRange.word = 0;
   pdev->pageState &= ~DWORD{kPageJobStarted | kPageOutputBegun};
   return 0;
 }
@@ -664,7 +666,7 @@ void PgReleaseJob(RenderPDev* pdev) {
   pdev->jobState.printer = nullptr;
   pdev->pageState = 0;
   pdev->recordFlags = 0;
-  std::memset(pdev->jobState.pageRange, 0, sizeof pdev->jobState.pageRange);
+  pdev->jobState.pageRange = PgPageRange{};
   if (OutputStream* out = pdev->output; out != nullptr) {
     if (out->printer != nullptr) OutClose(out);
     SpoolFileDelete(&out->spool);

@@ -53,7 +53,9 @@ int PgComputeLogicalLayout(RenderPDev* pdev, PageLayout* layout);
 int PgComputePhysicalLayout(RenderPDev* pdev, PaperGeometry* paper);
 /// The input tray of the next sheet into \p tray. 0.
 int PgChooseInputTray(RenderPDev* pdev, WORD* tray);
-/// Whether the tray, the paper or the sides changed for the next sheet.
+/// Whether the tray, the paper or the sides changed for the next sheet. On the Tolvar
+/// family a sheet on another paper than the job's first switches manual duplex off
+/// (\p sidesChanged) and leaves the deferred job header to the end of the job.
 int PgCheckPaperChange(RenderPDev* pdev, BOOL* changed, BOOL* autoTray, BOOL* sidesChanged);
 /// The duplex-direction code into \p code (left as it is for N-up without \p full). 0.
 int PgComputeDuplexDirection(const JobSettings* settings, const PageLayout* layout, DWORD* code,

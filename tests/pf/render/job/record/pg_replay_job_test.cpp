@@ -194,6 +194,51 @@ TEST_F(ReplayJobTest, ManualDuplexPassesReplayBacksThenFronts) {
   }
 }
 
+// The paper of the job's first sheet is kept; a sheet on another paper switches manual
+// duplex off: the job is replayed in page order, its header once at the end.
+TEST_F(ReplayJobTest, OtherPaperSwitchesManualDuplexOff) {
+  struct Case {
+    const char* name;
+    bool otherPaper;
+    bool headerAtEnd;  ///< deferred for the anti-copy output as well
+    LONG manualDuplex;
+    Trace expected;
+  };
+  const Case cases[] = {
+      {"samePaper", false, false, 1, Trace{"JobHeader", "p3", "p1", "p0", "p2"}},
+      {"otherPaper", true, false, 0, Trace{"JobHeader", "p0", "p1", "p2", "p3"}},
+      {"otherPaperHeaderAtEnd", true, true, 0, Trace{"JobHeader", "p0", "p1", "p2", "p3"}},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    // Item 262 = 267: the sheets take the paper of the pages.
+    ASSERT_NE(
+        Open({{16, 2}, {1365, 1}, {262, 267}, {1339, c.headerAtEnd ? 1 : 0}}, "", kManualDuplex),
+        nullptr);
+    ASSERT_TRUE(StartDoc());
+    m_ctx->jobState.markingFlag = c.headerAtEnd ? 1 : 0;
+    DrawPage(0);
+    ASSERT_EQ(m_ctx->jobSettings.headerAtEnd, c.headerAtEnd ? 1 : 0) << c.name;
+    DrawPage(1);
+    ASSERT_EQ(m_ctx->jobState.pageRange.firstPaperKept, 1u) << c.name;
+    EXPECT_EQ(m_ctx->jobState.pageRange.firstPaperWidth, 2100) << c.name;
+    EXPECT_EQ(m_ctx->jobState.pageRange.firstPaperLength, 2970) << c.name;
+    if (c.otherPaper) {
+      // A5 from the third page on, as a reset of the page set-up hands it over.
+      m_ctx->requestedPaper.width = 148u * 18432 * 10 / 254;
+      m_ctx->requestedPaper.length = 210u * 18432 * 10 / 254;
+      m_ctx->pageState |= kPageSetupChanged;
+    }
+    DrawPage(2);
+    EXPECT_EQ(m_ctx->jobSettings.manualDuplex, c.manualDuplex) << c.name;
+    EXPECT_EQ(m_ctx->jobState.extraHeaderPass, c.otherPaper ? 1 : 0) << c.name;
+    DrawPage(3);
+    EXPECT_TRUE(Bytes().empty()) << c.name;  // the header still waits for the end
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"JobHeader", "BeginSession"}), c.expected) << c.name;
+  }
+}
+
 TEST_F(ReplayJobTest, ManualDuplexPageOrderTable) {
   ASSERT_NE(Open({}, "", kManualDuplex), nullptr);
   // Eight pages: pass 1 indices 0-3, pass 2 indices 4-7.

@@ -162,12 +162,11 @@ struct PgJobState {
   DWORD noCountLogical;  ///< while set, logical page ends are not counted
   HANDLE printer;
   WCHAR documentName[261];
-  DWORD logTimer;  ///< tick count of the last reset
-  DWORD setupSaved;
+  DWORD logTimer;    ///< tick count of the last reset
+  DWORD setupSaved;  ///< RenderPDev::savedSetup holds the first page's set-up
   WORD firstTray;
   WORD mediaSource;
   LONG pageColorMode;
-  LONG pageColorRequest;  ///< -1: none pending
   LONG pageColorAnalysis;
   LONG pageBeginMode;
   LONG blankPageMarker;

@@ -63,16 +63,22 @@ int WriteIdentityMatrix(RenderPDev* pdev) {
   return PgSetPageMatrix(pdev, &m);
 }
 
+/// The application's colour request for the pages (PESC_SET_PAGE_COLORMODE), or -1.
+LONG PageColorRequest(const RenderPDev* pdev) {
+  const EscLayoutState& e = pdev->esc;
+  return e.colourOverride == 1 && e.pageColourCode != kEscKeep ? LONG{e.pageColourCode} : -1;
+}
+
 int SetupPageColorMode(RenderPDev* pdev) {
   PgJobState& j = pdev->jobState;
-  if (j.pageColorRequest >= 0) {
-    switch (j.pageColorRequest) {
-      case 1: j.pageColorMode = 1; break;
-      case 2: j.pageColorMode = 2; break;
-      case 3: j.pageColorMode = 3; break;
-      case 0: case 4: case 5: case 6: case 7: case 8: case 9: j.pageColorMode = 0; break;
-      default: return -1;
-    }
+  if (const LONG request = PageColorRequest(pdev); request >= 0) {
+    // 1 monochrome, 2 colour, 3 as it stands; 0 and the two-colour codes 4-9 automatic.
+    if (request >= 1 && request <= 3)
+      j.pageColorMode = request;
+    else if (request == 0 || (request >= 4 && request <= 9))
+      j.pageColorMode = 0;
+    else
+      return -1;
   } else {
     j.pageColorMode = pdev->jobSettings.colorMode;
   }
@@ -233,7 +239,6 @@ int PgStartJob(RenderPDev* pdev, LPCWSTR documentName) {
   j.printer = printer;
   j.markingFlag = marking;
   j.markingValue = markingValue;
-  j.pageColorRequest = -1;
   j.logicalCountValid = 1;
   j.headerFooterPage = 1;
   j.writerOpen = 1;

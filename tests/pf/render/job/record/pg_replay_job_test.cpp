@@ -6,6 +6,7 @@
 #include "../job_test_base.h"
 
 #include "qvrender/color_detect.h"
+#include "qvrender/esc_private.h"
 #include "qvrender/pg_record.h"
 #include "qvrender/xl_emit.h"
 
@@ -105,6 +106,66 @@ TEST_F(ReplayJobTest, ColourPagesCloseAndReplayAtOnce) {
   EXPECT_EQ(
       Marks({"QVPC=01", "QVPC=03", "EndPage"}),
       (Trace{"QVPC=03", "p0", "EndPage", "QVPC=01", "p1", "EndPage", "QVPC=01", "p2", "EndPage"}));
+}
+
+// The page colour mode escape's request decides each sheet's colour mode of an automatic
+// job: a decided page is closed and replayed at its first drawing, with its colour.
+TEST_F(ReplayJobTest, PageColourRequestOfTheEscape) {
+  struct Case {
+    const char* name;
+    WORD code;  ///< sent in the document; 0: none
+    bool closedAtOnce;
+    LONG pageColorMode;
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"none", 0, false, 0, "QVPC=01"},  // recorded to its end, found grey
+      {"monochrome", 4611, true, 1, "QVPC=01"},
+      {"colour", 4612, true, 2, "QVPC=03"},
+      {"twoColourCodeIsAutomatic", 4613, false, 0, "QVPC=01"},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    ASSERT_NE(Open({{270, 0}}), nullptr);
+    m_ctx->esc.escapeVersion = kEscVersionMax;
+    m_ctx->esc.pageColourSwitch = 1;
+    m_ctx->jobSettings.dualColor = 2;  // two-colour code 6
+    const BYTE open[8] = {8, 0, 0, 0, 1, 0, 0, 0};
+    ASSERT_EQ(EscPrivateGate(m_ctx, sizeof open, open, 0, nullptr, 0), 1) << c.name;
+    const auto colourMode = [&](WORD code) {
+      const BYTE in[2] = {BYTE(code), BYTE(code >> 8)};
+      return EscSetPageColorMode(m_ctx, sizeof in, in, 0, nullptr, 0);
+    };
+    if (c.code != 0) {
+      EXPECT_EQ(colourMode(4609), 1) << c.name;  // before the document
+    }
+    ASSERT_TRUE(StartDoc());
+    if (c.code != 0) {
+      EXPECT_EQ(colourMode(c.code), 1) << c.name;
+    }
+    ASSERT_TRUE(PgDrvStartPage(m_ctx));
+    ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0) << c.name;
+    EXPECT_EQ(m_ctx->jobState.pageColorMode, c.pageColorMode) << c.name;
+    EXPECT_EQ((m_ctx->recordFlags & kRecordPage) == 0, c.closedAtOnce) << c.name;
+    ASSERT_EQ(XlWriteComment(m_ctx, "p0"), 0);
+    ASSERT_TRUE(PgDrvSendPage(m_ctx));
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+    EXPECT_EQ(Marks({"QVPC=01", "QVPC=03"}), (Trace{c.colour, "p0"})) << c.name;
+  }
+}
+
+TEST_F(ReplayJobTest, PageColourRequestOffTheListFailsThePageStart) {
+  ASSERT_NE(Open({{270, 0}}), nullptr);
+  ASSERT_TRUE(StartDoc());
+  m_ctx->esc.colourOverride = 1;
+  m_ctx->esc.pageColourCode = 10;
+  ASSERT_TRUE(PgDrvStartPage(m_ctx));
+  EXPECT_EQ(PgPrepareForDrawing(m_ctx), -1);
+  EXPECT_NE(m_ctx->pageState & kPageAborted, 0u);
+  ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
+  const std::vector<uint8_t> bytes = Bytes();
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("@PJL EOJ"), std::string::npos);  // aborted: no trailer
 }
 
 // Reverse order with two copies: the job twice from its last page. A simplex job's copies

@@ -493,8 +493,8 @@ int PgInitJob(RenderPDev* pdev) {
     if (!JobInfoSetJobOwnerInfo(&record, pdev->jobOwnerInfo)) result = -1;
   }
   const DWORD protocolClass = RmGetProtocolClass(pdev);
-  // The anti-copy marking data of the job information sets item 1339 for the read.
-  const bool marking = pdev->jobState.markingFlag != 0;
+  // While the job holds anti-copy marking data, item 1339 reads 1 for the settings read.
+  const bool marking = pdev->qmbData != nullptr && pdev->qmbSize != 0;
   DWORD saved1339 = 0;
   if (marking) {
     saved1339 = static_cast<DWORD>(PgItem(pdev, 1339, kItemTypeInt16));

@@ -5,7 +5,9 @@
 
 #include "qvrender/document_info.h"
 
+#include "qvrender/esc_private.h"
 #include "qvrender/pg_services.h"
+#include "qvrender/rm_items.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +358,38 @@ TEST_F(JobSettingsTest, PunchRewriteAndExtensionOff) {
   EXPECT_EQ(m_settings.stapleCode, 0);
 }
 
+// --- Job start --------------------------------------------------------------------------
+
+// Anti-copy marking data held by the job sets item 1339 for the job-settings read, and the
+// item reads as before afterwards.
+TEST_F(JobSettingsTest, MarkingDataSetsItem1339ForTheSettingsRead) {
+  struct Case {
+    const char* name;
+    int32_t item1339;
+    bool markingData;
+    LONG tempOutput;
+  };
+  const Case cases[] = {
+      {"dataSetsTheItem", 0, true, 1},
+      {"noDataNoItem", 0, false, 0},
+      {"itemWithoutData", 1, false, 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(Open({{1339, c.item1339}}), nullptr);
+    if (c.markingData) {
+      const BYTE block[8] = {4, 0, 0, 0, 'Q', 'M', 'B', '1'};
+      ASSERT_EQ(EscQmbInteraction(m_ctx, sizeof block, block, 0, nullptr, 0), 1) << c.name;
+    }
+    ASSERT_TRUE(StartDoc()) << c.name;
+    m_ctx->jobState.markingFlag = 1;  // the job information's marking flag
+    ASSERT_EQ(PgInitJob(m_ctx), 0) << c.name;
+    EXPECT_EQ(m_ctx->jobSettings.antiCopyTempOutput, c.tempOutput) << c.name;
+    EXPECT_EQ(m_ctx->jobSettings.headerAtEnd, c.tempOutput) << c.name;
+    EXPECT_EQ(ItemGetValue(m_ctx, 1339, kItemTypeInt16), c.item1339) << c.name;
+    PgReleaseJob(m_ctx);
+  }
+}
+
 // --- Trays ----------------------------------------------------------------------------------
 
 TEST_F(JobSettingsTest, BypassTrayWithUnlistedPaperTypePrintsNoBackFace) {
@@ -366,8 +400,15 @@ TEST_F(JobSettingsTest, BypassTrayWithUnlistedPaperTypePrintsNoBackFace) {
   EXPECT_TRUE(PgTrayAllowsDuplex(m_ctx, nullptr, kTrayManual));
   Set("BypassPaperType", "Transparency");
   EXPECT_FALSE(PgTrayAllowsDuplex(m_ctx, nullptr, kTrayManual));
-  // The same tray with a listed type, but a paper outside the device's custom range.
+  // A front on the bypass tray under reverse order would get a blank back face; with the
+  // unlisted paper type it gets none.
+  m_ctx->layout.inputTray = kTrayManual;
+  m_ctx->jobState.sideIndex = 1;
+  m_ctx->jobSettings.reverseOrder = 1;
+  EXPECT_FALSE(PgIsBackFacePrintable(m_ctx, 1));
   Set("BypassPaperType", "Plain");
+  EXPECT_TRUE(PgIsBackFacePrintable(m_ctx, 1));
+  // The same tray with a listed type, but a paper outside the device's custom range.
   m_ctx->layout.physical.customSize = 0;
   EXPECT_FALSE(PgTrayAllowsDuplex(m_ctx, nullptr, kTrayManual));
   // Tray 1 of the sample has no back faces; tray 3 has.

@@ -72,7 +72,8 @@ LONG PageColorRequest(const RenderPDev* pdev) {
 int SetupPageColorMode(RenderPDev* pdev) {
   PgJobState& j = pdev->jobState;
   if (const LONG request = PageColorRequest(pdev); request >= 0) {
-    // 1 monochrome, 2 colour, 3 as it stands; 0 and the two-colour codes 4-9 automatic.
+    // 1 monochrome, 2 colour and 3 are taken as they are; 0 and the two-colour codes 4-9
+    // leave the page automatic.
     if (request >= 1 && request <= 3)
       j.pageColorMode = request;
     else if (request == 0 || (request >= 4 && request <= 9))

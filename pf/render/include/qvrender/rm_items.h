@@ -62,11 +62,14 @@ bool ItemFindDescriptor(const RenderPDev* pdev, WORD id, ItemInfo* info);
 /// the read; otherwise the descriptor's reported type and width do (an unknown id: type
 /// 3) and are written back. Numbers are written into \p value (at most \p length bytes,
 /// little-endian), texts as a pointer that stays owned by the manager or the store and
-/// is never null, binary items as zero bytes. \returns kItemOk or kItemFailed.
+/// is never null, binary items as zero bytes; a text read of an item whose built-in
+/// default is a number fails unless the manager gives the text (the buffer then points
+/// at the empty text). \returns kItemOk or kItemFailed.
 int ItemRead(WORD id, const RenderPDev* pdev, WORD* type, DWORD* length, void* value);
 
 /// The item's value widened to a machine word (a text's pointer); 0 when the read fails
-/// or \p type is not 1, 2, 3, 4, 5, 6 or 8.
+/// or \p type is not 1, 2, 3, 4, 5, 6 or 8. Type 6 always reads a text (the caller's type
+/// decides, not the descriptor's), so the answer is a string pointer or 0.
 ULONG_PTR ItemGetValue(const RenderPDev* pdev, WORD id, WORD type);
 
 /// As ItemGetValue, with \p length as the read's length, but kItemNoValue when the item

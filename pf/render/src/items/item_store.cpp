@@ -135,7 +135,9 @@ bool StoreGetterLength(WORD type, DWORD* length) {
     case kItemTypeInt16:
     case kItemTypeUInt16: *length = 2; return true;
     case kItemTypeUInt8: *length = 1; return true;
-    case kItemTypeText: *length = 0; return true;
+    // A text is read as a text whatever the descriptor stores: a number widened to a
+    // machine word is no string pointer.
+    case kItemTypeText: *length = sizeof(const WCHAR*); return true;
   }
   return false;
 }
@@ -293,7 +295,10 @@ int ItemRead(WORD id, const RenderPDev* context, WORD* type, DWORD* length, void
     } else {
       text = ItemEmptyText();
       std::memcpy(value, &text, sizeof text);
-      result = known ? ItemCopyBuiltinDefault(pdev, info, t, &len, value) : kItemFailed;
+      // Only a text default can answer: a number would overwrite the pointer.
+      result = known && info.storedType == kItemTypeText
+                   ? ItemCopyBuiltinDefault(pdev, info, t, &len, value)
+                   : kItemFailed;
       if (result != kItemOk) result = ItemFallbackValue(id, t, &len, value);
     }
   } else if (t == kItemTypeBinary) {

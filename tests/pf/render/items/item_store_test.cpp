@@ -228,6 +228,50 @@ TEST_F(ItemStoreTest, TextsComeFromTheManagerElseTheDefaultNeverNull) {
   EXPECT_EQ(text[0], 0);
 }
 
+// Item 340 (the overlay form's name) is a text the manager gives, though its built-in
+// default is a 16-bit number: a text read gets the manager's string or none, never the
+// number taken for a pointer, whatever the manager answers as a number.
+TEST_F(ItemStoreTest, TextReadOfAnItemWithANumberDefault) {
+  struct Case {
+    const char* name;
+    const char16_t* text;  // the manager's text, or none
+    bool number;           // the manager also answers a number (1)
+  };
+  const Case cases[] = {
+      {"managerText", u"Logo", true},
+      {"numberOnly", nullptr, true},
+      {"nothing", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    Mgr().texts.erase(340);
+    Mgr().items.erase(340);
+    if (c.text != nullptr) Mgr().texts[340] = c.text;
+    if (c.number) Mgr().items[340] = 1;
+    const auto* got = reinterpret_cast<const WCHAR*>(ItemGetValue(&m_pdev, 340, kItemTypeText));
+    WORD type = kItemTypeText;
+    DWORD length = sizeof(const WCHAR*);
+    const WCHAR* read = nullptr;
+    const int rc = ItemRead(340, &m_pdev, &type, &length, &read);
+    if (c.text != nullptr) {
+      ASSERT_NE(got, nullptr) << c.name;
+      EXPECT_EQ(std::u16string(got), c.text) << c.name;
+      EXPECT_EQ(rc, kItemOk) << c.name;
+      EXPECT_EQ(read, got) << c.name;
+    } else {
+      EXPECT_EQ(got, nullptr) << c.name;
+      EXPECT_EQ(rc, kItemFailed) << c.name;
+      EXPECT_EQ(read, ItemEmptyText()) << c.name;
+    }
+    // A number read still follows the descriptor.
+    type = 0;
+    length = 0;
+    BYTE value[8] = {};
+    ASSERT_EQ(ItemRead(340, &m_pdev, &type, &length, value), kItemOk) << c.name;
+    EXPECT_EQ(type, kItemTypeUInt16) << c.name;
+    EXPECT_EQ(value[0], c.number ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(ItemStoreTest, WritesTextAndBinaryWithoutEffect) {
   const std::u16string before = Text(&m_pdev, 259);
   const DWORD v = 1;

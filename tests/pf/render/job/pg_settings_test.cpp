@@ -208,6 +208,31 @@ TEST_F(JobSettingsTest, SideFlagsCopiesAndCollation) {
   EXPECT_EQ(m_settings.jobInfoComments, 1);
 }
 
+// The overlay switch: item 339 at 1 and a form name in the text item 340, which the
+// manager gives as a text though the built-in data keep a number there.
+TEST_F(JobSettingsTest, OverlayNeedsItem339AndAFormName) {
+  struct Case {
+    const char* name;
+    int32_t item339;
+    const char16_t* formName;  // or none
+    bool numberToo;            // the manager answers item 340 as a number as well
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"onWithName", 1, u"Logo", false, 1},  {"onWithNameAndNumber", 1, u"Logo", true, 1},
+      {"onEmptyName", 1, u"", false, 0},     {"onNumberOnly", 1, nullptr, true, 0},
+      {"offWithName", 0, u"Logo", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::map<uint16_t, int32_t> items = {{339, c.item339}};
+    if (c.numberToo) items[340] = 1;
+    ASSERT_NE(Open(items), nullptr) << c.name;
+    if (c.formName != nullptr) Mgr().texts[340] = c.formName;
+    ASSERT_EQ(ReadSettings(), 0) << c.name;
+    EXPECT_EQ(m_settings.resetGraphicsPerPage, c.expected) << c.name;
+  }
+}
+
 TEST_F(JobSettingsTest, CapabilityBits) {
   ASSERT_NE(Open({}, "*CapSupport_BOOKLET_ORDER_FACEUP: \"True\""), nullptr);
   BOOL flag = FALSE;

@@ -70,9 +70,11 @@ int PgBeginPhysicalPage(RenderPDev* pdev, BYTE colourFlags, BYTE mediaSource, BY
                         FLOAT customWidth, FLOAT customLength) {
   if (!RenderPDevIsValid(pdev) || !OutputOpen(pdev)) return -1;
   const JobSettings& job = pdev->jobSettings;
-  // The overlay streams go out once, ahead of the job's first page (manual duplex too:
-  // its pages run them).
-  const BOOL defineNow = job.booklet == 0 && pdev->jobState.physicalPages == 0;
+  // The overlay streams go out once, ahead of the job's first page. A job replayed from
+  // its recording defines them ahead of the replay instead: its first page is not
+  // necessarily the first out, and may go out more than once.
+  const BOOL defineNow =
+      job.booklet == 0 && job.recordForCopies == 0 && pdev->jobState.physicalPages == 0;
   DWORD overlaySize = 0, overlayColour = 0;
   int result = FormDefineOverlay(pdev, defineNow, &overlaySize, &overlayColour);
   if (Records(pdev, kRecordPageStarts)) {

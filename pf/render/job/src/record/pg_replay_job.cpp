@@ -7,6 +7,7 @@
 #include "qvrender/pg_record.h"
 
 #include "qvrender/form_file.h"
+#include "qvrender/form_overlay.h"
 #include "qvrender/pg_job.h"
 #include "qvrender/pg_place.h"
 #include "qvrender/pg_services.h"
@@ -159,6 +160,11 @@ int PgReplayCopies(RenderPDev* pdev) {
   pdev->matrixCache.valid = 0;
   const int passes = ManualDuplex(pdev) ? 2 : 1;
   int result = 0;
+  // The overlay streams, once ahead of every replayed page (booklets define them per sheet).
+  if (s.booklet == 0 && pdev->countingMode == 0) {
+    DWORD overlaySize = 0, overlayColour = 0;
+    result |= FormDefineOverlay(pdev, TRUE, &overlaySize, &overlayColour);
+  }
   for (int pass = 1; pass <= passes; ++pass) {
     pdev->duplexPass = passes == 2 ? DWORD(pass) : 0;
     for (LONG j = 0; j < copies; ++j) {

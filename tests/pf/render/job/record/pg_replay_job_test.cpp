@@ -34,7 +34,6 @@ class ReplayJobTest : public jobtest::JobTest {
   /// Page \p n: opened by a drawing, its mark drawn (in red when \p red), sent.
   void DrawPage(int n, bool red = false) {
     ASSERT_TRUE(PgDrvStartPage(m_ctx));
-    if (m_overlay) m_ctx->jobSettings.resetGraphicsPerPage = 1;  // items 339 and 340
     ASSERT_EQ(PgPrepareForDrawing(m_ctx), 0);
     if (red) {
       const BYTE bgr[3] = {0, 0, 255};
@@ -76,8 +75,6 @@ class ReplayJobTest : public jobtest::JobTest {
     DrawPage(0, red);
     ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
   }
-  /// Print the form overlay on each page drawn.
-  bool m_overlay = false;
   Trace Pages(std::initializer_list<int> order) {
     Trace t;
     for (int n : order) t.push_back("p" + std::to_string(n));
@@ -418,16 +415,70 @@ TEST_F(ReplayJobTest, RegisteredFormStartsWithItsComments) {
   }
 }
 
+// A job that prints a form overlay (item 339 on, item 340 the form's name) defines the
+// form's two streams once, ahead of its first page, and runs the overlay at the start of
+// each page; so do the jobs replayed from their recording, whose first recorded page goes
+// out later (manual duplex, reverse order) or more than once (copies).
+TEST_F(ReplayJobTest, FormOverlayStreamsComeBeforeTheFirstPage) {
+  RegisterForm(u"Logo", false);
+  const std::vector<uint8_t> form = FormFile("Logo");
+  ASSERT_FALSE(form.empty());
+  struct Case {
+    const char* name;
+    std::map<uint16_t, int32_t> items;
+    std::map<std::string, std::string> features;
+    Trace pages;
+  };
+  const Case cases[] = {
+      {"plain", {{339, 1}}, {}, Pages({0, 1, 2, 3})},
+      {"manualDuplex", {{339, 1}, {16, 2}, {1365, 1}, {13, 3}}, kManualDuplex, Pages({3, 1, 0, 2})},
+      {"reverseOrder", {{339, 1}, {1312, 1}}, {}, Pages({3, 2, 1, 0})},
+      {"twoCopies", {{339, 1}, {12, 2}, {18, 1}}, {}, Pages({0, 1, 2, 3, 0, 1, 2, 3})},
+  };
+  for (const Case& c : cases) {
+    Mark();
+    ASSERT_NE(Open(c.items, "", c.features), nullptr) << c.name;
+    Mgr().texts[1829] = u"C:\\Forms\\New";
+    Mgr().texts[340] = u"Logo";
+    ASSERT_TRUE(StartDoc()) << c.name;
+    EXPECT_EQ(m_ctx->jobSettings.resetGraphicsPerPage, 1) << c.name;
+    for (int n = 0; n < 4; ++n) DrawPage(n);
+    ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0)) << c.name;
+    Trace expected = {"BeginStream", "EndStream", "BeginStream", "EndStream"};
+    for (const std::string& p : c.pages)
+      expected.insert(expected.end(), {"BeginPage", "ExecStream", p, "EndPage"});
+    EXPECT_EQ(Marks({"BeginStream", "EndStream", "BeginPage", "ExecStream", "EndPage"}), expected)
+        << c.name;
+    // The two streams, "MACRO" and "ROTBK", each hold the whole form; each page runs one.
+    const pclxl::Result r = jobtest::DecodeJobBytes(Bytes());
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::string> defined, run;
+    for (const pclxl::Element& e : r.stream.elements) {
+      const pclxl::Attribute* name = e.find(0x8B);  // StreamName
+      if (e.op == 0x5B) defined.push_back(name->value.text());
+      if (e.op == 0x5E) run.push_back(name->value.text());
+      if (e.op == 0x5C) {
+        EXPECT_EQ(e.find(0x8C)->value.numbers.at(0), double(form.size()));
+      }
+    }
+    EXPECT_EQ(defined, (std::vector<std::string>{"MACRO", "ROTBK"})) << c.name;
+    // Back sides of manual duplex (pages 3 and 1, from tray 3 in long-edge duplex) run the
+    // turned form.
+    std::vector<std::string> runs(c.pages.size(), "MACRO");
+    if (!c.features.empty()) runs[0] = runs[1] = "ROTBK";
+    EXPECT_EQ(run, runs) << c.name;
+  }
+}
+
 // In a booklet the overlay is defined and run at each replayed sheet start, after the page
 // header; a colour form makes a monochrome sheet a colour one.
 TEST_F(ReplayJobTest, BookletSheetsDefineAndRunTheOverlay) {
   RegisterForm(u"Logo", true);
   Mark();
-  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}, {270, 0}}), nullptr);
+  ASSERT_NE(Open({{321, 2}, {446, 2}, {323, 2}, {16, 2}, {270, 0}, {339, 1}}), nullptr);
   Mgr().texts[1829] = u"C:\\Forms\\New";
   Mgr().texts[340] = u"Logo";
   ASSERT_TRUE(StartDoc());
-  m_overlay = true;
   for (int n = 0; n < 8; ++n) DrawPage(n);
   ASSERT_TRUE(PgDrvEndDoc(m_ctx, 0));
   Trace sheets;

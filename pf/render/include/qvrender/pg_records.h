@@ -178,6 +178,8 @@ struct PgJobState {
   void* jobInfo;
   PgPageRange pageRange;
   DWORD stampMode, headerMode;
+  /// With header mode on, the header is clipped only while this is set.
+  DWORD headerClip;
   LONG extraHeaderPass;            ///< the deferred job header is written at the end of the job
   LONG markingFlag, markingValue;  ///< from the job information
   LONG defaultPaperSetup;          ///< the requested paper's device record is the default paper

@@ -21,3 +21,9 @@ DWORD PgGetStampPassValue(const Qvpf::RenderPDev* pdev) {
   if (pdev == nullptr || pdev->jobState.stampMode == 0 || !pgStampTargetSet(pdev)) return 0;
   return static_cast<DWORD>(pdev->jobSettings.stampPassValue);
 }
+
+bool PgIsUnclippedStampOrHeader(const Qvpf::RenderPDev* pdev) {
+  if (pdev == nullptr) return false;
+  if (pdev->jobState.headerMode != 0) return pdev->jobState.headerClip == 0;
+  return pdev->jobState.stampMode != 0 && pgStampTargetSet(pdev);
+}

@@ -47,6 +47,8 @@ RECTL PathPixelBounds(PATHOBJ* path) {
 int PathApplyClip(RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind) {
   if (pdev == nullptr || path == nullptr) return 0;
   const RECTL bounds = PathPixelBounds(path);
+  // Stamps and headers drawn without clipping keep the clip their escape set.
+  if (PgIsUnclippedStampOrHeader(pdev)) return 1;
   if (PgIsStampOrHeaderMode(pdev)) return ClipApply(pdev, clip, nullptr, nullptr);
   if (kind == 2 && clip != nullptr && ClipCutsRect(path, clip, bounds)) {
     if (pdev->clipKind != 0) {

@@ -6,6 +6,7 @@
 #include "qvrender/color_match.h"
 #include "qvrender/rm_output.h"
 #include "qvrender/rm_strokefill.h"
+#include "qvrender/xl_emit.h"
 
 #include "host/printhost.h"
 #include "win/gdi.h"
@@ -138,6 +139,49 @@ TEST_F(StrokeFillTest, DisabledFailsAndSuppressedSucceedsWithoutOutput) {
   m_ctx->jobFlags &= ~(Qvpf::kJobFailed | Qvpf::kJobDrawingSuppressed);
   EXPECT_FALSE(RenderStrokeFillPath(&m_surface, e, nullptr, nullptr, nullptr, nullptr, brush,
                                     nullptr, 0x0D0D, 0, 2));
+}
+
+// In stamp mode with a stamp target and a second-pass value the path is drawn twice: after
+// the mix's ROP (F0), the mesh pattern under ROP A0, then the stamp's colour under ROP FA.
+// Without the target or the value, or in header mode, it is drawn once.
+TEST_F(StrokeFillTest, StampSecondPassDrawsThePathAgain) {
+  struct Case {
+    const char* name;
+    DWORD stampMode, headerMode;
+    LONG target, passValue;
+    std::vector<std::string> expected;  // SetROP and Rectangle lines
+  };
+  const std::string a0 = "SetROP ROP3=ubyte(160)", fa = "SetROP ROP3=ubyte(250)";
+  const std::string copy = "SetROP ROP3=ubyte(240)";
+  const std::string rect = "Rectangle BoundingBox=ubyte_box(0,0,10,10)";
+  const Case cases[] = {
+      {"stampTwoPasses", 1, 0, 1, 1, {copy, a0, rect, copy, fa, rect}},
+      {"stampNoPassValue", 1, 0, 1, 0, {copy, rect}},
+      {"stampNoTarget", 1, 0, 0, 1, {copy, rect}},
+      {"headerMode", 0, 1, 1, 1, {copy, rect}},
+  };
+  StartDrawing();
+  PATHOBJ* square = m_arena.path({{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false, true}});
+  BRUSHOBJ* brush = m_arena.brush(0x0000FF);
+  for (const Case& c : cases) {
+    ASSERT_EQ(XlResetGraphicsState(m_ctx), 0);  // every case writes its ROP
+    m_ctx->jobState.stampMode = c.stampMode;
+    m_ctx->jobState.headerMode = c.headerMode;
+    m_ctx->jobSettings.stampTargetA = c.target;
+    m_ctx->jobSettings.stampPassValue = c.passValue;
+    Mark();
+    ASSERT_TRUE(RenderStrokeFillPath(&m_surface, square, nullptr, nullptr, nullptr, nullptr, brush,
+                                     nullptr, R2_COPYPEN << 8 | R2_COPYPEN, FP_ALTERNATEMODE, 2))
+        << c.name;
+    ASSERT_EQ(OutFlush(m_ctx->output), 0);
+    const pclxl::Result r = pclxl::decodeOperators(Bytes());
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<std::string> got;
+    for (const std::string& l : pclxl::listing(r.stream))
+      if (l.rfind("SetROP", 0) == 0 || l.rfind("Rectangle", 0) == 0) got.push_back(l);
+    EXPECT_EQ(got, c.expected) << c.name << ::testing::PrintToString(pclxl::listing(r.stream));
+  }
+  m_ctx->jobState.stampMode = m_ctx->jobState.headerMode = 0;
 }
 
 }  // namespace rm_strokefill_test

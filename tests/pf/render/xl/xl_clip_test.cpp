@@ -208,6 +208,47 @@ TEST_F(ClipTest, FillCutByARectangleClipIsIntersectedOnThePage) {
   EXPECT_EQ(lines(), Lines{"Rectangle BoundingBox=ubyte_box(10,10,50,40)"});
 }
 
+// Stamps and headers drawn without clipping leave the device clip alone; a header drawn
+// with clipping takes the clip without the drawing's bounds, so a clip that holds the path
+// is still written; stamp mode without a stamp target is ordinary drawing.
+TEST_F(ClipTest, StampAndHeaderModesChooseTheClipOfAPath) {
+  struct Case {
+    const char* name;
+    DWORD stampMode, stampTarget, headerMode, headerClip;
+    Lines expected;  // operator names
+    DWORD clipKind;
+  };
+  const Case cases[] = {
+      {"ordinary", 0, 0, 0, 0, {"SetClipToPage"}, 0},
+      {"stampWithTarget", 1, 1, 0, 0, {}, 1},
+      {"stampWithoutTarget", 1, 0, 0, 0, {"SetClipToPage"}, 0},
+      {"headerUnclipped", 0, 0, 1, 0, {}, 1},
+      {"headerUnclippedStampWithoutTarget", 1, 0, 1, 0, {}, 1},
+      {"headerClipped", 0, 0, 1, 1, {"SetClipToPage", "SetClipRectangle"}, 1},
+      {"headerClippedStampWithTarget", 1, 1, 1, 1, {"SetClipToPage", "SetClipRectangle"}, 1},
+  };
+  PATHOBJ* rect = m_arena.path({{{{10, 10}, {50, 10}, {50, 40}, {10, 40}}, false, true}});
+  CLIPOBJ* holds = m_arena.clip({RECTL{0, 0, 100, 100}}, RECTL{0, 0, 100, 100});
+  for (const Case& c : cases) {
+    ASSERT_EQ(XlResetGraphicsState(pdev()), 0);  // the device's clip unknown again
+    m_pdev.clipKind = 1;
+    m_pdev.clipKindRect = RECTL{0, 0, 5, 5};
+    m_pdev.jobState.stampMode = c.stampMode;
+    m_pdev.jobSettings.stampTargetA = LONG(c.stampTarget);
+    m_pdev.jobState.headerMode = c.headerMode;
+    m_pdev.jobState.headerClip = c.headerClip;
+    ASSERT_EQ(PathApplyClip(pdev(), rect, holds, 2), 1) << c.name;
+    Lines ops;
+    for (const std::string& l : lines()) ops.push_back(l.substr(0, l.find(' ')));
+    EXPECT_EQ(ops, c.expected) << c.name;
+    EXPECT_EQ(m_pdev.clipKind, c.clipKind) << c.name;
+    if (c.expected.size() == 2) {
+      EXPECT_EQ(m_pdev.clipKindRect.right, 100) << c.name;
+      EXPECT_EQ(m_pdev.clipKindRect.bottom, 100) << c.name;
+    }
+  }
+}
+
 TEST_F(ClipTest, ShrunkStrokedRectangleGrowsBySixteenthOfAPixel) {
   PATHOBJ* dot = m_arena.path({{{{20, 30}, {20, 30}, {20, 30}, {20, 30}}, false, true}});
   EXPECT_TRUE(PathRectIsPoint(dot));

@@ -80,7 +80,8 @@ int XlWritePath(Qvpf::RenderPDev* pdev, PATHOBJ* path, const BYTE* records, DWOR
 
 /// Pixel bounds of \p path: left and top >> 4, right and bottom (v + 16) >> 4.
 RECTL PathPixelBounds(PATHOBJ* path);
-/// Clip set-up of a path call of \p kind (1 stroke, 2 fill, 3 both). 1, or 0.
+/// Clip set-up of a path call of \p kind (1 stroke, 2 fill, 3 both): nothing while a stamp
+/// or header is drawn unclipped, the clip without bounds while one is drawn clipped. 1, or 0.
 int PathApplyClip(Qvpf::RenderPDev* pdev, PATHOBJ* path, CLIPOBJ* clip, int kind);
 /// 1 ellipse, 2 axis rectangle, 3 general.
 int PathClassify(PATHOBJ* path, const LINEATTRS* line, XFORMOBJ* transform, int kind);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace pg_record_test {
 
@@ -374,6 +375,70 @@ TEST_F(RecordTest, BookletNupMatrixRecordIsComposedWithTheFlips) {
   ASSERT_NE(origin, nullptr);
   // (x, y) -> (x + Ll, Hf - Lh + Lt + y); Hf = Lh, Ll = Lt = 50 tenths = 118.1 pixels.
   EXPECT_EQ(origin->find(0x2A)->value.numbers, (std::vector<double>{118, 118}));
+}
+
+// In a booklet whose pages hold several logical pages every matrix record takes the
+// placement its flags choose (offset before border before normal) and then the booklet's
+// flips: the border flag shifts by the N-up cell (across it when the N-up is rotated and
+// the borders are not being drawn), a landscape page outside border drawing by its width
+// with the half-margins exchanged, any other by its height. With identity matrices and
+// placements that are translations by (10, 0), (20, 0) and (30, 0) the origin is
+// (tx + px, Hf - shift + ty): A4 sheet (Hf 7015.7, Wp 4724.4, Hp 6779.5, margins 118.1,
+// so s = Wp / Hp), A5 logical page (Lw 3496.1, Lh 4960.6, Ll 118.1, Lt 94.5), 600 dpi.
+TEST_F(RecordTest, BookletNupRecordsTakeTheirSlotsPlacementAndTheFlips) {
+  struct Record {
+    const char* name;
+    DWORD flags;
+    DWORD drawing;  // the N-up borders are being drawn
+    SHORT turned;   // the logical page is landscape
+    double x, y;    // the origin with the N-up not rotated
+    double yRotated;
+  };
+  // Border shift: top + bottom + Wp / s = 7015.7; rotated N-up: left + right +
+  // 0.5 Hp / s = 5100.5.
+  const Record records[] = {
+      {"normal", 0, 0, 0, 128, 2149, 2149},
+      {"border", kRecordBorderMatrix, 0, 0, 138, 94, 2009},
+      {"offset", kRecordOffsetMatrix, 0, 0, 148, 2149, 2149},
+      {"offsetAndBorder", kRecordOffsetMatrix | kRecordBorderMatrix, 0, 0, 148, 94, 2009},
+      {"borderWhileDrawn", kRecordBorderMatrix, 1, 0, 138, 94, 94},
+      {"landscape", 0, 0, 1, 104, 3637, 3637},
+      {"landscapeWhileDrawn", 0, 1, 1, 128, 2149, 2149},
+  };
+  const PaperGeometry a5{11, 1480, 2100, 1380, 2000, 50, 40, 0, 0, 50, 50, 50, 50, 0, 0, 0};
+  ASSERT_NE(OpenJob(), nullptr);
+  m_ctx->layout.xResolution = m_ctx->layout.yResolution = 600;
+  m_ctx->layout.bookletNup = 1;
+  ASSERT_EQ(PgStartRecording(m_ctx, 0, 1), 0);
+  ASSERT_EQ(PgBeginRecordedPage(m_ctx, 0, 0, kRecordKindPoster, 0, 0, 0), 0);
+  for (const Record& r : records) {
+    m_ctx->layout.logical = a5;
+    m_ctx->layout.logical.turned = r.turned;
+    m_ctx->jobState.bordersDrawing = r.drawing;
+    m_ctx->recordFlags |= r.flags;
+    ASSERT_EQ(PgSetPageMatrix(m_ctx, &kIdentity), 0) << r.name;
+    m_ctx->recordFlags &= ~r.flags;
+  }
+  m_ctx->jobState.bordersDrawing = 0;
+  ASSERT_EQ(PgEndRecordedPage(m_ctx, 0), 0);
+  const XlMatrix place[3] = {{1, 0, 0, 1, 10, 0}, {1, 0, 0, 1, 20, 0}, {1, 0, 0, 1, 30, 0}};
+  for (const LONG rotated : {0, 1}) {
+    m_ctx->layout.pageTurned = rotated;
+    Mark();
+    ASSERT_EQ(PgReplayRecordedPage(m_ctx, 0, kReplayPlacement, place, -1, FALSE, -1), 0);
+    ASSERT_EQ(OutFlush(m_ctx->output), 0);
+    const pclxl::Result decoded = pclxl::decodeOperators(Bytes());
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    std::vector<std::vector<double>> origins;
+    for (const pclxl::Element& e : decoded.stream.elements)
+      if (e.op == 0x75) origins.push_back(e.find(0x2A)->value.numbers);  // SetPageOrigin
+    ASSERT_EQ(origins.size(), std::size(records)) << rotated;
+    for (size_t i = 0; i < origins.size(); ++i) {
+      const Record& r = records[i];
+      EXPECT_EQ(origins[i], (std::vector<double>{r.x, rotated != 0 ? r.yRotated : r.y}))
+          << r.name << " rotated " << rotated;
+    }
+  }
 }
 
 // A damaged link must not loop or walk backwards: the replay stops with -1.

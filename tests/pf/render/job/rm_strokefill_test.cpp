@@ -77,7 +77,7 @@ TEST_F(StrokeFillTest, GeometricStrokeUnderScalingWrapsPaintPathInTheNewMatrix) 
       t.end());
 }
 
-TEST_F(StrokeFillTest, FilledEllipseIsOneEllipse) {
+TEST_F(StrokeFillTest, FilledEllipseIsOneEllipseAGeometricStrokeOneIsAPath) {
   StartDrawing();
   PATHOBJ* e = m_arena.path({{{{0, 50}, {50, 0}, {100, 50}, {50, 100}}, false, true}});
   e->fl |= PO_ELLIPSE;
@@ -87,6 +87,20 @@ TEST_F(StrokeFillTest, FilledEllipseIsOneEllipse) {
   const jobtest::Trace t = Drawn();
   EXPECT_EQ(std::count(t.begin(), t.end(), "Ellipse"), 1) << ::testing::PrintToString(t);
   EXPECT_EQ(std::count(t.begin(), t.end(), "NewPath"), 0);
+
+  // Stroked with a geometric pen it goes out as a path.
+  XFORMOBJ* identity = m_arena.xform(XFORML{1, 0, 0, 1, 0, 0});
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC;
+  la.elWidth.e = 3.0f;
+  la.eMiterLimit = 10.0f;
+  Mark();
+  ASSERT_TRUE(RenderStrokeFillPath(&m_surface, e, nullptr, identity, brush, &la, nullptr, nullptr,
+                                   R2_COPYPEN << 8 | R2_COPYPEN, 0, 1));
+  const jobtest::Trace s = Drawn();
+  EXPECT_EQ(std::count(s.begin(), s.end(), "Ellipse"), 0) << ::testing::PrintToString(s);
+  EXPECT_EQ(std::count(s.begin(), s.end(), "NewPath"), 1);
+  EXPECT_EQ(std::count(s.begin(), s.end(), "PaintPath"), 1);
 }
 
 TEST_F(StrokeFillTest, RectangleShrunkToAPointIsStrokedWithTheRoundJoin) {

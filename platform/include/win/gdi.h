@@ -80,6 +80,9 @@ HWND GetDesktopWindow();
 /// The screen's DC for a null \p hWnd or the desktop window (the only DC here); null for
 /// another window.
 HDC GetDC(HWND hWnd);
+/// A DC of \p hWnd's whole window rectangle (its frame, caption and scroll-bar areas
+/// with the client), origin at the window's top left; null for no window.
+HDC GetWindowDC(HWND hWnd);
 /// \returns 1 for the screen's DC, 0 otherwise.
 int ReleaseDC(HWND hWnd, HDC hDC);
 

@@ -46,6 +46,7 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 inline constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
@@ -238,10 +239,16 @@ inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 /// Window rectangle on the screen; a child's place is kept in its parent's client
-/// coordinates (x mirrored under a WS_EX_LAYOUTRTL parent). The client area is the
-/// whole window here (no frame).
+/// coordinates (x mirrored under a WS_EX_LAYOUTRTL parent). The client area is the window
+/// less its non-client parts: a top-level window's frame (WS_THICKFRAME, WS_DLGFRAME or
+/// WS_EX_DLGMODALFRAME, else WS_BORDER; WS_EX_CLIENTEDGE and WS_EX_STATICEDGE inside it)
+/// and caption (WS_CAPTION), and any window's scroll-bar areas (WS_VSCROLL, WS_HSCROLL;
+/// a combo box keeps those styles for its list).
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+/// Grows client rectangle \p lpRect to the window rectangle a window of \p dwStyle and
+/// \p dwExStyle needs (its frame and caption; scroll bars are not counted).
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 /// Sends WM_WINDOWPOSCHANGING (its handler may change the record), then
 /// WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE as the place changed.
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
@@ -355,6 +362,8 @@ inline constexpr UINT WM_STYLECHANGED = 0x007D;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCCALCSIZE = 0x0083;
+/// DefWindowProcW paints the frame, caption and scroll-bar areas (wParam 1: all of them).
+inline constexpr UINT WM_NCPAINT = 0x0085;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -701,11 +710,18 @@ inline constexpr int SM_CYHSCROLL = 3;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CXBORDER = 5;
 inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXDLGFRAME = 7;
+inline constexpr int SM_CYDLGFRAME = 8;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
-/// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons.
+/// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons,
+/// a 23-pixel caption, frames of 1 (border), 3 (dialog), 4 (sizing) and 2 (edge) pixels.
 int GetSystemMetrics(int nIndex);
 
 // Tracking the pointer: TME_LEAVE posts WM_MOUSELEAVE to the window once the pointer moves

@@ -172,6 +172,7 @@ struct DcObj : Object {
   std::unique_ptr<Surface> page;                  ///< a rastering printer DC's page
   std::vector<SavedDcState> saved;
   HWND window = nullptr;  ///< a window's DC: draws on \c view
+  bool wholeWindow = false;  ///< GetWindowDC: \c view is the window rectangle, not the client
   Surface view;           ///< the window's client area within its top-level window's surface
   HBITMAP bitmap = nullptr;
   HPEN pen = nullptr;
@@ -220,8 +221,12 @@ HBITMAP defaultBitmapHandle();
 /// The surface a DC draws on, or null (the screen's DC).
 Surface* dcSurface(DcObj& dc);
 
-/// A new DC of \p hWnd's client area (window_dc.cpp); null for no window.
-HDC windowDc(HWND hWnd);
+/// A new DC of \p hWnd's client area, or of its whole window rectangle (window_dc.cpp);
+/// null for no window.
+HDC windowDc(HWND hWnd, bool wholeWindow = false);
+/// The surface of top-level window \p root's pixels (made at its size now), shared so that
+/// a picture of it outlives the window; null for no window.
+std::shared_ptr<Surface> windowSurface(HWND root);
 /// Refreshes \p dc's view of its window's pixels; null when the window is gone.
 Surface* windowView(DcObj& dc);
 

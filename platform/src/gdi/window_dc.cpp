@@ -1,7 +1,9 @@
 // platform/src/gdi/window_dc.cpp - DCs of windows over their top-level window's pixels
 // Each top-level window has one 32-bit surface of its window rectangle, made on first use
 // and kept (pixels and all) while the window lives; a window's DC sees its client area of
-// that surface, origin at the client's top left, so drawing stops at the client's edges.
+// that surface, origin at the client's top left, so drawing stops at the client's edges;
+// GetWindowDC's sees the whole window rectangle. The surface is shared: a picture being
+// taken of it keeps its pixels after the window is gone.
 
 #include "gdi/gdi_objects.h"
 
@@ -17,7 +19,7 @@ namespace qv::gdi {
 namespace {
 
 struct WindowSurfaces {
-  std::map<HWND, std::unique_ptr<Surface>> byRoot;
+  std::map<HWND, std::shared_ptr<Surface>> byRoot;
 };
 
 WindowSurfaces& wdcSurfaces() {
@@ -32,7 +34,7 @@ const bool kWindowSurfacesResetRegistered = host::registerReset([] {
 
 // The top-level window's surface at its window's size now; on a new size the pixels that
 // both sizes hold are kept.
-Surface* wdcRootSurface(HWND root) {
+std::shared_ptr<Surface> wdcRootSurface(HWND root) {
   RECT wr{};
   if (!GetWindowRect(root, &wr)) return nullptr;
   int w = std::max<int>(wr.right - wr.left, 1), h = std::max<int>(wr.bottom - wr.top, 1);
@@ -40,21 +42,26 @@ Surface* wdcRootSurface(HWND root) {
   // Surfaces of windows that are gone are dropped as they are met.
   for (auto it = all.begin(); it != all.end();)
     it = IsWindow(it->first) ? std::next(it) : all.erase(it);
-  std::unique_ptr<Surface>& slot = all[root];
-  if (slot && slot->width == w && slot->height == h) return slot.get();
-  auto s = std::make_unique<Surface>();
+  std::shared_ptr<Surface>& slot = all[root];
+  if (slot && slot->width == w && slot->height == h) return slot;
+  auto s = std::make_shared<Surface>();
   if (!makeSurface(*s, w, h, 32, true, dibStride(w, 32))) return nullptr;
   if (slot) {
     int cw = std::min(w, slot->width), ch = std::min(h, slot->height);
     for (int y = 0; y < ch; ++y) std::memcpy(s->row(y), slot->row(y), static_cast<size_t>(cw) * 4);
   }
   slot = std::move(s);
-  return slot.get();
+  return slot;
 }
 
 }  // namespace
 
-HDC windowDc(HWND hWnd) {
+std::shared_ptr<Surface> windowSurface(HWND root) {
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  return wdcRootSurface(root);
+}
+
+HDC windowDc(HWND hWnd, bool wholeWindow) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   if (!IsWindow(hWnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -62,6 +69,7 @@ HDC windowDc(HWND hWnd) {
   }
   auto dc = std::make_unique<DcObj>();
   dc->window = hWnd;
+  dc->wholeWindow = wholeWindow;
   dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   dc->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -76,12 +84,17 @@ Surface* windowView(DcObj& dc) {
   if (!IsWindow(dc.window)) return nullptr;
   HWND root = GetAncestor(dc.window, GA_ROOT);
   if (root == nullptr) root = dc.window;
-  Surface* s = wdcRootSurface(root);
-  RECT wr{}, cr{};
+  Surface* s = wdcRootSurface(root).get();  // the table keeps it
+  RECT wr{}, own{}, cr{};
   POINT o{0, 0};
-  if (s == nullptr || !GetWindowRect(root, &wr) || !GetClientRect(dc.window, &cr) ||
-      !ClientToScreen(dc.window, &o))
+  if (s == nullptr || !GetWindowRect(root, &wr)) return nullptr;
+  if (dc.wholeWindow) {
+    if (!GetWindowRect(dc.window, &own)) return nullptr;
+    o = POINT{own.left, own.top};
+    cr = RECT{0, 0, own.right - own.left, own.bottom - own.top};
+  } else if (!GetClientRect(dc.window, &cr) || !ClientToScreen(dc.window, &o)) {
     return nullptr;
+  }
   int ox = o.x - wr.left, oy = o.y - wr.top;
   dc.view = Surface();
   dc.view.bitCount = 32;
@@ -98,3 +111,8 @@ Surface* windowView(DcObj& dc) {
 }
 
 }  // namespace qv::gdi
+
+HDC GetWindowDC(HWND hWnd) {
+  if (hWnd == nullptr) return GetDC(nullptr);
+  return qv::gdi::windowDc(hWnd, true);
+}

@@ -36,11 +36,19 @@ struct DialogState : ControlState {
   HFONT font = nullptr;  // the template's font, made by the dialog
 };
 
-// The template's font (DS_SETFONT) at the screen's 96 pixels an inch.
+// The screen's pixels an inch, which dialog units follow.
+int screenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The template's font (DS_SETFONT) at the screen's pixels an inch.
 HFONT templateFont(const DialogTemplate& t) {
   LOGFONTW lf{};
   const int points = t.pointSize >= 1 && t.pointSize <= 72 ? t.pointSize : 8;
-  lf.lfHeight = -((points * 96 + 36) / 72);
+  lf.lfHeight = -((points * screenPixelsPerInch() + 36) / 72);
   lf.lfWeight = t.extended ? static_cast<LONG>(t.weight) : FW_NORMAL;
   lf.lfItalic = t.extended ? t.italic : 0;
   lf.lfCharSet = t.extended ? t.charset : DEFAULT_CHARSET;
@@ -53,7 +61,7 @@ HFONT templateFont(const DialogTemplate& t) {
 // Until text is measured they are estimated from the size (6 x 13 for 8 points).
 void templateBaseUnits(const DialogTemplate& t, int& bx, int& by) {
   const int points = t.pointSize >= 1 && t.pointSize <= 72 ? t.pointSize : 8;
-  const double em = points * 96.0 / 72.0;
+  const double em = points * screenPixelsPerInch() / 72.0;
   bx = std::max(1, static_cast<int>(em * 0.55 + 0.5));
   by = std::max(1, static_cast<int>(em * 1.2 + 0.5));
 }
@@ -113,14 +121,22 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
     return nullptr;
   }
   const DialogTemplate& t = *parsed;
-  int bx = 6, by = 13;
+  // The system font's base units, 6 x 13 at 96 pixels an inch.
+  const int dpi = screenPixelsPerInch();
+  int bx = (6 * dpi + 48) / 96, by = (13 * dpi + 48) / 96;
   const bool ownFont = (t.style & DS_SETFONT) != 0;
   if (ownFont) templateBaseUnits(t, bx, by);
   LPCWSTR cls = t.className.empty() ? u"#32770" : t.className.c_str();
   const DWORD style = t.style & ~WS_VISIBLE;
-  HWND dlg = CreateWindowExW(t.exStyle, cls, t.title.c_str(), style, scale(t.x, bx, 4),
-                             scale(t.y, by, 8), scale(t.cx, bx, 4), scale(t.cy, by, 8),
-                             (style & WS_CHILD) != 0 ? owner : owner, nullptr, inst, nullptr);
+  const DWORD exStyle = t.exStyle | ((style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
+  // The template gives the client area; the window takes its frame and caption around it.
+  RECT place{scale(t.x, bx, 4), scale(t.y, by, 8), 0, 0};
+  place.right = place.left + scale(t.cx, bx, 4);
+  place.bottom = place.top + scale(t.cy, by, 8);
+  const LONG x = place.left, y = place.top;
+  AdjustWindowRectEx(&place, style, FALSE, exStyle);
+  HWND dlg = CreateWindowExW(exStyle, cls, t.title.c_str(), style, x, y, place.right - place.left,
+                             place.bottom - place.top, owner, nullptr, inst, nullptr);
   if (dlg == nullptr) return nullptr;
   {
     std::lock_guard<std::recursive_mutex> g(table().lock);
@@ -344,6 +360,15 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
     case WM_COMMAND: return 0;
+    case WM_ERASEBKGND: {
+      // The brush the dialog answers for WM_CTLCOLORDLG, else the face colour.
+      auto brush = reinterpret_cast<HBRUSH>(
+          SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      if (brush == nullptr) brush = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+      RECT r{};
+      if (wParam == 0 || !GetClientRect(hDlg, &r)) return 0;
+      return FillRect(reinterpret_cast<HDC>(wParam), &r, brush) != 0 ? 1 : 0;
+    }
   }
   return DefWindowProcW(hDlg, Msg, wParam, lParam);
 }

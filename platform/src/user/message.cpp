@@ -312,7 +312,30 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hWnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+      // The class's background brush (a COLOR_ index + 1 stands for that colour).
+      auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrW(hWnd, GCLP_HBRBACKGROUND));
+      RECT r{};
+      if (brush == nullptr || wParam == 0 || !GetClientRect(hWnd, &r)) return 0;
+      return FillRect(reinterpret_cast<HDC>(wParam), &r, brush) != 0 ? 1 : 0;
+    }
+    case WM_NCPAINT: paintNonClient(hWnd); return 0;
+    case WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (r == nullptr) return 0;
+      RECT in{};
+      {
+        std::lock_guard<std::recursive_mutex> g(table().lock);
+        Window* w = find(hWnd);
+        if (w == nullptr) return 0;
+        in = frameInsets(w->style, w->exStyle, w->className);
+      }
+      r->left += in.left;
+      r->top += in.top;
+      r->right = std::max(r->left, r->right - in.right);
+      r->bottom = std::max(r->top, r->bottom - in.bottom);
+      return 0;
+    }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -375,11 +398,13 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   return TRUE;
 }
 
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   std::lock_guard<std::recursive_mutex> g(table().lock);
   Window* w = find(hWnd);
   if (w == nullptr) return FALSE;
-  const RECT all{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  const RECT in = nonClientInsets(*w);
+  const RECT all{0, 0, w->rect.right - w->rect.left - in.left - in.right,
+                 w->rect.bottom - w->rect.top - in.top - in.bottom};
   const RECT r = lpRect != nullptr ? *lpRect : all;
   if (!w->needsPaint) {
     w->update = r;
@@ -390,6 +415,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
     w->update.bottom = std::max(w->update.bottom, r.bottom);
   }
   w->needsPaint = true;
+  w->needsErase = w->needsErase || bErase != FALSE;
   return TRUE;
 }
 
@@ -398,6 +424,7 @@ BOOL ValidateRect(HWND hWnd, const RECT*) {
   Window* w = find(hWnd);
   if (w == nullptr) return FALSE;
   w->needsPaint = false;
+  w->needsErase = false;
   w->update = RECT{};
   return TRUE;
 }
@@ -423,14 +450,16 @@ BOOL UpdateWindow(HWND hWnd) {
 }
 
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
+  bool erase = false;
   {
     std::lock_guard<std::recursive_mutex> g(table().lock);
     Window* w = find(hWnd);
     if (w == nullptr || lpPaint == nullptr) return nullptr;
     *lpPaint = PAINTSTRUCT{};
     lpPaint->rcPaint = w->needsPaint ? w->update : RECT{};
-    lpPaint->fErase = TRUE;
+    erase = w->needsPaint && w->needsErase;
     w->needsPaint = false;
+    w->needsErase = false;
     w->update = RECT{};
   }
   // Outside the window table's lock: the drawing layer takes its own, then asks for windows.
@@ -439,6 +468,10 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   const RECT& r = lpPaint->rcPaint;
   if (lpPaint->hdc != nullptr && r.left < r.right && r.top < r.bottom)
     IntersectClipRect(lpPaint->hdc, r.left, r.top, r.right, r.bottom);
+  // The background first; fErase tells the caller it is still to be erased.
+  if (erase && lpPaint->hdc != nullptr)
+    lpPaint->fErase =
+        SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0 ? TRUE : FALSE;
   return lpPaint->hdc;
 }
 

@@ -75,6 +75,46 @@ int copyText(std::u16string_view text, LPWSTR out, int max) {
   return n;
 }
 
+RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
+  RECT in{0, 0, 0, 0};
+  auto grow = [&](int x, int y) {
+    in.left += x;
+    in.right += x;
+    in.top += y;
+    in.bottom += y;
+  };
+  if ((style & WS_CHILD) == 0) {
+    if ((style & WS_THICKFRAME) != 0)
+      grow(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+    else if ((style & WS_DLGFRAME) != 0 || (exStyle & WS_EX_DLGMODALFRAME) != 0)
+      grow(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
+    else if ((style & WS_BORDER) != 0)
+      grow(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0) grow(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+    if ((exStyle & WS_EX_STATICEDGE) != 0)
+      grow(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
+    if ((style & WS_CAPTION) == WS_CAPTION) in.top += GetSystemMetrics(SM_CYCAPTION);
+  }
+  const bool ownScrollStyles = className.size() == 8 && (className[0] == u'C' || className[0] == u'c') &&
+                               (className.substr(1) == u"omboBox" || className.substr(1) == u"ombobox");
+  if (!ownScrollStyles) {
+    if ((style & WS_VSCROLL) != 0) in.right += GetSystemMetrics(SM_CXVSCROLL);
+    if ((style & WS_HSCROLL) != 0) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  }
+  return in;
+}
+
+RECT nonClientInsets(const Window& w) {
+  if (w.foreign) return RECT{0, 0, 0, 0};
+  RECT in = frameInsets(w.style, w.exStyle, w.className);
+  const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+  in.left = std::min(in.left, width);
+  in.right = std::min(in.right, width - in.left);
+  in.top = std::min(in.top, height);
+  in.bottom = std::min(in.bottom, height - in.top);
+  return in;
+}
+
 bool isDialog(HWND w) {
   std::lock_guard<std::recursive_mutex> g(table().lock);
   Window* r = find(w);
@@ -138,22 +178,38 @@ HWND allocHandle() {
 }
 
 POINT originOf(const Window& w) {
-  // Screen position of the window's client origin.
+  // Screen position of the window's top left: each parent's client origin added.
   POINT p{w.rect.left, w.rect.top};
   HWND parent = w.parent;
   while (parent != nullptr) {
     auto it = table().windows.find(parent);
     if (it == table().windows.end()) break;
     const Window& pw = *it->second;
+    const RECT in = nonClientInsets(pw);
     if ((pw.exStyle & WS_EX_LAYOUTRTL) != 0) {
-      const LONG width = pw.rect.right - pw.rect.left;
+      const LONG width = pw.rect.right - pw.rect.left - in.left - in.right;
       p.x = width - p.x - (w.rect.right - w.rect.left);
     }
-    p.x += pw.rect.left;
-    p.y += pw.rect.top;
+    p.x += pw.rect.left + in.left;
+    p.y += pw.rect.top + in.top;
     parent = pw.parent;
   }
   return p;
+}
+
+// Screen position of the window's client origin.
+POINT windowClientOriginOf(const Window& w) {
+  POINT p = originOf(w);
+  const RECT in = nonClientInsets(w);
+  p.x += in.left;
+  p.y += in.top;
+  return p;
+}
+
+SIZE windowClientSize(const Window& w) {
+  const RECT in = nonClientInsets(w);
+  return SIZE{w.rect.right - w.rect.left - in.left - in.right,
+              w.rect.bottom - w.rect.top - in.top - in.bottom};
 }
 
 void unlinkChild(Window& w) {
@@ -424,8 +480,10 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     return nullptr;
   }
   if (!IsWindow(handle)) return nullptr;
-  SendMessageW(handle, WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MAKELONG(
-                                                   static_cast<WORD>(nWidth), static_cast<WORD>(nHeight))));
+  RECT client{};
+  GetClientRect(handle, &client);
+  SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
+               static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom))));
   SendMessageW(handle, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
   if ((dwStyle & WS_CHILD) != 0 && (dwExStyle & WS_EX_NOPARENTNOTIFY) == 0)
     SendMessageW(hWndParent, WM_PARENTNOTIFY, MAKELONG(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(hMenu))),
@@ -767,7 +825,21 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
   std::lock_guard<std::recursive_mutex> g(table().lock);
   const Window* w = find(hWnd);
   if (w == nullptr || lpRect == nullptr) return FALSE;
-  *lpRect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  const SIZE size = windowClientSize(*w);
+  *lpRect = RECT{0, 0, size.cx, size.cy};
+  return TRUE;
+}
+
+BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
+  if (lpRect == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const RECT in = frameInsets(dwStyle & ~(WS_VSCROLL | WS_HSCROLL), dwExStyle, u"");
+  lpRect->left -= in.left;
+  lpRect->top -= in.top;
+  lpRect->right += in.right;
+  lpRect->bottom += in.bottom;
   return TRUE;
 }
 
@@ -800,8 +872,12 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
   SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (pos.x != old.left || pos.y != old.top)
     SendMessageW(hWnd, WM_MOVE, 0, MAKELONG(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
-  if (pos.cx != old.right - old.left || pos.cy != old.bottom - old.top)
-    SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELONG(static_cast<WORD>(pos.cx), static_cast<WORD>(pos.cy)));
+  if (pos.cx != old.right - old.left || pos.cy != old.bottom - old.top) {
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED,
+                 MAKELONG(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+  }
   return TRUE;
 }
 
@@ -810,27 +886,39 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
                       SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
+namespace {
+
+bool windowClientOrigin(HWND hWnd, POINT& out) {
+  std::lock_guard<std::recursive_mutex> g(table().lock);
+  const Window* w = find(hWnd);
+  if (w == nullptr) return false;
+  out = windowClientOriginOf(*w);
+  return true;
+}
+
+}  // namespace
+
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
-  RECT r{};
-  if (lpPoint == nullptr || !GetWindowRect(hWnd, &r)) return FALSE;
-  lpPoint->x += r.left;
-  lpPoint->y += r.top;
+  POINT o{};
+  if (lpPoint == nullptr || !windowClientOrigin(hWnd, o)) return FALSE;
+  lpPoint->x += o.x;
+  lpPoint->y += o.y;
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
-  RECT r{};
-  if (lpPoint == nullptr || !GetWindowRect(hWnd, &r)) return FALSE;
-  lpPoint->x -= r.left;
-  lpPoint->y -= r.top;
+  POINT o{};
+  if (lpPoint == nullptr || !windowClientOrigin(hWnd, o)) return FALSE;
+  lpPoint->x -= o.x;
+  lpPoint->y -= o.y;
   return TRUE;
 }
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints) {
-  RECT from{}, to{};
-  if (hWndFrom != nullptr && !GetWindowRect(hWndFrom, &from)) return 0;
-  if (hWndTo != nullptr && !GetWindowRect(hWndTo, &to)) return 0;
-  const LONG dx = from.left - to.left, dy = from.top - to.top;
+  POINT from{}, to{};
+  if (hWndFrom != nullptr && !windowClientOrigin(hWndFrom, from)) return 0;
+  if (hWndTo != nullptr && !windowClientOrigin(hWndTo, to)) return 0;
+  const LONG dx = from.x - to.x, dy = from.y - to.y;
   for (UINT i = 0; i < cPoints; ++i) {
     lpPoints[i].x += dx;
     lpPoints[i].y += dy;
@@ -854,7 +942,9 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       if (show) {
         w->style |= WS_VISIBLE;
         w->needsPaint = true;
-        w->update = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        w->needsErase = true;
+        const SIZE size = windowClientSize(*w);
+        w->update = RECT{0, 0, size.cx, size.cy};
       } else {
         w->style &= ~WS_VISIBLE;
       }

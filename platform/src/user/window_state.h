@@ -57,6 +57,7 @@ struct Window {
   bool dead = false;
   bool dialog = false;
   bool needsPaint = false;
+  bool needsErase = false;  // the next BeginPaint sends WM_ERASEBKGND
   RECT update{};
   HFONT font = nullptr;
   HANDLE actCtx = nullptr;  // the activation context it was made in (a reference)
@@ -80,6 +81,15 @@ Table& table();
 Window* find(HWND w);
 /// The record, even of a window being destroyed (for the calls still inside it).
 std::shared_ptr<Window> record(HWND w);
+/// The non-client parts of a window of class \p className with \p style and \p exStyle, as
+/// insets from its window rectangle: a top-level window's frame and caption, and the
+/// scroll-bar areas (a combo box keeps WS_VSCROLL and WS_HSCROLL for its list).
+RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className);
+/// The same for the window \p w, cut so that its client area is never negative.
+RECT nonClientInsets(const Window& w);
+/// DefWindowProcW's WM_NCPAINT: the frame, caption and scroll-bar areas of \p w drawn
+/// through its window DC (nonclient.cpp).
+void paintNonClient(HWND w);
 /// Copies \p text cut to \p max - 1 and terminated; \returns the characters copied.
 int copyText(std::u16string_view text, LPWSTR out, int max);
 

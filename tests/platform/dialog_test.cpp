@@ -176,9 +176,9 @@ TEST_F(DialogTest, BuildsTheControlsOfTheTemplateInDialogUnits) {
   ASSERT_TRUE(MapDialogRect(dlg, &r));
   RECT edit{};
   GetWindowRect(GetDlgItem(dlg, kEdit), &edit);
-  RECT d{};
-  GetWindowRect(dlg, &d);
-  EXPECT_EQ(edit.left - d.left, r.left);
+  POINT client{0, 0};  // the template places controls in the client area, inside the frame
+  ClientToScreen(dlg, &client);
+  EXPECT_EQ(edit.left - client.x, r.left);
   EXPECT_EQ(r.left, 75);
   EXPECT_EQ(r.bottom, 31);  // 19 * 13 / 8 rounded
   EXPECT_EQ(DWLP_DLGPROC, static_cast<int>(sizeof(LRESULT)));

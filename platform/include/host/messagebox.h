@@ -11,6 +11,7 @@
 #include "win/types.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,8 @@ void clearMessageBoxes();
 /// Seeds (\p ticked true) or clears the tick of a check-box value name.
 void setMessageBoxTicked(std::u16string_view valueName, bool ticked);
 bool messageBoxTicked(std::u16string_view valueName);
+/// Calls \p watcher with every plain box from now on while it is shown, before its
+/// answer's button is pressed (to look at it); an empty one stops. resetAll() drops it.
+void watchMessageBoxes(std::function<void(HWND box)> watcher);
 
 }  // namespace host

@@ -174,19 +174,19 @@ bool writePng(const Picture& picture, const std::filesystem::path& path) {
   ok = std::fclose(file) == 0 && ok;
   if (ok) {
     std::error_code ec;
-    std::filesystem::permissions(temp,
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read |
-                                     std::filesystem::perms::others_read,
-                                 ec);
+    std::filesystem::permissions(
+        temp,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+            std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+        ec);
     ok = std::rename(temp.c_str(), path.c_str()) == 0;
   }
   if (!ok) unlink(temp.c_str());
   return ok;
 }
 
-bool writePng(const PrinterPage& page, const std::filesystem::path& path, std::u16string_view title) {
+bool writePng(const PrinterPage& page, const std::filesystem::path& path,
+              std::u16string_view title) {
   if (!pictureSizeFits(page.width, page.height)) return false;
   return writePng(pictureOfPage(page, title), path);
 }

@@ -9,6 +9,7 @@
 #include "window_state.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <algorithm>
@@ -22,6 +23,7 @@ struct Script {
   int unscripted = 0;
   std::vector<host::MessageBoxRecord> shown;
   std::set<std::u16string> ticked;
+  std::function<void(HWND)> watcher;
 };
 
 Script& script() {
@@ -35,6 +37,7 @@ Script& script() {
   script().unscripted = 0;
   script().shown.clear();
   script().ticked.clear();
+  script().watcher = nullptr;
 });
 
 std::u16string textOf(LPCWSTR text) { return text != nullptr ? std::u16string(text) : u""; }
@@ -158,6 +161,13 @@ int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   const auto bytes = boxTemplate(box.text, lpCaption != nullptr ? box.caption : u"Error", uType);
   user_impl::runHostModal(bytes.data(), bytes.size(), IsWindow(hWnd) ? hWnd : nullptr, BoxProc, 0,
                           [result](HWND dlg) {
+                            std::function<void(HWND)> watcher;
+                            {
+                              std::lock_guard<std::mutex> g(script().lock);
+                              watcher = script().watcher;
+                            }
+                            if (watcher) watcher(dlg);
+                            if (!IsWindow(dlg)) return;
                             HWND button = result != 0 ? GetDlgItem(dlg, result) : nullptr;
                             if (button == nullptr || !host::click(button)) EndDialog(dlg, result);
                           });
@@ -224,6 +234,12 @@ void setMessageBoxTicked(std::u16string_view valueName, bool ticked) {
     script().ticked.insert(std::u16string(valueName));
   else
     script().ticked.erase(std::u16string(valueName));
+}
+
+void watchMessageBoxes(std::function<void(HWND box)> watcher) {
+  using namespace messagebox_state;
+  std::lock_guard<std::mutex> g(script().lock);
+  script().watcher = std::move(watcher);
 }
 
 bool messageBoxTicked(std::u16string_view valueName) {

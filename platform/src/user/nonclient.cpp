@@ -53,7 +53,8 @@ void ncPaintCaption(HWND w, HDC dc, RECT bar, DWORD style) {
       HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
       HGDIOBJ old = SelectObject(dc, pen);
       const int m = std::max<int>(2, (inner.right - inner.left) / 4);
-      const int x0 = inner.left + m, x1 = inner.right - m, y0 = inner.top + m, y1 = inner.bottom - m;
+      const int x0 = inner.left + m, x1 = inner.right - m, y0 = inner.top + m,
+                y1 = inner.bottom - m;
       for (int d = 0; d < 2; ++d) {
         MoveToEx(dc, x0 + d, y0, nullptr);
         LineTo(dc, x1 + d, y1);
@@ -110,11 +111,13 @@ void ncPaintScrollBar(HWND w, HDC dc, RECT area, bool vertical) {
   const int track = length - 2 * button;
   if (range <= 0 || track <= 0 || static_cast<int>(si.nPage) >= range) return;
   const int thumb = si.nPage == 0 ? std::min(thickness, track)
-                                  : std::max(std::min(8, track), MulDiv(track, static_cast<int>(si.nPage), range));
+                                  : std::max(std::min(8, track),
+                                             MulDiv(track, static_cast<int>(si.nPage), range));
   const int span = range - std::max<int>(1, static_cast<int>(si.nPage));
   const int at = span > 0 ? MulDiv(track - thumb, std::clamp(si.nPos - si.nMin, 0, span), span) : 0;
-  const RECT t = vertical ? RECT{area.left, first.bottom + at, area.right, first.bottom + at + thumb}
-                          : RECT{first.right + at, area.top, first.right + at + thumb, area.bottom};
+  const RECT t = vertical
+                     ? RECT{area.left, first.bottom + at, area.right, first.bottom + at + thumb}
+                     : RECT{first.right + at, area.top, first.right + at + thumb, area.bottom};
   looksFill(dc, t, COLOR_3DFACE);
   looksEdge(dc, t, LooksEdge::Raised);
 }
@@ -156,10 +159,11 @@ void paintNonClient(HWND w) {
   const bool vertical = clientInWindow.right < inside.right;
   const bool horizontal = clientInWindow.bottom < inside.bottom;
   if (vertical)
-    ncPaintScrollBar(w, dc, RECT{clientInWindow.right, inside.top, inside.right, clientInWindow.bottom},
-                     true);
+    ncPaintScrollBar(
+        w, dc, RECT{clientInWindow.right, inside.top, inside.right, clientInWindow.bottom}, true);
   if (horizontal)
-    ncPaintScrollBar(w, dc, RECT{inside.left, clientInWindow.bottom, clientInWindow.right, inside.bottom},
+    ncPaintScrollBar(w, dc,
+                     RECT{inside.left, clientInWindow.bottom, clientInWindow.right, inside.bottom},
                      false);
   if (vertical && horizontal)
     looksFill(dc, RECT{clientInWindow.right, clientInWindow.bottom, inside.right, inside.bottom},

@@ -83,7 +83,8 @@ std::optional<Picture> renderWindow(HWND window) {
   const int ox = r.left - rootRect.left, oy = r.top - rootRect.top;
   renderTree(walk, window);
 
-  picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0);
+  picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
+                        0);
   std::lock_guard<std::recursive_mutex> g(qv::gdi::gdiLock());
   const qv::gdi::Surface& s = *walk.surface;
   for (int y = 0; y < picture.height; ++y) {

@@ -1,0 +1,47 @@
+# tools/qv-dialog/check.cmake - the sample's pictures written by qv-dialog, checked
+# cmake -DTOOL=<qv-dialog> [-DEMULATOR=<runner>] -DWORK=<folder> -P check.cmake
+# Every file the tool lists must exist, be a PNG, and have in its header the size the
+# tool reported; a bad script is refused with its line number.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${EMULATOR} ${TOOL} --samples ${WORK}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "qv-dialog --samples failed (${rc}): ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(.+\\.png) ([0-9]+)x([0-9]+)$")
+    message(FATAL_ERROR "unexpected line: ${line}")
+  endif()
+  set(file ${CMAKE_MATCH_1})
+  set(w ${CMAKE_MATCH_2})
+  set(h ${CMAKE_MATCH_3})
+  file(READ ${file} head LIMIT 24 HEX)
+  # The signature, the IHDR chunk's length and type, then width and height big-endian.
+  string(SUBSTRING "${head}" 0 32 magic)
+  if(NOT magic STREQUAL "89504e470d0a1a0a0000000d49484452")
+    message(FATAL_ERROR "${file}: not a PNG")
+  endif()
+  string(SUBSTRING "${head}" 32 8 hw)
+  string(SUBSTRING "${head}" 40 8 hh)
+  math(EXPR fw "0x${hw}")
+  math(EXPR fh "0x${hh}")
+  if(NOT fw EQUAL w OR NOT fh EQUAL h)
+    message(FATAL_ERROR "${file}: ${fw}x${fh} in the file, ${w}x${h} reported")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(NOT count EQUAL 5)
+  message(FATAL_ERROR "expected 5 pictures, got ${count}: ${out}")
+endif()
+
+file(WRITE ${WORK}/bad.script "click 1201\nwiggle 3\n")
+execute_process(COMMAND ${EMULATOR} ${TOOL} --script ${WORK}/bad.script --out ${WORK}/bad.png 1200
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "line 2: unknown action" OR EXISTS ${WORK}/bad.png)
+  message(FATAL_ERROR "a bad script was not refused (${rc}): ${err}")
+endif()

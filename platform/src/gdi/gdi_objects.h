@@ -172,8 +172,9 @@ struct DcObj : Object {
   std::unique_ptr<Surface> page;                  ///< a rastering printer DC's page
   std::vector<SavedDcState> saved;
   HWND window = nullptr;  ///< a window's DC: draws on \c view
-  bool wholeWindow = false;  ///< GetWindowDC: \c view is the window rectangle, not the client
-  Surface view;           ///< the window's client area within its top-level window's surface
+  /// GetWindowDC's: \c view is the whole window rectangle, not the client area.
+  bool wholeWindow = false;
+  Surface view;  ///< the window's client area within its top-level window's surface
   HBITMAP bitmap = nullptr;
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;

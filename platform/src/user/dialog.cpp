@@ -364,7 +364,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
       // The brush the dialog answers for WM_CTLCOLORDLG, else the face colour.
       auto brush = reinterpret_cast<HBRUSH>(
           SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
-      if (brush == nullptr) brush = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+      if (brush == nullptr) brush = GetSysColorBrush(COLOR_3DFACE);
       RECT r{};
       if (wParam == 0 || !GetClientRect(hDlg, &r)) return 0;
       return FillRect(reinterpret_cast<HDC>(wParam), &r, brush) != 0 ? 1 : 0;

@@ -469,9 +469,10 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   if (lpPaint->hdc != nullptr && r.left < r.right && r.top < r.bottom)
     IntersectClipRect(lpPaint->hdc, r.left, r.top, r.right, r.bottom);
   // The background first; fErase tells the caller it is still to be erased.
-  if (erase && lpPaint->hdc != nullptr)
-    lpPaint->fErase =
-        SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0 ? TRUE : FALSE;
+  if (erase && lpPaint->hdc != nullptr) {
+    const auto dc = reinterpret_cast<WPARAM>(lpPaint->hdc);
+    lpPaint->fErase = SendMessageW(hWnd, WM_ERASEBKGND, dc, 0) == 0 ? TRUE : FALSE;
+  }
   return lpPaint->hdc;
 }
 

@@ -90,14 +90,16 @@ RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
       grow(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
     else if ((style & WS_BORDER) != 0)
       grow(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
-    if ((exStyle & WS_EX_CLIENTEDGE) != 0) grow(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0)
+      grow(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
     if ((exStyle & WS_EX_STATICEDGE) != 0)
       grow(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
     if ((style & WS_CAPTION) == WS_CAPTION) in.top += GetSystemMetrics(SM_CYCAPTION);
   }
-  const bool ownScrollStyles = className.size() == 8 && (className[0] == u'C' || className[0] == u'c') &&
-                               (className.substr(1) == u"omboBox" || className.substr(1) == u"ombobox");
-  if (!ownScrollStyles) {
+  std::u16string lower(className);
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  if (lower != u"combobox") {
     if ((style & WS_VSCROLL) != 0) in.right += GetSystemMetrics(SM_CXVSCROLL);
     if ((style & WS_HSCROLL) != 0) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
   }
@@ -482,8 +484,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   if (!IsWindow(handle)) return nullptr;
   RECT client{};
   GetClientRect(handle, &client);
-  SendMessageW(handle, WM_SIZE, SIZE_RESTORED,
-               static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom))));
+  const auto clientSize =
+      MAKELONG(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom));
+  SendMessageW(handle, WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(clientSize));
   SendMessageW(handle, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
   if ((dwStyle & WS_CHILD) != 0 && (dwExStyle & WS_EX_NOPARENTNOTIFY) == 0)
     SendMessageW(hWndParent, WM_PARENTNOTIFY, MAKELONG(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(hMenu))),

@@ -24,10 +24,15 @@ struct PngText {
   std::string value;
 };
 
+// libpng's messages are not printed: a failure is the caller's result.
+void pngQuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngQuietWarning(png_structp, png_const_charp) {}
+
 // Rows of 8-bit RGB; \returns false when libpng failed or the file could not take them.
 bool pngWriteRgb(FILE* file, int width, int height, const png_bytep* rows, png_textp texts,
                  int textCount) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngQuietError, pngQuietWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -200,7 +205,8 @@ std::optional<Picture> readPng(const std::filesystem::path& path) {
     std::fclose(file);
     return std::nullopt;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngQuietError, pngQuietWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::optional<Picture> out;
   PngHead head;

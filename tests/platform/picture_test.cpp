@@ -232,6 +232,27 @@ TEST_F(PictureTest, PaintsTheTreeInZOrderThroughItsMessages) {
   for (const auto& [h, m] : g_log) EXPECT_NE(h, hidden);
 }
 
+TEST_F(PictureTest, SetWindowPosMovesAChildInTheZOrder) {
+  HWND w = top(WS_POPUP);
+  HWND first = child(w, 0, 0, 40, 40, RGB(255, 0, 0));
+  HWND second = child(w, 20, 0, 40, 40, RGB(0, 0, 255));
+  HWND third = child(w, 40, 0, 40, 40, RGB(0, 255, 0));
+  ASSERT_TRUE(SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(host::childWindows(w), (std::vector<HWND>{second, first, third}));
+  auto p = host::renderWindow(w);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->at(30, 10), RGB(0, 0, 255));  // now above the first
+  ASSERT_TRUE(SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  ASSERT_TRUE(SetWindowPos(first, third, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(host::childWindows(w), (std::vector<HWND>{third, first, second}));
+  ASSERT_TRUE(SetWindowPos(third, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+  EXPECT_EQ(host::childWindows(w), (std::vector<HWND>{third, first, second}));
+  p = host::renderWindow(w);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->at(30, 10), RGB(255, 0, 0));
+  EXPECT_EQ(p->at(50, 10), RGB(0, 255, 0));
+}
+
 TEST_F(PictureTest, SubclassAndOwnNonClientPaintTakePart) {
   HWND w = top(WS_POPUP | WS_CAPTION);
   HWND c = child(w, 0, 0, 30, 30, RGB(255, 0, 0));

@@ -24,7 +24,8 @@ bool reuseWindowHandle(HWND handle);
 /// its GWLP_HINSTANCE.
 HWND makeForeignWindow(std::u16string_view className, std::u16string_view title, DWORD style,
                        HWND parent = nullptr, HINSTANCE instance = nullptr);
-/// Children of \p parent in creation order.
+/// Children of \p parent in z-order, the top first: creation order unless SetWindowPos
+/// moved one.
 std::vector<HWND> childWindows(HWND parent);
 /// The activation context that was active when \p window was made; null for none.
 HANDLE windowActivationContext(HWND window);

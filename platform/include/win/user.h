@@ -250,7 +250,10 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 /// \p dwExStyle needs (its frame and caption; scroll bars are not counted).
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 /// Sends WM_WINDOWPOSCHANGING (its handler may change the record), then
-/// WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE as the place changed.
+/// WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE as the place changed. Without SWP_NOZORDER a
+/// child moves in its siblings' z-order (creation order, the first on top): HWND_TOP to
+/// the top, HWND_BOTTOM to the bottom, else just below sibling \p hWndInsertAfter.
+/// Top-level windows keep no z-order.
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);

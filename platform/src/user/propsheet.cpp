@@ -167,8 +167,8 @@ bool createPage(Sheet& s, int i) {
   if (fusion) DeactivateActCtx(0, cookie);
   if (page == nullptr) return false;
   s.pages[static_cast<size_t>(i)].window = page;
-  SetWindowPos(page, nullptr, s.area.left, s.area.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Over the tab control's display area, and above the tab control.
+  SetWindowPos(page, HWND_TOP, s.area.left, s.area.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
 }
 

@@ -846,7 +846,7 @@ BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle) {
   return TRUE;
 }
 
-BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
   RECT old{};
   {
     std::lock_guard<std::recursive_mutex> g(table().lock);
@@ -869,6 +869,23 @@ BOOL SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags) {
     Window* w = find(hWnd);
     if (w == nullptr) return FALSE;
     w->rect = RECT{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
+    if ((pos.flags & SWP_NOZORDER) == 0 && w->parent != nullptr) {
+      // A child's z-order is its place among its siblings: the first is on top.
+      auto& kids = table().windows[w->parent]->children;
+      auto self = std::find(kids.begin(), kids.end(), hWnd);
+      const bool toTop = hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST;
+      const bool toBottom = hWndInsertAfter == HWND_BOTTOM;
+      auto after = std::find(kids.begin(), kids.end(), hWndInsertAfter);
+      if (self != kids.end() && (toTop || toBottom || (after != kids.end() && after != self))) {
+        kids.erase(self);
+        if (toTop)
+          kids.insert(kids.begin(), hWnd);
+        else if (toBottom)
+          kids.push_back(hWnd);
+        else
+          kids.insert(std::find(kids.begin(), kids.end(), hWndInsertAfter) + 1, hWnd);
+      }
+    }
     if ((pos.flags & SWP_SHOWWINDOW) != 0) w->style |= WS_VISIBLE;
     if ((pos.flags & SWP_HIDEWINDOW) != 0) w->style &= ~WS_VISIBLE;
   }

@@ -60,9 +60,15 @@ void fillLists(HWND w) {
   }
 }
 
-INT_PTR CALLBACK ShotDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+// OK and Cancel end the dialog, as a dialog's own procedure would.
+INT_PTR CALLBACK ShotDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_INITDIALOG) {
     fillLists(dlg);
+    return TRUE;
+  }
+  const WORD id = LOWORD(static_cast<DWORD>(wp));
+  if (msg == WM_COMMAND && (id == IDOK || id == IDCANCEL)) {
+    EndDialog(dlg, id);
     return TRUE;
   }
   return FALSE;
@@ -115,7 +121,7 @@ std::optional<host::Picture> actAndRender(HWND root, bool sheet,
       return std::nullopt;
     }
     host::pump();
-    if (!IsWindow(root)) {
+    if (!IsWindow(root) || !IsWindowVisible(root)) {
       setError(error, "action " + std::to_string(i + 1) + " closed the dialog");
       return std::nullopt;
     }

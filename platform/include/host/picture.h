@@ -40,8 +40,10 @@ bool pictureSizeFits(int width, int height);
 /// WM_ERASEBKGND from BeginPaint), so that subclasses and owner drawing take part. The
 /// picture is of the window rectangle, titled with the window's text. A window that a
 /// handler destroys meanwhile is not reached again: rendering stops when \p window itself
-/// is gone and answers what was painted. \returns nothing for no window, a hidden one, or
-/// a window rectangle over the side limit.
+/// is gone and answers what was painted. \p window itself is painted even when hidden
+/// (as a picture of a dialog before it is shown); what no handler paints is black.
+/// \returns nothing for no window or a window rectangle over the side limit (refused
+/// before anything is painted or allocated).
 std::optional<Picture> renderWindow(HWND window);
 
 /// The pixels of memory bitmap or DIB section \p bitmap (any bit count, its palette

@@ -9,6 +9,7 @@
 #include "window_state.h"
 #include "win/actctx.h"
 #include "win/error.h"
+#include "win/gdi.h"
 #include "win/sync.h"
 #include "win/system.h"
 
@@ -1121,7 +1122,9 @@ void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemS
   di.hwndItem = control;
   di.itemData = itemData;
   GetClientRect(control, &di.rcItem);
+  di.hDC = GetDC(control);  // the owner draws on the control's own pixels
   SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+  if (di.hDC != nullptr) ReleaseDC(control, di.hDC);
 }
 
 BOOL PtInRect(const RECT* lprc, POINT pt) {

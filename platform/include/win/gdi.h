@@ -402,6 +402,8 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_EDITCONTROL = 0x2000;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 inline constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
+inline constexpr UINT DT_HIDEPREFIX = 0x100000;
+inline constexpr UINT DT_PREFIXONLY = 0x200000;
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
@@ -413,7 +415,9 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
                  const INT* lpDx);
 /// Lines broken at "\n" (and, with DT_WORDBREAK, between words that pass the right edge),
-/// "&" marking the next character unless DT_NOPREFIX; with DT_EXPANDTABS a tab moves to
+/// "&" marking the next character unless DT_NOPREFIX ("&x" draws x underlined, "&&" one
+/// "&"; DT_HIDEPREFIX leaves the underlines out, DT_PREFIXONLY draws only them; DT_CALCRECT
+/// measures the text without its marks); with DT_EXPANDTABS a tab moves to
 /// the next multiple of eight average character widths; with DT_END_ELLIPSIS a line wider
 /// than the rectangle ends in "..." after as many characters as fit. \returns the text's height
 /// (from the top of \p lprc to its bottom for DT_VCENTER and DT_BOTTOM), 0 on failure.

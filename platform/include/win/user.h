@@ -872,6 +872,17 @@ inline constexpr DWORD BS_GROUPBOX = 0x7;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_OWNERDRAW = 0xB;
 inline constexpr DWORD BS_TYPEMASK = 0xF;
+inline constexpr DWORD BS_LEFTTEXT = 0x20;
+inline constexpr DWORD BS_RIGHTBUTTON = BS_LEFTTEXT;
+inline constexpr DWORD BS_LEFT = 0x100;
+inline constexpr DWORD BS_RIGHT = 0x200;
+inline constexpr DWORD BS_CENTER = 0x300;
+inline constexpr DWORD BS_TOP = 0x400;
+inline constexpr DWORD BS_BOTTOM = 0x800;
+inline constexpr DWORD BS_VCENTER = 0xC00;
+inline constexpr DWORD BS_PUSHLIKE = 0x1000;
+inline constexpr DWORD BS_MULTILINE = 0x2000;
+inline constexpr DWORD BS_FLAT = 0x8000;
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_GETSTATE = 0x00F2;
@@ -921,7 +932,23 @@ struct MEASUREITEMSTRUCT {
 
 // Static styles and messages.
 inline constexpr DWORD SS_LEFT = 0x0;
+inline constexpr DWORD SS_CENTER = 0x1;
+inline constexpr DWORD SS_RIGHT = 0x2;
 inline constexpr DWORD SS_ICON = 0x3;
+inline constexpr DWORD SS_BLACKRECT = 0x4;
+inline constexpr DWORD SS_GRAYRECT = 0x5;
+inline constexpr DWORD SS_WHITERECT = 0x6;
+inline constexpr DWORD SS_BLACKFRAME = 0x7;
+inline constexpr DWORD SS_GRAYFRAME = 0x8;
+inline constexpr DWORD SS_WHITEFRAME = 0x9;
+inline constexpr DWORD SS_SIMPLE = 0xB;
+inline constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
+inline constexpr DWORD SS_ETCHEDHORZ = 0x10;
+inline constexpr DWORD SS_ETCHEDVERT = 0x11;
+inline constexpr DWORD SS_ETCHEDFRAME = 0x12;
+inline constexpr DWORD SS_NOPREFIX = 0x80;
+inline constexpr DWORD SS_CENTERIMAGE = 0x200;
+inline constexpr DWORD SS_SUNKEN = 0x1000;
 inline constexpr DWORD SS_BITMAP = 0xE;
 inline constexpr DWORD SS_OWNERDRAW = 0xD;
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
@@ -934,6 +961,8 @@ inline constexpr WORD STN_CLICKED = 0;
 
 // Edit styles, messages and notifications.
 inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_RIGHT = 0x0002;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_UPPERCASE = 0x0008;
 inline constexpr DWORD ES_LOWERCASE = 0x0010;

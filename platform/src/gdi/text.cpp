@@ -335,14 +335,29 @@ struct TextRun {
   size_t n = 0;
   std::vector<int> adv;
   bool opaque = false;
+  std::vector<bool> marks;  ///< characters underlined as "&" prefixes marked them
+  bool glyphs = true;       ///< false: the prefix underlines alone
 };
 
 void textEmit(const Canvas& c, const TextFont& font, const TextRun& run) {
   int width = 0;
   for (int a : run.adv) width += a;
   int baseline = run.top + font.ascent;
-  TextContours glyphs = textGlyphContours(font, run.left, baseline, run.s, run.n, run.adv);
-  TextContours bars = textDecorations(font, run.left, baseline, width);
+  TextContours glyphs = run.glyphs
+                            ? textGlyphContours(font, run.left, baseline, run.s, run.n, run.adv)
+                            : TextContours{};
+  TextContours bars =
+      run.glyphs ? textDecorations(font, run.left, baseline, width) : TextContours{};
+  // A prefix's underline runs under its character's advance at the font's underline place.
+  int markX = run.left;
+  for (size_t i = 0; i < run.adv.size(); ++i) {
+    if (i < run.marks.size() && run.marks[i] && run.adv[i] > 0) {
+      int thick = std::max(font.scale(font.face->underlineSize), 1);
+      int top = baseline + font.scale(font.face->underlineCentre) - thick / 2;
+      bars.push_back(textBox(font, markX, top, markX + run.adv[i], top + thick));
+    }
+    markX += run.adv[i];
+  }
   if (pathRecording(*c.dc)) {
     textPathFigures(*c.dc, font, run.logicalOrigin, glyphs);
     textPathFigures(*c.dc, font, run.logicalOrigin, bars);
@@ -545,26 +560,41 @@ namespace {
 
 struct TextLine {
   std::u16string text;
-  int width = 0;  ///< device pixels
+  int width = 0;            ///< device pixels
+  std::vector<bool> marks;  ///< per character: a prefix mark's character, underlined
 };
 
-// The text without its prefix marks: "&x" is x, "&&" is "&".
-std::u16string textStripPrefixes(std::u16string_view s) {
+// The text without its prefix marks: "&x" is x (marked in \p marks), "&&" is "&".
+std::u16string textStripPrefixes(std::u16string_view s, std::vector<bool>& marks) {
   std::u16string out;
+  marks.clear();
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&' && i + 1 < s.size())
+    bool marked = false;
+    if (s[i] == u'&' && i + 1 < s.size()) {
       ++i;
-    else if (s[i] == u'&')
+      marked = s[i] != u'&';
+    } else if (s[i] == u'&') {
       continue;
+    }
     out.push_back(s[i]);
+    marks.push_back(marked);
   }
+  return out;
+}
+
+std::vector<bool> textMarksOf(const std::vector<bool>& marks, size_t from, size_t n) {
+  if (from >= marks.size()) return std::vector<bool>(n, false);
+  std::vector<bool> out(
+      marks.begin() + static_cast<std::ptrdiff_t>(from),
+      marks.begin() + static_cast<std::ptrdiff_t>(std::min(marks.size(), from + n)));
+  out.resize(n, false);
   return out;
 }
 
 // Breaks one paragraph between words: a word that passes the right edge starts the next
 // line; a word longer than the whole line stands alone on its own.
-void textWrap(const TextFont& font, const std::u16string& para, int maxWidth, int tabStep,
-              std::vector<TextLine>& lines) {
+void textWrap(const TextFont& font, const std::u16string& para, const std::vector<bool>& marks,
+              int maxWidth, int tabStep, std::vector<TextLine>& lines) {
   size_t start = 0;
   while (start < para.size()) {
     size_t end = start, lastFit = std::u16string::npos;
@@ -581,7 +611,8 @@ void textWrap(const TextFont& font, const std::u16string& para, int maxWidth, in
       while (end < para.size() && para[end] == u' ') ++end;
     }
     size_t cut = lastFit == std::u16string::npos ? para.size() : lastFit;
-    lines.push_back(TextLine{para.substr(start, cut - start), width});
+    lines.push_back(
+        TextLine{para.substr(start, cut - start), width, textMarksOf(marks, start, cut - start)});
     start = cut;
     while (start < para.size() && para[start] == u' ') ++start;
   }
@@ -600,6 +631,8 @@ void textEllipsis(const TextFont& font, TextLine& line, int maxWidth, int tabSte
   while (n < adv.size() && w + adv[n] + dotsWidth <= maxWidth) w += adv[n++];
   line.text = line.text.substr(0, n) + dots;
   line.width = w + dotsWidth;
+  line.marks.resize(n);
+  line.marks.resize(line.text.size(), false);
 }
 
 }  // namespace
@@ -625,7 +658,10 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   std::u16string_view raw = cchText < 0
                                 ? std::u16string_view(lpchText)
                                 : std::u16string_view(lpchText, static_cast<size_t>(cchText));
-  std::u16string text = (format & DT_NOPREFIX) ? std::u16string(raw) : textStripPrefixes(raw);
+  std::vector<bool> marks;
+  std::u16string text =
+      (format & DT_NOPREFIX) ? std::u16string(raw) : textStripPrefixes(raw, marks);
+  if (format & DT_HIDEPREFIX) marks.clear();
   // The layout is made on the device, in the device box of the logical rectangle.
   int lineHeight =
       font.height() + ((format & DT_EXTERNALLEADING) ? font.scale(font.face->lineGap) : 0);
@@ -637,28 +673,41 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
 
   std::vector<TextLine> lines;
   std::vector<std::u16string> paragraphs;
+  std::vector<std::vector<bool>> paragraphMarks;
+  auto marked = [&marks](size_t i) { return i < marks.size() && marks[i]; };
   if (format & DT_SINGLELINE) {
     std::u16string one;
-    for (char16_t ch : text) one.push_back(ch == u'\r' || ch == u'\n' ? u' ' : ch);
+    std::vector<bool> oneMarks;
+    for (size_t i = 0; i < text.size(); ++i) {
+      one.push_back(text[i] == u'\r' || text[i] == u'\n' ? u' ' : text[i]);
+      oneMarks.push_back(marked(i));
+    }
     paragraphs.push_back(one);
+    paragraphMarks.push_back(oneMarks);
   } else {
     std::u16string cur;
+    std::vector<bool> curMarks;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
       if (text[i] == u'\r' || text[i] == u'\n') {
         paragraphs.push_back(cur);
+        paragraphMarks.push_back(curMarks);
         cur.clear();
+        curMarks.clear();
       } else {
         cur.push_back(text[i]);
+        curMarks.push_back(marked(i));
       }
     }
     paragraphs.push_back(cur);
+    paragraphMarks.push_back(curMarks);
   }
-  for (const auto& p : paragraphs) {
+  for (size_t k = 0; k < paragraphs.size(); ++k) {
+    const std::u16string& p = paragraphs[k];
     if (wrap)
-      textWrap(font, p, boxWidth, tabStep, lines);
+      textWrap(font, p, paragraphMarks[k], boxWidth, tabStep, lines);
     else
-      lines.push_back(TextLine{p, textWidth(font, p.data(), p.size(), tabStep)});
+      lines.push_back(TextLine{p, textWidth(font, p.data(), p.size(), tabStep), paragraphMarks[k]});
   }
   // An ellipsis ends the text's last line when it does not fit; other lines too wide are
   // cut at the edge.
@@ -711,7 +760,9 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
     run.adv = textAdvances(font, run.s, run.n, tabStep);
     run.deviceOrigin = POINT{x, y};
     run.logicalOrigin = unmapPoint(*dc, run.deviceOrigin);
-    run.opaque = dc->bkMode == OPAQUE;
+    run.opaque = dc->bkMode == OPAQUE && !(format & DT_PREFIXONLY);
+    run.marks = l.marks;
+    run.glyphs = !(format & DT_PREFIXONLY);
     textEmit(canvas, font, run);
     y += lineHeight;
   }

@@ -5,8 +5,10 @@
 
 #include "win/user.h"
 
+#include "looks.h"
 #include "window_state.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,8 +26,153 @@ DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)
 
 bool isRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 
-void drawOwner(HWND w, const ButtonState& s) {
-  sendDrawItem(w, ODT_BUTTON, 0, (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0), 0);
+void drawOwner(HWND w, const ButtonState& s, HDC dc) {
+  sendDrawItem(w, ODT_BUTTON, 0, (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0), 0,
+               dc);
+}
+
+DWORD buttonStyle(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
+
+bool isPushButton(HWND w) {
+  const DWORD k = kindOf(w);
+  return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON;
+}
+
+// A push button shows the default frame while it has the focus; otherwise the dialog's
+// default button does, unless another push button has the focus. Outside a dialog the
+// style says.
+bool showsDefault(HWND w, const ButtonState& s) {
+  if (s.focused) return true;
+  HWND parent = GetAncestor(w, GA_PARENT);
+  if (parent == nullptr || !isDialog(parent)) return kindOf(w) == BS_DEFPUSHBUTTON;
+  HWND focus = GetFocus();
+  if (focus != nullptr && focus != w && GetAncestor(focus, GA_PARENT) == parent &&
+      (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
+    return false;
+  const auto def = static_cast<DWORD>(SendMessageW(parent, DM_GETDEFID, 0, 0));
+  return HIWORD(def) == DC_HASDEFID && LOWORD(def) == GetDlgCtrlID(w);
+}
+
+// Horizontal text placement from BS_LEFT / BS_RIGHT / BS_CENTER, else \p fallback.
+UINT buttonHorizontal(DWORD style, UINT fallback) {
+  switch (style & BS_CENTER) {
+    case BS_LEFT: return DT_LEFT;
+    case BS_RIGHT: return DT_RIGHT;
+    case BS_CENTER: return DT_CENTER;
+  }
+  return fallback;
+}
+
+// The label's flags: one line centred vertically unless BS_MULTILINE, BS_TOP or BS_BOTTOM.
+UINT buttonTextFlags(DWORD style, UINT horizontal) {
+  UINT flags = buttonHorizontal(style, horizontal);
+  if ((style & BS_MULTILINE) != 0) return flags | DT_WORDBREAK;
+  flags |= DT_SINGLELINE;
+  switch (style & BS_VCENTER) {
+    case BS_TOP: return flags | DT_TOP;
+    case BS_BOTTOM: return flags | DT_BOTTOM;
+  }
+  return flags | DT_VCENTER;
+}
+
+RECT inflated(const RECT& r, int by) {
+  return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+void paintPushLike(HWND w, const ButtonState& s, HDC dc, const RECT& client, bool enabled) {
+  FillRect(dc, &client, looksCtlColor(w, dc, WM_CTLCOLORBTN));
+  const bool pushLike = !isPushButton(w);
+  const bool down = s.pushed || (pushLike && s.check == BST_CHECKED);
+  const RECT face = looksButtonFace(dc, client, down, !pushLike && showsDefault(w, s));
+  const std::u16string text = looksWindowText(w);
+  const int shift = down ? 1 : 0;
+  RECT label{face.left + 1 + shift, face.top + 1 + shift, face.right - 1 + shift,
+             face.bottom - 1 + shift};
+  const UINT flags = buttonTextFlags(buttonStyle(w), DT_CENTER);
+  const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  looksText(dc, text, label, flags, enabled && (!pushLike || s.check != BST_INDETERMINATE));
+  SetTextColor(dc, oldColour);
+  if (s.focused) {
+    const int in = looksScale(3);
+    looksFocusRect(dc,
+                   RECT{client.left + in, client.top + in, client.right - in, client.bottom - in});
+  }
+}
+
+void paintCheck(HWND w, const ButtonState& s, HDC dc, const RECT& client, bool enabled) {
+  FillRect(dc, &client, looksCtlColor(w, dc, WM_CTLCOLORSTATIC));
+  const DWORD style = buttonStyle(w);
+  const int side = looksScale(13), gap = looksScale(4);
+  const bool boxRight = (style & BS_LEFTTEXT) != 0;
+  int top = client.top + (client.bottom - client.top - side) / 2;
+  if ((style & BS_VCENTER) == BS_TOP) top = client.top;
+  if ((style & BS_VCENTER) == BS_BOTTOM) top = client.bottom - side;
+  const int left = boxRight ? client.right - side : client.left;
+  const RECT box{left, top, left + side, top + side};
+  if (isRadio(kindOf(w)))
+    looksRadio(dc, box, s.check == BST_CHECKED, enabled, s.pushed);
+  else
+    looksCheckBox(dc, box, static_cast<int>(s.check), enabled, s.pushed);
+  const RECT label = boxRight ? RECT{client.left, client.top, box.left - gap, client.bottom}
+                              : RECT{box.right + gap, client.top, client.right, client.bottom};
+  const std::u16string text = looksWindowText(w);
+  const UINT flags = buttonTextFlags(style, DT_LEFT);
+  looksText(dc, text, label, flags, enabled);
+  if (s.focused && !text.empty()) {
+    RECT f = inflated(looksTextRect(dc, text, label, flags), 1);
+    f.left = std::max(f.left, client.left);
+    f.right = std::min(f.right, client.right);
+    f.top = std::max(f.top, client.top);
+    f.bottom = std::min(f.bottom, client.bottom);
+    looksFocusRect(dc, f);
+  }
+}
+
+// The etched frame starts half a line down; the caption interrupts its top edge.
+void paintGroup(HWND w, HDC dc, const RECT& client, bool enabled) {
+  HBRUSH brush = looksCtlColor(w, dc, WM_CTLCOLORSTATIC);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT frame = client;
+  frame.top += tm.tmHeight / 2;
+  looksEdge(dc, frame, LooksEdge::Etched);
+  const std::u16string text = looksWindowText(w);
+  if (text.empty()) return;
+  const int indent = looksScale(8);
+  const RECT line{client.left + indent, client.top, client.right - indent,
+                  client.top + tm.tmHeight};
+  const UINT flags = buttonHorizontal(buttonStyle(w), DT_LEFT) | DT_SINGLELINE | DT_TOP;
+  const RECT at = looksTextRect(dc, text, line, flags);
+  const RECT behind{at.left - 1, at.top, at.right + 1, at.bottom};
+  FillRect(dc, &behind, brush);
+  looksText(dc, text, line, flags, enabled);
+}
+
+void paintButton(HWND w, const ButtonState& s) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (dc == nullptr) {
+    EndPaint(w, &ps);
+    return;
+  }
+  const DWORD kind = kindOf(w);
+  if (kind == BS_OWNERDRAW) {
+    drawOwner(w, s, dc);
+    EndPaint(w, &ps);
+    return;
+  }
+  RECT client{};
+  GetClientRect(w, &client);
+  const HFONT oldFont = looksSelectFont(w, dc);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  if (kind == BS_GROUPBOX)
+    paintGroup(w, dc, client, enabled);
+  else if (isPushButton(w) || (buttonStyle(w) & BS_PUSHLIKE) != 0)
+    paintPushLike(w, s, dc, client, enabled);
+  else
+    paintCheck(w, s, dc, client, enabled);
+  SelectObject(dc, oldFont);
+  EndPaint(w, &ps);
 }
 
 // The other automatic radio buttons of the group lose their check.
@@ -82,10 +229,12 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BM_GETCHECK: return s.check;
     case BM_SETCHECK: {
       const DWORD k = kindOf(w);
-      if (k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_GROUPBOX || k == BS_OWNERDRAW) return 0;
-      const UINT v = static_cast<UINT>(wp) == BST_INDETERMINATE && k != BS_3STATE && k != BS_AUTO3STATE
-                         ? BST_CHECKED
-                         : static_cast<UINT>(wp) & 3;
+      if (k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_GROUPBOX || k == BS_OWNERDRAW)
+        return 0;
+      const UINT v =
+          static_cast<UINT>(wp) == BST_INDETERMINATE && k != BS_3STATE && k != BS_AUTO3STATE
+              ? BST_CHECKED
+              : static_cast<UINT>(wp) & 3;
       if (v != s.check) {
         s.check = v;
         InvalidateRect(w, nullptr, FALSE);
@@ -93,10 +242,13 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case BM_GETSTATE: return s.check | (s.pushed ? BST_PUSHED : 0) | (s.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE: s.pushed = wp != 0; return 0;
+    case BM_SETSTATE:
+      if (std::exchange(s.pushed, wp != 0) != s.pushed) InvalidateRect(w, nullptr, FALSE);
+      return 0;
     case BM_SETSTYLE: {
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
       SetWindowLongPtrW(w, GWL_STYLE, static_cast<LONG_PTR>((style & ~0xFFFFu) | (wp & 0xFFFF)));
+      if (lp != 0) InvalidateRect(w, nullptr, TRUE);
       return 0;
     }
     case WM_GETDLGCODE:
@@ -108,20 +260,18 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         case BS_GROUPBOX: return DLGC_STATIC;
       }
       return DLGC_BUTTON;
-    case WM_SETFOCUS: s.focused = true; InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_SETFOCUS:
+      s.focused = true;
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
     case WM_KILLFOCUS:
       s.focused = false;
       s.pushed = false;
       InvalidateRect(w, nullptr, FALSE);
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      BeginPaint(w, &ps);
-      if (kindOf(w) == BS_OWNERDRAW) drawOwner(w, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_SETTEXT: InvalidateRect(w, nullptr, TRUE); return DefWindowProcW(w, msg, wp, lp);
+    case WM_PAINT: paintButton(w, s); return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

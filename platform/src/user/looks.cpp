@@ -148,6 +148,103 @@ void looksRadio(HDC dc, const RECT& box, bool checked, bool enabled, bool pushed
   DeleteObject(pen);
 }
 
+RECT looksButtonFace(HDC dc, const RECT& r, bool pushed, bool isDefault) {
+  RECT face = r;
+  if (isDefault) {
+    looksFrame(dc, face, GetSysColor(COLOR_WINDOWFRAME));
+    face = RECT{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
+  }
+  face = looksEdge(dc, face, pushed ? LooksEdge::Pressed : LooksEdge::Raised);
+  if (face.right > face.left && face.bottom > face.top) looksFill(dc, face, COLOR_3DFACE);
+  return face;
+}
+
+void looksArrowButton(HDC dc, const RECT& r, LooksArrow dir, bool pushed, bool enabled) {
+  RECT face = r;
+  if (pushed) {
+    looksFrame(dc, face, GetSysColor(COLOR_3DSHADOW));
+    face = RECT{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
+  } else {
+    face = looksEdge(dc, face, LooksEdge::Raised);
+  }
+  if (face.right <= face.left || face.bottom <= face.top) return;
+  looksFill(dc, face, COLOR_3DFACE);
+  const int shift = pushed ? 1 : 0;
+  const RECT at{face.left + shift, face.top + shift, face.right + shift, face.bottom + shift};
+  looksArrow(dc, at, dir, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+}
+
+int looksScrollSize() { return looksScale(GetSystemMetrics(SM_CXVSCROLL)); }
+
+LooksThumb looksThumb(int length, int arrow, int min, int max, UINT page, int pos) {
+  LooksThumb t;
+  const int track = length - 2 * arrow;
+  if (track <= 0) return t;
+  const long long span = static_cast<long long>(max) - min + 1;
+  t.length = arrow;
+  if (page > 0 && span > 0)
+    t.length = static_cast<int>(
+        std::max<long long>(track * static_cast<long long>(page) / span, looksScale(8)));
+  t.length = std::min(t.length, track);
+  const long long steps = span - (page > 0 ? page : 1);
+  t.start = arrow + (steps > 0 ? static_cast<int>((static_cast<long long>(pos) - min) *
+                                                  (track - t.length) / steps)
+                               : 0);
+  return t;
+}
+
+void looksScrollBar(HDC dc, const RECT& r, bool vertical, int min, int max, UINT page, int pos,
+                    bool enabled, HBRUSH track) {
+  const int length = vertical ? r.bottom - r.top : r.right - r.left;
+  if (length <= 0) return;
+  const int arrow = std::min(looksScrollSize(), length / 2);
+  const bool active = enabled && max > min;
+  RECT first = r, last = r;
+  if (vertical) {
+    first.bottom = r.top + arrow;
+    last.top = r.bottom - arrow;
+  } else {
+    first.right = r.left + arrow;
+    last.left = r.right - arrow;
+  }
+  RECT middle = vertical ? RECT{r.left, first.bottom, r.right, last.top}
+                         : RECT{first.right, r.top, last.left, r.bottom};
+  if (middle.right > middle.left && middle.bottom > middle.top)
+    FillRect(dc, &middle, track != nullptr ? track : GetSysColorBrush(COLOR_SCROLLBAR));
+  looksArrowButton(dc, first, vertical ? LooksArrow::Up : LooksArrow::Left, false, active);
+  looksArrowButton(dc, last, vertical ? LooksArrow::Down : LooksArrow::Right, false, active);
+  if (!active) return;
+  const LooksThumb t = looksThumb(length, arrow, min, max, page, pos);
+  if (t.length <= 0) return;
+  RECT thumb = vertical ? RECT{r.left, r.top + t.start, r.right, r.top + t.start + t.length}
+                        : RECT{r.left + t.start, r.top, r.left + t.start + t.length, r.bottom};
+  looksButtonFace(dc, thumb, false, false);
+}
+
+RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags) {
+  RECT m{r.left, r.top, r.right, r.top};
+  if (!text.empty())
+    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &m,
+              (dtFlags & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
+  const int w = m.right - m.left, h = m.bottom - m.top;
+  int x = r.left, y = r.top;
+  if (dtFlags & DT_CENTER)
+    x = r.left + (r.right - r.left - w) / 2;
+  else if (dtFlags & DT_RIGHT)
+    x = r.right - w;
+  if (dtFlags & DT_SINGLELINE) {
+    if (dtFlags & DT_VCENTER)
+      y = r.top + (r.bottom - r.top - h) / 2;
+    else if (dtFlags & DT_BOTTOM)
+      y = r.bottom - h;
+  }
+  RECT out{std::max(x, r.left), std::max(y, r.top), std::min(x + w, r.right),
+           std::min(y + h, r.bottom)};
+  if (out.right < out.left) out.right = out.left;
+  if (out.bottom < out.top) out.bottom = out.top;
+  return out;
+}
+
 void looksText(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, bool enabled) {
   if (text.empty()) return;
   const int oldMode = SetBkMode(dc, TRANSPARENT);

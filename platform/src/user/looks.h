@@ -47,6 +47,42 @@ void looksCheckBox(HDC dc, const RECT& box, int state, bool enabled, bool pushed
 /// A radio button's circle at \p box with its dot when \p checked.
 void looksRadio(HDC dc, const RECT& box, bool checked, bool enabled, bool pushed);
 
+/// A push button's face in \p r: raised, or held down when \p pushed, on the face colour;
+/// a default button has a one-pixel COLOR_WINDOWFRAME frame round its edge. \returns the
+/// face inside the edges.
+RECT looksButtonFace(HDC dc, const RECT& r, bool pushed, bool isDefault);
+
+/// A small button with an arrow (a scroll bar's end, a combo box's drop-down button): raised,
+/// flat with a shadow frame when \p pushed (the arrow a pixel down and right); the arrow
+/// COLOR_BTNTEXT, or COLOR_GRAYTEXT when \p enabled is false.
+void looksArrowButton(HDC dc, const RECT& r, LooksArrow dir, bool pushed, bool enabled);
+
+/// The pixel length of a scroll bar's arrow buttons and the width of a vertical one
+/// (SM_CXVSCROLL at 96 dpi, scaled).
+int looksScrollSize();
+
+/// Where a scroll bar's thumb lies: \p start pixels from the bar's beginning, \p length long.
+struct LooksThumb {
+  int start = 0;
+  int length = 0;
+};
+/// The thumb of a bar \p length pixels long with arrow buttons \p arrow long, for the range
+/// \p min to \p max, page \p page and position \p pos: as long as the page's share of the
+/// track (at least 8 pixels at 96 dpi) or, without a page, as an arrow; never longer than the
+/// track. A bar too short for a track has a thumb of length 0.
+LooksThumb looksThumb(int length, int arrow, int min, int max, UINT page, int pos);
+
+/// A whole scroll bar in \p r: the arrow buttons at both ends, the track in \p track and
+/// the thumb raised on it. Disabled (\p enabled false) or with nothing to scroll (\p max
+/// not above \p min) the arrows are grey and no thumb shows.
+void looksScrollBar(HDC dc, const RECT& r, bool vertical, int min, int max, UINT page, int pos,
+                    bool enabled, HBRUSH track);
+
+/// The rectangle \p text takes inside \p r as DrawTextW places it with \p dtFlags (the
+/// DC's font; DT_CENTER, DT_RIGHT, and DT_VCENTER or DT_BOTTOM for a single line),
+/// clipped to \p r. Empty text: an empty rectangle at the left of \p r.
+RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags);
+
 /// Text as controls draw it: transparent, "&" prefixes as DrawTextW treats them, in the
 /// DC's text colour, or COLOR_GRAYTEXT when \p enabled is false. The DC's text colour
 /// and background mode are left as they were.

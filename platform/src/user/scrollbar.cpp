@@ -5,6 +5,7 @@
 #include "win/error.h"
 #include "win/user.h"
 
+#include "looks.h"
 #include "window_state.h"
 
 #include <algorithm>
@@ -54,23 +55,26 @@ WORD scrollBarHit(HWND w, const ScrollBarState& s, int at) {
   GetClientRect(w, &r);
   const bool vertical = scrollBarVertical(w);
   const int length = vertical ? r.bottom : r.right;
-  const int arrow = std::min(GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL), length / 2);
+  const int arrow = std::min(looksScrollSize(), length / 2);
   if (at < arrow) return SB_LINEUP;
   if (at >= length - arrow) return SB_LINEDOWN;
-  const int track = length - 2 * arrow;
-  const long long span = static_cast<long long>(s.max) - s.min + 1;
-  int thumb = arrow;
-  if (s.page > 0 && span > 0)
-    thumb = static_cast<int>(std::max<long long>(track * s.page / span, 8));
-  thumb = std::min(thumb, track);
-  const long long steps = span - (s.page > 0 ? s.page : 1);
-  const int start =
-      arrow +
-      (steps > 0 ? static_cast<int>((s.pos - s.min) * static_cast<long long>(track - thumb) / steps)
-                 : 0);
-  if (at < start) return SB_PAGEUP;
-  if (at >= start + thumb) return SB_PAGEDOWN;
+  const LooksThumb t = looksThumb(length, arrow, s.min, s.max, s.page, s.pos);
+  if (at < t.start) return SB_PAGEUP;
+  if (at >= t.start + t.length) return SB_PAGEDOWN;
   return SB_THUMBPOSITION;
+}
+
+void paintScrollBar(HWND w, const ScrollBarState& s) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (dc != nullptr) {
+    RECT r{};
+    GetClientRect(w, &r);
+    HBRUSH track = looksCtlColor(w, dc, WM_CTLCOLORSCROLLBAR);
+    looksScrollBar(dc, r, scrollBarVertical(w), s.min, s.max, s.page, s.pos,
+                   IsWindowEnabled(w) != FALSE, track);
+  }
+  EndPaint(w, &ps);
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -163,6 +167,8 @@ LRESULT CALLBACK ScrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_PAINT: paintScrollBar(w, s); return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

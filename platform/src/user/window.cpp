@@ -1110,7 +1110,8 @@ void user_impl::notifyParent(HWND control, WORD code) {
                reinterpret_cast<LPARAM>(control));
 }
 
-void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData) {
+void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData,
+                             HDC dc, const RECT* item) {
   HWND parent = GetAncestor(control, GA_PARENT);
   if (parent == nullptr) return;
   DRAWITEMSTRUCT di{};
@@ -1121,10 +1122,15 @@ void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemS
   di.itemState = itemState | (IsWindowEnabled(control) ? 0 : ODS_DISABLED);
   di.hwndItem = control;
   di.itemData = itemData;
-  GetClientRect(control, &di.rcItem);
-  di.hDC = GetDC(control);  // the owner draws on the control's own pixels
+  if (item != nullptr)
+    di.rcItem = *item;
+  else
+    GetClientRect(control, &di.rcItem);
+  // The owner draws on the control's own pixels: the painter's DC, or one of its own.
+  HDC own = dc == nullptr ? GetDC(control) : nullptr;
+  di.hDC = dc != nullptr ? dc : own;
   SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
-  if (di.hDC != nullptr) ReleaseDC(control, di.hDC);
+  if (own != nullptr) ReleaseDC(control, own);
 }
 
 BOOL PtInRect(const RECT* lprc, POINT pt) {

@@ -117,8 +117,10 @@ T& stateOf(HWND w) {
 /// WM_COMMAND with \p code to the parent, as a control notifies.
 void notifyParent(HWND control, WORD code);
 
-/// WM_DRAWITEM to the parent of an owner-drawn control (the whole item drawn).
-void sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData);
+/// WM_DRAWITEM to the parent of an owner-drawn control (the whole item drawn): on \p dc
+/// (null: none) in \p item (null: the control's client area).
+void sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData,
+                  HDC dc = nullptr, const RECT* item = nullptr);
 
 /// Messages: the procedure call of one message on the window's thread.
 LRESULT callProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);

@@ -910,6 +910,7 @@ inline constexpr UINT ODS_SELECTED = 1;
 inline constexpr UINT ODS_DISABLED = 4;
 inline constexpr UINT ODS_CHECKED = 8;
 inline constexpr UINT ODS_FOCUS = 0x10;
+inline constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 struct DRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;

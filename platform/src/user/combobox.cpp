@@ -6,9 +6,11 @@
 
 #include "win/user.h"
 
+#include "looks.h"
 #include "window_state.h"
 #include "win/error.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,14 +38,112 @@ void syncEdit(HWND w, ComboState& s) {
   const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
   std::u16string text;
   if (cur >= 0) {
-    text.resize(static_cast<size_t>(SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0)) + 1);
-    SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(
+        static_cast<size_t>(SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0)) + 1);
+    SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(text.size() - 1);
   }
   s.syncing = true;
   SetWindowTextW(s.edit, text.c_str());
   s.syncing = false;
   (void)w;
+}
+
+// The field: a line of the combo box's font with room for its edge, never more than the
+// window; the rest of the window's height is the list's when it drops.
+int fieldHeight(HWND w) {
+  RECT client{};
+  GetClientRect(w, &client);
+  HDC dc = GetDC(w);
+  TEXTMETRICW tm{};
+  if (dc != nullptr) {
+    const HFONT old = looksSelectFont(w, dc);
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+  }
+  return std::min<int>(client.bottom, tm.tmHeight + looksScale(8));
+}
+
+struct ComboParts {
+  RECT field{};   ///< the whole field with its edge
+  RECT item{};    ///< the text's place inside the edge
+  RECT button{};  ///< the drop-down arrow
+};
+
+ComboParts comboParts(HWND w) {
+  ComboParts p;
+  RECT client{};
+  GetClientRect(w, &client);
+  p.field = RECT{0, 0, client.right, fieldHeight(w)};
+  const int edge = 2;  // the sunken edge is two pixels at any size
+  const RECT inside{edge, edge, std::max<int>(edge, client.right - edge),
+                    std::max<int>(edge, p.field.bottom - edge)};
+  const int arrow = kindOf(w) == CBS_SIMPLE
+                        ? 0
+                        : std::min<int>(looksScrollSize(), (inside.right - inside.left) / 2);
+  p.button = RECT{inside.right - arrow, inside.top, inside.right, inside.bottom};
+  p.item = RECT{inside.left, inside.top, inside.right - arrow, inside.bottom};
+  return p;
+}
+
+// The edit sits in the field's text place; the list under the field.
+void layoutCombo(HWND w, const ComboState& s) {
+  const ComboParts p = comboParts(w);
+  if (s.edit != nullptr)
+    SetWindowPos(s.edit, nullptr, p.item.left, p.item.top, p.item.right - p.item.left,
+                 p.item.bottom - p.item.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void paintCombo(HWND w, const ComboState& s) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (dc == nullptr) {
+    EndPaint(w, &ps);
+    return;
+  }
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  const ComboParts p = comboParts(w);
+  HBRUSH brush = looksCtlColor(w, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+  FillRect(dc, &p.field, brush);
+  looksEdge(dc, p.field, LooksEdge::Sunken);
+  if (kindOf(w) != CBS_SIMPLE) looksArrowButton(dc, p.button, LooksArrow::Down, s.dropped, enabled);
+  const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
+  const bool focused = GetFocus() == w && !s.dropped;
+  if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+    // The field of an owner-drawn combo box is the owner's; -1 for an empty one.
+    const auto data = cur >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA,
+                                                                     static_cast<WPARAM>(cur), 0))
+                               : 0;
+    sendDrawItem(w, ODT_COMBOBOX, static_cast<UINT>(cur),
+                 ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0), data, dc, &p.item);
+  } else if (s.edit == nullptr) {
+    std::u16string text;
+    if (cur >= 0) {
+      text.resize(
+          static_cast<size_t>(SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0)) +
+          1);
+      SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur),
+                   reinterpret_cast<LPARAM>(text.data()));
+      text.resize(text.size() - 1);
+    }
+    const RECT mark{p.item.left + 1, p.item.top + 1, p.item.right - 1, p.item.bottom - 1};
+    const COLORREF oldColour = GetTextColor(dc);
+    if (focused) {
+      looksFill(dc, mark, COLOR_HIGHLIGHT);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    const HFONT oldFont = looksSelectFont(w, dc);
+    const int pad = looksScale(2);
+    looksText(dc, text, RECT{mark.left + pad, mark.top, mark.right - pad, mark.bottom},
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, enabled);
+    SelectObject(dc, oldFont);
+    SetTextColor(dc, oldColour);
+    if (focused) looksFocusRect(dc, mark);
+  }
+  EndPaint(w, &ps);
 }
 
 UINT listMessage(UINT cb) {
@@ -85,11 +185,42 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if ((style & 0x0100) != 0 /* CBS_SORT */) listStyle |= LBS_SORT;
       if ((style & 3) == CBS_SIMPLE) listStyle |= WS_VISIBLE;
       s.list = CreateWindowExW(0, u"ComboLBox", u"", listStyle, 0, cs->cy, cs->cx, 100, w,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), cs->hInstance, nullptr);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
+                               cs->hInstance, nullptr);
       if ((style & 3) != CBS_DROPDOWNLIST)
-        s.edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, cs->cx, 20, w,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), cs->hInstance, nullptr);
-      return s.list != nullptr ? 0 : -1;
+        s.edit = CreateWindowExW(
+            0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, cs->cx, 20, w,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), cs->hInstance, nullptr);
+      if (s.list == nullptr) return -1;
+      layoutCombo(w, s);
+      return 0;
+    }
+    case WM_SETFONT:
+      // The parts take the combo box's font.
+      DefWindowProcW(w, msg, wp, lp);
+      if (s.edit != nullptr) SendMessageW(s.edit, WM_SETFONT, wp, 0);
+      if (s.list != nullptr) SendMessageW(s.list, WM_SETFONT, wp, 0);
+      layoutCombo(w, s);
+      if (lp != 0) InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: {
+      // The parts' colours are the combo box's parent's to give.
+      HWND parent = GetAncestor(w, GA_PARENT);
+      return parent != nullptr ? SendMessageW(parent, msg, wp, lp) : 0;
+    }
+    case WM_DRAWITEM: {
+      // The list's owner-drawn items go to the parent as the combo box's.
+      const auto* from = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      HWND parent = GetAncestor(w, GA_PARENT);
+      if (from == nullptr || parent == nullptr) return FALSE;
+      DRAWITEMSTRUCT di = *from;
+      di.CtlType = ODT_COMBOBOX;
+      di.CtlID = static_cast<UINT>(GetDlgCtrlID(w));
+      di.hwndItem = w;
+      return SendMessageW(parent, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
     }
     case WM_COMMAND: {
       const HWND from = reinterpret_cast<HWND>(lp);
@@ -110,19 +241,36 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SHOWDROPDOWN: {
       const bool drop = wp != 0 && kindOf(w) != CBS_SIMPLE;
       if (drop == s.dropped) return TRUE;
-      if (drop) notifyParent(w, CBN_DROPDOWN);
+      if (drop) {
+        notifyParent(w, CBN_DROPDOWN);
+        // The list drops under the field, over the rest of the window's height.
+        RECT client{};
+        GetClientRect(w, &client);
+        const int top = fieldHeight(w);
+        SetWindowPos(s.list, nullptr, 0, top, client.right,
+                     std::max<int>(client.bottom - top, looksScale(16)),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       s.dropped = drop;
+      InvalidateRect(w, nullptr, TRUE);
       ShowWindow(s.list, drop ? SW_SHOWNA : SW_HIDE);
       if (!drop) notifyParent(w, CBN_CLOSEUP);
       return TRUE;
     }
     case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
-    case CB_LIMITTEXT: return s.edit != nullptr ? SendMessageW(s.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
+    case CB_LIMITTEXT:
+      return s.edit != nullptr ? SendMessageW(s.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
     case CB_GETEDITSEL: return s.edit != nullptr ? SendMessageW(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
     case CB_SETEDITSEL:
-      return s.edit != nullptr ? SendMessageW(s.edit, EM_SETSEL, static_cast<WORD>(LOWORD(static_cast<DWORD>(lp))) == 0xFFFF ? static_cast<WPARAM>(-1) : LOWORD(static_cast<DWORD>(lp)),
-                                              HIWORD(static_cast<DWORD>(lp)) == 0xFFFF ? -1 : HIWORD(static_cast<DWORD>(lp)))
-                               : CB_ERR;
+      return s.edit != nullptr
+                 ? SendMessageW(s.edit, EM_SETSEL,
+                                static_cast<WORD>(LOWORD(static_cast<DWORD>(lp))) == 0xFFFF
+                                    ? static_cast<WPARAM>(-1)
+                                    : LOWORD(static_cast<DWORD>(lp)),
+                                HIWORD(static_cast<DWORD>(lp)) == 0xFFFF
+                                    ? -1
+                                    : HIWORD(static_cast<DWORD>(lp)))
+                 : CB_ERR;
     case WM_SETTEXT:
       if (s.edit != nullptr) return SetWindowTextW(s.edit, reinterpret_cast<LPCWSTR>(lp));
       {
@@ -142,15 +290,18 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const LRESULT len = SendMessageW(s.list, LB_GETTEXTLEN, static_cast<WPARAM>(cur), 0);
       if (msg == WM_GETTEXTLENGTH) return len;
       std::u16string text(static_cast<size_t>(len) + 1, u'\0');
-      SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(text.data()));
+      SendMessageW(s.list, LB_GETTEXT, static_cast<WPARAM>(cur),
+                   reinterpret_cast<LPARAM>(text.data()));
       text.resize(static_cast<size_t>(len));
       return copyText(text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(wp));
     }
     case WM_KEYDOWN:
-      if (wp == VK_UP || wp == VK_DOWN || wp == VK_HOME || wp == VK_END) SendMessageW(s.list, WM_KEYDOWN, wp, lp);
+      if (wp == VK_UP || wp == VK_DOWN || wp == VK_HOME || wp == VK_END)
+        SendMessageW(s.list, WM_KEYDOWN, wp, lp);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_SETFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
       if (s.edit != nullptr) {
         SetFocus(s.edit);
         return 0;
@@ -158,28 +309,21 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       notifyParent(w, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
       if (s.edit == nullptr && !inside(w, GetFocus())) {
         if (s.dropped) SendMessageW(w, CB_SHOWDROPDOWN, FALSE, 0);
         notifyParent(w, CBN_KILLFOCUS);
       }
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      BeginPaint(w, &ps);
-      const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
-      if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
-        const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
-        const auto data = cur >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA, static_cast<WPARAM>(cur), 0)) : 0;
-        sendDrawItem(w, ODT_COMBOBOX, static_cast<UINT>(cur), 0, data);
-      }
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_PAINT: paintCombo(w, s); return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }
 
-void registerComboBox() { registerSystemClass(u"ComboBox", ComboBoxProc, 0, CS_DBLCLKS | CS_PARENTDC); }
+void registerComboBox() {
+  registerSystemClass(u"ComboBox", ComboBoxProc, 0, CS_DBLCLKS | CS_PARENTDC);
+}
 [[maybe_unused]] const bool kComboBoxRegistered = [] {
   addClassRegistrar(registerComboBox);
   registerComboBox();

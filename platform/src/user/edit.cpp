@@ -5,6 +5,7 @@
 
 #include "win/user.h"
 
+#include "looks.h"
 #include "window_state.h"
 
 #include <algorithm>
@@ -86,6 +87,95 @@ void typeChar(HWND w, EditState& s, WCHAR c) {
   replaceSelection(w, s, std::u16string(1, c), true);
 }
 
+// One line of text at \p y with the part [a, b) of it highlighted as selected.
+void paintEditLine(HDC dc, std::u16string_view line, const RECT& area, int y, int height,
+                   UINT align, size_t a, size_t b, bool enabled) {
+  auto width = [dc](std::u16string_view t) {
+    SIZE sz{};
+    if (!t.empty())
+      GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(t.data()), static_cast<int>(t.size()),
+                            &sz);
+    return static_cast<int>(sz.cx);
+  };
+  const int total = width(line);
+  int x = area.left;
+  if (align == ES_CENTER) x = area.left + (area.right - area.left - total) / 2;
+  if (align == ES_RIGHT) x = area.right - total;
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour =
+      SetTextColor(dc, enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT));
+  const RECT clip{area.left, std::max<int>(y, area.top), area.right,
+                  std::min<int>(y + height, area.bottom)};
+  if (!line.empty())
+    ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, reinterpret_cast<LPCWSTR>(line.data()),
+                static_cast<UINT>(line.size()), nullptr);
+  a = std::min(a, line.size());
+  b = std::min(b, line.size());
+  if (a < b) {
+    const int x0 = x + width(line.substr(0, a)), x1 = x + width(line.substr(0, b));
+    const RECT sel{std::max<int>(x0, area.left), clip.top, std::min<int>(x1, area.right),
+                   clip.bottom};
+    looksFill(dc, sel, COLOR_HIGHLIGHT);
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const std::u16string_view part = line.substr(a, b - a);
+    ExtTextOutW(dc, x0, y, ETO_CLIPPED, &sel, reinterpret_cast<LPCWSTR>(part.data()),
+                static_cast<UINT>(part.size()), nullptr);
+  }
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+}
+
+// A read-only or disabled edit sits on the static colours, others on the edit ones; the
+// selection shows while the edit has the focus.
+void paintEdit(HWND w, const EditState& s) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (dc == nullptr) {
+    EndPaint(w, &ps);
+    return;
+  }
+  const DWORD style = styleOf(w);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  RECT client{};
+  GetClientRect(w, &client);
+  HBRUSH brush = looksCtlColor(
+      w, dc, (style & ES_READONLY) != 0 || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  FillRect(dc, &client, brush);
+  RECT area = looksBorder(w, dc, client);
+  const int margin = looksScale(1);
+  area = RECT{area.left + margin, area.top, area.right - margin, area.bottom};
+  const HFONT oldFont = looksSelectFont(w, dc);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int height = std::max<int>(tm.tmHeight, 1);
+  std::u16string shown = s.text;
+  if (s.passwordChar != 0 && (style & ES_MULTILINE) == 0)
+    shown.assign(s.text.size(), s.passwordChar);
+  const bool showSel = GetFocus() == w;
+  const size_t a = showSel ? std::min(s.selStart, s.selEnd) : 0;
+  const size_t b = showSel ? std::max(s.selStart, s.selEnd) : 0;
+  const UINT align = style & (ES_CENTER | ES_RIGHT);
+  if ((style & ES_MULTILINE) == 0) {
+    paintEditLine(dc, shown, area, area.top, height, align, a, b, enabled);
+  } else {
+    // Lines end at "\n" (a "\r" before it is not shown).
+    int y = area.top + margin;
+    size_t start = 0;
+    while (start <= shown.size() && y < area.bottom) {
+      size_t end = shown.find(u'\n', start);
+      if (end == std::u16string::npos) end = shown.size();
+      size_t shownEnd = end > start && shown[end - 1] == u'\r' ? end - 1 : end;
+      const std::u16string_view line(shown.data() + start, shownEnd - start);
+      paintEditLine(dc, line, area, y, height, align, a > start ? a - start : 0,
+                    b > start ? b - start : 0, enabled);
+      y += height;
+      start = end + 1;
+    }
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(w, &ps);
+}
+
 LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<EditState>(w);
   switch (msg) {
@@ -93,7 +183,8 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
       if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE_ATOM(cs->lpszName))
         s.text = cs->lpszName;
-      if ((static_cast<DWORD>(cs != nullptr ? cs->style : 0) & ES_PASSWORD) != 0) s.passwordChar = u'*';
+      if ((static_cast<DWORD>(cs != nullptr ? cs->style : 0) & ES_PASSWORD) != 0)
+        s.passwordChar = u'*';
       return 0;
     }
     case WM_SETTEXT: {
@@ -130,13 +221,15 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SETSEL: {
       const auto n = static_cast<LONG_PTR>(s.text.size());
       auto clamp = [&](LONG_PTR v) { return static_cast<size_t>(v < 0 || v > n ? n : v); };
-      const auto a = static_cast<LONG_PTR>(static_cast<int>(wp)), b = static_cast<LONG_PTR>(static_cast<int>(lp));
+      const auto a = static_cast<LONG_PTR>(static_cast<int>(wp)),
+                 b = static_cast<LONG_PTR>(static_cast<int>(lp));
       if (a == -1) {
         s.selStart = s.selEnd;
       } else {
         s.selStart = clamp(a);
         s.selEnd = clamp(b);
       }
+      InvalidateRect(w, nullptr, TRUE);
       return 0;
     }
     case EM_GETSEL: {
@@ -171,10 +264,16 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SETMODIFY: s.modified = wp != 0; return 0;
     case EM_SETREADONLY: {
       const DWORD style = styleOf(w);
-      SetWindowLongPtrW(w, GWL_STYLE, static_cast<LONG_PTR>(wp != 0 ? style | ES_READONLY : style & ~ES_READONLY));
+      SetWindowLongPtrW(
+          w, GWL_STYLE,
+          static_cast<LONG_PTR>(wp != 0 ? style | ES_READONLY : style & ~ES_READONLY));
+      InvalidateRect(w, nullptr, TRUE);
       return TRUE;
     }
-    case EM_SETPASSWORDCHAR: s.passwordChar = static_cast<WCHAR>(wp); InvalidateRect(w, nullptr, TRUE); return 0;
+    case EM_SETPASSWORDCHAR:
+      s.passwordChar = static_cast<WCHAR>(wp);
+      InvalidateRect(w, nullptr, TRUE);
+      return 0;
     case EM_GETPASSWORDCHAR: return s.passwordChar;
     case EM_GETLINECOUNT: return 1 + std::count(s.text.begin(), s.text.end(), u'\n');
     case WM_GETDLGCODE: {
@@ -182,14 +281,16 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if ((styleOf(w) & ES_MULTILINE) != 0) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_SETFOCUS: notifyParent(w, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: notifyParent(w, EN_KILLFOCUS); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      BeginPaint(w, &ps);
-      EndPaint(w, &ps);
+    case WM_SETFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
+      notifyParent(w, EN_SETFOCUS);
       return 0;
-    }
+    case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
+      notifyParent(w, EN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_PAINT: paintEdit(w, s); return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -5,6 +5,7 @@
 
 #include "win/user.h"
 
+#include "looks.h"
 #include "window_state.h"
 
 #include <algorithm>
@@ -55,10 +56,79 @@ bool isComboList(HWND w) {
   return std::u16string(cls) == u"ComboLBox";
 }
 
+// The first item shown: the top, or as far down as puts the current item on the last row.
+int listTop(const ListState& s, int rows) {
+  if (rows <= 0 || s.current < rows) return 0;
+  return s.current - rows + 1;
+}
+
+// Items one line of the font high from the top; a vertical scroll bar (WS_VSCROLL) when
+// they do not all fit; a combo box's list has a one-pixel frame.
+void paintListBox(HWND w, const ListState& s) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (dc == nullptr) {
+    EndPaint(w, &ps);
+    return;
+  }
+  const DWORD style = styleOf(w);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  const bool focused = GetFocus() == w;
+  RECT client{};
+  GetClientRect(w, &client);
+  FillRect(dc, &client, looksCtlColor(w, dc, WM_CTLCOLORLISTBOX));
+  RECT area = client;
+  if (isComboList(w)) {
+    looksFrame(dc, area, GetSysColor(COLOR_WINDOWFRAME));
+    area = RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+  } else {
+    area = looksBorder(w, dc, area);
+  }
+  const HFONT oldFont = looksSelectFont(w, dc);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int height = std::max<int>(tm.tmHeight, 1);
+  const int n = static_cast<int>(s.items.size());
+  const int rows = std::max(1, static_cast<int>((area.bottom - area.top) / height));
+  const int top = listTop(s, rows);
+  if ((style & WS_VSCROLL) != 0 && n > rows) {
+    const int bar = std::min<int>(looksScrollSize(), area.right - area.left);
+    looksScrollBar(dc, RECT{area.right - bar, area.top, area.right, area.bottom}, true, 0, n - 1,
+                   static_cast<UINT>(rows), top, enabled, nullptr);
+    area.right -= bar;
+  }
+  const bool owner = (style & (LBS_OWNERDRAWFIXED | 0x20)) != 0;
+  const COLORREF text = GetTextColor(dc);
+  for (int i = top; i < n && (i - top) * height < area.bottom - area.top; ++i) {
+    const Item& it = s.items[static_cast<size_t>(i)];
+    const int y = area.top + (i - top) * height;
+    const RECT row{area.left, y, area.right, std::min<int>(y + height, area.bottom)};
+    const bool isFocus = focused && i == s.current;
+    if (owner) {
+      sendDrawItem(w, ODT_LISTBOX, static_cast<UINT>(i),
+                   (it.selected ? ODS_SELECTED : 0) | (isFocus ? ODS_FOCUS : 0), it.data, dc, &row);
+      continue;
+    }
+    if (it.selected) {
+      looksFill(dc, row, COLOR_HIGHLIGHT);
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    const int pad = looksScale(2);
+    looksText(dc, it.text, RECT{row.left + pad, row.top, row.right - pad, row.bottom},
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, enabled);
+    SetTextColor(dc, text);
+    if (isFocus) looksFocusRect(dc, row);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(w, &ps);
+}
+
 LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<ListState>(w);
   const int n = static_cast<int>(s.items.size());
-  auto valid = [&](WPARAM i) { return static_cast<INT_PTR>(i) >= 0 && static_cast<INT_PTR>(i) < n; };
+  auto valid = [&](WPARAM i) {
+    return static_cast<INT_PTR>(i) >= 0 && static_cast<INT_PTR>(i) < n;
+  };
   switch (msg) {
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
@@ -75,7 +145,8 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         at = static_cast<size_t>(std::upper_bound(s.items.begin(), s.items.end(), it,
                                                   [](const Item& a, const Item& b) {
                                                     return lower(a.text) < lower(b.text);
-                                                  }) - s.items.begin());
+                                                  }) -
+                                 s.items.begin());
       }
       s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(it));
       if (s.current >= static_cast<int>(at)) ++s.current;
@@ -85,8 +156,10 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_DELETESTRING:
       if (!valid(wp)) return LB_ERR;
       s.items.erase(s.items.begin() + static_cast<std::ptrdiff_t>(wp));
-      if (s.current == static_cast<int>(wp)) s.current = -1;
-      else if (s.current > static_cast<int>(wp)) --s.current;
+      if (s.current == static_cast<int>(wp))
+        s.current = -1;
+      else if (s.current > static_cast<int>(wp))
+        --s.current;
       InvalidateRect(w, nullptr, TRUE);
       return static_cast<LRESULT>(s.items.size());
     case LB_RESETCONTENT:
@@ -99,7 +172,8 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_GETTEXT:
       if (!valid(wp)) return LB_ERR;
       if (lp == 0) return LB_ERR;
-      return copyText(s.items[wp].text, reinterpret_cast<LPWSTR>(lp), static_cast<int>(s.items[wp].text.size() + 1));
+      return copyText(s.items[wp].text, reinterpret_cast<LPWSTR>(lp),
+                      static_cast<int>(s.items[wp].text.size() + 1));
     case LB_GETTEXTLEN: return valid(wp) ? static_cast<LRESULT>(s.items[wp].text.size()) : LB_ERR;
     case LB_GETITEMDATA: return valid(wp) ? static_cast<LRESULT>(s.items[wp].data) : LB_ERR;
     case LB_SETITEMDATA:
@@ -111,6 +185,7 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       for (auto& it : s.items) it.selected = false;
       if (!valid(wp)) {
         s.current = -1;
+        InvalidateRect(w, nullptr, TRUE);
         return static_cast<INT_PTR>(wp) == -1 ? 0 : LB_ERR;
       }
       s.current = static_cast<int>(wp);
@@ -125,17 +200,20 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const auto i = static_cast<INT_PTR>(lp);
       if (i == -1) {
         for (auto& it : s.items) it.selected = wp != 0;
+        InvalidateRect(w, nullptr, TRUE);
         return 0;
       }
       if (i < 0 || i >= n) return LB_ERR;
       s.items[static_cast<size_t>(i)].selected = wp != 0;
       s.current = static_cast<int>(i);
+      InvalidateRect(w, nullptr, TRUE);
       return 0;
     }
     case LB_GETSEL: return valid(wp) ? (s.items[wp].selected ? 1 : 0) : LB_ERR;
     case LB_GETSELCOUNT:
       if (!multi(w)) return LB_ERR;
-      return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
+      return std::count_if(s.items.begin(), s.items.end(),
+                           [](const Item& i) { return i.selected; });
     case LB_FINDSTRING: return findItem(s, wp, reinterpret_cast<LPCWSTR>(lp), false);
     case LB_FINDSTRINGEXACT: return findItem(s, wp, reinterpret_cast<LPCWSTR>(lp), true);
     case LB_SELECTSTRING: {
@@ -146,10 +224,14 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: {
       if (n == 0) return 0;
       int next = s.current;
-      if (wp == VK_DOWN) next = std::min(n - 1, s.current + 1);
-      else if (wp == VK_UP) next = std::max(0, s.current - 1);
-      else if (wp == VK_HOME) next = 0;
-      else if (wp == VK_END) next = n - 1;
+      if (wp == VK_DOWN)
+        next = std::min(n - 1, s.current + 1);
+      else if (wp == VK_UP)
+        next = std::max(0, s.current - 1);
+      else if (wp == VK_HOME)
+        next = 0;
+      else if (wp == VK_END)
+        next = n - 1;
       if (next != s.current) {
         SendMessageW(w, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
         if ((styleOf(w) & LBS_NOTIFY) != 0 || isComboList(w)) notifyParent(w, LBN_SELCHANGE);
@@ -158,22 +240,15 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
       if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, TRUE);
       if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_KILLFOCUS);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      BeginPaint(w, &ps);
-      if ((styleOf(w) & LBS_OWNERDRAWFIXED) != 0) {
-        for (int i = 0; i < n; ++i)
-          sendDrawItem(w, ODT_LISTBOX, static_cast<UINT>(i), s.items[static_cast<size_t>(i)].selected ? ODS_SELECTED : 0,
-                       s.items[static_cast<size_t>(i)].data);
-      }
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_PAINT: paintListBox(w, s); return 0;
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

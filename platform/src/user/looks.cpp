@@ -2,6 +2,8 @@
 
 #include "looks.h"
 
+#include "window_state.h"
+
 #include "host/gdi.h"
 #include "win/system.h"
 
@@ -243,6 +245,18 @@ RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags
   if (out.right < out.left) out.right = out.left;
   if (out.bottom < out.top) out.bottom = out.top;
   return out;
+}
+
+RECT looksBorder(HWND control, HDC dc, const RECT& r) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+  const auto ex = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_EXSTYLE));
+  HWND parent = GetAncestor(control, GA_PARENT);
+  if ((ex & WS_EX_CLIENTEDGE) != 0 ||
+      ((style & WS_BORDER) != 0 && parent != nullptr && isDialog(parent)))
+    return looksEdge(dc, r, LooksEdge::Sunken);
+  if ((style & WS_BORDER) == 0) return r;
+  looksFrame(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+  return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
 }
 
 void looksText(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, bool enabled) {

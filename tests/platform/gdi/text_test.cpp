@@ -314,6 +314,70 @@ TEST_P(GdiDrawTextCalcTest, MeasuresTheLineAsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Lines, GdiDrawTextCalcTest, ::testing::ValuesIn(kDrawTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "&" prefixes: the underline is the font's (row 14 at -16) under the marked character's
+// advance; row 7 shows a box glyph's two sides, so it tells which characters are drawn.
+struct PrefixCase {
+  const char* name;
+  const char16_t* text;
+  UINT format;
+  const char* glyphRow;      // row 7 (and 23 for a second line)
+  const char* underlineRow;  // row 14 (and 30 for a second line)
+};
+
+const PrefixCase kPrefixCases[] = {
+    {"MarksTheNextCharacter", u"&Ab", 0, ".#....#..#....#.........", "########................"},
+    {"MarksInTheMiddle", u"A&bc", 0, ".#....#..#....#..#....#.", "........########........"},
+    {"DoubleIsOneAmpersand", u"A&&b", 0, ".#....#..#....#..#....#.", "........................"},
+    {"NoPrefixDrawsTheAmpersand", u"&Ab", DT_NOPREFIX, ".#....#..#....#..#....#.",
+     "........................"},
+    {"HidePrefixLeavesTheUnderline", u"&Ab", DT_HIDEPREFIX, ".#....#..#....#.........",
+     "........................"},
+    {"PrefixOnlyDrawsTheUnderline", u"&Ab", DT_PREFIXONLY, "........................",
+     "########................"},
+    {"SecondLineKeepsItsMark", u"a &bc", DT_WORDBREAK,
+     ".#....#.................|.#....#..#....#.........",
+     "........................|########................"},
+};
+
+class GdiDrawTextPrefixTest : public GdiTextTest,
+                              public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(GdiDrawTextPrefixTest, UnderlinesTheMarkedCharacter) {
+  const PrefixCase& k = GetParam();
+  MemoryCanvas c(24, 32);
+  UseFont f(c.dc(), font(-16));
+  SetBkMode(c.dc(), TRANSPARENT);
+  // 16 pixels wide: "a &bc" breaks after "a".
+  RECT r{0, 0, (k.format & DT_WORDBREAK) != 0 ? 16 : 24, 32};
+  ASSERT_GT(DrawTextW(c.dc(), k.text, -1, &r, k.format), 0);
+  Picture got = c.picture(kBlackWhite);
+  std::string glyphs = got[7], underline = got[14];
+  if ((k.format & DT_WORDBREAK) != 0) {
+    glyphs += "|" + got[23];
+    underline += "|" + got[30];
+  }
+  EXPECT_EQ(glyphs, k.glyphRow);
+  EXPECT_EQ(underline, k.underlineRow);
+  EXPECT_EQ(got[13], std::string(24, '.'));  // the underline is one pixel thick
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, GdiDrawTextPrefixTest, ::testing::ValuesIn(kPrefixCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdiTextTest, CalcRectMeasuresWithoutThePrefixMarks) {
+  MemoryCanvas c(4, 4);
+  UseFont f(c.dc(), font(-16));
+  RECT r{0, 0, 0, 0};
+  DrawTextW(c.dc(), u"&Ab", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(r.right, 16);
+  r = RECT{0, 0, 0, 0};
+  DrawTextW(c.dc(), u"A&&b", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(r.right, 24);
+  r = RECT{0, 0, 0, 0};
+  DrawTextW(c.dc(), u"&Ab", -1, &r, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(r.right, 24);
+}
+
 TEST_F(GdiTextTest, EditControlDrawsNoPartlyVisibleLineAndEndsInAnEllipsis) {
   MemoryCanvas c(48, 40);
   UseFont f(c.dc(), font(-16));

@@ -643,6 +643,57 @@ TEST_F(ControlsLookTest, MultilineEditDrawsEachLine) {
   EXPECT_EQ(p.count(RGB(0, 0, 0), &third), 0);
 }
 
+// --- Static rectangles, frames and lines -----------------------------------------------------
+
+struct ShapeCase {
+  const char* name;
+  DWORD style;
+  COLORREF edge;    // at (0, 0)
+  COLORREF centre;  // at the middle; the parent's white where the shape leaves it
+};
+
+const ShapeCase kShapes[] = {
+    {"BlackRect", SS_BLACKRECT, sys(COLOR_3DDKSHADOW), sys(COLOR_3DDKSHADOW)},
+    {"GrayFrame", SS_GRAYFRAME, sys(COLOR_3DSHADOW), RGB(255, 255, 255)},
+    {"WhiteRect", SS_WHITERECT, sys(COLOR_3DHILIGHT), sys(COLOR_3DHILIGHT)},
+    {"EtchedFrame", SS_ETCHEDFRAME, sys(COLOR_3DSHADOW), RGB(255, 255, 255)},
+    {"SunkenLabel", SS_LEFT | SS_SUNKEN, sys(COLOR_3DSHADOW), sys(COLOR_3DFACE)},
+};
+
+class ControlsShapeTest : public ControlsLookTest,
+                          public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ControlsShapeTest, StaticDrawsItsShape) {
+  HWND c = child(u"Static", u"", GetParam().style, 10, 10, 30, 20);
+  HDC dc = GetDC(parent());
+  RECT all{0, 0, 320, 240};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(parent(), dc);
+  repaint(c);
+  Pixels p(c);
+  EXPECT_EQ(p.at(0, 0), GetParam().edge);
+  EXPECT_EQ(p.at(15, 10), GetParam().centre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ControlsShapeTest, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControlsLookTest, EtchedLineAndHiddenStatics) {
+  HWND line = child(u"Static", u"", SS_ETCHEDHORZ, 10, 10, 30, 2);
+  HWND hidden = child(u"Static", u"", SS_BLACKRECT, 10, 40, 30, 20);
+  ShowWindow(hidden, SW_HIDE);
+  HDC dc = GetDC(parent());
+  RECT all{0, 0, 320, 240};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(parent(), dc);
+  repaint(parent());
+  Pixels p(line);
+  EXPECT_EQ(p.at(5, 0), sys(COLOR_3DSHADOW));
+  EXPECT_EQ(p.at(5, 1), sys(COLOR_3DHILIGHT));
+  // A hidden control paints nothing, even when its parent's whole tree is redrawn.
+  EXPECT_EQ(Pixels(parent()).at(20, 50), RGB(255, 255, 255));
+}
+
 // --- List boxes and scroll bars --------------------------------------------------------------
 
 TEST_F(ControlsLookTest, ListBoxHighlightsTheChoiceAndScrollsWhenFull) {

@@ -28,7 +28,7 @@ bool rectOnChild(HWND child, const RECT& r, RECT& out) {
   return out.left < out.right && out.top < out.bottom;
 }
 
-void redrawOne(HWND w, const RECT* area, UINT flags) {
+void redrawOne(HWND w, const RECT* area, UINT flags, bool top) {
   if ((flags & RDW_INVALIDATE) != 0) InvalidateRect(w, area, (flags & RDW_ERASE) != 0);
   if ((flags & RDW_VALIDATE) != 0) ValidateRect(w, area);
   if ((flags & RDW_ALLCHILDREN) != 0 && (flags & RDW_NOCHILDREN) == 0) {
@@ -40,10 +40,12 @@ void redrawOne(HWND w, const RECT* area, UINT flags) {
       children.push_back(c);
     for (HWND c : children) {
       RECT part{};
-      if (rectOnChild(c, r, part)) redrawOne(c, &part, flags);
+      if (rectOnChild(c, r, part)) redrawOne(c, &part, flags, false);
     }
   }
-  if ((flags & RDW_UPDATENOW) != 0 && IsWindow(w)) UpdateWindow(w);
+  // A child hidden itself (a combo box's list when closed) is not painted.
+  const bool shown = (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0;
+  if ((flags & RDW_UPDATENOW) != 0 && IsWindow(w) && (shown || top)) UpdateWindow(w);
 }
 
 }  // namespace redraw_impl
@@ -60,7 +62,7 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
     if (GetRgnBox(hrgnUpdate, &area) == 0) return FALSE;
     at = &area;
   }
-  redraw_impl::redrawOne(hWnd, at, flags);
+  redraw_impl::redrawOne(hWnd, at, flags, true);
   return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "host/window.h"
 #include "win/gdi.h"
 #include "win/module.h"
+#include "win/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,15 @@ TEST_F(ControlsLookTest, PushedButtonShowsItsPressedEdge) {
   EXPECT_EQ(p.at(1, 1), sys(COLOR_3DSHADOW));
 }
 
+TEST_F(ControlsLookTest, PushLikeCheckBoxIsHeldDownWhileChecked) {
+  HWND b = child(u"Button", u"Go", BS_AUTOCHECKBOX | BS_PUSHLIKE, 10, 10, 60, 24);
+  repaint(b);
+  EXPECT_EQ(Pixels(b).at(0, 0), sys(COLOR_3DLIGHT));
+  ASSERT_TRUE(host::click(b));
+  repaint(b);
+  EXPECT_EQ(Pixels(b).at(0, 0), sys(COLOR_WINDOWFRAME));
+}
+
 // --- Disabled controls -----------------------------------------------------------------------
 
 struct GreyCase {
@@ -641,6 +651,52 @@ TEST_F(ControlsLookTest, MultilineEditDrawsEachLine) {
   EXPECT_EQ(p.count(RGB(0, 0, 0), &first), 4);
   EXPECT_EQ(p.count(RGB(0, 0, 0), &second), 4);
   EXPECT_EQ(p.count(RGB(0, 0, 0), &third), 0);
+}
+
+// A static's icon or bitmap named by its text, drawn at its top left as DrawIconEx and
+// BitBlt draw them on the face colour.
+TEST_F(ControlsLookTest, ImageStaticsShowTheImageTheirTextNames) {
+  struct Case {
+    DWORD style;
+    const char16_t* name;
+  };
+  for (const Case& k : {Case{SS_ICON, u"#64062"}, Case{SS_BITMAP, u"#31120"}}) {
+    HWND c = CreateWindowExW(0, u"Static", k.name, WS_CHILD | WS_VISIBLE | k.style, 10, 10, 40, 40,
+                             parent(), nullptr, lib_, nullptr);
+    ASSERT_NE(c, nullptr);
+    HANDLE image = reinterpret_cast<HANDLE>(
+        SendMessageW(c, k.style == SS_ICON ? STM_GETICON : STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(image, nullptr);
+    repaint(c);
+    HDC screen = GetDC(c);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 40, 40);
+    HGDIOBJ old = SelectObject(mem, bm);
+    RECT all{0, 0, 40, 40};
+    FillRect(mem, &all, GetSysColorBrush(COLOR_3DFACE));
+    if (k.style == SS_ICON) {
+      DrawIconEx(mem, 0, 0, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+    } else {
+      HDC src = CreateCompatibleDC(screen);
+      HGDIOBJ was = SelectObject(src, image);
+      BitBlt(mem, 0, 0, 40, 40, src, 0, 0, SRCCOPY);
+      SelectObject(src, was);
+      DeleteDC(src);
+    }
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        differ += GetPixel(mem, x, y) != GetPixel(screen, x, y) ? 1 : 0;
+        drawn += GetPixel(screen, x, y) != sys(COLOR_3DFACE) ? 1 : 0;
+      }
+    EXPECT_EQ(differ, 0) << (k.style == SS_ICON ? "icon" : "bitmap");
+    EXPECT_GT(drawn, 0);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    ReleaseDC(c, screen);
+    DestroyWindow(c);
+  }
 }
 
 // --- Static rectangles, frames and lines -----------------------------------------------------

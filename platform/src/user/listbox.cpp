@@ -91,7 +91,11 @@ void paintListBox(HWND w, const ListState& s) {
   const int n = static_cast<int>(s.items.size());
   const int rows = std::max(1, static_cast<int>((area.bottom - area.top) / height));
   const int top = listTop(s, rows);
-  if ((style & WS_VSCROLL) != 0 && n > rows) {
+  // The bar goes in the client area unless the window keeps a non-client place for it.
+  RECT place{};
+  GetWindowRect(w, &place);
+  const bool barInClient = place.right - place.left == client.right;
+  if ((style & WS_VSCROLL) != 0 && barInClient && n > rows) {
     const int bar = std::min<int>(looksScrollSize(), area.right - area.left);
     looksScrollBar(dc, RECT{area.right - bar, area.top, area.right, area.bottom}, true, 0, n - 1,
                    static_cast<UINT>(rows), top, enabled, nullptr);

@@ -560,7 +560,7 @@ TEST_F(ControlsLookTest, DropDownListShowsTheChosenItem) {
   EXPECT_NE(Pixels(combo).all(), letter);
   // Dropped, the list shows under the field with its items.
   SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  repaint(dlg_);
+  repaint(combo);  // over its neighbours, as the list drops in front of them
   RECT comboRect{}, listRect{};
   GetWindowRect(combo, &comboRect);
   GetWindowRect(info.hwndList, &listRect);
@@ -776,7 +776,21 @@ TEST_F(ControlsLookTest, ListBoxHighlightsTheChoiceAndScrollsWhenFull) {
   for (int i = 0; i < 20; ++i)
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
   repaint(list);
-  EXPECT_EQ(Pixels(list).at(arrow.x, arrow.y), sys(COLOR_3DFACE));
+  // The bar is the client area's unless the window keeps a non-client place for it.
+  RECT place{};
+  GetWindowRect(list, &place);
+  if (place.right - place.left == p.width())
+    EXPECT_EQ(Pixels(list).at(arrow.x, arrow.y), sys(COLOR_3DFACE));
+  // The last item chosen is scrolled into sight: on the last whole row, highlighted.
+  ASSERT_TRUE(host::choose(list, 21));
+  repaint(list);
+  Pixels last(list);
+  const int rows = (last.height() - 4) / row;
+  // (A column left of the text, inside the focus rectangle.)
+  const RECT bottom{3, 3 + (rows - 1) * row, 4, 1 + rows * row};
+  const RECT top{3, 3, 4, 1 + row};
+  EXPECT_EQ(last.count(sys(COLOR_HIGHLIGHT), &bottom), row - 2);
+  EXPECT_EQ(last.count(sys(COLOR_HIGHLIGHT), &top), 0);
 }
 
 TEST_F(ControlsLookTest, ScrollBarThumbFollowsThePosition) {

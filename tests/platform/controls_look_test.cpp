@@ -651,6 +651,22 @@ TEST_F(ControlsLookTest, MultilineEditDrawsEachLine) {
   EXPECT_EQ(p.count(RGB(0, 0, 0), &first), 4);
   EXPECT_EQ(p.count(RGB(0, 0, 0), &second), 4);
   EXPECT_EQ(p.count(RGB(0, 0, 0), &third), 0);
+  // Without a horizontal scroll the words break at the right edge (40 pixels: "ab cd" is 40
+  // with its margins too wide); with ES_AUTOHSCROLL the line runs on, cut at the edge.
+  struct Case {
+    DWORD style;
+    int secondLine;  // black pixels on the second line's row 7
+  };
+  for (const Case& k : {Case{ES_MULTILINE, 4}, Case{ES_MULTILINE | ES_AUTOHSCROLL, 0}}) {
+    HWND narrow = child(u"Edit", u"ab cd", k.style, 120, 10, 40, 60);
+    SendMessageW(narrow, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont()), TRUE);
+    repaint(narrow);
+    Pixels q(narrow);
+    const RECT one{0, 8, 40, 9}, two{0, 24, 40, 25};
+    EXPECT_EQ(q.count(RGB(0, 0, 0), &two), k.secondLine);
+    EXPECT_GE(q.count(RGB(0, 0, 0), &one), 4);
+    DestroyWindow(narrow);
+  }
 }
 
 // A static's icon or bitmap named by its text, drawn at its top left as DrawIconEx and

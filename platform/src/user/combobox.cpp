@@ -94,6 +94,13 @@ void layoutCombo(HWND w, const ComboState& s) {
   if (s.edit != nullptr)
     SetWindowPos(s.edit, nullptr, p.item.left, p.item.top, p.item.right - p.item.left,
                  p.item.bottom - p.item.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A simple combo box's list is always there, under its field.
+  if (kindOf(w) == CBS_SIMPLE && s.list != nullptr) {
+    RECT client{};
+    GetClientRect(w, &client);
+    SetWindowPos(s.list, nullptr, 0, p.field.bottom, client.right,
+                 std::max<int>(client.bottom - p.field.bottom, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void paintCombo(HWND w, const ComboState& s) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace edit_impl {
 
@@ -125,6 +126,38 @@ void paintEditLine(HDC dc, std::u16string_view line, const RECT& area, int y, in
   SetBkMode(dc, oldMode);
 }
 
+// The visual lines of the paragraph [from, to) of \p text: breaks between words where a
+// line would pass \p width pixels (0: no breaking); a word wider than the line stands alone.
+std::vector<std::pair<size_t, size_t>> editLineBreaks(HDC dc, const std::u16string& text,
+                                                      size_t from, size_t to, int width) {
+  std::vector<std::pair<size_t, size_t>> lines;
+  auto fits = [&](size_t a, size_t b) {
+    SIZE sz{};
+    if (b > a)
+      GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.data() + a), static_cast<int>(b - a),
+                            &sz);
+    return sz.cx <= width;
+  };
+  size_t start = from;
+  while (width > 0 && start < to && !fits(start, to)) {
+    size_t cut = start;
+    for (size_t i = start; i < to; ++i) {
+      if (text[i] != u' ') continue;
+      if (!fits(start, i)) break;
+      cut = i;
+    }
+    if (cut == start) {  // one word wider than the line
+      cut = start;
+      while (cut < to && text[cut] != u' ') ++cut;
+    }
+    lines.emplace_back(start, cut);
+    start = cut;
+    while (start < to && text[start] == u' ') ++start;
+  }
+  if (start < to || lines.empty()) lines.emplace_back(start, to);
+  return lines;
+}
+
 // A read-only or disabled edit sits on the static colours, others on the edit ones; the
 // selection shows while the edit has the focus.
 void paintEdit(HWND w, const EditState& s) {
@@ -158,17 +191,23 @@ void paintEdit(HWND w, const EditState& s) {
   if ((style & ES_MULTILINE) == 0) {
     paintEditLine(dc, shown, area, area.top, height, align, a, b, enabled);
   } else {
-    // Lines end at "\n" (a "\r" before it is not shown).
+    // Lines end at "\n" (a "\r" before it is not shown); without a horizontal scroll they
+    // also break between words at the right edge.
+    const bool wrap = (style & (ES_AUTOHSCROLL | WS_HSCROLL)) == 0;
     int y = area.top + margin;
     size_t start = 0;
     while (start <= shown.size() && y < area.bottom) {
       size_t end = shown.find(u'\n', start);
       if (end == std::u16string::npos) end = shown.size();
-      size_t shownEnd = end > start && shown[end - 1] == u'\r' ? end - 1 : end;
-      const std::u16string_view line(shown.data() + start, shownEnd - start);
-      paintEditLine(dc, line, area, y, height, align, a > start ? a - start : 0,
-                    b > start ? b - start : 0, enabled);
-      y += height;
+      const size_t shownEnd = end > start && shown[end - 1] == u'\r' ? end - 1 : end;
+      for (const auto& [from, to] :
+           editLineBreaks(dc, shown, start, shownEnd, wrap ? area.right - area.left : 0)) {
+        if (y >= area.bottom) break;
+        const std::u16string_view line(shown.data() + from, to - from);
+        paintEditLine(dc, line, area, y, height, align, a > from ? a - from : 0,
+                      b > from ? b - from : 0, enabled);
+        y += height;
+      }
       start = end + 1;
     }
   }

@@ -795,8 +795,9 @@ TEST_F(ControlsLookTest, ListBoxHighlightsTheChoiceAndScrollsWhenFull) {
   // The bar is the client area's unless the window keeps a non-client place for it.
   RECT place{};
   GetWindowRect(list, &place);
-  if (place.right - place.left == p.width())
+  if (place.right - place.left == p.width()) {
     EXPECT_EQ(Pixels(list).at(arrow.x, arrow.y), sys(COLOR_3DFACE));
+  }
   // The last item chosen is scrolled into sight: on the last whole row, highlighted.
   ASSERT_TRUE(host::choose(list, 21));
   repaint(list);

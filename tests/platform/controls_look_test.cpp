@@ -321,7 +321,9 @@ TEST_F(ControlsLookTest, DefaultFrameFollowsTheFocusedPushButton) {
   // The edit has the focus: the dialog's default button (OK) has the frame.
   EXPECT_TRUE(framed(IDOK));
   EXPECT_FALSE(framed(IDCANCEL));
-  ASSERT_TRUE(host::focus(item(IDCANCEL)));
+  SetFocus(item(IDCANCEL));
+  EXPECT_TRUE(GetUpdateRect(item(IDOK), nullptr, FALSE));  // OK is to be drawn again
+  host::pump();
   EXPECT_TRUE(framed(IDCANCEL));
   EXPECT_FALSE(framed(IDOK));
   // Its focus rectangle: the face inverted, three pixels in.

@@ -53,6 +53,17 @@ bool showsDefault(HWND w, const ButtonState& s) {
   return HIWORD(def) == DC_HASDEFID && LOWORD(def) == GetDlgCtrlID(w);
 }
 
+// A push button taking or losing the focus takes the default frame from the dialog's
+// default button or gives it back: that one is drawn again too.
+void invalidateDefault(HWND w) {
+  HWND parent = GetAncestor(w, GA_PARENT);
+  if (!isPushButton(w) || parent == nullptr || !isDialog(parent)) return;
+  const auto def = static_cast<DWORD>(SendMessageW(parent, DM_GETDEFID, 0, 0));
+  if (HIWORD(def) != DC_HASDEFID) return;
+  HWND other = GetDlgItem(parent, LOWORD(def));
+  if (other != nullptr && other != w) InvalidateRect(other, nullptr, FALSE);
+}
+
 // Horizontal text placement from BS_LEFT / BS_RIGHT / BS_CENTER, else \p fallback.
 UINT buttonHorizontal(DWORD style, UINT fallback) {
   switch (style & BS_CENTER) {
@@ -263,11 +274,13 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       s.focused = true;
       InvalidateRect(w, nullptr, FALSE);
+      invalidateDefault(w);
       return 0;
     case WM_KILLFOCUS:
       s.focused = false;
       s.pushed = false;
       InvalidateRect(w, nullptr, FALSE);
+      invalidateDefault(w);
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_SETTEXT: InvalidateRect(w, nullptr, TRUE); return DefWindowProcW(w, msg, wp, lp);

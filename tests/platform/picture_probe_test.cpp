@@ -2,8 +2,7 @@
 // Probes of the sample's dialogs rendered before and after a user's action, without a
 // golden: a checked box's mark, the focus rectangle after Tab, a disabled button's grey
 // text, an owner-drawn item's brush, the brush a dialog answers for WM_CTLCOLORSTATIC,
-// dialog units at 144 dpi, and a sheet showing only its active page. A probe of a look
-// that is not painted yet (the control paints nothing at all) is skipped, naming it.
+// dialog units at 144 dpi, and a sheet showing only its active page.
 
 #include "host/picture.h"
 
@@ -107,8 +106,7 @@ TEST_F(PictureProbeTest, CheckedBoxShowsItsMark) {
   ASSERT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
   const host::Picture after = render(dlg);
   RECT place = placeIn(box);
-  if (uniform(before, place) && uniform(after, place))
-    GTEST_SKIP() << "needs the check box look (Button paint): the control paints nothing yet";
+  ASSERT_FALSE(uniform(after, place)) << "the check box paints nothing";
   // The mark lies in the square at the left, in the text colour.
   const int side = MulDiv(13, host::screenDpi(), 96);
   const int top = (place.top + place.bottom - side) / 2;
@@ -129,8 +127,7 @@ TEST_F(PictureProbeTest, FocusRectangleFollowsTab) {
   ASSERT_EQ(GetFocus(), box);
   const host::Picture after = render(dlg);
   const RECT place = placeIn(box);
-  if (uniform(before, place) && uniform(after, place))
-    GTEST_SKIP() << "needs the focus rectangle (Button paint): the check box paints nothing yet";
+  ASSERT_FALSE(uniform(after, place)) << "the check box paints nothing";
   // The dotted rectangle: pixels change around the text, none outside the control.
   EXPECT_GT(differing(before, after, place), 10);
   DestroyWindow(dlg);
@@ -145,8 +142,7 @@ TEST_F(PictureProbeTest, DisabledButtonTextIsGrey) {
   const host::Picture enabled = render(dlg);
   EnableWindow(ok, FALSE);
   const host::Picture disabled = render(dlg);
-  if (uniform(enabled, place))
-    GTEST_SKIP() << "needs the push button look (Button paint): the button paints nothing yet";
+  ASSERT_FALSE(uniform(enabled, place)) << "the button paints nothing";
   EXPECT_EQ(count(enabled, place, RGB(160, 60, 160)), 0);
   EXPECT_GT(count(disabled, place, RGB(160, 60, 160)), 3);  // "OK" in the grey text colour
   DestroyWindow(dlg);
@@ -157,8 +153,7 @@ TEST_F(PictureProbeTest, DialogsStaticBrushFillsTheStatic) {
   HWND dlg = controls();
   ASSERT_NE(dlg, nullptr);
   const host::Picture p = render(dlg);
-  if (!g_askedStatic)
-    GTEST_SKIP() << "needs the static look (Static paint asking WM_CTLCOLORSTATIC)";
+  ASSERT_TRUE(g_askedStatic) << "the static never asked for WM_CTLCOLORSTATIC";
   const RECT place = placeIn(GetDlgItem(dlg, kCopiesLabel));
   const int all = (place.right - place.left) * (place.bottom - place.top);
   EXPECT_GT(count(p, place, RGB(250, 200, 10)), all / 2);  // the background; the text over it
@@ -192,7 +187,7 @@ TEST_F(PictureProbeTest, OwnerDrawnItemShowsItsOwnersBrush) {
   ASSERT_NE(button, nullptr);
   g_drawItemHadDc = false;
   const host::Picture p = render(w);
-  if (!g_drawItemHadDc) GTEST_SKIP() << "needs the owner-draw DC in WM_DRAWITEM (Button paint)";
+  ASSERT_TRUE(g_drawItemHadDc) << "WM_DRAWITEM came without a DC";
   const RECT place = placeIn(button);
   EXPECT_EQ(count(p, place, RGB(12, 34, 56)),
             (place.right - place.left) * (place.bottom - place.top));

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "host/window.h"
+#include "looks.h"
 #include "window_state.h"
 #include "win/actctx.h"
 #include "win/error.h"
@@ -101,8 +102,9 @@ RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
   for (char16_t& c : lower)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   if (lower != u"combobox") {
-    if ((style & WS_VSCROLL) != 0) in.right += GetSystemMetrics(SM_CXVSCROLL);
-    if ((style & WS_HSCROLL) != 0) in.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    // Scroll-bar areas follow the screen's resolution, as the controls' own bars do.
+    if ((style & WS_VSCROLL) != 0) in.right += looksScrollSize();
+    if ((style & WS_HSCROLL) != 0) in.bottom += looksScrollSize();
   }
   return in;
 }

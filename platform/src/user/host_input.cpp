@@ -257,15 +257,17 @@ bool spin(HWND control, int steps) {
 bool slide(HWND control, int position) {
   if (!reachable(control) || classOf(control) != u"msctls_trackbar32") return false;
   const bool vert = (GetWindowLongPtrW(control, GWL_STYLE) & TBS_VERT) != 0;
-  RECT thumb{}, client{};
+  RECT thumb{}, client{}, channel{};
   SendMessageW(control, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  SendMessageW(control, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
   GetClientRect(control, &client);
   const LRESULT lo = SendMessageW(control, TBM_GETRANGEMIN, 0, 0),
                 hi = SendMessageW(control, TBM_GETRANGEMAX, 0, 0);
   const long long target = std::max<long long>(lo, std::min<long long>(hi, position));
-  const int len = std::max(0, static_cast<int>(vert ? client.bottom : client.right) - 16);
+  const int start = vert ? channel.top : channel.left;
+  const int len = std::max(0, static_cast<int>(vert ? channel.bottom : channel.right) - start);
   const int along =
-      8 + (hi > lo ? static_cast<int>(((target - lo) * len + (hi - lo) / 2) / (hi - lo)) : 0);
+      start + (hi > lo ? static_cast<int>(((target - lo) * len + (hi - lo) / 2) / (hi - lo)) : 0);
   const POINT to = vert ? POINT{client.right / 2, along} : POINT{along, client.bottom / 2};
   SendMessageW(control, WM_LBUTTONDOWN, 1 /* MK_LBUTTON */, centreOf(thumb));
   if (IsWindow(control)) SendMessageW(control, WM_MOUSEMOVE, 1, pointParam(to));

@@ -109,6 +109,28 @@ void looksArrow(HDC dc, const RECT& r, LooksArrow dir, COLORREF colour) {
   }
 }
 
+void looksDottedLine(HDC dc, POINT from, POINT to, COLORREF colour) {
+  if (from.x != to.x && from.y != to.y) return;
+  const int dx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
+  const int dy = to.y > from.y ? 1 : to.y < from.y ? -1 : 0;
+  for (POINT p = from;; p.x += dx, p.y += dy) {
+    if (((p.x + p.y) & 1) == 0) looksFillColor(dc, RECT{p.x, p.y, p.x + 1, p.y + 1}, colour);
+    if (p.x == to.x && p.y == to.y) break;
+  }
+}
+
+void looksExpandBox(HDC dc, const RECT& box, bool collapsed) {
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  if (w < 5 || h < 5) return;
+  looksFill(dc, box, COLOR_WINDOW);
+  looksFrame(dc, box, GetSysColor(COLOR_3DSHADOW));
+  // The signs leave two pixels of the inside free at each end.
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  const int cx = box.left + w / 2, cy = box.top + h / 2;
+  looksHLine(dc, box.left + 2, box.right - 3, cy, ink);
+  if (collapsed) looksVLine(dc, cx, box.top + 2, box.bottom - 3, ink);
+}
+
 void looksCheckMark(HDC dc, const RECT& box, COLORREF colour) {
   // The classic 7 x 7 mark, three pixels thick, scaled to the box.
   const int side = std::min(box.right - box.left, box.bottom - box.top);
@@ -267,6 +289,24 @@ void looksText(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, bool enab
   DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &r, dtFlags);
   if (!enabled) SetTextColor(dc, oldColour);
   SetBkMode(dc, oldMode);
+}
+
+void looksTextIn(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, COLORREF colour) {
+  const COLORREF old = SetTextColor(dc, colour);
+  looksText(dc, text, r, dtFlags, true);
+  SetTextColor(dc, old);
+}
+
+SIZE looksTextSize(HDC dc, std::u16string_view text) {
+  SIZE size{0, 0};
+  if (!text.empty())
+    GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
+                          &size);
+  if (size.cy == 0) {
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm)) size.cy = tm.tmHeight;
+  }
+  return size;
 }
 
 HBRUSH looksCtlColor(HWND control, HDC dc, UINT msg) {

@@ -38,6 +38,15 @@ enum class LooksArrow { Up, Down, Left, Right };
 /// A filled triangle centred in \p r.
 void looksArrow(HDC dc, const RECT& r, LooksArrow dir, COLORREF colour);
 
+/// A horizontal or vertical dotted line from \p from to \p to (both ends included; other
+/// slopes draw nothing): the pixels whose coordinates sum to an even number, so that
+/// crossing and meeting lines join.
+void looksDottedLine(HDC dc, POINT from, POINT to, COLORREF colour);
+
+/// A tree item's expand box: a square in \p box framed in COLOR_3DSHADOW on the window
+/// colour with a minus sign, and a plus sign when \p collapsed.
+void looksExpandBox(HDC dc, const RECT& box, bool collapsed);
+
 /// A check mark centred in \p box, its strokes scaled with the box.
 void looksCheckMark(HDC dc, const RECT& box, COLORREF colour);
 /// A check box's square (13 pixels at 96 dpi) at \p box: \p state 0 empty, 1 checked,
@@ -92,6 +101,12 @@ RECT looksBorder(HWND control, HDC dc, const RECT& r);
 /// DC's text colour, or COLOR_GRAYTEXT when \p enabled is false. The DC's text colour
 /// and background mode are left as they were.
 void looksText(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, bool enabled);
+
+/// looksText in \p colour whatever the DC's text colour (left as it was).
+void looksTextIn(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, COLORREF colour);
+
+/// The width and height of \p text in the DC's font (one line, no prefixes).
+SIZE looksTextSize(HDC dc, std::u16string_view text);
 
 /// What a control paints its background with: the brush its parent answers for \p msg
 /// (one of WM_CTLCOLOR*), which also sets the DC's colours; when the parent answers

@@ -1,9 +1,12 @@
 // platform/src/user/progress.cpp - the "msctls_progress32" class: a position in a range
-// Each change of position invalidates the bar (without erasing); nothing is drawn here.
+// Each change of position invalidates the bar (without erasing). The bar paints a thin
+// sunken frame on the face colour and fills the part up to the position (from the bottom
+// with PBS_VERTICAL) in its bar colour: whole, or in blocks without PBS_SMOOTH.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,6 +42,40 @@ LRESULT setRange(HWND w, ProgressState& s, int low, int high) {
   return old;
 }
 
+// Pixels of \p length that the position fills.
+int filledLength(const ProgressState& s, int length) {
+  const long long span = static_cast<long long>(s.high) - s.low;
+  if (span <= 0 || length <= 0) return 0;
+  return static_cast<int>((static_cast<long long>(s.pos) - s.low) * length / span);
+}
+
+void paintProgress(HWND w, HDC dc, const ProgressState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  const RECT in = looksEdge(dc, client, LooksEdge::ThinSunken);
+  looksFill(dc, in, COLOR_3DFACE);
+  const bool vert = (styleBits(w) & PBS_VERTICAL) != 0;
+  const int length = vert ? in.bottom - in.top : in.right - in.left;
+  const int across = vert ? in.right - in.left : in.bottom - in.top;
+  const int filled = filledLength(s, length);
+  const COLORREF bar = s.bar == 0xFF000000 ? GetSysColor(COLOR_HIGHLIGHT) : s.bar;
+  // A part [a, b) along the bar, in the client.
+  auto part = [&](int a, int b) {
+    return vert ? RECT{in.left, in.bottom - b, in.right, in.bottom - a}
+                : RECT{in.left + a, in.top, in.left + b, in.bottom};
+  };
+  if ((styleBits(w) & PBS_SMOOTH) != 0) {
+    looksFillColor(dc, part(0, filled), bar);
+    return;
+  }
+  // Blocks two thirds as long as the bar is thick, a gap between; the last one is cut at
+  // the position.
+  const int gap = looksScale(2);
+  const int block = std::max(1, (across - 2 * gap) * 2 / 3);
+  for (int a = gap; a < filled; a += block + gap)
+    looksFillColor(dc, part(a, std::min(filled, a + block)), bar);
+}
+
 LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<ProgressState>(w);
   switch (msg) {
@@ -66,8 +103,19 @@ LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return std::exchange(s.state, static_cast<UINT>(wp));
     }
     case PBM_GETSTATE: return s.state;
-    case PBM_SETBARCOLOR: return std::exchange(s.bar, static_cast<COLORREF>(lp));
+    case PBM_SETBARCOLOR: {
+      const COLORREF old = std::exchange(s.bar, static_cast<COLORREF>(lp));
+      InvalidateRect(w, nullptr, FALSE);
+      return old;
+    }
     case PBM_SETMARQUEE: return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintProgress(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -1,10 +1,14 @@
 // platform/src/user/tabctrl.cpp - the "SysTabControl32" class: one row of tabs
 // A user's pick asks the parent first (TCN_SELCHANGING; non-zero keeps the current tab),
 // then tells it (TCN_SELCHANGE). Messages select without notifying.
+// The paint: raised tabs on the face colour, the selected one two pixels larger on each
+// side and above and joined to the raised frame of the display area below; the focused
+// tab of a focused control has a focus rectangle. Sizes are pixels at 96 dpi, scaled.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <string>
@@ -14,8 +18,8 @@ namespace tabctrl_impl {
 
 using namespace user_impl;
 
-constexpr int kEdge = 2;   // tabs start 2 pixels in
-constexpr int kInset = 4;  // the display area's inset
+int edge() { return looksScale(2); }   // tabs start 2 pixels in
+int inset() { return looksScale(4); }  // the display area's inset
 
 struct Tab {
   std::u16string text;
@@ -28,14 +32,14 @@ struct TabState : ControlState {
   std::vector<Tab> tabs;
   int current = -1;
   int focus = -1;
-  int cx = 60;
-  int cy = 18;
+  int cx = looksScale(60);
+  int cy = looksScale(18);
 };
 
 int count(const TabState& s) { return static_cast<int>(s.tabs.size()); }
 
 RECT tabRect(const TabState& s, int i) {
-  return RECT{kEdge + i * s.cx, kEdge, kEdge + (i + 1) * s.cx, kEdge + s.cy};
+  return RECT{edge() + i * s.cx, edge(), edge() + (i + 1) * s.cx, edge() + s.cy};
 }
 
 void readItem(Tab& t, const TCITEMW& it) {
@@ -44,6 +48,47 @@ void readItem(Tab& t, const TCITEMW& it) {
   if ((it.mask & TCIF_PARAM) != 0) t.param = it.lParam;
   if ((it.mask & TCIF_STATE) != 0)
     t.state = (t.state & ~it.dwStateMask) | (it.dwState & it.dwStateMask);
+}
+
+// One tab's outline in \p r (already grown when selected): light left and top with cut
+// corners, a dark right side; the bottom stays open.
+void paintTab(HWND w, HDC dc, const TabState& s, int i, RECT r, bool selected) {
+  const Tab& t = s.tabs[static_cast<size_t>(i)];
+  looksFill(dc, r, COLOR_3DFACE);
+  const COLORREF light = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW),
+                 dark = GetSysColor(COLOR_3DDKSHADOW);
+  const int bottom = r.bottom - 1;
+  looksFillColor(dc, RECT{r.left, r.top + 2, r.left + 1, bottom + 1}, light);
+  looksFillColor(dc, RECT{r.left + 1, r.top + 1, r.left + 2, r.top + 2}, light);
+  looksFillColor(dc, RECT{r.left + 2, r.top, r.right - 2, r.top + 1}, light);
+  looksFillColor(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.top + 2}, dark);
+  looksFillColor(dc, RECT{r.right - 1, r.top + 2, r.right, bottom + 1}, dark);
+  looksFillColor(dc, RECT{r.right - 2, r.top + 2, r.right - 1, bottom + 1}, shadow);
+  // The label sits above the part of a selected tab that covers the frame.
+  const RECT label{r.left, r.top, r.right, r.bottom - (selected ? 2 : 0)};
+  looksText(dc, t.text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, IsWindowEnabled(w) != FALSE);
+  const int pad = looksScale(3);
+  if (i == s.focus && GetFocus() == w)
+    looksFocusRect(
+        dc, RECT{label.left + pad, label.top + pad, label.right - pad, label.bottom - pad + 1});
+}
+
+void paintTabs(HWND w, HDC dc, const TabState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  looksFill(dc, client, COLOR_3DFACE);
+  const HFONT oldFont = looksSelectFont(w, dc);
+  const int top = edge() + s.cy;
+  looksEdge(dc, RECT{0, top, client.right, client.bottom}, LooksEdge::Raised);
+  for (int i = 0; i < count(s); ++i)
+    if (i != s.current) paintTab(w, dc, s, i, tabRect(s, i), false);
+  if (s.current >= 0 && s.current < count(s)) {
+    // Drawn last: it overlaps its neighbours and covers the frame's top lines below it.
+    const RECT r = tabRect(s, s.current);
+    paintTab(w, dc, s, s.current, RECT{r.left - edge(), r.top - edge(), r.right + edge(), top + 2},
+             true);
+  }
+  SelectObject(dc, oldFont);
 }
 
 // The user's pick of tab \p i.
@@ -119,8 +164,10 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TCM_GETCURFOCUS: return s.focus;
     case TCM_SETCURFOCUS:
-      if (static_cast<int>(wp) >= 0 && static_cast<int>(wp) < count(s))
+      if (static_cast<int>(wp) >= 0 && static_cast<int>(wp) < count(s)) {
         s.focus = static_cast<int>(wp);
+        InvalidateRect(w, nullptr, FALSE);
+      }
       return 0;
     case TCM_GETITEMRECT:
       if (lp == 0 || static_cast<int>(wp) < 0 || static_cast<int>(wp) >= count(s)) return FALSE;
@@ -148,7 +195,7 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_ADJUSTRECT: {
       if (lp == 0) return 0;
       auto& r = *reinterpret_cast<RECT*>(lp);
-      const int top = kEdge + s.cy + kInset, side = kInset;
+      const int top = edge() + s.cy + inset(), side = inset();
       const int sign = wp != 0 ? -1 : 1;  // TRUE: from a display area to the window
       r.left += sign * side;
       r.top += sign * top;
@@ -173,6 +220,16 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintTabs(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -1,10 +1,14 @@
 // platform/src/user/trackbar.cpp - the "msctls_trackbar32" class: a thumb on a channel
-// Geometry (no drawing): the channel runs 8 pixels in from both ends along the bar; the
-// thumb is 10 pixels wide across the whole height (width for TBS_VERT).
+// Geometry (pixels at 96 dpi, scaled with the screen): the channel runs 8 pixels in from
+// both ends along the bar; the thumb is 10 pixels wide across the whole height (width for
+// TBS_VERT). The paint keeps a band below (right of) the thumb for the ticks, with the
+// channel sunken in the middle of the rest and the thumb raised over it, on the brush the
+// parent answers for WM_CTLCOLORSTATIC.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,8 +18,9 @@ namespace trackbar_impl {
 
 using namespace user_impl;
 
-constexpr int kMargin = 8;
-constexpr int kThumbHalf = 5;
+int margin() { return looksScale(8); }
+int thumbHalf() { return looksScale(5); }
+int channelHalf() { return looksScale(2); }
 
 struct TrackState : ControlState {
   int minimum = 0;
@@ -36,13 +41,13 @@ int clampPos(const TrackState& s, int v) { return std::max(s.minimum, std::min(s
 int channelLength(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return std::max(0, (vertical(w) ? r.bottom : r.right) - 2 * kMargin);
+  return std::max(0, (vertical(w) ? r.bottom : r.right) - 2 * margin());
 }
 
 int centreOf(HWND w, const TrackState& s, int pos) {
   const int span = s.maximum - s.minimum;
-  if (span <= 0) return kMargin;
-  return kMargin +
+  if (span <= 0) return margin();
+  return margin() +
          static_cast<int>((static_cast<long long>(pos - s.minimum) * channelLength(w) + span / 2) /
                           span);
 }
@@ -51,7 +56,7 @@ int posAt(HWND w, const TrackState& s, int along) {
   const int len = channelLength(w);
   if (len <= 0) return s.minimum;
   const int span = s.maximum - s.minimum;
-  const long long off = std::max(0, std::min(len, along - kMargin));
+  const long long off = std::max(0, std::min(len, along - margin()));
   return clampPos(s, s.minimum + static_cast<int>((off * span + len / 2) / len));
 }
 
@@ -59,8 +64,8 @@ RECT thumbRect(HWND w, const TrackState& s) {
   RECT r{};
   GetClientRect(w, &r);
   const int c = centreOf(w, s, s.pos);
-  if (vertical(w)) return RECT{0, c - kThumbHalf, r.right, c + kThumbHalf};
-  return RECT{c - kThumbHalf, 0, c + kThumbHalf, r.bottom};
+  if (vertical(w)) return RECT{0, c - thumbHalf(), r.right, c + thumbHalf()};
+  return RECT{c - thumbHalf(), 0, c + thumbHalf(), r.bottom};
 }
 
 void moveTo(HWND w, TrackState& s, int pos, WORD code) {
@@ -76,6 +81,55 @@ int numTics(HWND w, const TrackState& s) {
   int n = 2;
   for (int v = s.minimum + s.ticFreq; s.ticFreq > 0 && v < s.maximum; v += s.ticFreq) ++n;
   return n;
+}
+
+// The positions that get a tick: both ends, and between them every TBM_SETTICFREQ step
+// (TBS_AUTOTICKS) or the ticks set.
+std::vector<int> tickPositions(HWND w, const TrackState& s) {
+  std::vector<int> out;
+  if ((styleBits(w) & TBS_NOTICKS) != 0) return out;
+  out.push_back(s.minimum);
+  if ((styleBits(w) & TBS_AUTOTICKS) != 0) {
+    for (int v = s.minimum + s.ticFreq; s.ticFreq > 0 && v < s.maximum; v += s.ticFreq)
+      out.push_back(v);
+  } else {
+    out.insert(out.end(), s.tics.begin(), s.tics.end());
+  }
+  if (s.maximum != s.minimum) out.push_back(s.maximum);
+  return out;
+}
+
+void paintTrackbar(HWND w, HDC dc, const TrackState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  FillRect(dc, &client, looksCtlColor(w, dc, WM_CTLCOLORSTATIC));
+  const bool vert = vertical(w);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  const std::vector<int> ticks = tickPositions(w, s);
+  const int tickLength = looksScale(3), tickGap = looksScale(2);
+  const int across = vert ? client.right : client.bottom;
+  const int length = vert ? client.bottom : client.right;
+  // The thumb's span across the bar, [0, thumbEnd); the ticks below (right of) it.
+  const int thumbEnd = ticks.empty() ? across : std::max(1, across - tickLength - tickGap);
+  // \p a to \p b along the bar and \p c to \p d across it, in the client.
+  auto box = [vert](int a, int b, int c, int d) {
+    return vert ? RECT{c, a, d, b} : RECT{a, c, b, d};
+  };
+  const int mid = thumbEnd / 2;
+  const RECT channel = box(margin(), length - margin(), mid - channelHalf(), mid + channelHalf());
+  looksFill(dc, looksEdge(dc, channel, LooksEdge::Sunken), COLOR_WINDOW);
+  const COLORREF ink = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  for (int v : ticks) {
+    const int at = centreOf(w, s, v);
+    looksFillColor(dc, box(at, at + 1, thumbEnd + tickGap, thumbEnd + tickGap + tickLength), ink);
+  }
+  if ((styleBits(w) & TBS_NOTHUMB) == 0) {
+    const RECT t = thumbRect(w, s);
+    const RECT thumb =
+        vert ? RECT{0, t.top, thumbEnd, t.bottom} : RECT{t.left, 0, t.right, thumbEnd};
+    looksFill(dc, looksEdge(dc, thumb, LooksEdge::Raised), COLOR_3DFACE);
+  }
+  if (GetFocus() == w) looksFocusRect(dc, client);
 }
 
 LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -104,7 +158,10 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.pos = clampPos(s, s.pos);
       if (wp != 0) InvalidateRect(w, nullptr, FALSE);
       return 0;
-    case TBM_SETTICFREQ: s.ticFreq = static_cast<int>(wp); return 0;
+    case TBM_SETTICFREQ:
+      s.ticFreq = static_cast<int>(wp);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
     case TBM_SETTIC: {
       const int v = static_cast<int>(lp);
       if (v <= s.minimum || v >= s.maximum) return FALSE;
@@ -126,9 +183,11 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp != 0) {
         RECT r{};
         GetClientRect(w, &r);
-        *reinterpret_cast<RECT*>(lp) =
-            vertical(w) ? RECT{r.right / 2 - 2, kMargin, r.right / 2 + 2, r.bottom - kMargin}
-                        : RECT{kMargin, r.bottom / 2 - 2, r.right - kMargin, r.bottom / 2 + 2};
+        *reinterpret_cast<RECT*>(lp) = vertical(w)
+                                           ? RECT{r.right / 2 - channelHalf(), margin(),
+                                                  r.right / 2 + channelHalf(), r.bottom - margin()}
+                                           : RECT{margin(), r.bottom / 2 - channelHalf(),
+                                                  r.right - margin(), r.bottom / 2 + channelHalf()};
       }
       return 0;
     case WM_LBUTTONDOWN: {
@@ -189,6 +248,16 @@ LRESULT CALLBACK TrackbarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintTrackbar(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -2,10 +2,13 @@
 // stepped by its arrows, shown in a buddy window
 // Each step asks the parent first (UDN_DELTAPOS; a non-zero answer stops it), then moves,
 // writes the buddy's text (UDS_SETBUDDYINT) and tells the parent with a scroll message.
+// It paints two arrow buttons, up over down (left beside right with UDS_HORZ); the one the
+// mouse holds looks pushed.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +27,7 @@ struct UpDownState : ControlState {
   int base = 10;
   HWND buddy = nullptr;
   bool pressed = false;
+  int held = -1;  // the arrow held down: 1 the up (right) one, 0 the other, -1 none
 };
 
 bool horizontal(HWND w) { return (styleBits(w) & UDS_HORZ) != 0; }
@@ -94,6 +98,30 @@ void step(HWND w, bool toMaximum) {
   sendScroll(w, !horizontal(w), SB_THUMBPOSITION, t.pos);
 }
 
+// The arrow buttons: the up (right) one first.
+void arrowRects(HWND w, RECT& toMaximum, RECT& toMinimum) {
+  RECT r{};
+  GetClientRect(w, &r);
+  if (horizontal(w)) {
+    const int mid = r.right / 2;
+    toMinimum = RECT{0, 0, mid, r.bottom};
+    toMaximum = RECT{mid, 0, r.right, r.bottom};
+  } else {
+    const int mid = r.bottom / 2;
+    toMaximum = RECT{0, 0, r.right, mid};
+    toMinimum = RECT{0, mid, r.right, r.bottom};
+  }
+}
+
+void paintUpDown(HWND w, HDC dc, const UpDownState& s) {
+  RECT up{}, down{};
+  arrowRects(w, up, down);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  const bool horz = horizontal(w);
+  looksArrowButton(dc, up, horz ? LooksArrow::Right : LooksArrow::Up, s.held == 1, enabled);
+  looksArrowButton(dc, down, horz ? LooksArrow::Left : LooksArrow::Down, s.held == 0, enabled);
+}
+
 LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<UpDownState>(w);
   switch (msg) {
@@ -150,14 +178,27 @@ LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       RECT r{};
       GetClientRect(w, &r);
       const POINT pt = pointOf(lp);
+      const bool toMaximum = horizontal(w) ? pt.x >= r.right / 2 : pt.y < r.bottom / 2;
       s.pressed = true;
-      step(w, horizontal(w) ? pt.x >= r.right / 2 : pt.y < r.bottom / 2);
+      s.held = toMaximum ? 1 : 0;
+      InvalidateRect(w, nullptr, FALSE);
+      step(w, toMaximum);
       return 0;
     }
     case WM_LBUTTONUP:
       if (!std::exchange(s.pressed, false)) return 0;
+      s.held = -1;
+      InvalidateRect(w, nullptr, FALSE);
       sendScroll(w, !horizontal(w), SB_ENDSCROLL, stateOf<UpDownState>(w).pos);
       return 0;
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintUpDown(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
     case WM_KEYDOWN:
       if ((styleBits(w) & UDS_ARROWKEYS) != 0 &&
           (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT)) {

@@ -214,7 +214,9 @@ struct NMTCKEYDOWN {
 // LVN_ITEMCHANGING (a non-zero answer keeps the old state) and LVN_ITEMCHANGED; a click
 // selects the row under it, then NM_CLICK (NM_DBLCLK for a double click); a key sends
 // LVN_KEYDOWN before the list moves its focus. In report view rows are 17 pixels high
-// below a 24-pixel header (none with LVS_NOCOLUMNHEADER).
+// below a 24-pixel header (none with LVS_NOCOLUMNHEADER), at 96 dpi. LVM_SETIMAGELIST
+// keeps an image list (the caller's: the list never destroys it) and answers the one it
+// replaced; the small one's images stand before the rows' texts.
 
 inline constexpr DWORD LVS_ICON = 0x0000;
 inline constexpr DWORD LVS_REPORT = 0x0001;
@@ -231,6 +233,8 @@ inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 inline constexpr DWORD LVS_EX_INFOTIP = 0x00000400;
 
 inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
+inline constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
 inline constexpr UINT LVM_DELETEITEM = LVM_FIRST + 8;
 inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
@@ -296,6 +300,9 @@ inline constexpr UINT LVCF_FMT = 0x0001;
 inline constexpr UINT LVCF_WIDTH = 0x0002;
 inline constexpr UINT LVCF_TEXT = 0x0004;
 inline constexpr UINT LVCF_SUBITEM = 0x0008;
+inline constexpr int LVSIL_NORMAL = 0;
+inline constexpr int LVSIL_SMALL = 1;
+inline constexpr int LVSIL_STATE = 2;
 inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;

@@ -4,10 +4,14 @@
 // mm s ss t tt, 'quoted' texts); with no format the style's United States one shows.
 // The fields of the format are stepped by the up-down child (or the arrow keys); the
 // field in focus moves with Left and Right.
+// The paint: a sunken field on the window colour (the face colour when disabled) with the
+// shown text, the field in focus in the highlight colours while the picker has the focus,
+// and a drop arrow at the right end unless the up-down child stands there.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 #include "win/system.h"
 
 #include <algorithm>
@@ -206,6 +210,50 @@ void stepFocused(HWND w, int delta) {
   notifyChange(w);
 }
 
+void paintPicker(HWND w, HDC dc, const PickerState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  const bool enabled = IsWindowEnabled(w) != FALSE, focused = GetFocus() == w;
+  const RECT in = looksEdge(dc, client, LooksEdge::Sunken);
+  looksFill(dc, in, enabled ? COLOR_WINDOW : COLOR_3DFACE);
+  const HFONT oldFont = looksSelectFont(w, dc);
+  int right = in.right;
+  RECT child{};
+  if (s.updown != nullptr && GetWindowRect(s.updown, &child)) {
+    right = std::min<int>(right, client.right - (child.right - child.left));
+  } else {
+    const int width = looksScale(16);
+    looksArrowButton(dc, RECT{right - width, in.top, right, in.bottom}, LooksArrow::Down, false,
+                     enabled);
+    right -= width;
+  }
+  const int pad = looksScale(2);
+  int x = in.left + pad;
+  if ((styleBits(w) & DTS_SHOWNONE) != 0) {
+    const int side = looksScale(13), top = in.top + (in.bottom - in.top - side) / 2;
+    looksCheckBox(dc, RECT{x, top, x + side, top + side}, s.none ? 0 : 1, enabled, false);
+    x += side + pad;
+  }
+  if (!s.none) {
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    const COLORREF ink = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    int field = 0;
+    for (const Piece& p : piecesOf(w, s)) {
+      const std::u16string text = show(p, s.time);
+      const int width = looksTextSize(dc, text).cx;
+      const bool editableField = p.field != Field::Literal && p.field != Field::WeekDay;
+      const bool lit = editableField && field == s.field && focused;
+      const RECT at{x, in.top, std::min(x + width, right), in.bottom};
+      if (lit) looksFill(dc, at, COLOR_HIGHLIGHT);
+      looksTextIn(dc, text, RECT{x, in.top, right, in.bottom}, flags,
+                  lit ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
+      if (editableField) ++field;
+      x += width;
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
 LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<PickerState>(w);
   switch (msg) {
@@ -282,9 +330,20 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == VK_UP || wp == VK_DOWN) stepFocused(w, wp == VK_UP ? 1 : -1);
       if (wp == VK_LEFT && n > 0) s.field = (s.field + n - 1) % n;
       if (wp == VK_RIGHT && n > 0) s.field = (s.field + 1) % n;
+      if ((wp == VK_LEFT || wp == VK_RIGHT) && IsWindow(w)) InvalidateRect(w, nullptr, FALSE);
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintPicker(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -2,11 +2,17 @@
 // with states and values, and columns
 // Every state change asks the parent (LVN_ITEMCHANGING) and tells it (LVN_ITEMCHANGED).
 // Rows are laid out as in report view: 17 pixels each below a 24-pixel header (none with
-// LVS_NOCOLUMNHEADER or outside report view).
+// LVS_NOCOLUMNHEADER or outside report view), pixels at 96 dpi scaled with the screen.
+// The paint: raised header items with the column texts, then one row per item on the
+// window colour, its sub-items under their columns (outside report view the item's text
+// alone); a selected row in the highlight colours while the list has the focus (the face
+// colour with LVS_SHOWSELALWAYS when it has not), the focused row framed by the focus
+// rectangle.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <string>
@@ -17,8 +23,7 @@ namespace listview_impl {
 
 using namespace user_impl;
 
-constexpr int kRowHeight = 17;
-constexpr int kHeaderHeight = 24;
+int rowHeight() { return looksScale(17); }
 
 struct Row {
   std::vector<std::u16string> texts{u""};
@@ -42,6 +47,7 @@ struct ListViewState : ControlState {
   int top = 0;
   int mark = -1;
   bool pressed = false;
+  HIMAGELIST images[3] = {};  // LVSIL_NORMAL, LVSIL_SMALL, LVSIL_STATE
 };
 
 int count(const ListViewState& s) { return static_cast<int>(s.rows.size()); }
@@ -49,14 +55,14 @@ bool valid(const ListViewState& s, int i) { return i >= 0 && i < count(s); }
 
 int headerHeight(HWND w) {
   const DWORD style = styleBits(w);
-  return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0 ? kHeaderHeight
+  return (style & LVS_TYPEMASK) == LVS_REPORT && (style & LVS_NOCOLUMNHEADER) == 0 ? looksScale(24)
                                                                                    : 0;
 }
 
 int rowsPerPage(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return std::max(1, (r.bottom - headerHeight(w)) / kRowHeight);
+  return std::max(1, (r.bottom - headerHeight(w)) / rowHeight());
 }
 
 int rowWidth(HWND w, const ListViewState& s) {
@@ -68,10 +74,10 @@ int rowWidth(HWND w, const ListViewState& s) {
 }
 
 RECT rowRect(HWND w, const ListViewState& s, int i, int part) {
-  const int y = headerHeight(w) + (i - s.top) * kRowHeight;
+  const int y = headerHeight(w) + (i - s.top) * rowHeight();
   const bool full = (s.exStyle & LVS_EX_FULLROWSELECT) != 0 || part == LVIR_BOUNDS;
   const int right = full || s.columns.empty() ? rowWidth(w, s) : s.columns[0].cx;
-  return RECT{0, y, right, y + kRowHeight};
+  return RECT{0, y, right, y + rowHeight()};
 }
 
 // Sets the state bits \p mask of row \p i to \p state, with the parent's say.
@@ -126,7 +132,7 @@ void pickRow(HWND w, int i) {
 
 int hitRow(HWND w, const ListViewState& s, POINT pt, UINT* flags) {
   const int y = pt.y - headerHeight(w);
-  const int i = y >= 0 ? s.top + y / kRowHeight : -1;
+  const int i = y >= 0 ? s.top + y / rowHeight() : -1;
   if (valid(s, i)) {
     const RECT r = rowRect(w, s, i, LVIR_LABEL);
     if (pt.x >= r.left && pt.x < r.right) {
@@ -174,6 +180,100 @@ int nextItem(const ListViewState& s, int start, UINT flags) {
   for (int i = start < 0 ? 0 : start + 1; i < count(s); ++i)
     if (fits(i)) return i;
   return -1;
+}
+
+// The raised header items with their texts, and a blank one for the rest of the width.
+void paintHeader(HWND w, HDC dc, const ListViewState& s, int height) {
+  RECT client{};
+  GetClientRect(w, &client);
+  const bool enabled = IsWindowEnabled(w) != FALSE;
+  const int pad = looksScale(6);
+  int x = 0;
+  for (const Column& c : s.columns) {
+    const RECT item{x, 0, x + c.cx, height};
+    looksFill(dc, looksEdge(dc, item, LooksEdge::Raised), COLOR_3DFACE);
+    const UINT align = (c.fmt & 3) == LVCFMT_RIGHT    ? DT_RIGHT
+                       : (c.fmt & 3) == LVCFMT_CENTER ? DT_CENTER
+                                                      : DT_LEFT;
+    looksText(dc, c.text, RECT{item.left + pad, 0, item.right - pad, height},
+              align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX, enabled);
+    x += c.cx;
+  }
+  if (x < client.right)
+    looksFill(dc, looksEdge(dc, RECT{x, 0, client.right, height}, LooksEdge::Raised), COLOR_3DFACE);
+}
+
+void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y) {
+  RECT client{};
+  GetClientRect(w, &client);
+  const Row& row = s.rows[static_cast<size_t>(i)];
+  const DWORD style = styleBits(w);
+  const bool report = (style & LVS_TYPEMASK) == LVS_REPORT && !s.columns.empty();
+  const bool focused = GetFocus() == w, enabled = IsWindowEnabled(w) != FALSE;
+  const int h = rowHeight(), pad = looksScale(2), textPad = looksScale(4);
+  const int firstRight = report ? s.columns[0].cx : client.right;
+  // Column 0: the check box, the small image, then the label.
+  int x = pad;
+  if ((s.exStyle & LVS_EX_CHECKBOXES) != 0) {
+    const int side = looksScale(13);
+    const RECT box{x, y + (h - side) / 2, x + side, y + (h - side) / 2 + side};
+    looksCheckBox(dc, box, (row.state & LVIS_STATEIMAGEMASK) == 0x2000 ? 1 : 0, enabled, false);
+    x += side + pad;
+  }
+  if (HIMAGELIST small = s.images[LVSIL_SMALL]) {
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(small, &cx, &cy);
+    ImageList_Draw(small, row.image, dc, x, y + (h - cy) / 2, ILD_TRANSPARENT);
+    x += cx + pad;
+  }
+  const bool full = (s.exStyle & LVS_EX_FULLROWSELECT) != 0 && report;
+  const RECT label{x, y, full ? rowWidth(w, s) : std::max(x, firstRight), y + h};
+  const bool selected =
+      (row.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0 &&
+      (focused || (style & LVS_SHOWSELALWAYS) != 0 || (row.state & LVIS_DROPHILITED) != 0);
+  const bool lit = selected && (focused || (row.state & LVIS_DROPHILITED) != 0);
+  if (selected) looksFill(dc, label, lit ? COLOR_HIGHLIGHT : COLOR_3DFACE);
+  const COLORREF normal = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  const COLORREF onLabel = lit ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal;
+  const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+  looksTextIn(dc, subText(row, 0), RECT{x + textPad, y, firstRight - textPad, y + h}, flags,
+              onLabel);
+  int left = report ? s.columns[0].cx : firstRight;
+  for (size_t j = 1; report && j < s.columns.size(); ++j) {
+    const Column& c = s.columns[j];
+    const int sub = c.subItem != 0 ? c.subItem : static_cast<int>(j);
+    const UINT align = (c.fmt & 3) == LVCFMT_RIGHT    ? DT_RIGHT
+                       : (c.fmt & 3) == LVCFMT_CENTER ? DT_CENTER
+                                                      : DT_LEFT;
+    looksTextIn(dc, subText(row, sub), RECT{left + textPad, y, left + c.cx - textPad, y + h},
+                flags | align, full ? onLabel : normal);
+    left += c.cx;
+  }
+  if ((s.exStyle & LVS_EX_GRIDLINES) != 0 && report) {
+    const COLORREF grid = GetSysColor(COLOR_3DLIGHT);
+    looksFillColor(dc, RECT{0, y + h - 1, rowWidth(w, s), y + h}, grid);
+    int at = 0;
+    for (const Column& c : s.columns) {
+      at += c.cx;
+      looksFillColor(dc, RECT{at - 1, y, at, y + h}, grid);
+    }
+  }
+  if (focused && (row.state & LVIS_FOCUSED) != 0) looksFocusRect(dc, label);
+}
+
+void paintListView(HWND w, HDC dc, const ListViewState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  looksFill(dc, client, COLOR_WINDOW);
+  const HFONT oldFont = looksSelectFont(w, dc);
+  const int header = headerHeight(w);
+  for (int i = std::max(0, s.top); i < count(s); ++i) {
+    const int y = header + (i - s.top) * rowHeight();
+    if (y >= client.bottom) break;
+    paintRow(w, dc, s, i, y);
+  }
+  if (header > 0) paintHeader(w, dc, s, header);
+  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -412,9 +512,30 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (to >= 0) pickRow(w, to);
       return 0;
     }
-    case WM_SETFOCUS: notifyCode(w, NM_SETFOCUS); return 0;
-    case WM_KILLFOCUS: notifyCode(w, NM_KILLFOCUS); return 0;
+    case LVM_SETIMAGELIST: {
+      if (wp > LVSIL_STATE) return 0;
+      HIMAGELIST old = std::exchange(s.images[wp], reinterpret_cast<HIMAGELIST>(lp));
+      InvalidateRect(w, nullptr, FALSE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETIMAGELIST: return wp <= LVSIL_STATE ? reinterpret_cast<LRESULT>(s.images[wp]) : 0;
+    case WM_SETFOCUS:
+      InvalidateRect(w, nullptr, FALSE);
+      notifyCode(w, NM_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, FALSE);
+      notifyCode(w, NM_KILLFOCUS);
+      return 0;
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintListView(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

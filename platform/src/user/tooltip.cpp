@@ -1,10 +1,14 @@
 // platform/src/user/tooltip.cpp - the "tooltips_class32" class: tools and their texts
 // A tip shows when the host points at a tool (host::showTip): a callback text is asked
 // of the tool's window with TTN_GETDISPINFOW, then TTN_SHOW tells it the tip is up.
+// A tip up is sized to its text (wrapped at TTM_SETMAXTIPWIDTH), shown below its tool
+// without activation and painted on the info colour in a one-pixel frame; TTM_POP and
+// TTM_ACTIVATE(FALSE) hide it.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 #include "host/window.h"
 #include "win/resource.h"
 
@@ -34,6 +38,7 @@ struct TipState : ControlState {
   bool active = true;
   int maxWidth = -1;
   int shown = -1;  // the tool whose tip is up
+  std::u16string shownText;
 };
 
 // A record of one of the documented sizes; the longer ones carry lParam.
@@ -88,6 +93,60 @@ void fillInfo(const Tool& t, TOOLINFOW& ti) {
   ti.rect = t.rect;
   ti.hinst = t.hinst;
   if (ti.cbSize >= TTTOOLINFOW_V2_SIZE) ti.lParam = t.param;
+}
+
+// The margin between the frame and the text.
+int tipMargin() { return looksScale(2); }
+
+UINT tipTextFlags(const TipState& s) {
+  return DT_NOPREFIX | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+}
+
+// Sizes the tip to \p text and shows it below the tool.
+void placeTip(HWND tip, const Tool& t, const std::u16string& text) {
+  const auto& s = stateOf<TipState>(tip);
+  HDC dc = GetDC(tip);
+  if (dc == nullptr) return;
+  const HFONT oldFont = looksSelectFont(tip, dc);
+  RECT r{0, 0, s.maxWidth > 0 ? s.maxWidth : 0x7FFF, 0};
+  DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &r,
+            tipTextFlags(s) | DT_CALCRECT);
+  SelectObject(dc, oldFont);
+  ReleaseDC(tip, dc);
+  const int edge = 1 + tipMargin();
+  RECT tool{};
+  if ((t.flags & TTF_IDISHWND) != 0) {
+    GetWindowRect(reinterpret_cast<HWND>(t.id), &tool);
+  } else {
+    POINT corners[2] = {{t.rect.left, t.rect.top}, {t.rect.right, t.rect.bottom}};
+    ClientToScreen(t.hwnd, &corners[0]);
+    ClientToScreen(t.hwnd, &corners[1]);
+    tool = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  }
+  SetWindowPos(tip, nullptr, tool.left, tool.bottom + looksScale(2), r.right + 2 * edge,
+               r.bottom + 2 * edge, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(tip, nullptr, TRUE);
+}
+
+void hideTip(HWND tip, TipState& s) {
+  s.shown = -1;
+  s.shownText.clear();
+  ShowWindow(tip, SW_HIDE);
+}
+
+void paintTip(HWND w, HDC dc, const TipState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  looksFill(dc, client, COLOR_INFOBK);
+  looksFrame(dc, client, GetSysColor(COLOR_WINDOWFRAME));
+  if (s.shown < 0) return;
+  const HFONT oldFont = looksSelectFont(w, dc);
+  const int edge = 1 + tipMargin();
+  looksTextIn(
+      dc, s.shownText,
+      RECT{client.left + edge, client.top + edge, client.right - edge, client.bottom - edge},
+      tipTextFlags(s), GetSysColor(COLOR_INFOTEXT));
+  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -157,7 +216,7 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(s.tools.size());
     case TTM_ACTIVATE:
       s.active = wp != 0;
-      if (!s.active) s.shown = -1;
+      if (!s.active && s.shown >= 0) hideTip(w, s);
       return 0;
     case TTM_SETMAXTIPWIDTH: return std::exchange(s.maxWidth, static_cast<int>(lp));
     case TTM_GETMAXTIPWIDTH: return s.maxWidth;
@@ -166,9 +225,16 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case TTM_POP: {
       if (s.shown < 0) return 0;
       const Tool t = s.tools[static_cast<size_t>(s.shown)];
-      s.shown = -1;
+      hideTip(w, s);
       NMHDR nm{w, t.id, TTN_POP};
       if (t.hwnd != nullptr) SendMessageW(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintTip(w, dc, s);
+      EndPaint(w, &ps);
       return 0;
     }
   }
@@ -211,7 +277,10 @@ std::optional<std::u16string> showTool(HWND tip, size_t i) {
   }
   if ((styleBits(tip) & TTS_NOPREFIX) == 0) text = withoutPrefixes(text);
   if (text.empty()) return std::nullopt;
-  stateOf<TipState>(tip).shown = static_cast<int>(i);
+  auto& s = stateOf<TipState>(tip);
+  s.shown = static_cast<int>(i);
+  s.shownText = text;
+  placeTip(tip, t, text);
   NMHDR nm{tip, t.id, TTN_SHOW};
   SendMessageW(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
   return text;

@@ -1,10 +1,16 @@
 // platform/src/user/treeview.cpp - the "SysTreeView32" class: items under TVI_ROOT
 // A selection change asks the parent (TVN_SELCHANGINGW) and tells it (TVN_SELCHANGEDW);
-// so does expanding. Visible rows are 16 pixels high, indented 19 pixels a level.
+// so does expanding. Visible rows are 16 pixels high, indented 19 pixels a level (at 96
+// dpi, scaled with the screen). The paint: on the window colour, each visible row's
+// column of its level holds the dotted lines (TVS_HASLINES) and the expand box
+// (TVS_HASBUTTONS; roots get them with TVS_LINESATROOT), the text follows; the selected
+// item in the highlight colours while the tree has the focus (the face colour with
+// TVS_SHOWSELALWAYS when it has not), framed by the focus rectangle.
 
 #include "win/commctrl.h"
 
 #include "commctrl_state.h"
+#include "looks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +23,8 @@ namespace treeview_impl {
 
 using namespace user_impl;
 
-constexpr int kRowHeight = 16;
-constexpr int kIndent = 19;
+int rowHeight() { return looksScale(16); }
+int indent() { return looksScale(19); }
 
 struct Node {
   HTREEITEM parent = nullptr;  // null: a root item
@@ -246,9 +252,73 @@ void ensureVisible(TreeState& s, HTREEITEM h) {
 HTREEITEM hitItem(HWND w, TreeState& s, POINT pt) {
   if (pt.y < 0) return nullptr;
   const auto rows = visibleRows(s);
-  const size_t i = static_cast<size_t>(firstRow(s, rows) + pt.y / kRowHeight);
+  const size_t i = static_cast<size_t>(firstRow(s, rows) + pt.y / rowHeight());
   (void)w;
   return i < rows.size() ? rows[i] : nullptr;
+}
+
+bool hasNextSibling(TreeState& s, HTREEITEM h) { return nextOf(s, h, TVGN_NEXT) != nullptr; }
+
+// The lines and expand box of row \p h (at depth \p depth) in the row at \p y.
+void paintTreeLines(HWND w, HDC dc, TreeState& s, HTREEITEM h, int depth, int y) {
+  const DWORD style = styleBits(w);
+  const bool atRoot = (style & TVS_LINESATROOT) != 0;
+  const int ind = indent(), h2 = rowHeight();
+  const int cx = depth * ind + ind / 2, cy = y + h2 / 2;
+  const Node& n = s.nodes[h];
+  if ((style & TVS_HASLINES) != 0) {
+    const COLORREF c = GetSysColor(COLOR_3DSHADOW);
+    if (depth > 0 || atRoot) {
+      const bool above = n.parent != nullptr || nextOf(s, h, TVGN_PREVIOUS) != nullptr;
+      looksDottedLine(dc, POINT{cx, above ? y : cy},
+                      POINT{cx, hasNextSibling(s, h) ? y + h2 - 1 : cy}, c);
+      looksDottedLine(dc, POINT{cx, cy}, POINT{(depth + 1) * ind - 1, cy}, c);
+    }
+    // The lines of the ancestors that have more children below this row.
+    int k = depth - 1;
+    for (HTREEITEM a = n.parent; a != nullptr; a = s.nodes[a].parent, --k)
+      if ((k > 0 || atRoot) && hasNextSibling(s, a))
+        looksDottedLine(dc, POINT{k * ind + ind / 2, y}, POINT{k * ind + ind / 2, y + h2 - 1}, c);
+  }
+  if ((style & TVS_HASBUTTONS) != 0 && (depth > 0 || atRoot) &&
+      (!n.children.empty() || n.cChildren != 0)) {
+    const int side = looksScale(9), half = side / 2;
+    looksExpandBox(dc, RECT{cx - half, cy - half, cx - half + side, cy - half + side},
+                   (n.state & TVIS_EXPANDED) == 0);
+  }
+}
+
+void paintTree(HWND w, HDC dc, TreeState& s) {
+  RECT client{};
+  GetClientRect(w, &client);
+  looksFill(dc, client, COLOR_WINDOW);
+  const HFONT oldFont = looksSelectFont(w, dc);
+  const bool focused = GetFocus() == w, enabled = IsWindowEnabled(w) != FALSE;
+  const bool always = (styleBits(w) & TVS_SHOWSELALWAYS) != 0;
+  const std::vector<HTREEITEM> rows = visibleRows(s);
+  const int h = rowHeight(), pad = looksScale(2);
+  for (size_t r = static_cast<size_t>(firstRow(s, rows)); r < rows.size(); ++r) {
+    const int y = static_cast<int>(r - static_cast<size_t>(firstRow(s, rows))) * h;
+    if (y >= client.bottom) break;
+    const HTREEITEM item = rows[r];
+    const int depth = depthOf(s, item);
+    paintTreeLines(w, dc, s, item, depth, y);
+    const Node& n = s.nodes[item];
+    const int x = (depth + 1) * indent();
+    const SIZE size = looksTextSize(dc, n.text);
+    const RECT label{x, y, x + size.cx + 2 * pad, y + h};
+    const bool drop = (n.state & 0x0008) != 0;  // TVIS_DROPHILITED
+    const bool selected = (n.state & TVIS_SELECTED) != 0;
+    const bool lit = drop || (selected && focused);
+    if (lit || (selected && always)) looksFill(dc, label, lit ? COLOR_HIGHLIGHT : COLOR_3DFACE);
+    const COLORREF ink = GetSysColor(lit       ? COLOR_HIGHLIGHTTEXT
+                                     : enabled ? COLOR_WINDOWTEXT
+                                               : COLOR_GRAYTEXT);
+    looksTextIn(dc, n.text, RECT{x + pad, y, label.right - pad, y + h},
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
+    if (focused && item == s.caret) looksFocusRect(dc, label);
+  }
+  SelectObject(dc, oldFont);
 }
 
 LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -335,9 +405,9 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (at == rows.end() || row < 0) return FALSE;
       RECT client{};
       GetClientRect(w, &client);
-      const int x = wp != 0 ? depthOf(s, h) * kIndent + kIndent : 0;
+      const int x = wp != 0 ? depthOf(s, h) * indent() + indent() : 0;
       *reinterpret_cast<RECT*>(lp) =
-          RECT{x, row * kRowHeight, client.right, (row + 1) * kRowHeight};
+          RECT{x, row * rowHeight(), client.right, (row + 1) * rowHeight()};
       return TRUE;
     }
     case TVM_HITTEST: {
@@ -398,9 +468,23 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (to != nullptr) selectItem(w, to, TVC_BYKEYBOARD);
       return 0;
     }
-    case WM_SETFOCUS: notifyCode(w, NM_SETFOCUS); return 0;
-    case WM_KILLFOCUS: notifyCode(w, NM_KILLFOCUS); return 0;
+    case WM_SETFOCUS:
+      InvalidateRect(w, nullptr, FALSE);
+      notifyCode(w, NM_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      InvalidateRect(w, nullptr, FALSE);
+      notifyCode(w, NM_KILLFOCUS);
+      return 0;
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(w, &ps);
+      if (dc != nullptr) paintTree(w, dc, s);
+      EndPaint(w, &ps);
+      return 0;
+    }
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -28,6 +28,7 @@ constexpr int kSpin = 1302, kSlider = 1303, kProgress = 1304, kTab = 1305, kList
 
 constexpr COLORREF kStaticBack = RGB(10, 200, 30);  // the dialog's WM_CTLCOLORSTATIC brush
 HBRUSH g_staticBrush = nullptr;
+constexpr COLORREF kImage = RGB(220, 0, 0);
 
 INT_PTR CALLBACK LooksProc(HWND, UINT msg, WPARAM, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
@@ -153,11 +154,25 @@ class CommonLooksTest : public ::testing::Test {
     send(kTab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
     return r;
   }
+  // An image list of one 13 x 13 image all of \p colour (its bitmap in \p bitmap).
+  static HIMAGELIST solidImages(COLORREF colour, HBITMAP& bitmap) {
+    HIMAGELIST images = ImageList_Create(13, 13, ILC_COLOR32, 1, 0);
+    bitmap = CreateBitmap(13, 13, 1, 32, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, 13, 13};
+    FillRect(mem, &all, brush);
+    SelectObject(mem, old);
+    DeleteObject(brush);
+    DeleteDC(mem);
+    return ImageList_Add(images, bitmap, nullptr) == 0 ? images : nullptr;
+  }
   HMODULE m_lib = nullptr;
   HWND m_dlg = nullptr;
 };
 
-// --- Progress ----------------------------------------------------------------------------
+// --- Progress ------------------------------------------------------------------------------------
 
 struct ProgressCase {
   const char* name;
@@ -218,7 +233,7 @@ TEST_F(CommonLooksTest, ProgressTakesItsBarColour) {
   EXPECT_EQ(at(kProgress, r.right / 2, r.bottom / 2), RGB(200, 0, 0));
 }
 
-// --- Up-down -------------------------------------------------------------------------------
+// --- Up-down -------------------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, UpDownArrowsLookPushedWhileHeldAndGreyWhenDisabled) {
   const RECT r = client(kSpin);
@@ -256,7 +271,7 @@ TEST_F(CommonLooksTest, HorizontalUpDownHasLeftAndRightButtons) {
   SendMessageW(item(kSpin), WM_LBUTTONUP, 0, right);
 }
 
-// --- Trackbar --------------------------------------------------------------------------------
+// --- Trackbar ------------------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, TrackbarThumbFollowsThePositionOnTheParentsBrush) {
   g_staticBrush = CreateSolidBrush(kStaticBack);
@@ -331,7 +346,7 @@ const TickCase kTickCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TrackbarTickTest, ::testing::ValuesIn(kTickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- Tabs --------------------------------------------------------------------------------------
+// --- Tabs ----------------------------------------------------------------------------------------
 
 struct TabCase {
   const char* name;
@@ -440,24 +455,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListSelectTest, ::testing::ValuesIn(kSelectCases
 
 TEST_F(CommonLooksTest, ListDrawsItsSmallImagesBeforeTheText) {
   fillList();
-  HIMAGELIST images = ImageList_Create(13, 13, ILC_COLOR32, 1, 0);
-  HDC screen = GetDC(nullptr);
-  HBITMAP red = CreateBitmap(13, 13, 1, 32, nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(mem, red);
-  HBRUSH brush = CreateSolidBrush(RGB(220, 0, 0));
-  RECT all{0, 0, 13, 13};
-  FillRect(mem, &all, brush);
-  SelectObject(mem, old);
-  DeleteObject(brush);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+  HBITMAP red = nullptr;
+  HIMAGELIST images = solidImages(kImage, red);
+  ASSERT_NE(images, nullptr);
   EXPECT_EQ(send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)), 0);
   EXPECT_EQ(send(kList, LVM_GETIMAGELIST, LVSIL_SMALL), reinterpret_cast<LRESULT>(images));
   UpdateWindow(item(kList));
   const RECT row = listRow(0, LVIR_BOUNDS);
-  EXPECT_EQ(count(kList, RECT{0, row.top, 20, row.bottom}, RGB(220, 0, 0)), 13 * 13);
+  EXPECT_EQ(count(kList, RECT{0, row.top, 20, row.bottom}, kImage), 13 * 13);
   // The text moves behind the image.
   EXPECT_EQ(count(kList, RECT{0, row.top, 15, row.bottom}, sys(COLOR_WINDOWTEXT)), 0);
   EXPECT_EQ(send(kList, LVM_SETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(images));
@@ -465,8 +470,7 @@ TEST_F(CommonLooksTest, ListDrawsItsSmallImagesBeforeTheText) {
   DeleteObject(red);
 }
 
-// --- Tree view
-// -------------------------------------------------------------------------------------
+// --- Tree view -----------------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, CollapsedTreeItemShowsPlusAndHidesItsChildren) {
   HTREEITEM paper = addTreeItem(TVI_ROOT, u"Paper");
@@ -516,8 +520,36 @@ TEST_F(CommonLooksTest, TreeSelectionIsHighlightedWithTheFocusAndGreyedOutWithou
   EXPECT_GT(count(kTree, row, sys(COLOR_3DFACE)), 0);
 }
 
-// --- Date-time picker
-// --------------------------------------------------------------------------------
+TEST_F(CommonLooksTest, TreeImagesComeBeforeTheTextAndCutItemsAreGrey) {
+  HTREEITEM paper = addTreeItem(TVI_ROOT, u"Paper");
+  HTREEITEM duplex = addTreeItem(TVI_ROOT, u"Duplex");
+  TVITEMW cut{};
+  cut.mask = TVIF_STATE;
+  cut.hItem = duplex;
+  cut.state = cut.stateMask = TVIS_CUT;
+  ASSERT_TRUE(send(kTree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&cut)));
+  const int plainLeft = treeRow(paper).left;
+  HBITMAP red = nullptr;
+  HIMAGELIST images = solidImages(kImage, red);
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(send(kTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images)), 0);
+  EXPECT_EQ(send(kTree, TVM_GETIMAGELIST, TVSIL_NORMAL), reinterpret_cast<LRESULT>(images));
+  UpdateWindow(item(kTree));
+  for (HTREEITEM h : {paper, duplex}) {
+    const RECT text = treeRow(h);
+    EXPECT_EQ(text.left, plainLeft + 13 + 2);  // the text makes room for the image
+    EXPECT_EQ(count(kTree, RECT{plainLeft, text.top, text.left, text.bottom}, kImage), 13 * 13);
+  }
+  const RECT paperText = treeRow(paper), duplexText = treeRow(duplex);
+  EXPECT_GT(count(kTree, paperText, sys(COLOR_WINDOWTEXT)), 0);
+  EXPECT_EQ(count(kTree, duplexText, sys(COLOR_WINDOWTEXT)), 0);
+  EXPECT_GT(count(kTree, duplexText, sys(COLOR_GRAYTEXT)), 0);
+  send(kTree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  ImageList_Destroy(images);
+  DeleteObject(red);
+}
+
+// --- Date-time picker ----------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, TimePickerShowsItsTextInASunkenFieldWithTheFocusedFieldLit) {
   SYSTEMTIME t{};
@@ -551,8 +583,7 @@ TEST_F(CommonLooksTest, DatePickerWithoutUpDownHasADropArrow) {
   EXPECT_EQ(at(1400, 120 - 18, 2), sys(COLOR_3DLIGHT));                       // its button
 }
 
-// --- Disabled controls
-// ---------------------------------------------------------------------------------
+// --- Disabled controls ---------------------------------------------------------------------------
 
 struct DisabledCase {
   const char* name;
@@ -582,8 +613,7 @@ const DisabledCase kDisabledCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DisabledLooksTest, ::testing::ValuesIn(kDisabledCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- Tool tips
-// --------------------------------------------------------------------------------------------
+// --- Tool tips -----------------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, ShownTipIsSizedToItsTextOnTheInfoColour) {
   HWND tip = CreateWindowExW(WS_EX_TOPMOST, u"tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX,
@@ -626,8 +656,7 @@ TEST_F(CommonLooksTest, ShownTipIsSizedToItsTextOnTheInfoColour) {
   DestroyWindow(tip);
 }
 
-// --- Screen resolution
-// ----------------------------------------------------------------------------------
+// --- Screen resolution ---------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, RowsAndTabsGrowWithTheScreensDpi) {
   host::setScreenDpi(144);

@@ -397,6 +397,7 @@ inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
 inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;
 inline constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
 inline constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
 inline constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
 inline constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
 inline constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
@@ -420,6 +421,7 @@ inline constexpr UINT TVGN_CARET = 0x0009;
 inline constexpr UINT TVGN_LASTVISIBLE = 0x000A;
 
 inline constexpr WPARAM TVSIL_NORMAL = 0;
+inline constexpr WPARAM TVSIL_STATE = 2;
 
 inline constexpr WPARAM TVE_COLLAPSE = 0x0001;
 inline constexpr WPARAM TVE_EXPAND = 0x0002;
@@ -437,6 +439,7 @@ inline constexpr UINT TVIS_CUT = 0x0004;
 inline constexpr UINT TVIS_BOLD = 0x0010;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+inline constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
 
 struct TVITEMW {
   UINT mask;

@@ -5,7 +5,9 @@
 // column of its level holds the dotted lines (TVS_HASLINES) and the expand box
 // (TVS_HASBUTTONS; roots get them with TVS_LINESATROOT), the text follows; the selected
 // item in the highlight colours while the tree has the focus (the face colour with
-// TVS_SHOWSELALWAYS when it has not), framed by the focus rectangle.
+// TVS_SHOWSELALWAYS when it has not), framed by the focus rectangle. With image lists
+// (TVM_SETIMAGELIST, the caller's) the state image and the item's image come before the
+// text; a TVIS_CUT item's text is grey.
 
 #include "win/commctrl.h"
 
@@ -45,6 +47,7 @@ struct TreeState : ControlState {
   HTREEITEM firstVisible = nullptr;
   HTREEITEM dropHilite = nullptr;
   bool pressed = false;
+  HIMAGELIST images[3] = {};  // TVSIL_NORMAL, unused, TVSIL_STATE
 };
 
 Node* nodeOf(TreeState& s, HTREEITEM h) {
@@ -54,6 +57,19 @@ Node* nodeOf(TreeState& s, HTREEITEM h) {
 
 std::vector<HTREEITEM>& siblingsOf(TreeState& s, HTREEITEM parent) {
   return parent == nullptr ? s.roots : s.nodes[parent].children;
+}
+
+// The width of an image of \p list and the gap after it; 0 without a list.
+int imageSpace(HIMAGELIST list) {
+  int cx = 0, cy = 0;
+  if (list == nullptr || !ImageList_GetIconSize(list, &cx, &cy)) return 0;
+  return cx + looksScale(2);
+}
+
+// Where the text of an item at \p depth starts: after its level's column and the images.
+int textLeft(const TreeState& s, int depth) {
+  return (depth + 1) * indent() + imageSpace(s.images[TVSIL_STATE]) +
+         imageSpace(s.images[TVSIL_NORMAL]);
 }
 
 bool expanded(TreeState& s, HTREEITEM h) {
@@ -304,16 +320,30 @@ void paintTree(HWND w, HDC dc, TreeState& s) {
     const int depth = depthOf(s, item);
     paintTreeLines(w, dc, s, item, depth, y);
     const Node& n = s.nodes[item];
-    const int x = (depth + 1) * indent();
+    int imageX = (depth + 1) * indent();
+    const UINT stateImage = (n.state & TVIS_STATEIMAGEMASK) >> 12;
+    for (WPARAM list : {TVSIL_STATE, TVSIL_NORMAL}) {
+      HIMAGELIST images = s.images[list];
+      int cx = 0, cy = 0;
+      if (images == nullptr || !ImageList_GetIconSize(images, &cx, &cy)) continue;
+      const int index = list == TVSIL_STATE              ? static_cast<int>(stateImage)
+                        : (n.state & TVIS_SELECTED) != 0 ? n.selectedImage
+                                                         : n.image;
+      if (list != TVSIL_STATE || stateImage != 0)
+        ImageList_Draw(images, index, dc, imageX, y + (h - cy) / 2, ILD_TRANSPARENT);
+      imageX += imageSpace(images);
+    }
+    const int x = textLeft(s, depth);
     const SIZE size = looksTextSize(dc, n.text);
     const RECT label{x, y, x + size.cx + 2 * pad, y + h};
     const bool drop = (n.state & 0x0008) != 0;  // TVIS_DROPHILITED
     const bool selected = (n.state & TVIS_SELECTED) != 0;
     const bool lit = drop || (selected && focused);
     if (lit || (selected && always)) looksFill(dc, label, lit ? COLOR_HIGHLIGHT : COLOR_3DFACE);
-    const COLORREF ink = GetSysColor(lit       ? COLOR_HIGHLIGHTTEXT
-                                     : enabled ? COLOR_WINDOWTEXT
-                                               : COLOR_GRAYTEXT);
+    const bool grey = !enabled || (n.state & TVIS_CUT) != 0;
+    const COLORREF ink = GetSysColor(lit    ? COLOR_HIGHLIGHTTEXT
+                                     : grey ? COLOR_GRAYTEXT
+                                            : COLOR_WINDOWTEXT);
     looksTextIn(dc, n.text, RECT{x + pad, y, label.right - pad, y + h},
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
     if (focused && item == s.caret) looksFocusRect(dc, label);
@@ -405,7 +435,7 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (at == rows.end() || row < 0) return FALSE;
       RECT client{};
       GetClientRect(w, &client);
-      const int x = wp != 0 ? depthOf(s, h) * indent() + indent() : 0;
+      const int x = wp != 0 ? textLeft(s, depthOf(s, h)) : 0;
       *reinterpret_cast<RECT*>(lp) =
           RECT{x, row * rowHeight(), client.right, (row + 1) * rowHeight()};
       return TRUE;
@@ -468,6 +498,14 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (to != nullptr) selectItem(w, to, TVC_BYKEYBOARD);
       return 0;
     }
+    case TVM_SETIMAGELIST: {
+      if (wp != TVSIL_NORMAL && wp != TVSIL_STATE) return 0;
+      HIMAGELIST old = std::exchange(s.images[wp], reinterpret_cast<HIMAGELIST>(lp));
+      InvalidateRect(w, nullptr, FALSE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST:
+      return wp == TVSIL_NORMAL || wp == TVSIL_STATE ? reinterpret_cast<LRESULT>(s.images[wp]) : 0;
     case WM_SETFOCUS:
       InvalidateRect(w, nullptr, FALSE);
       notifyCode(w, NM_SETFOCUS);

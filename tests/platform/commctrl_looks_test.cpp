@@ -314,34 +314,43 @@ class TrackbarTickTest : public CommonLooksTest, public ::testing::WithParamInte
 
 TEST_P(TrackbarTickTest, TicksStandBelowTheThumbWhereTheStyleAsks) {
   const TickCase& c = GetParam();
+  const bool vert = (c.style & TBS_VERT) != 0;
   SetWindowLongPtrW(item(kSlider), GWL_STYLE,
                     static_cast<LONG_PTR>(WS_CHILD | WS_VISIBLE | c.style));
+  if (vert) SetWindowPos(item(kSlider), nullptr, 0, 0, 30, 160, SWP_NOMOVE | SWP_NOZORDER);
   send(kSlider, TBM_SETTICFREQ, static_cast<WPARAM>(c.freq));
   send(kSlider, TBM_SETTIC, 0, 60);  // kept, drawn only without TBS_AUTOTICKS
   const RECT r = client(kSlider);
-  // The tick of position v: at the thumb's centre when the thumb stands at v.
-  auto column = [&](int v) {
+  // The tick of position v: at the thumb's centre when the thumb stands at v, next to the
+  // bottom (right) edge.
+  auto tickAt = [&](int v) {
     send(kSlider, TBM_SETPOS, FALSE, v);
     RECT t{};
     send(kSlider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&t));
-    return (t.left + t.right) / 2;
+    return vert ? POINT{r.right - 2, (t.top + t.bottom) / 2}
+                : POINT{(t.left + t.right) / 2, r.bottom - 2};
   };
-  std::vector<int> ticked, unticked;
-  for (int v : c.ticked) ticked.push_back(column(v));
-  for (int v : c.unticked) unticked.push_back(column(v));
+  std::vector<POINT> ticked, unticked;
+  for (int v : c.ticked) ticked.push_back(tickAt(v));
+  for (int v : c.unticked) unticked.push_back(tickAt(v));
   send(kSlider, TBM_SETPOS, FALSE, 100);
   repaint(kSlider);
-  const int row = r.bottom - 2;
   for (size_t i = 0; i < ticked.size(); ++i)
-    EXPECT_EQ(at(kSlider, ticked[i], row), sys(COLOR_WINDOWTEXT)) << c.ticked[i];
+    EXPECT_EQ(at(kSlider, ticked[i].x, ticked[i].y), sys(COLOR_WINDOWTEXT)) << c.ticked[i];
   for (size_t i = 0; i < unticked.size(); ++i)
-    EXPECT_NE(at(kSlider, unticked[i], row), sys(COLOR_WINDOWTEXT)) << c.unticked[i];
+    EXPECT_NE(at(kSlider, unticked[i].x, unticked[i].y), sys(COLOR_WINDOWTEXT)) << c.unticked[i];
+  // Disabled, the ticks turn grey.
+  if (ticked.empty()) return;
+  EnableWindow(item(kSlider), FALSE);
+  UpdateWindow(item(kSlider));
+  EXPECT_EQ(at(kSlider, ticked[0].x, ticked[0].y), sys(COLOR_GRAYTEXT));
 }
 
 const TickCase kTickCases[] = {
     {"AutoEveryQuarter", TBS_AUTOTICKS, 25, {0, 25, 50, 75, 100}, {10, 60, 90}},
     {"SetTicksAndEnds", 0, 25, {0, 60, 100}, {25, 50, 75}},
     {"NoTicks", TBS_NOTICKS, 25, {}, {0, 50, 100}},
+    {"VerticalAuto", TBS_VERT | TBS_AUTOTICKS, 50, {0, 50, 100}, {25, 75}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TrackbarTickTest, ::testing::ValuesIn(kTickCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -422,13 +431,16 @@ TEST_F(CommonLooksTest, ListHeaderShowsTheColumnTexts) {
 
 struct SelectCase {
   const char* name;
+  DWORD view;  // LVS_TYPEMASK bits
   DWORD exStyle;
-  bool subItemLit;
+  bool subItemLit;  // the highlight reaches past the first column
 };
 
 class ListSelectTest : public CommonLooksTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(ListSelectTest, TheSelectedRowIsHighlightedWhileTheListHasTheFocus) {
+  const LONG_PTR style = GetWindowLongPtrW(item(kList), GWL_STYLE);
+  SetWindowLongPtrW(item(kList), GWL_STYLE, (style & ~LONG_PTR{LVS_TYPEMASK}) | GetParam().view);
   fillList();
   send(kList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(GetParam().exStyle));
   ASSERT_TRUE(host::choose(item(kList), 1));
@@ -448,8 +460,9 @@ TEST_P(ListSelectTest, TheSelectedRowIsHighlightedWhileTheListHasTheFocus) {
   EXPECT_EQ(count(kList, RECT{0, row1.top, 100, row1.bottom}, lit), 0);
 }
 
-const SelectCase kSelectCases[] = {{"LabelOnly", 0, false},
-                                   {"FullRow", LVS_EX_FULLROWSELECT, true}};
+const SelectCase kSelectCases[] = {{"LabelOnly", LVS_REPORT, 0, false},
+                                   {"FullRow", LVS_REPORT, LVS_EX_FULLROWSELECT, true},
+                                   {"ListViewTextOnly", LVS_LIST, LVS_EX_FULLROWSELECT, false}};
 INSTANTIATE_TEST_SUITE_P(Cases, ListSelectTest, ::testing::ValuesIn(kSelectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -227,7 +227,13 @@ void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y) {
     x += cx + pad;
   }
   const bool full = (s.exStyle & LVS_EX_FULLROWSELECT) != 0 && report;
-  const RECT label{x, y, full ? rowWidth(w, s) : std::max(x, firstRight), y + h};
+  // Outside report view the label is as wide as its text.
+  const int labelRight =
+      full ? rowWidth(w, s)
+      : report
+          ? std::max(x, firstRight)
+          : std::min<int>(client.right, x + looksTextSize(dc, subText(row, 0)).cx + 2 * textPad);
+  const RECT label{x, y, labelRight, y + h};
   const bool selected =
       (row.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0 &&
       (focused || (style & LVS_SHOWSELALWAYS) != 0 || (row.state & LVIS_DROPHILITED) != 0);

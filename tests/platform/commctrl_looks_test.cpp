@@ -416,17 +416,20 @@ TEST_F(CommonLooksTest, ListHeaderShowsTheColumnTexts) {
   fillList();
   addColumn(2, u"", 30);
   repaint(kList);
-  const int header = listRow(0, LVIR_BOUNDS).top;
-  ASSERT_GT(header, 0);
-  const COLORREF ink = sys(COLOR_BTNTEXT);
-  EXPECT_EQ(at(kList, 0, 0), sys(COLOR_3DLIGHT));  // raised
-  EXPECT_GT(count(kList, RECT{0, 0, 60, header}, ink), 0);
-  EXPECT_GT(count(kList, RECT{60, 0, 100, header}, ink), 0);
-  EXPECT_EQ(count(kList, RECT{100, 0, 130, header}, ink), 0);  // the column without text
-  // The rows show item and sub-item texts under their columns.
+  // A bordered control of a dialog: the sunken edge, the header inside it, the rows below.
+  EXPECT_EQ(at(kList, 0, 0), sys(COLOR_3DSHADOW));
+  EXPECT_EQ(at(kList, 1, 1), sys(COLOR_3DDKSHADOW));
   const RECT row = listRow(0, LVIR_BOUNDS);
-  EXPECT_GT(count(kList, RECT{0, row.top, 60, row.bottom}, sys(COLOR_WINDOWTEXT)), 0);
-  EXPECT_GT(count(kList, RECT{60, row.top, 100, row.bottom}, sys(COLOR_WINDOWTEXT)), 0);
+  const int x = row.left, header = row.top;
+  ASSERT_EQ(x, 2);
+  EXPECT_EQ(at(kList, x, x), sys(COLOR_3DLIGHT));  // the first header item, raised
+  const COLORREF ink = sys(COLOR_BTNTEXT);
+  EXPECT_GT(count(kList, RECT{x, x, x + 60, header}, ink), 0);
+  EXPECT_GT(count(kList, RECT{x + 60, x, x + 100, header}, ink), 0);
+  EXPECT_EQ(count(kList, RECT{x + 100, x, x + 130, header}, ink), 0);  // the column without text
+  // The rows show item and sub-item texts under their columns.
+  EXPECT_GT(count(kList, RECT{x, row.top, x + 60, row.bottom}, sys(COLOR_WINDOWTEXT)), 0);
+  EXPECT_GT(count(kList, RECT{x + 60, row.top, x + 100, row.bottom}, sys(COLOR_WINDOWTEXT)), 0);
 }
 
 struct SelectCase {
@@ -491,8 +494,10 @@ TEST_F(CommonLooksTest, CollapsedTreeItemShowsPlusAndHidesItsChildren) {
   addTreeItem(paper, u"Source");
   repaint(kTree);
   const RECT row = treeRow(paper);
-  ASSERT_GT(row.left, 0);
-  const int cx = row.left / 2, cy = (row.top + row.bottom) / 2;  // the expand box's centre
+  const int border = row.top, indent = row.left - border;  // the first row's text
+  EXPECT_EQ(border, 2);
+  EXPECT_EQ(at(kTree, 0, 0), sys(COLOR_3DSHADOW));
+  const int cx = border + indent / 2, cy = (row.top + row.bottom) / 2;  // the expand box's centre
   const COLORREF ink = sys(COLOR_WINDOWTEXT);
   EXPECT_EQ(at(kTree, cx, cy), ink);
   EXPECT_EQ(at(kTree, cx - 2, cy), ink);  // the minus stroke
@@ -512,7 +517,7 @@ TEST_F(CommonLooksTest, CollapsedTreeItemShowsPlusAndHidesItsChildren) {
   // A dotted line runs down the child's column on to its next sibling; the root's line
   // stops at the root, which has none.
   const COLORREF line = sys(COLOR_3DSHADOW);
-  const int childColumn = row.left + row.left / 2;
+  const int childColumn = cx + indent;
   EXPECT_EQ(count(kTree, RECT{childColumn, child.top, childColumn + 1, child.bottom}, line),
             (child.bottom - child.top) / 2);
   EXPECT_EQ(count(kTree, RECT{cx, child.top, cx + 1, child.bottom}, line), 0);
@@ -677,7 +682,7 @@ TEST_F(CommonLooksTest, RowsAndTabsGrowWithTheScreensDpi) {
   fillList();
   addTabs();
   const RECT row = listRow(0, LVIR_BOUNDS);
-  EXPECT_EQ(row.top, 36);  // a 24-pixel header at 96 dpi
+  EXPECT_EQ(row.top, 2 + 36);  // below the edge and a header of 24 pixels at 96 dpi
   EXPECT_EQ(row.bottom - row.top, 26);
   EXPECT_EQ(tabRect(0).bottom - tabRect(0).top, 27);
   HTREEITEM a = addTreeItem(TVI_ROOT, u"A");

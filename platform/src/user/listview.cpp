@@ -59,25 +59,32 @@ int headerHeight(HWND w) {
                                                                                    : 0;
 }
 
-int rowsPerPage(HWND w) {
+// The client inside the border the list draws.
+RECT contentArea(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return std::max(1, (r.bottom - headerHeight(w)) / rowHeight());
+  return looksBorderInside(w, r);
 }
 
+int rowsPerPage(HWND w) {
+  const RECT r = contentArea(w);
+  return std::max(1, static_cast<int>(r.bottom - r.top - headerHeight(w)) / rowHeight());
+}
+
+// The rows' width from the left of the content area.
 int rowWidth(HWND w, const ListViewState& s) {
-  RECT r{};
-  GetClientRect(w, &r);
+  const RECT r = contentArea(w);
   int total = 0;
   for (const Column& c : s.columns) total += c.cx;
-  return s.columns.empty() ? r.right : total;
+  return s.columns.empty() ? static_cast<int>(r.right - r.left) : total;
 }
 
 RECT rowRect(HWND w, const ListViewState& s, int i, int part) {
-  const int y = headerHeight(w) + (i - s.top) * rowHeight();
+  const RECT area = contentArea(w);
+  const int y = area.top + headerHeight(w) + (i - s.top) * rowHeight();
   const bool full = (s.exStyle & LVS_EX_FULLROWSELECT) != 0 || part == LVIR_BOUNDS;
   const int right = full || s.columns.empty() ? rowWidth(w, s) : s.columns[0].cx;
-  return RECT{0, y, right, y + rowHeight()};
+  return RECT{area.left, y, area.left + right, y + rowHeight()};
 }
 
 // Sets the state bits \p mask of row \p i to \p state, with the parent's say.
@@ -131,7 +138,7 @@ void pickRow(HWND w, int i) {
 }
 
 int hitRow(HWND w, const ListViewState& s, POINT pt, UINT* flags) {
-  const int y = pt.y - headerHeight(w);
+  const int y = pt.y - contentArea(w).top - headerHeight(w);
   const int i = y >= 0 ? s.top + y / rowHeight() : -1;
   if (valid(s, i)) {
     const RECT r = rowRect(w, s, i, LVIR_LABEL);
@@ -183,9 +190,7 @@ int nextItem(const ListViewState& s, int start, UINT flags) {
 }
 
 // The raised header items with their texts, and a blank one for the rest of the width.
-void paintHeader(HWND w, HDC dc, const ListViewState& s, int height) {
-  RECT client{};
-  GetClientRect(w, &client);
+void paintHeader(HWND w, HDC dc, const ListViewState& s, int width, int height) {
   const bool enabled = IsWindowEnabled(w) != FALSE;
   const int pad = looksScale(6);
   int x = 0;
@@ -199,19 +204,17 @@ void paintHeader(HWND w, HDC dc, const ListViewState& s, int height) {
               align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX, enabled);
     x += c.cx;
   }
-  if (x < client.right)
-    looksFill(dc, looksEdge(dc, RECT{x, 0, client.right, height}, LooksEdge::Raised), COLOR_3DFACE);
+  if (x < width)
+    looksFill(dc, looksEdge(dc, RECT{x, 0, width, height}, LooksEdge::Raised), COLOR_3DFACE);
 }
 
-void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y) {
-  RECT client{};
-  GetClientRect(w, &client);
+void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y, int width) {
   const Row& row = s.rows[static_cast<size_t>(i)];
   const DWORD style = styleBits(w);
   const bool report = (style & LVS_TYPEMASK) == LVS_REPORT && !s.columns.empty();
   const bool focused = GetFocus() == w, enabled = IsWindowEnabled(w) != FALSE;
   const int h = rowHeight(), pad = looksScale(2), textPad = looksScale(4);
-  const int firstRight = report ? s.columns[0].cx : client.right;
+  const int firstRight = report ? s.columns[0].cx : width;
   // Column 0: the check box, the small image, then the label.
   int x = pad;
   if ((s.exStyle & LVS_EX_CHECKBOXES) != 0) {
@@ -229,10 +232,9 @@ void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y) {
   const bool full = (s.exStyle & LVS_EX_FULLROWSELECT) != 0 && report;
   // Outside report view the label is as wide as its text.
   const int labelRight =
-      full ? rowWidth(w, s)
-      : report
-          ? std::max(x, firstRight)
-          : std::min<int>(client.right, x + looksTextSize(dc, subText(row, 0)).cx + 2 * textPad);
+      full     ? rowWidth(w, s)
+      : report ? std::max(x, firstRight)
+               : std::min<int>(width, x + looksTextSize(dc, subText(row, 0)).cx + 2 * textPad);
   const RECT label{x, y, labelRight, y + h};
   const bool selected =
       (row.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0 &&
@@ -267,18 +269,23 @@ void paintRow(HWND w, HDC dc, const ListViewState& s, int i, int y) {
   if (focused && (row.state & LVIS_FOCUSED) != 0) looksFocusRect(dc, label);
 }
 
+// Paints in the content area's own coordinates: the viewport moved to its corner.
 void paintListView(HWND w, HDC dc, const ListViewState& s) {
   RECT client{};
   GetClientRect(w, &client);
   looksFill(dc, client, COLOR_WINDOW);
+  const RECT area = looksBorder(w, dc, client);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  SetViewportOrgEx(dc, area.left, area.top, nullptr);
+  const int width = area.right - area.left, height = area.bottom - area.top;
   const HFONT oldFont = looksSelectFont(w, dc);
   const int header = headerHeight(w);
   for (int i = std::max(0, s.top); i < count(s); ++i) {
     const int y = header + (i - s.top) * rowHeight();
-    if (y >= client.bottom) break;
-    paintRow(w, dc, s, i, y);
+    if (y >= height) break;
+    paintRow(w, dc, s, i, y, width);
   }
-  if (header > 0) paintHeader(w, dc, s, header);
+  if (header > 0) paintHeader(w, dc, s, width, header);
   SelectObject(dc, oldFont);
 }
 

@@ -265,11 +265,18 @@ void ensureVisible(TreeState& s, HTREEITEM h) {
     s.nodes[n->parent].state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
 }
 
+// The client inside the border the tree draws.
+RECT contentArea(HWND w) {
+  RECT r{};
+  GetClientRect(w, &r);
+  return looksBorderInside(w, r);
+}
+
 HTREEITEM hitItem(HWND w, TreeState& s, POINT pt) {
-  if (pt.y < 0) return nullptr;
+  const int y = pt.y - contentArea(w).top;
+  if (y < 0) return nullptr;
   const auto rows = visibleRows(s);
-  const size_t i = static_cast<size_t>(firstRow(s, rows) + pt.y / rowHeight());
-  (void)w;
+  const size_t i = static_cast<size_t>(firstRow(s, rows) + y / rowHeight());
   return i < rows.size() ? rows[i] : nullptr;
 }
 
@@ -304,10 +311,14 @@ void paintTreeLines(HWND w, HDC dc, TreeState& s, HTREEITEM h, int depth, int y)
   }
 }
 
+// Paints in the content area's own coordinates: the viewport moved to its corner.
 void paintTree(HWND w, HDC dc, TreeState& s) {
   RECT client{};
   GetClientRect(w, &client);
   looksFill(dc, client, COLOR_WINDOW);
+  const RECT area = looksBorder(w, dc, client);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  SetViewportOrgEx(dc, area.left, area.top, nullptr);
   const HFONT oldFont = looksSelectFont(w, dc);
   const bool focused = GetFocus() == w, enabled = IsWindowEnabled(w) != FALSE;
   const bool always = (styleBits(w) & TVS_SHOWSELALWAYS) != 0;
@@ -315,7 +326,7 @@ void paintTree(HWND w, HDC dc, TreeState& s) {
   const int h = rowHeight(), pad = looksScale(2);
   for (size_t r = static_cast<size_t>(firstRow(s, rows)); r < rows.size(); ++r) {
     const int y = static_cast<int>(r - static_cast<size_t>(firstRow(s, rows))) * h;
-    if (y >= client.bottom) break;
+    if (y >= area.bottom - area.top) break;
     const HTREEITEM item = rows[r];
     const int depth = depthOf(s, item);
     paintTreeLines(w, dc, s, item, depth, y);
@@ -433,11 +444,10 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       auto at = std::find(rows.begin(), rows.end(), h);
       const int row = static_cast<int>(at - rows.begin()) - firstRow(s, rows);
       if (at == rows.end() || row < 0) return FALSE;
-      RECT client{};
-      GetClientRect(w, &client);
-      const int x = wp != 0 ? textLeft(s, depthOf(s, h)) : 0;
+      const RECT area = contentArea(w);
+      const int x = area.left + (wp != 0 ? textLeft(s, depthOf(s, h)) : 0);
       *reinterpret_cast<RECT*>(lp) =
-          RECT{x, row * rowHeight(), client.right, (row + 1) * rowHeight()};
+          RECT{x, area.top + row * rowHeight(), area.right, area.top + (row + 1) * rowHeight()};
       return TRUE;
     }
     case TVM_HITTEST: {

@@ -621,6 +621,10 @@ TEST_P(DisabledLooksTest, TextTurnsGrey) {
   const RECT r = client(id);
   EXPECT_EQ(count(id, r, sys(COLOR_WINDOWTEXT)), 0);
   EXPECT_GT(count(id, r, sys(COLOR_GRAYTEXT)), 0);
+  // A child part (the time picker's up-down) is disabled with it.
+  if (HWND part = GetWindow(item(id), GW_CHILD)) {
+    EXPECT_FALSE(IsWindowEnabled(part));
+  }
   EnableWindow(item(id), TRUE);
   UpdateWindow(item(id));
   EXPECT_GT(count(id, r, sys(COLOR_WINDOWTEXT)), 0);

@@ -334,9 +334,13 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ENABLE:
+      // The up-down child goes with its picker.
+      if (s.updown != nullptr) EnableWindow(s.updown, wp != 0 ? TRUE : FALSE);
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       HDC dc = BeginPaint(w, &ps);

@@ -152,7 +152,7 @@ struct PBRANGE {
 // --- Tab control ("SysTabControl32") ---------------------------------------------------
 // A user's pick sends TCN_SELCHANGING (a non-zero answer keeps the current tab), then
 // TCN_SELCHANGE; TCM_SETCURSEL sends neither. Tabs are one row of the item size (default
-// 60 x 18 pixels); the display area lies below it, inset by 4 pixels.
+// 60 x 18 pixels at 96 dpi); the display area lies below it, inset by 4 pixels.
 
 inline constexpr DWORD TCS_BUTTONS = 0x0100;
 inline constexpr DWORD TCS_MULTILINE = 0x0200;
@@ -379,6 +379,8 @@ struct NMLVKEYDOWN {
 // Items under TVI_ROOT in insertion order. A selection change sends TVN_SELCHANGINGW (a
 // non-zero answer keeps the old one) and TVN_SELCHANGEDW; expanding sends
 // TVN_ITEMEXPANDINGW and TVN_ITEMEXPANDEDW; a deleted item TVN_DELETEITEMW.
+// TVM_SETIMAGELIST keeps an image list (the caller's: the tree never destroys it) and
+// answers the one it replaced; its images stand before the items' texts.
 
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
 inline constexpr DWORD TVS_HASLINES = 0x0002;

@@ -486,6 +486,25 @@ TEST_F(CommonLooksTest, ListDrawsItsSmallImagesBeforeTheText) {
   DeleteObject(red);
 }
 
+TEST_F(CommonLooksTest, ListCheckBoxesShowTheStateImage) {
+  fillList();
+  send(kList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  LVITEMW checked{};
+  checked.stateMask = LVIS_STATEIMAGEMASK;
+  checked.state = 0x2000;  // state image 2: checked
+  ASSERT_TRUE(send(kList, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&checked)));
+  repaint(kList);
+  const int side = 13;
+  for (int i : {0, 1}) {
+    const RECT row = listRow(i, LVIR_BOUNDS);
+    const int top = row.top + (row.bottom - row.top - side) / 2;
+    const RECT box{row.left + 2, top, row.left + 2 + side, top + side};
+    EXPECT_EQ(at(kList, box.left, box.top), sys(COLOR_3DSHADOW)) << i;  // the sunken square
+    const RECT inside{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+    EXPECT_EQ(count(kList, inside, sys(COLOR_WINDOWTEXT)) > 0, i == 0) << i;  // the mark
+  }
+}
+
 // --- Tree view -----------------------------------------------------------------------------------
 
 TEST_F(CommonLooksTest, CollapsedTreeItemShowsPlusAndHidesItsChildren) {

@@ -393,6 +393,16 @@ const TabCase kTabCases[] = {{"ByMessage", false}, {"ByUser", true}};
 INSTANTIATE_TEST_SUITE_P(Cases, TabLooksTest, ::testing::ValuesIn(kTabCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CommonLooksTest, TabsAreAsWideAsTheirTextsUnlessFixed) {
+  addTabs();  // "Paper", "Finish", "Quality"
+  auto width = [&](int i) { return tabRect(i).right - tabRect(i).left; };
+  EXPECT_GT(width(2), width(0));
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(tabRect(i).left, tabRect(i - 1).right) << i;
+  SetWindowLongPtrW(item(kTab), GWL_STYLE,
+                    GetWindowLongPtrW(item(kTab), GWL_STYLE) | TCS_FIXEDWIDTH);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(width(i), 60) << i;
+}
+
 TEST_F(CommonLooksTest, FocusedTabHasTheFocusRectangle) {
   addTabs();
   send(kTab, TCM_SETCURSEL, 2);

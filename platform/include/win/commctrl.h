@@ -151,8 +151,10 @@ struct PBRANGE {
 
 // --- Tab control ("SysTabControl32") ---------------------------------------------------
 // A user's pick sends TCN_SELCHANGING (a non-zero answer keeps the current tab), then
-// TCN_SELCHANGE; TCM_SETCURSEL sends neither. Tabs are one row of the item size (default
-// 60 x 18 pixels at 96 dpi); the display area lies below it, inset by 4 pixels.
+// TCN_SELCHANGE; TCM_SETCURSEL sends neither. Tabs are one row of the item height
+// (default 18 pixels at 96 dpi), each as wide as its text with 6 pixels either side (the
+// item width, default 60, with TCS_FIXEDWIDTH); the display area lies below the row,
+// inset by 4 pixels.
 
 inline constexpr DWORD TCS_BUTTONS = 0x0100;
 inline constexpr DWORD TCS_MULTILINE = 0x0200;

@@ -38,8 +38,31 @@ struct TabState : ControlState {
 
 int count(const TabState& s) { return static_cast<int>(s.tabs.size()); }
 
-RECT tabRect(const TabState& s, int i) {
-  return RECT{edge() + i * s.cx, edge(), edge() + (i + 1) * s.cx, edge() + s.cy};
+// A tab's width: the item width with TCS_FIXEDWIDTH, else its text's in the control's
+// font with six pixels either side (at least twenty).
+int tabWidth(HWND w, const TabState& s, int i) {
+  if ((styleBits(w) & TCS_FIXEDWIDTH) != 0) return s.cx;
+  const std::u16string& text = s.tabs[static_cast<size_t>(i)].text;
+  int width = 0;
+  if (!text.empty()) {
+    HDC dc = GetDC(w);
+    if (dc != nullptr) {
+      const HFONT oldFont = looksSelectFont(w, dc);
+      RECT r{0, 0, 0, 0};
+      DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &r,
+                DT_SINGLELINE | DT_CALCRECT);
+      SelectObject(dc, oldFont);
+      ReleaseDC(w, dc);
+      width = r.right - r.left;
+    }
+  }
+  return std::max(width + 2 * looksScale(6), looksScale(20));
+}
+
+RECT tabRect(HWND w, const TabState& s, int i) {
+  int left = edge();
+  for (int k = 0; k < i; ++k) left += tabWidth(w, s, k);
+  return RECT{left, edge(), left + tabWidth(w, s, i), edge() + s.cy};
 }
 
 void readItem(Tab& t, const TCITEMW& it) {
@@ -81,10 +104,10 @@ void paintTabs(HWND w, HDC dc, const TabState& s) {
   const int top = edge() + s.cy;
   looksEdge(dc, RECT{0, top, client.right, client.bottom}, LooksEdge::Raised);
   for (int i = 0; i < count(s); ++i)
-    if (i != s.current) paintTab(w, dc, s, i, tabRect(s, i), false);
+    if (i != s.current) paintTab(w, dc, s, i, tabRect(w, s, i), false);
   if (s.current >= 0 && s.current < count(s)) {
     // Drawn last: it overlaps its neighbours and covers the frame's top lines below it.
-    const RECT r = tabRect(s, s.current);
+    const RECT r = tabRect(w, s, s.current);
     paintTab(w, dc, s, s.current, RECT{r.left - edge(), r.top - edge(), r.right + edge(), top + 2},
              true);
   }
@@ -171,13 +194,13 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case TCM_GETITEMRECT:
       if (lp == 0 || static_cast<int>(wp) < 0 || static_cast<int>(wp) >= count(s)) return FALSE;
-      *reinterpret_cast<RECT*>(lp) = tabRect(s, static_cast<int>(wp));
+      *reinterpret_cast<RECT*>(lp) = tabRect(w, s, static_cast<int>(wp));
       return TRUE;
     case TCM_HITTEST: {
       if (lp == 0) return -1;
       auto& hit = *reinterpret_cast<TCHITTESTINFO*>(lp);
       for (int i = 0; i < count(s); ++i) {
-        const RECT r = tabRect(s, i);
+        const RECT r = tabRect(w, s, i);
         if (PtInRect(&r, hit.pt)) {
           hit.flags = TCHT_ONITEM;
           return i;

@@ -434,6 +434,7 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_DELETECOLUMN:
       if (i < 0 || i >= static_cast<int>(s.columns.size())) return FALSE;
       s.columns.erase(s.columns.begin() + i);
+      InvalidateRect(w, nullptr, FALSE);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
       return i >= 0 && i < static_cast<int>(s.columns.size()) ? s.columns[static_cast<size_t>(i)].cx
@@ -456,6 +457,7 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       s.columns[static_cast<size_t>(i)].cx = cx;
+      InvalidateRect(w, nullptr, FALSE);
       return TRUE;
     }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {

@@ -376,6 +376,7 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (item == nullptr || item == TVI_ROOT) {
         const std::vector<HTREEITEM> roots = s.roots;
         for (HTREEITEM h : roots) removeItem(w, h);
+        InvalidateRect(w, nullptr, FALSE);
         return TRUE;
       }
       if (nodeOf(s, item) == nullptr) return FALSE;
@@ -398,6 +399,7 @@ LRESULT CALLBACK TreeViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
           if (Node* o = nodeOf(s, s.dropHilite)) o->state &= ~static_cast<UINT>(0x0008);
           s.dropHilite = nodeOf(s, item) != nullptr ? item : nullptr;
           if (Node* n = nodeOf(s, s.dropHilite)) n->state |= 0x0008;  // TVIS_DROPHILITED
+          InvalidateRect(w, nullptr, FALSE);
           return TRUE;
       }
       return FALSE;

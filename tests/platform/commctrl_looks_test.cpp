@@ -704,6 +704,11 @@ TEST_F(CommonLooksTest, ShownTipIsSizedToItsTextOnTheInfoColour) {
   ReleaseDC(tip, dc);
   SendMessageW(tip, TTM_POP, 0, 0);
   EXPECT_FALSE(IsWindowVisible(tip));
+  // Deleting the tool of a tip that is up takes the tip down.
+  ASSERT_TRUE(host::showTip(item(kTree)).has_value());
+  EXPECT_TRUE(IsWindowVisible(tip));
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_FALSE(IsWindowVisible(tip));
   DestroyWindow(tip);
 }
 

@@ -172,7 +172,7 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (i >= 0) {
         s.tools.erase(s.tools.begin() + i);
         if (s.shown == i)
-          s.shown = -1;
+          hideTip(w, s);
         else if (s.shown > i)
           --s.shown;
       }

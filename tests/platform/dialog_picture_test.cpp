@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/messagebox.h"
 #include "host/printhost.h"
+#include "host/propsheet.h"
 #include "host/window.h"
 #include "win/user.h"
 

@@ -785,11 +785,12 @@ TEST_F(ControlsLookTest, ListBoxHighlightsTheChoiceAndScrollsWhenFull) {
   }
   const int row = tm.tmHeight;
   Pixels p(list);
-  const RECT first{2, 2, p.width() - 2, 2 + row}, second{2, 2 + row, p.width() - 2, 2 + 2 * row};
+  // The border is non-client: the rows start at the client's top left.
+  const RECT first{0, 0, p.width(), row}, second{0, row, p.width(), 2 * row};
   EXPECT_EQ(p.count(sys(COLOR_HIGHLIGHT), &first), 0);
   EXPECT_GT(p.count(sys(COLOR_HIGHLIGHT), &second), 10);
   // No bar while everything fits; the up arrow's face once it does not.
-  const POINT arrow{p.width() - 2 - 4, 2 + 4};  // inside the up arrow's edge, off its arrow
+  const POINT arrow{p.width() - 4, 4};  // inside the up arrow's edge, off its arrow
   EXPECT_EQ(p.at(arrow.x, arrow.y), sys(COLOR_WINDOW));
   for (int i = 0; i < 20; ++i)
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
@@ -804,10 +805,10 @@ TEST_F(ControlsLookTest, ListBoxHighlightsTheChoiceAndScrollsWhenFull) {
   ASSERT_TRUE(host::choose(list, 21));
   repaint(list);
   Pixels last(list);
-  const int rows = (last.height() - 4) / row;
+  const int rows = last.height() / row;
   // (A column left of the text, inside the focus rectangle.)
-  const RECT bottom{3, 3 + (rows - 1) * row, 4, 1 + rows * row};
-  const RECT top{3, 3, 4, 1 + row};
+  const RECT bottom{1, 1 + (rows - 1) * row, 2, rows * row - 1};
+  const RECT top{1, 1, 2, row - 1};
   EXPECT_EQ(last.count(sys(COLOR_HIGHLIGHT), &bottom), row - 2);
   EXPECT_EQ(last.count(sys(COLOR_HIGHLIGHT), &top), 0);
 }

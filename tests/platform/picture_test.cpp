@@ -132,10 +132,10 @@ const FrameCase kFrames[] = {
     {"Sizing", WS_OVERLAPPEDWINDOW, 0, {4, 27, 4, 4}},
     {"ClientEdge", WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE, {3, 3, 3, 3}},
     {"Scrolled", WS_POPUP | WS_CAPTION | WS_VSCROLL | WS_HSCROLL, 0, {3, 26, 20, 20}},
-    {"ChildKeepsOnlyScrollBars",
+    {"ChildKeepsItsEdgeAndScrollBars",
      WS_CHILD | WS_BORDER | WS_CAPTION | WS_VSCROLL,
      WS_EX_CLIENTEDGE,
-     {0, 0, 17, 0}},
+     {2, 2, 19, 2}},
 };
 
 class FrameTest : public PictureTest, public ::testing::WithParamInterface<FrameCase> {};

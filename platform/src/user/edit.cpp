@@ -174,7 +174,7 @@ void paintEdit(HWND w, const EditState& s) {
   HBRUSH brush = looksCtlColor(
       w, dc, (style & ES_READONLY) != 0 || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   FillRect(dc, &client, brush);
-  RECT area = looksBorder(w, dc, client);
+  RECT area = client;
   const int margin = looksScale(1);
   area = RECT{area.left + margin, area.top, area.right - margin, area.bottom};
   const HFONT oldFont = looksSelectFont(w, dc);

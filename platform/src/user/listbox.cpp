@@ -81,8 +81,6 @@ void paintListBox(HWND w, const ListState& s) {
   if (isComboList(w)) {
     looksFrame(dc, area, GetSysColor(COLOR_WINDOWFRAME));
     area = RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
-  } else {
-    area = looksBorder(w, dc, area);
   }
   const HFONT oldFont = looksSelectFont(w, dc);
   TEXTMETRICW tm{};

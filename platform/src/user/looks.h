@@ -92,8 +92,8 @@ void looksScrollBar(HDC dc, const RECT& r, bool vertical, int min, int max, UINT
 /// clipped to \p r. Empty text: an empty rectangle at the left of \p r.
 RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags);
 
-/// The border a control draws round its client area: sunken with WS_EX_CLIENTEDGE, or for
-/// WS_BORDER in a dialog (whose bordered controls take the 3-D edge); a one-pixel
+/// A child window's border, drawn in its non-client area: sunken with WS_EX_CLIENTEDGE, or
+/// for WS_BORDER in a dialog (whose bordered controls take the 3-D edge); a one-pixel
 /// COLOR_WINDOWFRAME line for WS_BORDER elsewhere; none without either. \returns the inside.
 RECT looksBorder(HWND control, HDC dc, const RECT& r);
 /// The inside of the border looksBorder draws in \p r, without drawing it.

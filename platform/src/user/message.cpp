@@ -329,6 +329,11 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         Window* w = find(hWnd);
         if (w == nullptr) return 0;
         in = frameInsets(w->style, w->exStyle, w->className);
+        const int edge = childEdgeWidth(*w);
+        in.left += edge;
+        in.top += edge;
+        in.right += edge;
+        in.bottom += edge;
       }
       r->left += in.left;
       r->top += in.top;

@@ -140,6 +140,7 @@ void paintNonClient(HWND w) {
   HDC dc = GetWindowDC(w);
   if (dc == nullptr) return;
   RECT inside = all;
+  if ((style & WS_CHILD) != 0) inside = looksBorder(w, dc, all);
   if ((style & WS_CHILD) == 0) {
     inside = ncPaintFrame(dc, all, style, ex);
     if ((ex & WS_EX_CLIENTEDGE) != 0) inside = looksEdge(dc, inside, LooksEdge::Sunken);

@@ -109,9 +109,24 @@ RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
   return in;
 }
 
+int childEdgeWidth(const Window& w) {
+  if ((w.style & WS_CHILD) == 0) return 0;
+  // A dialog draws its bordered controls with the sunken edge, as WS_EX_CLIENTEDGE.
+  if ((w.exStyle & WS_EX_CLIENTEDGE) != 0 ||
+      ((w.style & WS_BORDER) != 0 && w.parent != nullptr && isDialog(w.parent)))
+    return GetSystemMetrics(SM_CXEDGE);
+  return (w.style & WS_BORDER) != 0 ? GetSystemMetrics(SM_CXBORDER) : 0;
+}
+
 RECT nonClientInsets(const Window& w) {
   if (w.foreign) return RECT{0, 0, 0, 0};
   RECT in = frameInsets(w.style, w.exStyle, w.className);
+  // A child's border lies outside its scroll bars.
+  const int edge = childEdgeWidth(w);
+  in.left += edge;
+  in.top += edge;
+  in.right += edge;
+  in.bottom += edge;
   const LONG width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
   in.left = std::min(in.left, width);
   in.right = std::min(in.right, width - in.left);
@@ -159,7 +174,8 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
 std::shared_ptr<WindowClass> findClass(LPCWSTR name, HINSTANCE instance) {
   auto& classes = table().classes;
   auto matches = [&](const WindowClass& c) {
-    if (IS_INTRESOURCE_ATOM(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    if (IS_INTRESOURCE_ATOM(name))
+      return c.atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
     return sameName(c.name, name);
   };
   for (auto& c : classes)
@@ -333,9 +349,9 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                 wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                 wc->lpszClassName, nullptr};
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return registerClass(ex);
 }
 
@@ -362,9 +378,10 @@ BOOL GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx)
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  *lpwcx = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style, c->proc, static_cast<int>(c->extra.size()),
-                       c->wndExtra, c->instance, c->icon, c->cursor, c->background, nullptr,
-                       lpszClass, nullptr};
+  *lpwcx =
+      WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,    c->proc,   static_cast<int>(c->extra.size()),
+                  c->wndExtra,         c->instance, c->icon,   c->cursor,
+                  c->background,       nullptr,     lpszClass, nullptr};
   return c->atom;
 }
 
@@ -468,8 +485,18 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     t.windows.emplace(handle, w);
     if (w->parent != nullptr) t.windows[w->parent]->children.push_back(handle);
   }
-  CREATESTRUCTW cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, y, x,
-                   static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+  CREATESTRUCTW cs{lpParam,
+                   hInstance,
+                   hMenu,
+                   hWndParent,
+                   nHeight,
+                   nWidth,
+                   y,
+                   x,
+                   static_cast<LONG>(dwStyle),
+                   lpWindowName,
+                   lpClassName,
+                   dwExStyle};
   const auto csp = reinterpret_cast<LPARAM>(&cs);
   if (SendMessageW(handle, WM_NCCREATE, 0, csp) == 0) {
     std::lock_guard<std::recursive_mutex> g(table().lock);
@@ -490,9 +517,11 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   const auto clientSize =
       MAKELONG(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom));
   SendMessageW(handle, WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(clientSize));
-  SendMessageW(handle, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
+  SendMessageW(handle, WM_MOVE, 0,
+               static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
   if ((dwStyle & WS_CHILD) != 0 && (dwExStyle & WS_EX_NOPARENTNOTIFY) == 0)
-    SendMessageW(hWndParent, WM_PARENTNOTIFY, MAKELONG(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(hMenu))),
+    SendMessageW(hWndParent, WM_PARENTNOTIFY,
+                 MAKELONG(WM_CREATE, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(hMenu))),
                  reinterpret_cast<LPARAM>(handle));
   if ((dwStyle & WS_VISIBLE) != 0) SendMessageW(handle, WM_SHOWWINDOW, TRUE, 0);
   return handle;
@@ -682,8 +711,8 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     if (foreign) return copyText(w->title, lpString, nMaxCount);
   }
   if (lpString == nullptr || nMaxCount <= 0) return 0;
-  return static_cast<int>(
-      SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+  return static_cast<int>(SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                       reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLengthW(HWND hWnd) {
@@ -724,7 +753,8 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent != nullptr ? w->parent : w->owner);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>(w->parent != nullptr ? w->parent : w->owner);
     case GWLP_ID: return w->id;
     case GWLP_USERDATA: return w->userData;
   }
@@ -742,13 +772,15 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       case GWL_STYLE: oldStyle = w->style; break;
       case GWL_EXSTYLE: oldStyle = w->exStyle; break;
       case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(std::exchange(w->proc, reinterpret_cast<WNDPROC>(dwNewLong)));
+        return reinterpret_cast<LONG_PTR>(
+            std::exchange(w->proc, reinterpret_cast<WNDPROC>(dwNewLong)));
       case GWLP_HINSTANCE:
         return reinterpret_cast<LONG_PTR>(
             std::exchange(w->instance, reinterpret_cast<HINSTANCE>(dwNewLong)));
       case GWLP_HWNDPARENT:
         if (w->parent != nullptr) return reinterpret_cast<LONG_PTR>(w->parent);
-        return reinterpret_cast<LONG_PTR>(std::exchange(w->owner, reinterpret_cast<HWND>(dwNewLong)));
+        return reinterpret_cast<LONG_PTR>(
+            std::exchange(w->owner, reinterpret_cast<HWND>(dwNewLong)));
       case GWLP_ID: return std::exchange(w->id, dwNewLong);
       case GWLP_USERDATA: return std::exchange(w->userData, dwNewLong);
       default: {
@@ -823,7 +855,8 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
   const Window* w = find(hWnd);
   if (w == nullptr || lpRect == nullptr) return FALSE;
   const POINT o = originOf(*w);
-  *lpRect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+  *lpRect =
+      RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
 }
 
@@ -1022,7 +1055,8 @@ HWND SetFocus(HWND hWnd) {
     // During WM_KILLFOCUS (and the notifications it causes) GetFocus answers the new one.
     table().focus = hWnd;
   }
-  if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  if (old != nullptr && IsWindow(old))
+    SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
   if (hWnd != nullptr && GetFocus() == hWnd)
     SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
@@ -1112,8 +1146,8 @@ void user_impl::notifyParent(HWND control, WORD code) {
                reinterpret_cast<LPARAM>(control));
 }
 
-void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState, ULONG_PTR itemData,
-                             HDC dc, const RECT* item) {
+void user_impl::sendDrawItem(HWND control, UINT ctlType, UINT itemId, UINT itemState,
+                             ULONG_PTR itemData, HDC dc, const RECT* item) {
   HWND parent = GetAncestor(control, GA_PARENT);
   if (parent == nullptr) return;
   DRAWITEMSTRUCT di{};

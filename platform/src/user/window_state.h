@@ -87,6 +87,8 @@ std::shared_ptr<Window> record(HWND w);
 RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className);
 /// The same for the window \p w, cut so that its client area is never negative.
 RECT nonClientInsets(const Window& w);
+/// The edge of a child window with WS_BORDER or WS_EX_CLIENTEDGE (0 for others).
+int childEdgeWidth(const Window& w);
 /// DefWindowProcW's WM_NCPAINT: the frame, caption and scroll-bar areas of \p w drawn
 /// through its window DC (nonclient.cpp).
 void paintNonClient(HWND w);

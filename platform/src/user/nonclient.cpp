@@ -70,6 +70,8 @@ void ncPaintCaption(HWND w, HDC dc, RECT bar, DWORD style) {
   m.cbSize = sizeof m;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0);
   m.lfCaptionFont.lfWeight = FW_BOLD;
+  // The caption bar and its font follow the screen's resolution.
+  m.lfCaptionFont.lfHeight = looksScale(m.lfCaptionFont.lfHeight);
   HFONT font = CreateFontIndirectW(&m.lfCaptionFont);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
@@ -146,8 +148,9 @@ void paintNonClient(HWND w) {
     if ((ex & WS_EX_CLIENTEDGE) != 0) inside = looksEdge(dc, inside, LooksEdge::Sunken);
     if ((ex & WS_EX_STATICEDGE) != 0) inside = looksEdge(dc, inside, LooksEdge::ThinSunken);
     if ((style & WS_CAPTION) == WS_CAPTION) {
-      const RECT bar{inside.left, inside.top, inside.right,
-                     std::min<LONG>(inside.bottom, inside.top + GetSystemMetrics(SM_CYCAPTION))};
+      const RECT bar{
+          inside.left, inside.top, inside.right,
+          std::min<LONG>(inside.bottom, inside.top + looksScale(GetSystemMetrics(SM_CYCAPTION)))};
       ncPaintCaption(w, dc, bar, style);
       inside.top = bar.bottom;
     }

@@ -96,7 +96,7 @@ RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
       grow(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
     if ((exStyle & WS_EX_STATICEDGE) != 0)
       grow(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
-    if ((style & WS_CAPTION) == WS_CAPTION) in.top += GetSystemMetrics(SM_CYCAPTION);
+    if ((style & WS_CAPTION) == WS_CAPTION) in.top += looksScale(GetSystemMetrics(SM_CYCAPTION));
   }
   std::u16string lower(className);
   for (char16_t& c : lower)

@@ -67,8 +67,8 @@ class CommonLooksTest : public ::testing::Test {
   }
   // The control painted afresh through its WM_PAINT.
   void repaint(int id) const {
-    InvalidateRect(item(id), nullptr, TRUE);
-    UpdateWindow(item(id));
+    RedrawWindow(item(id), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
   }
   RECT client(int id) const {
     RECT r{};
@@ -77,6 +77,13 @@ class CommonLooksTest : public ::testing::Test {
   }
   COLORREF at(int id, int x, int y) const {
     HDC dc = GetDC(item(id));
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(item(id), dc);
+    return c;
+  }
+  // The same in the whole window, its non-client border included.
+  COLORREF atWindow(int id, int x, int y) const {
+    HDC dc = GetWindowDC(item(id));
     const COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(item(id), dc);
     return c;
@@ -426,12 +433,13 @@ TEST_F(CommonLooksTest, ListHeaderShowsTheColumnTexts) {
   fillList();
   addColumn(2, u"", 30);
   repaint(kList);
-  // A bordered control of a dialog: the sunken edge, the header inside it, the rows below.
-  EXPECT_EQ(at(kList, 0, 0), sys(COLOR_3DSHADOW));
-  EXPECT_EQ(at(kList, 1, 1), sys(COLOR_3DDKSHADOW));
+  // A bordered control of a dialog: the sunken edge round the client, the header at the
+  // client's top, the rows below.
+  EXPECT_EQ(atWindow(kList, 0, 0), sys(COLOR_3DSHADOW));
+  EXPECT_EQ(atWindow(kList, 1, 1), sys(COLOR_3DDKSHADOW));
   const RECT row = listRow(0, LVIR_BOUNDS);
   const int x = row.left, header = row.top;
-  ASSERT_EQ(x, 2);
+  ASSERT_EQ(x, 0);
   EXPECT_EQ(at(kList, x, x), sys(COLOR_3DLIGHT));  // the first header item, raised
   const COLORREF ink = sys(COLOR_BTNTEXT);
   EXPECT_GT(count(kList, RECT{x, x, x + 60, header}, ink), 0);
@@ -524,8 +532,8 @@ TEST_F(CommonLooksTest, CollapsedTreeItemShowsPlusAndHidesItsChildren) {
   repaint(kTree);
   const RECT row = treeRow(paper);
   const int border = row.top, indent = row.left - border;  // the first row's text
-  EXPECT_EQ(border, 2);
-  EXPECT_EQ(at(kTree, 0, 0), sys(COLOR_3DSHADOW));
+  EXPECT_EQ(border, 0);                                    // the edge is non-client
+  EXPECT_EQ(atWindow(kTree, 0, 0), sys(COLOR_3DSHADOW));
   const int cx = border + indent / 2, cy = (row.top + row.bottom) / 2;  // the expand box's centre
   const COLORREF ink = sys(COLOR_WINDOWTEXT);
   EXPECT_EQ(at(kTree, cx, cy), ink);
@@ -720,7 +728,7 @@ TEST_F(CommonLooksTest, RowsAndTabsGrowWithTheScreensDpi) {
   fillList();
   addTabs();
   const RECT row = listRow(0, LVIR_BOUNDS);
-  EXPECT_EQ(row.top, 2 + 36);  // below the edge and a header of 24 pixels at 96 dpi
+  EXPECT_EQ(row.top, 36);  // below a header of 24 pixels at 96 dpi
   EXPECT_EQ(row.bottom - row.top, 26);
   EXPECT_EQ(tabRect(0).bottom - tabRect(0).top, 27);
   HTREEITEM a = addTreeItem(TVI_ROOT, u"A");

@@ -321,7 +321,7 @@ inline constexpr UINT RDW_FRAME = 0x0400;
 inline constexpr UINT RDW_NOFRAME = 0x0800;
 /// Invalidates or validates the rectangle (or the region's bounds; the whole client for
 /// neither), with RDW_ALLCHILDREN the children's parts under it too; RDW_UPDATENOW then
-/// sends WM_PAINT at once. The frame is not drawn here.
+/// sends WM_PAINT at once, after WM_NCPAINT when RDW_FRAME invalidated the frame too.
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 /// Takes the update area (validated) into \p lpPaint.
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);

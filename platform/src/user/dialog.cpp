@@ -85,7 +85,9 @@ Scripts& scripts() {
   scripts().shown.clear();
 });
 
-void registerDialogClass() { registerSystemClass(u"#32770", DefDlgProcW, DLGWINDOWEXTRA, CS_SAVEBITS); }
+void registerDialogClass() {
+  registerSystemClass(u"#32770", DefDlgProcW, DLGWINDOWEXTRA, CS_SAVEBITS);
+}
 [[maybe_unused]] const bool kDialogClassRegistered = [] {
   addClassRegistrar(registerDialogClass);
   registerDialogClass();
@@ -104,7 +106,8 @@ int scale(int v, int base, int div) { return (v * base + (v >= 0 ? div / 2 : -di
 // The dialog manager selects an edit's whole text when it gives it the focus.
 void focusControl(HWND w) {
   SetFocus(w);
-  if ((SendMessageW(w, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) SendMessageW(w, EM_SETSEL, 0, -1);
+  if ((SendMessageW(w, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+    SendMessageW(w, EM_SETSEL, 0, -1);
 }
 
 bool dialogHasTabStop(HWND w) {
@@ -152,9 +155,9 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
   SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
   if (st.font != nullptr) SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), FALSE);
   for (const DialogItem& it : t.items) {
-    HWND c = CreateWindowExW(it.exStyle, it.className.c_str(), it.title.c_str(), it.style | WS_CHILD,
-                             scale(it.x, bx, 4), scale(it.y, by, 8), scale(it.cx, bx, 4),
-                             scale(it.cy, by, 8), dlg,
+    HWND c = CreateWindowExW(it.exStyle, it.className.c_str(), it.title.c_str(),
+                             it.style | WS_CHILD, scale(it.x, bx, 4), scale(it.y, by, 8),
+                             scale(it.cx, bx, 4), scale(it.cy, by, 8), dlg,
                              reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(it.id)), inst,
                              it.data.empty() ? nullptr : const_cast<BYTE*>(it.data.data()));
     if (c == nullptr) {
@@ -169,7 +172,8 @@ HWND createDialog(const BYTE* bytes, size_t size, HINSTANCE inst, HWND owner, DL
       st.defId = static_cast<WORD>(it.id);
   }
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-  if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 && first != nullptr)
+  if (SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 &&
+      first != nullptr)
     focusControl(first);
   if ((t.style & WS_VISIBLE) != 0 && IsWindow(dlg)) ShowWindow(dlg, SW_SHOW);
   return dlg;
@@ -412,7 +416,8 @@ BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
   if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) return FALSE;
   if (lpMsg->message == WM_KEYDOWN) {
     const auto vk = static_cast<UINT>(lpMsg->wParam);
-    const LRESULT code = SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg));
+    const LRESULT code =
+        SendMessageW(lpMsg->hwnd, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg));
     const bool all = (code & DLGC_WANTALLKEYS) != 0;
     const bool shift = (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0;
     switch (vk) {

@@ -48,7 +48,8 @@ std::u16string classOf(HWND w) {
 LPARAM centre(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2)));
+  return static_cast<LPARAM>(
+      MAKELONG(static_cast<WORD>(r.right / 2), static_cast<WORD>(r.bottom / 2)));
 }
 
 HWND dialogOf(HWND w) {
@@ -149,12 +150,14 @@ bool rightClick(HWND window, POINT screen) {
   if (!reachable(window)) return false;
   POINT client = screen;
   ScreenToClient(window, &client);
-  const LPARAM at = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+  const LPARAM at =
+      static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
   pointerMovesTo(window);
   SendMessageW(window, WM_RBUTTONDOWN, 2 /* MK_RBUTTON */, at);
   SendMessageW(window, WM_RBUTTONUP, 0, at);
-  SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
-               static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
+  SendMessageW(
+      window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
+      static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
   pump();
   return true;
 }
@@ -181,7 +184,8 @@ bool key(HWND control, UINT vk, bool shift) {
   }
   const LRESULT code = SendMessageW(target, WM_GETDLGCODE, vk, 0);
   deliver(target, WM_KEYDOWN, vk);
-  if (const WCHAR c = charOf(vk, code); c != 0 && IsWindow(target)) SendMessageW(target, WM_CHAR, c, 1);
+  if (const WCHAR c = charOf(vk, code); c != 0 && IsWindow(target))
+    SendMessageW(target, WM_CHAR, c, 1);
   if (IsWindow(target)) SendMessageW(target, WM_KEYUP, vk, 0);
   {
     std::lock_guard<std::mutex> g(keyLock());
@@ -197,7 +201,8 @@ bool choose(HWND control, int index) {
   if (cls == u"ListBox") {
     SetFocus(control);
     if (SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0) == LB_ERR) return false;
-    if ((GetWindowLongPtrW(control, GWL_STYLE) & LBS_NOTIFY) != 0) notifyParent(control, LBN_SELCHANGE);
+    if ((GetWindowLongPtrW(control, GWL_STYLE) & LBS_NOTIFY) != 0)
+      notifyParent(control, LBN_SELCHANGE);
   } else if (cls == u"ComboBox") {
     if (index < 0 || index >= SendMessageW(control, CB_GETCOUNT, 0, 0)) return false;
     SetFocus(control);

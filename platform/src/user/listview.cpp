@@ -59,11 +59,11 @@ int headerHeight(HWND w) {
                                                                                    : 0;
 }
 
-// The client inside the border the list draws.
+// The rows' area: the whole client (a border is non-client).
 RECT contentArea(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return looksBorderInside(w, r);
+  return r;
 }
 
 int rowsPerPage(HWND w) {
@@ -274,7 +274,7 @@ void paintListView(HWND w, HDC dc, const ListViewState& s) {
   RECT client{};
   GetClientRect(w, &client);
   looksFill(dc, client, COLOR_WINDOW);
-  const RECT area = looksBorder(w, dc, client);
+  const RECT area = client;
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   SetViewportOrgEx(dc, area.left, area.top, nullptr);
   const int width = area.right - area.left, height = area.bottom - area.top;

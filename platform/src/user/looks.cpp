@@ -269,9 +269,6 @@ RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags
   return out;
 }
 
-namespace {
-
-// The width of the border of looksBorder: 2 for the 3-D edge, 1 for a line, 0 for none.
 int looksBorderWidth(HWND control) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
   const auto ex = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_EXSTYLE));
@@ -282,8 +279,6 @@ int looksBorderWidth(HWND control) {
   return (style & WS_BORDER) != 0 ? 1 : 0;
 }
 
-}  // namespace
-
 RECT looksBorder(HWND control, HDC dc, const RECT& r) {
   switch (looksBorderWidth(control)) {
     case 2: return looksEdge(dc, r, LooksEdge::Sunken);
@@ -291,12 +286,6 @@ RECT looksBorder(HWND control, HDC dc, const RECT& r) {
     default: return r;
   }
   return RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-}
-
-RECT looksBorderInside(HWND control, const RECT& r) {
-  const int b = looksBorderWidth(control);
-  return RECT{r.left + b, r.top + b, std::max<LONG>(r.left + b, r.right - b),
-              std::max<LONG>(r.top + b, r.bottom - b)};
 }
 
 void looksText(HDC dc, std::u16string_view text, RECT r, UINT dtFlags, bool enabled) {

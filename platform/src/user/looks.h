@@ -96,8 +96,8 @@ RECT looksTextRect(HDC dc, std::u16string_view text, const RECT& r, UINT dtFlags
 /// for WS_BORDER in a dialog (whose bordered controls take the 3-D edge); a one-pixel
 /// COLOR_WINDOWFRAME line for WS_BORDER elsewhere; none without either. \returns the inside.
 RECT looksBorder(HWND control, HDC dc, const RECT& r);
-/// The inside of the border looksBorder draws in \p r, without drawing it.
-RECT looksBorderInside(HWND control, const RECT& r);
+/// The width of that border: 2 for the 3-D edge, 1 for a line, 0 for none.
+int looksBorderWidth(HWND control);
 
 /// Text as controls draw it: transparent, "&" prefixes as DrawTextW treats them, in the
 /// DC's text colour, or COLOR_GRAYTEXT when \p enabled is false. The DC's text colour

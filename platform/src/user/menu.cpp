@@ -95,7 +95,9 @@ void tree(HMENU m, const std::u16string& prefix, std::vector<std::u16string>& ou
   }
 }
 
-bool usable(const MenuItem& it) { return (it.state & MFS_GRAYED) == 0 && it.sub == nullptr && (it.type & MFT_SEPARATOR) == 0; }
+bool usable(const MenuItem& it) {
+  return (it.state & MFS_GRAYED) == 0 && it.sub == nullptr && (it.type & MFT_SEPARATOR) == 0;
+}
 
 UINT resolve(HMENU m, const std::variant<UINT, std::vector<std::u16string>>& choice) {
   if (const UINT* id = std::get_if<UINT>(&choice)) {
@@ -223,7 +225,8 @@ BOOL GetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOW 
   if ((lpmii->fMask & (MIIM_TYPE | MIIM_FTYPE)) != 0) lpmii->fType = it->type;
   if ((lpmii->fMask & (MIIM_TYPE | MIIM_STRING)) != 0) {
     if (lpmii->dwTypeData != nullptr && lpmii->cch > 0)
-      lpmii->cch = static_cast<UINT>(user_impl::copyText(it->text, lpmii->dwTypeData, static_cast<int>(lpmii->cch)));
+      lpmii->cch = static_cast<UINT>(
+          user_impl::copyText(it->text, lpmii->dwTypeData, static_cast<int>(lpmii->cch)));
     else
       lpmii->cch = static_cast<UINT>(it->text.size());
   }
@@ -314,7 +317,8 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     return FALSE;
   }
   if (!IsWindow(hWnd)) return FALSE;
-  if ((uFlags & TPM_NONOTIFY) == 0) SendMessageW(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
+  if ((uFlags & TPM_NONOTIFY) == 0)
+    SendMessageW(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
   host::MenuRecord rec;
   rec.owner = hWnd;
   rec.point = POINT{x, y};

@@ -45,7 +45,12 @@ void redrawOne(HWND w, const RECT* area, UINT flags, bool top) {
   }
   // A child hidden itself (a combo box's list when closed) is not painted.
   const bool shown = (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0;
-  if ((flags & RDW_UPDATENOW) != 0 && IsWindow(w) && (shown || top)) UpdateWindow(w);
+  if ((flags & RDW_UPDATENOW) != 0 && IsWindow(w) && (shown || top)) {
+    // An invalidated frame is painted first, as the client's erase then paints inside it.
+    if ((flags & (RDW_FRAME | RDW_INVALIDATE)) == (RDW_FRAME | RDW_INVALIDATE))
+      SendMessageW(w, WM_NCPAINT, 1, 0);
+    if (IsWindow(w)) UpdateWindow(w);
+  }
 }
 
 }  // namespace redraw_impl

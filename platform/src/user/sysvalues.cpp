@@ -35,35 +35,34 @@ const std::map<int, int> kDefaultMetrics = {
     {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},     {SM_CYFRAME, 4},    {SM_CXEDGE, 2},
     {SM_CYEDGE, 2}};
 
-const std::map<int, DWORD> kDefaultColours = {
-    {COLOR_SCROLLBAR, RGB(200, 200, 200)},
-    {COLOR_BACKGROUND, RGB(0, 0, 0)},
-    {COLOR_ACTIVECAPTION, RGB(153, 180, 209)},
-    {COLOR_INACTIVECAPTION, RGB(191, 205, 219)},
-    {COLOR_MENU, RGB(240, 240, 240)},
-    {COLOR_WINDOW, RGB(255, 255, 255)},
-    {COLOR_WINDOWFRAME, RGB(100, 100, 100)},
-    {COLOR_MENUTEXT, RGB(0, 0, 0)},
-    {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
-    {COLOR_CAPTIONTEXT, RGB(0, 0, 0)},
-    {COLOR_ACTIVEBORDER, RGB(180, 180, 180)},
-    {COLOR_INACTIVEBORDER, RGB(244, 247, 252)},
-    {COLOR_APPWORKSPACE, RGB(171, 171, 171)},
-    {COLOR_HIGHLIGHT, RGB(0, 120, 215)},
-    {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
-    {COLOR_BTNFACE, RGB(240, 240, 240)},
-    {COLOR_BTNSHADOW, RGB(160, 160, 160)},
-    {COLOR_GRAYTEXT, RGB(109, 109, 109)},
-    {COLOR_BTNTEXT, RGB(0, 0, 0)},
-    {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
-    {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
-    {COLOR_3DDKSHADOW, RGB(105, 105, 105)},
-    {COLOR_3DLIGHT, RGB(227, 227, 227)},
-    {COLOR_INFOTEXT, RGB(0, 0, 0)},
-    {COLOR_INFOBK, RGB(255, 255, 225)},
-    {COLOR_HOTLIGHT, RGB(0, 102, 204)},
-    {COLOR_GRADIENTACTIVECAPTION, RGB(185, 209, 234)},
-    {COLOR_GRADIENTINACTIVECAPTION, RGB(215, 228, 242)}};
+const std::map<int, DWORD> kDefaultColours = {{COLOR_SCROLLBAR, RGB(200, 200, 200)},
+                                              {COLOR_BACKGROUND, RGB(0, 0, 0)},
+                                              {COLOR_ACTIVECAPTION, RGB(153, 180, 209)},
+                                              {COLOR_INACTIVECAPTION, RGB(191, 205, 219)},
+                                              {COLOR_MENU, RGB(240, 240, 240)},
+                                              {COLOR_WINDOW, RGB(255, 255, 255)},
+                                              {COLOR_WINDOWFRAME, RGB(100, 100, 100)},
+                                              {COLOR_MENUTEXT, RGB(0, 0, 0)},
+                                              {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+                                              {COLOR_CAPTIONTEXT, RGB(0, 0, 0)},
+                                              {COLOR_ACTIVEBORDER, RGB(180, 180, 180)},
+                                              {COLOR_INACTIVEBORDER, RGB(244, 247, 252)},
+                                              {COLOR_APPWORKSPACE, RGB(171, 171, 171)},
+                                              {COLOR_HIGHLIGHT, RGB(0, 120, 215)},
+                                              {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+                                              {COLOR_BTNFACE, RGB(240, 240, 240)},
+                                              {COLOR_BTNSHADOW, RGB(160, 160, 160)},
+                                              {COLOR_GRAYTEXT, RGB(109, 109, 109)},
+                                              {COLOR_BTNTEXT, RGB(0, 0, 0)},
+                                              {COLOR_INACTIVECAPTIONTEXT, RGB(0, 0, 0)},
+                                              {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+                                              {COLOR_3DDKSHADOW, RGB(105, 105, 105)},
+                                              {COLOR_3DLIGHT, RGB(227, 227, 227)},
+                                              {COLOR_INFOTEXT, RGB(0, 0, 0)},
+                                              {COLOR_INFOBK, RGB(255, 255, 225)},
+                                              {COLOR_HOTLIGHT, RGB(0, 102, 204)},
+                                              {COLOR_GRADIENTACTIVECAPTION, RGB(185, 209, 234)},
+                                              {COLOR_GRADIENTINACTIVECAPTION, RGB(215, 228, 242)}};
 
 void resetValues() {
   std::lock_guard<std::mutex> g(values().lock);
@@ -139,7 +138,8 @@ DWORD GetSysColor(int nIndex) {
 }
 
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
-  return static_cast<HCURSOR>(LoadImageW(hInstance, lpCursorName, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  return static_cast<HCURSOR>(
+      LoadImageW(hInstance, lpCursorName, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {

@@ -265,11 +265,11 @@ void ensureVisible(TreeState& s, HTREEITEM h) {
     s.nodes[n->parent].state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
 }
 
-// The client inside the border the tree draws.
+// The rows' area: the whole client (a border is non-client).
 RECT contentArea(HWND w) {
   RECT r{};
   GetClientRect(w, &r);
-  return looksBorderInside(w, r);
+  return r;
 }
 
 HTREEITEM hitItem(HWND w, TreeState& s, POINT pt) {
@@ -316,7 +316,7 @@ void paintTree(HWND w, HDC dc, TreeState& s) {
   RECT client{};
   GetClientRect(w, &client);
   looksFill(dc, client, COLOR_WINDOW);
-  const RECT area = looksBorder(w, dc, client);
+  const RECT area = client;
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   SetViewportOrgEx(dc, area.left, area.top, nullptr);
   const HFONT oldFont = looksSelectFont(w, dc);

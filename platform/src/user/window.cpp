@@ -110,12 +110,7 @@ RECT frameInsets(DWORD style, DWORD exStyle, std::u16string_view className) {
 }
 
 int childEdgeWidth(const Window& w) {
-  if ((w.style & WS_CHILD) == 0) return 0;
-  // A dialog draws its bordered controls with the sunken edge, as WS_EX_CLIENTEDGE.
-  if ((w.exStyle & WS_EX_CLIENTEDGE) != 0 ||
-      ((w.style & WS_BORDER) != 0 && w.parent != nullptr && isDialog(w.parent)))
-    return GetSystemMetrics(SM_CXEDGE);
-  return (w.style & WS_BORDER) != 0 ? GetSystemMetrics(SM_CXBORDER) : 0;
+  return (w.style & WS_CHILD) != 0 ? looksBorderWidth(w.handle) : 0;
 }
 
 RECT nonClientInsets(const Window& w) {

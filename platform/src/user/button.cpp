@@ -159,17 +159,10 @@ void paintGroup(HWND w, HDC dc, const RECT& client, bool enabled) {
   looksText(dc, text, line, flags, enabled);
 }
 
-void paintButton(HWND w, const ButtonState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc == nullptr) {
-    EndPaint(w, &ps);
-    return;
-  }
+void paintButton(HWND w, HDC dc, const ButtonState& s) {
   const DWORD kind = kindOf(w);
   if (kind == BS_OWNERDRAW) {
     drawOwner(w, s, dc);
-    EndPaint(w, &ps);
     return;
   }
   RECT client{};
@@ -183,7 +176,6 @@ void paintButton(HWND w, const ButtonState& s) {
   else
     paintCheck(w, s, dc, client, enabled);
   SelectObject(dc, oldFont);
-  EndPaint(w, &ps);
 }
 
 // The other automatic radio buttons of the group lose their check.
@@ -284,7 +276,7 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_SETTEXT: InvalidateRect(w, nullptr, TRUE); return DefWindowProcW(w, msg, wp, lp);
-    case WM_PAINT: paintButton(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintButton(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

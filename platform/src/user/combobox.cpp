@@ -103,13 +103,7 @@ void layoutCombo(HWND w, const ComboState& s) {
   }
 }
 
-void paintCombo(HWND w, const ComboState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc == nullptr) {
-    EndPaint(w, &ps);
-    return;
-  }
+void paintCombo(HWND w, HDC dc, const ComboState& s) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
   const bool enabled = IsWindowEnabled(w) != FALSE;
   const ComboParts p = comboParts(w);
@@ -150,7 +144,6 @@ void paintCombo(HWND w, const ComboState& s) {
     SetTextColor(dc, oldColour);
     if (focused) looksFocusRect(dc, mark);
   }
-  EndPaint(w, &ps);
 }
 
 UINT listMessage(UINT cb) {
@@ -323,7 +316,7 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_PAINT: paintCombo(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintCombo(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

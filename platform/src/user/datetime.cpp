@@ -341,13 +341,7 @@ LRESULT CALLBACK DateTimeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintPicker(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintPicker(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -160,13 +160,7 @@ std::vector<std::pair<size_t, size_t>> editLineBreaks(HDC dc, const std::u16stri
 
 // A read-only or disabled edit sits on the static colours, others on the edit ones; the
 // selection shows while the edit has the focus.
-void paintEdit(HWND w, const EditState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc == nullptr) {
-    EndPaint(w, &ps);
-    return;
-  }
+void paintEdit(HWND w, HDC dc, const EditState& s) {
   const DWORD style = styleOf(w);
   const bool enabled = IsWindowEnabled(w) != FALSE;
   RECT client{};
@@ -212,7 +206,6 @@ void paintEdit(HWND w, const EditState& s) {
     }
   }
   SelectObject(dc, oldFont);
-  EndPaint(w, &ps);
 }
 
 LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -329,7 +322,7 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       notifyParent(w, EN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_PAINT: paintEdit(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintEdit(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -64,13 +64,7 @@ int listTop(const ListState& s, int rows) {
 
 // Items one line of the font high from the top; a vertical scroll bar (WS_VSCROLL) when
 // they do not all fit; a combo box's list has a one-pixel frame.
-void paintListBox(HWND w, const ListState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc == nullptr) {
-    EndPaint(w, &ps);
-    return;
-  }
+void paintListBox(HWND w, HDC dc, const ListState& s) {
   const DWORD style = styleOf(w);
   const bool enabled = IsWindowEnabled(w) != FALSE;
   const bool focused = GetFocus() == w;
@@ -122,7 +116,6 @@ void paintListBox(HWND w, const ListState& s) {
     if (isFocus) looksFocusRect(dc, row);
   }
   SelectObject(dc, oldFont);
-  EndPaint(w, &ps);
 }
 
 LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -250,7 +243,7 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_PAINT: paintListBox(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintListBox(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -544,13 +544,7 @@ LRESULT CALLBACK ListViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintListView(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintListView(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -119,6 +119,16 @@ HBRUSH looksCtlColor(HWND control, HDC dc, UINT msg);
 /// returns the font it replaced.
 HFONT looksSelectFont(HWND control, HDC dc);
 
+/// WM_PAINT's work and answer: \p draw paints on the DC BeginPaint gave (not at all when it
+/// gave none), then EndPaint.
+template <class Draw>
+LRESULT looksPaint(HWND w, Draw&& draw) {
+  PAINTSTRUCT ps{};
+  if (HDC dc = BeginPaint(w, &ps); dc != nullptr) draw(dc);
+  EndPaint(w, &ps);
+  return 0;
+}
+
 /// The window's text (its title).
 std::u16string looksWindowText(HWND w);
 

@@ -109,13 +109,7 @@ LRESULT CALLBACK ProgressProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return old;
     }
     case PBM_SETMARQUEE: return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintProgress(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintProgress(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

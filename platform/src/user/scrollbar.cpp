@@ -64,17 +64,12 @@ WORD scrollBarHit(HWND w, const ScrollBarState& s, int at) {
   return SB_THUMBPOSITION;
 }
 
-void paintScrollBar(HWND w, const ScrollBarState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc != nullptr) {
-    RECT r{};
-    GetClientRect(w, &r);
-    HBRUSH track = looksCtlColor(w, dc, WM_CTLCOLORSCROLLBAR);
-    looksScrollBar(dc, r, scrollBarVertical(w), s.min, s.max, s.page, s.pos,
-                   IsWindowEnabled(w) != FALSE, track);
-  }
-  EndPaint(w, &ps);
+void paintScrollBar(HWND w, HDC dc, const ScrollBarState& s) {
+  RECT r{};
+  GetClientRect(w, &r);
+  HBRUSH track = looksCtlColor(w, dc, WM_CTLCOLORSCROLLBAR);
+  looksScrollBar(dc, r, scrollBarVertical(w), s.min, s.max, s.page, s.pos,
+                 IsWindowEnabled(w) != FALSE, track);
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -168,7 +163,7 @@ LRESULT CALLBACK ScrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_PAINT: paintScrollBar(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintScrollBar(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

@@ -57,13 +57,7 @@ void paintStaticImage(const StaticState& s, HDC dc, const RECT& client, DWORD st
   DeleteDC(mem);
 }
 
-void paintStatic(HWND w, const StaticState& s) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (dc == nullptr) {
-    EndPaint(w, &ps);
-    return;
-  }
+void paintStatic(HWND w, HDC dc, const StaticState& s) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
   const DWORD kind = style & SS_TYPEMASK;
   RECT client{};
@@ -100,7 +94,6 @@ void paintStatic(HWND w, const StaticState& s) {
     }
   }
   if ((style & SS_SUNKEN) != 0) looksEdge(dc, client, LooksEdge::ThinSunken);
-  EndPaint(w, &ps);
 }
 
 LRESULT CALLBACK StaticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -136,7 +129,7 @@ LRESULT CALLBACK StaticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: InvalidateRect(w, nullptr, TRUE); return DefWindowProcW(w, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_PAINT: paintStatic(w, s); return 0;
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintStatic(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

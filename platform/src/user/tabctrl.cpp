@@ -246,13 +246,7 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintTabs(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintTabs(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

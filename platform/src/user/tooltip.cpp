@@ -230,13 +230,7 @@ LRESULT CALLBACK TooltipProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (t.hwnd != nullptr) SendMessageW(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
       return 0;
     }
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintTip(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintTip(w, dc, s); });
   }
   return DefWindowProcW(w, msg, wp, lp);
 }

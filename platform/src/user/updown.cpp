@@ -192,13 +192,7 @@ LRESULT CALLBACK UpDownProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       sendScroll(w, !horizontal(w), SB_ENDSCROLL, stateOf<UpDownState>(w).pos);
       return 0;
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(w, &ps);
-      if (dc != nullptr) paintUpDown(w, dc, s);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: return looksPaint(w, [&](HDC dc) { paintUpDown(w, dc, s); });
     case WM_KEYDOWN:
       if ((styleBits(w) & UDS_ARROWKEYS) != 0 &&
           (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT)) {

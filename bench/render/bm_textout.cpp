@@ -9,6 +9,7 @@
 // Ghostscript's pxlcolor device renders a PostScript page of the same strings in the same
 // fonts; its process start-up is measured on an empty page, to be taken off.
 
+#include "bench_ghostscript.h"
 #include "bench_started_job.h"
 
 #include "qvrender/color_match.h"
@@ -27,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,29 +158,13 @@ std::filesystem::path WritePostScript(bool withText) {
 }
 
 void RunGhostscript(benchmark::State& state, bool withText) {
-  if (!std::filesystem::exists("/usr/bin/gs")) {
-    state.SkipWithError("ghostscript is not installed");
+  if (!bench_ghostscript::GhostscriptInstalled(state)) return;
+  if (!bench_ghostscript::RunPxlColor(state, WritePostScript(withText),
+                                      "-sFONTPATH=" + std::string(kFontFolder)))
     return;
-  }
-  const std::filesystem::path ps = WritePostScript(withText);
-  const std::filesystem::path pxl = std::filesystem::path(ps).replace_extension(".pxl");
-  const std::string command =
-      "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sFONTPATH=" + std::string(kFontFolder) +
-      " -sDEVICE=pxlcolor -r600 -sOutputFile=" + pxl.string() + " " + ps.string() +
-      " >/dev/null 2>&1";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("ghostscript failed");
-      return;
-    }
-  }
-  std::error_code error;
-  state.counters["bytes/page"] = static_cast<double>(std::filesystem::file_size(pxl, error));
   if (withText)
     state.counters["glyphs/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kFonts * kPerFont, benchmark::Counter::kIsRate);
-  std::filesystem::remove(ps, error);
-  std::filesystem::remove(pxl, error);
 }
 
 void BM_GhostscriptPxlColorPage(benchmark::State& state) { RunGhostscript(state, true); }

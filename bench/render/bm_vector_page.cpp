@@ -7,6 +7,7 @@
 // it Ghostscript's pxlcolor device renders the same page from a PostScript file; its
 // process start-up is measured on an empty page, to be taken off.
 
+#include "bench_ghostscript.h"
 #include "bench_started_job.h"
 
 #include "qvrender/rm_output.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -181,31 +181,13 @@ std::filesystem::path WritePostScript(bool withPage) {
 }
 
 void RunGhostscript(benchmark::State& state, bool withPage) {
-  if (!std::filesystem::exists("/usr/bin/gs")) {
-    state.SkipWithError("ghostscript is not installed");
-    return;
-  }
-  const std::filesystem::path ps = WritePostScript(withPage);
-  const std::filesystem::path pxl = std::filesystem::path(ps).replace_extension(".pxl");
-  const std::string command =
-      "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 "
-      "-sOutputFile=" +
-      pxl.string() + " " + ps.string() + " >/dev/null 2>&1";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("ghostscript failed");
-      return;
-    }
-  }
-  std::error_code error;
-  state.counters["bytes/page"] = static_cast<double>(std::filesystem::file_size(pxl, error));
+  if (!bench_ghostscript::GhostscriptInstalled(state)) return;
+  if (!bench_ghostscript::RunPxlColor(state, WritePostScript(withPage))) return;
   if (withPage)
     state.counters["points/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) *
             double(uint64_t(kRects) * 4 + Page().polyline.size() + Page().curves.size()),
         benchmark::Counter::kIsRate);
-  std::filesystem::remove(ps, error);
-  std::filesystem::remove(pxl, error);
 }
 
 void BM_GhostscriptPxlColorVectorPage(benchmark::State& state) { RunGhostscript(state, true); }

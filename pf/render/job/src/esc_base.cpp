@@ -8,6 +8,7 @@
 
 #include "qvrender/rm_escape.h"
 
+#include "qvrender/esc_bytes.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/qvfile.h"
 #include "qvrender/document_info.h"
@@ -22,18 +23,6 @@
 namespace Qvpf {
 
 namespace esc_base {
-
-DWORD ReadDword(const void* p) {
-  DWORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-WORD ReadWord(const BYTE* p) {
-  WORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 /// The parts QPDm sub-functions 3 and 4 hand out: the public DEVMODE, the core driver's
 /// part and the plug-in's part, each only as far as it lies inside its buffer.
@@ -60,7 +49,7 @@ DevmodeParts CollectDevmodeParts(DEVOBJ* devobj, COemPDEVUni* object, DWORD size
   const BYTE* driverData = p.pub + p.pubSize;
   DWORD coreSize = 0;
   if (extra > minimumExtra) {
-    coreSize = ReadWord(driverData + sizeAt);
+    coreSize = EscReadWord(driverData + sizeAt);
     if (coreSize > extra) return p;  // inconsistent: the public part alone
     p.core = driverData;
     p.coreSize = coreSize;
@@ -80,7 +69,7 @@ DevmodeParts CollectDevmodeParts(DEVOBJ* devobj, COemPDEVUni* object, DWORD size
   }
   if (plugin == nullptr) return p;
   p.plugin = plugin;
-  p.pluginSize = std::min(ReadDword(plugin), available);
+  p.pluginSize = std::min(EscReadDword(plugin), available);
   return p;
 }
 
@@ -135,11 +124,11 @@ LONG CEscapeBase::HandleEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, con
 LONG CEscapeBase::QueryEscapeSupport(const void* in, ULONG inSize) {
   static const DWORD kCodes[] = {kEscQVPV, kEscQPDj, kEscQPDm, kEscQPDl, kEscQPDn, 0};
   if (in == nullptr || inSize < 4) return 0;
-  return IsCodeInList(esc_base::ReadDword(in), kCodes) ? 1 : 0;
+  return IsCodeInList(EscReadDword(in), kCodes) ? 1 : 0;
 }
 
 LONG CEscapeBase::OnSetJobInfo(ULONG inSize, const void* in) {
-  if (inSize < 4 || esc_base::ReadDword(in) != kEscTagQVPS) return 1;
+  if (inSize < 4 || EscReadDword(in) != kEscTagQVPS) return 1;
   DocumentInfoUni* info = m_object->GetDocumentInfo();
   if (info != nullptr)
     ParseJobInfoBlock(&info->jobInfo, static_cast<const BYTE*>(in) + 4, inSize - 4);
@@ -167,7 +156,7 @@ LONG CEscapeBase::OnStreamData(ULONG inSize, const void* in, ULONG outSize, void
 
 LONG CEscapeBase::OnQueryInfo(ULONG inSize, const void* in, ULONG outSize, void* out) {
   if (inSize != 8) return -1;
-  switch (esc_base::ReadDword(in)) {
+  switch (EscReadDword(in)) {
     case 2: return esc_base::EightByteAnswer(m_object->m_streamState == 1 ? 2 : 0, outSize, out);
     case 3:
       return esc_base::CopyDevmodeParts(esc_base::CollectDevmodeParts(m_devobj, m_object, 8, 10),
@@ -193,7 +182,7 @@ LONG CEscapeBase::OnQueryInfo(ULONG inSize, const void* in, ULONG outSize, void*
 }
 
 LONG CEscapeBase::OnEnableStream(ULONG inSize, const void* in) {
-  if (inSize < 8 || esc_base::ReadDword(in) != 1) return -1;
+  if (inSize < 8 || EscReadDword(in) != 1) return -1;
   m_object->m_streamState = 1;
   return 1;
 }

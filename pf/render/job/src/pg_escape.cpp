@@ -5,6 +5,7 @@
 
 #include "qvrender/pg_escape.h"
 
+#include "qvrender/esc_bytes.h"
 #include "pg_items.h"
 #include "qvrender/esc_state.h"
 #include "qvrender/img_bands.h"
@@ -30,14 +31,6 @@ namespace Qvpf {
 namespace pg_escape {
 
 constexpr DWORD kSideOpenBits = kPageJobStarted | kPageOutputBegun | kPageSideOpen;
-
-DWORD ReadDword(const void* p) {
-  DWORD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void WriteDword(void* p, DWORD v) { std::memcpy(p, &v, sizeof v); }
 
 bool SideOpen(const RenderPDev* pdev) { return (pdev->pageState & kSideOpenBits) == kSideOpenBits; }
 
@@ -181,10 +174,10 @@ LONG EscSetCopyCount(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSi
       PdevGetFeatureKeywordValue(pdev->pdevObject, "Copies", "*MaxValue:", sizeof text, text) == 1
           ? static_cast<DWORD>(std::strtoul(text, nullptr, 10))
           : 0;
-  if (maximum != 0) copies = std::min(pg_escape::ReadDword(in), maximum);
+  if (maximum != 0) copies = std::min(EscReadDword(in), maximum);
   if (copies == 0) copies = 1;
   pdev->copiesItem = static_cast<SHORT>(std::min<DWORD>(copies, 0x7FFF));
-  if (out != nullptr && outSize >= 4) pg_escape::WriteDword(out, copies);
+  if (out != nullptr && outSize >= 4) EscWriteDword(out, copies);
   const DWORD value = static_cast<DWORD>(pdev->copiesItem);
   ItemWrite(12, pdev, &value);
   return 1;
@@ -193,7 +186,7 @@ LONG EscSetCopyCount(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSi
 LONG EscGetPageInfo(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSize, void* out) {
   using namespace pg_escape;
   if (out == nullptr || outSize != kPageInfoSize) return -1;
-  const bool current = in != nullptr && inSize == 4 && ReadDword(in) != 0;
+  const bool current = in != nullptr && inSize == 4 && EscReadDword(in) != 0;
   LONG info[11] = {};
   const JobSettings& s = pdev->jobSettings;
   const PgJobState& j = pdev->jobState;
@@ -260,9 +253,9 @@ int PgSetStampHeaderMode(RenderPDev* pdev, DWORD stamp, DWORD header) {
 
 LONG EscGetSetStampMode(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSize, void* out) {
   using namespace pg_escape;
-  if (out != nullptr && outSize == 4) WriteDword(out, PgIsStampOrHeaderMode(pdev) ? 1 : 0);
+  if (out != nullptr && outSize == 4) EscWriteDword(out, PgIsStampOrHeaderMode(pdev) ? 1 : 0);
   if (in == nullptr || inSize != 4) return 1;
-  if (ReadDword(in) != 1) return PgSetStampHeaderMode(pdev, 0, 0) == 0 ? 1 : -1;
+  if (EscReadDword(in) != 1) return PgSetStampHeaderMode(pdev, 0, 0) == 0 ? 1 : -1;
   const JobSettings& s = pdev->jobSettings;
   const bool perLogicalPage = s.stampTargetB != 0 && (s.booklet != 0 || pdev->layout.nupCount > 1);
   if (perLogicalPage || BookletHeaderFooterA(pdev)) {
@@ -274,9 +267,9 @@ LONG EscGetSetStampMode(RenderPDev* pdev, DWORD inSize, const void* in, DWORD ou
 
 LONG EscGetSetHeaderMode(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSize, void* out) {
   using namespace pg_escape;
-  if (out != nullptr && outSize == 4) WriteDword(out, pdev->jobState.headerMode);
+  if (out != nullptr && outSize == 4) EscWriteDword(out, pdev->jobState.headerMode);
   if (in == nullptr || inSize != 4) return 1;
-  if (ReadDword(in) != 1) return PgSetStampHeaderMode(pdev, 0, 0) == 0 ? 1 : -1;
+  if (EscReadDword(in) != 1) return PgSetStampHeaderMode(pdev, 0, 0) == 0 ? 1 : -1;
   if (BookletHeaderFooterA(pdev) && PgSetPageMatrix(pdev, &pdev->savedPageMatrix) != 0) return -1;
   return PgSetStampHeaderMode(pdev, 0, 1) == 0 ? 1 : -1;
 }
@@ -285,8 +278,8 @@ LONG EscSetPaperOffset(RenderPDev* pdev, DWORD inSize, const void* in, DWORD, vo
   using namespace pg_escape;
   if (in == nullptr || inSize != 8) return 1;
   const auto* i = static_cast<const BYTE*>(in);
-  const auto dx = static_cast<LONG>(ReadDword(i));
-  const auto dy = static_cast<LONG>(ReadDword(i + 4));
+  const auto dx = static_cast<LONG>(EscReadDword(i));
+  const auto dy = static_cast<LONG>(EscReadDword(i + 4));
   if ((pdev->pageState & kPageLogicalOpen) == 0 && PgStartPageOutput(pdev) != 0) return -1;
   if (ImgFlushPendingBands(pdev, 1) != 0) return -1;
   const PageLayout& l = pdev->layout;
@@ -340,7 +333,7 @@ LONG EscGetHeaderFooter(RenderPDev* pdev, DWORD, const void*, DWORD outSize, voi
     return -1;
   }
   const JobSettings& s = pdev->jobSettings;
-  WriteDword(o + kHfPresentOffset, static_cast<DWORD>(s.headerFooterPresent));
+  EscWriteDword(o + kHfPresentOffset, static_cast<DWORD>(s.headerFooterPresent));
   std::memcpy(o + kHfValuesOffset, s.headerFooter, sizeof s.headerFooter);
   const auto part = [&](int i, DWORD offset, int value) {
     if (s.headerFooter[value] != -1 && d->parts[i] != nullptr)

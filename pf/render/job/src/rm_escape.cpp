@@ -4,6 +4,7 @@
 
 #include "qvrender/rm_escape.h"
 
+#include "qvrender/esc_bytes.h"
 #include "qvrender/esc_private.h"
 #include "qvrender/oem_pdev.h"
 #include "qvrender/pg_escape.h"
@@ -73,20 +74,6 @@ std::string NarrowName(const WCHAR* name) {
   return s;
 }
 
-DWORD ReadDword(const void* in) {
-  DWORD v;
-  std::memcpy(&v, in, sizeof v);
-  return v;
-}
-
-WORD ReadWord(const void* in) {
-  WORD v;
-  std::memcpy(&v, in, sizeof v);
-  return v;
-}
-
-void WriteDword(void* out, DWORD v) { std::memcpy(out, &v, sizeof v); }
-
 bool CopyCountRefused(RenderPDev* pdev) { return ItemGetDword(pdev, 1333) != 0; }
 
 LONG PassThrough(RenderPDev* pdev, ULONG inSize, const void* in) {
@@ -110,8 +97,8 @@ LONG GetPescStatus(RenderPDev* pdev, ULONG outSize, void* out) {
   if (out == nullptr || outSize != kEscStatusSize) return -1;
   auto* o = static_cast<BYTE*>(out);
   std::memset(o, 0, kEscStatusSize);
-  WriteDword(o, pdev->escStatus);
-  WriteDword(o + 4, pdev->escStatusCompanion);
+  EscWriteDword(o, pdev->escStatus);
+  EscWriteDword(o + 4, pdev->escStatusCompanion);
   std::memcpy(o + 8, &pdev->escStatusCompanion16, sizeof(WORD));
   return 1;
 }
@@ -119,21 +106,20 @@ LONG GetPescStatus(RenderPDev* pdev, ULONG outSize, void* out) {
 LONG SetPescStatus(RenderPDev* pdev, ULONG inSize, const void* in) {
   if (in == nullptr || inSize != kEscStatusSize) return -1;
   const auto* i = static_cast<const BYTE*>(in);
-  pdev->escStatus = ReadDword(i);
-  pdev->escStatusCompanion = ReadDword(i + 4);
-  pdev->escStatusCompanion16 = ReadWord(i + 8);
+  pdev->escStatus = EscReadDword(i);
+  pdev->escStatusCompanion = EscReadDword(i + 4);
+  pdev->escStatusCompanion16 = EscReadWord(i + 8);
   return 1;
 }
 
 LONG GetQmbData(RenderPDev* pdev, ULONG inSize, const void* in, ULONG outSize, void* out) {
   if (in == nullptr || inSize != 2 || out == nullptr) return -1;
-  const WORD sub = ReadWord(in);
+  const WORD sub = EscReadWord(in);
   if (sub == 0 && outSize == 4) {
-    WriteDword(out, pdev->qmbSize);
+    EscWriteDword(out, pdev->qmbSize);
     return 1;
   }
-  if (sub == 1 && pdev->qmbData != nullptr && pdev->qmbSize != 0 &&
-      outSize >= pdev->qmbSize) {
+  if (sub == 1 && pdev->qmbData != nullptr && pdev->qmbSize != 0 && outSize >= pdev->qmbSize) {
     std::memcpy(out, pdev->qmbData, pdev->qmbSize);
     return 1;
   }
@@ -149,9 +135,9 @@ LONG SetJobOwnerInfo(RenderPDev* pdev, ULONG inSize, const void* in) {
 
 LONG GetJobOwnerInfo(RenderPDev* pdev, ULONG inSize, const void* in, ULONG outSize, void* out) {
   if (in == nullptr || inSize != 2 || out == nullptr) return -1;
-  const WORD sub = ReadWord(in);
+  const WORD sub = EscReadWord(in);
   if (sub == 0 && outSize == 4) {
-    WriteDword(out, kJobOwnerInfoSize);
+    EscWriteDword(out, kJobOwnerInfoSize);
     return 1;
   }
   if (sub == 1 && outSize == kJobOwnerInfoSize) {
@@ -162,8 +148,8 @@ LONG GetJobOwnerInfo(RenderPDev* pdev, ULONG inSize, const void* in, ULONG outSi
 }
 
 LONG GetSetCallStartPage(RenderPDev* pdev, ULONG inSize, const void* in, ULONG outSize, void* out) {
-  if (out != nullptr && outSize == 4) WriteDword(out, pdev->startPageCall);
-  if (in != nullptr && inSize == 4) pdev->startPageCall = ReadDword(in);
+  if (out != nullptr && outSize == 4) EscWriteDword(out, pdev->startPageCall);
+  if (in != nullptr && inSize == 4) pdev->startPageCall = EscReadDword(in);
   return 1;
 }
 
@@ -202,8 +188,7 @@ ULONG RmEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG out
   if (escape == kEscQueryEscSupport) {
     TraceWrite("Escape = QUERYESCSUPPORT");
     if (in == nullptr || inSize < 2) return static_cast<ULONG>(-1);
-    return static_cast<ULONG>(
-        RmQueryEscapeSupport(rm_escape::ContextOf(surface), rm_escape::ReadWord(in)));
+    return static_cast<ULONG>(RmQueryEscapeSupport(rm_escape::ContextOf(surface), EscReadWord(in)));
   }
   TraceWrite("Escape != QUERYESCSUPPORT");
   RenderPDev* pdev = rm_escape::ContextOf(surface);
@@ -241,19 +226,19 @@ LONG RmEscapeContext(RenderPDev* pdev, ULONG escape, ULONG inSize, const void* i
     case kEscSetHeaderFooter: return EscSetHeaderFooter(pdev, inSize, in, outSize, out);
     case kEscGetSetHeaderMode: return EscGetSetHeaderMode(pdev, inSize, in, outSize, out);
     case kEscGetHeaderFooterPageNum:
-      if (outSize >= 4) WriteDword(out, pdev->jobState.headerFooterPage);
+      if (outSize >= 4) EscWriteDword(out, pdev->jobState.headerFooterPage);
       return 1;
     case kEscGetPescStatus: return GetPescStatus(pdev, outSize, out);
     case kEscSetPescStatus: return SetPescStatus(pdev, inSize, in);
     case kEscDisableFormFile:
       if (inSize != 4) return -1;
-      pdev->formFileSwitch = ReadDword(in);
+      pdev->formFileSwitch = EscReadDword(in);
       return 1;
     case kEscGetQmbData: return GetQmbData(pdev, inSize, in, outSize, out);
     case kEscSetJobOwnerInfo: return SetJobOwnerInfo(pdev, inSize, in);
     case kEscGetJobOwnerInfo: return GetJobOwnerInfo(pdev, inSize, in, outSize, out);
     case kEscGetJobId:
-      if (outSize >= 4) WriteDword(out, pdev->jobId);
+      if (outSize >= 4) EscWriteDword(out, pdev->jobId);
       return 1;
     case kEscGetSetCallStartPage: return GetSetCallStartPage(pdev, inSize, in, outSize, out);
     default: break;

@@ -157,6 +157,20 @@ TEST_F(FontSubstituteTest, SavedTableLoadsBack) {
             (FontSubstTable{{u"DejaVu Sans", kLinePrinter}, {u"Ä Schrift", kCourier}}));
 }
 
+TEST_F(FontSubstituteTest, StoredTableSavesBackToTheSameBytes) {
+  // Faces in the map's order, both metric names known to the description.
+  const Bytes stored = Utf16(std::u16string(u"Arial\0LINEPRN.UFM\0Zapf\0COUR.UFM\0\0", 33));
+  Store(stored);
+  auto s = Make();
+  s->Load();
+  EXPECT_EQ(Table(*s), (FontSubstTable{{u"Arial", kLinePrinter}, {u"Zapf", kCourier}}));
+  ASSERT_TRUE(SetPrinterDataExW(m_printer, u"PrinterDriverData", u"FontSubTable", REG_BINARY,
+                                nullptr, 0) == ERROR_SUCCESS);
+  s->Save();
+  EXPECT_EQ(Stored(u"FontSubTable"), stored);
+  EXPECT_EQ(StoredSize(), 66u);
+}
+
 TEST_F(FontSubstituteTest, DefaultsComeFromTheInstalledSubstFontFaces) {
   auto s = Make();
   s->ResetToDefaults();

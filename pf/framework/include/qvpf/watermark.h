@@ -43,17 +43,25 @@ struct WatermarkRecord {
 class CWatermarkInfo {
  public:
   /// \p manager is borrowed; the record starts cleared.
-  explicit CWatermarkInfo(IDeviceModelMgr* manager) : m_manager(manager) {}
+  explicit CWatermarkInfo(IDeviceModelMgr* manager);
   virtual ~CWatermarkInfo() = default;
 
-  /// Reads the settings into the object's record. \returns false when a setting cannot be
-  /// read or holds an option outside the tables.
+  /// Reads the settings into the object's record, in record order, stopping at the first
+  /// that cannot be read or holds an option outside its table (false); the fields read
+  /// before keep their new values. A "TimeStamp" takes the current time as its text, never
+  /// "wmText"; texts longer than their field are cut.
   bool ReadSettings();
   /// ReadSettings, then the record copied to \p out; \p out unchanged on false.
   bool GetWatermark(WatermarkRecord* out);
-  /// Writes \p record into the settings; every setting is attempted. \returns false when
-  /// any write was refused.
+  /// Writes the held record into the settings; every setting is attempted. A time-format
+  /// index outside 0-7 writes an empty "wmTimeFormat"; a type, position or border outside
+  /// its table leaves that setting unwritten. \returns false when any setting was refused
+  /// or left unwritten.
+  bool StoreSettings();
+  /// Takes \p record as the held record, then StoreSettings().
   bool StoreSettings(const WatermarkRecord& record);
+
+  WatermarkRecord& Record() { return m_record; }
 
  private:
   IDeviceModelMgr* m_manager;

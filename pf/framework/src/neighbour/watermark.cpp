@@ -1,6 +1,5 @@
-// pf/framework/src/neighbour/watermark.cpp - watermark record and the two watermark lists
-// The record carries the watermark's type and text; the lists load and store those
-// settings with "wmName".
+// pf/framework/src/neighbour/watermark.cpp - the two watermark lists
+// The lists load and store the watermark's type and text with "wmName".
 #include "qvpf/watermark.h"
 
 #include "qvpf/codepage.h"
@@ -16,15 +15,6 @@
 namespace Qvpf {
 
 namespace wm_lists {
-
-constexpr const char* kTypes[] = {"Text", "Bitmap", "TimeStamp"};
-
-int TypeIndex(const std::string& option) {
-  for (int i = 0; i < 3; ++i) {
-    if (option == kTypes[i]) return i;
-  }
-  return -1;
-}
 
 /// \p option's \p keyword in "WaterMarkDefaultList" as wide text (wide or narrow
 /// attributes); empty when none.
@@ -49,40 +39,6 @@ std::u16string OptionAttribute(IDataMgr* dm, const std::string& option, const ch
 }  // namespace wm_lists
 
 using namespace wm_lists;
-
-// --- CWatermarkInfo -----------------------------------------------------------------------
-
-bool CWatermarkInfo::ReadSettings() {
-  if (m_manager == nullptr) return false;
-  std::string type;
-  if (FAILED(m_manager->GetOptionString("wmType", type)) || TypeIndex(type) < 0) return false;
-  std::u16string text;
-  if (FAILED(m_manager->GetOptionWide("wmText", text))) return false;
-  m_record.type = TypeIndex(type);
-  std::fill(std::begin(m_record.text), std::end(m_record.text), u'\0');
-  text.copy(m_record.text, std::min<size_t>(text.size(), 64));
-  return true;
-}
-
-bool CWatermarkInfo::GetWatermark(WatermarkRecord* out) {
-  if (out == nullptr || !ReadSettings()) return false;
-  *out = m_record;
-  return true;
-}
-
-bool CWatermarkInfo::StoreSettings(const WatermarkRecord& record) {
-  if (m_manager == nullptr) return false;
-  m_record = record;
-  bool stored = true;
-  if (m_record.type < 0 || m_record.type > 2 ||
-      FAILED(m_manager->SetOptionString("wmType", kTypes[m_record.type]))) {
-    stored = false;
-  }
-  const std::u16string text(
-      m_record.text, std::find(std::begin(m_record.text), std::end(m_record.text) - 1, u'\0'));
-  if (FAILED(m_manager->SetOptionWide("wmText", text))) stored = false;
-  return stored;
-}
 
 // --- CWaterMarkPreDef ---------------------------------------------------------------------
 

@@ -91,7 +91,8 @@ class CWaterMarkPreDef {
 };
 
 /// The user's watermarks: one sub-key per watermark under the driver's per-user key
-/// "WaterMark", named by four hexadecimal digits per UTF-16 unit, with its place "Order".
+/// "WaterMark", named by four hexadecimal digits per UTF-16 unit, with its place "Order"
+/// and the wm* values. Every operation reads the registry afresh.
 class CWaterMarkUserDef {
  public:
   /// The store key of the printer \p dm names.
@@ -102,22 +103,41 @@ class CWaterMarkUserDef {
   static CWaterMarkUserDef* GetInstance(IDataMgr* dm);
 
   virtual bool Contains(const std::u16string& name);
-  /// \p names in their stored order; S_OK with none when the store key is missing.
-  virtual HRESULT GetNames(std::vector<std::u16string>& names);
-  /// Writes the stored watermark into \p dm's settings and "wmName".
-  virtual HRESULT Load(IDataMgr* dm, const std::u16string& name);
-  /// Stores \p dm's current settings under \p name (a new name becomes the last one;
-  /// E_FAIL when the store is full).
-  virtual HRESULT Store(IDataMgr* dm, const std::u16string& name);
-  /// Deletes \p name and closes the gap in the order.
+  /// True when a setting of \p dm differs from the entry of its current "wmName" (texts
+  /// exactly, a missing text as empty; a stored value of another type, or a "wmLogfont"
+  /// other than 92 bytes, differs; a missing "wmLogfont" does not).
+  virtual bool IsModified(IDataMgr* dm);
+  /// The current "wmName": with \p revert loaded back, without it stored.
+  virtual HRESULT Update(IDataMgr* dm, bool revert);
+  /// Removes the store key with every entry; S_OK at once for an empty store.
+  virtual HRESULT DeleteAll();
+  /// Deletes \p name; the entries after it move up one place.
   virtual HRESULT Delete(const std::u16string& name);
+  /// Stores \p dm's current settings under \p name. A new name becomes the last one;
+  /// E_FAIL, nothing written, for an empty name, one over 63 units or a full store. An
+  /// entry that exists keeps its place.
+  virtual HRESULT Store(IDataMgr* dm, const std::u16string& name);
+  /// Writes the stored watermark into \p dm's settings and "wmName"; a value missing or of
+  /// another type leaves its setting, texts are cut to their record field. On PostScript a
+  /// "Transparency" that a change to a "Bitmap" watermark meets becomes "Background".
+  virtual HRESULT Load(IDataMgr* dm, const std::u16string& name);
+  /// The number of sub-keys; 0 without the store key.
   virtual DWORD GetCount();
+  /// The options of "Watermark" less one; the largest value when it has none.
+  virtual DWORD GetLimit(IDataMgr* dm);
+  /// \p names in their stored order; S_OK with none when the store key is missing. An
+  /// entry whose "Order" is taken or out of range follows the others; a sub-key that
+  /// cannot be enumerated or decoded is skipped.
+  virtual HRESULT GetNames(std::vector<std::u16string>& names);
+  /// Deletes the entry's sub-key without renumbering; E_FAIL when there is none.
+  virtual HRESULT DeleteKey(const std::u16string& name);
 
   const std::u16string& GetKeyPath() const { return m_path; }
 
  private:
+  std::u16string EntryPath(const std::u16string& name) const;
+
   std::u16string m_path;
-  DWORD m_limit;
 };
 
 }  // namespace Qvpf

@@ -3,9 +3,6 @@
 // WatermarkRecord and writes such a record back. The predefined watermarks come from the
 // description list "WaterMarkDefaultList", the user's from the per-user sub-key
 // "WaterMark"; each list exists once per process, made on first use.
-//
-// These are the operations the settings interface uses. Their objects here carry the
-// watermark's type, text and name; the full wm* settings join them with the watermark code.
 #pragma once
 
 #include "win/logfont.h"
@@ -13,6 +10,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,10 +66,11 @@ class CWatermarkInfo {
   WatermarkRecord m_record;
 };
 
-/// The description's predefined watermarks ("WaterMarkDefaultList").
+/// The description's predefined watermarks: the options of "WaterMarkDefaultList".
 class CWaterMarkPreDef {
  public:
-  /// The names ("*Name:" of each option, first of a name wins) read through \p dm.
+  /// The names ("*Name:" of each option in description order, the first option of a name
+  /// wins; an option without a name is skipped) read through \p dm.
   explicit CWaterMarkPreDef(IDataMgr* dm);
   virtual ~CWaterMarkPreDef() = default;
 
@@ -79,13 +78,39 @@ class CWaterMarkPreDef {
   static CWaterMarkPreDef* GetInstance(IDataMgr* dm);
 
   virtual bool Contains(const std::u16string& name) const;
-  /// Writes the named watermark's settings and "wmName" through \p dm. \returns S_OK, or
-  /// E_FAIL for an unknown name.
+  /// Writes the named watermark's settings, "wmName" first, through \p dm (the writes'
+  /// results ignored). \returns S_OK, or E_FAIL for an unknown name.
   virtual HRESULT Load(IDataMgr* dm, const std::u16string& name);
   virtual DWORD GetCount() const { return static_cast<DWORD>(m_names.size()); }
+  virtual DWORD GetCapacity() const { return GetCount(); }
   virtual const std::vector<std::u16string>& GetNames() const { return m_names; }
+  /// The font of \p option from its "*Font...:" keys; a missing key gives 0, false or no
+  /// face; byte fields keep the low 8 bits; a face over 31 units is cut.
+  virtual void ReadLogFont(IDataMgr* dm, const std::string& option, LOGFONTW& out);
+  /// The OR of the "|"-separated constants of \p text (parts not trimmed; empty ones
+  /// skipped).
+  virtual int32_t ParseFlagList(const std::string& text);
+  /// The GDI font constant named \p text (exact), else the decimal number it starts with
+  /// (blanks and a sign allowed), else 0.
+  virtual int32_t ParseGdiConstant(const std::string& text);
+  /// The option's first keyword value; without one, the first "DefaultOption" text of the
+  /// setting the keyword stands for; else empty.
+  virtual std::string GetAttributeText(IDataMgr* dm, const std::string& option,
+                                       const std::string& keyword);
+  /// True when the text is exactly "True".
+  virtual bool GetAttributeBool(IDataMgr* dm, const std::string& option,
+                                const std::string& keyword);
+  /// The raw attribute as wide text, with the same fallback.
+  virtual std::u16string GetAttributeWide(IDataMgr* dm, const std::string& option,
+                                          const std::string& keyword);
+  /// The decimal number the text starts with; 0 when none.
+  virtual int32_t GetAttributeInt(IDataMgr* dm, const std::string& option,
+                                  const std::string& keyword);
 
  private:
+  std::string DefaultOf(IDataMgr* dm, const std::string& keyword) const;
+
+  std::map<std::string, std::string> m_settings;  ///< keyword -> wm* setting
   std::vector<std::u16string> m_names;
   std::vector<std::string> m_options;
 };

@@ -29,6 +29,20 @@ class WatermarkSettings : public Qvpf::CDeviceModelMgrDdm {
   std::map<std::string, int32_t> ints = {{"wmColor", 0},    {"wmAngle", 45},     {"wmScale", 100},
                                          {"wmDensity", 50}, {"wmHorizontal", 0}, {"wmVertical", 0}};
   Bytes logFont = Bytes(92, 0);
+  /// The "DefaultOption" of each wm setting, as a description gives it.
+  std::map<std::string, std::string> defaults = {{"wmType", "Text"},
+                                                 {"wmTimeFormat", "Date"},
+                                                 {"wmPosition", "Center"},
+                                                 {"wmBorder", "Off"},
+                                                 {"wmRepeatOnWholePage", "Off"},
+                                                 {"wmText", ""},
+                                                 {"wmBitmap", ""},
+                                                 {"wmColor", "0"},
+                                                 {"wmAngle", "45"},
+                                                 {"wmDensity", "50"},
+                                                 {"wmScale", "100"},
+                                                 {"wmHorizontal", "0"},
+                                                 {"wmVertical", "0"}};
 
   static bool IsWm(const std::string& feature) { return feature.rfind("wm", 0) == 0; }
   HRESULT GetOptionString(const std::string& feature, std::string& value) override {
@@ -61,6 +75,15 @@ class WatermarkSettings : public Qvpf::CDeviceModelMgrDdm {
   HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override {
     if (!IsWm(feature)) return CDeviceModelMgrDdm::SetOptionWide(feature, option);
     wides[feature] = option;
+    return S_OK;
+  }
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    if (!IsWm(feature) || keyword != "DefaultOption")
+      return CDeviceModelMgrDdm::GetFeatureKeywordValue(feature, keyword, values);
+    const auto it = defaults.find(feature);
+    if (it == defaults.end()) return E_FAIL;
+    values.push_back(it->second);
     return S_OK;
   }
   HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {

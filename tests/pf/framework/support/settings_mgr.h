@@ -34,6 +34,7 @@ class SettingsMgr : public FakeDeviceModelMgr {
   std::map<std::string, int32_t> ints;                // feature -> current integer
   std::map<std::string, std::vector<BYTE>> binaries;  // feature -> current binary value
   std::set<std::string> refused;                      // features whose access fails
+  std::map<std::string, std::u16string> attributes;   // "feature option keyword" -> raw text
 
   std::map<std::string, std::u16string> displayNames;        // feature -> display name
   std::map<std::string, std::u16string> optionDisplayNames;  // "feature option" -> name
@@ -115,6 +116,16 @@ class SettingsMgr : public FakeDeviceModelMgr {
   HRESULT GetOptionKeywordValue(const std::string& feature, const std::string& option,
                                 const std::string& keyword, Values& values) override {
     return Append(optionKeywords, feature + " " + option + " " + keyword, values);
+  }
+  /// The raw attribute as a wide text with its terminator.
+  HRESULT GetOptionAttribute(const char* feature, const char* option, const char* keyword,
+                             DWORD* type, const BYTE** value, DWORD* size) override {
+    const auto it = attributes.find(std::string(feature) + " " + option + " " + keyword);
+    if (it == attributes.end()) return E_FAIL;
+    *type = Qvpf::kAttrTypeWideText;
+    *value = reinterpret_cast<const BYTE*>(it->second.c_str());
+    *size = static_cast<DWORD>((it->second.size() + 1) * sizeof(char16_t));
+    return S_OK;
   }
   HANDLE GetPrinterHandle() override { return printer; }
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {

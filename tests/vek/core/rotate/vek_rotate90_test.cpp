@@ -68,6 +68,10 @@ const TurnCase kTurns[] = {
     {"OneBit450Is90", 21, 70, 1, 1, 450, 90},
     {"OneBitMinus90Is270", 21, 70, 1, 1, -90, 270},
     {"OneBitShortHeight", 9, 5, 1, 1, 90, 90},
+    // Lines of 18 bytes (read eight at a time, then two alone, 5 pad bits) and a height of
+    // whole bytes, so that every block fills whole output bytes.
+    {"OneBitWholeBytesBy90", 141, 136, 1, 1, 90, 90},
+    {"OneBitWholeBytesBy270", 141, 136, 1, 1, 270, 270},
     {"Gray8By90", 13, 7, 8, 1, 90, 90},
     {"Rgb8By90", 230, 210, 8, 3, 90, 90},
     {"Rgb8By270", 230, 210, 8, 3, 270, 270},

@@ -1,6 +1,7 @@
 // vek/src/core/rotate/source/vek_rotate90.cpp - quarter-turn operators and engines
 #include "core/rotate/source/vek_rotate90.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -24,51 +25,168 @@ void dropRotator(VEK_Manager* manager, Rotate90Block<T>*& rotator) {
   rotator = nullptr;
 }
 
-inline bool bitAt(const uint8_t* line, uint64_t k) { return (line[k >> 3] >> (7 - (k & 7))) & 1; }
-inline void setBit(uint8_t* line, uint64_t k) {
-  line[k >> 3] = static_cast<uint8_t>(line[k >> 3] | (0x80u >> (k & 7)));
-}
-
 void swapSize(VEK_Header& h, uint64_t angle) {
   if (angle == 90 || angle == 270) std::swap(h.width, h.height);
 }
 
 }  // namespace
 
-// Sets, for every set bit (x, first + k) of the strip, output bit (row(x), column(first + k)).
-template <class Row, class Column>
-void scatterBits(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first, uint64_t lines,
-                 uint8_t* out, Row row, Column column) {
-  for (uint64_t k = 0; k < lines; ++k) {
-    const uint8_t* line = in + k * l.in_bytes;
-    const uint64_t c = column(first + k);
+namespace {
+
+// Transposes the 8 x 8 bit block \p x: byte r (r = 0 the most significant) is row r, its
+// most significant bit column 0. Afterwards byte j holds column j, row 0 in its top bit.
+inline uint64_t transpose8x8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// ORs the 8 bits of \p v (top bit first) into \p row at bit columns c .. c + 7; columns
+// below 0 or from \p bytes x 8 on are dropped (they only ever get zero bits).
+inline void orBits(uint8_t* row, int64_t c, uint64_t bytes, unsigned v) {
+  if (c < 0) {
+    row[0] = static_cast<uint8_t>(row[0] | (v << -c));
+    return;
+  }
+  const uint64_t b = static_cast<uint64_t>(c) >> 3;
+  const unsigned sh = static_cast<unsigned>(c & 7);
+  row[b] = static_cast<uint8_t>(row[b] | (v >> sh));
+  if (sh != 0 && b + 1 < bytes) row[b + 1] = static_cast<uint8_t>(row[b + 1] | (v << (8 - sh)));
+}
+
+// The 8 x 8 block of lines k0 .. k0 + 7 (of which the first \p g exist) at byte \p b:
+// byte r is line k0 + 7 - r clockwise, else line k0 + r.
+inline uint64_t loadBlock(const uint8_t* at, uint64_t stride, uint64_t g, bool clockwise) {
+  uint64_t x = 0;
+  for (uint64_t r = 0; r < 8; ++r) {
+    const uint64_t k = clockwise ? 7 - r : r;
+    if (k < g) x |= uint64_t{at[k * stride]} << (56 - 8 * r);
+  }
+  return x;
+}
+
+// Turns a strip a quarter: the strip is cut into blocks of 8 lines x 8 pixels, each
+// transposed at once. Clockwise, strip line first + k becomes output column H - 1 -
+// (first + k) and input column x output row x; else column first + k and row W - 1 - x.
+// Lines of a block under the strip's end count as 0; pad bits move to the columns past
+// the width, which are not written. This form ORs every block into place.
+void turnStripAnyColumn(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first,
+                        uint64_t lines, uint8_t* out, bool clockwise) {
+  for (uint64_t k0 = 0; k0 < lines; k0 += 8) {
+    const uint64_t g = lines - k0 < 8 ? lines - k0 : 8;
+    const uint8_t* base = in + k0 * l.in_bytes;
+    // Clockwise the block's top bit is its last line, which lands in the left-most column.
+    const int64_t column = clockwise ? static_cast<int64_t>(l.height - first - k0) - 8
+                                     : static_cast<int64_t>(first + k0);
     for (uint64_t b = 0; b < l.in_bytes; ++b) {
-      if (line[b] == 0) continue;
-      const uint64_t end = b * 8 + 8 < l.width ? b * 8 + 8 : l.width;
-      for (uint64_t x = b * 8; x < end; ++x) {
-        if (bitAt(line, x)) setBit(out + row(x) * l.out_bytes, c);
+      uint64_t x = loadBlock(base + b, l.in_bytes, g, clockwise);
+      if (x == 0) continue;
+      x = transpose8x8(x);
+      const uint64_t n = b * 8 + 8 <= l.width ? 8 : l.width - b * 8;
+      for (uint64_t j = 0; j < n; ++j) {
+        const unsigned v = static_cast<unsigned>(x >> (56 - 8 * j)) & 0xFF;
+        if (v == 0) continue;
+        const uint64_t row = clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+        orBits(out + row * l.out_bytes, column, l.out_bytes, v);
       }
     }
   }
 }
 
+// The full 8 x 8 block at \p at, lines in the order of loadBlock.
+template <bool Clockwise>
+inline uint64_t loadFullBlock(const uint8_t* at, uint64_t stride) {
+  uint64_t x = 0;
+  for (unsigned r = 0; r < 8; ++r)
+    x |= uint64_t{at[(Clockwise ? 7 - r : r) * stride]} << (56 - 8 * r);
+  return x;
+}
+
+// Writes the transposed blocks \p t of input byte column \p b into the output rows:
+// output byte column col0 - q (clockwise) or col0 + q gets byte j of t[q].
+template <bool Clockwise>
+inline void writeBlocks(const VEK_Rotate1Layout& l, uint64_t b, const uint64_t* t, uint64_t groups,
+                        uint64_t col0, uint8_t* out) {
+  const uint64_t n = b * 8 + 8 <= l.width ? 8 : l.width - b * 8;
+  for (uint64_t j = 0; j < n; ++j) {
+    const uint64_t row = Clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+    uint8_t* o = out + row * l.out_bytes;
+    const unsigned shift = static_cast<unsigned>(56 - 8 * j);
+    for (uint64_t q = 0; q < groups; ++q)
+      o[Clockwise ? col0 - q : col0 + q] = static_cast<uint8_t>(t[q] >> shift);
+  }
+}
+
+// The same where every block fills whole output bytes: up to eight blocks down the strip
+// are transposed together and each output row gets their bytes side by side, so that the
+// rows are written a cache line at a time rather than a byte at a time. The lines are
+// read eight bytes at a time, and blank stretches of 64 x 64 pixels are passed over.
+template <bool Clockwise>
+void turnStripWholeBytes(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first,
+                         uint64_t lines, uint8_t* out) {
+  for (uint64_t k0 = 0; k0 < lines; k0 += 64) {
+    const uint64_t groups = lines - k0 < 64 ? (lines - k0) / 8 : 8;
+    // Output byte column of group q: descending clockwise, ascending otherwise.
+    const uint64_t col0 = Clockwise ? (l.height - first - k0) / 8 - 1 : (first + k0) / 8;
+    const uint8_t* strip = in + k0 * l.in_bytes;
+    uint64_t b = 0;
+    for (; b + 8 <= l.in_bytes; b += 8) {
+      uint64_t w[8][8], any = 0;  // [group][byte r of its blocks]
+      for (uint64_t q = 0; q < groups; ++q) {
+        for (unsigned r = 0; r < 8; ++r) {
+          std::memcpy(&w[q][r], strip + (8 * q + (Clockwise ? 7 - r : r)) * l.in_bytes + b, 8);
+          any |= w[q][r];
+        }
+      }
+      if (any == 0) continue;
+      for (unsigned i = 0; i < 8; ++i) {
+        // Byte i of the eight loaded bytes of a line, wherever the load put it.
+        const unsigned at = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;
+        uint64_t t[8];
+        for (uint64_t q = 0; q < groups; ++q) {
+          uint64_t x = 0;
+          for (unsigned r = 0; r < 8; ++r) x |= ((w[q][r] >> at) & 0xFF) << (56 - 8 * r);
+          t[q] = transpose8x8(x);
+        }
+        writeBlocks<Clockwise>(l, b + i, t, groups, col0, out);
+      }
+    }
+    for (; b < l.in_bytes; ++b) {
+      uint64_t t[8], any = 0;
+      for (uint64_t q = 0; q < groups; ++q) {
+        t[q] = transpose8x8(loadFullBlock<Clockwise>(strip + 8 * q * l.in_bytes + b, l.in_bytes));
+        any |= t[q];
+      }
+      if (any != 0) writeBlocks<Clockwise>(l, b, t, groups, col0, out);
+    }
+  }
+}
+
+void turnStrip(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first, uint64_t lines,
+               uint8_t* out, bool clockwise) {
+  if (lines % 8 != 0 || (clockwise && (l.height - first - lines) % 8 != 0)) {
+    turnStripAnyColumn(l, in, first, lines, out, clockwise);
+  } else if (clockwise) {
+    turnStripWholeBytes<true>(l, in, first, lines, out);
+  } else {
+    turnStripWholeBytes<false>(l, in, first, lines, out);
+  }
+}
+
+}  // namespace
+
 void Rotate90Block1_90::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
                                uint64_t, unsigned char* out) {
-  // Input line y becomes output column H - 1 - y; input column x becomes output row x.
-  const uint64_t h = m_l.height;
-  scatterBits(
-      m_l, in, first, lines, out, [](uint64_t x) { return x; },
-      [h](uint64_t y) { return h - 1 - y; });
+  turnStrip(m_l, in, first, lines, out, true);
   m_clear = false;
 }
 
 void Rotate90Block1_270::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
                                 uint64_t, unsigned char* out) {
-  // Input line y becomes output column y; input column x becomes output row W - 1 - x.
-  const uint64_t w = m_l.width;
-  scatterBits(
-      m_l, in, first, lines, out, [w](uint64_t x) { return w - 1 - x; },
-      [](uint64_t y) { return y; });
+  turnStrip(m_l, in, first, lines, out, false);
   m_clear = false;
 }
 
@@ -233,14 +351,16 @@ bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
   bool ok = true;
   vek_with_channels(m_channels, [&](auto c) {
     constexpr uint16_t C = decltype(c)::value;
+    // The pixel step as a constant, so that the copies vectorise.
+    const uint64_t n = C == 0 ? m_channels : C;
     for (uint64_t y = 0; ok && y < m_height; ++y) {
       const T* in = reinterpret_cast<const T*>(m_src->get_block());
       if (in == nullptr) {
         ok = false;
         break;
       }
-      T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * m_channels;
-      for (uint64_t x = 0; x < m_width; ++x, in += m_channels, out -= m_channels)
+      T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * n;
+      for (uint64_t x = 0; x < m_width; ++x, in += n, out -= n)
         vek_copy_pixel<T, C>(in, out, m_channels);
       ok = m_src->release();
     }

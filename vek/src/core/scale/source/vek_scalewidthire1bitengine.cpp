@@ -27,6 +27,20 @@ void vek_fill_enlarge_table(uint8_t* table, uint64_t factor) {
   }
 }
 
+namespace {
+
+// Whole bytes k < \p bytes, from the right, as table entries of a constant size: the
+// copies become plain stores rather than calls.
+template <uint64_t F>
+void enlargeWholeBytes(uint8_t* line, uint64_t bytes, const uint8_t* table) {
+  for (uint64_t k = bytes; k-- > 0;) {
+    const uint8_t v = line[k];
+    std::memcpy(line + F * k, table + v * F, F);
+  }
+}
+
+}  // namespace
+
 void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint8_t* table) {
   const uint64_t n = (width + 7) / 8, rest = width % 8;
   // From the right, so that no source byte is overwritten before it is read: entry k
@@ -34,6 +48,12 @@ void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint
   if (rest != 0) {
     const uint8_t last = static_cast<uint8_t>(line[n - 1] & ((0xFF00u >> rest) & 0xFF));
     std::memcpy(line + factor * (n - 1), table + last * factor, (factor * rest + 7) / 8);
+  }
+  switch (factor) {
+    case 2: enlargeWholeBytes<2>(line, width / 8, table); return;
+    case 3: enlargeWholeBytes<3>(line, width / 8, table); return;
+    case 4: enlargeWholeBytes<4>(line, width / 8, table); return;
+    default: break;
   }
   for (uint64_t k = width / 8; k-- > 0;) {
     const uint8_t v = line[k];

@@ -76,6 +76,14 @@ const TurnCase kTurns[] = {
     {"Rgb8By90", 230, 210, 8, 3, 90, 90},
     {"Rgb8By270", 230, 210, 8, 3, 270, 270},
     {"Rgb8By180", 23, 11, 8, 3, 180, 180},
+    // Half turns of lines taken eight bytes at a time with a rest, and of lines too short
+    // for the overlapping copies of 3- and 6-byte pixels.
+    {"Gray8By180", 37, 5, 8, 1, 180, 180},
+    {"Gray16By180", 21, 4, 16, 1, 180, 180},
+    {"Rgb8TwoWideBy180", 2, 3, 8, 3, 180, 180},
+    {"Rgb8ThreeWideBy180", 3, 2, 8, 3, 180, 180},
+    {"Rgb16By180Wide", 31, 3, 16, 3, 180, 180},
+    {"Rgb16TwoWideBy180", 2, 2, 16, 3, 180, 180},
     {"Gray16_250x130By270", 250, 130, 16, 1, 270, 270},
     {"Gray16By90", 250, 130, 16, 1, -270, 90},
     {"Rgb16By180", 17, 9, 16, 3, -180, 180},

@@ -346,22 +346,62 @@ bool VEK_Rotate90_8xNEngine<T>::initiate(const VEK_Header* header, VEK_SrcBuffer
   return src->block_bytes(src_block) && dst->block_bytes(m_header.plane_bytes());
 }
 
+namespace {
+
+// Eight bytes in reverse order, or four 2-byte units in reverse order.
+inline uint64_t reverseBytes(uint64_t x) { return __builtin_bswap64(x); }
+inline uint64_t reverseUnits16(uint64_t x) {
+  x = __builtin_bswap64(x);
+  return ((x & 0x00FF00FF00FF00FFull) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFull);
+}
+
+// Output pixel x of the line is input pixel width - 1 - x. Pixels of one byte or one 2-byte
+// sample go eight bytes at a time; 3- and 6-byte pixels as 4- and 8-byte copies in rising
+// output order, the spare bytes overwritten by the next pixel; other pixels sample by
+// sample with a constant step.
+template <class T, uint16_t C>
+void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
+  constexpr uint64_t kPixelBytes = sizeof(T) * C;
+  uint64_t x = 0;
+  if constexpr (kPixelBytes == 1 || (kPixelBytes == 2 && C == 1)) {
+    const auto* p = reinterpret_cast<const uint8_t*>(in);
+    auto* q = reinterpret_cast<uint8_t*>(out);
+    constexpr uint64_t kPer = 8 / kPixelBytes;
+    for (; x + kPer <= width; x += kPer) {
+      uint64_t v;
+      std::memcpy(&v, p + (width - x - kPer) * kPixelBytes, 8);
+      v = kPixelBytes == 1 ? reverseBytes(v) : reverseUnits16(v);
+      std::memcpy(q + x * kPixelBytes, &v, 8);
+    }
+  } else if constexpr (kPixelBytes == 3 || kPixelBytes == 6) {
+    // The first output pixel reads the line's last one, which has no spare bytes behind it.
+    constexpr uint64_t kCopy = kPixelBytes == 3 ? 4 : 8;
+    const auto* p = reinterpret_cast<const uint8_t*>(in);
+    auto* q = reinterpret_cast<uint8_t*>(out);
+    if (width >= 3) {
+      std::memcpy(q, p + (width - 1) * kPixelBytes, kPixelBytes);
+      for (x = 1; x + 1 < width; ++x)
+        std::memcpy(q + x * kPixelBytes, p + (width - 1 - x) * kPixelBytes, kCopy);
+    }
+  }
+  const uint64_t n = C == 0 ? channels : C;
+  for (; x < width; ++x) vek_copy_pixel<T, C>(in + (width - 1 - x) * n, out + x * n, channels);
+}
+
+}  // namespace
+
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
   bool ok = true;
   vek_with_channels(m_channels, [&](auto c) {
     constexpr uint16_t C = decltype(c)::value;
-    // The pixel step as a constant, so that the copies vectorise.
-    const uint64_t n = C == 0 ? m_channels : C;
     for (uint64_t y = 0; ok && y < m_height; ++y) {
       const T* in = reinterpret_cast<const T*>(m_src->get_block());
       if (in == nullptr) {
         ok = false;
         break;
       }
-      T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * n;
-      for (uint64_t x = 0; x < m_width; ++x, in += n, out -= n)
-        vek_copy_pixel<T, C>(in, out, m_channels);
+      reversePixels<T, C>(in, plane + (m_height - 1 - y) * m_out_samples, m_width, m_channels);
       ok = m_src->release();
     }
   });

@@ -4,6 +4,9 @@
 // products in 64 bits in both builds, so a 16-bit image and a large kernel cannot overflow
 // the sum.
 #include "core/filter/source/vek_convolution8xnbitsengine_templ.h"
+
+#include <cstdlib>
+
 #include "vek/vek_autodestroyptr.h"
 
 namespace vek {
@@ -96,7 +99,107 @@ bool VEK_Convolution8xNbitsEngine<K, P>::initiate(const VEK_Header* header, VEK_
   if (m_ring == nullptr) return false;
   m_rows = static_cast<const P**>(m_manager->allocate(kernel.height * sizeof(const P*)));
   if (m_rows == nullptr) return false;
+  if constexpr (std::is_same_v<K, double> && std::is_integral_v<P>) choose_exact_form();
   return dst->block_bytes(header->line_bytes());
+}
+
+// Over integer samples a double sum is exact while every product and partial sum is a whole
+// number below 2^53; then any order of summing, in integers, gives the same value. With one
+// non-zero coefficient the other products are zeros, which leave the one product as it is.
+template <class K, class P>
+void VEK_Convolution8xNbitsEngine<K, P>::choose_exact_form() {
+  if constexpr (std::is_same_v<K, double> && std::is_integral_v<P>) {
+    const uint64_t n = m_kernel.width * m_kernel.height;
+    const double* k = m_kernel.table();
+    bool whole = true;
+    double magnitude = 0;
+    uint64_t nonzero = 0, at = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (k[i] != 0) {
+        ++nonzero;
+        at = i;
+      }
+      if (!(std::fabs(k[i]) <= 1048576.0) || std::floor(k[i]) != k[i]) whole = false;
+      magnitude += std::fabs(k[i]);
+    }
+    if (nonzero == 1 && std::isfinite(k[at])) {
+      m_exact = Exact::kSingle;
+      m_single = k[at];
+      m_single_row = at / m_kernel.width;
+      m_single_column = at % m_kernel.width;
+      if constexpr (sizeof(P) == 1) {
+        m_single_table = static_cast<P*>(m_manager->allocate(256 * sizeof(P)));
+        if (m_single_table == nullptr) {
+          m_exact = Exact::kNo;
+          return;
+        }
+        for (unsigned x = 0; x < 256; ++x)
+          m_single_table[x] = store(static_cast<double>(x) * m_single);
+      }
+      return;
+    }
+    // Sum of |coefficient| x the largest sample: the bound of every partial sum.
+    if (!whole || magnitude * static_cast<double>(m_max) >= 9007199254740992.0) return;
+    m_whole = static_cast<int32_t*>(m_manager->allocate(n * sizeof(int32_t)));
+    if (m_whole == nullptr) return;
+    for (uint64_t i = 0; i < n; ++i) m_whole[i] = static_cast<int32_t>(k[i]);
+    m_exact = Exact::kWhole;
+  }
+}
+
+template <class K, class P>
+P VEK_Convolution8xNbitsEngine<K, P>::store_whole(int64_t acc) const {
+  // store() of the same value as a double: whole numbers round to themselves.
+  if (m_absolute && acc < 0) acc = -acc;
+  if (acc < 0) return m_min;
+  if (acc > static_cast<int64_t>(m_max)) return m_max;
+  return static_cast<P>(acc);
+}
+
+template <class K, class P>
+void VEK_Convolution8xNbitsEngine<K, P>::convolve_whole(P* out, uint64_t samples) const {
+  if constexpr (std::is_integral_v<P>) {
+    const uint64_t kh = m_kernel.height, kw = m_kernel.width, c = m_channels;
+    if (kh == 3 && kw == 3 && c == 1) {
+      const P *r0 = m_rows[0], *r1 = m_rows[1], *r2 = m_rows[2];
+      const int32_t* k = m_whole;
+      for (uint64_t i = 0; i < samples; ++i) {
+        const int64_t acc =
+            int64_t{k[0]} * r0[i] + int64_t{k[1]} * r0[i + 1] + int64_t{k[2]} * r0[i + 2] +
+            int64_t{k[3]} * r1[i] + int64_t{k[4]} * r1[i + 1] + int64_t{k[5]} * r1[i + 2] +
+            int64_t{k[6]} * r2[i] + int64_t{k[7]} * r2[i + 1] + int64_t{k[8]} * r2[i + 2];
+        out[i] = store_whole(acc);
+      }
+      return;
+    }
+    for (uint64_t i = 0; i < samples; ++i) {
+      int64_t acc = 0;
+      for (uint64_t r = 0; r < kh; ++r) {
+        const P* row = m_rows[r] + i;
+        const int32_t* k = m_whole + r * kw;
+        for (uint64_t j = 0; j < kw; ++j) acc += int64_t{k[j]} * row[j * c];
+      }
+      out[i] = store_whole(acc);
+    }
+  } else {
+    (void)out;
+    (void)samples;
+  }
+}
+
+template <class K, class P>
+void VEK_Convolution8xNbitsEngine<K, P>::convolve_single(P* out, uint64_t samples) const {
+  if constexpr (std::is_integral_v<P>) {
+    const P* row = m_rows[m_single_row] + m_single_column * m_channels;
+    if (m_single_table != nullptr) {
+      for (uint64_t i = 0; i < samples; ++i) out[i] = m_single_table[row[i]];
+      return;
+    }
+    for (uint64_t i = 0; i < samples; ++i) out[i] = store(static_cast<double>(row[i]) * m_single);
+  } else {
+    (void)out;
+    (void)samples;
+  }
 }
 
 template <class K, class P>
@@ -136,6 +239,16 @@ bool VEK_Convolution8xNbitsEngine<K, P>::execute() {
   const uint64_t kh = m_kernel.height, kw = m_kernel.width, c = m_channels;
   for (uint64_t r = 0; r < kh; ++r) m_rows[r] = reinterpret_cast<const P*>(m_ring->row(r));
   const uint64_t samples = c * m_width;
+  if constexpr (std::is_same_v<K, double> && std::is_integral_v<P>) {
+    if (m_exact == Exact::kWhole) {
+      convolve_whole(out, samples);
+      return m_dst->release(m_dst->block_bytes());
+    }
+    if (m_exact == Exact::kSingle) {
+      convolve_single(out, samples);
+      return m_dst->release(m_dst->block_bytes());
+    }
+  }
   const K* coefficients = m_kernel.table();
   for (uint64_t i = 0; i < samples; ++i) {
     if constexpr (std::is_same_v<K, double>) {
@@ -164,6 +277,11 @@ bool VEK_Convolution8xNbitsEngine<K, P>::finish() {
   const bool ok = vek_end_held(m_ring);
   if (m_rows != nullptr) m_manager->free(m_rows);
   m_rows = nullptr;
+  if (m_whole != nullptr) m_manager->free(m_whole);
+  m_whole = nullptr;
+  if (m_single_table != nullptr) m_manager->free(m_single_table);
+  m_single_table = nullptr;
+  m_exact = Exact::kNo;
   return VEK_ProcessEngine::finish() && ok;
 }
 

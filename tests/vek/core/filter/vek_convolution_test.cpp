@@ -162,6 +162,8 @@ const ExactCase kExact[] = {
     {"LineKernelGray8Magnitude", 8, 1, {3, 3, 1, 1}, {2, -1, -1, -1, 2, -1, -1, -1, 2}, true},
     {"WholeRgb8", 8, 3, {3, 3, 1, 1}, {1, -2, 1, 3, -4, 0, 1, 2, -1}, true},
     {"WholeGray16", 16, 1, {3, 2, 0, 1}, {7, -3, 1, 0, 2, -6}, false},
+    {"Whole3x3Gray16", 16, 1, {3, 3, 1, 1}, {1, -2, 1, 3, -4, 0, 1, 2, -1}, false},
+    {"Whole3x3Gray16PastInt32", 16, 1, {3, 3, 1, 1}, {1, 0, 0, 0, 40000, -1, 0, 0, -3}, true},
     {"WholeRgb16Magnitude", 16, 3, {2, 2, 1, 0}, {-5, 1, 2, -1}, true},
     {"SingleTapGray8", 8, 1, {3, 3, 1, 1}, {0, 0, 0, 0, 1.37, 0, 0, 0, 0}, false},
     {"SingleOffOriginRgb8", 8, 3, {3, 3, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, -0.61}, true},

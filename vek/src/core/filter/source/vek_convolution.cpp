@@ -16,6 +16,24 @@ namespace {
 constexpr const char* kConvolutionInitiate = "VEK_Convolution8xNbitsEngine::initiate()";
 constexpr const char* kConvolutionFile = "vek_convolution8xnbitsengine_templ";
 
+// A 3 x 3 window over one channel with whole coefficients, summed in A, which holds every
+// partial sum: in the narrowest such type the loop works on many samples at once. The
+// result is stored as store_whole does.
+template <class A, class P>
+void convolve3x3(const P* const* rows, const int32_t* k32, P* out, uint64_t samples, bool absolute,
+                 P top) {
+  const P *r0 = rows[0], *r1 = rows[1], *r2 = rows[2];
+  A k[9];
+  for (int i = 0; i < 9; ++i) k[i] = static_cast<A>(k32[i]);
+  for (uint64_t i = 0; i < samples; ++i) {
+    A acc = static_cast<A>(k[0] * r0[i] + k[1] * r0[i + 1] + k[2] * r0[i + 2] + k[3] * r1[i] +
+                           k[4] * r1[i + 1] + k[5] * r1[i + 2] + k[6] * r2[i] + k[7] * r2[i + 1] +
+                           k[8] * r2[i + 2]);
+    if (absolute && acc < 0) acc = static_cast<A>(-acc);
+    out[i] = acc < 0 ? P{0} : acc > static_cast<A>(top) ? top : static_cast<P>(acc);
+  }
+}
+
 }  // namespace
 
 VEK_Engine* VEK_Convolution::engine(VEK_Engine* upstream, const VEK_Kernel<double>& kernel,
@@ -143,6 +161,7 @@ void VEK_Convolution8xNbitsEngine<K, P>::choose_exact_form() {
     m_whole = static_cast<int32_t*>(m_manager->allocate(n * sizeof(int32_t)));
     if (m_whole == nullptr) return;
     for (uint64_t i = 0; i < n; ++i) m_whole[i] = static_cast<int32_t>(k[i]);
+    m_whole_bound = magnitude * static_cast<double>(m_max);
     m_exact = Exact::kWhole;
   }
 }
@@ -161,14 +180,12 @@ void VEK_Convolution8xNbitsEngine<K, P>::convolve_whole(P* out, uint64_t samples
   if constexpr (std::is_integral_v<P>) {
     const uint64_t kh = m_kernel.height, kw = m_kernel.width, c = m_channels;
     if (kh == 3 && kw == 3 && c == 1) {
-      const P *r0 = m_rows[0], *r1 = m_rows[1], *r2 = m_rows[2];
-      const int32_t* k = m_whole;
-      for (uint64_t i = 0; i < samples; ++i) {
-        const int64_t acc =
-            int64_t{k[0]} * r0[i] + int64_t{k[1]} * r0[i + 1] + int64_t{k[2]} * r0[i + 2] +
-            int64_t{k[3]} * r1[i] + int64_t{k[4]} * r1[i + 1] + int64_t{k[5]} * r1[i + 2] +
-            int64_t{k[6]} * r2[i] + int64_t{k[7]} * r2[i + 1] + int64_t{k[8]} * r2[i + 2];
-        out[i] = store_whole(acc);
+      if (m_whole_bound < 32768.0) {
+        convolve3x3<int16_t>(m_rows, m_whole, out, samples, m_absolute, m_max);
+      } else if (m_whole_bound < 2147483648.0) {
+        convolve3x3<int32_t>(m_rows, m_whole, out, samples, m_absolute, m_max);
+      } else {
+        convolve3x3<int64_t>(m_rows, m_whole, out, samples, m_absolute, m_max);
       }
       return;
     }

@@ -43,6 +43,7 @@ class VEK_Convolution8xNbitsEngine : public VEK_ProcessEngine {
 
   Exact m_exact = Exact::kNo;
   int32_t* m_whole = nullptr;  // the whole coefficients, kernel.width x kernel.height
+  double m_whole_bound = 0;    // sum of their magnitudes x the largest sample
   uint64_t m_single_row = 0, m_single_column = 0;
   double m_single = 0;
   P* m_single_table = nullptr;  // 8-bit samples: store(x * m_single) for every x

@@ -6,6 +6,7 @@
 #include "core/filter/source/vek_convolution8xnbitsengine_templ.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "vek/vek_autodestroyptr.h"
 
@@ -25,7 +26,33 @@ void convolve3x3(const P* const* rows, const int32_t* k32, P* out, uint64_t samp
   const P *r0 = rows[0], *r1 = rows[1], *r2 = rows[2];
   A k[9];
   for (int i = 0; i < 9; ++i) k[i] = static_cast<A>(k32[i]);
-  for (uint64_t i = 0; i < samples; ++i) {
+  uint64_t i = 0;
+  if constexpr (std::is_same_v<A, int16_t> && std::is_same_v<P, uint8_t>) {
+    // Eight samples at a time in 16-bit lanes.
+    using Bytes = uint8_t __attribute__((vector_size(8)));
+    using Lanes = int16_t __attribute__((vector_size(16)));
+    auto load = [](const uint8_t* p) {
+      Bytes b;
+      std::memcpy(&b, p, sizeof b);
+      return __builtin_convertvector(b, Lanes);
+    };
+    const Lanes zero = {}, high = zero + static_cast<int16_t>(top);
+    for (; i + 8 <= samples; i += 8) {
+      Lanes acc = k[0] * load(r0 + i) + k[1] * load(r0 + i + 1) + k[2] * load(r0 + i + 2) +
+                  k[3] * load(r1 + i) + k[4] * load(r1 + i + 1) + k[5] * load(r1 + i + 2) +
+                  k[6] * load(r2 + i) + k[7] * load(r2 + i + 1) + k[8] * load(r2 + i + 2);
+      if (absolute) {
+        const Lanes negative = acc < zero;
+        acc = (acc ^ negative) - negative;
+      }
+      acc &= ~(acc < zero);
+      const Lanes over = acc > high;
+      acc = (acc & ~over) | (high & over);
+      const Bytes b = __builtin_convertvector(acc, Bytes);
+      std::memcpy(out + i, &b, sizeof b);
+    }
+  }
+  for (; i < samples; ++i) {
     A acc = static_cast<A>(k[0] * r0[i] + k[1] * r0[i + 1] + k[2] * r0[i + 2] + k[3] * r1[i] +
                            k[4] * r1[i + 1] + k[5] * r1[i + 2] + k[6] * r2[i] + k[7] * r2[i + 1] +
                            k[8] * r2[i + 2]);

@@ -13,8 +13,12 @@
 // The iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
 // net_ms (= rot - copy), ours_ms (the least processor time of five of our read -> rotate
 // -> write chains) and ratio = net_ms / ours_ms. BM_VipsFlip sets `vips flip vertical` beside
-// our top-to-bottom mirror the same way. vips holds a one-bit page as one byte a pixel (0
-// or 255); our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
+// our top-to-bottom mirror the same way. Where the peer's work costs little more than its copy
+// (a half turn or a mirror reads and writes as much as the copy), the ratio sets a difference
+// against our whole run; net_ratio sets it against ours_ms less ours_copy_ms, the least time of
+// five of our read -> write chains without an operation, the copy of our side. vips holds a one-bit
+// page as one byte a pixel (0 or 255); our engines turn the packed bits. Without `vips` on PATH the
+// vips cases are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,6 +70,16 @@ double oursSeconds(const Case& c) {
     least = std::min(least, bench::processSeconds() - t0);
   }
   return least;
+}
+
+/// The least processor time of five of our read -> write chains of the same page, without
+/// an operation: our side of the peer's copy.
+double oursCopySeconds(const Case& c) {
+  std::vector<uint8_t> out(bench::planeBytes(c.page));
+  return bench::leastSeconds(5, [&] {
+    bench::runChain(c.page, pixels(c.page, c.content), out,
+                    [](vek::VEK_Manager&, vek::VEK_Engine* reader) { return reader; });
+  });
 }
 
 void BM_Rotate(benchmark::State& state, Case c) {
@@ -149,6 +163,9 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   state.counters["net_ms"] = (rot - copy) * 1e3;
   state.counters["ours_ms"] = ours * 1e3;
   state.counters["ratio"] = (rot - copy) / ours;
+  const double ours_copy = oursCopySeconds(c);
+  state.counters["ours_copy_ms"] = ours_copy * 1e3;
+  state.counters["net_ratio"] = (rot - copy) / std::max(ours - ours_copy, 1e-6);
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -44,6 +44,26 @@ inline uint64_t transpose8x8(uint64_t x) {
   return x ^ t ^ (t << 28);
 }
 
+// Transposes the 8 x 8 bytes of \p w: afterwards byte (significance) r of w[j] is what
+// byte j of w[r] was.
+inline void transposeBytes(uint64_t* w) {
+  for (unsigned r = 0; r < 8; r += 2) {
+    const uint64_t t = ((w[r] >> 8) ^ w[r + 1]) & 0x00FF00FF00FF00FFull;
+    w[r + 1] ^= t;
+    w[r] ^= t << 8;
+  }
+  for (unsigned r : {0u, 1u, 4u, 5u}) {
+    const uint64_t t = ((w[r] >> 16) ^ w[r + 2]) & 0x0000FFFF0000FFFFull;
+    w[r + 2] ^= t;
+    w[r] ^= t << 16;
+  }
+  for (unsigned r = 0; r < 4; ++r) {
+    const uint64_t t = ((w[r] >> 32) ^ w[r + 4]) & 0x00000000FFFFFFFFull;
+    w[r + 4] ^= t;
+    w[r] ^= t << 32;
+  }
+}
+
 // ORs the 8 bits of \p v (top bit first) into \p row at bit columns c .. c + 7; columns
 // below 0 or from \p bytes x 8 on are dropped (they only ever get zero bits).
 inline void orBits(uint8_t* row, int64_t c, uint64_t bytes, unsigned v) {
@@ -142,15 +162,12 @@ void turnStripWholeBytes(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t
         }
       }
       if (any == 0) continue;
+      for (uint64_t q = 0; q < groups; ++q) transposeBytes(w[q]);
       for (unsigned i = 0; i < 8; ++i) {
-        // Byte i of the eight loaded bytes of a line, wherever the load put it.
-        const unsigned at = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;
+        // Memory byte i of the loaded lines, now one word with line r at significance r.
+        const unsigned at = std::endian::native == std::endian::little ? i : 7 - i;
         uint64_t t[8];
-        for (uint64_t q = 0; q < groups; ++q) {
-          uint64_t x = 0;
-          for (unsigned r = 0; r < 8; ++r) x |= ((w[q][r] >> at) & 0xFF) << (56 - 8 * r);
-          t[q] = transpose8x8(x);
-        }
+        for (uint64_t q = 0; q < groups; ++q) t[q] = transpose8x8(__builtin_bswap64(w[q][at]));
         writeBlocks<Clockwise>(l, b + i, t, groups, col0, out);
       }
     }

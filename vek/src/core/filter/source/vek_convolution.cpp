@@ -28,19 +28,19 @@ void convolve3x3(const P* const* rows, const int32_t* k32, P* out, uint64_t samp
   for (int i = 0; i < 9; ++i) k[i] = static_cast<A>(k32[i]);
   uint64_t i = 0;
   if constexpr (std::is_same_v<A, int16_t> && std::is_same_v<P, uint8_t>) {
-    // Eight samples at a time in 16-bit lanes.
+    // Eight samples at a time in 16-bit lanes; written out rather than through helpers, as
+    // the 32-bit build passes no vectors between functions.
     using Bytes = uint8_t __attribute__((vector_size(8)));
     using Lanes = int16_t __attribute__((vector_size(16)));
-    auto load = [](const uint8_t* p) {
-      Bytes b;
-      std::memcpy(&b, p, sizeof b);
-      return __builtin_convertvector(b, Lanes);
-    };
+    const P* taps[9] = {r0, r0 + 1, r0 + 2, r1, r1 + 1, r1 + 2, r2, r2 + 1, r2 + 2};
     const Lanes zero = {}, high = zero + static_cast<int16_t>(top);
     for (; i + 8 <= samples; i += 8) {
-      Lanes acc = k[0] * load(r0 + i) + k[1] * load(r0 + i + 1) + k[2] * load(r0 + i + 2) +
-                  k[3] * load(r1 + i) + k[4] * load(r1 + i + 1) + k[5] * load(r1 + i + 2) +
-                  k[6] * load(r2 + i) + k[7] * load(r2 + i + 1) + k[8] * load(r2 + i + 2);
+      Lanes acc = zero;
+      for (int t = 0; t < 9; ++t) {
+        Bytes b;
+        std::memcpy(&b, taps[t] + i, sizeof b);
+        acc += k[t] * __builtin_convertvector(b, Lanes);
+      }
       if (absolute) {
         const Lanes negative = acc < zero;
         acc = (acc ^ negative) - negative;

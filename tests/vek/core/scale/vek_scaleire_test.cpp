@@ -128,7 +128,7 @@ const Layout kLayouts[] = {
     {"Bit1Width31F17", 1, 1, kU, 31, 17},
     // Several whole bytes at each factor with its own copy width, and a partial byte.
     {"Bit1Width45F2", 1, 1, kU, 45, 2},
-    {"Bit1Width75F2", 1, 1, kU, 75, 2},  // groups of four bytes after a lone one
+    {"Bit1Width75F2", 1, 1, kU, 75, 2},
     {"Bit1Width23F3", 1, 1, kU, 23, 3},
     {"Bit1Width40F4", 1, 1, kU, 40, 4},
 };

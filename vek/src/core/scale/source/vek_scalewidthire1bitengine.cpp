@@ -39,31 +39,6 @@ void enlargeWholeBytes(uint8_t* line, uint64_t bytes, const uint8_t* table) {
   }
 }
 
-// Each of the 32 bits of \p x twice, the top bit's pair on top.
-inline uint64_t doubleBits(uint32_t x) {
-  uint64_t t = x;  // the bits spread to the even places, then each copied one place up
-  t = (t | (t << 16)) & 0x0000FFFF0000FFFFull;
-  t = (t | (t << 8)) & 0x00FF00FF00FF00FFull;
-  t = (t | (t << 4)) & 0x0F0F0F0F0F0F0F0Full;
-  t = (t | (t << 2)) & 0x3333333333333333ull;
-  t = (t | (t << 1)) & 0x5555555555555555ull;
-  return t | (t << 1);
-}
-
-// Factor 2: four source bytes at a time become eight, from the right; the bytes that do
-// not fill a group of four, at the right end, go through the table first.
-void enlargeWholeBytesBy2(uint8_t* line, uint64_t bytes, const uint8_t* table) {
-  uint64_t k = bytes;
-  for (; k % 4 != 0; --k) std::memcpy(line + 2 * (k - 1), table + line[k - 1] * 2, 2);
-  for (; k > 0; k -= 4) {
-    const uint8_t* p = line + k - 4;
-    const uint32_t v = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    const uint64_t w = doubleBits(v);
-    uint8_t* q = line + 2 * (k - 4);
-    for (unsigned b = 0; b < 8; ++b) q[b] = static_cast<uint8_t>(w >> (56 - 8 * b));
-  }
-}
-
 }  // namespace
 
 void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint8_t* table) {
@@ -75,7 +50,7 @@ void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint
     std::memcpy(line + factor * (n - 1), table + last * factor, (factor * rest + 7) / 8);
   }
   switch (factor) {
-    case 2: enlargeWholeBytesBy2(line, width / 8, table); return;
+    case 2: enlargeWholeBytes<2>(line, width / 8, table); return;
     case 3: enlargeWholeBytes<3>(line, width / 8, table); return;
     case 4: enlargeWholeBytes<4>(line, width / 8, table); return;
     default: break;

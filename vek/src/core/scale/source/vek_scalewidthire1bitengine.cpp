@@ -29,35 +29,30 @@ void vek_fill_enlarge_table(uint8_t* table, uint64_t factor) {
 
 namespace {
 
-// Whole bytes k < \p bytes, from the right, as table entries of a constant size: the
-// copies become plain stores rather than calls.
+// Whole bytes k < \p bytes as table entries of a constant size: the copies become plain
+// stores rather than calls.
 template <uint64_t F>
-void enlargeWholeBytes(uint8_t* line, uint64_t bytes, const uint8_t* table) {
-  for (uint64_t k = bytes; k-- > 0;) {
-    const uint8_t v = line[k];
-    std::memcpy(line + F * k, table + v * F, F);
-  }
+void enlargeWholeBytes(const uint8_t* in, uint8_t* out, uint64_t bytes, const uint8_t* table) {
+  for (uint64_t k = 0; k < bytes; ++k) std::memcpy(out + F * k, table + in[k] * F, F);
 }
 
 }  // namespace
 
-void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint8_t* table) {
-  const uint64_t n = (width + 7) / 8, rest = width % 8;
-  // From the right, so that no source byte is overwritten before it is read: entry k
-  // covers bytes k x factor onwards, never below k.
-  if (rest != 0) {
-    const uint8_t last = static_cast<uint8_t>(line[n - 1] & ((0xFF00u >> rest) & 0xFF));
-    std::memcpy(line + factor * (n - 1), table + last * factor, (factor * rest + 7) / 8);
-  }
+void vek_enlarge_bits(const uint8_t* in, uint8_t* out, uint64_t width, uint64_t factor,
+                      const uint8_t* table) {
+  const uint64_t whole = width / 8, rest = width % 8;
   switch (factor) {
-    case 2: enlargeWholeBytes<2>(line, width / 8, table); return;
-    case 3: enlargeWholeBytes<3>(line, width / 8, table); return;
-    case 4: enlargeWholeBytes<4>(line, width / 8, table); return;
-    default: break;
+    case 2: enlargeWholeBytes<2>(in, out, whole, table); break;
+    case 3: enlargeWholeBytes<3>(in, out, whole, table); break;
+    case 4: enlargeWholeBytes<4>(in, out, whole, table); break;
+    default:
+      for (uint64_t k = 0; k < whole; ++k)
+        std::memcpy(out + factor * k, table + in[k] * factor, factor);
+      break;
   }
-  for (uint64_t k = width / 8; k-- > 0;) {
-    const uint8_t v = line[k];
-    std::memcpy(line + factor * k, table + v * factor, factor);
+  if (rest != 0) {
+    const uint8_t last = static_cast<uint8_t>(in[whole] & ((0xFF00u >> rest) & 0xFF));
+    std::memcpy(out + factor * whole, table + last * factor, (factor * rest + 7) / 8);
   }
 }
 
@@ -90,12 +85,14 @@ bool VEK_ScaleWidthIRE1BitEngine::initiate(const VEK_Header* header, VEK_SrcBuff
 bool VEK_ScaleWidthIRE1BitEngine::execute() {
   uint8_t* out = m_dst->get();
   if (out == nullptr) return false;
-  if (!m_src->get(out, nullptr)) {
+  // Expanded straight from the source block, without a copy of the line first.
+  const uint8_t* in = m_src->get_block();
+  if (in == nullptr) {
     m_dst->release(0);
     return false;
   }
+  vek_enlarge_bits(in, out, m_width, m_factor, m_table);
   m_src->release();
-  vek_enlarge_bits(out, m_width, m_factor, m_table);
   return m_dst->release(m_dst->block_bytes());
 }
 

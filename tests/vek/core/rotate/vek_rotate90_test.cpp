@@ -155,6 +155,26 @@ TEST(TurnTest, FullTurnsGiveTheUpstreamBack) {
   }
 }
 
+TEST(TurnTest, HalfTurnsBehindAnotherEngine) {
+  // The second half turn reads its plane from the first one's lines rather than from the
+  // reader's memory; two half turns and a quarter turn with a half turn behind it.
+  for (uint16_t bits : {8, 16}) {
+    const Image im = randomImage(19, 13, bits, 3, 7);
+    test::Result twice = test::runChain(im, [](VEK_Manager& m, VEK_Engine* up) {
+      VEK_Engine* e = VEK_Rotate90(&m).engine(up, 180);
+      return e == nullptr ? e : VEK_Rotate90(&m).engine(e, 180);
+    });
+    EXPECT_EQ(twice.code, 0u);
+    EXPECT_EQ(twice.data, im.data) << bits << " bits";
+    test::Result three = test::runChain(im, [](VEK_Manager& m, VEK_Engine* up) {
+      VEK_Engine* e = VEK_Rotate90(&m).engine(up, 90);
+      return e == nullptr ? e : VEK_Rotate90(&m).engine(e, 180);
+    });
+    EXPECT_EQ(three.code, 0u);
+    EXPECT_EQ(three.data, turned(im, 270)) << bits << " bits";
+  }
+}
+
 struct TurnRefusal {
   const char* name;
   uint16_t bits, channels;

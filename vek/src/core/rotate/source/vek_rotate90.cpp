@@ -351,16 +351,20 @@ bool VEK_Rotate90_8xNEngine<T>::initiate(const VEK_Header* header, VEK_SrcBuffer
   m_in_samples = m_width * m_channels;
   swapSize(m_header, m_angle);
   m_out_samples = m_header.width * m_channels;
-  uint64_t src_block = header->line_bytes();
+  // A half turn takes the input plane as one block, read in place where the source keeps
+  // its memory, and writes one line a time; a quarter turn takes strips of tile lines and
+  // fills the whole output plane.
+  uint64_t src_block = header->plane_bytes(), dst_block = m_header.line_bytes();
   if (m_angle != 180) {
     if (m_angle == 90) m_rotator = makeRotator<Rotate90Block8xN90<T>>(m_manager, m_channels);
     if (m_angle == 270) m_rotator = makeRotator<Rotate90Block8xN270<T>>(m_manager, m_channels);
     if (m_rotator == nullptr) return false;
     m_tile_buffer = static_cast<T*>(m_manager->allocate(block * block * m_channels * sizeof(T)));
     if (m_tile_buffer == nullptr) return false;
-    src_block *= block;
+    src_block = header->line_bytes() * block;
+    dst_block = m_header.plane_bytes();
   }
-  return src->block_bytes(src_block) && dst->block_bytes(m_header.plane_bytes());
+  return src->block_bytes(src_block) && dst->block_bytes(dst_block);
 }
 
 namespace {
@@ -408,20 +412,31 @@ void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
 }  // namespace
 
 template <class T>
-bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
-  bool ok = true;
-  vek_with_channels(m_channels, [&](auto c) {
-    constexpr uint16_t C = decltype(c)::value;
-    for (uint64_t y = 0; ok && y < m_height; ++y) {
-      const T* in = reinterpret_cast<const T*>(m_src->get_block());
-      if (in == nullptr) {
-        ok = false;
-        break;
-      }
-      reversePixels<T, C>(in, plane + (m_height - 1 - y) * m_out_samples, m_width, m_channels);
-      ok = m_src->release();
+bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
+  if (m_line >= m_height) return false;
+  if (m_line == 0) {
+    uint64_t got = 0;
+    m_plane = reinterpret_cast<const T*>(m_src->get_block(&got));
+    if (m_plane == nullptr) return false;
+    if (got != m_in_samples * m_height * sizeof(T)) {
+      m_src->release();
+      m_plane = nullptr;
+      return false;
     }
+  }
+  T* out = reinterpret_cast<T*>(m_dst->get());
+  if (out == nullptr) return false;
+  // Output line y is input line H - 1 - y, its pixels from the right.
+  const T* in = m_plane + (m_height - 1 - m_line) * m_in_samples;
+  vek_with_channels(m_channels, [&](auto c) {
+    reversePixels<T, decltype(c)::value>(in, out, m_width, m_channels);
   });
+  ++m_line;
+  bool ok = m_dst->release(m_header.line_bytes());
+  if (m_line == m_height) {
+    ok = m_src->release() && ok;
+    m_plane = nullptr;
+  }
   return ok;
 }
 
@@ -452,11 +467,12 @@ bool VEK_Rotate90_8xNEngine<T>::turn_quarter(T* plane) {
 
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::execute() {
+  if (m_angle == 180) return turn_half_line();
   if (m_done) return false;
   m_done = true;
   T* plane = reinterpret_cast<T*>(m_dst->get());
   if (plane == nullptr) return false;
-  bool ok = m_angle == 180 ? turn_half(plane) : turn_quarter(plane);
+  bool ok = turn_quarter(plane);
   bool written = m_dst->release(ok ? m_header.plane_bytes() : 0);
   return ok && written;
 }

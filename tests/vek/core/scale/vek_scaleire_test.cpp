@@ -129,6 +129,7 @@ const Layout kLayouts[] = {
     // Several whole bytes at each factor with its own copy width, and a partial byte.
     {"Bit1Width45F2", 1, 1, kU, 45, 2},
     {"Bit1Width75F2", 1, 1, kU, 75, 2},
+    {"Bit1Width301F2", 1, 1, kU, 301, 2},  // 2 x 16 bytes, 5 bytes, 5 bits
     {"Bit1Width23F3", 1, 1, kU, 23, 3},
     {"Bit1Width40F4", 1, 1, kU, 40, 4},
 };

@@ -53,20 +53,18 @@ bench::Page outputPage(Op op) {
 }
 
 bool oursOnce(const Case& c, std::vector<uint8_t>& out) {
-  return bench::runChain(kBw600, pixels(c.content), out,
-                         [&](vek::VEK_Manager& m, vek::VEK_Engine* reader) -> vek::VEK_Engine* {
-                           switch (c.op) {
-                             case Op::kRot90: return vek::VEK_Rotate90(&m).engine(reader, 90);
-                             case Op::kRot180: return vek::VEK_Rotate90(&m).engine(reader, 180);
-                             case Op::kRot270: return vek::VEK_Rotate90(&m).engine(reader, 270);
-                             case Op::kEnlarge2: break;
-                           }
-                           vek::VEK_Engine* e =
-                               vek::VEK_ScaleWidthNN(&m).engine(reader, kBw600.width * 2);
-                           return e == nullptr
-                                      ? e
-                                      : vek::VEK_ScaleHeightNN(&m).engine(e, kBw600.height * 2);
-                         });
+  return bench::runChain(
+      kBw600, pixels(c.content), out,
+      [&](vek::VEK_Manager& m, vek::VEK_Engine* reader) -> vek::VEK_Engine* {
+        switch (c.op) {
+          case Op::kRot90: return vek::VEK_Rotate90(&m).engine(reader, 90);
+          case Op::kRot180: return vek::VEK_Rotate90(&m).engine(reader, 180);
+          case Op::kRot270: return vek::VEK_Rotate90(&m).engine(reader, 270);
+          case Op::kEnlarge2: break;
+        }
+        vek::VEK_Engine* e = vek::VEK_ScaleWidthNN(&m).engine(reader, kBw600.width * 2);
+        return e == nullptr ? e : vek::VEK_ScaleHeightNN(&m).engine(e, kBw600.height * 2);
+      });
 }
 
 void BM_Bilevel(benchmark::State& state, Case c) {
@@ -120,7 +118,10 @@ void BM_Netpbm(benchmark::State& state, Case c) {
     case Op::kEnlarge2: work = {"pamenlarge", "2", in}; break;
   }
   const bench::PeerTimes t = bench::timePeer(
-      state, [&] { return bench::runProgram({"pamflip", "-null", in}, "/dev/null"); },
+      state,
+      [&] {
+        return bench::runProgram({"pamflip", "-null", in}, "/dev/null");
+      },
       [&] { return bench::runProgram(work, "/dev/null"); }, "netpbm failed");
   if (!t.ok) return;
   std::vector<uint8_t> out(bench::planeBytes(outputPage(c.op)));

@@ -71,8 +71,8 @@ inline std::vector<uint8_t> textPage() {
 
 /// The dithered photograph in the layout of kBw600.
 inline std::vector<uint8_t> photoPage() {
-  static constexpr uint8_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9},
-                                           {15, 7, 13, 5}};
+  static constexpr uint8_t kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int width = static_cast<int>(kBw600.width), height = static_cast<int>(kBw600.height);
   const size_t row_bytes = lineBytes(kBw600);
   std::vector<uint8_t> page(row_bytes * height, 0);

@@ -131,6 +131,19 @@ template <bool Clockwise>
 inline void writeBlocks(const VEK_Rotate1Layout& l, uint64_t b, const uint64_t* t, uint64_t groups,
                         uint64_t col0, uint8_t* out) {
   const uint64_t n = b * 8 + 8 <= l.width ? 8 : l.width - b * 8;
+  if (groups == 8 && std::endian::native == std::endian::little) {
+    // Byte j of the eight blocks side by side is one more byte transpose: word 7 - j then
+    // holds group q's byte at significance q, which is memory order for rising columns.
+    uint64_t w[8];
+    std::memcpy(w, t, sizeof w);
+    transposeBytes(w);
+    for (uint64_t j = 0; j < n; ++j) {
+      const uint64_t row = Clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+      const uint64_t v = Clockwise ? __builtin_bswap64(w[7 - j]) : w[7 - j];
+      std::memcpy(out + row * l.out_bytes + (Clockwise ? col0 - 7 : col0), &v, 8);
+    }
+    return;
+  }
   for (uint64_t j = 0; j < n; ++j) {
     const uint64_t row = Clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
     uint8_t* o = out + row * l.out_bytes;

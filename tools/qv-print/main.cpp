@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   }
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string error;
-  auto script = host::parsePrintScript(text, &error);
+  auto script =
+      host::parsePrintScript(text, &error, std::filesystem::path(scriptFile).parent_path());
   if (!script) {
     std::fprintf(stderr, "qv-print: %s: %s\n", scriptFile.c_str(), error.c_str());
     return 2;

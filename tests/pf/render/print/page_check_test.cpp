@@ -133,7 +133,7 @@ const PageCheck kChecks[] = {
     {"text.qvdoc", {}, "pages print at half height"},
     {"lines.qvdoc", {}, "LineTo through the engine vanishes"},
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
-    {"landscape.qvdoc", {}, "reset after drawing on a page fails"},
+    {"landscape.qvdoc", {}, "reset landscape reaches nothing: the second page prints portrait"},
     {"many_pages.qvdoc", {0, 6, 11}, "pages print at half height"},
     {"two_pages.qvdoc", {}, "device fonts go out as an unpadded \"Courier\""},
 };

@@ -6,6 +6,7 @@
 #include "win/gdi_modes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -119,13 +120,26 @@ class Drawer {
     } else if (op == "blank") {
       beginPage();
       endPage();
-    } else if (op == "reset") {
+    } else if (op == "endpage") {
       endPage();
-      const bool wide = w.size() > 1 && w[1] == "landscape";
-      const bool portrait = m_frame.width <= m_frame.height;
-      if (w.size() > 1 && wide == portrait) {
-        std::swap(m_frame.width, m_frame.height);
-        std::swap(m_frame.offsetX, m_frame.offsetY);
+    } else if (op == "user" || op == "computer") {
+    } else if (op == "reset" || op == "devmode") {
+      endPage();
+      // The orientation asked for turns the frame; other fields leave the drawing alone.
+      for (size_t i = 1; i < w.size(); ++i) {
+        std::string v = w[i];
+        for (char& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (v.rfind("dm", 0) == 0) v = v.substr(2);
+        if (v.rfind("orientation=", 0) == 0)
+          v = v.substr(12);
+        else if (op == "devmode" || v.find('=') != std::string::npos)
+          continue;
+        const bool wide = v == "landscape" || v == "2";
+        const bool portrait = m_frame.width <= m_frame.height;
+        if ((wide || v == "portrait" || v == "1") && wide == portrait) {
+          std::swap(m_frame.width, m_frame.height);
+          std::swap(m_frame.offsetX, m_frame.offsetY);
+        }
       }
     } else if (op == "brush") {
       brush(w);

@@ -69,9 +69,16 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
   o.printer = host::kSamplePrinterName;
   host::PrintHost h(o);
   ASSERT_TRUE(h.open()) << h.lastError();
+  // The application draws for what the device answers once its DEVMODE is set: the lines
+  // before the document run first, and the frame is the one of the PDEV they leave.
+  host::PrintScript before, document;
+  for (const host::ScriptLine& l : script->lines)
+    (document.lines.empty() && !l.words.empty() && l.words[0] != "doc" ? before : document)
+        .lines.push_back(l);
+  host::ScriptResult run = host::runPrintScript(h, before);
   const pftest::PageFrame frame = pftest::frameOf(h.gdiInfo());
   const double dpi = double(h.gdiInfo().ulLogPixelsX);
-  const host::ScriptResult run = host::runPrintScript(h, *script);
+  if (run.ok) run = host::runPrintScript(h, document);
   h.close();
   if (!run.ok && c.fault != nullptr) GTEST_SKIP() << c.fault << ": " << run.error;
   ASSERT_TRUE(run.ok) << run.error;
@@ -119,7 +126,13 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
                      " (pictures in " + out.string() + ")");
   }
   if (faults.empty()) return;
-  std::string all;
+  std::filesystem::create_directories(out);
+  std::ofstream(out / (stem + ".job"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
+  std::string all = "\n  drawn on " + std::to_string(frame.width) + "x" +
+                    std::to_string(frame.height) + " at " + std::to_string(int(dpi)) +
+                    " dpi, the printable area at (" + std::to_string(frame.offsetX) + ", " +
+                    std::to_string(frame.offsetY) + "); the job in " + stem + ".job";
   for (const std::string& f : faults) all += "\n  " + f;
   if (c.fault != nullptr) GTEST_SKIP() << c.fault << ":" << all;
   ADD_FAILURE() << c.script << all;

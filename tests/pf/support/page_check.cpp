@@ -130,6 +130,7 @@ class Drawer {
         std::string v = w[i];
         for (char& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
         if (v.rfind("dm", 0) == 0) v = v.substr(2);
+        if (v.rfind("color=", 0) == 0) m_grey = v == "color=monochrome" || v == "color=1";
         if (v.rfind("orientation=", 0) == 0)
           v = v.substr(12);
         else if (op == "devmode" || v.find('=') != std::string::npos)
@@ -180,11 +181,34 @@ class Drawer {
       }
     } else if (op == "bitblt" || op == "stretch") {
       const Dib d = rampImage(w[1]);
-      for (size_t i = 6; i + 1 < w.size(); i += 2)
-        if (w[i] != "rop" || number(w[i + 1]) != 0xCCCC) throw Unknown("bitblt other than a copy");
+      DWORD rop = SRCCOPY;
+      for (size_t i = 6; i + 1 < w.size(); i += 2) {
+        if (w[i] == "rop")
+          rop = DWORD(number(w[i + 1]) & 0xFF) << 16;  // the ROP3 of the foreground
+        else if (w[i] == "brush")
+          select(w[i + 1], true);
+        else
+          throw Unknown("bitblt " + w[i]);
+      }
       const int l = int(number(w[2])), t = int(number(w[3]));
       StretchDIBits(m_dc, l, t, int(number(w[4])) - l, int(number(w[5])) - t, 0, 0, d.width(),
-                    d.height(), d.bits.data(), d.info(), DIB_RGB_COLORS, SRCCOPY);
+                    d.height(), d.bits.data(), d.info(), DIB_RGB_COLORS, rop);
+    } else if (op == "transparent") {
+      const Dib d = rampImage(w[1]);
+      HDC src = CreateCompatibleDC(nullptr);
+      void* bits = nullptr;
+      HBITMAP bm = CreateDIBSection(src, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+      if (bm == nullptr) throw Unknown("no bitmap for the image");
+      std::copy(d.bits.begin(), d.bits.end(), static_cast<uint8_t*>(bits));
+      HGDIOBJ old = SelectObject(src, bm);
+      const int l = int(number(w[2])), t = int(number(w[3]));
+      TransparentBlt(m_dc, l, t, int(number(w[4])) - l, int(number(w[5])) - t, src, 0, 0, d.width(),
+                     d.height(), colorOf(w[6]));
+      SelectObject(src, old);
+      DeleteObject(bm);
+      DeleteDC(src);
+    } else if (op == "alpha" || op == "plgblt") {
+      blend(w);
     } else if (op == "tttext" || op == "devtext") {
       // Device fonts stand for the resident fonts' families of the rasterizer.
       static const char16_t* const kDeviceFamilies[] = {u"DejaVu Sans Mono", u"DejaVu Serif",
@@ -234,6 +258,7 @@ class Drawer {
     m_dc = CreateCompatibleDC(nullptr);
     m_bitmap = CreateDIBSection(m_dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (m_bitmap == nullptr) throw Unknown("no bitmap for the page");
+    m_bits = static_cast<uint32_t*>(bits);
     m_old = SelectObject(m_dc, m_bitmap);
     PatBlt(m_dc, 0, 0, m_frame.width, m_frame.height, WHITENESS);
     // Device pixels of the script start at the printable area.
@@ -242,6 +267,13 @@ class Drawer {
 
   void endPage() {
     if (m_dc == nullptr) return;
+    if (m_grey)
+      for (int i = 0; i < m_frame.width * m_frame.height; ++i) {
+        const uint32_t c = m_bits[i];
+        const uint32_t g =
+            (((c >> 16) & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000;
+        m_bits[i] = g << 16 | g << 8 | g;
+      }
     if (auto p = host::pictureOfBitmap(m_bitmap)) pages.push_back(std::move(*p));
     SelectObject(m_dc, m_old);
     DeleteObject(m_bitmap);
@@ -303,10 +335,75 @@ class Drawer {
     }
   }
 
+  // The image's pixel at (x, y) as 0x00RRGGBB with its alpha byte on top.
+  static uint32_t pixel(const Dib& d, LONG x, LONG y) {
+    const unsigned bpp = d.header.biBitCount;
+    const size_t stride = (size_t(d.width()) * bpp + 31) / 32 * 4;
+    const uint8_t* row = d.bits.data() + size_t(y) * stride;
+    if (bpp >= 24) {
+      uint32_t v = 0;
+      for (unsigned b = 0; b < bpp / 8; ++b) v |= uint32_t(row[size_t(x) * bpp / 8 + b]) << (8 * b);
+      return bpp == 24 ? v | 0xFF000000u : v;
+    }
+    const size_t bit = size_t(x) * bpp;
+    const unsigned i = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+    const RGBQUAD q = d.colors[i];
+    return 0xFF000000u | uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbGreen) << 8 | q.rgbBlue;
+  }
+
+  // AlphaBlend and PlgBlt, which this GDI lacks, by hand on the page's pixels: each page
+  // pixel whose centre falls in the destination takes the source pixel under it.
+  void blend(const std::vector<std::string>& w) {
+    const Dib d = rampImage(w[1]);
+    double ox, oy, ax, ay, bx, by;  // origin, the image's x and y edges
+    int constant = 255;
+    bool perPixel = false;
+    if (w[0] == "alpha") {
+      const double l = double(number(w[2])), t = double(number(w[3]));
+      ox = l;
+      oy = t;
+      ax = double(number(w[4])) - l;
+      ay = 0;
+      bx = 0;
+      by = double(number(w[5])) - t;
+      constant = int(number(w[6]));
+      perPixel = w.size() > 7 && w[7] == "perpixel";
+    } else {
+      const POINT p0 = pointOf(w[2]), p1 = pointOf(w[3]), p2 = pointOf(w[4]);
+      ox = p0.x;
+      oy = p0.y;
+      ax = p1.x - p0.x;
+      ay = p1.y - p0.y;
+      bx = p2.x - p0.x;
+      by = p2.y - p0.y;
+    }
+    const double det = ax * by - ay * bx;
+    if (det == 0) return;
+    for (int y = 0; y < m_frame.height; ++y)
+      for (int x = 0; x < m_frame.width; ++x) {
+        const double px = x + 0.5 - m_frame.offsetX - ox, py = y + 0.5 - m_frame.offsetY - oy;
+        const double u = (px * by - py * bx) / det, v = (ax * py - ay * px) / det;
+        if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+        const uint32_t s = pixel(d, LONG(u * d.width()), LONG(v * d.height()));
+        uint32_t& t = m_bits[size_t(y) * size_t(m_frame.width) + size_t(x)];
+        const int a = perPixel ? int(s >> 24) * constant / 255 : constant;
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16}) {
+          const int sc = int((s >> shift) & 0xFF), dc = int((t >> shift) & 0xFF);
+          const int c = perPixel ? sc * constant / 255 + dc * (255 - a) / 255
+                                 : (sc * a + dc * (255 - a)) / 255;
+          out |= uint32_t(std::min(c, 255)) << shift;
+        }
+        t = out;
+      }
+  }
+
   PageFrame m_frame;
+  uint32_t* m_bits = nullptr;
   HDC m_dc = nullptr;
   HBITMAP m_bitmap = nullptr;
   HGDIOBJ m_old = nullptr;
+  bool m_grey = false;  // the DEVMODE asks for monochrome: the device prints grey
   std::map<std::string, HBRUSH> m_brushes;
   std::map<std::string, COLORREF> m_brushColor;
 

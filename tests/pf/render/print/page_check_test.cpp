@@ -148,6 +148,8 @@ const PageCheck kChecks[] = {
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
     {"landscape.qvdoc", {}, "reset landscape reaches nothing: the second page prints portrait"},
     {"many_pages.qvdoc", {0, 6, 11}, "pages print at half height"},
+    {"blits.qvdoc", {}, "PlgBlt, AlphaBlend and TransparentBlt through the engine vanish"},
+    {"devmode.qvdoc", {}, "the application's DEVMODE reaches nothing but the paper"},
     {"two_pages.qvdoc", {}, "device fonts go out as an unpadded \"Courier\""},
 };
 

@@ -174,8 +174,10 @@ class Drawer {
         SelectClipRgn(m_dc, nullptr);
       } else {
         if (w.size() != 5) throw Unknown("clip of more than one rectangle");
-        HRGN r = CreateRectRgn(int(number(w[1])), int(number(w[2])), int(number(w[3])),
-                               int(number(w[4])));
+        // Regions are in device pixels: the viewport's origin does not move them.
+        const int dx = m_frame.offsetX, dy = m_frame.offsetY;
+        HRGN r = CreateRectRgn(int(number(w[1])) + dx, int(number(w[2])) + dy,
+                               int(number(w[3])) + dx, int(number(w[4])) + dy);
         SelectClipRgn(m_dc, r);
         DeleteObject(r);
       }

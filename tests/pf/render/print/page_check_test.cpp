@@ -139,11 +139,16 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
 }
 
 const PageCheck kChecks[] = {
-    {"shapes.qvdoc", {}, "pages print at half height: BeginSession declares 300 x 600 units"},
+    {"shapes.qvdoc",
+     {},
+     "pages print at half height: BeginSession declares 300 x 600 units; the page origin ignores "
+     "the printable area"},
     {"images.qvdoc", {}, "24- and 32-bit images print grey; pages at half height"},
     {"brushes.qvdoc", {}, "BeginRastPattern goes out with DestinationSize (0, 0)"},
     {"clip.qvdoc", {}, "pages print at half height"},
-    {"text.qvdoc", {}, "pages print at half height"},
+    {"text.qvdoc",
+     {},
+     "pages print at half height; text going up has CharAngle 90, its glyphs turn clockwise"},
     {"lines.qvdoc", {}, "LineTo through the engine vanishes"},
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
     {"landscape.qvdoc", {}, "reset landscape reaches nothing: the second page prints portrait"},

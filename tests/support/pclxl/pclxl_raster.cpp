@@ -651,7 +651,8 @@ class Machine {
     if (a == nullptr) fail(&e, std::string("missing ") + attributeName(id));
     if (a->value.numbers.size() <= i) fail(&e, std::string(attributeName(id)) + " too short");
     const double v = a->value.numbers[i];
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) fail(&e, std::string(attributeName(id)) + " out of range");
+    if (!std::isfinite(v) || std::fabs(v) > 1e9)
+      fail(&e, std::string(attributeName(id)) + " out of range");
     return v;
   }
   unsigned enumValue(const Element& e, uint16_t id, unsigned last) {
@@ -794,6 +795,7 @@ class Machine {
     m_unitsX = u.x * perInch;
     m_unitsY = u.y * perInch;
     m_dpi = m_opt.dpi > 0 ? m_opt.dpi : m_unitsX;
+    m_dpiY = m_opt.dpiY > 0 ? m_opt.dpiY : m_dpi;
     m_session = kSession;
   }
 
@@ -801,6 +803,7 @@ class Machine {
     if (m_page != nullptr) fail(&e, "page already begun");
     RasterPage page;
     page.dpi = m_dpi;
+    page.dpiY = m_dpiY;
     page.orientation = e.find(aOrientation) ? enumValue(e, aOrientation, 3) : 0;
     const bool named = e.find(aMediaSize) != nullptr, custom = e.find(aCustomMediaSize) != nullptr;
     if (named && custom) fail(&e, "MediaSize with CustomMediaSize");
@@ -832,7 +835,7 @@ class Machine {
     if (page.mediaWidthMm > 10000 || page.mediaHeightMm > 10000)
       fail(&e, "CustomMediaSize out of range");
     const double w = std::max(1.0, std::round(page.mediaWidthMm / 25.4 * m_dpi));
-    const double h = std::max(1.0, std::round(page.mediaHeightMm / 25.4 * m_dpi));
+    const double h = std::max(1.0, std::round(page.mediaHeightMm / 25.4 * m_dpiY));
     if (w * h > double(m_opt.pixelLimit)) fail(&e, "page larger than the rasterizer paints");
     page.width = int(w);
     page.height = int(h);
@@ -856,7 +859,7 @@ class Machine {
 
   Matrix defaultCtm() const {
     const RasterPage& p = *m_page;
-    const Matrix s = Matrix::scale(m_dpi / m_unitsX, m_dpi / m_unitsY);
+    const Matrix s = Matrix::scale(m_dpi / m_unitsX, m_dpiY / m_unitsY);
     Matrix o;
     switch (p.orientation) {
       case 1: o = {0, -1, 1, 0, 0, double(p.height)}; break;
@@ -1856,7 +1859,7 @@ class Machine {
   RasterResult& m_r;
   FT_Library m_ft = nullptr;
   State m_session = kNone;
-  double m_unitsX = 300, m_unitsY = 300, m_dpi = 300;
+  double m_unitsX = 300, m_unitsY = 300, m_dpi = 300, m_dpiY = 300;
   RasterPage* m_page = nullptr;
   GState m_gs;
   std::vector<GState> m_stack;
@@ -1932,7 +1935,10 @@ RasterPage uprightPage(const RasterPage& page) {
   if (turns == 0 || page.pixels.empty()) return page;
   RasterPage out = page;
   const int w = page.width, h = page.height;
-  if (turns % 2 == 1) std::swap(out.width, out.height);
+  if (turns % 2 == 1) {
+    std::swap(out.width, out.height);
+    std::swap(out.dpi, out.dpiY);
+  }
   out.pageAngle = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

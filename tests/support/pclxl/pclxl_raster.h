@@ -24,7 +24,7 @@ namespace pclxl {
 /// 0x00BBGGRR (white is 0x00FFFFFF), row by row from the top.
 struct RasterPage {
   int width = 0, height = 0;
-  double dpi = 0;
+  double dpi = 0, dpiY = 0;
   int mediaSize = -1;  ///< the MediaSize value; -1 for a custom size
   double mediaWidthMm = 0, mediaHeightMm = 0;
   unsigned orientation = 0;  ///< the BeginPage Orientation
@@ -39,6 +39,8 @@ struct RasterPage {
 struct RasterOptions {
   /// Device resolution; 0: the session's UnitsPerMeasure across, in dots per inch.
   double dpi = 0;
+  /// Device resolution down the page; 0: as across.
+  double dpiY = 0;
   /// Which pages (from 0) are painted; the others are run for errors only. Empty: all.
   std::function<bool(size_t)> paintPage;
   /// The printer's resident fonts: their 16-byte names (blank-padded) and the TrueType

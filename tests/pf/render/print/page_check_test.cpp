@@ -78,6 +78,7 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
   host::ScriptResult run = host::runPrintScript(h, before);
   const pftest::PageFrame frame = pftest::frameOf(h.gdiInfo());
   const double dpi = double(h.gdiInfo().ulLogPixelsX);
+  const double dpiY = double(h.gdiInfo().ulLogPixelsY);
   if (run.ok) run = host::runPrintScript(h, document);
   h.close();
   if (!run.ok && c.fault != nullptr) GTEST_SKIP() << c.fault << ": " << run.error;
@@ -91,6 +92,7 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
 
   pclxl::RasterOptions options;
   options.dpi = dpi;
+  options.dpiY = dpiY;
   options.residentFonts = pclxl::sampleResidentFonts();
   const std::vector<size_t> painted = c.painted;
   if (!painted.empty())
@@ -130,33 +132,32 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
   std::ofstream(out / (stem + ".job"), std::ios::binary)
       .write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
   std::string all = "\n  drawn on " + std::to_string(frame.width) + "x" +
-                    std::to_string(frame.height) + " at " + std::to_string(int(dpi)) +
-                    " dpi, the printable area at (" + std::to_string(frame.offsetX) + ", " +
-                    std::to_string(frame.offsetY) + "); the job in " + stem + ".job";
+                    std::to_string(frame.height) + " at " + std::to_string(int(dpi)) + " x " +
+                    std::to_string(int(dpiY)) + " dpi, the printable area at (" +
+                    std::to_string(frame.offsetX) + ", " + std::to_string(frame.offsetY) +
+                    "); the job in " + stem + ".job";
   for (const std::string& f : faults) all += "\n  " + f;
   if (c.fault != nullptr) GTEST_SKIP() << c.fault << ":" << all;
   ADD_FAILURE() << c.script << all;
 }
 
+// The page origin (SetPageOrigin) ignores the printable area's offset on every page.
+#define ORIGIN "the page origin ignores the printable area's offset"
 const PageCheck kChecks[] = {
-    {"shapes.qvdoc",
-     {},
-     "pages print at half height: BeginSession declares 300 x 600 units; the page origin ignores "
-     "the printable area"},
-    {"images.qvdoc", {}, "24- and 32-bit images print grey; pages at half height"},
-    {"brushes.qvdoc", {}, "BeginRastPattern goes out with DestinationSize (0, 0)"},
-    {"clip.qvdoc", {}, "pages print at half height"},
-    {"text.qvdoc",
-     {},
-     "pages print at half height; text going up has CharAngle 90, its glyphs turn clockwise"},
+    {"shapes.qvdoc", {}, ORIGIN},
+    {"images.qvdoc", {}, ORIGIN "; 24- and 32-bit images print grey"},
+    {"brushes.qvdoc", {}, ORIGIN "; hatches lose their colour"},
+    {"clip.qvdoc", {}, ORIGIN},
+    {"text.qvdoc", {}, ORIGIN "; text going up has CharAngle 90, its glyphs turn clockwise"},
     {"lines.qvdoc", {}, "LineTo through the engine vanishes"},
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
-    {"landscape.qvdoc", {}, "reset landscape reaches nothing: the second page prints portrait"},
-    {"many_pages.qvdoc", {0, 6, 11}, "pages print at half height"},
+    {"landscape.qvdoc", {}, ORIGIN "; reset landscape reaches nothing: page 2 prints portrait"},
+    {"many_pages.qvdoc", {0, 6, 11}, ORIGIN},
     {"blits.qvdoc", {}, "PlgBlt, AlphaBlend and TransparentBlt through the engine vanish"},
     {"devmode.qvdoc", {}, "the application's DEVMODE reaches nothing but the paper"},
-    {"two_pages.qvdoc", {}, "device fonts go out as an unpadded \"Courier\""},
+    {"two_pages.qvdoc", {}, ORIGIN "; LineTo through the engine vanishes"},
 };
+#undef ORIGIN
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PageCheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& info) {

@@ -153,6 +153,7 @@ const PageCheck kChecks[] = {
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
     {"landscape.qvdoc", {}, ORIGIN "; reset landscape reaches nothing: page 2 prints portrait"},
     {"many_pages.qvdoc", {0, 6, 11}, ORIGIN},
+    {"letter.qvdoc", {}, ORIGIN},
     {"blits.qvdoc", {}, "PlgBlt, AlphaBlend and TransparentBlt through the engine vanish"},
     {"devmode.qvdoc", {}, "the application's DEVMODE reaches nothing but the paper"},
     {"two_pages.qvdoc", {}, ORIGIN "; LineTo through the engine vanishes"},

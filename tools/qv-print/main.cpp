@@ -4,7 +4,12 @@
 // print host and writes the job's bytes to --out. Reports pages, bytes, and the calls
 // that reached the plug-in's hooks and the engine.
 //
-//   qv-print [--plugin <library>] [--out <file>] <script>
+// The application's DEVMODE is the printer's default, or a whole DEVMODE read from
+// --devmode (public part and driver data, as the preferences tool writes it), with the
+// public fields of each --set changed.
+//
+//   qv-print [--plugin <library>] [--out <file>] [--devmode <file>] [--set FIELD=VALUE]...
+//            <script>
 
 #include "host/module.h"
 #include "host/printhost.h"
@@ -17,22 +22,28 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: qv-print [--plugin <library>] [--out <file>] <script>\n");
+  std::fprintf(stderr,
+               "usage: qv-print [--plugin <library>] [--out <file>] [--devmode <file>]\n"
+               "                [--set FIELD=VALUE]... <script>\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin, out, scriptFile;
+  std::string plugin, out, scriptFile, devmodeFile;
+  std::vector<std::string> fields;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--plugin" || a == "--out") && i + 1 < argc)
-      (a == "--plugin" ? plugin : out) = argv[++i];
+    if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
+      (a == "--plugin" ? plugin : a == "--out" ? out : devmodeFile) = argv[++i];
+    else if (a == "--set" && i + 1 < argc)
+      fields.emplace_back(argv[++i]);
     else if (!a.empty() && a[0] == '-')
       return usage();
     else if (scriptFile.empty())
@@ -68,6 +79,30 @@ int main(int argc, char** argv) {
 
   host::PrintHostOptions options;
   options.printer = printer;
+  if (!devmodeFile.empty() || !fields.empty()) {
+    std::vector<uint8_t> dm;
+    std::string why;
+    if (!devmodeFile.empty()) {
+      std::ifstream file(devmodeFile, std::ios::binary);
+      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                 std::istreambuf_iterator<char>()};
+      auto read = host::devmodeFromBytes(bytes, &why);
+      if (!file || !read) {
+        std::fprintf(stderr, "qv-print: %s: %s\n", devmodeFile.c_str(),
+                     file ? why.c_str() : "cannot read it");
+        return 2;
+      }
+      dm = std::move(*read);
+    } else if (auto setup = host::printer(printer)) {
+      dm = setup->devmode;
+    }
+    for (const auto& f : fields)
+      if (!host::setDevmodeField(dm, f, &why)) {
+        std::fprintf(stderr, "qv-print: --set %s: %s\n", f.c_str(), why.c_str());
+        return 2;
+      }
+    options.applicationDevmode = std::move(dm);
+  }
   host::PrintHost h(options);
   if (!h.open()) {
     std::fprintf(stderr, "qv-print: %s\n", h.lastError().c_str());

@@ -283,6 +283,16 @@ TEST_F(BitmapFileTest, RefusesWhatIsNoBitmapOrTooLarge) {
   }
 }
 
+TEST(PrintScriptWordsTest, AnImageLineHoldsAllItsPixels) {
+  // 64 x 64 pixels are 4096 words on one line.
+  std::string line = "image ramp 64x64x24 pixels";
+  for (int i = 0; i < 64 * 64; ++i) line += " " + std::to_string(i);
+  std::string error;
+  auto script = host::parsePrintScript(line + "\ncopybits ramp 0,0\n", &error);
+  ASSERT_TRUE(script.has_value()) << error;
+  EXPECT_EQ(script->lines[0].words.size(), 4u + 64 * 64);
+}
+
 TEST(PrintScriptWordsTest, QuotedTextKeepsItsBlanks) {
   auto script = host::parsePrintScript("devtext 1 50 b 0,0 \"two words\"  # note\n");
   ASSERT_TRUE(script.has_value());

@@ -10,18 +10,13 @@
 namespace host {
 namespace {
 
-// Links (or, across file systems, copies) to a new file beside the target and renames it
-// into place: a library mapped from the old file keeps its pages. A link costs nothing
-// for a large library; the build replaces its output by a new file, never in place.
+// Copies to a new file beside the target and renames it into place: a library mapped
+// from the old file keeps its pages.
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   auto partial = to;
   partial += ".installing";
-  std::filesystem::remove(partial, ec);
-  std::filesystem::create_hard_link(from, partial, ec);
-  if (ec)
-    std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
-                               ec);
+  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing, ec);
   if (!ec) std::filesystem::rename(partial, to, ec);
   if (ec) std::filesystem::remove(partial, ec);
   return !ec;

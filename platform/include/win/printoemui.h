@@ -47,7 +47,7 @@ struct OEMUIPSPARAM {
   HANDLE hModule;
   HANDLE hOEMHeap;
   PDEVMODEW pPublicDM;
-  PVOID pOEMDM;  ///< the plug-in's part of the sheet's DEVMODE
+  PVOID pOEMDM;   ///< the plug-in's part of the sheet's DEVMODE
   DWORD dwFlags;  ///< DM_NOPERMISSION / DPS_NOPERMISSION: nothing may change
   PVOID pOemEntry;
 };

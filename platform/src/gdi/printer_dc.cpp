@@ -253,6 +253,9 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
 struct PrnLinks {
   std::shared_ptr<DocEvents> events;
   std::shared_ptr<host::PrintHost> render;
+  bool docOpen = false;
+  bool pageOpen = false;
+  bool informationOnly = false;
 };
 
 // The DC when it is a printer's (ERROR_INVALID_HANDLE otherwise).
@@ -424,6 +427,9 @@ bool prnLinks(HDC hdc, PrnLinks& links) {
   if (dc == nullptr) return false;
   links.events = dc->printer->events;
   links.render = dc->printer->render;
+  links.docOpen = dc->printer->docOpen;
+  links.pageOpen = dc->printer->pageOpen;
+  links.informationOnly = dc->printer->informationOnly;
   return true;
 }
 
@@ -504,7 +510,7 @@ using namespace qv::gdi;
 int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   PrnLinks l;
   if (!prnLinks(hdc, l)) return SP_ERROR;
-  if (l.events && lpdi != nullptr) {
+  if (l.events && lpdi != nullptr && !l.docOpen && !l.informationOnly) {
     const DOCINFOW* info = lpdi;
     if (prnEvent(l.events, hdc, DOCUMENTEVENT_STARTDOC, sizeof info, &info) ==
         DOCUMENTEVENT_FAILURE) {
@@ -527,7 +533,7 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
 int StartPage(HDC hdc) {
   PrnLinks l;
   if (!prnLinks(hdc, l)) return SP_ERROR;
-  prnEvent(l.events, hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr);
+  if (l.docOpen && !l.pageOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr);
   PrnGuard g(gdiLock());
   DcObj* dc = prnFind(hdc);
   if (dc == nullptr) return SP_ERROR;
@@ -546,7 +552,7 @@ int StartPage(HDC hdc) {
 int EndPage(HDC hdc) {
   PrnLinks l;
   if (!prnLinks(hdc, l)) return SP_ERROR;
-  prnEvent(l.events, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr);
+  if (l.pageOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr);
   PrnGuard g(gdiLock());
   DcObj* dc = prnFind(hdc);
   if (dc == nullptr) return SP_ERROR;
@@ -557,7 +563,7 @@ int EndPage(HDC hdc) {
 int EndDoc(HDC hdc) {
   PrnLinks l;
   if (!prnLinks(hdc, l)) return SP_ERROR;
-  prnEvent(l.events, hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr);
+  if (l.docOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr);
   int answer = 1;
   {
     PrnGuard g(gdiLock());
@@ -581,7 +587,7 @@ int EndDoc(HDC hdc) {
 int AbortDoc(HDC hdc) {
   PrnLinks l;
   if (!prnLinks(hdc, l)) return SP_ERROR;
-  prnEvent(l.events, hdc, DOCUMENTEVENT_ABORTDOC, 0, nullptr);
+  if (l.docOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ABORTDOC, 0, nullptr);
   {
     PrnGuard g(gdiLock());
     DcObj* dc = prnFind(hdc);
@@ -668,8 +674,8 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
   if (l.events) {
     // The driver's document event first, then the rendering plug-in's DrvEscape.
     DOCEVENT_ESCAPE esc{iEscape, cjInput, const_cast<LPSTR>(lpInData)};
-    prnEvent(l.events, hdc, DOCUMENTEVENT_ESCAPE, sizeof esc, &esc,
-             static_cast<ULONG>(cjOutput), lpOutData);
+    prnEvent(l.events, hdc, DOCUMENTEVENT_ESCAPE, sizeof esc, &esc, static_cast<ULONG>(cjOutput),
+             lpOutData);
     if (l.render) {
       std::vector<uint8_t> in(lpInData, lpInData + cjInput);
       std::vector<uint8_t> out;
@@ -686,8 +692,8 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
                                              static_cast<size_t>(cjInput));
     if (lpOutData != nullptr)
-      request.output = std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData),
-                                          static_cast<size_t>(cjOutput));
+      request.output =
+          std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
     answer = responder(request);
   }
   PrnGuard g(gdiLock());

@@ -61,12 +61,14 @@ WORD binCode(const std::string& option, size_t index) {
     short code;
   };
   static constexpr Bin kBins[] = {
-      {"upper", DMBIN_UPPER},       {"tray1", DMBIN_UPPER},       {"lower", DMBIN_LOWER},
-      {"tray2", DMBIN_LOWER},       {"middle", DMBIN_MIDDLE},     {"manual", DMBIN_MANUAL},
-      {"envfeed", DMBIN_ENVELOPE},  {"envelope", DMBIN_ENVELOPE}, {"envmanual", DMBIN_ENVMANUAL},
-      {"auto", DMBIN_AUTO},         {"tractor", DMBIN_TRACTOR},   {"smallfmt", DMBIN_SMALLFMT},
-      {"largefmt", DMBIN_LARGEFMT}, {"largecapacity", DMBIN_LARGECAPACITY},
-      {"cassette", DMBIN_CASSETTE}, {"formsource", DMBIN_FORMSOURCE},
+      {"upper", DMBIN_UPPER},         {"tray1", DMBIN_UPPER},
+      {"lower", DMBIN_LOWER},         {"tray2", DMBIN_LOWER},
+      {"middle", DMBIN_MIDDLE},       {"manual", DMBIN_MANUAL},
+      {"envfeed", DMBIN_ENVELOPE},    {"envelope", DMBIN_ENVELOPE},
+      {"envmanual", DMBIN_ENVMANUAL}, {"auto", DMBIN_AUTO},
+      {"tractor", DMBIN_TRACTOR},     {"smallfmt", DMBIN_SMALLFMT},
+      {"largefmt", DMBIN_LARGEFMT},   {"largecapacity", DMBIN_LARGECAPACITY},
+      {"cassette", DMBIN_CASSETTE},   {"formsource", DMBIN_FORMSOURCE},
   };
   const std::string l = lower(option);
   for (const Bin& b : kBins)
@@ -209,10 +211,10 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOut
   if (s == nullptr) return answer;
   DWORD result = static_cast<DWORD>(answer);
   auto* dm = reinterpret_cast<PDEVMODEW>(devmode.data());
-  const HRESULT hr = logged("DeviceCapabilities:" + std::to_string(fwCapability),
-                            s->oem()->DeviceCapabilities(
-                                s->uiObject(), printer, name.data(), fwCapability, pOutput, dm,
-                                devmode.data() + sizeof(DEVMODEW) + core,
-                                static_cast<DWORD>(answer), &result));
+  const HRESULT hr =
+      logged("DeviceCapabilities:" + std::to_string(fwCapability),
+             s->oem()->DeviceCapabilities(s->uiObject(), printer, name.data(), fwCapability,
+                                          pOutput, dm, devmode.data() + sizeof(DEVMODEW) + core,
+                                          static_cast<DWORD>(answer), &result));
   return SUCCEEDED(hr) ? static_cast<int>(result) : answer;
 }

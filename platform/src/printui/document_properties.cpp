@@ -49,12 +49,10 @@ LONG CALLBACK pluginSheet(PPROPSHEETUI_INFO info, LPARAM lParam) {
   auto* c = param != nullptr ? static_cast<SheetContext*>(param->pOemEntry) : nullptr;
   if (c == nullptr) return -1;
   const std::string reason = std::to_string(info->Reason);
-  const HRESULT hr =
-      c->document
-          ? logged("DocumentPropertySheets:" + reason,
-                   c->session->oem()->DocumentPropertySheets(info, lParam))
-          : logged("DevicePropertySheets:" + reason,
-                   c->session->oem()->DevicePropertySheets(info, lParam));
+  const HRESULT hr = c->document ? logged("DocumentPropertySheets:" + reason,
+                                          c->session->oem()->DocumentPropertySheets(info, lParam))
+                                 : logged("DevicePropertySheets:" + reason,
+                                          c->session->oem()->DevicePropertySheets(info, lParam));
   return SUCCEEDED(hr) ? 1 : -1;
 }
 
@@ -66,10 +64,9 @@ LONG CALLBACK coreSheet(PPROPSHEETUI_INFO info, LPARAM lParam) {
   if (info->Reason == PROPSHEETUI_REASON_INIT) {
     logged("HideStandardUI",
            c->session->oem()->HideStandardUI(c->document ? OEMCUIP_DOCPROP : OEMCUIP_PRNPROP));
-    const LONG_PTR added =
-        info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
-                              reinterpret_cast<LPARAM>(pluginSheet),
-                              reinterpret_cast<LPARAM>(&c->param));
+    const LONG_PTR added = info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                                 reinterpret_cast<LPARAM>(pluginSheet),
+                                                 reinterpret_cast<LPARAM>(&c->param));
     return added > 0 ? 1 : -1;
   }
   if (info->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER && lParam != 0) {
@@ -195,10 +192,13 @@ LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMOD
     if (GetLastError() != ERROR_INVALID_PARAMETER) SetLastError(ERROR_INVALID_DATA);
     return -1;
   }
+  if (fMode == 0) {
+    if (base.size() < sizeof(DEVMODEW)) return -1;
+    return static_cast<LONG>(sizeof(DEVMODEW) + corePartSize(base) + pluginSize);
+  }
   WORD core = 0;
   std::vector<uint8_t> devmode;
   if (!buildDevmode(s, base, pluginSize, devmode, core)) return -1;
-  if (fMode == 0) return static_cast<LONG>(devmode.size());
   if ((fMode & DM_IN_BUFFER) != 0 && pDevModeInput != nullptr && s != nullptr)
     mergeInput(*s, pDevModeInput, devmode, core, pluginSize);
   LONG answer = IDOK;

@@ -75,16 +75,16 @@ bool UiSession::open(std::u16string_view printerName, HANDLE printer) {
   using GetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
   auto getClass = reinterpret_cast<GetClassObject>(GetProcAddress(m_module, "DllGetClassObject"));
   IClassFactory* factory = nullptr;
-  HRESULT hr = getClass == nullptr ? E_NOINTERFACE
-                                   : getClass(CLSID_OEMUI, IID_IClassFactory,
-                                              reinterpret_cast<void**>(&factory));
+  HRESULT hr = getClass == nullptr
+                   ? E_NOINTERFACE
+                   : getClass(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory));
   logged("DllGetClassObject", hr);
   if (FAILED(hr) || factory == nullptr) {
     close();
     return false;
   }
-  hr = logged("CreateInstance", factory->CreateInstance(nullptr, IID_IPrintOemUI2,
-                                                        reinterpret_cast<void**>(&m_oem)));
+  hr = logged("CreateInstance",
+              factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&m_oem)));
   factory->Release();
   if (FAILED(hr) || m_oem == nullptr) {
     m_oem = nullptr;
@@ -95,9 +95,9 @@ bool UiSession::open(std::u16string_view printerName, HANDLE printer) {
   logged("GetInfo:SIGNATURE", m_oem->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed));
   logged("GetInfo:VERSION", m_oem->GetInfo(OEMGI_GETVERSION, &value, sizeof value, &needed));
   DWORD helpers = 0;
-  hr = logged("GetInfo:REQUESTEDHELPERINTERFACES",
-              m_oem->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers, sizeof helpers,
-                             &needed));
+  hr =
+      logged("GetInfo:REQUESTEDHELPERINTERFACES",
+             m_oem->GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES, &helpers, sizeof helpers, &needed));
   auto setup = host::printer(printerName);
   m_postScript = setup && endsWithNoCase(setup->dataFile, u".ppd");
   if (SUCCEEDED(hr) && (helpers & OEMPUBLISH_IPRINTCOREHELPER) != 0) {
@@ -154,8 +154,9 @@ int documentEvent(std::u16string_view printerName, HANDLE printer, HDC dc, int e
   UiSession s;
   if (!s.open(printerName, printer)) return DOCUMENTEVENT_UNSUPPORTED;
   INT result = DOCUMENTEVENT_UNSUPPORTED;
-  const HRESULT hr = logged("DocumentEvent:" + std::to_string(event),
-                            s.oem()->DocumentEvent(printer, dc, event, cbIn, in, cbOut, out, &result));
+  const HRESULT hr =
+      logged("DocumentEvent:" + std::to_string(event),
+             s.oem()->DocumentEvent(printer, dc, event, cbIn, in, cbOut, out, &result));
   return SUCCEEDED(hr) ? result : DOCUMENTEVENT_UNSUPPORTED;
 }
 

@@ -4,6 +4,7 @@
 
 #include "plugin_events.h"
 
+#include "host/gdi.h"
 #include "host/printhost.h"
 #include "host/printui.h"
 #include "host/propsheet.h"
@@ -309,6 +310,28 @@ TEST_P(DocumentEventTest, EventsInThePlatformsOrder) {
 }
 INSTANTIATE_TEST_SUITE_P(Events, DocumentEventTest, ::testing::ValuesIn(kEvents),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// At StartDocW the core asks the plug-in for the job's attributes over the DC's DEVMODE.
+TEST_F(PrintUiTest, StartDocAsksTheJobAttributes) {
+  std::vector<uint8_t> dm = documentProperties(DM_OUT_BUFFER);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmCopies = 3;
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr,
+                     reinterpret_cast<const DEVMODEW*>(dm.data()));
+  ASSERT_NE(dc, nullptr);
+  clearEvents();
+  DOCINFOW di{sizeof di, u"copies", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  EXPECT_NE(pluginEvents().find("QueryJobAttributes:4:copies=3;"), std::string::npos);
+  auto rec = host::printerDc(dc);
+  ASSERT_TRUE(rec);
+  EXPECT_TRUE(rec->jobAttributesAsked);
+  EXPECT_EQ(rec->jobAttributesAnswer, S_OK);
+  EXPECT_EQ(rec->jobAttributes.dwJobNumberOfCopies, 3u);
+  EXPECT_EQ(rec->jobAttributes.dwDrvNumberOfCopies, 1u);
+  EXPECT_EQ(rec->jobAttributes.dwDuplexFlags, DONT_SEND_EXTRA_PAGES_FOR_DUPLEX);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+}
 
 // -1 at RESETDCPOST fails ResetDCW and aborts the job.
 TEST_F(PrintUiTest, FailAtResetDcPostAbortsTheJob) {

@@ -518,6 +518,24 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
       return SP_ERROR;
     }
   }
+  if (l.events && lpdi != nullptr && !l.docOpen && !l.informationOnly) {
+    // The core asks the plug-in what the device does of the job itself.
+    std::vector<uint8_t> devmode;
+    {
+      PrnGuard g(gdiLock());
+      if (DcObj* dc = prnFind(hdc)) devmode = prnRecord(*dc).devmode;
+    }
+    ATTRIBUTE_INFO_4 info{};
+    const HRESULT hr =
+        qv::printui::queryJobAttributes(l.events->printer, l.events->spooler, devmode, info);
+    PrnGuard g(gdiLock());
+    if (DcObj* dc = prnFind(hdc)) {
+      host::PrinterDc& rec = prnRecord(*dc);
+      rec.jobAttributesAsked = true;
+      rec.jobAttributesAnswer = hr;
+      rec.jobAttributes = info;
+    }
+  }
   const int job = prnStartDoc(hdc, lpdi, l);
   if (job <= 0 || !l.events) return job;
   LONG id = job;

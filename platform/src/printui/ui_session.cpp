@@ -160,6 +160,26 @@ int documentEvent(std::u16string_view printerName, HANDLE printer, HDC dc, int e
   return SUCCEEDED(hr) ? result : DOCUMENTEVENT_UNSUPPORTED;
 }
 
+HRESULT queryJobAttributes(std::u16string_view printerName, HANDLE printer,
+                           std::vector<uint8_t> devmode, ATTRIBUTE_INFO_4& info) {
+  DEVMODEW dm{};
+  std::memcpy(&dm, devmode.data(), std::min(devmode.size(), sizeof dm));
+  info = ATTRIBUTE_INFO_4{};
+  info.dwJobNumberOfPagesPerSide = 1;
+  info.dwDrvNumberOfPagesPerSide = 1;
+  info.dwJobNumberOfCopies = dm.dmCopies > 0 ? static_cast<DWORD>(dm.dmCopies) : 1;
+  info.dwDrvNumberOfCopies = info.dwJobNumberOfCopies;
+  info.dmPrintQuality = dm.dmPrintQuality;
+  info.dmYResolution = dm.dmYResolution;
+  info.dwScalingPercentX = 100;
+  info.dwScalingPercentY = 100;
+  UiSession s;
+  if (devmode.size() < sizeof(DEVMODEW) || !s.open(printerName, printer)) return E_FAIL;
+  return logged("QueryJobAttributes:4",
+                s.oem()->QueryJobAttributes(printer, reinterpret_cast<PDEVMODEW>(devmode.data()),
+                                            4, reinterpret_cast<LPBYTE>(&info)));
+}
+
 }  // namespace qv::printui
 
 namespace host {

@@ -57,6 +57,11 @@ HRESULT logged(const std::string& name, HRESULT hr);
 int documentEvent(std::u16string_view printerName, HANDLE printer, HDC dc, int event, ULONG cbIn,
                   PVOID in, ULONG cbOut, PVOID out);
 
+/// The plug-in's QueryJobAttributes level 4 for a job of \p devmode; \p info starts with
+/// the job's own values. \returns its HRESULT, E_FAIL without a plug-in.
+HRESULT queryJobAttributes(std::u16string_view printerName, HANDLE printer,
+                           std::vector<uint8_t> devmode, ATTRIBUTE_INFO_4& info);
+
 /// The core's size of its private part in a DEVMODE's driver data (the WORD where the
 /// core of the part's signature keeps it); 0 when \p dm holds none within its driver data.
 WORD corePartSize(const std::vector<uint8_t>& dm);

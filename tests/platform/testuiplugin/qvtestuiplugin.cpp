@@ -202,9 +202,15 @@ class TestUi final : public IPrintOemUI2 {
   HRESULT FontInstallerDlgProc(HWND, UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
   HRESULT UpdateExternalFonts(HANDLE, HANDLE, PWSTR) override { return E_NOTIMPL; }
 
-  HRESULT QueryJobAttributes(HANDLE, PDEVMODEW, DWORD level, LPBYTE) override {
-    log("QueryJobAttributes:" + std::to_string(level));
-    return E_NOTIMPL;
+  // The device makes no copies and prints duplex without extra pages.
+  HRESULT QueryJobAttributes(HANDLE, PDEVMODEW dm, DWORD level, LPBYTE info) override {
+    log("QueryJobAttributes:" + std::to_string(level) + ":copies=" +
+        std::to_string(dm != nullptr ? dm->dmCopies : -1));
+    if (level != 4 || info == nullptr) return E_NOTIMPL;
+    auto* a = reinterpret_cast<ATTRIBUTE_INFO_4*>(info);
+    a->dwDuplexFlags |= DONT_SEND_EXTRA_PAGES_FOR_DUPLEX;
+    a->dwDrvNumberOfCopies = 1;
+    return S_OK;
   }
   HRESULT HideStandardUI(DWORD mode) override {
     log("HideStandardUI:" + std::to_string(mode));

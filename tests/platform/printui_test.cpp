@@ -369,6 +369,50 @@ TEST_F(PrintUiTest, NestedDcGetsItsOwnEvents) {
   EXPECT_EQ(jobs[1].document, u"side job");
 }
 
+// With a rendering plug-in installed too, the DC is backed by it: the document calls and
+// the drawing reach its hooks, the escape its DrvEscape after the event, and the job is
+// what it wrote.
+TEST_F(PrintUiTest, RenderingPluginDrawsTheDcsPages) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_TEST_PLUGIN).empty());
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"drawn", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, 10, 20, nullptr);
+  EXPECT_TRUE(LineTo(dc, 110, 20));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 50, 60, 150, 160));
+  const char in[2] = {0x12, 0x34};
+  char out[3] = {};
+  EXPECT_EQ(ExtEscape(dc, 4097, sizeof in, in, sizeof out, out), 3);  // the plug-in's cjIn + 1
+  EXPECT_EQ(static_cast<uint8_t>(out[0]), 0xA5);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  const size_t start = job.find("StartPage\n");
+  const size_t line = job.find("LineTo 10,20 110,20 ");
+  const size_t fill = job.find("FillPath ");
+  const size_t esc = job.find("Escape 4097 in=2:1234 out=3\n");
+  const size_t send = job.find("SendPage\n");
+  EXPECT_NE(start, std::string::npos) << job;
+  EXPECT_NE(line, std::string::npos) << job;
+  EXPECT_NE(fill, std::string::npos) << job;
+  EXPECT_NE(esc, std::string::npos) << job;
+  EXPECT_LT(start, line);
+  EXPECT_LT(line, fill);
+  EXPECT_LT(esc, send);
+  // The rectangle without its right and bottom edges.
+  EXPECT_NE(job.find("bounds=50,60,149,159"), std::string::npos) << job;
+  EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;8;12;10;");
+}
+
 // Without a UI plug-in the printer DCs hear nothing and work as before.
 TEST_F(PrintUiTest, DriverWithoutUiPluginHasNoEvents) {
   std::remove(host::hostPath(host::uiPluginPath(host::kSamplePrinterName)).c_str());

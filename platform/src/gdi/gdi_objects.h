@@ -264,6 +264,11 @@ void printerDcDelete(HDC hdc, DcObj& dc);
 /// DOCUMENTEVENT_DELETEDC of a printer DC, and its rendering plug-in's end; before the
 /// DC goes and without the GDI lock held.
 void printerDcBeforeDelete(HDC hdc);
+/// Drawing on a printer DC backed by a rendering plug-in reaches its hooks (or the
+/// engine) through the print host: a line from the current position, a polygon filled
+/// with the brush and outlined with the pen (logical points). No effect on other DCs.
+void printerRenderLine(DcObj& dc, POINT to);
+void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
 
 /// Icons (icon.cpp): one from an icon image's bytes (null, ERROR_INVALID_DATA, when they do
 /// not hold one), destroyed, marked shared, or a system icon (an IDI_ id).

@@ -5,6 +5,7 @@
 // responder.
 
 #include "gdi/gdi_objects.h"
+#include "gdi/mapping.h"
 
 #include "host/gdi.h"
 #include "host/printhost.h"
@@ -290,6 +291,7 @@ int prnEndPage(DcObj& dc) {
   }
   prnKeepPage(dc);
   dc.printer->pageOpen = false;
+  if (dc.printer->render) return dc.printer->render->sendPage() ? 1 : SP_ERROR;
   return EndPagePrinter(dc.printer->spooler) ? 1 : SP_ERROR;
 }
 
@@ -487,6 +489,73 @@ void prnAbortAfterEvent(HDC hdc, const PrnLinks& l) {
 
 bool DocEvents::wants(int event) const {
   return all || std::find(wanted.begin(), wanted.end(), static_cast<DWORD>(event)) != wanted.end();
+}
+
+namespace {
+
+// COLORREF (0x00BBGGRR) as the host's brushes take it (0xRRGGBB).
+ULONG prnRgb(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// The pen as the host's brush "pen" and its device width; false for the null pen.
+bool prnPen(DcObj& dc, host::PrintHost& h, LONG& width) {
+  auto* pen = find<PenObj>(dc.pen, ObjKind::Pen);
+  if (pen == nullptr || pen->style == PS_NULL) return false;
+  h.setBrush("pen", host::BrushSpec{host::BrushSpec::Kind::Solid, prnRgb(pen->color), 0, {}, {}});
+  width = std::max(mapWidth(dc, pen->width), 1);
+  return true;
+}
+
+// The brush as the host's brush "brush"; false for the null brush.
+bool prnBrush(DcObj& dc, host::PrintHost& h) {
+  auto* brush = find<BrushObj>(dc.brush, ObjKind::Brush);
+  if (brush == nullptr || brush->style == BS_NULL) return false;
+  host::BrushSpec spec;
+  spec.color = prnRgb(brush->color);
+  if (brush->style == BS_HATCHED) {
+    spec.kind = host::BrushSpec::Kind::Hatch;
+    spec.hatch = static_cast<ULONG>(brush->hatch);
+  }
+  h.setBrush("brush", spec);
+  return true;
+}
+
+host::PrintHost* prnRendering(DcObj& dc) {
+  if (!dc.printer || !dc.printer->render || !dc.printer->pageOpen) return nullptr;
+  return dc.printer->render.get();
+}
+
+POINTL prnDevice(const DcObj& dc, POINT p) {
+  const POINT d = mapPoint(dc, p);
+  return POINTL{d.x, d.y};
+}
+
+}  // namespace
+
+void printerRenderLine(DcObj& dc, POINT to) {
+  host::PrintHost* h = prnRendering(dc);
+  LONG width = 1;
+  if (h == nullptr || !prnPen(dc, *h, width)) return;
+  const POINTL a = prnDevice(dc, dc.position), b = prnDevice(dc, to);
+  if (width <= 1) {
+    h->lineTo("pen", a, b);
+    return;
+  }
+  h->strokePath({host::FigureSpec{{a, b}, false, false}}, "pen", width);
+}
+
+void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || points == nullptr || count < 2) return;
+  host::FigureSpec figure;
+  figure.closed = true;
+  for (int i = 0; i < count; ++i) figure.points.push_back(prnDevice(dc, points[i]));
+  if (prnBrush(dc, *h))
+    h->fillPath({figure}, "brush",
+                dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+  LONG width = 1;
+  if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }
 
 void printerDcBeforeDelete(HDC hdc) {

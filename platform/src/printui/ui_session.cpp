@@ -176,8 +176,8 @@ HRESULT queryJobAttributes(std::u16string_view printerName, HANDLE printer,
   UiSession s;
   if (devmode.size() < sizeof(DEVMODEW) || !s.open(printerName, printer)) return E_FAIL;
   return logged("QueryJobAttributes:4",
-                s.oem()->QueryJobAttributes(printer, reinterpret_cast<PDEVMODEW>(devmode.data()),
-                                            4, reinterpret_cast<LPBYTE>(&info)));
+                s.oem()->QueryJobAttributes(printer, reinterpret_cast<PDEVMODEW>(devmode.data()), 4,
+                                            reinterpret_cast<LPBYTE>(&info)));
 }
 
 }  // namespace qv::printui

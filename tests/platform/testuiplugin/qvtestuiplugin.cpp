@@ -204,8 +204,8 @@ class TestUi final : public IPrintOemUI2 {
 
   // The device makes no copies and prints duplex without extra pages.
   HRESULT QueryJobAttributes(HANDLE, PDEVMODEW dm, DWORD level, LPBYTE info) override {
-    log("QueryJobAttributes:" + std::to_string(level) + ":copies=" +
-        std::to_string(dm != nullptr ? dm->dmCopies : -1));
+    log("QueryJobAttributes:" + std::to_string(level) +
+        ":copies=" + std::to_string(dm != nullptr ? dm->dmCopies : -1));
     if (level != 4 || info == nullptr) return E_NOTIMPL;
     auto* a = reinterpret_cast<ATTRIBUTE_INFO_4*>(info);
     a->dwDuplexFlags |= DONT_SEND_EXTRA_PAGES_FOR_DUPLEX;

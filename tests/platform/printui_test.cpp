@@ -385,6 +385,23 @@ TEST_F(PrintUiTest, RenderingPluginDrawsTheDcsPages) {
   SelectObject(dc, GetStockObject(NULL_PEN));
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   EXPECT_TRUE(Rectangle(dc, 50, 60, 150, 160));
+  // A 2 x 2 DIB stretched, and a memory DC's bitmap copied.
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = 2;
+  bmi.bmiHeader.biHeight = 2;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  const uint8_t bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(StretchDIBits(dc, 200, 200, 40, 40, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCCOPY),
+            2);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, 8, 4);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  EXPECT_TRUE(BitBlt(dc, 300, 310, 8, 4, memory, 0, 0, SRCCOPY));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
   const char in[2] = {0x12, 0x34};
   char out[3] = {};
   EXPECT_EQ(ExtEscape(dc, 4097, sizeof in, in, sizeof out, out), 3);  // the plug-in's cjIn + 1
@@ -410,6 +427,9 @@ TEST_F(PrintUiTest, RenderingPluginDrawsTheDcsPages) {
   EXPECT_LT(esc, send);
   // The rectangle without its right and bottom edges.
   EXPECT_NE(job.find("bounds=50,60,149,159"), std::string::npos) << job;
+  // Both images as 24-bit sources (BMF_24BPP 5, STYPE_BITMAP 0) over their device boxes.
+  EXPECT_NE(job.find("src=2x2@5/0 from=0,0,2,2 dest=200,200,240,240"), std::string::npos) << job;
+  EXPECT_NE(job.find("src=8x4@5/0 from=0,0,8,4 dest=300,310,308,314"), std::string::npos) << job;
   EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;8;12;10;");
 }
 

@@ -269,6 +269,10 @@ void printerDcBeforeDelete(HDC hdc);
 /// with the brush and outlined with the pen (logical points). No effect on other DCs.
 void printerRenderLine(DcObj& dc, POINT to);
 void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
+/// The source box (\p sx, \p sy, \p sw, \p sh of \p src, its pixels) stretched over the
+/// device box (\p dx, \p dy, \p dw, \p dh), as a 24-bit image.
+void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                        int dy, int dw, int dh);
 
 /// Icons (icon.cpp): one from an icon image's bytes (null, ERROR_INVALID_DATA, when they do
 /// not hold one), destroyed, marked shared, or a system icon (an IDI_ id).

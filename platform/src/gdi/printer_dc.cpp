@@ -558,6 +558,25 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }
 
+void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                        int dy, int dw, int dh) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return;
+  host::ImageSpec image;
+  image.width = sw;
+  image.height = sh;
+  image.bitsPerPixel = 24;
+  image.pixels.reserve(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+  for (int y = sy; y < sy + sh; ++y)
+    for (int x = sx; x < sx + sw; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
+      image.pixels.push_back(inside ? prnRgb(src.colorOf(src.raw(x, y))) : 0xFFFFFF);
+    }
+  const RECTL to{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw),
+                 std::max(dy, dy + dh)};
+  h->stretchBlt(image, to);
+}
+
 void printerDcBeforeDelete(HDC hdc) {
   PrnLinks l;
   if (!prnLinks(hdc, l) || !l.events) return;

@@ -10,6 +10,7 @@
 #include "host/sample_device.h"
 #include "win/devmode.h"
 #include "win/gdi.h"
+#include "win/module.h"
 #include "win/spooler.h"
 
 #include <cstddef>
@@ -20,7 +21,11 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::resetAll();
   host::installSampleDevice();
-  if (host::installUiPlugin(host::kSamplePrinterName, QV_TEST_UI_PLUGIN).empty()) std::abort();
+  const std::u16string path = host::installUiPlugin(host::kSamplePrinterName, QV_TEST_UI_PLUGIN);
+  if (path.empty()) std::abort();
+  // Kept loaded for the process: the core frees the plug-in after each call, and an unloaded
+  // library's coverage counters would go with it.
+  if (LoadLibraryW(path.c_str()) == nullptr) std::abort();
   return 0;
 }
 
@@ -39,9 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bytes.resize(size_t{dmSize} + extra);
   if (bytes.size() < kSizeAt + 4) return 0;
   auto* in = reinterpret_cast<PDEVMODEW>(bytes.data());
-  const LONG needed = DocumentPropertiesW(nullptr, nullptr,
-                                          const_cast<LPWSTR>(host::kSamplePrinterName), nullptr,
-                                          nullptr, 0);
+  const LONG needed = DocumentPropertiesW(
+      nullptr, nullptr, const_cast<LPWSTR>(host::kSamplePrinterName), nullptr, nullptr, 0);
   if (needed <= 0) std::abort();
   std::vector<uint8_t> out(static_cast<size_t>(needed));
   DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(host::kSamplePrinterName),

@@ -134,6 +134,27 @@ TEST_F(PrintUiTest, DocumentPropertiesModes) {
             kLoad + "DevMode:1;DevMode:2;DevMode:3;convert-from:12;DevMode:4;" + kUnload);
 }
 
+// An input DEVMODE too short for its fields is refused; a plug-in part claiming more than
+// the driver data holds counts as missing (the defaults stand, nothing merged).
+TEST_F(PrintUiTest, BrokenInputDevmodes) {
+  std::vector<uint8_t> dm = documentProperties(DM_OUT_BUFFER);
+  std::vector<uint8_t> shortOne = dm;
+  reinterpret_cast<DEVMODEW*>(shortOne.data())->dmSize = 40;
+  SetLastError(0);
+  documentProperties(DM_IN_BUFFER | DM_OUT_BUFFER, shortOne);
+  EXPECT_LT(m_answer, 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  std::vector<uint8_t> overclaim = dm;
+  setPartWord(overclaim, 0, 4096);
+  setPartWord(overclaim, 3, 0x77);
+  clearEvents();
+  std::vector<uint8_t> out = documentProperties(DM_IN_BUFFER | DM_OUT_BUFFER, overclaim);
+  EXPECT_EQ(m_answer, IDOK);
+  EXPECT_EQ(pluginEvents(), kLoad + "DevMode:1;DevMode:2;" + kUnload);
+  EXPECT_EQ(partWord(out, 3), 0x11u);
+}
+
 // The document sheet: the core hides its standard pages, adds the plug-in's sheet function,
 // and the DEVMODE the plug-in edited comes back.
 TEST_F(PrintUiTest, DocumentSheetRunsThePluginsSheetFunction) {

@@ -3,17 +3,25 @@
 // "pdrender.dll" and prints the sample's document scripts; it writes one line per call
 // into the job, so the job shows what the plug-in read through the engine services.
 
+#include "plugin_events.h"
+
 #include "host/module.h"
+#include "host/printcore.h"
 #include "host/printhost.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "win/error.h"
 #include "win/module.h"
+#include "win/printcore.h"
 #include "win/registry.h"
 #include "win/spooler.h"
+#include "win/system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,17 +36,7 @@ std::string readFixture(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// The plug-in's event log ("a;b;c;").
-std::string pluginEvents() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\QvTestLib", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return {};
-  WCHAR text[8192] = {};
-  DWORD size = sizeof text - sizeof(WCHAR), type = 0;
-  RegQueryValueExW(key, u"Events", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
-  RegCloseKey(key);
-  return host::toUtf8(text);
-}
+using platform_test::pluginEvents;
 
 std::vector<std::string> lines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> out;
@@ -104,6 +102,7 @@ TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
                                        "PublishDriverInterface:driver",
                                        "DevMode:SIZE",
                                        "DevMode:DEFAULT",
+                                       "DevMode:MERGE",
                                        "EnableDriver",
                                        "EnablePDEV",
                                        "GetPDEVAdjustment:8",
@@ -113,8 +112,9 @@ TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
   // The plug-in saw the GPD helper before the driver interface, and a DEVOBJ whose
   // fields are what the core documents.
   std::string events = pluginEvents();
-  EXPECT_EQ(events.rfind("attach;Publish:core;Publish:driver;DevMode:1;DevMode:2;EnableDriver;"
-                         "EnablePDEV:",
+  // The defaults are merged too (OEMDM_MERGE is 4), as the core merges every DEVMODE.
+  EXPECT_EQ(events.rfind("attach;Publish:core;Publish:driver;DevMode:1;DevMode:2;DevMode:4;"
+                         "EnableDriver;EnablePDEV:",
                          0),
             0u)
       << events;
@@ -183,6 +183,50 @@ TEST_F(PrintHostTest, ApplicationDevmodeIsMergedOrConvertedFirst) {
   EXPECT_EQ(*(convert + 1), "DevMode:MERGE");
   EXPECT_EQ(reinterpret_cast<const DWORD*>(h->devobj()->pOEMDM)[3], 3u);
   EXPECT_EQ(reinterpret_cast<const DWORD*>(h->devobj()->pOEMDM)[0], 20u);
+}
+
+TEST_F(PrintHostTest, ThePublicFieldsMergeByTheirBitsAndMoveTheCoresFeatures) {
+  std::vector<uint8_t> app;
+  {
+    auto h = openHost();
+    app = h->devmode();
+  }
+  auto* pub = reinterpret_cast<DEVMODEW*>(app.data());
+  pub->dmFields = DM_ORIENTATION | DM_DUPLEX | DM_COLLATE | DM_PAPERSIZE | DM_COLOR;
+  pub->dmOrientation = DMORIENT_LANDSCAPE;
+  pub->dmDuplex = DMDUP_HORIZONTAL;
+  pub->dmCollate = 0;
+  pub->dmPaperSize = DMPAPER_A5;
+  pub->dmColor = 7;   // named, but no colour mode
+  pub->dmCopies = 9;  // not named
+  pub->dmScale = 50;  // not named
+  auto h = openHost(app);
+  const DEVMODEW* got = h->devobj()->pPublicDM;
+  EXPECT_EQ(got->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(got->dmDuplex, DMDUP_HORIZONTAL);
+  EXPECT_EQ(got->dmCollate, 0);
+  EXPECT_EQ(got->dmPaperSize, DMPAPER_A5);
+  EXPECT_EQ(got->dmColor, DMCOLOR_COLOR);
+  EXPECT_EQ(got->dmCopies, 1);
+  EXPECT_EQ(got->dmScale, 100);
+  // The core's own selections follow them, as the plug-in reads them through its helper.
+  IUnknown* helper = host::createCoreHelper(host::kSamplePrinterName);
+  ASSERT_NE(helper, nullptr);
+  IPrintCoreHelperUni* core = nullptr;
+  ASSERT_EQ(helper->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&core)), S_OK);
+  const DWORD size = DWORD{got->dmSize} + got->dmDriverExtra;
+  struct Want {
+    const char* feature;
+    const char* option;
+  };
+  for (const Want& w : {Want{"Orientation", "LANDSCAPE_CC90"}, Want{"Duplex", "HORIZONTAL"},
+                        Want{"Collate", "OFF"}, Want{"PaperSize", "A5"}}) {
+    PCSTR option = nullptr;
+    ASSERT_EQ(core->GetOption(got, size, w.feature, &option), S_OK) << w.feature;
+    EXPECT_STREQ(option, w.option) << w.feature;
+  }
+  core->Release();
+  helper->Release();
 }
 
 TEST_F(PrintHostTest, PrintsTheTwoPageSampleIntoTheJob) {
@@ -322,6 +366,37 @@ TEST_P(PrintHostRouteTest, DrawingReachesTheHookOnlyWhenTableAndFlagsHaveIt) {
   EXPECT_EQ(hooks.front(), "DrvStartDoc");
   EXPECT_EQ(hooks.back(), "DrvEndDoc");
 }
+TEST_F(PrintHostTest, TheEngineBreaksUnhookedServicesIntoTheHookedCalls) {
+  // The plug-in hooks blits and strokes but not lines, alpha, transparent, gradient or
+  // parallelogram blits: the engine draws those through its DrvBitBlt and DrvStrokePath.
+  setPrinterDword(u"TestHooks", 0x24EB);
+  auto h = openHost();
+  struct Case {
+    const char* line;
+    std::vector<std::string> drawn;  // the plug-in's lines between StartPage and SendPage
+  };
+  const Case cases[] = {
+      {"line s 2,3 9,9", {"StrokePath w=1 solid=0 clip=none [7:2,3 9,9]"}},
+      // The ramp's first column is black, the transparent colour: one run a row is left.
+      {"transparent 2x2x24 0 0 2 2 0",
+       {"BitBlt rop=CCCC src=2x2@5/0 dest=1,0,2,1 clip=none xlate0=0",
+        "BitBlt rop=CCCC src=2x2@5/0 dest=1,1,2,2 clip=none xlate0=0"}},
+      {"alpha 2x2x32 4 4 6 6 9", {"BitBlt rop=CCCC src=2x2@5/0 dest=4,4,6,6 clip=none xlate0=0"}},
+      {"gradient 0 0 9 9 0 0xFF", {"BitBlt rop=CCCC src=9x9@5/0 dest=0,0,9,9 clip=none xlate0=0"}},
+      {"plgblt 2x2x24 0,0 9,0 0,9",
+       {"BitBlt rop=CCCC src=9x9@5/0 dest=0,0,9,9 clip=none xlate0=0"}},
+  };
+  for (const auto& c : cases) {
+    auto r = print(*h, std::string("doc \"e\"\npage\nbrush s solid 0\n") + c.line + "\nend\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    auto got = lines(lastJob().bytes);
+    auto start = std::find(got.begin(), got.end(), "StartPage");
+    auto end = std::find(got.begin(), got.end(), "SendPage");
+    ASSERT_TRUE(start != got.end() && end != got.end()) << c.line;
+    EXPECT_EQ(std::vector<std::string>(start + 1, end), c.drawn) << c.line;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hooks, PrintHostRouteTest, ::testing::ValuesIn(kRoutes),
                          [](const auto& i) { return std::string(i.param.name); });
 
@@ -387,6 +462,78 @@ TEST_F(PrintHostTest, ResetEnablesTheNewPdevBeforeDisablingTheOld) {
   EXPECT_TRUE(h->startPage());
   EXPECT_TRUE(h->endDoc());
   EXPECT_EQ(lines(lastJob().bytes).back(), "EndDoc flags=0");
+}
+
+TEST_F(PrintHostTest, ScriptsEndPagesResetAfterDrawingAndSetFieldsAndNames) {
+  auto h = openHost();
+  auto r = print(*h,
+                 "user \"Ann Example\"\n"
+                 "computer \"DESK-7\"\n"
+                 "devmode copies=3 duplex=vertical\n"
+                 "doc \"fields\"\n"
+                 "page\n"
+                 "brush ink solid 0\n"
+                 "image dots 2x1x8 palette 0x112233 0xFF0000 pixels 1 0\n"
+                 "bitblt dots 10 10 12 11\n"
+                 "devtext 1 50 ink 100,400 \"ab\" angle 900\n"
+                 "line ink 0,0 5,5\n"
+                 "reset landscape\n"
+                 "page\n"
+                 "line ink 0,0 5,5\n"
+                 "endpage\n"
+                 "end\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages, 2u);
+  auto got = lines(lastJob().bytes);
+  auto has = [&](const std::string& line) {
+    return std::find(got.begin(), got.end(), line) != got.end();
+  };
+  // The image's own palette; index 0 is its first colour.
+  EXPECT_TRUE(has("BitBlt rop=CCCC src=2x1@3/0 dest=10,10,12,11 clip=none xlate0=112233"));
+  // A baseline turned 90 degrees counter-clockwise runs up the page.
+  bool turned = false;
+  for (const auto& l : got)
+    if (l.rfind("TextOut device=1 face=QvMono text=ab glyphs=97@100,400 98@100,370 ", 0) == 0)
+      turned = true;
+  EXPECT_TRUE(turned);
+  // Reset after drawing ended the page first; the explicit end of page sent the second.
+  EXPECT_EQ(std::count(got.begin(), got.end(), "SendPage"), 2);
+  EXPECT_EQ(std::count(got.begin(), got.end(), "StartPage"), 2);
+  const auto* pub = reinterpret_cast<const DEVMODEW*>(h->devmode().data());
+  EXPECT_EQ(pub->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(pub->dmCopies, 3);
+  EXPECT_EQ(pub->dmDuplex, DMDUP_VERTICAL);
+  WCHAR name[64] = {};
+  DWORD size = 64;
+  ASSERT_TRUE(GetUserNameW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"Ann Example");
+  size = 64;
+  ASSERT_TRUE(GetComputerNameW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"DESK-7");
+}
+
+TEST_F(PrintHostTest, AScriptImageFileIsFoundBesideTheScript) {
+  auto dir = std::filesystem::temp_directory_path() / "qv-printhost-image";
+  std::filesystem::create_directories(dir);
+  // One 1-bit pixel set, of a two-colour table: black, then green.
+  const uint8_t bmp[] = {'B', 'M', 66, 0, 0, 0, 0, 0, 0,    0, 62, 0,    0, 0, 40, 0, 0,
+                         0,   1,   0,  0, 0, 1, 0, 0, 0,    1, 0,  1,    0, 0, 0,  0, 0,
+                         4,   0,   0,  0, 0, 0, 0, 0, 0,    0, 0,  0,    2, 0, 0,  0, 0,
+                         0,   0,   0,  0, 0, 0, 0, 0, 0xFF, 0, 0,  0x80, 0, 0, 0};
+  std::ofstream(dir / "dot.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  std::string error;
+  auto script = host::parsePrintScript(
+      "doc \"file\"\npage\nimage dot file \"dot.bmp\"\nbitblt dot 0 0 1 1\nend\n", &error, dir);
+  ASSERT_TRUE(script.has_value()) << error;
+  auto h = openHost();
+  auto r = host::runPrintScript(*h, *script);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto got = lines(lastJob().bytes);
+  EXPECT_NE(std::find(got.begin(), got.end(),
+                      "BitBlt rop=CCCC src=1x1@1/0 dest=0,0,1,1 clip=none xlate0=0"),
+            got.end());
 }
 
 TEST_F(PrintHostTest, EscapeHandsTheSizesOver) {

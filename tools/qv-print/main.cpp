@@ -2,36 +2,73 @@
 // Installs the sample device, puts the rendering plug-in into its driver folder (the
 // built pdrender, or the library given with --plugin), prints the script through the
 // print host and writes the job's bytes to --out. Reports pages, bytes, and the calls
-// that reached the plug-in's hooks and the engine.
+// that reached the plug-in's hooks and the engine. --render paints the job's pages with the
+// test support's PCL XL rasterizer into DIR as page-001.png, ... (what will print).
 //
-//   qv-print [--plugin <library>] [--out <file>] <script>
+// The application's DEVMODE is the printer's default, or a whole DEVMODE read from
+// --devmode (public part and driver data, as the preferences tool writes it), with the
+// public fields of each --set changed.
+//
+//   qv-print [--plugin <library>] [--out <file>] [--render <dir>] [--devmode <file>]
+//            [--set FIELD=VALUE]... <script>
 
 #include "host/module.h"
+#include "host/picture.h"
 #include "host/printhost.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "pclxl_resident.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: qv-print [--plugin <library>] [--out <file>] <script>\n");
+  std::fprintf(stderr,
+               "usage: qv-print [--plugin <library>] [--out <file>] [--render <dir>]\n"
+               "                [--devmode <file>] [--set FIELD=VALUE]... <script>\n");
   return 2;
+}
+
+// The job's pages as PNG files in \p dir; a refused job is reported with its operator.
+bool renderPages(const std::vector<uint8_t>& job, const std::filesystem::path& dir) {
+  pclxl::RasterOptions options;
+  options.residentFonts = pclxl::sampleResidentFonts();
+  const pclxl::RasterResult r = pclxl::rasterizeJob(job, options);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (size_t i = 0; i < r.pages.size(); ++i) {
+    if (!r.pages[i].painted) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "page-%03zu.png", i + 1);
+    if (!host::writePng(pclxl::pictureOf(r.pages[i]), dir / name)) {
+      std::fprintf(stderr, "qv-print: cannot write %s\n", (dir / name).string().c_str());
+      return false;
+    }
+  }
+  if (!r.ok) std::fprintf(stderr, "qv-print: the printer refuses the job: %s\n", r.error.c_str());
+  return r.ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin, out, scriptFile;
+  std::string plugin, out, render, scriptFile, devmodeFile;
+  std::vector<std::string> fields;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--plugin" || a == "--out") && i + 1 < argc)
-      (a == "--plugin" ? plugin : out) = argv[++i];
+    if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
+      (a == "--plugin" ? plugin : a == "--out" ? out : devmodeFile) = argv[++i];
+    else if (a == "--set" && i + 1 < argc)
+      fields.emplace_back(argv[++i]);
+    else if (a == "--render" && i + 1 < argc)
+      render = argv[++i];
     else if (!a.empty() && a[0] == '-')
       return usage();
     else if (scriptFile.empty())
@@ -48,7 +85,8 @@ int main(int argc, char** argv) {
   }
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string error;
-  auto script = host::parsePrintScript(text, &error);
+  auto script =
+      host::parsePrintScript(text, &error, std::filesystem::path(scriptFile).parent_path());
   if (!script) {
     std::fprintf(stderr, "qv-print: %s: %s\n", scriptFile.c_str(), error.c_str());
     return 2;
@@ -66,6 +104,30 @@ int main(int argc, char** argv) {
 
   host::PrintHostOptions options;
   options.printer = printer;
+  if (!devmodeFile.empty() || !fields.empty()) {
+    std::vector<uint8_t> dm;
+    std::string why;
+    if (!devmodeFile.empty()) {
+      std::ifstream file(devmodeFile, std::ios::binary);
+      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                 std::istreambuf_iterator<char>()};
+      auto read = host::devmodeFromBytes(bytes, &why);
+      if (!file || !read) {
+        std::fprintf(stderr, "qv-print: %s: %s\n", devmodeFile.c_str(),
+                     file ? why.c_str() : "cannot read it");
+        return 2;
+      }
+      dm = std::move(*read);
+    } else if (auto setup = host::printer(printer)) {
+      dm = setup->devmode;
+    }
+    for (const auto& f : fields)
+      if (!host::setDevmodeField(dm, f, &why)) {
+        std::fprintf(stderr, "qv-print: --set %s: %s\n", f.c_str(), why.c_str());
+        return 2;
+      }
+    options.applicationDevmode = std::move(dm);
+  }
   host::PrintHost h(options);
   if (!h.open()) {
     std::fprintf(stderr, "qv-print: %s\n", h.lastError().c_str());
@@ -85,6 +147,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!render.empty() && !renderPages(bytes, render)) return 1;
   std::printf("pages: %u\nbytes: %zu\nhooked calls: %zu\nengine calls: %zu\n",
               static_cast<unsigned>(r.pages), bytes.size(), r.hookedCalls, r.engineCalls);
   if (!r.ok) {

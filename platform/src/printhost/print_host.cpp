@@ -14,6 +14,7 @@
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "win/error.h"
+#include "win/printcore.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/spooler.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace host {
 namespace {
@@ -134,24 +136,30 @@ using namespace printhost_detail;
 namespace {
 
 std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
-  // Without pixels of its own an image is a ramp from left to right.
-  ImageSpec filled = spec;
-  if (filled.pixels.empty() && spec.width > 0 && spec.height > 0 && spec.bitsPerPixel <= 32) {
+  if (spec.width > kMaxImageSide || spec.height > kMaxImageSide ||
+      static_cast<int64_t>(spec.width) * spec.height > kMaxImagePixels)
+    return nullptr;
+  auto img = std::make_unique<HostImage>();
+  if (!qv::ddi::makeBitmap(spec, img->so, img->bits)) return nullptr;
+  if (spec.pixels.empty()) {
+    // Without pixels of its own an image is a ramp from left to right.
     ULONG maxValue = spec.bitsPerPixel >= 32 ? 0xFFFFFFFFu : (1u << spec.bitsPerPixel) - 1;
-    for (LONG y = 0; y < spec.height; ++y)
+    for (LONG y = 0; y < spec.height; ++y) {
+      BYTE* row = img->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(img->so.lDelta);
       for (LONG x = 0; x < spec.width; ++x)
-        filled.pixels.push_back(
+        qv::ddi::putBitmapPixel(
+            row, x, spec.bitsPerPixel,
             static_cast<ULONG>((static_cast<uint64_t>(x) * maxValue) /
                                static_cast<uint64_t>(std::max<LONG>(spec.width - 1, 1))));
+    }
   }
-  auto img = std::make_unique<HostImage>();
-  if (!qv::ddi::makeBitmap(filled, img->so, img->bits)) return nullptr;
   if (spec.bitsPerPixel <= 8) {
-    // Palette images: a grey ramp in 0x00BBGGRR.
+    // Palette images: the image's colours, else a grey ramp.
     ULONG n = 1u << spec.bitsPerPixel;
     for (ULONG i = 0; i < n; ++i) {
       ULONG g = i * 255 / (n - 1);
-      img->xlate.table.push_back(g | (g << 8) | (g << 16));
+      img->xlate.table.push_back(i < spec.palette.size() ? spec.palette[i]
+                                                         : g | (g << 8) | (g << 16));
     }
     img->xlate.xo.flXlate = XO_TABLE;
     img->xlate.xo.iSrcType = PAL_INDEXED;
@@ -161,7 +169,7 @@ std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
     img->xlate.xo.flXlate = XO_TRIVIAL;
     img->xlate.xo.iSrcType = PAL_BGR;
   }
-  img->xlate.xo.iDstType = PAL_RGB;
+  img->xlate.xo.iDstType = PAL_BGR;
   return img;
 }
 
@@ -230,7 +238,8 @@ struct PrintHost::State {
   BRUSHOBJ* brush(const std::string& id);
   CLIPOBJ* clipObj() { return &clip.co; }
   bool textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin, std::u16string_view text,
-               const std::vector<HGLYPH>& glyphs, const std::vector<FIX>& advances);
+               const std::vector<HGLYPH>& glyphs, const std::vector<FIX>& advances,
+               LONG escapement);
 };
 
 namespace {
@@ -242,6 +251,100 @@ WORD phCorePartSize(const std::vector<uint8_t>& dm) {
   if (d->dmDriverExtra < kUnidrvPrivateSizeOffset + 2 || at + 2 > dm.size()) return 0;
   WORD size = static_cast<WORD>(dm[at] | (dm[at + 1] << 8));
   return size <= d->dmDriverExtra ? size : 0;
+}
+
+/// The application's public fields that its dmFields names, each within what the field
+/// may hold, over the defaults in \p dm; the other fields keep their defaults.
+void phMergePublic(DEVMODEW& dm, const std::vector<uint8_t>& application) {
+  // A shorter (older) public part has none of the fields after its end.
+  DEVMODEW app{};
+  WORD publicSize = 0;
+  std::memcpy(&publicSize, application.data() + offsetof(DEVMODEW, dmSize), sizeof publicSize);
+  std::memcpy(&app, application.data(),
+              std::min<size_t>({sizeof app, publicSize, application.size()}));
+  const DWORD f = app.dmFields;
+  auto take = [&](DWORD bit, short& to, short from, bool ok) {
+    if ((f & bit) != 0 && ok) {
+      to = from;
+      dm.dmFields |= bit;
+    }
+  };
+  take(DM_ORIENTATION, dm.dmOrientation, app.dmOrientation,
+       app.dmOrientation == DMORIENT_PORTRAIT || app.dmOrientation == DMORIENT_LANDSCAPE);
+  take(DM_PAPERSIZE, dm.dmPaperSize, app.dmPaperSize, app.dmPaperSize >= 0);
+  take(DM_PAPERLENGTH, dm.dmPaperLength, app.dmPaperLength, app.dmPaperLength > 0);
+  take(DM_PAPERWIDTH, dm.dmPaperWidth, app.dmPaperWidth, app.dmPaperWidth > 0);
+  take(DM_SCALE, dm.dmScale, app.dmScale, app.dmScale > 0);
+  take(DM_COPIES, dm.dmCopies, app.dmCopies, app.dmCopies > 0);
+  take(DM_DEFAULTSOURCE, dm.dmDefaultSource, app.dmDefaultSource, app.dmDefaultSource >= 0);
+  take(DM_PRINTQUALITY, dm.dmPrintQuality, app.dmPrintQuality,
+       app.dmPrintQuality > 0 || (app.dmPrintQuality >= DMRES_HIGH && app.dmPrintQuality < 0));
+  take(DM_COLOR, dm.dmColor, app.dmColor,
+       app.dmColor == DMCOLOR_MONOCHROME || app.dmColor == DMCOLOR_COLOR);
+  take(DM_DUPLEX, dm.dmDuplex, app.dmDuplex,
+       app.dmDuplex >= DMDUP_SIMPLEX && app.dmDuplex <= DMDUP_HORIZONTAL);
+  take(DM_YRESOLUTION, dm.dmYResolution, app.dmYResolution, app.dmYResolution > 0);
+  take(DM_TTOPTION, dm.dmTTOption, app.dmTTOption, app.dmTTOption >= 1 && app.dmTTOption <= 4);
+  take(DM_COLLATE, dm.dmCollate, app.dmCollate, app.dmCollate == 0 || app.dmCollate == 1);
+  if ((f & DM_FORMNAME) != 0 && app.dmFormName[0] != 0) {
+    std::memcpy(dm.dmFormName, app.dmFormName, sizeof dm.dmFormName);
+    dm.dmFormName[CCHFORMNAME - 1] = 0;
+    dm.dmFields |= DM_FORMNAME;
+  }
+  for (auto [bit, to, from] : {std::tuple{DM_MEDIATYPE, &dm.dmMediaType, app.dmMediaType},
+                               std::tuple{DM_DITHERTYPE, &dm.dmDitherType, app.dmDitherType},
+                               std::tuple{DM_ICMMETHOD, &dm.dmICMMethod, app.dmICMMethod},
+                               std::tuple{DM_ICMINTENT, &dm.dmICMIntent, app.dmICMIntent}})
+    if ((f & bit) != 0) {
+      *to = from;
+      dm.dmFields |= bit;
+    }
+}
+
+/// The core's own features that stand for public fields take the public fields' values,
+/// as the core keeps its option selections in line with the public part: orientation,
+/// paper size, input bin, duplex and collation, by the standard option names.
+void phSyncCoreFeatures(IUnknown* helper, std::vector<uint8_t>& devmode) {
+  if (helper == nullptr || devmode.size() < sizeof(DEVMODEW)) return;
+  IPrintCoreHelperUni* core = nullptr;
+  if (FAILED(helper->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&core))) ||
+      core == nullptr)
+    return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  struct Paper {
+    short id;
+    const char* option;
+  };
+  static const Paper kPapers[] = {{DMPAPER_LETTER, "LETTER"},  {DMPAPER_LEGAL, "LEGAL"},
+                                  {DMPAPER_A3, "A3"},          {DMPAPER_A4, "A4"},
+                                  {DMPAPER_A5, "A5"},          {DMPAPER_B5, "B5"},
+                                  {DMPAPER_USER, "CUSTOMSIZE"}};
+  static const Paper kBins[] = {{DMBIN_UPPER, "UPPER"},
+                                {DMBIN_LOWER, "LOWER"},
+                                {DMBIN_MANUAL, "MANUAL"},
+                                {DMBIN_AUTO, "AUTO"},
+                                {DMBIN_FORMSOURCE, "AUTO"}};
+  std::vector<PRINT_FEATURE_OPTION> pairs;
+  if (dm->dmFields & DM_ORIENTATION)
+    pairs.push_back(
+        {"Orientation", dm->dmOrientation == DMORIENT_LANDSCAPE ? "LANDSCAPE_CC90" : "PORTRAIT"});
+  if (dm->dmFields & DM_PAPERSIZE)
+    for (const auto& p : kPapers)
+      if (p.id == dm->dmPaperSize) pairs.push_back({"PaperSize", p.option});
+  if (dm->dmFields & DM_DEFAULTSOURCE)
+    for (const auto& b : kBins)
+      if (b.id == dm->dmDefaultSource) pairs.push_back({"InputBin", b.option});
+  if (dm->dmFields & DM_DUPLEX)
+    pairs.push_back({"Duplex", dm->dmDuplex == DMDUP_VERTICAL     ? "VERTICAL"
+                               : dm->dmDuplex == DMDUP_HORIZONTAL ? "HORIZONTAL"
+                                                                  : "NONE"});
+  if (dm->dmFields & DM_COLLATE) pairs.push_back({"Collate", dm->dmCollate != 0 ? "ON" : "OFF"});
+  // One at a time: a feature this GPD lacks, or an option it lacks, changes nothing.
+  for (const auto& pair : pairs) {
+    DWORD written = 0, result = 0;
+    core->SetOptions(dm, static_cast<DWORD>(devmode.size()), FALSE, &pair, 1, &written, &result);
+  }
+  core->Release();
 }
 
 }  // namespace
@@ -269,35 +372,35 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   param.cbBufSize = pluginDmSize;
   HRESULT hr = pluginCall("DevMode:DEFAULT", plugin->DevMode(OEMDM_DEFAULT, &param));
   if (FAILED(hr)) return fail("DevMode OEMDM_DEFAULT failed: " + phHresultText(hr));
-  if (application.size() < sizeof(DEVMODEW)) return true;
 
-  // The application's public fields, the core's part when it has one, then its plug-in
-  // part converted (another size) and merged into the defaults.
-  const auto* app = reinterpret_cast<const DEVMODEW*>(application.data());
-  DEVMODEW pub;
-  std::memcpy(&pub, app, sizeof pub);
-  pub.dmSize = dm->dmSize;
-  pub.dmDriverExtra = dm->dmDriverExtra;
-  pub.dmSpecVersion = dm->dmSpecVersion;
-  pub.dmDriverVersion = dm->dmDriverVersion;
-  std::memcpy(dm, &pub, sizeof pub);
-  WORD appCore = phCorePartSize(application);
-  if (appCore == core && core != 0 && application.size() >= sizeof(DEVMODEW) + core)
-    std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
-  size_t appPluginAt = app->dmSize + appCore;
-  size_t appPluginEnd = std::min<size_t>(application.size(), app->dmSize + app->dmDriverExtra);
-  if (appCore == 0 || appPluginEnd < appPluginAt + sizeof(OEM_DMEXTRAHEADER)) return true;
-  std::vector<uint8_t> in(application.begin() + static_cast<ptrdiff_t>(appPluginAt),
-                          application.begin() + static_cast<ptrdiff_t>(appPluginEnd));
-  const auto* header = reinterpret_cast<const OEM_DMEXTRAHEADER*>(in.data());
-  if (header->dwSize != pluginDmSize) {
-    std::vector<uint8_t> converted(out.begin() + static_cast<ptrdiff_t>(sizeof(DEVMODEW) + core),
-                                   out.end());
-    param.pOEMDMIn = in.data();
-    param.pOEMDMOut = converted.data();
-    hr = pluginCall("DevMode:CONVERT", plugin->DevMode(OEMDM_CONVERT, &param));
-    if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + phHresultText(hr));
-    in = std::move(converted);
+  // The plug-in part merged into the defaults: the application's (converted when it has
+  // another size), else the defaults themselves, so that the plug-in brings its private
+  // settings in line with the public fields every time, as the core does.
+  std::vector<uint8_t> in(out.begin() + static_cast<ptrdiff_t>(sizeof(DEVMODEW) + core), out.end());
+  if (application.size() >= sizeof(DEVMODEW)) {
+    const auto* app = reinterpret_cast<const DEVMODEW*>(application.data());
+    phMergePublic(*dm, application);
+    WORD appCore = phCorePartSize(application);
+    if (appCore == core && core != 0 && application.size() >= size_t{app->dmSize} + core)
+      std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
+    phSyncCoreFeatures(coreHelper, out);
+    size_t appPluginAt = size_t{app->dmSize} + appCore;
+    size_t appPluginEnd =
+        std::min<size_t>(application.size(), size_t{app->dmSize} + app->dmDriverExtra);
+    if (appCore != 0 && appPluginEnd >= appPluginAt + sizeof(OEM_DMEXTRAHEADER)) {
+      std::vector<uint8_t> appPart(application.begin() + static_cast<ptrdiff_t>(appPluginAt),
+                                   application.begin() + static_cast<ptrdiff_t>(appPluginEnd));
+      const auto* header = reinterpret_cast<const OEM_DMEXTRAHEADER*>(appPart.data());
+      if (header->dwSize != pluginDmSize) {
+        std::vector<uint8_t> converted = in;
+        param.pOEMDMIn = appPart.data();
+        param.pOEMDMOut = converted.data();
+        hr = pluginCall("DevMode:CONVERT", plugin->DevMode(OEMDM_CONVERT, &param));
+        if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + phHresultText(hr));
+        appPart = std::move(converted);
+      }
+      in = std::move(appPart);
+    }
   }
   param.pOEMDMIn = in.data();
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
@@ -384,6 +487,11 @@ void PrintHost::State::queryHooks() {
   surface.iBitmapFormat = BMF_24BPP;
   surface.iType = STYPE_DEVICE;
   clip.co.rclBounds = RECTL{0, 0, surface.sizlBitmap.cx, surface.sizlBitmap.cy};
+  // What the engine's services may call on this surface: only what the plug-in hooks.
+  qv::ddi::DeviceDriver driver;
+  driver.bitBlt = hooked<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT);
+  driver.strokePath = hooked<PFN_DrvStrokePath>(INDEX_DrvStrokePath, HOOK_STROKEPATH);
+  qv::ddi::setDeviceDriver(surface.hsurf, driver);
 }
 
 void PrintHost::State::queryDeviceFonts() {
@@ -509,6 +617,7 @@ void PrintHost::close() {
   }
   if (s.printer != nullptr) ClosePrinter(s.printer);
   s.printer = nullptr;
+  qv::ddi::setDeviceDriver(s.surface.hsurf, {});
   s.table.clear();
   s.fonts.clear();
 }
@@ -578,6 +687,8 @@ bool PrintHost::endDoc(bool abort) {
 bool PrintHost::reset(const std::vector<uint8_t>& devmode) {
   State& s = *m_s;
   if (!isOpen()) return s.fail("the host is not open");
+  // ResetDC comes between pages: an open page ends first.
+  if (s.pageOpen && !sendPage()) return false;
   auto next = std::make_unique<Pdev>();
   if (!s.buildDevmode(devmode.empty() ? s.pdev->devmode : devmode, next->devmode)) return false;
   if (!s.enablePdev(*next)) return false;
@@ -613,9 +724,25 @@ void PrintHost::setBrush(const std::string& id, BrushSpec spec) {
     ImageSpec img{b.spec.patternSize.cx, b.spec.patternSize.cy, 32, b.spec.pattern};
     b.pattern = makeImage(img);
   } else if (b.spec.kind == BrushSpec::Kind::Hatch) {
-    // The engine's 8 x 8 monochrome hatch surface.
+    // The engine's 8 x 8 monochrome surface of the hatch style: 1 for the lines, which
+    // take the brush's colour; 0 the background, white paper.
     ImageSpec img{8, 8, 1, std::vector<ULONG>(64, 0)};
-    for (int i = 0; i < 8; ++i) img.pixels[static_cast<size_t>(i * 8 + i)] = 1;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool horizontal = y == 4, vertical = x == 4;
+        const bool forward = x == y, backward = x == 7 - y;
+        bool line = false;
+        switch (b.spec.hatch) {
+          case HS_HORIZONTAL: line = horizontal; break;
+          case HS_VERTICAL: line = vertical; break;
+          case HS_FDIAGONAL: line = forward; break;
+          case HS_BDIAGONAL: line = backward; break;
+          case HS_CROSS: line = horizontal || vertical; break;
+          default: line = forward || backward; break;
+        }
+        img.pixels[static_cast<size_t>(y * 8 + x)] = line ? 1 : 0;
+      }
+    img.palette = {0xFFFFFF, b.spec.color & 0xFFFFFF};
     b.pattern = makeImage(img);
   }
   State* state = &s;
@@ -738,36 +865,55 @@ bool PrintHost::lineTo(const std::string& brush, POINTL from, POINTL to) {
 
 namespace {
 
-/// Lays the glyphs out along the baseline from \p origin with advances in 28.4.
+/// Lays the glyphs out along the baseline from \p origin with advances in 28.4; the
+/// baseline turns \p escapement tenths of a degree counter-clockwise.
 void hostLayout(qv::ddi::StrObj& str, POINTL origin, const std::vector<HGLYPH>& glyphs,
-                const std::vector<FIX>& advances) {
+                const std::vector<FIX>& advances, LONG escapement) {
   str.positions.clear();
-  int64_t x = static_cast<int64_t>(origin.x) * 16;
-  LONG right = origin.x;
+  const double angle = escapement * 3.14159265358979323846 / 1800.0;
+  const double dx = std::cos(angle), dy = -std::sin(angle);
+  double along = 0;
+  RECTL box{origin.x, origin.y - 1, origin.x + 1, origin.y + 1};
   for (size_t i = 0; i < glyphs.size(); ++i) {
     GLYPHPOS g{};
     g.hg = glyphs[i];
-    g.ptl = POINTL{static_cast<LONG>((x + 8) / 16), origin.y};
+    g.ptl = POINTL{origin.x + static_cast<LONG>(std::lround(along * dx / 16)),
+                   origin.y + static_cast<LONG>(std::lround(along * dy / 16))};
     str.positions.push_back(g);
-    x += advances[i];
-    right = static_cast<LONG>((x + 8) / 16);
+    along += advances[i];
+    LONG ex = origin.x + static_cast<LONG>(std::lround(along * dx / 16));
+    LONG ey = origin.y + static_cast<LONG>(std::lround(along * dy / 16));
+    box.left = std::min({box.left, g.ptl.x, ex});
+    box.right = std::max({box.right, g.ptl.x + 1, ex});
+    box.top = std::min({box.top, g.ptl.y - 1, ey - 1});
+    box.bottom = std::max({box.bottom, g.ptl.y + 1, ey + 1});
   }
   str.so.cGlyphs = static_cast<ULONG>(glyphs.size());
-  str.so.flAccel = SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT;
-  str.so.rclBkGround = RECTL{origin.x, origin.y - 1, right, origin.y + 1};
+  str.so.flAccel = escapement == 0 ? SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT
+                                   : static_cast<FLONG>(SO_FLAG_DEFAULT_PLACEMENT);
+  str.so.rclBkGround = box;
   str.so.pgp = nullptr;
   str.so.pwszOrg = str.text.data();
+}
+
+/// The font's notional-to-device transform: \p scale turned by the escapement.
+XFORML hostFontXform(FLOATL scale, LONG escapement) {
+  const double angle = escapement * 3.14159265358979323846 / 1800.0;
+  auto c = static_cast<FLOATL>(scale * std::cos(angle));
+  auto n = static_cast<FLOATL>(scale * std::sin(angle));
+  if (escapement == 0) return XFORML{scale, 0, 0, scale, 0, 0};
+  return XFORML{c, -n, n, c, 0, 0};
 }
 
 }  // namespace
 
 bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin,
                                std::u16string_view text, const std::vector<HGLYPH>& glyphs,
-                               const std::vector<FIX>& advances) {
+                               const std::vector<FIX>& advances, LONG escapement) {
   qv::ddi::StrObj str;
   str.text = std::u16string(text);
   str.font = &font;
-  hostLayout(str, origin, glyphs, advances);
+  hostLayout(str, origin, glyphs, advances, escapement);
   POINTL org{0, 0};
   if (auto fn = hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
     return logged("DrvTextOut", fn(&surface, &str.so, &font.fo, clipObj(), nullptr, nullptr, bo,
@@ -776,7 +922,7 @@ bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL orig
 }
 
 bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush, POINTL origin,
-                           std::u16string_view text) {
+                           std::u16string_view text, LONG escapement) {
   State& s = *m_s;
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
@@ -793,7 +939,7 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
   font.emPixels = emPixels;
   double units = df.ifi->fwdUnitsPerEm > 0 ? df.ifi->fwdUnitsPerEm : 1000;
   auto scale = static_cast<FLOATL>(emPixels / units);
-  font.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
+  font.xform.m = hostFontXform(scale, escapement);
   font.fo.cxMax = static_cast<ULONG>(std::lround(df.ifi->fwdMaxCharInc * scale));
   State* state = &s;
   font.queryFontData = [state](FONTOBJ* pfo, ULONG mode, HGLYPH hg, GLYPHDATA* gd, PVOID pv,
@@ -828,18 +974,18 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
                                                  w.data(), static_cast<ULONG>(glyphs.size()))))
       for (size_t i = 0; i < w.size(); ++i) advances[i] = w[i];
   }
-  return s.textOut(font, bo, origin, text, glyphs, advances);
+  return s.textOut(font, bo, origin, text, glyphs, advances, escapement);
 }
 
 bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
-                             POINTL origin, std::u16string_view text) {
+                             POINTL origin, std::u16string_view text, LONG escapement) {
   State& s = *m_s;
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   const FontFamily* fam = fontFamily(family);
   if (fam == nullptr) return s.fail("no font family " + toUtf8(family));
   qv::ddi::FontObj font;
-  if (!qv::ddi::openTrueTypeFont(font, fam->file, fam->name, emPixels))
+  if (!qv::ddi::openTrueTypeFont(font, fam->file, fam->name, emPixels, escapement))
     return s.fail("cannot read the TrueType font of " + toUtf8(family));
   font.fo.iUniq = ++s.fontUniq;
   font.fo.iTTUniq = font.fo.iUniq;
@@ -851,7 +997,7 @@ bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const 
     glyphs.push_back(qv::ddi::trueTypeGlyph(*font.face, c));
     advances.push_back(qv::ddi::trueTypeAdvance(*font.face, glyphs.back(), emPixels));
   }
-  return s.textOut(font, bo, origin, text, glyphs, advances);
+  return s.textOut(font, bo, origin, text, glyphs, advances, escapement);
 }
 
 bool PrintHost::bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,

@@ -1636,11 +1636,12 @@ class Machine {
     }
   }
 
-  // Em space (y down) to user units at the cursor.
+  // Em space (y down) to user units at the cursor. A positive CharAngle turns the
+  // characters counter-clockwise as seen, against the sense of SetPageRotation.
   Matrix glyphMatrix() const {
     const Matrix shear{1, m_gs.charShear.y, m_gs.charShear.x, 1, 0, 0};
     return Matrix::translate(m_gs.cursor.x, m_gs.cursor.y)
-        .times(Matrix::rotate(m_gs.charAngle))
+        .times(Matrix::rotate(-m_gs.charAngle))
         .times(shear)
         .times(Matrix::scale(m_gs.charScale.x, m_gs.charScale.y));
   }

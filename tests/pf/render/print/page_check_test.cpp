@@ -148,7 +148,7 @@ const PageCheck kChecks[] = {
     {"images.qvdoc", {}, ORIGIN "; 24- and 32-bit images print grey"},
     {"brushes.qvdoc", {}, ORIGIN "; hatches lose their colour"},
     {"clip.qvdoc", {}, ORIGIN},
-    {"text.qvdoc", {}, ORIGIN "; text going up has CharAngle 90, its glyphs turn clockwise"},
+    {"text.qvdoc", {}, ORIGIN},
     {"lines.qvdoc", {}, "LineTo through the engine vanishes"},
     {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
     {"landscape.qvdoc", {}, ORIGIN "; reset landscape reaches nothing: page 2 prints portrait"},

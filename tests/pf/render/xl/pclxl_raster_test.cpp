@@ -311,37 +311,61 @@ TEST(PclxlRasterTest, PathsFillByTheirFillModeAndStrokeWithThePen) {
   EXPECT_EQ(p.at(50, 62), kWhite);
 }
 
-TEST(PclxlRasterTest, BitmapFontCharactersStandOnTheCursorAndAdvanceBySpacing) {
-  // A bitmap font of 100 dots an inch, "Dots", with one character 0x41: 8 x 2 pixels,
-  // left 0, top 2, rows FF and 81.
+// A bitmap font of 100 dots an inch, "Dots", with one character 0x41: 8 x 2 pixels,
+// left 0, top 2, rows FF and 81; \p turn (SetCharAngle and the like) goes before the
+// red text "AA" at (20, 30), 10 units apart along x.
+Bytes bitmapFontText(const Bytes& turn) {
   const Bytes header = {0,   0,   0x02, 0x4E, 254, 0, 0, 1,  // format, orientation, 18N, bitmap
                         'B', 'R', 0,    0,    0,   4, 0, 100, 0, 100, 0xFF, 0xFF, 0, 0, 0, 0};
   const Bytes name = {0xC8, 0xC0, 0x04, 'D', 'o', 't', 's', 0xF8, 0xA8};
-  Bytes ops =
-      cat({kOpen,
-           name,
-           {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
-           {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
-           header,
-           {0x51},
-           name,
-           {0x52},
-           {0xC1, 0x41, 0x00, 0xF8, 0xA2, 0xC1, 12, 0, 0xF8, 0xA3, 0x53, 0xFB, 12,
-            0,    0,    0,    0,    0,    2,    0,  8, 0,    2,    0xFF, 0x81, 0x54},
-           name,
-           {0xC5, 0, 0, 0x48, 0x41, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
-            0x6F},  // SetFont, CharSize 12.5, SymbolSet 18N
-           kRgb,
-           brush(255, 0, 0),
-           cursor(20, 30),
-           {0xC8, 0xC0, 0x02, 0x41, 0x41, 0xF8, 0xAB, 0xC8, 0xC0, 0x02, 10, 10, 0xF8, 0xAF, 0xA8},
-           kClose});
-  const pclxl::RasterPage p = page(ops);
+  return cat(
+      {kOpen,
+       name,
+       {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
+       {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
+       header,
+       {0x51},
+       name,
+       {0x52},
+       {0xC1, 0x41, 0x00, 0xF8, 0xA2, 0xC1, 12, 0, 0xF8, 0xA3, 0x53, 0xFB, 12,
+        0,    0,    0,    0,    0,    2,    0,  8, 0,    2,    0xFF, 0x81, 0x54},
+       turn,
+       name,
+       {0xC5, 0, 0, 0x48, 0x41, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
+        0x6F},  // SetFont, CharSize 12.5, SymbolSet 18N
+       kRgb,
+       brush(255, 0, 0),
+       cursor(20, 30),
+       {0xC8, 0xC0, 0x02, 0x41, 0x41, 0xF8, 0xAB, 0xC8, 0xC0, 0x02, 10, 10, 0xF8, 0xAF, 0xA8},
+       kClose});
+}
+
+TEST(PclxlRasterTest, BitmapFontCharactersStandOnTheCursorAndAdvanceBySpacing) {
+  const pclxl::RasterPage p = page(bitmapFontText({}));
   EXPECT_EQ(count(p, 20, 28, 28, 29, kRed), 8);
   EXPECT_EQ(p.at(20, 29), kRed);
   EXPECT_EQ(p.at(21, 29), kWhite);
   EXPECT_EQ(count(p, 30, 28, 38, 29, kRed), 8);  // the second, 10 units on
   EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+}
+
+TEST(PclxlRasterTest, CharAngleTurnsCharactersCounterClockwiseAsSeen) {
+  // CharAngle 90: the characters' x runs up the page, their rows stand left of the
+  // cursor; the spacing still moves along the page's x.
+  const pclxl::RasterPage up = page(bitmapFontText({0xC3, 90, 0, 0xF8, 0xA1, 0x64}));
+  EXPECT_EQ(count(up, 18, 22, 19, 30, kRed), 8);  // the full row, going up from the cursor
+  EXPECT_EQ(up.at(19, 29), kRed);                 // the second row's ends
+  EXPECT_EQ(up.at(19, 22), kRed);
+  EXPECT_EQ(up.at(19, 25), kWhite);
+  EXPECT_EQ(count(up, 28, 22, 29, 30, kRed), 8);  // the second character, 10 units on
+  EXPECT_EQ(count(up, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+
+  // CharAngle -90 turns them down the page, rows right of the cursor.
+  const pclxl::RasterPage down = page(bitmapFontText({0xC3, 0xA6, 0xFF, 0xF8, 0xA1, 0x64}));
+  EXPECT_EQ(count(down, 21, 30, 22, 38, kRed), 8);
+  EXPECT_EQ(down.at(20, 30), kRed);
+  EXPECT_EQ(down.at(20, 37), kRed);
+  EXPECT_EQ(count(down, 0, 0, 100, 100, kRed), 2 * (8 + 2));
 }
 
 struct Refusal {

@@ -1061,8 +1061,8 @@ class Machine {
       out.insert(out.end(), data.begin(), data.end());
       while (out.size() % 4 != 0) out.push_back(0);
     }
+    // The glyph data stays: a ReadChar after this rebuilds glyf and loca from all of it.
     f.sfnt = std::move(out);
-    f.glyphData.clear();  // now in f.sfnt; ReadChar after this rebuilds from the tables
     if (m_ft == nullptr ||
         FT_New_Memory_Face(m_ft, f.sfnt.data(), FT_Long(f.sfnt.size()), 0, &f.face) != 0)
       f.face = nullptr;

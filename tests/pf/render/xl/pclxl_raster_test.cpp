@@ -368,6 +368,100 @@ TEST(PclxlRasterTest, CharAngleTurnsCharactersCounterClockwiseAsSeen) {
   EXPECT_EQ(count(down, 0, 0, 100, 100, kRed), 2 * (8 + 2));
 }
 
+// A TrueType character of a square from (0, 0) to (side, side) font units, as glyph
+// \p glyph: format 1, class 0, then the glyf record.
+Bytes squareChar(uint8_t glyph, uint16_t side) {
+  const uint8_t hi = uint8_t(side >> 8), lo = uint8_t(side);
+  const uint16_t down = uint16_t(-side);
+  const Bytes glyf = {0,
+                      1,
+                      0,
+                      0,
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      hi,
+                      lo,  // one contour and its box
+                      0,
+                      3,
+                      0,
+                      0,  // its last point; no instructions
+                      1,
+                      1,
+                      1,
+                      1,  // four points on the curve
+                      0,
+                      0,
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      0,
+                      0,  // x: 0, 0, side, side
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      0,
+                      0,
+                      uint8_t(down >> 8),
+                      uint8_t(down)};  // y: 0, side, side, 0
+  Bytes data = {1, 0, 0, uint8_t(4 + glyf.size()), 0, glyph};
+  data.insert(data.end(), glyf.begin(), glyf.end());
+  return data;
+}
+
+TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn) {
+  // A header of one table (head, 1000 units an em) and two square characters: "A" of 500
+  // units, drawn, then "B" of 250 downloaded; "A" drawn again must still be there.
+  Bytes sfnt = {0,   1,   0, 0, 0, 1, 0, 0, 0, 0,  0, 0, 'h', 'e',
+                'a', 'd', 0, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0,   54};
+  const Bytes head = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x5F, 0x0F, 0x3C, 0xF5, 0, 0, 0x03, 0xE8};
+  sfnt.insert(sfnt.end(), head.begin(), head.end());
+  sfnt.resize(28 + 56, 0);
+  Bytes header = {0, 0, 0x02, 0x4E, 1, 0, 0, 2, 'G', 'T', 0, 0, 0, uint8_t(sfnt.size())};
+  header.insert(header.end(), sfnt.begin(), sfnt.end());
+  header.insert(header.end(), {0xFF, 0xFF, 0, 0, 0, 0});
+  const Bytes name = {0xC8, 0xC0, 0x02, 'S', 'q', 0xF8, 0xA8};
+  auto download = [&](uint8_t code, const Bytes& data) {
+    return cat({name,
+                {0x52, 0xC1, code, 0x00, 0xF8, 0xA2, 0xC1, uint8_t(data.size()), 0, 0xF8, 0xA3,
+                 0x53, 0xFB, uint8_t(data.size())},
+                data,
+                {0x54}});
+  };
+  auto text = [](uint8_t code) {
+    return Bytes{0xC8, 0xC0, 0x01, code, 0xF8, 0xAB, 0xC8, 0xC0, 0x01, 0, 0xF8, 0xAF, 0xA8};
+  };
+  const Bytes ops =
+      cat({kOpen,
+           name,
+           {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
+           {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
+           header,
+           {0x51},
+           download(0x41, squareChar(1, 500)),
+           name,
+           {0xC5, 0, 0, 0x20, 0x42, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA, 0x6F},  // size 40
+           kRgb,
+           brush(255, 0, 0),
+           kNoPen,
+           cursor(10, 50),
+           text(0x41),
+           download(0x42, squareChar(2, 250)),
+           cursor(50, 50),
+           text(0x41),
+           cursor(10, 90),
+           text(0x42),
+           kClose});
+  const pclxl::RasterPage p = page(ops);
+  EXPECT_EQ(count(p, 10, 30, 30, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 50, 30, 70, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 10, 80, 20, 90, kRed), 10 * 10);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * 20 * 20 + 10 * 10);
+}
+
 struct Refusal {
   const char* name;
   Bytes ops;

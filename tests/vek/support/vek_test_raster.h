@@ -88,8 +88,21 @@ struct Page {
           const double first = x + (0 + 0.5) / 4, last = x + (3 + 0.5) / 4;
           while (passed < crossings.size() && !(first < crossings[passed])) ++passed;
           if (passed == crossings.size() || last < crossings[passed]) {
-            // No crossing among the pixel's four samples.
-            hits[x - from_x] += (crossings.size() - passed) % 2 == 1 ? 4 : 0;
+            // No crossing among the four samples of this pixel and of those up to the one
+            // that holds the next crossing: the run takes one parity.
+            uint64_t end = to_x;
+            if (passed < crossings.size()) {
+              const double c = crossings[passed];
+              end = c - 0.875 >= static_cast<double>(to_x)
+                        ? to_x
+                        : std::max(x + 1, static_cast<uint64_t>(std::floor(c - 0.875)) + 1);
+              while (end > x + 1 && !((end - 1) + (3 + 0.5) / 4 < c)) --end;
+              while (end < to_x && end + (3 + 0.5) / 4 < c) ++end;
+            }
+            if ((crossings.size() - passed) % 2 == 1) {
+              for (uint64_t q = x; q < end; ++q) hits[q - from_x] += 4;
+            }
+            x = end - 1;
             continue;
           }
           for (int i = 0; i < 4; ++i) {

@@ -113,18 +113,22 @@ struct Golden {
   const char* name;
   const char* file;
   std::function<List()> list;
-  bool readsBack;  // parsing the file gives the list again
 };
 
-const Golden kGoldens[] = {
-    {"Empty", "empty.hex", [] { return List(); }, true},
-    {"CoversAndInsert", "covers_and_insert.hex", CoversAndInsert, true},
-    {"Full", "full.hex", Full, true},
-    {"Page70000", "insert_page70000.hex", [] { return OneInsertAfter(70000); }, false},
-    {"EarlierOfASharedCode", "shared_colour_code.hex", [] { return OneException("Pink"); }, false},
+// Parsing these gives the list again.
+const Golden kRoundTrips[] = {
+    {"Empty", "empty.hex", [] { return List(); }},
+    {"CoversAndInsert", "covers_and_insert.hex", CoversAndInsert},
+    {"Full", "full.hex", Full},
+};
+// These are written with a loss.
+const Golden kLossy[] = {
+    {"Page70000", "insert_page70000.hex", [] { return OneInsertAfter(70000); }},
+    {"EarlierOfASharedCode", "shared_colour_code.hex", [] { return OneException("Pink"); }},
 };
 
 class SPGolden : public SPModelTest, public ::testing::WithParamInterface<Golden> {};
+class SPRoundTrip : public SPGolden {};
 
 TEST_P(SPGolden, BuildWritesTheFixture) {
   const Bytes expected = pftest::SpecialPagesFixture(GetParam().file);
@@ -136,8 +140,7 @@ TEST_P(SPGolden, BuildWritesTheFixture) {
   EXPECT_EQ(model.CachedValue(), expected);
 }
 
-TEST_P(SPGolden, ParseGivesTheList) {
-  if (!GetParam().readsBack) GTEST_SKIP() << "written with a loss";
+TEST_P(SPRoundTrip, ParseGivesTheList) {
   CSP_ListViewDisplayInfo model;
   ASSERT_TRUE(Parse(model, pftest::SpecialPagesFixture(GetParam().file)));
   const List expected = GetParam().list();
@@ -148,8 +151,10 @@ TEST_P(SPGolden, ParseGivesTheList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, SPGolden, ::testing::ValuesIn(kGoldens),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kGoldenName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(RoundTrip, SPGolden, ::testing::ValuesIn(kRoundTrips), kGoldenName);
+INSTANTIATE_TEST_SUITE_P(Lossy, SPGolden, ::testing::ValuesIn(kLossy), kGoldenName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, SPRoundTrip, ::testing::ValuesIn(kRoundTrips), kGoldenName);
 
 TEST_F(SPModelTest, LossyFieldsReadBackAsStored) {
   CSP_ListViewDisplayInfo model;
@@ -237,6 +242,7 @@ const Refused kRefused[] = {
 };
 
 class SPRefused : public SPModelTest, public ::testing::WithParamInterface<Refused> {};
+class SPRefusedStored : public SPRefused {};
 
 TEST_P(SPRefused, GivesAnEmptyList) {
   CSP_ListViewDisplayInfo model;
@@ -248,8 +254,7 @@ TEST_P(SPRefused, GivesAnEmptyList) {
   EXPECT_TRUE(model.UndoElements().empty());
 }
 
-TEST_P(SPRefused, StoredGivesAnEmptyList) {
-  if (!GetParam().whenStored) GTEST_SKIP() << "the read's zero block completes it";
+TEST_P(SPRefusedStored, GivesAnEmptyList) {
   CSP_ListViewDisplayInfo model;
   Store(pftest::SpecialPagesFixture("covers_and_insert.hex"));
   ASSERT_TRUE(model.ReadSummaryValue(&m_data));
@@ -259,8 +264,17 @@ TEST_P(SPRefused, StoredGivesAnEmptyList) {
   EXPECT_TRUE(model.Elements().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SPRefused, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<Refused> RefusedWhenStored() {
+  std::vector<Refused> cases;
+  for (const Refused& r : kRefused)
+    if (r.whenStored) cases.push_back(r);
+  return cases;
+}
+
+const auto kRefusedName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Values, SPRefused, ::testing::ValuesIn(kRefused), kRefusedName);
+INSTANTIATE_TEST_SUITE_P(Values, SPRefusedStored, ::testing::ValuesIn(RefusedWhenStored()),
+                         kRefusedName);
 
 // --- the cached copy -------------------------------------------------------------------
 

@@ -293,7 +293,7 @@ TEST_F(ScanipTest, InPlaceCallsGiveTheResultOfSeparateBuffers) {
 // the array untouched. A reduction in place gives the result of separate buffers.
 TEST_F(ScanipTest, ZoomInPlaceRefusesEnlargingAndReducesAsSeparateBuffers) {
   Image gray = randomImage(30, 20, 8, 1, 23);
-  for (const auto [width, height] : {std::pair{40, 20}, std::pair{30, 27}, std::pair{60, 40}}) {
+  for (const auto& [width, height] : {std::pair{40, 20}, std::pair{30, 27}, std::pair{60, 40}}) {
     Dib same = Dib::of(gray);
     same.pixels.resize(Dib(1, 8, width, height).pixels.size());
     const std::vector<uint8_t> before = same.pixels;

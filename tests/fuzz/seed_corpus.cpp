@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
         With(0, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})));
 
     std::vector<uint8_t> cached;
-    if (GetPrinterDataBinary(printer, u"PrinterDriverData",
-                             nonDev.GetCacheValueNameEx(StoreIndex::NonDev), cached) &&
+    if (GetPrinterDataBinary(printer, u"", nonDev.GetCacheValueNameEx(StoreIndex::NonDev),
+                             cached) &&
         cached.size() > 8)
       Put("settings_stores", "layout_cache.bin",
           With(2, std::vector<uint8_t>(cached.begin() + 8, cached.end())));

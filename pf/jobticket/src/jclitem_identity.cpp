@@ -172,7 +172,7 @@ void CJclItem_DNameComment::Output(std::string& header) {
   std::u16string name;
   if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
     return;
-  if (jidd::HasLineBreak(name)) return;
+  if (jidd::HasLineBreak(name) || HasC1Control(name)) return;
   int code = 0;
   if (!CheckText(kJclRuleDNameComment, name, &code)) return;
   std::string value = m_utf8 ? WideToUtf8(name) : WideToAnsi(name);

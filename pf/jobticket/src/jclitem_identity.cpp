@@ -22,9 +22,6 @@ namespace Qvpf {
 
 namespace jclitem_identity_detail {
 
-/// The wide read of the document name: 260 characters and the terminator.
-constexpr uint32_t kDocNameBytes = 522;
-
 bool HasLineBreak(std::u16string_view text) {
   return text.find_first_of(u"\r\n") != std::u16string_view::npos;
 }
@@ -70,8 +67,7 @@ void CJclItem_DocumentName::Output(std::string& header) {
   uint16_t limit = 0;
   if (!jclvalues::ReadMaxLength(m_manager, feature, "ACNA", limit)) return;
   SetTextMaxLength(kJclRuleDocumentName, limit);
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
-    return;
+  if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) return;
   if (name.empty() || jidd::HasLineBreak(name)) return;
   int code = 0;
   if (!CheckText(kJclRuleDocumentName, name, &code)) return;
@@ -170,8 +166,7 @@ void CJclItem_DateTime::Output(std::string& header) {
 void CJclItem_DNameComment::Output(std::string& header) {
   if (!jidd::CommentGate(*this)) return;
   std::u16string name;
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
-    return;
+  if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) return;
   if (jidd::HasLineBreak(name) || HasC1Control(name)) return;
   int code = 0;
   if (!CheckText(kJclRuleDNameComment, name, &code)) return;
@@ -235,9 +230,7 @@ void CJclItem_JobName::Output(std::string& header) {
     uint16_t limit = 0;
     if (!jclvalues::ReadMaxLength(m_manager, feature, "JOBNAME", limit)) return;
     SetTextMaxLength(kJclRuleJobName, limit);
-    if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes,
-                                   name))
-      name.clear();
+    if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) name.clear();
     const bool measurable =
         m_utf8 ? !name.empty() : !WideToMultiByte(name, GetDeviceCodePage(m_manager)).empty();
     int code = 0;

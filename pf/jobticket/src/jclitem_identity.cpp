@@ -22,6 +22,9 @@ namespace Qvpf {
 
 namespace jclitem_identity_detail {
 
+// A user name is cut where a document name is.
+constexpr size_t kUserNameChars = 260;
+
 bool HasLineBreak(std::u16string_view text) {
   return text.find_first_of(u"\r\n") != std::u16string_view::npos;
 }
@@ -192,8 +195,15 @@ void CJclItem_LoginName::Output(std::string& header) {
     WriteJobAttr(header, "LUNA", "UnknownUser");
     return;
   }
-  // The name as the ANSI code page gives it, written as text: converted once.
-  WriteJobAttrWide(header, "LUNA", AnsiToWide(ansi));
+  // The name as the ANSI code page gives it, written as text: converted once, and cut as
+  // document names are (never inside a surrogate pair).
+  std::u16string wide = AnsiToWide(ansi);
+  if (wide.size() > jidd::kUserNameChars) {
+    const bool pair =
+        wide[jidd::kUserNameChars - 1] >= 0xD800 && wide[jidd::kUserNameChars - 1] <= 0xDBFF;
+    wide.resize(pair ? jidd::kUserNameChars - 1 : jidd::kUserNameChars);
+  }
+  WriteJobAttrWide(header, "LUNA", wide);
 }
 
 void CJclItem_HostName::Output(std::string& header) {

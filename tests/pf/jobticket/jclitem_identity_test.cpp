@@ -286,6 +286,9 @@ const ItemCase kLoginName[] = {
     {"BlankIsUnknownUser", [](ItemTest& t) { t.Text(F::UserName, "   "); },
      Attr("LUNA", "UnknownUser")},
     {"EmptyNothing", [](ItemTest& t) { t.Text(F::UserName, ""); }, ""},
+    {"LongNameCutAsDocumentNames",
+     [](ItemTest& t) { t.Text(F::UserName, std::string(300, 'u').c_str()); },
+     Attr("LUNA", std::string(260, 'u'))},
     {"FormNothing",
      [](ItemTest& t) {
        t.Text(F::UserName, "ann");

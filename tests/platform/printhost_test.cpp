@@ -3,12 +3,16 @@
 // "pdrender.dll" and prints the sample's document scripts; it writes one line per call
 // into the job, so the job shows what the plug-in read through the engine services.
 
+#include "plugin_events.h"
+
 #include "host/module.h"
+#include "host/printcore.h"
 #include "host/printhost.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "win/error.h"
 #include "win/module.h"
+#include "win/printcore.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/system.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,17 +36,7 @@ std::string readFixture(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// The plug-in's event log ("a;b;c;").
-std::string pluginEvents() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\QvTestLib", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return {};
-  WCHAR text[8192] = {};
-  DWORD size = sizeof text - sizeof(WCHAR), type = 0;
-  RegQueryValueExW(key, u"Events", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
-  RegCloseKey(key);
-  return host::toUtf8(text);
-}
+using platform_test::pluginEvents;
 
 std::vector<std::string> lines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> out;
@@ -107,6 +102,7 @@ TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
                                        "PublishDriverInterface:driver",
                                        "DevMode:SIZE",
                                        "DevMode:DEFAULT",
+                                       "DevMode:MERGE",
                                        "EnableDriver",
                                        "EnablePDEV",
                                        "GetPDEVAdjustment:8",
@@ -116,8 +112,9 @@ TEST_F(PrintHostTest, OpensThePluginInTheCoresOrder) {
   // The plug-in saw the GPD helper before the driver interface, and a DEVOBJ whose
   // fields are what the core documents.
   std::string events = pluginEvents();
-  EXPECT_EQ(events.rfind("attach;Publish:core;Publish:driver;DevMode:1;DevMode:2;EnableDriver;"
-                         "EnablePDEV:",
+  // The defaults are merged too (OEMDM_MERGE is 4), as the core merges every DEVMODE.
+  EXPECT_EQ(events.rfind("attach;Publish:core;Publish:driver;DevMode:1;DevMode:2;DevMode:4;"
+                         "EnableDriver;EnablePDEV:",
                          0),
             0u)
       << events;
@@ -186,6 +183,50 @@ TEST_F(PrintHostTest, ApplicationDevmodeIsMergedOrConvertedFirst) {
   EXPECT_EQ(*(convert + 1), "DevMode:MERGE");
   EXPECT_EQ(reinterpret_cast<const DWORD*>(h->devobj()->pOEMDM)[3], 3u);
   EXPECT_EQ(reinterpret_cast<const DWORD*>(h->devobj()->pOEMDM)[0], 20u);
+}
+
+TEST_F(PrintHostTest, ThePublicFieldsMergeByTheirBitsAndMoveTheCoresFeatures) {
+  std::vector<uint8_t> app;
+  {
+    auto h = openHost();
+    app = h->devmode();
+  }
+  auto* pub = reinterpret_cast<DEVMODEW*>(app.data());
+  pub->dmFields = DM_ORIENTATION | DM_DUPLEX | DM_COLLATE | DM_PAPERSIZE | DM_COLOR;
+  pub->dmOrientation = DMORIENT_LANDSCAPE;
+  pub->dmDuplex = DMDUP_HORIZONTAL;
+  pub->dmCollate = 0;
+  pub->dmPaperSize = DMPAPER_A5;
+  pub->dmColor = 7;   // named, but no colour mode
+  pub->dmCopies = 9;  // not named
+  pub->dmScale = 50;  // not named
+  auto h = openHost(app);
+  const DEVMODEW* got = h->devobj()->pPublicDM;
+  EXPECT_EQ(got->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(got->dmDuplex, DMDUP_HORIZONTAL);
+  EXPECT_EQ(got->dmCollate, 0);
+  EXPECT_EQ(got->dmPaperSize, DMPAPER_A5);
+  EXPECT_EQ(got->dmColor, DMCOLOR_COLOR);
+  EXPECT_EQ(got->dmCopies, 1);
+  EXPECT_EQ(got->dmScale, 100);
+  // The core's own selections follow them, as the plug-in reads them through its helper.
+  IUnknown* helper = host::createCoreHelper(host::kSamplePrinterName);
+  ASSERT_NE(helper, nullptr);
+  IPrintCoreHelperUni* core = nullptr;
+  ASSERT_EQ(helper->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&core)), S_OK);
+  const DWORD size = DWORD{got->dmSize} + got->dmDriverExtra;
+  struct Want {
+    const char* feature;
+    const char* option;
+  };
+  for (const Want& w : {Want{"Orientation", "LANDSCAPE_CC90"}, Want{"Duplex", "HORIZONTAL"},
+                        Want{"Collate", "OFF"}, Want{"PaperSize", "A5"}}) {
+    PCSTR option = nullptr;
+    ASSERT_EQ(core->GetOption(got, size, w.feature, &option), S_OK) << w.feature;
+    EXPECT_STREQ(option, w.option) << w.feature;
+  }
+  core->Release();
+  helper->Release();
 }
 
 TEST_F(PrintHostTest, PrintsTheTwoPageSampleIntoTheJob) {
@@ -325,6 +366,37 @@ TEST_P(PrintHostRouteTest, DrawingReachesTheHookOnlyWhenTableAndFlagsHaveIt) {
   EXPECT_EQ(hooks.front(), "DrvStartDoc");
   EXPECT_EQ(hooks.back(), "DrvEndDoc");
 }
+TEST_F(PrintHostTest, TheEngineBreaksUnhookedServicesIntoTheHookedCalls) {
+  // The plug-in hooks blits and strokes but not lines, alpha, transparent, gradient or
+  // parallelogram blits: the engine draws those through its DrvBitBlt and DrvStrokePath.
+  setPrinterDword(u"TestHooks", 0x24EB);
+  auto h = openHost();
+  struct Case {
+    const char* line;
+    std::vector<std::string> drawn;  // the plug-in's lines between StartPage and SendPage
+  };
+  const Case cases[] = {
+      {"line s 2,3 9,9", {"StrokePath w=1 solid=0 clip=none [7:2,3 9,9]"}},
+      // The ramp's first column is black, the transparent colour: one run a row is left.
+      {"transparent 2x2x24 0 0 2 2 0",
+       {"BitBlt rop=CCCC src=2x2@5/0 dest=1,0,2,1 clip=none xlate0=0",
+        "BitBlt rop=CCCC src=2x2@5/0 dest=1,1,2,2 clip=none xlate0=0"}},
+      {"alpha 2x2x32 4 4 6 6 9", {"BitBlt rop=CCCC src=2x2@5/0 dest=4,4,6,6 clip=none xlate0=0"}},
+      {"gradient 0 0 9 9 0 0xFF", {"BitBlt rop=CCCC src=9x9@5/0 dest=0,0,9,9 clip=none xlate0=0"}},
+      {"plgblt 2x2x24 0,0 9,0 0,9",
+       {"BitBlt rop=CCCC src=9x9@5/0 dest=0,0,9,9 clip=none xlate0=0"}},
+  };
+  for (const auto& c : cases) {
+    auto r = print(*h, std::string("doc \"e\"\npage\nbrush s solid 0\n") + c.line + "\nend\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    auto got = lines(lastJob().bytes);
+    auto start = std::find(got.begin(), got.end(), "StartPage");
+    auto end = std::find(got.begin(), got.end(), "SendPage");
+    ASSERT_TRUE(start != got.end() && end != got.end()) << c.line;
+    EXPECT_EQ(std::vector<std::string>(start + 1, end), c.drawn) << c.line;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hooks, PrintHostRouteTest, ::testing::ValuesIn(kRoutes),
                          [](const auto& i) { return std::string(i.param.name); });
 

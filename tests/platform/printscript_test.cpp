@@ -139,6 +139,54 @@ TEST(PrintScriptFieldsTest, EachFieldSetsItsMemberAndBit) {
   EXPECT_FALSE(host::setDevmodeField(shortDm, "copies=2"));
 }
 
+TEST(DevmodeBytesTest, TakesAWholeDevmodeAndWidensAnOlderPublicPart) {
+  // A DEVMODE of the NT 4 size (156 bytes: up to dmDisplayFrequency) with 4 bytes of
+  // driver data; its dmFields claims ICM fields it cannot hold.
+  std::vector<uint8_t> bytes(156 + 4, 0);
+  bytes[68] = 156;  // dmSize
+  bytes[70] = 4;    // dmDriverExtra
+  const DWORD fields = DM_ORIENTATION | DM_COPIES | DM_ICMMETHOD | DM_MEDIATYPE;
+  std::memcpy(bytes.data() + 72, &fields, 4);
+  bytes[76] = 2;  // dmOrientation landscape
+  bytes[86] = 7;  // dmCopies
+  bytes[156] = 0xD1;
+  bytes[159] = 0xD4;
+  std::string why;
+  auto dm = host::devmodeFromBytes(bytes, &why);
+  ASSERT_TRUE(dm.has_value()) << why;
+  ASSERT_EQ(dm->size(), sizeof(DEVMODEW) + 4);
+  const auto* pub = reinterpret_cast<const DEVMODEW*>(dm->data());
+  EXPECT_EQ(pub->dmSize, sizeof(DEVMODEW));
+  EXPECT_EQ(pub->dmDriverExtra, 4);
+  EXPECT_EQ(pub->dmFields, DM_ORIENTATION | DM_COPIES);
+  EXPECT_EQ(pub->dmOrientation, 2);
+  EXPECT_EQ(pub->dmCopies, 7);
+  EXPECT_EQ((*dm)[sizeof(DEVMODEW)], 0xD1);
+  EXPECT_EQ((*dm)[sizeof(DEVMODEW) + 3], 0xD4);
+
+  struct Bad {
+    const char* name;
+    size_t length;
+    WORD size, extra;
+    const char* why;
+  };
+  const Bad bad[] = {
+      {"TooShort", 70, 220, 0, "too short for a DEVMODE"},
+      {"PublicPartBeyondDevmodew", 240, 230, 0, "dmSize 230 and dmDriverExtra 0 do not fit"},
+      {"PublicPartBeforeFields", 100, 60, 0, "dmSize 60"},
+      {"DriverDataCut", 220 + 10, 220, 20, "dmSize 220 and dmDriverExtra 20 do not fit 230"},
+  };
+  for (const auto& b : bad) {
+    std::vector<uint8_t> v(b.length, 0);
+    if (v.size() >= 72) {
+      std::memcpy(v.data() + 68, &b.size, 2);
+      std::memcpy(v.data() + 70, &b.extra, 2);
+    }
+    EXPECT_FALSE(host::devmodeFromBytes(v, &why).has_value()) << b.name;
+    EXPECT_EQ(why.rfind(b.why, 0), 0u) << b.name << ": " << why;
+  }
+}
+
 /// A bitmap file of \p bpp bits: the file header, BITMAPINFOHEADER, \p colours and rows.
 std::vector<uint8_t> bitmapFile(int32_t width, int32_t height, uint16_t bpp,
                                 const std::vector<uint32_t>& colours,
@@ -233,6 +281,16 @@ TEST_F(BitmapFileTest, RefusesWhatIsNoBitmapOrTooLarge) {
     EXPECT_FALSE(host::readBitmapFile(write(c.bytes), &why).has_value()) << c.name;
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.name << ": " << why;
   }
+}
+
+TEST(PrintScriptWordsTest, AnImageLineHoldsAllItsPixels) {
+  // 64 x 64 pixels are 4096 words on one line.
+  std::string line = "image ramp 64x64x24 pixels";
+  for (int i = 0; i < 64 * 64; ++i) line += " " + std::to_string(i);
+  std::string error;
+  auto script = host::parsePrintScript(line + "\ncopybits ramp 0,0\n", &error);
+  ASSERT_TRUE(script.has_value()) << error;
+  EXPECT_EQ(script->lines[0].words.size(), 4u + 64 * 64);
 }
 
 TEST(PrintScriptWordsTest, QuotedTextKeepsItsBlanks) {

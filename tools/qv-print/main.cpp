@@ -5,7 +5,12 @@
 // that reached the plug-in's hooks and the engine. --render paints the job's pages with the
 // test support's PCL XL rasterizer into DIR as page-001.png, ... (what will print).
 //
-//   qv-print [--plugin <library>] [--out <file>] [--render <dir>] <script>
+// The application's DEVMODE is the printer's default, or a whole DEVMODE read from
+// --devmode (public part and driver data, as the preferences tool writes it), with the
+// public fields of each --set changed.
+//
+//   qv-print [--plugin <library>] [--out <file>] [--render <dir>] [--devmode <file>]
+//            [--set FIELD=VALUE]... <script>
 
 #include "host/module.h"
 #include "host/picture.h"
@@ -20,12 +25,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qv-print [--plugin <library>] [--out <file>] [--render <dir>] <script>\n");
+               "usage: qv-print [--plugin <library>] [--out <file>] [--render <dir>]\n"
+               "                [--devmode <file>] [--set FIELD=VALUE]... <script>\n");
   return 2;
 }
 
@@ -52,11 +59,14 @@ bool renderPages(const std::vector<uint8_t>& job, const std::filesystem::path& d
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin, out, render, scriptFile;
+  std::string plugin, out, render, scriptFile, devmodeFile;
+  std::vector<std::string> fields;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--plugin" || a == "--out") && i + 1 < argc)
-      (a == "--plugin" ? plugin : out) = argv[++i];
+    if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
+      (a == "--plugin" ? plugin : a == "--out" ? out : devmodeFile) = argv[++i];
+    else if (a == "--set" && i + 1 < argc)
+      fields.emplace_back(argv[++i]);
     else if (a == "--render" && i + 1 < argc)
       render = argv[++i];
     else if (!a.empty() && a[0] == '-')
@@ -94,6 +104,30 @@ int main(int argc, char** argv) {
 
   host::PrintHostOptions options;
   options.printer = printer;
+  if (!devmodeFile.empty() || !fields.empty()) {
+    std::vector<uint8_t> dm;
+    std::string why;
+    if (!devmodeFile.empty()) {
+      std::ifstream file(devmodeFile, std::ios::binary);
+      std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                 std::istreambuf_iterator<char>()};
+      auto read = host::devmodeFromBytes(bytes, &why);
+      if (!file || !read) {
+        std::fprintf(stderr, "qv-print: %s: %s\n", devmodeFile.c_str(),
+                     file ? why.c_str() : "cannot read it");
+        return 2;
+      }
+      dm = std::move(*read);
+    } else if (auto setup = host::printer(printer)) {
+      dm = setup->devmode;
+    }
+    for (const auto& f : fields)
+      if (!host::setDevmodeField(dm, f, &why)) {
+        std::fprintf(stderr, "qv-print: --set %s: %s\n", f.c_str(), why.c_str());
+        return 2;
+      }
+    options.applicationDevmode = std::move(dm);
+  }
   host::PrintHost h(options);
   if (!h.open()) {
     std::fprintf(stderr, "qv-print: %s\n", h.lastError().c_str());

@@ -137,6 +137,15 @@ std::optional<ImageSpec> readBitmapFile(const std::filesystem::path& file, std::
 bool setDevmodeField(std::vector<uint8_t>& devmode, std::string_view assignment,
                      std::string* why = nullptr);
 
+/// A whole DEVMODE as an application or the preferences tool keeps it (a public part of
+/// dmSize bytes, then dmDriverExtra bytes of driver data) made the host's form: a public
+/// part of DEVMODEW's size (a shorter one widened, the fields it lacks left out of
+/// dmFields) and the driver data behind it. nullopt with \p why set when the public part
+/// is shorter than the fields up to dmFields or longer than DEVMODEW, or the bytes are
+/// fewer than the two sizes announce.
+std::optional<std::vector<uint8_t>> devmodeFromBytes(const std::vector<uint8_t>& bytes,
+                                                     std::string* why = nullptr);
+
 /// Engine objects for tests that call a driver's functions (or the engine services)
 /// directly. The arena owns what it makes; everything is freed with it.
 class DdiArena {

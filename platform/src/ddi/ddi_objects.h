@@ -85,6 +85,21 @@ inline XlateObj* xlateOf(XLATEOBJ* p) { return reinterpret_cast<XlateObj*>(p); }
 /// Whether \p p is an engine translation (an XlateObj alive now).
 bool isEngineXlate(const XLATEOBJ* p);
 
+/// The driver functions of a device surface that the engine breaks its services down
+/// into: each set only when the driver hooks it for that surface.
+struct DeviceDriver {
+  PFN_DrvBitBlt bitBlt = nullptr;
+  PFN_DrvStrokePath strokePath = nullptr;
+};
+/// Registers (or, with an empty record, forgets) the driver functions of device surface
+/// \p surface; the engine services use them for it.
+void setDeviceDriver(HSURF surface, const DeviceDriver& driver);
+/// The driver functions of \p surface's device, or null for a surface without them.
+const DeviceDriver* deviceDriverOf(const SURFOBJ* surface);
+/// A source pixel as the colour of the destination palette (0xRRGGBB): the surface's raw
+/// value through \p xlate; 0 outside the surface or for a format without pixels here.
+ULONG sourceColour(const SURFOBJ* source, XLATEOBJ* xlate, LONG x, LONG y);
+
 struct TrueTypeFace;  // truetype.cpp
 
 struct FontObj {

@@ -8,9 +8,11 @@
 #include "win/memory.h"
 #include "win/resource.h"
 #include "win/text.h"
+#include "win/gdi_modes.h"
 #include "win/winddi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -212,6 +214,53 @@ bool makeBitmap(const host::ImageSpec& image, SURFOBJ& so, std::vector<uint8_t>&
   return true;
 }
 
+namespace {
+
+std::map<HSURF, DeviceDriver>& deviceDrivers() {
+  static auto* m = new std::map<HSURF, DeviceDriver>;
+  return *m;
+}
+
+}  // namespace
+
+void setDeviceDriver(HSURF surface, const DeviceDriver& driver) {
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  if (driver.bitBlt == nullptr && driver.strokePath == nullptr)
+    deviceDrivers().erase(surface);
+  else
+    deviceDrivers()[surface] = driver;
+}
+
+const DeviceDriver* deviceDriverOf(const SURFOBJ* surface) {
+  if (surface == nullptr || surface->iType != STYPE_DEVICE) return nullptr;
+  std::lock_guard<std::mutex> g(ddiEngine().lock);
+  auto it = deviceDrivers().find(surface->hsurf);
+  return it == deviceDrivers().end() ? nullptr : &it->second;
+}
+
+ULONG sourceColour(const SURFOBJ* source, XLATEOBJ* xlate, LONG x, LONG y) {
+  if (source == nullptr || source->pvScan0 == nullptr || x < 0 || y < 0 ||
+      x >= source->sizlBitmap.cx || y >= source->sizlBitmap.cy)
+    return 0;
+  const ULONG bpp = bitsOfFormat(source->iBitmapFormat);
+  const BYTE* row =
+      static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(y) * source->lDelta;
+  ULONG v = 0;
+  switch (bpp) {
+    case 1: v = (row[x / 8] >> (7 - x % 8)) & 1; break;
+    case 4: v = (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF; break;
+    case 8: v = row[x]; break;
+    case 16: v = static_cast<ULONG>(row[2 * x] | row[2 * x + 1] << 8); break;
+    case 24: v = static_cast<ULONG>(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16); break;
+    case 32:
+      v = static_cast<ULONG>(row[4 * x] | row[4 * x + 1] << 8 | row[4 * x + 2] << 16) |
+          static_cast<ULONG>(row[4 * x + 3]) << 24;
+      break;
+    default: return 0;
+  }
+  return xlate != nullptr ? XLATEOBJ_iXlate(xlate, v) : v;
+}
+
 }  // namespace qv::ddi
 
 BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
@@ -240,26 +289,276 @@ BOOL EngBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL
                BRUSHOBJ*, POINTL*, ROP4) {
   return ddiRecorded("EngBitBlt");
 }
-BOOL EngStretchBltROP(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                      RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4) {
-  return ddiRecorded("EngStretchBltROP");
+
+// The other drawing services break their call down into the driver's own calls on a
+// device surface, as the engine does for a driver that does not hook them: a line is a
+// stroked path, the blits and fills become images blitted with DrvBitBlt. Pixels that the
+// call leaves untouched (transparent, fully see-through, outside the parallelogram) are
+// left out of the blits, row by row; a partly see-through pixel is blended with white
+// paper, since a printer's surface cannot be read back. Without the driver's calls the
+// service is only recorded.
+
+namespace {
+
+struct EngineImage {
+  host::ImageSpec spec;     // 24 bits, 0xRRGGBB
+  std::vector<bool> drawn;  // per pixel: part of the result
+};
+
+/// Blits the drawn runs of \p image to \p at on the device with \p rop4 (and \p brush).
+BOOL engBlitRuns(const qv::ddi::DeviceDriver& driver, SURFOBJ* device, CLIPOBJ* clip,
+                 EngineImage& image, POINTL at, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
+  SURFOBJ so{};
+  std::vector<uint8_t> bits;
+  if (!qv::ddi::makeBitmap(image.spec, so, bits)) return FALSE;
+  qv::ddi::XlateObj xlate;
+  xlate.xo.flXlate = XO_TRIVIAL;
+  xlate.xo.iSrcType = PAL_BGR;
+  xlate.xo.iDstType = PAL_BGR;
+  const LONG w = image.spec.width, h = image.spec.height;
+  bool all = std::find(image.drawn.begin(), image.drawn.end(), false) == image.drawn.end();
+  if (all) {
+    RECTL target{at.x, at.y, at.x + w, at.y + h};
+    POINTL src{0, 0};
+    BOOL ok = driver.bitBlt(device, &so, nullptr, clip, &xlate.xo, &target, &src, nullptr, brush,
+                            brushOrigin, rop4);
+    qv::ddi::logCall(host::CallSide::Hook, "DrvBitBlt", ok);
+    return ok;
+  }
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w;) {
+      size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+      if (!image.drawn[row + static_cast<size_t>(x)]) {
+        ++x;
+        continue;
+      }
+      LONG end = x;
+      while (end < w && image.drawn[row + static_cast<size_t>(end)]) ++end;
+      RECTL target{at.x + x, at.y + y, at.x + end, at.y + y + 1};
+      POINTL src{x, y};
+      BOOL ok = driver.bitBlt(device, &so, nullptr, clip, &xlate.xo, &target, &src, nullptr, brush,
+                              brushOrigin, rop4);
+      qv::ddi::logCall(host::CallSide::Hook, "DrvBitBlt", ok);
+      if (!ok) return FALSE;
+      x = end;
+    }
+  return TRUE;
 }
-BOOL EngPlgBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-               POINTFIX*, RECTL*, POINTL*, ULONG) {
-  return ddiRecorded("EngPlgBlt");
+
+/// An image of the destination rectangle's size, each pixel made by \p pixel (false: not
+/// drawn). Empty for an empty or too large rectangle.
+template <typename F>
+bool engMakeImage(const RECTL& r, EngineImage& image, F pixel) {
+  const int64_t w = int64_t{r.right} - r.left, h = int64_t{r.bottom} - r.top;
+  if (w <= 0 || h <= 0 || w > host::kMaxImageSide || h > host::kMaxImageSide ||
+      w * h > host::kMaxImagePixels)
+    return false;
+  image.spec = host::ImageSpec{static_cast<LONG>(w), static_cast<LONG>(h), 24, {}};
+  image.spec.pixels.assign(static_cast<size_t>(w * h), 0xFFFFFF);
+  image.drawn.assign(static_cast<size_t>(w * h), false);
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) {
+      size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      ULONG c = 0;
+      if (pixel(x, y, c)) {
+        image.spec.pixels[i] = c & 0xFFFFFF;
+        image.drawn[i] = true;
+      }
+    }
+  return true;
 }
-BOOL EngLineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) {
-  return ddiRecorded("EngLineTo");
+
+RECTL engOrdered(const RECTL& r) {
+  return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
 }
-BOOL EngGradientFill(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG, PVOID, ULONG, RECTL*,
-                     POINTL*, ULONG) {
-  return ddiRecorded("EngGradientFill");
+
+/// The source point of destination pixel (x, y) of a stretch from \p src to \p dst.
+POINTL engStretchPoint(const RECTL& src, const RECTL& dst, LONG x, LONG y) {
+  const int64_t dw = int64_t{dst.right} - dst.left, dh = int64_t{dst.bottom} - dst.top;
+  const int64_t sw = int64_t{src.right} - src.left, sh = int64_t{src.bottom} - src.top;
+  return POINTL{static_cast<LONG>(src.left + (2 * x + 1) * sw / (2 * dw)),
+                static_cast<LONG>(src.top + (2 * y + 1) * sh / (2 * dh))};
 }
-BOOL EngTransparentBlt(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, ULONG, ULONG) {
-  return ddiRecorded("EngTransparentBlt");
+
+}  // namespace
+
+BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                      COLORADJUSTMENT*, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL*,
+                      ULONG, BRUSHOBJ* pbo, ROP4 rop4) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(psoDest);
+  BOOL answer = ddiRecorded("EngStretchBltROP");
+  if (d == nullptr || d->bitBlt == nullptr || psoSrc == nullptr || prclDest == nullptr ||
+      prclSrc == nullptr || !answer)
+    return answer;
+  const RECTL dst = engOrdered(*prclDest), src = *prclSrc;
+  if (src.right == src.left || src.bottom == src.top) return TRUE;
+  // A mirrored rectangle takes the source from its far side.
+  const bool flipX = prclDest->right < prclDest->left, flipY = prclDest->bottom < prclDest->top;
+  const LONG w = dst.right - dst.left, h = dst.bottom - dst.top;
+  EngineImage image;
+  if (!engMakeImage(dst, image, [&](LONG x, LONG y, ULONG& c) {
+        POINTL s =
+            engStretchPoint(src, RECTL{0, 0, w, h}, flipX ? w - 1 - x : x, flipY ? h - 1 - y : y);
+        c = qv::ddi::sourceColour(psoSrc, pxlo, s.x, s.y);
+        return true;
+      }))
+    return TRUE;
+  return engBlitRuns(*d, psoDest, pco, image, POINTL{dst.left, dst.top}, pbo, pptlHTOrg, rop4);
 }
-BOOL EngAlphaBlend(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, RECTL*, BLENDOBJ*) {
-  return ddiRecorded("EngAlphaBlend");
+
+BOOL EngPlgBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
+               COLORADJUSTMENT*, POINTL*, POINTFIX* pptfx, RECTL* prcl, POINTL*, ULONG) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(psoTrg);
+  BOOL answer = ddiRecorded("EngPlgBlt");
+  if (d == nullptr || d->bitBlt == nullptr || psoSrc == nullptr || pptfx == nullptr ||
+      prcl == nullptr || !answer)
+    return answer;
+  // The parallelogram A (top-left), B (top-right), C (bottom-left) of the source.
+  const double ax = pptfx[0].x / 16.0, ay = pptfx[0].y / 16.0;
+  const double ux = pptfx[1].x / 16.0 - ax, uy = pptfx[1].y / 16.0 - ay;
+  const double vx = pptfx[2].x / 16.0 - ax, vy = pptfx[2].y / 16.0 - ay;
+  const double det = ux * vy - uy * vx;
+  if (det == 0) return TRUE;
+  const double xs[] = {ax, ax + ux, ax + vx, ax + ux + vx};
+  const double ys[] = {ay, ay + uy, ay + vy, ay + uy + vy};
+  RECTL box{static_cast<LONG>(std::floor(*std::min_element(xs, xs + 4))),
+            static_cast<LONG>(std::floor(*std::min_element(ys, ys + 4))),
+            static_cast<LONG>(std::ceil(*std::max_element(xs, xs + 4))),
+            static_cast<LONG>(std::ceil(*std::max_element(ys, ys + 4)))};
+  const double sw = prcl->right - prcl->left, sh = prcl->bottom - prcl->top;
+  EngineImage image;
+  if (!engMakeImage(box, image, [&](LONG x, LONG y, ULONG& c) {
+        // The pixel's centre in the parallelogram's own coordinates (0..1 each way).
+        const double px = box.left + x + 0.5 - ax, py = box.top + y + 0.5 - ay;
+        const double s = (px * vy - py * vx) / det, t = (ux * py - uy * px) / det;
+        if (s < 0 || s >= 1 || t < 0 || t >= 1) return false;
+        c = qv::ddi::sourceColour(psoSrc, pxlo, prcl->left + static_cast<LONG>(s * sw),
+                                  prcl->top + static_cast<LONG>(t * sh));
+        return true;
+      }))
+    return TRUE;
+  return engBlitRuns(*d, psoTrg, pco, image, POINTL{box.left, box.top}, nullptr, nullptr, 0xCCCC);
+}
+
+BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+               RECTL*, MIX mix) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(pso);
+  BOOL answer = ddiRecorded("EngLineTo");
+  if (d == nullptr || d->strokePath == nullptr || !answer) return answer;
+  // A cosmetic solid line of one pixel, as a path of one open figure.
+  qv::ddi::PathObj path;
+  path.addFigure({POINTL{x1, y1}, POINTL{x2, y2}}, false, false);
+  path.finish();
+  qv::ddi::XformObj xo;
+  LINEATTRS la{};
+  la.elWidth.l = 1;
+  la.iJoin = JOIN_ROUND;
+  la.iEndCap = ENDCAP_ROUND;
+  POINTL org{0, 0};
+  BOOL ok = d->strokePath(pso, &path.po, pco, &xo.xo, pbo, &org, &la, mix);
+  qv::ddi::logCall(host::CallSide::Hook, "DrvStrokePath", ok);
+  return ok;
+}
+
+BOOL EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ*, TRIVERTEX* pVertex, ULONG nVertex,
+                     PVOID pMesh, ULONG nMesh, RECTL* prclExtents, POINTL*, ULONG ulMode) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(psoDest);
+  BOOL answer = ddiRecorded("EngGradientFill");
+  if (d == nullptr || d->bitBlt == nullptr || pVertex == nullptr || pMesh == nullptr || !answer)
+    return answer;
+  if (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V) return answer;
+  const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
+  for (ULONG m = 0; m < nMesh; ++m) {
+    if (rects[m].UpperLeft >= nVertex || rects[m].LowerRight >= nVertex) return FALSE;
+    const TRIVERTEX& a = pVertex[rects[m].UpperLeft];
+    const TRIVERTEX& b = pVertex[rects[m].LowerRight];
+    RECTL r = engOrdered(RECTL{a.x, a.y, b.x, b.y});
+    if (prclExtents != nullptr) {
+      r.left = std::max(r.left, prclExtents->left);
+      r.top = std::max(r.top, prclExtents->top);
+      r.right = std::min(r.right, prclExtents->right);
+      r.bottom = std::min(r.bottom, prclExtents->bottom);
+    }
+    const bool vertical = ulMode == GRADIENT_FILL_RECT_V;
+    const int64_t from = vertical ? a.y : a.x, span = (vertical ? b.y : b.x) - from;
+    auto channel = [&](USHORT c0, USHORT c1, int64_t at) {
+      if (span == 0) return static_cast<ULONG>(c0 >> 8);
+      int64_t v = c0 + (int64_t{c1} - c0) * (2 * (at - from) + 1) / (2 * span);
+      return static_cast<ULONG>(std::clamp<int64_t>(v, 0, 0xFFFF) >> 8);
+    };
+    EngineImage image;
+    if (!engMakeImage(r, image, [&](LONG x, LONG y, ULONG& c) {
+          const int64_t at = vertical ? r.top + y : r.left + x;
+          c = channel(a.Red, b.Red, at) << 16 | channel(a.Green, b.Green, at) << 8 |
+              channel(a.Blue, b.Blue, at);
+          return true;
+        }))
+      continue;
+    if (!engBlitRuns(*d, psoDest, pco, image, POINTL{r.left, r.top}, nullptr, nullptr, 0xCCCC))
+      return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL EngTransparentBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                       RECTL* prclDst, RECTL* prclSrc, ULONG iTransColor, ULONG) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(psoDst);
+  BOOL answer = ddiRecorded("EngTransparentBlt");
+  if (d == nullptr || d->bitBlt == nullptr || psoSrc == nullptr || prclDst == nullptr ||
+      prclSrc == nullptr || !answer)
+    return answer;
+  const RECTL dst = engOrdered(*prclDst), src = *prclSrc;
+  if (src.right <= src.left || src.bottom <= src.top) return TRUE;
+  const LONG w = dst.right - dst.left, h = dst.bottom - dst.top;
+  // The transparent colour is a value of the source's own format, compared untranslated.
+  const ULONG bpp = qv::ddi::bitsOfFormat(psoSrc->iBitmapFormat);
+  EngineImage image;
+  if (!engMakeImage(dst, image, [&](LONG x, LONG y, ULONG& c) {
+        POINTL s = engStretchPoint(src, RECTL{0, 0, w, h}, x, y);
+        ULONG raw = qv::ddi::sourceColour(psoSrc, nullptr, s.x, s.y);
+        if ((bpp == 32 ? raw & 0xFFFFFF : raw) ==
+            (bpp == 32 ? iTransColor & 0xFFFFFF : iTransColor))
+          return false;
+        c = pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, raw) : raw;
+        return true;
+      }))
+    return TRUE;
+  return engBlitRuns(*d, psoDst, pco, image, POINTL{dst.left, dst.top}, nullptr, nullptr, 0xCCCC);
+}
+
+BOOL EngAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                   RECTL* prclSrc, BLENDOBJ* pBlendObj) {
+  const qv::ddi::DeviceDriver* d = qv::ddi::deviceDriverOf(psoDest);
+  BOOL answer = ddiRecorded("EngAlphaBlend");
+  if (d == nullptr || d->bitBlt == nullptr || psoSrc == nullptr || prclDest == nullptr ||
+      prclSrc == nullptr || pBlendObj == nullptr || !answer)
+    return answer;
+  const BLENDFUNCTION& f = pBlendObj->BlendFunction;
+  const RECTL dst = engOrdered(*prclDest), src = *prclSrc;
+  if (src.right <= src.left || src.bottom <= src.top) return TRUE;
+  const LONG w = dst.right - dst.left, h = dst.bottom - dst.top;
+  const bool perPixel =
+      (f.AlphaFormat & AC_SRC_ALPHA) != 0 && qv::ddi::bitsOfFormat(psoSrc->iBitmapFormat) == 32;
+  EngineImage image;
+  if (!engMakeImage(dst, image, [&](LONG x, LONG y, ULONG& c) {
+        POINTL s = engStretchPoint(src, RECTL{0, 0, w, h}, x, y);
+        ULONG raw = qv::ddi::sourceColour(psoSrc, nullptr, s.x, s.y);
+        ULONG colour = pxlo != nullptr ? XLATEOBJ_iXlate(pxlo, raw) : raw;
+        // Per-pixel alpha: the source is premultiplied; the constant scales it all.
+        const ULONG k = f.SourceConstantAlpha;
+        const ULONG a = perPixel ? ((raw >> 24) & 0xFF) * k / 255 : k;
+        if (a == 0) return false;
+        c = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          ULONG v = (colour >> shift) & 0xFF;
+          ULONG over = perPixel ? v * k / 255 : v * a / 255;
+          c |= std::min<ULONG>(255, over + 255 * (255 - a) / 255) << shift;
+        }
+        return true;
+      }))
+    return TRUE;
+  return engBlitRuns(*d, psoDest, pco, image, POINTL{dst.left, dst.top}, nullptr, nullptr, 0xCCCC);
 }
 
 void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,

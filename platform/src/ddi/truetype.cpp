@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #ifdef QV_HAVE_FREETYPE
 #include <ft2build.h>
@@ -24,6 +25,8 @@ struct TrueTypeFace {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::vector<uint8_t> bytes;  // FreeType reads the memory face from here
+  /// Advances already measured, by glyph and em size (26.6).
+  std::unordered_map<uint64_t, FIX> advances;
   ~TrueTypeFace() {
     if (face != nullptr) FT_Done_Face(face);
     if (library != nullptr) FT_Done_FreeType(library);
@@ -130,9 +133,14 @@ HGLYPH trueTypeGlyph(TrueTypeFace& f, char16_t c) {
 }
 
 FIX trueTypeAdvance(TrueTypeFace& f, HGLYPH glyph, double emPixels) {
+  const uint64_t key = uint64_t{static_cast<uint32_t>(glyph)} << 32 |
+                       static_cast<uint32_t>(std::lround(emPixels * 64));
+  if (auto it = f.advances.find(key); it != f.advances.end()) return it->second;
   ttTurn(f, 0);
   if (!ttSetSize(f, emPixels) || FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_HINTING) != 0) return 0;
-  return ttFix(f.face->glyph->advance.x);
+  const FIX advance = ttFix(f.face->glyph->advance.x);
+  f.advances.emplace(key, advance);
+  return advance;
 }
 
 bool trueTypeBitmap(TrueTypeFace& f, HGLYPH glyph, double emPixels, std::vector<uint8_t>& bits,

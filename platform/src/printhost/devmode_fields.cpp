@@ -7,6 +7,7 @@
 #include "win/devmode.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 
 namespace host {
@@ -140,6 +141,64 @@ bool setDevmodeField(std::vector<uint8_t>& devmode, std::string_view assignment,
   }
   std::memcpy(devmode.data(), &dm, sizeof dm);
   return true;
+}
+
+std::optional<std::vector<uint8_t>> devmodeFromBytes(const std::vector<uint8_t>& bytes,
+                                                     std::string* why) {
+  constexpr size_t kAtSize = offsetof(DEVMODEW, dmSize);
+  constexpr size_t kLeast = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  if (bytes.size() < kLeast) {
+    dfFail(why, "too short for a DEVMODE: " + std::to_string(bytes.size()) + " bytes");
+    return std::nullopt;
+  }
+  size_t size = bytes[kAtSize] | (bytes[kAtSize + 1] << 8);
+  size_t extra = bytes[kAtSize + 2] | (bytes[kAtSize + 3] << 8);
+  if (size < kLeast || size > sizeof(DEVMODEW) || bytes.size() < size + extra) {
+    dfFail(why, "dmSize " + std::to_string(size) + " and dmDriverExtra " + std::to_string(extra) +
+                    " do not fit " + std::to_string(bytes.size()) + " bytes");
+    return std::nullopt;
+  }
+  std::vector<uint8_t> dm(sizeof(DEVMODEW) + extra, 0);
+  std::memcpy(dm.data(), bytes.data(), size);
+  std::memcpy(dm.data() + sizeof(DEVMODEW), bytes.data() + size, extra);
+  DEVMODEW pub;
+  std::memcpy(&pub, dm.data(), sizeof pub);
+  pub.dmSize = sizeof(DEVMODEW);
+  // The fields a shorter part ends before are not given, whatever its dmFields says.
+  struct Tail {
+    size_t end;
+    DWORD bits;
+  };
+  const Tail tails[] = {
+      {offsetof(DEVMODEW, dmOrientation) + 2, DM_ORIENTATION},
+      {offsetof(DEVMODEW, dmPaperSize) + 2, DM_PAPERSIZE},
+      {offsetof(DEVMODEW, dmPaperLength) + 2, DM_PAPERLENGTH},
+      {offsetof(DEVMODEW, dmPaperWidth) + 2, DM_PAPERWIDTH},
+      {offsetof(DEVMODEW, dmScale) + 2, DM_SCALE},
+      {offsetof(DEVMODEW, dmCopies) + 2, DM_COPIES},
+      {offsetof(DEVMODEW, dmDefaultSource) + 2, DM_DEFAULTSOURCE},
+      {offsetof(DEVMODEW, dmPrintQuality) + 2, DM_PRINTQUALITY},
+      {offsetof(DEVMODEW, dmColor) + 2, DM_COLOR},
+      {offsetof(DEVMODEW, dmDuplex) + 2, DM_DUPLEX},
+      {offsetof(DEVMODEW, dmYResolution) + 2, DM_YRESOLUTION},
+      {offsetof(DEVMODEW, dmTTOption) + 2, DM_TTOPTION},
+      {offsetof(DEVMODEW, dmCollate) + 2, DM_COLLATE},
+      {offsetof(DEVMODEW, dmFormName) + sizeof pub.dmFormName, DM_FORMNAME},
+      {offsetof(DEVMODEW, dmLogPixels) + sizeof pub.dmLogPixels, DM_LOGPIXELS},
+      {offsetof(DEVMODEW, dmDisplayFrequency) + sizeof pub.dmDisplayFrequency,
+       DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_NUP |
+           DM_DISPLAYFREQUENCY},
+      {offsetof(DEVMODEW, dmICMMethod) + sizeof pub.dmICMMethod, DM_ICMMETHOD},
+      {offsetof(DEVMODEW, dmICMIntent) + sizeof pub.dmICMIntent, DM_ICMINTENT},
+      {offsetof(DEVMODEW, dmMediaType) + sizeof pub.dmMediaType, DM_MEDIATYPE},
+      {offsetof(DEVMODEW, dmDitherType) + sizeof pub.dmDitherType, DM_DITHERTYPE},
+      {offsetof(DEVMODEW, dmPanningWidth) + sizeof pub.dmPanningWidth, DM_PANNINGWIDTH},
+      {offsetof(DEVMODEW, dmPanningHeight) + sizeof pub.dmPanningHeight, DM_PANNINGHEIGHT},
+  };
+  for (const auto& t : tails)
+    if (size < t.end) pub.dmFields &= ~t.bits;
+  std::memcpy(dm.data(), &pub, sizeof pub);
+  return dm;
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "win/error.h"
+#include "win/printcore.h"
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/spooler.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace host {
 namespace {
@@ -251,6 +253,100 @@ WORD phCorePartSize(const std::vector<uint8_t>& dm) {
   return size <= d->dmDriverExtra ? size : 0;
 }
 
+/// The application's public fields that its dmFields names, each within what the field
+/// may hold, over the defaults in \p dm; the other fields keep their defaults.
+void phMergePublic(DEVMODEW& dm, const std::vector<uint8_t>& application) {
+  // A shorter (older) public part has none of the fields after its end.
+  DEVMODEW app{};
+  WORD publicSize = 0;
+  std::memcpy(&publicSize, application.data() + offsetof(DEVMODEW, dmSize), sizeof publicSize);
+  std::memcpy(&app, application.data(),
+              std::min<size_t>({sizeof app, publicSize, application.size()}));
+  const DWORD f = app.dmFields;
+  auto take = [&](DWORD bit, short& to, short from, bool ok) {
+    if ((f & bit) != 0 && ok) {
+      to = from;
+      dm.dmFields |= bit;
+    }
+  };
+  take(DM_ORIENTATION, dm.dmOrientation, app.dmOrientation,
+       app.dmOrientation == DMORIENT_PORTRAIT || app.dmOrientation == DMORIENT_LANDSCAPE);
+  take(DM_PAPERSIZE, dm.dmPaperSize, app.dmPaperSize, app.dmPaperSize >= 0);
+  take(DM_PAPERLENGTH, dm.dmPaperLength, app.dmPaperLength, app.dmPaperLength > 0);
+  take(DM_PAPERWIDTH, dm.dmPaperWidth, app.dmPaperWidth, app.dmPaperWidth > 0);
+  take(DM_SCALE, dm.dmScale, app.dmScale, app.dmScale > 0);
+  take(DM_COPIES, dm.dmCopies, app.dmCopies, app.dmCopies > 0);
+  take(DM_DEFAULTSOURCE, dm.dmDefaultSource, app.dmDefaultSource, app.dmDefaultSource >= 0);
+  take(DM_PRINTQUALITY, dm.dmPrintQuality, app.dmPrintQuality,
+       app.dmPrintQuality > 0 || (app.dmPrintQuality >= DMRES_HIGH && app.dmPrintQuality < 0));
+  take(DM_COLOR, dm.dmColor, app.dmColor,
+       app.dmColor == DMCOLOR_MONOCHROME || app.dmColor == DMCOLOR_COLOR);
+  take(DM_DUPLEX, dm.dmDuplex, app.dmDuplex,
+       app.dmDuplex >= DMDUP_SIMPLEX && app.dmDuplex <= DMDUP_HORIZONTAL);
+  take(DM_YRESOLUTION, dm.dmYResolution, app.dmYResolution, app.dmYResolution > 0);
+  take(DM_TTOPTION, dm.dmTTOption, app.dmTTOption, app.dmTTOption >= 1 && app.dmTTOption <= 4);
+  take(DM_COLLATE, dm.dmCollate, app.dmCollate, app.dmCollate == 0 || app.dmCollate == 1);
+  if ((f & DM_FORMNAME) != 0 && app.dmFormName[0] != 0) {
+    std::memcpy(dm.dmFormName, app.dmFormName, sizeof dm.dmFormName);
+    dm.dmFormName[CCHFORMNAME - 1] = 0;
+    dm.dmFields |= DM_FORMNAME;
+  }
+  for (auto [bit, to, from] : {std::tuple{DM_MEDIATYPE, &dm.dmMediaType, app.dmMediaType},
+                               std::tuple{DM_DITHERTYPE, &dm.dmDitherType, app.dmDitherType},
+                               std::tuple{DM_ICMMETHOD, &dm.dmICMMethod, app.dmICMMethod},
+                               std::tuple{DM_ICMINTENT, &dm.dmICMIntent, app.dmICMIntent}})
+    if ((f & bit) != 0) {
+      *to = from;
+      dm.dmFields |= bit;
+    }
+}
+
+/// The core's own features that stand for public fields take the public fields' values,
+/// as the core keeps its option selections in line with the public part: orientation,
+/// paper size, input bin, duplex and collation, by the standard option names.
+void phSyncCoreFeatures(IUnknown* helper, std::vector<uint8_t>& devmode) {
+  if (helper == nullptr || devmode.size() < sizeof(DEVMODEW)) return;
+  IPrintCoreHelperUni* core = nullptr;
+  if (FAILED(helper->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&core))) ||
+      core == nullptr)
+    return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  struct Paper {
+    short id;
+    const char* option;
+  };
+  static const Paper kPapers[] = {{DMPAPER_LETTER, "LETTER"},  {DMPAPER_LEGAL, "LEGAL"},
+                                  {DMPAPER_A3, "A3"},          {DMPAPER_A4, "A4"},
+                                  {DMPAPER_A5, "A5"},          {DMPAPER_B5, "B5"},
+                                  {DMPAPER_USER, "CUSTOMSIZE"}};
+  static const Paper kBins[] = {{DMBIN_UPPER, "UPPER"},
+                                {DMBIN_LOWER, "LOWER"},
+                                {DMBIN_MANUAL, "MANUAL"},
+                                {DMBIN_AUTO, "AUTO"},
+                                {DMBIN_FORMSOURCE, "AUTO"}};
+  std::vector<PRINT_FEATURE_OPTION> pairs;
+  if (dm->dmFields & DM_ORIENTATION)
+    pairs.push_back(
+        {"Orientation", dm->dmOrientation == DMORIENT_LANDSCAPE ? "LANDSCAPE_CC90" : "PORTRAIT"});
+  if (dm->dmFields & DM_PAPERSIZE)
+    for (const auto& p : kPapers)
+      if (p.id == dm->dmPaperSize) pairs.push_back({"PaperSize", p.option});
+  if (dm->dmFields & DM_DEFAULTSOURCE)
+    for (const auto& b : kBins)
+      if (b.id == dm->dmDefaultSource) pairs.push_back({"InputBin", b.option});
+  if (dm->dmFields & DM_DUPLEX)
+    pairs.push_back({"Duplex", dm->dmDuplex == DMDUP_VERTICAL     ? "VERTICAL"
+                               : dm->dmDuplex == DMDUP_HORIZONTAL ? "HORIZONTAL"
+                                                                  : "NONE"});
+  if (dm->dmFields & DM_COLLATE) pairs.push_back({"Collate", dm->dmCollate != 0 ? "ON" : "OFF"});
+  // One at a time: a feature this GPD lacks, or an option it lacks, changes nothing.
+  for (const auto& pair : pairs) {
+    DWORD written = 0, result = 0;
+    core->SetOptions(dm, static_cast<DWORD>(devmode.size()), FALSE, &pair, 1, &written, &result);
+  }
+  core->Release();
+}
+
 }  // namespace
 
 bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
@@ -276,35 +372,35 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   param.cbBufSize = pluginDmSize;
   HRESULT hr = pluginCall("DevMode:DEFAULT", plugin->DevMode(OEMDM_DEFAULT, &param));
   if (FAILED(hr)) return fail("DevMode OEMDM_DEFAULT failed: " + phHresultText(hr));
-  if (application.size() < sizeof(DEVMODEW)) return true;
 
-  // The application's public fields, the core's part when it has one, then its plug-in
-  // part converted (another size) and merged into the defaults.
-  const auto* app = reinterpret_cast<const DEVMODEW*>(application.data());
-  DEVMODEW pub;
-  std::memcpy(&pub, app, sizeof pub);
-  pub.dmSize = dm->dmSize;
-  pub.dmDriverExtra = dm->dmDriverExtra;
-  pub.dmSpecVersion = dm->dmSpecVersion;
-  pub.dmDriverVersion = dm->dmDriverVersion;
-  std::memcpy(dm, &pub, sizeof pub);
-  WORD appCore = phCorePartSize(application);
-  if (appCore == core && core != 0 && application.size() >= sizeof(DEVMODEW) + core)
-    std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
-  size_t appPluginAt = app->dmSize + appCore;
-  size_t appPluginEnd = std::min<size_t>(application.size(), app->dmSize + app->dmDriverExtra);
-  if (appCore == 0 || appPluginEnd < appPluginAt + sizeof(OEM_DMEXTRAHEADER)) return true;
-  std::vector<uint8_t> in(application.begin() + static_cast<ptrdiff_t>(appPluginAt),
-                          application.begin() + static_cast<ptrdiff_t>(appPluginEnd));
-  const auto* header = reinterpret_cast<const OEM_DMEXTRAHEADER*>(in.data());
-  if (header->dwSize != pluginDmSize) {
-    std::vector<uint8_t> converted(out.begin() + static_cast<ptrdiff_t>(sizeof(DEVMODEW) + core),
-                                   out.end());
-    param.pOEMDMIn = in.data();
-    param.pOEMDMOut = converted.data();
-    hr = pluginCall("DevMode:CONVERT", plugin->DevMode(OEMDM_CONVERT, &param));
-    if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + phHresultText(hr));
-    in = std::move(converted);
+  // The plug-in part merged into the defaults: the application's (converted when it has
+  // another size), else the defaults themselves, so that the plug-in brings its private
+  // settings in line with the public fields every time, as the core does.
+  std::vector<uint8_t> in(out.begin() + static_cast<ptrdiff_t>(sizeof(DEVMODEW) + core), out.end());
+  if (application.size() >= sizeof(DEVMODEW)) {
+    const auto* app = reinterpret_cast<const DEVMODEW*>(application.data());
+    phMergePublic(*dm, application);
+    WORD appCore = phCorePartSize(application);
+    if (appCore == core && core != 0 && application.size() >= size_t{app->dmSize} + core)
+      std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
+    phSyncCoreFeatures(coreHelper, out);
+    size_t appPluginAt = size_t{app->dmSize} + appCore;
+    size_t appPluginEnd =
+        std::min<size_t>(application.size(), size_t{app->dmSize} + app->dmDriverExtra);
+    if (appCore != 0 && appPluginEnd >= appPluginAt + sizeof(OEM_DMEXTRAHEADER)) {
+      std::vector<uint8_t> appPart(application.begin() + static_cast<ptrdiff_t>(appPluginAt),
+                                   application.begin() + static_cast<ptrdiff_t>(appPluginEnd));
+      const auto* header = reinterpret_cast<const OEM_DMEXTRAHEADER*>(appPart.data());
+      if (header->dwSize != pluginDmSize) {
+        std::vector<uint8_t> converted = in;
+        param.pOEMDMIn = appPart.data();
+        param.pOEMDMOut = converted.data();
+        hr = pluginCall("DevMode:CONVERT", plugin->DevMode(OEMDM_CONVERT, &param));
+        if (FAILED(hr)) return fail("DevMode OEMDM_CONVERT failed: " + phHresultText(hr));
+        appPart = std::move(converted);
+      }
+      in = std::move(appPart);
+    }
   }
   param.pOEMDMIn = in.data();
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
@@ -391,6 +487,11 @@ void PrintHost::State::queryHooks() {
   surface.iBitmapFormat = BMF_24BPP;
   surface.iType = STYPE_DEVICE;
   clip.co.rclBounds = RECTL{0, 0, surface.sizlBitmap.cx, surface.sizlBitmap.cy};
+  // What the engine's services may call on this surface: only what the plug-in hooks.
+  qv::ddi::DeviceDriver driver;
+  driver.bitBlt = hooked<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT);
+  driver.strokePath = hooked<PFN_DrvStrokePath>(INDEX_DrvStrokePath, HOOK_STROKEPATH);
+  qv::ddi::setDeviceDriver(surface.hsurf, driver);
 }
 
 void PrintHost::State::queryDeviceFonts() {
@@ -516,6 +617,7 @@ void PrintHost::close() {
   }
   if (s.printer != nullptr) ClosePrinter(s.printer);
   s.printer = nullptr;
+  qv::ddi::setDeviceDriver(s.surface.hsurf, {});
   s.table.clear();
   s.fonts.clear();
 }
@@ -622,9 +724,25 @@ void PrintHost::setBrush(const std::string& id, BrushSpec spec) {
     ImageSpec img{b.spec.patternSize.cx, b.spec.patternSize.cy, 32, b.spec.pattern};
     b.pattern = makeImage(img);
   } else if (b.spec.kind == BrushSpec::Kind::Hatch) {
-    // The engine's 8 x 8 monochrome hatch surface.
+    // The engine's 8 x 8 monochrome surface of the hatch style: 1 for the lines, which
+    // take the brush's colour; 0 the background, white paper.
     ImageSpec img{8, 8, 1, std::vector<ULONG>(64, 0)};
-    for (int i = 0; i < 8; ++i) img.pixels[static_cast<size_t>(i * 8 + i)] = 1;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool horizontal = y == 4, vertical = x == 4;
+        const bool forward = x == y, backward = x == 7 - y;
+        bool line = false;
+        switch (b.spec.hatch) {
+          case HS_HORIZONTAL: line = horizontal; break;
+          case HS_VERTICAL: line = vertical; break;
+          case HS_FDIAGONAL: line = forward; break;
+          case HS_BDIAGONAL: line = backward; break;
+          case HS_CROSS: line = horizontal || vertical; break;
+          default: line = forward || backward; break;
+        }
+        img.pixels[static_cast<size_t>(y * 8 + x)] = line ? 1 : 0;
+      }
+    img.palette = {0xFFFFFF, b.spec.color & 0xFFFFFF};
     b.pattern = makeImage(img);
   }
   State* state = &s;

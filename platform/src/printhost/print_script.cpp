@@ -303,7 +303,7 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w,
     return [=](PrintHost& h) { return h.trueTypeText(family, em, brush, at, text, angle); };
   }
   if (op == "image") {
-    scriptNeed(w, 3);
+    scriptNeed(w, 3, static_cast<size_t>(-1));
     if (isText(w[1]) || w[1].find('x') != std::string::npos)
       throw ScriptError{"an image id has no quote and no x: " + w[1]};
     ImageSpec img;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,26 @@ TEST(CoreDescription, GpdWithoutMasterUnitsCountsTwelveHundred) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->size.cx, 25400);
   EXPECT_EQ(p->size.cy, 50800);
+}
+
+TEST(CoreDescription, GpdPaperEdgesPastALongStayAtItsEnd) {
+  // 25400 units an inch: one unit is a micrometre. The right edge is the origin plus the
+  // area, 4000000000, and the numbers past a long read as its largest.
+  auto d = host::parseGpd(
+      "*MasterUnits: PAIR(25400, 25400)\n*Feature: PaperSize\n{\n*Option: Wide\n{\n"
+      "*PageDimensions: PAIR(99999999999999999999, 1000)\n"
+      "*PrintableOrigin: PAIR(2000000000, 99999999999999999999)\n"
+      "*PrintableArea: PAIR(2000000000, 99999999999999999999)\n}\n}\n");
+  ASSERT_TRUE(d);
+  auto p = host::corePaper(*d, "Wide");
+  ASSERT_TRUE(p);
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  EXPECT_EQ(p->size.cx, kMax);
+  EXPECT_EQ(p->size.cy, 1000);
+  EXPECT_EQ(p->imageableArea.left, 2000000000);
+  EXPECT_EQ(p->imageableArea.right, kMax);
+  EXPECT_EQ(p->imageableArea.top, kMax);
+  EXPECT_EQ(p->imageableArea.bottom, kMax);
 }
 
 TEST_F(PsHelperTest, EnumeratesPpdFeaturesThenTheCoresOwn) {

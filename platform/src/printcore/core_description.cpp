@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -430,8 +431,15 @@ std::optional<CoreDescription> readCoreDescription(const std::filesystem::path& 
 
 namespace {
 
+// Lengths past what a LONG holds stay at its end.
 LONG toMicrons(double v, DWORD unitsPerInch) {
-  return static_cast<LONG>(std::llround(v * 25400.0 / unitsPerInch));
+  const double m = std::round(v * 25400.0 / unitsPerInch);
+  if (std::isnan(m)) return 0;
+  if (m <= static_cast<double>(std::numeric_limits<LONG>::min()))
+    return std::numeric_limits<LONG>::min();
+  if (m >= static_cast<double>(std::numeric_limits<LONG>::max()))
+    return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(m);
 }
 
 }  // namespace
@@ -465,7 +473,8 @@ std::optional<CorePaper> corePaper(const CoreDescription& d, std::string_view op
   const std::string* area = findAttribute(o->attributes, "*PrintableArea:");
   if (origin && area && numberPair(*origin, x, y) && numberPair(*area, aw, ah))
     p.imageableArea = {toMicrons(x, d.masterUnitsX), toMicrons(y, d.masterUnitsY),
-                       toMicrons(x + aw, d.masterUnitsX), toMicrons(y + ah, d.masterUnitsY)};
+                       toMicrons(double(x) + aw, d.masterUnitsX),
+                       toMicrons(double(y) + ah, d.masterUnitsY)};
   return p;
 }
 

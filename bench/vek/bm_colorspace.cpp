@@ -2,7 +2,8 @@
 // conversion on an A4 300 dpi 24-bit page, one thread, read -> chain -> write, beside peers
 // One benchmark per kind of chain: the fixed-point matrix (sRGB to gray), the inversion
 // table (sRGB to cmy), the grid table (sRGB to ICC L*a*b*), the per-pixel converter (sRGB to
-// HSL) and the 8- to 16-bit table. Figures are megapixels per second.
+// HSL) and the 8- to 16-bit table (and, beside pamdepth, the 8- to 16-bit multiply-add
+// engine that the route leaves to small images). Figures are megapixels per second.
 //
 // BM_Peer runs a program doing the same work on the same page (bm_peer.h): ppmtopgm and
 // `vips recomb` with the 1 x 3 gray matrix, pnminvert, `vips colourspace` to lab (another
@@ -94,6 +95,14 @@ Step widen() {
   return [](vek::VEK_Manager& m, vek::VEK_Engine* up) {
     return vek::VEK_ConvertDataType(&m).engine(up, vek::VEK_DataType_u_integer::instance(), 16, 257,
                                                0);
+  };
+}
+
+/// The same widening forced through the multiply-add engine, as chains of a few samples get it.
+Step widenByArithmetic() {
+  return [](vek::VEK_Manager& m, vek::VEK_Engine* up) {
+    return vek::VEK_ConvertDataType8xNbits(&m).engine(up, vek::VEK_DataType_u_integer::instance(),
+                                                      16, 257, 0);
   };
 }
 
@@ -202,6 +211,12 @@ void BM_Peer(benchmark::State& state, const Peer& p) {
        {"pamdepth", "65535", "@/in.ppm"},
        "out.pnm",
        widen(),
+       pixels * 6},
+      {"Widen8To16_8xN_pamdepth",
+       pnm_copy,
+       {"pamdepth", "65535", "@/in.ppm"},
+       "out.pnm",
+       widenByArithmetic(),
        pixels * 6},
   };
   for (const Peer& p : peers) {

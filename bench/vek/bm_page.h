@@ -1,7 +1,8 @@
 // bench/vek/bm_page.h - A4 pages shared by the vek benchmarks and a read -> step -> write run
 // noisePage() fills a page with hashed bytes; textPage() is a 600 dpi one-bit text page:
 // text lines of a 100-pixel pitch between 600-pixel margins, glyph cells of strokes and bars,
-// about 8 % of the pixels set.
+// about 8 % of the pixels set; photoPage() is a one-bit photograph: smooth shading and
+// round shapes through a 4 x 4 ordered dither, about half the pixels set, in busy runs.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,30 @@ inline std::vector<uint8_t> textPage() {
       const bool bar = (band == 40 + static_cast<int>(g % 4) * 10) || band == 70 || band == 71;
       if (bar && (g & 0x40))
         for (int x = x0 + 4; x < x0 + 36; ++x) set(x, y);
+    }
+  }
+  return page;
+}
+
+/// The dithered photograph in the layout of kBw600.
+inline std::vector<uint8_t> photoPage() {
+  static constexpr uint8_t kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int width = static_cast<int>(kBw600.width), height = static_cast<int>(kBw600.height);
+  const size_t row_bytes = lineBytes(kBw600);
+  std::vector<uint8_t> page(row_bytes * height, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // A diagonal ramp, two soft discs and a ring, in 0..255.
+      int v = (x * 160 / width + y * 95 / height);
+      const int dx = x - width / 3, dy = y - height / 3, ex = x - 2 * width / 3,
+                ey = y - 3 * height / 5;
+      const long d1 = long{dx} * dx + long{dy} * dy, d2 = long{ex} * ex + long{ey} * ey;
+      if (d1 < 1200L * 1200) v = v / 2 + static_cast<int>(d1 * 120 / (1200L * 1200));
+      if (d2 > 700L * 700 && d2 < 1100L * 1100) v = 255 - v;
+      const int level = v * 17 / 256;  // 0..16
+      if (level > kBayer[y & 3][x & 3])
+        page[y * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
   }
   return page;

@@ -1,8 +1,9 @@
-// bench/vek/bm_rotate.cpp - quarter turns of an A4 600 dpi one-bit page and an A4 300 dpi
-// colour image: read -> rotate -> write, beside `vips rot` on the same pixels with one thread.
+// bench/vek/bm_rotate.cpp - quarter turns of an A4 600 dpi one-bit page and A4 300 dpi gray
+// and colour images: read -> rotate -> write, beside `vips rot` on the same pixels with one
+// thread.
 //
 // The vips side runs the `vips` program, so what it costs includes starting the program,
-// mapping the input and writing the output file. Each page is written once, as PBM or PPM,
+// mapping the input and writing the output file. Each page is written once, as PBM, PGM or PPM,
 // and converted once to the vips format (.v), which vips maps without decoding, in a
 // folder under /dev/shm so that no disk enters. A `vips copy in.v out.v` of the same file
 // is the baseline: it starts, maps and writes the same image without turning it, so
@@ -11,17 +12,24 @@
 // busy machine disturbs much less than wall time, and the least of the iterations counts.
 // The iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
 // net_ms (= rot - copy), ours_ms (the least processor time of five of our read -> rotate
-// -> write chains) and ratio = net_ms / ours_ms. vips holds a one-bit page as one byte a pixel (0
-// or 255); our engines turn the packed bits. Without `vips` on PATH the vips cases are skipped.
+// -> write chains) and ratio = net_ms / ours_ms. BM_VipsFlip sets `vips flip vertical` beside
+// our top-to-bottom mirror the same way. Where the peer's work costs little more than its copy
+// (a half turn or a mirror reads and writes as much as the copy), the ratio sets a difference
+// against our whole run; net_ratio sets it against ours_ms less ours_copy_ms, the least time of
+// five of our read -> write chains without an operation, the copy of our side. vips holds a one-bit
+// page as one byte a pixel (0 or 255); our engines turn the packed bits. Without `vips` on PATH the
+// vips cases are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bm_page.h"
 #include "bm_peer.h"
+#include "core/mirror/source/vek_mirrory.h"
 #include "core/rotate/source/vek_rotate90.h"
 
 namespace {
@@ -34,11 +42,12 @@ struct Case {
   Page page;
   Content content;
   int angle;
+  bool mirror = false;  // top to bottom instead of a turn
 };
 
 const std::vector<uint8_t>& pixels(const Page& p, Content c) {
-  static std::map<std::pair<uint64_t, Content>, std::vector<uint8_t>> made;
-  auto& v = made[{p.width, c}];
+  static std::map<std::tuple<uint64_t, uint16_t, Content>, std::vector<uint8_t>> made;
+  auto& v = made[{p.width, p.channels, c}];
   if (v.empty()) v = c == Content::kText ? bench::textPage() : bench::noisePage(p);
   return v;
 }
@@ -46,6 +55,7 @@ const std::vector<uint8_t>& pixels(const Page& p, Content c) {
 bool rotateOnce(const Case& c, std::vector<uint8_t>& out) {
   return bench::runChain(c.page, pixels(c.page, c.content), out,
                          [&](vek::VEK_Manager& m, vek::VEK_Engine* reader) {
+                           if (c.mirror) return vek::VEK_MirrorY(&m).engine(reader);
                            return vek::VEK_Rotate90(&m).engine(reader, c.angle);
                          });
 }
@@ -60,6 +70,16 @@ double oursSeconds(const Case& c) {
     least = std::min(least, bench::processSeconds() - t0);
   }
   return least;
+}
+
+/// The least processor time of five of our read -> write chains of the same page, without
+/// an operation: our side of the peer's copy.
+double oursCopySeconds(const Case& c) {
+  std::vector<uint8_t> out(bench::planeBytes(c.page));
+  return bench::leastSeconds(5, [&] {
+    bench::runChain(c.page, pixels(c.page, c.content), out,
+                    [](vek::VEK_Manager&, vek::VEK_Engine* reader) { return reader; });
+  });
 }
 
 void BM_Rotate(benchmark::State& state, Case c) {
@@ -89,7 +109,7 @@ const std::string& workDir() {
   return dir.path;
 }
 
-/// Writes the page of \p c as PBM (one bit) or PPM (our BGR turned to RGB) and converts it
+/// Writes the page of \p c as PBM (one bit), PGM or PPM (our BGR turned to RGB) and converts it
 /// to in.v, once for a run of cases on the same pixels; \returns the path of in.v or "".
 std::string vipsInput(const Case& c) {
   static const std::vector<uint8_t>* written = nullptr;
@@ -104,7 +124,7 @@ std::string vipsInput(const Case& c) {
   const std::string netpbm = dir + (bw ? "/in.pbm" : "/in.ppm");
   {
     std::vector<uint8_t> bytes(data);
-    if (!bw) {
+    if (p.channels == 3) {
       for (size_t i = 0; i + 2 < bytes.size(); i += 3) std::swap(bytes[i], bytes[i + 2]);
     }
     if (!bench::writePnm(netpbm, p.width, p.height, p.bits, p.channels, bytes)) return "";
@@ -132,7 +152,7 @@ void BM_VipsRot(benchmark::State& state, Case c) {
         return vips({"copy", in, out});
       },
       [&] {
-        return vips({"rot", in, out, angle});
+        return c.mirror ? vips({"flip", in, out, "vertical"}) : vips({"rot", in, out, angle});
       },
       "vips failed");
   if (!t.ok) return;
@@ -143,6 +163,9 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   state.counters["net_ms"] = (rot - copy) * 1e3;
   state.counters["ours_ms"] = ours * 1e3;
   state.counters["ratio"] = (rot - copy) / ours;
+  const double ours_copy = oursCopySeconds(c);
+  state.counters["ours_copy_ms"] = ours_copy * 1e3;
+  state.counters["net_ratio"] = (rot - copy) / std::max(ours - ours_copy, 1e-6);
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -153,6 +176,7 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   };
   for (const Source& s : {Source{"A4Bw600Text", bench::kBw600, Content::kText},
                           Source{"A4Bw600Noise", bench::kBw600, Content::kNoise},
+                          Source{"A4Gray300", Page{2480, 3508, 8, 1}, Content::kNoise},
                           Source{"A4Rgb300", bench::kRgb300, Content::kNoise}}) {
     for (int angle : {90, 180, 270}) {
       const std::string name = std::string("BM_Rotate/") + s.name + "_" + std::to_string(angle);
@@ -166,6 +190,15 @@ void BM_VipsRot(benchmark::State& state, Case c) {
           ->Iterations(5)
           ->Unit(benchmark::kMillisecond);
     }
+    if (s.page.bits == 1) continue;
+    const Case flip{s.page, s.content, 0, true};
+    benchmark::RegisterBenchmark((std::string("BM_Rotate/") + s.name + "_MirrorY").c_str(),
+                                 BM_Rotate, flip)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_VipsFlip/") + s.name).c_str(), BM_VipsRot, flip)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
   }
   return true;
 }();

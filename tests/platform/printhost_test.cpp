@@ -11,10 +11,13 @@
 #include "win/module.h"
 #include "win/registry.h"
 #include "win/spooler.h"
+#include "win/system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -388,6 +391,78 @@ TEST_F(PrintHostTest, ResetEnablesTheNewPdevBeforeDisablingTheOld) {
   EXPECT_TRUE(h->startPage());
   EXPECT_TRUE(h->endDoc());
   EXPECT_EQ(lines(lastJob().bytes).back(), "EndDoc flags=0");
+}
+
+TEST_F(PrintHostTest, ScriptsEndPagesResetAfterDrawingAndSetFieldsAndNames) {
+  auto h = openHost();
+  auto r = print(*h,
+                 "user \"Ann Example\"\n"
+                 "computer \"DESK-7\"\n"
+                 "devmode copies=3 duplex=vertical\n"
+                 "doc \"fields\"\n"
+                 "page\n"
+                 "brush ink solid 0\n"
+                 "image dots 2x1x8 palette 0x112233 0xFF0000 pixels 1 0\n"
+                 "bitblt dots 10 10 12 11\n"
+                 "devtext 1 50 ink 100,400 \"ab\" angle 900\n"
+                 "line ink 0,0 5,5\n"
+                 "reset landscape\n"
+                 "page\n"
+                 "line ink 0,0 5,5\n"
+                 "endpage\n"
+                 "end\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages, 2u);
+  auto got = lines(lastJob().bytes);
+  auto has = [&](const std::string& line) {
+    return std::find(got.begin(), got.end(), line) != got.end();
+  };
+  // The image's own palette; index 0 is its first colour.
+  EXPECT_TRUE(has("BitBlt rop=CCCC src=2x1@3/0 dest=10,10,12,11 clip=none xlate0=112233"));
+  // A baseline turned 90 degrees counter-clockwise runs up the page.
+  bool turned = false;
+  for (const auto& l : got)
+    if (l.rfind("TextOut device=1 face=QvMono text=ab glyphs=97@100,400 98@100,370 ", 0) == 0)
+      turned = true;
+  EXPECT_TRUE(turned);
+  // Reset after drawing ended the page first; the explicit end of page sent the second.
+  EXPECT_EQ(std::count(got.begin(), got.end(), "SendPage"), 2);
+  EXPECT_EQ(std::count(got.begin(), got.end(), "StartPage"), 2);
+  const auto* pub = reinterpret_cast<const DEVMODEW*>(h->devmode().data());
+  EXPECT_EQ(pub->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(pub->dmCopies, 3);
+  EXPECT_EQ(pub->dmDuplex, DMDUP_VERTICAL);
+  WCHAR name[64] = {};
+  DWORD size = 64;
+  ASSERT_TRUE(GetUserNameW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"Ann Example");
+  size = 64;
+  ASSERT_TRUE(GetComputerNameW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"DESK-7");
+}
+
+TEST_F(PrintHostTest, AScriptImageFileIsFoundBesideTheScript) {
+  auto dir = std::filesystem::temp_directory_path() / "qv-printhost-image";
+  std::filesystem::create_directories(dir);
+  // One 1-bit pixel set, of a two-colour table: black, then green.
+  const uint8_t bmp[] = {'B', 'M', 66, 0, 0, 0, 0, 0, 0,    0, 62, 0,    0, 0, 40, 0, 0,
+                         0,   1,   0,  0, 0, 1, 0, 0, 0,    1, 0,  1,    0, 0, 0,  0, 0,
+                         4,   0,   0,  0, 0, 0, 0, 0, 0,    0, 0,  0,    2, 0, 0,  0, 0,
+                         0,   0,   0,  0, 0, 0, 0, 0, 0xFF, 0, 0,  0x80, 0, 0, 0};
+  std::ofstream(dir / "dot.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  std::string error;
+  auto script = host::parsePrintScript(
+      "doc \"file\"\npage\nimage dot file \"dot.bmp\"\nbitblt dot 0 0 1 1\nend\n", &error, dir);
+  ASSERT_TRUE(script.has_value()) << error;
+  auto h = openHost();
+  auto r = host::runPrintScript(*h, *script);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto got = lines(lastJob().bytes);
+  EXPECT_NE(std::find(got.begin(), got.end(),
+                      "BitBlt rop=CCCC src=1x1@1/0 dest=0,0,1,1 clip=none xlate0=0"),
+            got.end());
 }
 
 TEST_F(PrintHostTest, EscapeHandsTheSizesOver) {

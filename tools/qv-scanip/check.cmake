@@ -49,6 +49,8 @@ set(jpg ${PAGES}/page300.jpg)
 check(threshold ARGS process ${pgm} --depth 1
       PEER pamthreshold -simple -threshold=0.50392 ${pgm} | pamtopnm)
 check(gray_mirror ARGS process ${pgm} --depth 8 --mirror PEER pamflip -tb ${pgm})
+# The chain reduces colour only for a 1-bit result: at depth 8 a colour page stays colour.
+check(png_depth8_keeps_colour ARGS process ${png} --depth 8 PEER pngtopam ${png})
 check(png_turn90 ARGS process ${png} --depth 24 --rotate 90 PEER pngtopam ${png} | pamflip -ccw)
 check(png_turn180 ARGS process ${png} --depth 24 --rotate 180 PEER pngtopam ${png} | pamflip -r180)
 check(jpeg_turn270_mirror ARGS process ${jpg} --depth 24 --rotate 270 --mirror

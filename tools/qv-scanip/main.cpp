@@ -252,6 +252,21 @@ int segmentPreview(const Exports& e, qvscanip::Dib& src, const std::string& out)
   return failed == 0 ? 0 : 1;
 }
 
+struct Layout {
+  int32_t channels, bits;
+};
+
+// What ImageProcessing's chain leaves for a destination of \p depth: colour becomes gray
+// and 8-bit gray becomes 1 bit only for a 1-bit destination; otherwise the source's channels
+// and samples stay, 16-bit ones too.
+Layout processedLayout(const qvscanip::Dib& src, int depth) {
+  Layout out{src.channels, src.bits};
+  if (depth != 1) return out;
+  if (out.channels == 3) out.channels = 1;
+  if (out.channels == 1 && out.bits == 8) out.bits = 1;
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,8 +307,9 @@ int main(int argc, char** argv) {
   if (o.command == "process") {
     const int depth = o.depth != 0 ? o.depth : src.channels * src.bits;
     const bool quarter = o.rotate % 180 != 0;
-    dst = qvscanip::Dib(depth == 24 ? 3 : 1, depth == 24 ? 8 : depth,
-                        quarter ? src.height : src.width, quarter ? src.width : src.height);
+    const Layout out = processedLayout(src, depth);
+    dst = qvscanip::Dib(out.channels, out.bits, quarter ? src.height : src.width,
+                        quarter ? src.width : src.height);
     ImageProcessingParam p{};
     const uint32_t dpi = o.dpi != 0 ? static_cast<uint32_t>(o.dpi) : 300;
     p.source = {src.pixels.data(),
@@ -305,8 +321,8 @@ int main(int argc, char** argv) {
                 static_cast<int32_t>(dpi),
                 0};
     p.destination = {dst.pixels.data(),
-                     dst.channels,
-                     dst.bits,
+                     depth == 24 ? 3 : 1,
+                     depth == 24 ? 8 : depth,
                      src.width,
                      src.height,
                      dpi,

@@ -104,13 +104,38 @@ struct FigureSpec {
 };
 
 /// A source image: width, height, bits per pixel (1, 4, 8, 24, 32) and its pixel values,
-/// one a pixel, top row first (empty: a ramp the host makes).
+/// one a pixel, top row first (empty: a ramp the host makes). A 24- or 32-bit pixel is
+/// 0xAARRGGBB as a DIB stores it; a 1-, 4- or 8-bit pixel indexes \p palette.
 struct ImageSpec {
   LONG width = 0;
   LONG height = 0;
   ULONG bitsPerPixel = 24;
   std::vector<ULONG> pixels;
+  /// The colours (0xRRGGBB) of a 1-, 4- or 8-bit image's indexes (empty: a grey ramp
+  /// from black to white).
+  std::vector<ULONG> palette{};
 };
+
+/// The largest image a script or a file may give: each side and the pixel count.
+inline constexpr LONG kMaxImageSide = 32767;
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 25;
+/// Device coordinates the engine takes: 28.4 fixed point within 32 bits.
+inline constexpr LONG kMaxDeviceCoordinate = (LONG{1} << 27) - 1;
+
+/// Reads an uncompressed Windows bitmap file (BITMAPFILEHEADER, BITMAPINFOHEADER, 1, 4, 8,
+/// 24 or 32 bits, bottom-up or top-down) into an image; nullopt with \p why set when it
+/// is not one or exceeds the limits above.
+std::optional<ImageSpec> readBitmapFile(const std::filesystem::path& file, std::string* why);
+
+/// Sets one public field of a DEVMODEW given as "FIELD=VALUE" and its dmFields bit.
+/// Fields (case ignored): orientation (portrait, landscape or 1, 2), papersize, paperlength,
+/// paperwidth (tenths of a millimetre), scale (percent), copies, defaultsource,
+/// printquality (dots per inch, or draft, low, medium, high), color (monochrome, color or
+/// 1, 2), duplex (simplex, vertical, horizontal or 1, 2, 3), yresolution, ttoption,
+/// collate (0, 1), formname (up to 31 characters), mediatype. false with \p why set for an
+/// unknown field, a value out of the field's range or a buffer shorter than a DEVMODEW.
+bool setDevmodeField(std::vector<uint8_t>& devmode, std::string_view assignment,
+                     std::string* why = nullptr);
 
 /// Engine objects for tests that call a driver's functions (or the engine services)
 /// directly. The arena owns what it makes; everything is freed with it.
@@ -199,12 +224,13 @@ class PrintHost {
   bool strokeAndFillPath(const std::vector<FigureSpec>& path, const std::string& stroke,
                          const std::string& fill, LONG width);
   bool lineTo(const std::string& brush, POINTL from, POINTL to);
-  /// Text in device font \p face (1 ..) laid out with the plug-in's advance widths.
+  /// Text in device font \p face (1 ..) laid out with the plug-in's advance widths;
+  /// \p escapement: the baseline's angle in tenths of a degree, counter-clockwise.
   bool deviceText(ULONG face, double emPixels, const std::string& brush, POINTL origin,
-                  std::u16string_view text);
+                  std::u16string_view text, LONG escapement = 0);
   /// Text in a TrueType family of setFontFamilies(), laid out with its advances.
   bool trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
-                    POINTL origin, std::u16string_view text);
+                    POINTL origin, std::u16string_view text, LONG escapement = 0);
   /// DrvBitBlt with \p rop4 (0xCCCC: source copy), DrvCopyBits, DrvStretchBlt to
   /// \p destination, DrvPlgBlt to a parallelogram.
   bool bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4, const std::string& brush = {});
@@ -246,6 +272,7 @@ class PrintHost {
 /// A document script: one call a line, words separated by blanks, "#" begins a comment.
 ///   doc "<name>"             start the document
 ///   page                     start a page (the previous one is sent first)
+///   endpage                  end the page (DrvSendPage, EndPagePrinter)
 ///   blank                    a whole page with nothing drawn
 ///   brush <id> solid <rgb> | hatch <HS 0-5> <rgb> | pattern <w> <h> <rgb>...
 ///   clip <l> <t> <r> <b> ... | clip none
@@ -254,21 +281,28 @@ class PrintHost {
 ///                                        point and Bézier points in threes)
 ///   strokefill <stroke> <fill> <width> <x>,<y> ...
 ///   line <brush> <x1>,<y1> <x2>,<y2>
-///   devtext <face> <em> <brush> <x>,<y> "<text>"
-///   tttext "<family>" <em> <brush> <x>,<y> "<text>"
-///   bitblt <w>x<h>x<bpp> <l> <t> <r> <b> [rop <hex>] [brush <id>]
-///   copybits <w>x<h>x<bpp> <x>,<y>
-///   stretch <w>x<h>x<bpp> <l> <t> <r> <b>
-///   stretchrop <w>x<h>x<bpp> <l> <t> <r> <b> <brush> <rop hex>
-///   plgblt <w>x<h>x<bpp> <x>,<y> <x>,<y> <x>,<y>
-///   alpha <w>x<h>x<bpp> <l> <t> <r> <b> <constant alpha> [perpixel]
-///   transparent <w>x<h>x<bpp> <l> <t> <r> <b> <colour>
+///   devtext <face> <em> <brush> <x>,<y> "<text>" [angle <tenths of a degree>]
+///   tttext "<family>" <em> <brush> <x>,<y> "<text>" [angle <tenths of a degree>]
+///   image <id> <w>x<h>x<bpp> [palette <rgb>...] [pixels <value>...]
+///   image <id> file "<bitmap file>"   (relative to the script's folder)
+///   bitblt <image> <l> <t> <r> <b> [rop <hex>] [brush <id>]
+///   copybits <image> <x>,<y>
+///   stretch <image> <l> <t> <r> <b>
+///   stretchrop <image> <l> <t> <r> <b> <brush> <rop hex>
+///   plgblt <image> <x>,<y> <x>,<y> <x>,<y>
+///   alpha <image> <l> <t> <r> <b> <constant alpha> [perpixel]
+///   transparent <image> <l> <t> <r> <b> <colour>
 ///   gradient <l> <t> <r> <b> <from rgb> <to rgb> [vertical]
 ///   escape <code> [<hex bytes>] [out <size>]
-///   reset [landscape|portrait]
+///   reset [landscape|portrait] [<field>=<value>...]   (ResetDC; an open page ends first)
+///   devmode <field>=<value>...   the same as reset with these fields (setDevmodeField)
+///   user "<name>"  |  computer "<name>"   the names GetUserNameW and GetComputerNameW give
 ///   abort                    end the document as aborted
 ///   end                      end the document
-/// Numbers are decimal or 0x-hexadecimal.
+/// <image> is <w>x<h>x<bpp> (a ramp) or the id of an image line above. Numbers are decimal
+/// or 0x-hexadecimal; coordinates lie within kMaxDeviceCoordinate, images within
+/// kMaxImageSide and kMaxImagePixels. Colours (<rgb>, palettes, 24- and 32-bit pixels)
+/// are 0xRRGGBB, the device palette's form and a DIB's.
 struct ScriptLine {
   int number = 0;  ///< line number in the text, from 1
   std::vector<std::string> words;
@@ -276,11 +310,14 @@ struct ScriptLine {
 
 struct PrintScript {
   std::vector<ScriptLine> lines;
+  /// Where the image files of the script are found (empty: the current folder).
+  std::filesystem::path folder;
 };
 
 /// Parses a script. A malformed line is refused: nullopt, with "line <n>: <why>" in
-/// \p error.
-std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* error = nullptr);
+/// \p error. Image files are found in \p folder.
+std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* error = nullptr,
+                                            const std::filesystem::path& folder = {});
 
 struct ScriptResult {
   bool ok = false;

@@ -3,6 +3,7 @@
 
 #include "ddi/ddi_objects.h"
 
+#include "host/host.h"
 #include "win/error.h"
 #include "win/winddi.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 
@@ -86,20 +88,75 @@ void PathObj::finish() {
   next = 0;
 }
 
+namespace {
+
+/// A TrueType file read and parsed once: its bytes, face and the metrics of each family
+/// name it was opened under.
+struct ParsedFont {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::shared_ptr<TrueTypeFace> face;
+  std::map<std::u16string, std::shared_ptr<const std::vector<uint8_t>>> metrics;
+};
+
+struct ParsedFonts {
+  std::mutex lock;
+  std::map<std::filesystem::path, ParsedFont> byFile;
+  uint64_t reads = 0;
+};
+ParsedFonts& parsedFonts() {
+  static auto* p = new ParsedFonts;
+  return *p;
+}
+const bool kParsedFontsReset = host::registerReset([] {
+  std::lock_guard<std::mutex> g(parsedFonts().lock);
+  parsedFonts().byFile.clear();
+  parsedFonts().reads = 0;
+});
+
+}  // namespace
+
+uint64_t trueTypeFileReads() {
+  std::lock_guard<std::mutex> g(parsedFonts().lock);
+  return parsedFonts().reads;
+}
+
 bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
-                      double emPixels) {
-  std::ifstream in(file, std::ios::binary);
-  font.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  font.face = openTrueType(font.file);
-  if (!font.face) return false;
-  font.ifiStorage = trueTypeMetrics(*font.face, family);
-  font.ifi = reinterpret_cast<IFIMETRICS*>(font.ifiStorage.data());
+                      double emPixels, LONG escapement) {
+  ParsedFonts& all = parsedFonts();
+  std::lock_guard<std::mutex> g(all.lock);
+  auto it = all.byFile.find(file);
+  if (it == all.byFile.end()) {
+    std::ifstream in(file, std::ios::binary);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+    ++all.reads;
+    ParsedFont parsed;
+    parsed.face = openTrueType(*bytes);
+    if (!parsed.face) return false;  // not kept: a later call reads it again
+    parsed.bytes = std::move(bytes);
+    it = all.byFile.emplace(file, std::move(parsed)).first;
+  }
+  ParsedFont& parsed = it->second;
+  auto& metrics = parsed.metrics[std::u16string(family)];
+  if (!metrics)
+    metrics = std::make_shared<const std::vector<uint8_t>>(trueTypeMetrics(*parsed.face, family));
+  font.file = parsed.bytes;
+  font.face = parsed.face;
+  font.ifiStorage = metrics;
+  font.ifi = reinterpret_cast<IFIMETRICS*>(const_cast<uint8_t*>(metrics->data()));
   font.fo.flFontType = FO_TYPE_TRUETYPE;
   font.fo.iFile = 1;
   font.emPixels = emPixels;
+  font.escapement = escapement;
   double units = font.ifi->fwdUnitsPerEm > 0 ? font.ifi->fwdUnitsPerEm : 2048;
   auto scale = static_cast<FLOATL>(emPixels / units);
   font.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
+  if (escapement != 0) {
+    const double angle = escapement * 3.14159265358979323846 / 1800.0;
+    auto c = static_cast<FLOATL>(scale * std::cos(angle));
+    auto n = static_cast<FLOATL>(scale * std::sin(angle));
+    font.xform.m = XFORML{c, -n, n, c, 0, 0};
+  }
   font.fo.cxMax = static_cast<ULONG>(std::lround(font.ifi->fwdMaxCharInc * scale));
   return true;
 }
@@ -240,9 +297,9 @@ PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
   if (pcjFile != nullptr) *pcjFile = 0;
   if (pfo == nullptr || (pfo->flFontType & FO_TYPE_TRUETYPE) == 0) return nullptr;
   auto* f = qv::ddi::fontOf(pfo);
-  if (f->file.empty()) return nullptr;
-  if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(f->file.size());
-  return f->file.data();
+  if (!f->file || f->file->empty()) return nullptr;
+  if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(f->file->size());
+  return const_cast<uint8_t*>(f->file->data());
 }
 
 ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
@@ -260,11 +317,13 @@ ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, P
                             *phg, &f->glyph, nullptr, 0) != static_cast<LONG>(DDI_ERROR);
   } else if (f->face) {
     if (iMode == FO_GLYPHBITS) {
-      ok = qv::ddi::trueTypeBitmap(*f->face, *phg, f->emPixels, f->glyphBits, f->glyph);
+      ok = qv::ddi::trueTypeBitmap(*f->face, *phg, f->emPixels, f->glyphBits, f->glyph,
+                                   f->escapement);
       f->glyphDef.pgb = reinterpret_cast<GLYPHBITS*>(f->glyphBits.data());
     } else {
       f->glyphPath = std::make_unique<PathObj>();
-      ok = qv::ddi::trueTypeOutline(*f->face, *phg, f->emPixels, *f->glyphPath, f->glyph);
+      ok = qv::ddi::trueTypeOutline(*f->face, *phg, f->emPixels, *f->glyphPath, f->glyph,
+                                    f->escapement);
       f->glyphPath->finish();
       f->glyphDef.ppo = &f->glyphPath->po;
     }

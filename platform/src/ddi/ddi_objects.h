@@ -91,10 +91,12 @@ struct FontObj {
   FONTOBJ fo{};
   XformObj xform;
   IFIMETRICS* ifi = nullptr;  ///< device font: the driver's; TrueType: ifiStorage
-  std::vector<uint8_t> ifiStorage;
-  std::vector<uint8_t> file;  ///< TrueType file bytes
+  std::shared_ptr<const std::vector<uint8_t>> ifiStorage;
+  /// TrueType file bytes, shared by every font of the file.
+  std::shared_ptr<const std::vector<uint8_t>> file;
   std::shared_ptr<TrueTypeFace> face;
   double emPixels = 0;
+  LONG escapement = 0;  ///< the baseline's angle, tenths of a degree counter-clockwise
   GLYPHDATA glyph{};
   GLYPHDEF glyphDef{};
   std::vector<uint8_t> glyphBits;
@@ -115,10 +117,14 @@ struct StrObj {
 };
 inline StrObj* strOf(STROBJ* p) { return reinterpret_cast<StrObj*>(p); }
 
-/// Sets \p font up as the TrueType font of \p file at \p emPixels: its bytes, face,
-/// metrics named \p family and the notional-to-device scale. false when it cannot be read.
+/// Sets \p font up as the TrueType font of \p file at \p emPixels turned by
+/// \p escapement: its bytes, face, metrics named \p family and the notional-to-device
+/// transform. The file is read and parsed once per process (resetAll() forgets it).
+/// false when it cannot be read.
 bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
-                      double emPixels);
+                      double emPixels, LONG escapement = 0);
+/// How many times a TrueType file was read for openTrueTypeFont since resetAll().
+uint64_t trueTypeFileReads();
 
 // TrueType through FreeType (64-bit builds); without it every call fails.
 /// Opens the face of \p file; null when it cannot be read.
@@ -128,12 +134,13 @@ std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& face, std::u16string_view fam
 /// The glyph index of a character (0 for none) and its advance in 28.4 pixels at \p em.
 HGLYPH trueTypeGlyph(TrueTypeFace& face, char16_t c);
 FIX trueTypeAdvance(TrueTypeFace& face, HGLYPH glyph, double emPixels);
-/// The glyph's 1-bit bitmap as GLYPHBITS bytes, its advance and ink box; false when the
-/// glyph cannot be rendered.
+/// The glyph's 1-bit bitmap as GLYPHBITS bytes, its advance and ink box, turned by
+/// \p escapement (tenths of a degree counter-clockwise); false when the glyph cannot be
+/// rendered.
 bool trueTypeBitmap(TrueTypeFace& face, HGLYPH glyph, double emPixels, std::vector<uint8_t>& bits,
-                    GLYPHDATA& data);
+                    GLYPHDATA& data, LONG escapement = 0);
 /// The glyph's outline as path figures in device pixels (28.4) relative to its origin.
 bool trueTypeOutline(TrueTypeFace& face, HGLYPH glyph, double emPixels, PathObj& path,
-                     GLYPHDATA& data);
+                     GLYPHDATA& data, LONG escapement = 0);
 
 }  // namespace qv::ddi

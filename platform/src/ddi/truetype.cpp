@@ -49,6 +49,19 @@ bool ttSetSize(TrueTypeFace& f, double emPixels) {
 
 FIX ttFix(FT_Pos v26_6) { return static_cast<FIX>(v26_6 / 4); }  // 26.6 to 28.4
 
+/// The face's glyph transform: a turn of \p escapement tenths of a degree (none: identity).
+void ttTurn(TrueTypeFace& f, LONG escapement) {
+  if (escapement == 0) {
+    FT_Set_Transform(f.face, nullptr, nullptr);
+    return;
+  }
+  const double angle = escapement * 3.14159265358979323846 / 1800.0;
+  auto c = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 65536));
+  auto s = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 65536));
+  FT_Matrix m{c, -s, s, c};
+  FT_Set_Transform(f.face, &m, nullptr);
+}
+
 }  // namespace
 
 std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& f, std::u16string_view family) {
@@ -117,13 +130,15 @@ HGLYPH trueTypeGlyph(TrueTypeFace& f, char16_t c) {
 }
 
 FIX trueTypeAdvance(TrueTypeFace& f, HGLYPH glyph, double emPixels) {
+  ttTurn(f, 0);
   if (!ttSetSize(f, emPixels) || FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_HINTING) != 0) return 0;
   return ttFix(f.face->glyph->advance.x);
 }
 
 bool trueTypeBitmap(TrueTypeFace& f, HGLYPH glyph, double emPixels, std::vector<uint8_t>& bits,
-                    GLYPHDATA& data) {
+                    GLYPHDATA& data, LONG escapement) {
   if (!ttSetSize(f, emPixels)) return false;
+  ttTurn(f, escapement);
   if (FT_Load_Glyph(f.face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
   FT_GlyphSlot g = f.face->glyph;
   const FT_Bitmap& bm = g->bitmap;
@@ -136,7 +151,8 @@ bool trueTypeBitmap(TrueTypeFace& f, HGLYPH glyph, double emPixels, std::vector<
   for (LONG y = 0; y < h; ++y)
     std::memcpy(gb->aj + static_cast<size_t>(y) * stride,
                 bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, stride);
-  data.fxD = data.fxAB = ttFix(g->advance.x);
+  // The advance along the baseline, whichever way the glyph turned.
+  data.fxD = data.fxAB = static_cast<FIX>(std::lround(std::hypot(g->advance.x, g->advance.y) / 4));
   data.fxA = 0;
   data.fxInkTop = -g->bitmap_top * 16;
   data.fxInkBottom = (h - g->bitmap_top) * 16;
@@ -184,8 +200,9 @@ int ttCubicTo(const FT_Vector*, const FT_Vector*, const FT_Vector* to, void* use
 
 }  // namespace
 
-bool trueTypeOutline(TrueTypeFace& f, HGLYPH glyph, double emPixels, PathObj& path,
-                     GLYPHDATA& data) {
+bool trueTypeOutline(TrueTypeFace& f, HGLYPH glyph, double emPixels, PathObj& path, GLYPHDATA& data,
+                     LONG escapement) {
+  ttTurn(f, escapement);
   if (!ttSetSize(f, emPixels) || FT_Load_Glyph(f.face, glyph, FT_LOAD_NO_BITMAP) != 0) return false;
   FT_GlyphSlot g = f.face->glyph;
   if (g->format != FT_GLYPH_FORMAT_OUTLINE) return false;
@@ -197,7 +214,7 @@ bool trueTypeOutline(TrueTypeFace& f, HGLYPH glyph, double emPixels, PathObj& pa
   TtOutlineSink sink{&path, {}, false};
   if (FT_Outline_Decompose(&g->outline, &funcs, &sink) != 0) return false;
   sink.flush();
-  data.fxD = data.fxAB = ttFix(g->advance.x);
+  data.fxD = data.fxAB = static_cast<FIX>(std::lround(std::hypot(g->advance.x, g->advance.y) / 4));
   data.ptqD.x.u.HighPart = data.fxD;
   return true;
 }
@@ -210,10 +227,10 @@ std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>&) { return
 std::vector<uint8_t> trueTypeMetrics(TrueTypeFace&, std::u16string_view) { return {}; }
 HGLYPH trueTypeGlyph(TrueTypeFace&, char16_t) { return 0; }
 FIX trueTypeAdvance(TrueTypeFace&, HGLYPH, double) { return 0; }
-bool trueTypeBitmap(TrueTypeFace&, HGLYPH, double, std::vector<uint8_t>&, GLYPHDATA&) {
+bool trueTypeBitmap(TrueTypeFace&, HGLYPH, double, std::vector<uint8_t>&, GLYPHDATA&, LONG) {
   return false;
 }
-bool trueTypeOutline(TrueTypeFace&, HGLYPH, double, PathObj&, GLYPHDATA&) { return false; }
+bool trueTypeOutline(TrueTypeFace&, HGLYPH, double, PathObj&, GLYPHDATA&, LONG) { return false; }
 
 #endif
 

@@ -134,24 +134,30 @@ using namespace printhost_detail;
 namespace {
 
 std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
-  // Without pixels of its own an image is a ramp from left to right.
-  ImageSpec filled = spec;
-  if (filled.pixels.empty() && spec.width > 0 && spec.height > 0 && spec.bitsPerPixel <= 32) {
+  if (spec.width > kMaxImageSide || spec.height > kMaxImageSide ||
+      static_cast<int64_t>(spec.width) * spec.height > kMaxImagePixels)
+    return nullptr;
+  auto img = std::make_unique<HostImage>();
+  if (!qv::ddi::makeBitmap(spec, img->so, img->bits)) return nullptr;
+  if (spec.pixels.empty()) {
+    // Without pixels of its own an image is a ramp from left to right.
     ULONG maxValue = spec.bitsPerPixel >= 32 ? 0xFFFFFFFFu : (1u << spec.bitsPerPixel) - 1;
-    for (LONG y = 0; y < spec.height; ++y)
+    for (LONG y = 0; y < spec.height; ++y) {
+      BYTE* row = img->bits.data() + static_cast<size_t>(y) * static_cast<size_t>(img->so.lDelta);
       for (LONG x = 0; x < spec.width; ++x)
-        filled.pixels.push_back(
+        qv::ddi::putBitmapPixel(
+            row, x, spec.bitsPerPixel,
             static_cast<ULONG>((static_cast<uint64_t>(x) * maxValue) /
                                static_cast<uint64_t>(std::max<LONG>(spec.width - 1, 1))));
+    }
   }
-  auto img = std::make_unique<HostImage>();
-  if (!qv::ddi::makeBitmap(filled, img->so, img->bits)) return nullptr;
   if (spec.bitsPerPixel <= 8) {
-    // Palette images: a grey ramp in 0x00BBGGRR.
+    // Palette images: the image's colours, else a grey ramp.
     ULONG n = 1u << spec.bitsPerPixel;
     for (ULONG i = 0; i < n; ++i) {
       ULONG g = i * 255 / (n - 1);
-      img->xlate.table.push_back(g | (g << 8) | (g << 16));
+      img->xlate.table.push_back(i < spec.palette.size() ? spec.palette[i]
+                                                         : g | (g << 8) | (g << 16));
     }
     img->xlate.xo.flXlate = XO_TABLE;
     img->xlate.xo.iSrcType = PAL_INDEXED;
@@ -161,7 +167,7 @@ std::unique_ptr<HostImage> makeImage(const ImageSpec& spec) {
     img->xlate.xo.flXlate = XO_TRIVIAL;
     img->xlate.xo.iSrcType = PAL_BGR;
   }
-  img->xlate.xo.iDstType = PAL_RGB;
+  img->xlate.xo.iDstType = PAL_BGR;
   return img;
 }
 
@@ -230,7 +236,8 @@ struct PrintHost::State {
   BRUSHOBJ* brush(const std::string& id);
   CLIPOBJ* clipObj() { return &clip.co; }
   bool textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin, std::u16string_view text,
-               const std::vector<HGLYPH>& glyphs, const std::vector<FIX>& advances);
+               const std::vector<HGLYPH>& glyphs, const std::vector<FIX>& advances,
+               LONG escapement);
 };
 
 namespace {
@@ -578,6 +585,8 @@ bool PrintHost::endDoc(bool abort) {
 bool PrintHost::reset(const std::vector<uint8_t>& devmode) {
   State& s = *m_s;
   if (!isOpen()) return s.fail("the host is not open");
+  // ResetDC comes between pages: an open page ends first.
+  if (s.pageOpen && !sendPage()) return false;
   auto next = std::make_unique<Pdev>();
   if (!s.buildDevmode(devmode.empty() ? s.pdev->devmode : devmode, next->devmode)) return false;
   if (!s.enablePdev(*next)) return false;
@@ -738,36 +747,55 @@ bool PrintHost::lineTo(const std::string& brush, POINTL from, POINTL to) {
 
 namespace {
 
-/// Lays the glyphs out along the baseline from \p origin with advances in 28.4.
+/// Lays the glyphs out along the baseline from \p origin with advances in 28.4; the
+/// baseline turns \p escapement tenths of a degree counter-clockwise.
 void hostLayout(qv::ddi::StrObj& str, POINTL origin, const std::vector<HGLYPH>& glyphs,
-                const std::vector<FIX>& advances) {
+                const std::vector<FIX>& advances, LONG escapement) {
   str.positions.clear();
-  int64_t x = static_cast<int64_t>(origin.x) * 16;
-  LONG right = origin.x;
+  const double angle = escapement * 3.14159265358979323846 / 1800.0;
+  const double dx = std::cos(angle), dy = -std::sin(angle);
+  double along = 0;
+  RECTL box{origin.x, origin.y - 1, origin.x + 1, origin.y + 1};
   for (size_t i = 0; i < glyphs.size(); ++i) {
     GLYPHPOS g{};
     g.hg = glyphs[i];
-    g.ptl = POINTL{static_cast<LONG>((x + 8) / 16), origin.y};
+    g.ptl = POINTL{origin.x + static_cast<LONG>(std::lround(along * dx / 16)),
+                   origin.y + static_cast<LONG>(std::lround(along * dy / 16))};
     str.positions.push_back(g);
-    x += advances[i];
-    right = static_cast<LONG>((x + 8) / 16);
+    along += advances[i];
+    LONG ex = origin.x + static_cast<LONG>(std::lround(along * dx / 16));
+    LONG ey = origin.y + static_cast<LONG>(std::lround(along * dy / 16));
+    box.left = std::min({box.left, g.ptl.x, ex});
+    box.right = std::max({box.right, g.ptl.x + 1, ex});
+    box.top = std::min({box.top, g.ptl.y - 1, ey - 1});
+    box.bottom = std::max({box.bottom, g.ptl.y + 1, ey + 1});
   }
   str.so.cGlyphs = static_cast<ULONG>(glyphs.size());
-  str.so.flAccel = SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT;
-  str.so.rclBkGround = RECTL{origin.x, origin.y - 1, right, origin.y + 1};
+  str.so.flAccel = escapement == 0 ? SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT
+                                   : static_cast<FLONG>(SO_FLAG_DEFAULT_PLACEMENT);
+  str.so.rclBkGround = box;
   str.so.pgp = nullptr;
   str.so.pwszOrg = str.text.data();
+}
+
+/// The font's notional-to-device transform: \p scale turned by the escapement.
+XFORML hostFontXform(FLOATL scale, LONG escapement) {
+  const double angle = escapement * 3.14159265358979323846 / 1800.0;
+  auto c = static_cast<FLOATL>(scale * std::cos(angle));
+  auto n = static_cast<FLOATL>(scale * std::sin(angle));
+  if (escapement == 0) return XFORML{scale, 0, 0, scale, 0, 0};
+  return XFORML{c, -n, n, c, 0, 0};
 }
 
 }  // namespace
 
 bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL origin,
                                std::u16string_view text, const std::vector<HGLYPH>& glyphs,
-                               const std::vector<FIX>& advances) {
+                               const std::vector<FIX>& advances, LONG escapement) {
   qv::ddi::StrObj str;
   str.text = std::u16string(text);
   str.font = &font;
-  hostLayout(str, origin, glyphs, advances);
+  hostLayout(str, origin, glyphs, advances, escapement);
   POINTL org{0, 0};
   if (auto fn = hooked<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT))
     return logged("DrvTextOut", fn(&surface, &str.so, &font.fo, clipObj(), nullptr, nullptr, bo,
@@ -776,7 +804,7 @@ bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL orig
 }
 
 bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush, POINTL origin,
-                           std::u16string_view text) {
+                           std::u16string_view text, LONG escapement) {
   State& s = *m_s;
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
@@ -793,7 +821,7 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
   font.emPixels = emPixels;
   double units = df.ifi->fwdUnitsPerEm > 0 ? df.ifi->fwdUnitsPerEm : 1000;
   auto scale = static_cast<FLOATL>(emPixels / units);
-  font.xform.m = XFORML{scale, 0, 0, scale, 0, 0};
+  font.xform.m = hostFontXform(scale, escapement);
   font.fo.cxMax = static_cast<ULONG>(std::lround(df.ifi->fwdMaxCharInc * scale));
   State* state = &s;
   font.queryFontData = [state](FONTOBJ* pfo, ULONG mode, HGLYPH hg, GLYPHDATA* gd, PVOID pv,
@@ -828,18 +856,18 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
                                                  w.data(), static_cast<ULONG>(glyphs.size()))))
       for (size_t i = 0; i < w.size(); ++i) advances[i] = w[i];
   }
-  return s.textOut(font, bo, origin, text, glyphs, advances);
+  return s.textOut(font, bo, origin, text, glyphs, advances, escapement);
 }
 
 bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
-                             POINTL origin, std::u16string_view text) {
+                             POINTL origin, std::u16string_view text, LONG escapement) {
   State& s = *m_s;
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   const FontFamily* fam = fontFamily(family);
   if (fam == nullptr) return s.fail("no font family " + toUtf8(family));
   qv::ddi::FontObj font;
-  if (!qv::ddi::openTrueTypeFont(font, fam->file, fam->name, emPixels))
+  if (!qv::ddi::openTrueTypeFont(font, fam->file, fam->name, emPixels, escapement))
     return s.fail("cannot read the TrueType font of " + toUtf8(family));
   font.fo.iUniq = ++s.fontUniq;
   font.fo.iTTUniq = font.fo.iUniq;
@@ -851,7 +879,7 @@ bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const 
     glyphs.push_back(qv::ddi::trueTypeGlyph(*font.face, c));
     advances.push_back(qv::ddi::trueTypeAdvance(*font.face, glyphs.back(), emPixels));
   }
-  return s.textOut(font, bo, origin, text, glyphs, advances);
+  return s.textOut(font, bo, origin, text, glyphs, advances, escapement);
 }
 
 bool PrintHost::bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,

@@ -4,18 +4,27 @@
 #include "host/printhost.h"
 
 #include "ddi/ddi_objects.h"
+#include "host/system.h"
 #include "win/devmode.h"
 
 #include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
 
 namespace host {
 namespace {
 
 struct ScriptError {
   std::string why;
+};
+
+/// What earlier lines defined, for the lines after them.
+struct ScriptContext {
+  std::filesystem::path folder;
+  std::map<std::string, std::shared_ptr<const ImageSpec>> images;
 };
 
 bool scriptSplit(std::string_view line, std::vector<std::string>& words, std::string& why) {
@@ -65,33 +74,80 @@ int64_t scriptNumber(const std::string& w) {
   return negative ? -v : v;
 }
 
+/// A number within [\p low, \p high]; \p what names it in the error.
+int64_t scriptBounded(const std::string& w, int64_t low, int64_t high, const char* what) {
+  int64_t v = scriptNumber(w);
+  if (v < low || v > high)
+    throw ScriptError{std::string(what) + " out of range " + std::to_string(low) + " to " +
+                      std::to_string(high) + ": " + w};
+  return v;
+}
+
+LONG scriptCoordinate(const std::string& w) {
+  return static_cast<LONG>(
+      scriptBounded(w, -kMaxDeviceCoordinate, kMaxDeviceCoordinate, "coordinate"));
+}
+
+ULONG scriptColour(const std::string& w) {
+  return static_cast<ULONG>(scriptBounded(w, 0, 0xFFFFFF, "colour"));
+}
+
 POINTL scriptPoint(const std::string& w) {
   size_t comma = w.find(',');
   if (comma == std::string::npos) throw ScriptError{"not a point: " + w};
-  return POINTL{static_cast<LONG>(scriptNumber(w.substr(0, comma))),
-                static_cast<LONG>(scriptNumber(w.substr(comma + 1)))};
+  return POINTL{scriptCoordinate(w.substr(0, comma)), scriptCoordinate(w.substr(comma + 1))};
 }
 
-ImageSpec scriptImage(const std::string& w) {
-  // <w>x<h>x<bpp>
-  size_t a = w.find('x'), b = a == std::string::npos ? a : w.find('x', a + 1);
-  if (b == std::string::npos) throw ScriptError{"not an image size: " + w};
-  ImageSpec img;
-  img.width = static_cast<LONG>(scriptNumber(w.substr(0, a)));
-  img.height = static_cast<LONG>(scriptNumber(w.substr(a + 1, b - a - 1)));
-  img.bitsPerPixel = static_cast<ULONG>(scriptNumber(w.substr(b + 1)));
+void scriptCheckImage(const ImageSpec& img, const std::string& w) {
   const ULONG ok[] = {1, 4, 8, 16, 24, 32};
   if (img.width <= 0 || img.height <= 0 ||
       std::find(std::begin(ok), std::end(ok), img.bitsPerPixel) == std::end(ok))
     throw ScriptError{"bad image size: " + w};
+  if (img.width > kMaxImageSide || img.height > kMaxImageSide ||
+      static_cast<int64_t>(img.width) * img.height > kMaxImagePixels)
+    throw ScriptError{"image larger than " + std::to_string(kMaxImageSide) + " pixels a side or " +
+                      std::to_string(kMaxImagePixels) + " pixels: " + w};
+}
+
+ImageSpec scriptImageSize(const std::string& w) {
+  // <w>x<h>x<bpp>
+  size_t a = w.find('x'), b = a == std::string::npos ? a : w.find('x', a + 1);
+  if (b == std::string::npos) throw ScriptError{"not an image size: " + w};
+  ImageSpec img;
+  img.width = static_cast<LONG>(scriptBounded(w.substr(0, a), 0, kMaxImageSide + 1, "width"));
+  img.height =
+      static_cast<LONG>(scriptBounded(w.substr(a + 1, b - a - 1), 0, kMaxImageSide + 1, "height"));
+  img.bitsPerPixel = static_cast<ULONG>(scriptBounded(w.substr(b + 1), 0, 32, "bits per pixel"));
+  scriptCheckImage(img, w);
   return img;
+}
+
+/// An image word: a size (a ramp) or the id of an image line.
+std::shared_ptr<const ImageSpec> scriptImage(const ScriptContext& ctx, const std::string& w) {
+  if (auto it = ctx.images.find(w); it != ctx.images.end()) return it->second;
+  if (w.find('x') == std::string::npos) throw ScriptError{"no image " + w};
+  return std::make_shared<const ImageSpec>(scriptImageSize(w));
 }
 
 RECTL scriptRect(const std::vector<std::string>& w, size_t at) {
   if (w.size() < at + 4) throw ScriptError{"a rectangle needs four numbers"};
-  return RECTL{static_cast<LONG>(scriptNumber(w[at])), static_cast<LONG>(scriptNumber(w[at + 1])),
-               static_cast<LONG>(scriptNumber(w[at + 2])),
-               static_cast<LONG>(scriptNumber(w[at + 3]))};
+  return RECTL{scriptCoordinate(w[at]), scriptCoordinate(w[at + 1]), scriptCoordinate(w[at + 2]),
+               scriptCoordinate(w[at + 3])};
+}
+
+/// The escapement of "angle <tenths>" at \p at (none: 0).
+LONG scriptAngle(const std::vector<std::string>& w, size_t at) {
+  if (w.size() == at) return 0;
+  if (w.size() != at + 2 || w[at] != "angle") throw ScriptError{"unknown word " + w[at]};
+  return static_cast<LONG>(scriptBounded(w[at + 1], -3600, 3600, "angle"));
+}
+
+/// The "FIELD=VALUE" words from \p at applied to \p dm.
+void scriptFields(const std::vector<std::string>& w, size_t at, std::vector<uint8_t>& dm) {
+  for (size_t i = at; i < w.size(); ++i) {
+    std::string why;
+    if (!setDevmodeField(dm, w[i], &why)) throw ScriptError{why};
+  }
 }
 
 std::vector<FigureSpec> scriptFigures(const std::vector<std::string>& w, size_t at, bool closed) {
@@ -128,20 +184,20 @@ BrushSpec scriptBrush(const std::vector<std::string>& w) {
   BrushSpec b;
   if (w[2] == "solid") {
     scriptNeed(w, 4, 4);
-    b.color = static_cast<ULONG>(scriptNumber(w[3]));
+    b.color = scriptColour(w[3]);
   } else if (w[2] == "hatch") {
     scriptNeed(w, 5, 5);
     b.kind = BrushSpec::Kind::Hatch;
     b.hatch = static_cast<ULONG>(scriptNumber(w[3]));
     if (b.hatch >= HS_DDI_MAX) throw ScriptError{"hatch style 0 to 5"};
-    b.color = static_cast<ULONG>(scriptNumber(w[4]));
+    b.color = scriptColour(w[4]);
   } else if (w[2] == "pattern") {
     scriptNeed(w, 6);
     b.kind = BrushSpec::Kind::Pattern;
     b.patternSize =
-        SIZEL{static_cast<LONG>(scriptNumber(w[3])), static_cast<LONG>(scriptNumber(w[4]))};
-    for (size_t i = 5; i < w.size(); ++i)
-      b.pattern.push_back(static_cast<ULONG>(scriptNumber(w[i])));
+        SIZEL{static_cast<LONG>(scriptBounded(w[3], 1, kMaxImageSide, "pattern width")),
+              static_cast<LONG>(scriptBounded(w[4], 1, kMaxImageSide, "pattern height"))};
+    for (size_t i = 5; i < w.size(); ++i) b.pattern.push_back(scriptColour(w[i]));
     if (b.patternSize.cx <= 0 || b.patternSize.cy <= 0 ||
         b.pattern.size() !=
             static_cast<size_t>(b.patternSize.cx) * static_cast<size_t>(b.patternSize.cy))
@@ -153,7 +209,8 @@ BrushSpec scriptBrush(const std::vector<std::string>& w) {
 }
 
 /// Checks one line and makes what runs it. Runners answer false when the call failed.
-std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w) {
+std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w,
+                                              ScriptContext& ctx) {
   const std::string& op = w[0];
   if (op == "doc") {
     scriptNeed(w, 2, 2);
@@ -164,6 +221,10 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
   if (op == "page") {
     scriptNeed(w, 1, 1);
     return [](PrintHost& h) { return h.startPage(); };
+  }
+  if (op == "endpage") {
+    scriptNeed(w, 1, 1);
+    return [](PrintHost& h) { return h.sendPage(); };
   }
   if (op == "blank") {
     scriptNeed(w, 1, 1);
@@ -207,14 +268,14 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
   }
   if (op == "stroke") {
     scriptNeed(w, 5);
-    LONG width = static_cast<LONG>(scriptNumber(w[2]));
+    auto width = static_cast<LONG>(scriptBounded(w[2], 0, kMaxDeviceCoordinate, "width"));
     auto figures = scriptFigures(w, 3, false);
     std::string brush = w[1];
     return [=](PrintHost& h) { return h.strokePath(figures, brush, width); };
   }
   if (op == "strokefill") {
     scriptNeed(w, 6);
-    LONG width = static_cast<LONG>(scriptNumber(w[3]));
+    auto width = static_cast<LONG>(scriptBounded(w[3], 0, kMaxDeviceCoordinate, "width"));
     auto figures = scriptFigures(w, 4, true);
     std::string stroke = w[1], fill = w[2];
     return [=](PrintHost& h) { return h.strokeAndFillPath(figures, stroke, fill, width); };
@@ -226,95 +287,132 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
     return [=](PrintHost& h) { return h.lineTo(brush, a, b); };
   }
   if (op == "devtext" || op == "tttext") {
-    scriptNeed(w, 6, 6);
+    scriptNeed(w, 6, 8);
     if (!isText(w[5])) throw ScriptError{op + " needs a quoted text"};
-    double em = static_cast<double>(scriptNumber(w[2]));
+    double em = static_cast<double>(scriptBounded(w[2], 1, 32767, "em height"));
     POINTL at = scriptPoint(w[4]);
     std::string brush = w[3];
     std::u16string text = textOf(w[5]);
+    LONG angle = scriptAngle(w, 6);
     if (op == "devtext") {
-      auto face = static_cast<ULONG>(scriptNumber(w[1]));
-      return [=](PrintHost& h) { return h.deviceText(face, em, brush, at, text); };
+      auto face = static_cast<ULONG>(scriptBounded(w[1], 1, 0xFFFF, "face"));
+      return [=](PrintHost& h) { return h.deviceText(face, em, brush, at, text, angle); };
     }
     if (!isText(w[1])) throw ScriptError{"tttext needs a quoted family"};
     std::u16string family = textOf(w[1]);
-    return [=](PrintHost& h) { return h.trueTypeText(family, em, brush, at, text); };
+    return [=](PrintHost& h) { return h.trueTypeText(family, em, brush, at, text, angle); };
+  }
+  if (op == "image") {
+    scriptNeed(w, 3);
+    if (isText(w[1]) || w[1].find('x') != std::string::npos)
+      throw ScriptError{"an image id has no quote and no x: " + w[1]};
+    ImageSpec img;
+    if (w[2] == "file") {
+      scriptNeed(w, 4, 4);
+      if (!isText(w[3])) throw ScriptError{"image file needs a quoted name"};
+      std::filesystem::path file = toUtf8(textOf(w[3]));
+      if (file.is_relative() && !ctx.folder.empty()) file = ctx.folder / file;
+      std::string why;
+      auto read = readBitmapFile(file, &why);
+      if (!read) throw ScriptError{why};
+      img = std::move(*read);
+    } else {
+      img = scriptImageSize(w[2]);
+      size_t i = 3;
+      if (i < w.size() && w[i] == "palette") {
+        if (img.bitsPerPixel > 8) throw ScriptError{"a palette is for 1, 4 or 8 bits"};
+        for (++i; i < w.size() && w[i] != "pixels"; ++i) img.palette.push_back(scriptColour(w[i]));
+        if (img.palette.empty() || img.palette.size() > (size_t{1} << img.bitsPerPixel))
+          throw ScriptError{"a palette has 1 to 2^bpp colours"};
+      }
+      if (i < w.size()) {
+        if (w[i] != "pixels") throw ScriptError{"unknown word " + w[i]};
+        int64_t most = img.bitsPerPixel >= 32 ? 0xFFFFFFFFll : (int64_t{1} << img.bitsPerPixel) - 1;
+        for (++i; i < w.size(); ++i)
+          img.pixels.push_back(static_cast<ULONG>(scriptBounded(w[i], 0, most, "pixel")));
+        if (img.pixels.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height))
+          throw ScriptError{"an image needs width x height pixels"};
+      }
+    }
+    auto shared = std::make_shared<const ImageSpec>(std::move(img));
+    ctx.images[w[1]] = shared;
+    return [](PrintHost&) { return true; };
   }
   if (op == "bitblt") {
     scriptNeed(w, 6, 10);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     RECTL r = scriptRect(w, 2);
     ROP4 rop = 0xCCCC;
     std::string brush;
     for (size_t i = 6; i < w.size(); i += 2) {
       if (i + 1 >= w.size()) throw ScriptError{"missing value after " + w[i]};
       if (w[i] == "rop")
-        rop = static_cast<ROP4>(scriptNumber(w[i + 1]));
+        rop = static_cast<ROP4>(scriptBounded(w[i + 1], 0, 0xFFFF, "rop"));
       else if (w[i] == "brush")
         brush = w[i + 1];
       else
         throw ScriptError{"unknown word " + w[i]};
     }
-    return [=](PrintHost& h) { return h.bitBlt(img, r, rop, brush); };
+    return [=](PrintHost& h) { return h.bitBlt(*img, r, rop, brush); };
   }
   if (op == "copybits") {
     scriptNeed(w, 3, 3);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     POINTL at = scriptPoint(w[2]);
-    return [=](PrintHost& h) { return h.copyBits(img, at); };
+    return [=](PrintHost& h) { return h.copyBits(*img, at); };
   }
   if (op == "stretch") {
     scriptNeed(w, 6, 6);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     RECTL r = scriptRect(w, 2);
-    return [=](PrintHost& h) { return h.stretchBlt(img, r); };
+    return [=](PrintHost& h) { return h.stretchBlt(*img, r); };
   }
   if (op == "stretchrop") {
     scriptNeed(w, 8, 8);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     RECTL r = scriptRect(w, 2);
     std::string brush = w[6];
-    ROP4 rop = static_cast<ROP4>(scriptNumber(w[7]));
-    return [=](PrintHost& h) { return h.stretchBltRop(img, r, brush, rop); };
+    auto rop = static_cast<ROP4>(scriptBounded(w[7], 0, 0xFFFF, "rop"));
+    return [=](PrintHost& h) { return h.stretchBltRop(*img, r, brush, rop); };
   }
   if (op == "plgblt") {
     scriptNeed(w, 5, 5);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     POINTFIX pts[3];
     for (int i = 0; i < 3; ++i) {
       POINTL p = scriptPoint(w[static_cast<size_t>(2 + i)]);
       pts[i] = POINTFIX{p.x * 16, p.y * 16};
     }
-    return [img, pts](PrintHost& h) { return h.plgBlt(img, pts); };
+    return [img, pts](PrintHost& h) { return h.plgBlt(*img, pts); };
   }
   if (op == "alpha") {
     scriptNeed(w, 7, 8);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     RECTL r = scriptRect(w, 2);
     auto alpha = scriptNumber(w[6]);
     if (alpha < 0 || alpha > 255) throw ScriptError{"alpha 0 to 255"};
     if (w.size() == 8 && w[7] != "perpixel") throw ScriptError{"unknown word " + w[7]};
     bool perPixel = w.size() == 8;
-    return [=](PrintHost& h) { return h.alphaBlend(img, r, static_cast<BYTE>(alpha), perPixel); };
+    return [=](PrintHost& h) { return h.alphaBlend(*img, r, static_cast<BYTE>(alpha), perPixel); };
   }
   if (op == "transparent") {
     scriptNeed(w, 7, 7);
-    ImageSpec img = scriptImage(w[1]);
+    auto img = scriptImage(ctx, w[1]);
     RECTL r = scriptRect(w, 2);
-    auto colour = static_cast<ULONG>(scriptNumber(w[6]));
-    return [=](PrintHost& h) { return h.transparentBlt(img, r, colour); };
+    auto colour = scriptColour(w[6]);
+    return [=](PrintHost& h) { return h.transparentBlt(*img, r, colour); };
   }
   if (op == "gradient") {
     scriptNeed(w, 7, 8);
     RECTL r = scriptRect(w, 1);
-    auto from = static_cast<ULONG>(scriptNumber(w[5])), to = static_cast<ULONG>(scriptNumber(w[6]));
+    ULONG from = scriptColour(w[5]), to = scriptColour(w[6]);
     if (w.size() == 8 && w[7] != "vertical") throw ScriptError{"unknown word " + w[7]};
     bool vertical = w.size() == 8;
     return [=](PrintHost& h) { return h.gradientFill(r, from, to, vertical); };
   }
   if (op == "escape") {
     scriptNeed(w, 2, 5);
-    auto code = static_cast<ULONG>(scriptNumber(w[1]));
+    auto code = static_cast<ULONG>(scriptBounded(w[1], 0, 0xFFFFFFFFll, "escape"));
     std::vector<uint8_t> in;
     ULONG out = 0;
     size_t i = 2;
@@ -327,33 +425,53 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
     }
     if (i < w.size()) {
       if (w[i] != "out" || i + 2 != w.size()) throw ScriptError{"escape ... out <size>"};
-      out = static_cast<ULONG>(scriptNumber(w[i + 1]));
+      out = static_cast<ULONG>(scriptBounded(w[i + 1], 0, 1 << 20, "output size"));
     }
     return [=](PrintHost& h) {
       h.escape(code, in, out);
       return true;
     };
   }
-  if (op == "reset") {
-    scriptNeed(w, 1, 2);
+  if (op == "reset" || op == "devmode") {
+    size_t at = 1;
     short orientation = 0;
-    if (w.size() == 2) {
+    if (op == "reset" && w.size() > 1 && w[1].find('=') == std::string::npos) {
       if (w[1] == "landscape")
         orientation = DMORIENT_LANDSCAPE;
       else if (w[1] == "portrait")
         orientation = DMORIENT_PORTRAIT;
       else
         throw ScriptError{"reset landscape or portrait"};
+      at = 2;
     }
-    return [orientation](PrintHost& h) {
+    if (op == "devmode") scriptNeed(w, 2);
+    // The fields are checked on a DEVMODE of the right size here and set when it runs.
+    std::vector<uint8_t> probe(sizeof(DEVMODEW), 0);
+    scriptFields(w, at, probe);
+    std::vector<std::string> words = w;
+    return [orientation, words, at](PrintHost& h) {
       std::vector<uint8_t> dm = h.devmode();
-      if (orientation != 0 && dm.size() >= sizeof(DEVMODEW)) {
-        DEVMODEW pub;
-        std::memcpy(&pub, dm.data(), sizeof pub);
-        pub.dmOrientation = orientation;
-        std::memcpy(dm.data(), &pub, sizeof pub);
+      if (orientation != 0) {
+        std::string o =
+            orientation == DMORIENT_LANDSCAPE ? "orientation=landscape" : "orientation=portrait";
+        if (!setDevmodeField(dm, o)) return false;
       }
+      for (size_t i = at; i < words.size(); ++i)
+        if (!setDevmodeField(dm, words[i])) return false;
       return h.reset(dm);
+    };
+  }
+  if (op == "user" || op == "computer") {
+    scriptNeed(w, 2, 2);
+    if (!isText(w[1]) || w[1].size() < 2) throw ScriptError{op + " needs a quoted name"};
+    std::u16string name = textOf(w[1]);
+    bool user = op == "user";
+    return [user, name](PrintHost&) {
+      if (user)
+        setUserName(name);
+      else
+        setComputerName(name);
+      return true;
     };
   }
   throw ScriptError{"unknown call " + op};
@@ -361,8 +479,11 @@ std::function<bool(PrintHost&)> scriptCompile(const std::vector<std::string>& w)
 
 }  // namespace
 
-std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* error) {
+std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* error,
+                                            const std::filesystem::path& folder) {
   PrintScript script;
+  script.folder = folder;
+  ScriptContext ctx{folder, {}};
   int number = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -375,7 +496,7 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
     try {
       if (!scriptSplit(line, l.words, why)) throw ScriptError{why};
       if (l.words.empty()) continue;
-      scriptCompile(l.words);
+      scriptCompile(l.words, ctx);
     } catch (const ScriptError& e) {
       if (error != nullptr) *error = "line " + std::to_string(number) + ": " + e.why;
       return std::nullopt;
@@ -388,17 +509,26 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
 ScriptResult runPrintScript(PrintHost& host, const PrintScript& script) {
   ScriptResult r;
   size_t firstCall = printCalls().size();
+  ScriptContext ctx{script.folder, {}};
   for (const auto& line : script.lines) {
     std::function<bool(PrintHost&)> run;
     try {
-      run = scriptCompile(line.words);
+      run = scriptCompile(line.words, ctx);
     } catch (const ScriptError& e) {
       r.error = "line " + std::to_string(line.number) + ": " + e.why;
       break;
     }
     const std::string& op = line.words[0];
-    if (!run(host)) {
-      r.error = "line " + std::to_string(line.number) + ": " + op + " failed: " + host.lastError();
+    bool ok = false;
+    std::string why;
+    try {
+      ok = run(host);
+      if (!ok) why = host.lastError();
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    }
+    if (!ok) {
+      r.error = "line " + std::to_string(line.number) + ": " + op + " failed: " + why;
       break;
     }
     if (op == "end" || op == "abort") r.pages += host.pages();

@@ -132,6 +132,8 @@ TW_UINT16 openSource(Manager& m, pTW_IDENTITY app, pTW_IDENTITY wanted) {
   if (listed == nullptr) return failWith(m, TWCC_NODS);
   std::u16string path = listed->path;
   TW_UINT32 id = listed->identity.Id;
+  // A source already open stays open, untouched.
+  if (m.open.count(id) != 0) return failWith(m, TWCC_SEQERROR);
   HMODULE module = LoadLibraryW(path.c_str());
   if (module == nullptr) return failWith(m, TWCC_NODS);
   auto entry = reinterpret_cast<DSENTRYPROC>(GetProcAddress(module, "DS_Entry"));
@@ -155,10 +157,18 @@ TW_UINT16 openSource(Manager& m, pTW_IDENTITY app, pTW_IDENTITY wanted) {
   return rc;
 }
 
+bool hasOpenSource(const Manager& m, TW_UINT32 appId) {
+  for (const auto& [id, source] : m.open)
+    if (source.appId == appId) return true;
+  return false;
+}
+
 TW_UINT16 closeSource(Manager& m, pTW_IDENTITY app, pTW_IDENTITY source) {
   if (source == nullptr) return failWith(m, TWCC_BADVALUE);
+  // With no source open there is nothing to close; otherwise the source named must be one.
+  if (!hasOpenSource(m, idOf(app))) return failWith(m, TWCC_SEQERROR);
   auto it = m.open.find(idOf(source));
-  if (it == m.open.end() || it->second.appId != idOf(app)) return failWith(m, TWCC_NODS);
+  if (it == m.open.end() || it->second.appId != idOf(app)) return failWith(m, TWCC_BADDEST);
   TW_UINT16 rc = it->second.entry(app, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, source);
   if (rc == TWRC_SUCCESS) {
     HMODULE module = it->second.module;
@@ -178,6 +188,7 @@ TW_UINT16 identityMsg(Manager& m, pTW_IDENTITY app, TW_UINT16 msg, TW_MEMREF dat
       if (identity == nullptr) return failWith(m, TWCC_BADVALUE);
       if (m.nextListed >= m.listed.size()) {
         if (msg != MSG_GETNEXT) return failWith(m, TWCC_NODS);
+        // The end of the list is no failure: the condition code stays as it was.
         return TWRC_ENDOFLIST;
       }
       *identity = m.listed[m.nextListed++].identity;
@@ -209,12 +220,15 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
   if (dat == DAT_NULL && dest != nullptr && m.open.count(idOf(origin)) != 0)
     return notify(m, origin, dest, msg);
   if (dg == DG_CONTROL && dat == DAT_PARENT) {
+    const bool opened = origin->Id != 0 && m.apps.count(idOf(origin)) != 0;
     if (msg == MSG_OPENDSM) {
+      if (opened) return failWith(m, TWCC_SEQERROR);
       if (origin->Id == 0) origin->Id = m.nextAppId++;
       m.apps[idOf(origin)] = true;
       return TWRC_SUCCESS;
     }
     if (msg == MSG_CLOSEDSM) {
+      if (!opened) return failWith(m, TWCC_SEQERROR);
       // Sources the application left open are closed and released with it.
       for (auto it = m.open.begin(); it != m.open.end();) {
         if (it->second.appId != idOf(origin)) {
@@ -234,8 +248,24 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
     }
     return failWith(m, TWCC_BADPROTOCOL);
   }
+  // The manager's condition code is there from state 2 on, so a refused MSG_OPENDSM or
+  // MSG_CLOSEDSM can be asked why.
+  if (dest == nullptr && dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET &&
+      data != nullptr) {
+    auto* status = static_cast<TW_STATUS*>(data);
+    status->ConditionCode = m.condition;
+    status->Reserved = 0;
+    m.condition = TWCC_SUCCESS;
+    return TWRC_SUCCESS;
+  }
   if (m.apps.count(idOf(origin)) == 0) return failWith(m, TWCC_SEQERROR);
   if (dg == DG_CONTROL && dat == DAT_CALLBACK && msg == MSG_REGISTER_CALLBACK) {
+    // A callback belongs to an open source of the application.
+    if (!hasOpenSource(m, idOf(origin))) return failWith(m, TWCC_SEQERROR);
+    if (dest != nullptr) {
+      auto it = m.open.find(idOf(dest));
+      if (it == m.open.end() || it->second.appId != idOf(origin)) return failWith(m, TWCC_BADDEST);
+    }
     auto* cb = static_cast<TW_CALLBACK*>(data);
     if (cb == nullptr) return failWith(m, TWCC_BADVALUE);
     m.callbacks[idOf(origin)] = reinterpret_cast<TWAINCALLBACKPROC>(cb->CallBackProc);
@@ -243,13 +273,6 @@ TW_UINT16 DSM_Entry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg, TW_UIN
   }
   if (dest == nullptr) {
     if (dg == DG_CONTROL && dat == DAT_IDENTITY) return identityMsg(m, origin, msg, data);
-    if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET && data != nullptr) {
-      auto* status = static_cast<TW_STATUS*>(data);
-      status->ConditionCode = m.condition;
-      status->Reserved = 0;
-      m.condition = TWCC_SUCCESS;
-      return TWRC_SUCCESS;
-    }
     return failWith(m, TWCC_BADPROTOCOL);
   }
   auto it = m.open.find(idOf(dest));

@@ -153,11 +153,15 @@ int64_t VEK_CalculateDeskewInfoEngine::tilt_scan(int k, uint64_t s) const {
   return near ? static_cast<int64_t>(hit) : -1;
 }
 
+// A tilted side meets the border line not in a point but along a run as long as the side
+// takes to climb one pixel (8 pixels at 7 degrees); the document's corner is the end of the
+// run where the steep side leaves the line: its last pixel when the corner is met first
+// (mode 2), its first when the run leads up to it (mode 1).
 void VEK_CalculateDeskewInfoEngine::find_corners() {
   for (int k = 0; k < 4; ++k) {
     const uint64_t n = side_length(k);
     uint64_t corner = 0;
-    bool ended = false;
+    bool found = false, in_run = false, ended = false;
     for (uint64_t s = 0; s + 1 < n && !ended; ++s) {
       const bool a = object(k, s, 0), b = object(k, s + 1, 0);
       const bool rise = !a && b, fall = a && !b;
@@ -165,28 +169,33 @@ void VEK_CalculateDeskewInfoEngine::find_corners() {
         case 0:
           if (rise && 2 * (s + 1) > n) {
             m_mode = 2;
-            corner = s + 1;
-            ended = true;
+            corner = n - 1;
+            in_run = true;
           } else if (rise) {
             m_mode = 1;
             corner = s + 1;
           } else if (fall) {
             m_mode = 1;
-            corner = s;
+            corner = 0;
           }
+          found = rise || fall;
           break;
         case 1:
-          if (fall) corner = s;
+          if (rise) corner = s + 1;
+          found = found || rise || fall;
           break;
         default:
-          if (rise) {
-            corner = s + 1;
+          if (in_run && fall) {
+            corner = s;
             ended = true;
+          } else if (rise) {
+            corner = n - 1;
+            in_run = true;
           }
           break;
       }
     }
-    if (m_mode == 1 && corner == 0 && n > 0) corner = n - 1;
+    if (m_mode == 1 && !found && n > 0) corner = n - 1;
     m_corners[k] = corner;
   }
 }

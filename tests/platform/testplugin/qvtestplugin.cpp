@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -178,7 +179,8 @@ FIX scaledWidth(FONTOBJ* pfo, HGLYPH hg) {
   POINTL in{designWidth(pfo->iFace, hg), 0}, out{0, 0};
   XFORMOBJ* xo = FONTOBJ_pxoGetXform(pfo);
   if (xo == nullptr || !XFORMOBJ_bApplyXform(xo, XF_LTOFX, 1, &in, &out)) return 0;
-  return out.x;
+  // The width along the baseline, however the font is turned.
+  return static_cast<FIX>(std::lround(std::hypot(double(out.x), double(out.y))));
 }
 
 // --- Hooks -------------------------------------------------------------------------------

@@ -126,7 +126,10 @@ struct TiltCase {
   int32_t mode;
 };
 // A clockwise turn lifts the top-left corner, which then lies on the left half of the top.
-constexpr TiltCase kTilts[] = {{"Clockwise", 5.0, 1}, {"Counterclockwise", -5.0, 2}};
+constexpr TiltCase kTilts[] = {{"Clockwise", 5.0, 1},
+                               {"Counterclockwise", -5.0, 2},
+                               {"Clockwise7", 7.0, 1},
+                               {"Counterclockwise4", -4.0, 2}};
 
 class CalculateDeskewTiltTest : public ::testing::TestWithParam<TiltCase> {};
 
@@ -138,15 +141,14 @@ TEST_P(CalculateDeskewTiltTest, TiltedRectangleGivesItsBoxAndTangent) {
   EXPECT_EQ(r.mode, GetParam().mode);
   EXPECT_LE(r.consistency, 1);
   EXPECT_EQ(r.rank, kRankRegular);
-  // The corners are where the border runs end, a few pixels into the tilted edges, so the
-  // fitted edges come out slightly short of the drawn box.
+  // The corners are the ends of the border runs at the steep sides, so the box is the drawn
+  // one: a corner taken at the far end of its run would cut the box short by about the run,
+  // 1 / tangent = 8 to 14 pixels.
   const double w = static_cast<double>(m.width), h = static_cast<double>(m.height);
-  EXPECT_NEAR(static_cast<double>(r.result.width), w, 0.04 * w);
-  EXPECT_NEAR(static_cast<double>(r.result.height), h, 0.04 * h);
-  EXPECT_LE(r.result.width, m.width);
-  EXPECT_LE(r.result.height, m.height);
-  EXPECT_NEAR(static_cast<double>(r.result.x), 7, 0.02 * w);
-  EXPECT_NEAR(static_cast<double>(r.result.y), 9, 0.02 * h);
+  EXPECT_NEAR(static_cast<double>(r.result.width), w, 2);
+  EXPECT_NEAR(static_cast<double>(r.result.height), h, 2);
+  EXPECT_NEAR(static_cast<double>(r.result.x), 7, 2);
+  EXPECT_NEAR(static_cast<double>(r.result.y), 9, 2);
   ASSERT_GT(r.result.deskew_x, 0u);
   ASSERT_GT(r.result.deskew_y, 0u);
   const double x = static_cast<double>(r.result.deskew_x),

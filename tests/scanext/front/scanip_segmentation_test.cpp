@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/com.h"
 #include "support/scanip_test_library.h"
+#include "support/vek_test_pnm.h"
 #include "support/vek_test_raster.h"
 #include "win/com.h"
 
@@ -212,8 +216,8 @@ class SegmentationSceneTest : public SegmentationTest,
                               public ::testing::WithParamInterface<size_t> {
  protected:
   /// Checks each region against its drawn document: the box within 3 pixels (a tilted one,
-  /// whose fitted edges fall a little short, within 2 % more), the pair upright (0, height)
-  /// or following the tilt within a degree.
+  /// whose edges the fits place a pixel or two off, within 2 % more), the pair upright
+  /// (0, height) or following the tilt within a degree.
   void expectScene(const Scene& scene, const Segmented& s) {
     ASSERT_EQ(s.hr, S_OK);
     ASSERT_EQ(s.count, static_cast<int32_t>(scene.documents.size()));
@@ -271,6 +275,58 @@ TEST_P(SegmentationSceneTest, ColourPreviewGivesTheSameRegions) {
 
 INSTANTIATE_TEST_SUITE_P(Glass, SegmentationSceneTest, ::testing::Range(size_t{0}, scenes().size()),
                          [](const auto& i) { return std::string(scenes()[i.param].name); });
+
+// The sample device's preview of a photograph turned by +7 degrees beside a receipt turned
+// by -4 degrees: two regions, each box within two pixels of its document's corners (a corner
+// taken at the wrong end of its border run cut the boxes 4 to 11 pixels short).
+TEST_F(SegmentationTest, TiltedPhotographAndReceiptOnTheSamplePreview) {
+  const std::filesystem::path folder =
+      std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "scan";
+  Image preview;
+  ASSERT_TRUE(readPnm(folder / "glass75.pgm", {"PGM", 8, 1, "P5"}, preview));
+  struct Placed {
+    std::string name;
+    Box box{1e9, 1e9, -1e9, -1e9};
+    double degrees;
+  };
+  std::vector<Placed> placed;
+  std::ifstream corners(folder / "glass75.txt");
+  for (std::string line; std::getline(corners, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    Placed p;
+    in >> p.name;
+    for (double x, y; in >> x >> y;) {
+      p.box.left = std::min(p.box.left, x), p.box.top = std::min(p.box.top, y);
+      p.box.right = std::max(p.box.right, x), p.box.bottom = std::max(p.box.bottom, y);
+    }
+    p.degrees = p.name == "photograph" ? 7 : -4;
+    placed.push_back(p);
+  }
+  ASSERT_EQ(placed.size(), 2u);
+  // Label order: the receipt's top corner is the higher one.
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return a.box.top < b.box.top; });
+
+  Dib dib(1, 8, static_cast<int32_t>(preview.width), static_cast<int32_t>(preview.height));
+  for (int32_t y = 0; y < dib.height; ++y)
+    std::copy_n(preview.data.data() + static_cast<uint64_t>(y) * preview.width, preview.width,
+                dib.line(y));
+  const Segmented s = segment(dib);
+  ASSERT_EQ(s.hr, S_OK);
+  ASSERT_EQ(s.count, 2);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(placed[i].name);
+    const Box& b = placed[i].box;
+    const SegmentationRegion& r = s.regions[i];
+    EXPECT_NEAR(r.left, b.left, 2);
+    EXPECT_NEAR(r.top, b.top, 2);
+    EXPECT_NEAR(r.left + r.width, b.right, 2);
+    EXPECT_NEAR(r.top + r.height, b.bottom, 2);
+    EXPECT_NEAR(deskewPairDegrees(r.deskew_x, r.deskew_y), placed[i].degrees, 1.0)
+        << "pair (" << r.deskew_x << ", " << r.deskew_y << ")";
+  }
+}
 
 TEST_F(SegmentationTest, PhotoLyingOnADocumentIsPartOfIt) {
   Page page = platenPreview(kGlassWidth, kGlassHeight, 1);

@@ -338,6 +338,44 @@ TEST_P(FilterCropTest, ChoosesTheCropCall) {
 INSTANTIATE_TEST_SUITE_P(Wia, FilterCropTest, ::testing::ValuesIn(kCrops),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A document standing on its corner comes out taller than the page it was found on: the
+// 45-degree offsets turn it upright into one column of more lines than the page has.
+struct TallDeskewCase {
+  uint16_t bits;
+  int32_t side, deskewX, deskewY;
+};
+constexpr TallDeskewCase kTallDeskews[] = {{1, 5, 3, 5}, {8, 4, 2, 4}};
+
+TEST_F(FilterImageTest, DeskewedDocumentLargerThanThePageGetsABlockOfItsOwn) {
+  for (const TallDeskewCase& c : kTallDeskews) {
+    SCOPED_TRACE(c.bits);
+    const Bmp page = patternPage(c.side, c.side, c.bits);
+    settings.depth = c.bits;
+    settings.deskewX = c.deskewX;
+    settings.deskewY = c.deskewY;
+    // The export's own answer, into a destination with room to spare.
+    const qvwia::DibSamples kind = qvwia::DibSamplesOf(c.bits);
+    std::vector<uint8_t> ample(4096);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(scanfilt::LinkedScanipEntries().clipDeskewImage(
+                  page.lines.data(), c.side, c.side, kind.bits, kind.channels, ample.data(), 0, 0,
+                  c.side, c.side, c.deskewX, c.deskewY, &w, &h),
+              S_OK);
+    const size_t stride = qvwia::DibLineBytes(c.bits, w);
+    ASSERT_GT(stride * h, page.lines.size());
+
+    ASSERT_EQ(run(page.file()), S_OK);
+    auto out = qvtest::parseBmp(output());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->width, w);
+    EXPECT_EQ(out->height, h);
+    for (int32_t y = 0; y < h; ++y)
+      EXPECT_TRUE(
+          std::equal(out->line(y), out->line(y) + (w * c.bits + 7) / 8, ample.data() + y * stride))
+          << "line " << y;
+  }
+}
+
 TEST_F(FilterImageTest, CropOfNegativeSizeOrOutsideThePageIsRefused) {
   settings.depth = 8;
   for (const FilterCrop crop : {FilterCrop{0, 0, -2, 2}, FilterCrop{0, 0, 2, -1},

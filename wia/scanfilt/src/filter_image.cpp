@@ -1,12 +1,13 @@
 // wia/scanfilt/src/filter_image.cpp - ProcessFilterImage
 // The page is worked on in its one block, in place: crop or deskew, colour conversion and
 // the final processing all write over the pixels they read. Only a result that needs more
-// bytes than the block has (a quarter turn, the 1-bit result of a narrow colour page) moves
-// the page to a larger block.
+// bytes than the block has (a deskewed document, a quarter turn, the 1-bit result of a
+// narrow colour page) moves the page to a larger block.
 
 #include "scanfilt/filter_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -55,6 +56,40 @@ bool ClipToPage(const FilterCrop& in, LONG width, LONG height, FilterCrop& out) 
   if (right <= left || bottom <= top) return false;
   out = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right - left),
          static_cast<LONG>(bottom - top)};
+  return true;
+}
+
+// Room for what ClipDeskewImage makes of a region of w x h with the corner offsets p and q:
+// the document turned upright, whose size follows from the offsets as the crop-and-rotate
+// operator takes them (the offset with the larger error recomputed, then the side lengths),
+// plus a pixel each way for the rounding of the turn. Without a turn it is the region.
+// false when the operator refuses the offsets.
+bool DeskewRoom(uint64_t w, uint64_t h, uint64_t p, uint64_t q, uint64_t& roomWidth,
+                uint64_t& roomHeight) {
+  constexpr double kEpsilon = 2.220446049250313e-16;
+  const bool fits = w * w >= 4 * q * (h - q) || h * h >= 4 * p * (w - p);
+  if (!(w >= 2 || h >= 2) || p > w || q > h || !fits) return false;
+  const double fw = static_cast<double>(w), fh = static_cast<double>(h);
+  double fp = static_cast<double>(p), fq = static_cast<double>(q);
+  const double u = fw * fw - 4 * fq * (fh - fq), v = fh * fh - 4 * fp * (fw - fp);
+  if (u / (fw * fw) > v / (fh * fh))
+    fp = fp < fw / 2 ? (fw - std::sqrt(u)) / 2 : (fw + std::sqrt(u)) / 2;
+  else
+    fq = fq >= fh / 2 ? (fh + std::sqrt(v)) / 2 : (fh - std::sqrt(v)) / 2;
+  double angle = 0;
+  if (std::fabs(fq) > kEpsilon && fq > 0) {
+    const volatile double d = std::atan(fp / fq) * 90 * 0.6366197723675814;
+    angle = std::fabs(d - 45) > kEpsilon && d > 45 ? 90 - d : -d;
+  }
+  roomWidth = w;
+  roomHeight = h;
+  if (std::fabs(angle) <= kEpsilon) return true;
+  const double s1 = std::sqrt(fp * fp + fq * fq);
+  const double s2 = std::sqrt((fw - fp) * (fw - fp) + (fh - fq) * (fh - fq));
+  const double ow = angle >= 0 ? s1 : s2, oh = angle >= 0 ? s2 : s1;
+  if (!(ow < 0x7FFFFF00 && oh < 0x7FFFFF00)) return false;
+  roomWidth = static_cast<uint64_t>(ow) + 2;
+  roomHeight = static_cast<uint64_t>(oh) + 2;
   return true;
 }
 
@@ -115,15 +150,35 @@ HRESULT ProcessFilterImage(const FilterImageSettings& s, IStream* source, IStrea
       rect.x == 0 && rect.y == 0 && rect.width == info.biWidth && rect.height == info.biHeight;
   bool cut = false;
   if (s.deskewX != 0 && s.deskewY != 0) {
-    int32_t w = 0, h = 0;
-    if (scanip.clipDeskewImage(pixels, info.biWidth, info.biHeight, kind.bits, kind.channels,
-                               pixels, rect.x, rect.y, rect.width, rect.height, s.deskewX,
-                               s.deskewY, &w, &h) < 0)
+    // The upright document may need more bytes than the page: it is then written to a
+    // block of its own size, never past the page's.
+    uint64_t roomWidth = 0, roomHeight = 0;
+    if (!DeskewRoom(static_cast<uint64_t>(rect.width), static_cast<uint64_t>(rect.height),
+                    static_cast<uint64_t>(int64_t{s.deskewX}),
+                    static_cast<uint64_t>(int64_t{s.deskewY}), roomWidth, roomHeight))
       return E_ABORT;
-    // The result must be within the page's block, where the export wrote it.
-    if (w <= 0 || h <= 0 ||
-        uint64_t{DibLineBytes(static_cast<DWORD>(bitCount), w)} * static_cast<uint64_t>(h) >
-            size - file.bfOffBits)
+    // Lines of 1, 8 and 24 bits padded to 4 bytes.
+    const uint64_t room =
+        file.bfOffBits + (static_cast<uint64_t>(bitCount) * roomWidth + 31) / 32 * 4 * roomHeight;
+    BYTE* target = page.block;
+    if (room > size) {
+      target = room > 0xFFFFFFFFu ? nullptr : qvwia::AllocDib(static_cast<SIZE_T>(room));
+      if (target == nullptr) return WIA_ERROR_GENERAL_ERROR;
+      std::memcpy(target, page.block, file.bfOffBits);
+    }
+    int32_t w = 0, h = 0;
+    const HRESULT clipped = scanip.clipDeskewImage(
+        pixels, info.biWidth, info.biHeight, kind.bits, kind.channels, target + file.bfOffBits,
+        rect.x, rect.y, rect.width, rect.height, s.deskewX, s.deskewY, &w, &h);
+    if (target != page.block) {
+      qvwia::FreeDib(page.block);
+      page.block = target;
+      pixels = target + file.bfOffBits;
+      size = static_cast<DWORD>(room);
+    }
+    if (clipped < 0) return E_ABORT;
+    if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) > roomWidth ||
+        static_cast<uint64_t>(h) > roomHeight)
       return E_ABORT;
     info.biWidth = w;
     info.biHeight = h;

@@ -6,6 +6,7 @@
 
 #include "qvrender/pg_job.h"
 
+#include "qvjobticket/jclitem.h"
 #include "qvrender/color_match.h"
 #include "qvrender/esc_private.h"
 #include "qvrender/font_list.h"
@@ -198,7 +199,11 @@ int PgWriteJobLogComment(RenderPDev* pdev, LPCWSTR text, DWORD options) {
     comment += part;
     std::u16string name(j.documentName);
     if (name.size() > 64) name.resize(64);
-    comment += "[" + Ansi(name.c_str(), 260) + "]";
+    // The name is the application's: a control code (CR, LF, ESC, ...) in it leaves it out,
+    // as the header's texts do, and a double quote cannot close the comment's.
+    std::string ansiName = Ansi(name.c_str(), 260);
+    if (!SanitizeJclValue(ansiName)) ansiName.clear();
+    comment += "[" + ansiName + "]";
     comment += "[" + PortName(pdev) + "]";
   }
   if ((options & kJobLogElapsed) != 0) {

@@ -8,6 +8,7 @@
 #include "qvrender/rm_access.h"
 #include "qvrender/rm_items.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,8 @@ int RmBuildGdiInfo(RenderPDev* pdev, GDIINFO* out) {
   if (!RenderPDevIsValid(pdev) || out == nullptr) return -1;
   *out = GDIINFO{};
   const LONG r = CtxItemNumber(pdev, 20);
+  // The vertical quantities follow the y resolution, as the session's units do.
+  const LONG ry = CtxItemNumber(pdev, 21) > 0 ? CtxItemNumber(pdev, 21) : r;
   const LONG s = CtxScalePercent(pdev);
   if (r <= 0 || s <= 0) return -1;
   RmPrintableArea area{};
@@ -108,22 +111,26 @@ int RmBuildGdiInfo(RenderPDev* pdev, GDIINFO* out) {
   out->ulHorzSize = static_cast<ULONG>((area.printableWidth * 10 + s / 2) / s);
   out->ulVertSize = static_cast<ULONG>((area.printableHeight * 10 + s / 2) / s);
   out->ulHorzRes = static_cast<ULONG>(RmTenthsToPixels(area.printableWidth, r));
-  out->ulVertRes = static_cast<ULONG>(RmTenthsToPixels(area.printableHeight, r));
+  out->ulVertRes = static_cast<ULONG>(RmTenthsToPixels(area.printableHeight, ry));
   out->cBitsPixel = colour ? 24 : 1;
   out->cPlanes = 1;
   out->ulNumColors = colour ? (CtxItemNumber(pdev, 464) == 1 ? 0xFFFFFFu : 16u) : 2u;
   out->flRaster = 0;
-  out->ulLogPixelsX = out->ulLogPixelsY = static_cast<ULONG>(pdev->logicalResolution);
+  out->ulLogPixelsX = static_cast<ULONG>(pdev->logicalResolution);
+  out->ulLogPixelsY = static_cast<ULONG>(static_cast<int64_t>(pdev->logicalResolution) * ry / r);
   out->flTextCaps = 0x19F7;
-  out->ulAspectX = out->ulAspectY = static_cast<ULONG>(r);
-  out->ulAspectXY = static_cast<ULONG>(r * 1414 / 1000);
+  // GDI's aspect: each axis's figure is the other's resolution; the diagonal their hypotenuse.
+  out->ulAspectX = static_cast<ULONG>(ry);
+  out->ulAspectY = static_cast<ULONG>(r);
+  out->ulAspectXY = r == ry ? static_cast<ULONG>(r * 1414 / 1000)
+                            : static_cast<ULONG>(std::lround(std::hypot(double(r), double(ry))));
   out->xStyleStep = 1;
   out->yStyleStep = 1;
   out->denStyleStep = r / 25;
   out->ptlPhysOffset.x = RmTenthsToPixels(area.offsetX, r);
-  out->ptlPhysOffset.y = RmTenthsToPixels(area.offsetY, r);
+  out->ptlPhysOffset.y = RmTenthsToPixels(area.offsetY, ry);
   out->szlPhysSize.cx = RmTenthsToPixels(area.paperWidth, r);
-  out->szlPhysSize.cy = RmTenthsToPixels(area.paperLength, r);
+  out->szlPhysSize.cy = RmTenthsToPixels(area.paperLength, ry);
   out->ulNumPalReg = 0;
   out->ciDevice = kAnswerColorInfo;
   out->ulHTPatternSize = AnswerPatternSize(r);

@@ -367,10 +367,15 @@ int DevFontLoadMetrics(RenderPDev* pdev, BYTE** block, DWORD* size, DWORD index,
   if (font.values.size() > 1) {
     const DevDataValue& face = font.values[0];
     if (faceName != nullptr && face.type == 6) {
-      std::memset(faceName, 0, 16);
+      // A PCL XL font name is 16 bytes padded with blanks, as the first font's default is.
+      std::memset(faceName, ' ', 16);
       std::u16string text = face.text;
-      EngUnicodeToMultiByteN(faceName, 16, nullptr, text.data(),
+      ULONG written = 0;
+      EngUnicodeToMultiByteN(faceName, 16, &written, text.data(),
                              static_cast<ULONG>(text.size() * sizeof(WCHAR)));
+      for (ULONG i = written; i < 16; ++i) faceName[i] = ' ';
+      for (ULONG i = 0; i < written; ++i)
+        if (faceName[i] == '\0') faceName[i] = ' ';
     }
     const DevDataValue& value = font.values[1];
     WORD p = 0;

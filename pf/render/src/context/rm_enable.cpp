@@ -212,14 +212,15 @@ int RmGetSurfaceSize(HANDLE engine, HANDLE printer, COemPDEVUni* object, DWORD* 
     RmPrintableArea area{};
     RmComputePrintableArea(pdev, true, &area);
     const LONG r = CtxItemNumber(pdev, 20);
+    const LONG ry = CtxItemNumber(pdev, 21) > 0 ? CtxItemNumber(pdev, 21) : r;
     if (printableWidth != nullptr)
       *printableWidth = static_cast<DWORD>(RmTenthsToPixels(area.printableWidth, r));
     if (printableHeight != nullptr)
-      *printableHeight = static_cast<DWORD>(RmTenthsToPixels(area.printableHeight, r));
+      *printableHeight = static_cast<DWORD>(RmTenthsToPixels(area.printableHeight, ry));
     if (paperWidth != nullptr)
       *paperWidth = static_cast<DWORD>(RmTenthsToPixels(area.paperWidth, r));
     if (paperLength != nullptr)
-      *paperLength = static_cast<DWORD>(RmTenthsToPixels(area.paperLength, r));
+      *paperLength = static_cast<DWORD>(RmTenthsToPixels(area.paperLength, ry));
     result = 1;
   }
   RmDisablePDEV(pdev);

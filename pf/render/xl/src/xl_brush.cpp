@@ -95,7 +95,10 @@ bool MonoUniform(LONG cx, LONG cy, const BYTE* bits, int* first) {
 
 WORD DestinationSize(const RenderPDev* pdev, LONG n, LONG scale) {
   const int64_t dpi = Qvpf::ItemGetUInt16(pdev, 20);
-  return WORD(dpi * n * scale / 1200);
+  const int64_t size = dpi * n * scale / 1200;
+  // An interpreter refuses a pattern of no size: it then goes at its pixel size.
+  if (size <= 0) return WORD(std::clamp<int64_t>(n, 1, 0xFFFF));
+  return WORD(std::min<int64_t>(size, 0xFFFF));
 }
 
 void Origin(const POINTL* origin, XlPattern* p) {

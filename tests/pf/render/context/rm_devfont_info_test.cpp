@@ -251,7 +251,8 @@ TEST_F(DevFontContextTest, OffersTheThreeFamiliesAndMakesTheirEntries) {
   EXPECT_EQ(courier.fontId, 0u);
   EXPECT_EQ(courier.pitchAndFamily, 0x30);
   EXPECT_EQ(courier.weight, 400);
-  EXPECT_EQ(std::string(courier.xlFontName), "Courier");
+  // PCL XL font names are 16 bytes padded with blanks.
+  EXPECT_EQ(std::string(courier.xlFontName), "Courier         ");
   EXPECT_EQ(courier.xlSymbolSet, 590);
   // Times and Gothic give no face name or symbol set: Courier's carry over.
   const DeviceFontEntry& gothic = *m_ctx->fontItems[2];
@@ -259,7 +260,8 @@ TEST_F(DevFontContextTest, OffersTheThreeFamiliesAndMakesTheirEntries) {
   EXPECT_EQ(gothic.fontId, 2u);
   EXPECT_EQ(gothic.charset, 128);
   EXPECT_EQ(gothic.weight, 700);
-  EXPECT_EQ(std::string(gothic.xlFontName), "Courier");
+  EXPECT_EQ(std::string(gothic.xlFontName), "Courier         ");
+  EXPECT_EQ(std::string(m_ctx->fontItems[1]->xlFontName), "Courier         ");
   EXPECT_EQ(m_dev.cFonts, 3u);
 }
 

@@ -309,8 +309,8 @@ TEST_F(DevFontSortTest, LoadsARecordsMetrics) {
   EXPECT_EQ(size, 64u);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block[63], 0);
-  EXPECT_EQ(std::string(face), "Face A1");
-  EXPECT_EQ(pitch, 600);  // 0x258
+  EXPECT_EQ(std::string(face), "Face A1         ");  // padded to 16 with blanks
+  EXPECT_EQ(pitch, 600);                             // 0x258
   EXPECT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 2, face, &pitch), 0);
 }
 
@@ -325,7 +325,7 @@ TEST_F(DevFontSortTest, TheSampleCourierHasItsFaceAndPitch) {
   char face[17] = {};
   WORD pitch = 0;
   ASSERT_EQ(DevFontLoadMetrics(&m_pdev, &block, &size, 1, face, &pitch), 1);
-  EXPECT_EQ(std::string(face), "Courier");
+  EXPECT_EQ(std::string(face), "Courier         ");
   EXPECT_EQ(pitch, 590);
   // Times New Roman has one value only: the outputs stay.
   pitch = 7;

@@ -11,6 +11,7 @@
 #include "win/memory.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -37,9 +38,11 @@ constexpr COLORINFO kColorInfo = {{6380, 3350, 0},
 
 /// The whole answer for the sample's A4: paper 2100 x 2970, margins 50 on each side, so a
 /// printable 2000 x 2870 (tenths of a millimetre) with the offsets 50 and 50; colour, item
-/// 464 at 0, scaling 100 %. Pixels are n * r / 254 rounded by the first decimal.
+/// 464 at 0, scaling 100 %. Pixels are n * r / 254 rounded by the first decimal; the
+/// vertical ones at the y resolution \p ry (0: r).
 GDIINFO SampleGdiInfo(ULONG r, ULONG horzRes, ULONG vertRes, LONG offset, LONG width, LONG length,
-                      ULONG htSize) {
+                      ULONG htSize, ULONG ry = 0, LONG offsetY = -1) {
+  if (ry == 0) ry = r;
   GDIINFO g{};
   g.ulVersion = 0x400;
   g.ulTechnology = 2;
@@ -50,13 +53,15 @@ GDIINFO SampleGdiInfo(ULONG r, ULONG horzRes, ULONG vertRes, LONG offset, LONG w
   g.cBitsPixel = 24;
   g.cPlanes = 1;
   g.ulNumColors = 16;
-  g.ulLogPixelsX = g.ulLogPixelsY = r;
+  g.ulLogPixelsX = r;
+  g.ulLogPixelsY = ry;
   g.flTextCaps = 0x19F7;
-  g.ulAspectX = g.ulAspectY = r;
-  g.ulAspectXY = r * 1414 / 1000;
+  g.ulAspectX = ry;
+  g.ulAspectY = r;
+  g.ulAspectXY = r == ry ? r * 1414 / 1000 : static_cast<ULONG>(std::lround(std::hypot(r, ry)));
   g.xStyleStep = g.yStyleStep = 1;
   g.denStyleStep = static_cast<LONG>(r / 25);
-  g.ptlPhysOffset = {offset, offset};
+  g.ptlPhysOffset = {offset, offsetY < 0 ? offset : offsetY};
   g.szlPhysSize = {width, length};
   g.ciDevice = kColorInfo;
   g.ulHTPatternSize = htSize;
@@ -75,8 +80,11 @@ const GdiCase kGdiCases[] = {
     // 2000 * 600 / 254 = 4724.4; 2870 -> 6779.5 -> 6780; 50 -> 118.1; 2100 -> 4960.6 -> 4961;
     // 2970 -> 7015.7 -> 7016; aspect 848; pattern 7 (from 400).
     {"At600", "Res600", SampleGdiInfo(600, 4724, 6780, 118, 4961, 7016, 7)},
-    // 2362.2; 3389.7 -> 3390; 59.0; 2480.3; 3507.8 -> 3508; aspect 424; pattern 5.
-    {"At300", "Res300", SampleGdiInfo(300, 2362, 3390, 59, 2480, 3508, 5)},
+    // The quality level sets the x resolution alone; the y resolution stays 600, which the
+    // session's units declare too, so the vertical figures are those at 600: 2362.2 across,
+    // 6780 down; offsets 59.0 and 118.1; 2480.3 by 7016; aspect hypot(300, 600) 670.8;
+    // pattern 5.
+    {"At300", "Res300", SampleGdiInfo(300, 2362, 6780, 59, 2480, 7016, 5, 600, 118)},
 };
 
 class GdiInfoTest : public rendertest::RenderContextTest,
@@ -100,7 +108,7 @@ TEST_P(GdiInfoTest, AnswersTheWholeRecord) {
   EXPECT_EQ(std::u16string(m_dev.lfDefaultFont.lfFaceName), u"Courier");
   EXPECT_EQ(m_dev.lfDefaultFont.lfPitchAndFamily, 0x30);
   EXPECT_EQ(m_dev.lfDefaultFont.lfCharSet, 0);
-  EXPECT_EQ(m_dev.lfDefaultFont.lfHeight, -static_cast<LONG>(e.ulAspectX * 10 / 720));
+  EXPECT_EQ(m_dev.lfDefaultFont.lfHeight, -static_cast<LONG>(e.ulLogPixelsX * 10 / 720));
   EXPECT_EQ(m_dev.lfDefaultFont.lfWeight, 400);
   EXPECT_EQ(std::u16string(m_dev.lfAnsiVarFont.lfFaceName), u"Helvetica");
   EXPECT_EQ(m_dev.lfAnsiVarFont.lfPitchAndFamily, 34);

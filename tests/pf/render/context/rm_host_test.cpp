@@ -34,7 +34,11 @@ TEST_F(RenderHostTest, EnablePdevAnswersTheEngine) {
   EXPECT_EQ(gdi.ulVersion, 0x400u);
   EXPECT_EQ(gdi.ulTechnology, 2u);
   EXPECT_EQ(gdi.flTextCaps, 0x19F7u);
-  EXPECT_EQ(gdi.ulAspectXY, gdi.ulAspectX * 1414 / 1000);
+  // The sample prints at 300 x 600: the diagonal aspect is the two resolutions' hypotenuse,
+  // and the sheet is as long in pixels as the session's y units make it.
+  EXPECT_EQ(gdi.ulLogPixelsX, 300u);
+  EXPECT_EQ(gdi.ulLogPixelsY, 600u);
+  EXPECT_EQ(gdi.ulAspectXY, 671u);
   EXPECT_GT(gdi.ulHorzRes, 0u);
   EXPECT_LE(gdi.ulHorzRes, static_cast<ULONG>(gdi.szlPhysSize.cx));
   EXPECT_EQ(h->devInfo().iDitherFormat, 5u);

@@ -386,6 +386,35 @@ TEST_F(PageSequenceTest, JobLogCommentsOnAStoppedClock) {
                    "\"[0ms]EndJob\"", "\"[2026,03/12,09:30:16][Report.txt][]\""}));
 }
 
+TEST_F(PageSequenceTest, TheJobLogLeavesOutADocumentNameWithControlCodes) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(StartDoc());
+  ASSERT_TRUE(Page(true));
+  ASSERT_EQ(OutFlush(m_ctx->output), 0);
+  Mark();
+  struct Case {
+    const char16_t* name;
+    const char* comment;
+  };
+  // The escape that ends a job, a line break, a quote that would close the comment.
+  const Case cases[] = {
+      {u"Q3\x1b%-12345X@PJL", "\"[2026,03/12,09:30:15][][LPT1:]\""},
+      {u"two\r\nlines", "\"[2026,03/12,09:30:15][][LPT1:]\""},
+      {u"say \"hi\"", "\"[2026,03/12,09:30:15][say 'hi'][LPT1:]\""},
+  };
+  Trace expected;
+  for (const auto& c : cases) {
+    std::u16string name = c.name;
+    std::fill(std::begin(m_ctx->jobState.documentName), std::end(m_ctx->jobState.documentName),
+              u'\0');
+    std::copy(name.begin(), name.end(), m_ctx->jobState.documentName);
+    EXPECT_EQ(PgWriteJobLogComment(m_ctx, u"", kJobLogStamp), 0);
+    expected.push_back(c.comment);
+  }
+  EXPECT_EQ(OutFlush(m_ctx->output), 0);
+  EXPECT_EQ(ReadTrace(), expected);
+}
+
 }  // namespace
 
 namespace {

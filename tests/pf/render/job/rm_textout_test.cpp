@@ -297,8 +297,8 @@ TEST_F(TextOutTest, FirstTextWritesTheWholeTextStateInOrder) {
                                       "SetCharAngle", "Text"}));
   ASSERT_FALSE(All(drawn, "SetFont").empty());
   const Element font = All(drawn, "SetFont").front();
-  EXPECT_EQ(font.find(0xA8)->value.text(), "Courier");
-  EXPECT_EQ(Numbers(font, 0xA6), std::vector<double>{50});  // CharSize: the em in pixels
+  EXPECT_EQ(font.find(0xA8)->value.text(), "Courier         ");  // 16 bytes, blank-padded
+  EXPECT_EQ(Numbers(font, 0xA6), std::vector<double>{50});       // CharSize: the em in pixels
   EXPECT_EQ(Numbers(All(drawn, "SetCharScale").front(), 0xA4), (std::vector<double>{1, 1}));
   EXPECT_EQ(Numbers(All(drawn, "SetCharAngle").front(), 0xA1), std::vector<double>{0});
   EXPECT_EQ(All(drawn, "SetCharAngle").front().find(0xA1)->value.tag, 0xC1);  // uint16
@@ -425,7 +425,7 @@ TEST_F(TextOutTest, SubstitutedTrueTypeFaceUsesTheDeviceFontWhileItHasTheCharact
   ASSERT_NE(font, nullptr);
   ASSERT_TRUE(Draw(Line(font, u"Ab"), font));
   std::vector<Element> drawn = Drawn();
-  EXPECT_EQ(FontName(drawn), "Courier");
+  EXPECT_EQ(FontName(drawn), "Courier         ");
   EXPECT_EQ(Numbers(All(drawn, "Text").front(), 0xAB), (std::vector<double>{'A', 'b'}));
   // A character the code page cannot give: the font is downloaded after all.
   ASSERT_TRUE(Draw(Line(font, u"A\u0416"), font));
@@ -464,7 +464,7 @@ TEST_P(TextSubstituteTest, VariantDecidesTheLookups) {
   EXPECT_EQ(Qvpf::FontFindSubstitute(m_ctx, font, &index), c.result);
   if (c.found) {
     ASSERT_LT(index, m_ctx->fontItemCount);
-    EXPECT_STREQ(m_ctx->fontItems[index]->xlFontName, "Courier");
+    EXPECT_STREQ(m_ctx->fontItems[index]->xlFontName, "Courier         ");
   } else {
     EXPECT_EQ(index, Qvpf::kTextNoDeviceFont);
   }
@@ -556,7 +556,7 @@ TEST_P(TextCodePageTest, SubstitutionKeepsACharacterOnlyWhereTheCodePageHasIt) {
   FONTOBJ* font = TrueType(u"Courier New");
   ASSERT_NE(font, nullptr);
   ASSERT_TRUE(Draw(Line(font, u"\u00C6"), font));
-  EXPECT_EQ(FontName(Drawn()), GetParam() == 1252 ? "Courier" : "Courier New:OL");
+  EXPECT_EQ(FontName(Drawn()), GetParam() == 1252 ? "Courier         " : "Courier New:OL");
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsiCodePages, TextCodePageTest, ::testing::Values(1252u, 932u));

@@ -297,6 +297,20 @@ TEST_F(BrushTest, RealisationRefusesMissingObjects) {
   EXPECT_FALSE(RenderRealizeBrush(bo, &m_surface, pat, nullptr, m_arena.xlate({}), HS_DDI_MAX));
 }
 
+TEST_F(BrushTest, APatternNeverGoesOutWithoutADestinationSize) {
+  // A pattern resolution above the device's makes the hatch's scale 0 (1200 / 2400 / 2):
+  // the hatch keeps its pixel size.
+  Mgr().items[348] = 2400;
+  BRUSHOBJ* brush = realised(HS_CROSS, nullptr, {0x00FF00, 0xFF0000});
+  const ROP4 rop4 = 0xCCCC;
+  ASSERT_EQ(BrushSelect(pdev(), 2, nullptr, brush, &rop4), 1);
+  EXPECT_TRUE(
+      has(lines(),
+          "BeginRastPattern ColorMapping=ubyte(1) ColorDepth=ubyte(0) SourceWidth=uint16(16) "
+          "SourceHeight=uint16(16) DestinationSize=uint16_xy(16,16) PatternDefineID=sint16(0) "
+          "PatternPersistence=ubyte(0)"));
+}
+
 TEST_F(BrushTest, PatternScaleFollowsTheResolutionItems) {
   EXPECT_EQ(BrushPatternScale(pdev(), 1), 4);
   EXPECT_EQ(BrushPatternScale(pdev(), 0), 2);

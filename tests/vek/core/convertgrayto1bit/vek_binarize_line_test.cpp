@@ -43,6 +43,23 @@ TYPED_TEST(BinarizeLineTest, PartialBytesKeepPaddingClear) {
   }
 }
 
+TYPED_TEST(BinarizeLineTest, LongLinesAtEveryThresholdEdge) {
+  using T = TypeParam;
+  // 45 samples: whole runs of sixteen, a byte and a partial byte; every sample value from
+  // around the thresholds, bit by bit against the rule.
+  std::vector<T> in(45);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<T>((i * 37 + (i % 3) * 127) % 256);
+  for (uint64_t threshold : {0u, 1u, 127u, 128u, 254u, 255u}) {
+    for (bool reverse : {false, true}) {
+      std::string want;
+      for (T v : in) want += (v > threshold) != reverse ? '1' : '0';
+      std::vector<uint8_t> out(6, 0xEE);
+      vek_binarize_line(in.data(), out.data(), in.size(), threshold, reverse);
+      EXPECT_EQ(out, bits(want)) << "threshold " << threshold << (reverse ? " reversed" : "");
+    }
+  }
+}
+
 TEST(BinarizeLineTest, WideSamplesCompareWhole) {
   const uint16_t in16[] = {65535, 65534, 256};
   std::vector<uint8_t> out(1);

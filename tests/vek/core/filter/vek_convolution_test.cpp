@@ -1,6 +1,8 @@
 // tests/vek/core/filter/vek_convolution_test.cpp - kernels and the convolution engines
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,6 +111,77 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"Gray16", 16, 1, VEK_DataType_u_integer::instance()},
                       Layout{"Float", 32, 1, VEK_DataType_floating::instance()}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// The rule written out over 8- or 16-bit unsigned samples: the window's samples (borders
+// repeated) times the coefficients, summed in double row by row, then rounded half up and
+// clamped, or its magnitude taken first.
+std::vector<uint8_t> referenceConvolution(const test::Image& in, const std::vector<double>& k,
+                                          VEK_KernelAttr a, bool absolute) {
+  const uint64_t c = in.channels, bytes = in.bits / 8;
+  const double top = bytes == 1 ? 255.0 : 65535.0;
+  const std::vector<uint16_t> wide = test::samplesOf<uint16_t>(in.data);
+  auto sample = [&](int64_t x, int64_t y, uint64_t ch) {
+    x = std::clamp<int64_t>(x, 0, static_cast<int64_t>(in.width) - 1);
+    y = std::clamp<int64_t>(y, 0, static_cast<int64_t>(in.height) - 1);
+    const uint64_t at = ((static_cast<uint64_t>(y) * in.width + static_cast<uint64_t>(x)) * c + ch);
+    return static_cast<double>(bytes == 1 ? in.data[at] : wide[at]);
+  };
+  std::vector<uint16_t> out;
+  for (uint64_t y = 0; y < in.height; ++y) {
+    for (uint64_t x = 0; x < in.width; ++x) {
+      for (uint64_t ch = 0; ch < c; ++ch) {
+        double acc = 0;
+        for (uint64_t r = 0; r < a.height; ++r) {
+          for (uint64_t j = 0; j < a.width; ++j) {
+            acc += sample(static_cast<int64_t>(x + j) - static_cast<int64_t>(a.x),
+                          static_cast<int64_t>(y + r) - static_cast<int64_t>(a.y), ch) *
+                   k[r * a.width + j];
+          }
+        }
+        if (absolute) acc = std::fabs(acc);
+        out.push_back(static_cast<uint16_t>(acc < 0 ? 0 : acc > top ? top : acc + 0.5));
+      }
+    }
+  }
+  if (bytes == 2) return test::sampleBytes(out);
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+struct ExactCase {
+  const char* name;
+  uint16_t bits, channels;
+  VEK_KernelAttr attr;
+  std::vector<double> kernel;
+  bool absolute;
+};
+
+// Whole coefficients and single taps, which are summed in integers or as one product:
+// gray 3 x 3, other channel counts and widths, sums past both ends, taps off the origin.
+const ExactCase kExact[] = {
+    {"LineKernelGray8", 8, 1, {3, 3, 1, 1}, {-1, -1, 2, -1, 2, -1, 2, -1, -1}, false},
+    {"LineKernelGray8Magnitude", 8, 1, {3, 3, 1, 1}, {2, -1, -1, -1, 2, -1, -1, -1, 2}, true},
+    {"WholeRgb8", 8, 3, {3, 3, 1, 1}, {1, -2, 1, 3, -4, 0, 1, 2, -1}, true},
+    {"WholeGray16", 16, 1, {3, 2, 0, 1}, {7, -3, 1, 0, 2, -6}, false},
+    {"Whole3x3Gray16", 16, 1, {3, 3, 1, 1}, {1, -2, 1, 3, -4, 0, 1, 2, -1}, false},
+    {"Whole3x3Gray16PastInt32", 16, 1, {3, 3, 1, 1}, {1, 0, 0, 0, 40000, -1, 0, 0, -3}, true},
+    {"WholeRgb16Magnitude", 16, 3, {2, 2, 1, 0}, {-5, 1, 2, -1}, true},
+    {"SingleTapGray8", 8, 1, {3, 3, 1, 1}, {0, 0, 0, 0, 1.37, 0, 0, 0, 0}, false},
+    {"SingleOffOriginRgb8", 8, 3, {3, 3, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, -0.61}, true},
+    {"SingleNegativeGray8", 8, 1, {2, 1, 0, 0}, {0, -2.5}, false},
+    {"SingleTapGray16", 16, 1, {3, 3, 1, 1}, {0, 0.73, 0, 0, 0, 0, 0, 0, 0}, false},
+};
+
+class ConvolutionExactTest : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(ConvolutionExactTest, SameAsTheDoubleSum) {
+  const ExactCase& c = GetParam();
+  const test::Image in = test::randomImage(23, 9, c.bits, c.channels, 17);
+  test::Result r = convolve(in, c.kernel, c.attr, c.absolute, false);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.data, referenceConvolution(in, c.kernel, c.attr, c.absolute));
+}
+INSTANTIATE_TEST_SUITE_P(Kernels, ConvolutionExactTest, ::testing::ValuesIn(kExact),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ConvolutionTest, FloatingDataIsClampedToTheFloatRangeOnly) {
   test::Image in;

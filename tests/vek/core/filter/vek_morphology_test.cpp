@@ -1,6 +1,7 @@
 // tests/vek/core/filter/vek_morphology_test.cpp - the expand and shrink filters
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,31 @@ TEST(MorphologyTest, ExpandWithAnOffCentreWindow) {
   const Picture in = {"......", "....#.", "......"};
   EXPECT_EQ(picture(expand(gray(in), {3, 2, 0, 0}, 255, 255)),
             (Picture{"..###.", "..###.", "......"}));
+}
+
+TEST(MorphologyTest, ExpandMarksEveryWindowHoldingTheTargetAndKeepsTheRest) {
+  // Gray levels 0..31: about half the windows hold the target 3, and the marking 200 is no
+  // level of the image; a 5 x 4 window off its centre, borders repeated, against the rule.
+  test::Image im = test::randomImage(29, 11, 8, 1, 4);
+  for (uint8_t& v : im.data) v &= 31;
+  const VEK_KernelAttr w{5, 4, 3, 1};
+  std::vector<uint8_t> want;
+  for (int64_t y = 0; y < 11; ++y) {
+    for (int64_t x = 0; x < 29; ++x) {
+      bool hit = false;
+      for (int64_t r = 0; r < 4; ++r) {
+        for (int64_t c = 0; c < 5; ++c) {
+          const int64_t sx = std::clamp<int64_t>(x + c - 3, 0, 28);
+          const int64_t sy = std::clamp<int64_t>(y + r - 1, 0, 10);
+          hit = hit || im.data[static_cast<size_t>(sy * 29 + sx)] == 3;
+        }
+      }
+      want.push_back(hit ? 200 : im.data[static_cast<size_t>(y * 29 + x)]);
+    }
+  }
+  test::Result r = expand(im, w, 3, 200);
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.data, want);
 }
 
 TEST(MorphologyTest, ShrinkBlackensTheBorderOfAWhiteImage) {

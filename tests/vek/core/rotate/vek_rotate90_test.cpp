@@ -68,10 +68,22 @@ const TurnCase kTurns[] = {
     {"OneBit450Is90", 21, 70, 1, 1, 450, 90},
     {"OneBitMinus90Is270", 21, 70, 1, 1, -90, 270},
     {"OneBitShortHeight", 9, 5, 1, 1, 90, 90},
+    // Lines of 18 bytes (read eight at a time, then two alone, 5 pad bits) and a height of
+    // whole bytes, so that every block fills whole output bytes.
+    {"OneBitWholeBytesBy90", 141, 136, 1, 1, 90, 90},
+    {"OneBitWholeBytesBy270", 141, 136, 1, 1, 270, 270},
     {"Gray8By90", 13, 7, 8, 1, 90, 90},
     {"Rgb8By90", 230, 210, 8, 3, 90, 90},
     {"Rgb8By270", 230, 210, 8, 3, 270, 270},
     {"Rgb8By180", 23, 11, 8, 3, 180, 180},
+    // Half turns of lines taken eight bytes at a time with a rest, and of lines too short
+    // for the overlapping copies of 3- and 6-byte pixels.
+    {"Gray8By180", 37, 5, 8, 1, 180, 180},
+    {"Gray16By180", 21, 4, 16, 1, 180, 180},
+    {"Rgb8TwoWideBy180", 2, 3, 8, 3, 180, 180},
+    {"Rgb8ThreeWideBy180", 3, 2, 8, 3, 180, 180},
+    {"Rgb16By180Wide", 31, 3, 16, 3, 180, 180},
+    {"Rgb16TwoWideBy180", 2, 2, 16, 3, 180, 180},
     {"Gray16_250x130By270", 250, 130, 16, 1, 270, 270},
     {"Gray16By90", 250, 130, 16, 1, -270, 90},
     {"Rgb16By180", 17, 9, 16, 3, -180, 180},
@@ -140,6 +152,26 @@ TEST(TurnTest, FullTurnsGiveTheUpstreamBack) {
     for (int64_t angle : {0, 360, -720})
       EXPECT_EQ(VEK_Rotate90(&manager).engine(reader, angle), reader);
     test::expectNoError(manager);
+  }
+}
+
+TEST(TurnTest, HalfTurnsBehindAnotherEngine) {
+  // The second half turn reads its plane from the first one's lines rather than from the
+  // reader's memory; two half turns and a quarter turn with a half turn behind it.
+  for (uint16_t bits : {8, 16}) {
+    const Image im = randomImage(19, 13, bits, 3, 7);
+    test::Result twice = test::runChain(im, [](VEK_Manager& m, VEK_Engine* up) {
+      VEK_Engine* e = VEK_Rotate90(&m).engine(up, 180);
+      return e == nullptr ? e : VEK_Rotate90(&m).engine(e, 180);
+    });
+    EXPECT_EQ(twice.code, 0u);
+    EXPECT_EQ(twice.data, im.data) << bits << " bits";
+    test::Result three = test::runChain(im, [](VEK_Manager& m, VEK_Engine* up) {
+      VEK_Engine* e = VEK_Rotate90(&m).engine(up, 90);
+      return e == nullptr ? e : VEK_Rotate90(&m).engine(e, 180);
+    });
+    EXPECT_EQ(three.code, 0u);
+    EXPECT_EQ(three.data, turned(im, 270)) << bits << " bits";
   }
 }
 

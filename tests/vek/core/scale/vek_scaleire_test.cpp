@@ -108,15 +108,30 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"U8Gray", 8, 1, kU, 13, 2},        {"U8Rgb", 8, 3, kU, 7, 3},
-    {"U8Cmyk", 8, 4, kU, 5, 4},         {"U8TwoChannels", 8, 2, kU, 6, 3},
-    {"S8Gray", 8, 1, kS, 9, 5},         {"S8FiveChannels", 8, 5, kS, 4, 2},
-    {"U16Gray", 16, 1, kU, 11, 3},      {"U16Rgb", 16, 3, kU, 5, 2},
-    {"S16Cmyk", 16, 4, kS, 3, 7},       {"S16SixChannels", 16, 6, kS, 3, 2},
-    {"Bit1Width1", 1, 1, kU, 1, 2},     {"Bit1Width7", 1, 1, kU, 7, 3},
-    {"Bit1Width8", 1, 1, kU, 8, 5},     {"Bit1Width9", 1, 1, kU, 9, 2},
-    {"Bit1Width17", 1, 1, kU, 17, 7},   {"Bit1Width16F8", 1, 1, kU, 16, 8},
-    {"Bit1Width13F9", 1, 1, kU, 13, 9}, {"Bit1Width31F17", 1, 1, kU, 31, 17},
+    {"U8Gray", 8, 1, kU, 13, 2},
+    {"U8Rgb", 8, 3, kU, 7, 3},
+    {"U8Cmyk", 8, 4, kU, 5, 4},
+    {"U8TwoChannels", 8, 2, kU, 6, 3},
+    {"S8Gray", 8, 1, kS, 9, 5},
+    {"S8FiveChannels", 8, 5, kS, 4, 2},
+    {"U16Gray", 16, 1, kU, 11, 3},
+    {"U16Rgb", 16, 3, kU, 5, 2},
+    {"S16Cmyk", 16, 4, kS, 3, 7},
+    {"S16SixChannels", 16, 6, kS, 3, 2},
+    {"Bit1Width1", 1, 1, kU, 1, 2},
+    {"Bit1Width7", 1, 1, kU, 7, 3},
+    {"Bit1Width8", 1, 1, kU, 8, 5},
+    {"Bit1Width9", 1, 1, kU, 9, 2},
+    {"Bit1Width17", 1, 1, kU, 17, 7},
+    {"Bit1Width16F8", 1, 1, kU, 16, 8},
+    {"Bit1Width13F9", 1, 1, kU, 13, 9},
+    {"Bit1Width31F17", 1, 1, kU, 31, 17},
+    // Several whole bytes at each factor with its own copy width, and a partial byte.
+    {"Bit1Width45F2", 1, 1, kU, 45, 2},
+    {"Bit1Width75F2", 1, 1, kU, 75, 2},
+    {"Bit1Width301F2", 1, 1, kU, 301, 2},  // 2 x 16 bytes, 5 bytes, 5 bits
+    {"Bit1Width23F3", 1, 1, kU, 23, 3},
+    {"Bit1Width40F4", 1, 1, kU, 40, 4},
 };
 
 class ScaleWidthIRELayoutTest : public test::EngineTest,

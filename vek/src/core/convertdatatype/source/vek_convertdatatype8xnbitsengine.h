@@ -24,17 +24,10 @@ class VEK_ConvertDataType8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
   bool process(const void* src_line, void* dst_line) override {
     const S* in = static_cast<const S*>(src_line);
     T* out = static_cast<T*>(dst_line);
-    const double scale = m_scale;
-    const double offset = m_offset;
-    if (std::fabs(scale - 1.0) <= kConvertEpsilon) {
-      for (uint64_t i = 0; i < m_samples; ++i)
-        out[i] = vek_saturate<T>(static_cast<double>(in[i]) + offset);
-    } else if (std::fabs(offset) <= kConvertEpsilon) {
-      for (uint64_t i = 0; i < m_samples; ++i)
-        out[i] = vek_saturate<T>(static_cast<double>(in[i]) * scale);
+    if constexpr (kTable) {
+      for (uint64_t i = 0; i < m_samples; ++i) out[i] = m_table[static_cast<uint8_t>(in[i])];
     } else {
-      for (uint64_t i = 0; i < m_samples; ++i)
-        out[i] = vek_saturate<T>(static_cast<double>(in[i]) * scale + offset);
+      convert(in, out, m_samples);
     }
     return true;
   }
@@ -56,12 +49,36 @@ class VEK_ConvertDataType8xNbitsEngine : public VEK_ProcessLineToLineWSEngine {
     m_scale = scale;
     m_offset = offset;
     m_samples = uint64_t{header->channels} * header->width;
+    if constexpr (kTable) {
+      // Entry b: the sample whose bits are b, through the same loop as the lines would take.
+      S values[256];
+      for (unsigned b = 0; b < 256; ++b) values[b] = static_cast<S>(static_cast<uint8_t>(b));
+      convert(values, m_table, 256);
+    }
     if (!m_header.data_type(data_type)) return false;
     m_header.bits_per_sample = bits;
     return m_dst->block_bytes(m_samples * (bits / 8));
   }
 
  private:
+  /// 8-bit samples go through a table of every value.
+  static constexpr bool kTable = sizeof(S) == 1;
+
+  void convert(const S* in, T* out, uint64_t n) const {
+    const double scale = m_scale;
+    const double offset = m_offset;
+    if (std::fabs(scale - 1.0) <= kConvertEpsilon) {
+      for (uint64_t i = 0; i < n; ++i)
+        out[i] = vek_saturate<T>(static_cast<double>(in[i]) + offset);
+    } else if (std::fabs(offset) <= kConvertEpsilon) {
+      for (uint64_t i = 0; i < n; ++i) out[i] = vek_saturate<T>(static_cast<double>(in[i]) * scale);
+    } else {
+      for (uint64_t i = 0; i < n; ++i)
+        out[i] = vek_saturate<T>(static_cast<double>(in[i]) * scale + offset);
+    }
+  }
+
+  T m_table[kTable ? 256 : 1] = {};
   double m_scale = 0;
   double m_offset = 0;
   uint64_t m_samples = 0;

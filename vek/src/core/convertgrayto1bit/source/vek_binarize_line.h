@@ -2,7 +2,9 @@
 // line
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace vek {
 
@@ -17,7 +19,27 @@ void vek_binarize_line(const T* in, uint8_t* out, uint64_t width, uint64_t thres
   auto bit = [threshold](T s, unsigned mask) -> unsigned {
     return static_cast<uint64_t>(s) > threshold ? mask : 0u;
   };
-  for (uint64_t i = 0; i < full; ++i, in += 8) {
+  uint64_t i = 0;
+  if constexpr (sizeof(T) == 1) {
+    if (threshold < 255) {
+      // Sixteen compares at once; each byte of a result word is 0xFF or 0, the bit of its
+      // sample is kept and the eight distinct bits are added into the top byte.
+      using Bytes = uint8_t __attribute__((vector_size(16)));
+      const Bytes limit = Bytes{} + static_cast<uint8_t>(threshold);
+      constexpr uint64_t kBits = std::endian::native == std::endian::little ? 0x0102040810204080ull
+                                                                            : 0x8040201008040201ull;
+      for (; i + 2 <= full; i += 2, in += 16) {
+        Bytes v;
+        std::memcpy(&v, in, sizeof v);
+        const auto set = v > limit;
+        uint64_t w[2];
+        std::memcpy(w, &set, sizeof w);
+        out[i] = static_cast<uint8_t>((((w[0] & kBits) * 0x0101010101010101ull) >> 56) ^ flip);
+        out[i + 1] = static_cast<uint8_t>((((w[1] & kBits) * 0x0101010101010101ull) >> 56) ^ flip);
+      }
+    }
+  }
+  for (; i < full; ++i, in += 8) {
     const unsigned b = bit(in[0], 0x80) | bit(in[1], 0x40) | bit(in[2], 0x20) | bit(in[3], 0x10) |
                        bit(in[4], 0x08) | bit(in[5], 0x04) | bit(in[6], 0x02) | bit(in[7], 0x01);
     out[i] = static_cast<uint8_t>(b ^ flip);

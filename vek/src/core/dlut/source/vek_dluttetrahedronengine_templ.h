@@ -59,29 +59,47 @@ class VEK_DLutTetrahedronEngine : public VEK_DLutEngine {
   }
 
   bool process(const void* src_line, void* dst_line) override {
+    // Three channels in and out (RGB to L*a*b* and the like) with the counts as constants.
+    if (m_in_channels == 3 && m_out_channels == 3) return process_fixed<3, 3>(src_line, dst_line);
+    return process_fixed<0, 0>(src_line, dst_line);
+  }
+
+ protected:
+  /// One line with \p N input and \p R output channels, or the engine's counts for 0; the
+  /// short loops over channels and nodes are unrolled.
+  template <uint32_t N, uint32_t R>
+  bool process_fixed(const void* src_line, void* dst_line) {
     const T* in = static_cast<const T*>(src_line);
     T* out = static_cast<T*>(dst_line);
     const T* table = static_cast<const T*>(m_table);
-    const uint32_t n = m_in_channels, r = m_out_channels;
+    const uint32_t n = N != 0 ? N : m_in_channels, r = R != 0 ? R : m_out_channels;
     W fraction[kDLutMaxChannels];
     uint32_t order[kDLutMaxChannels];
     uint64_t vertex[kDLutMaxChannels + 1];
     W weight[kDLutMaxChannels + 1];
     for (uint64_t x = 0; x < m_header.width; ++x, in += n, out += r) {
       uint64_t base = 0;
+#pragma GCC unroll 4
       for (uint32_t k = 0; k < n; ++k) {
         base += m_index[in[k]] * m_strides[k];
         fraction[k] = m_fraction[in[k]];
       }
-      sort_channels(fraction, order);
+      if constexpr (N != 0 && N < 5) {
+        insertion_order(fraction, order, n);
+      } else {
+        sort_channels(fraction, order);
+      }
       vertex[0] = base;
       weight[0] = kOne - fraction[order[0]];
+#pragma GCC unroll 4
       for (uint32_t j = 1; j <= n; ++j) {
         vertex[j] = vertex[j - 1] + m_strides[order[j - 1]];
         weight[j] = j < n ? fraction[order[j - 1]] - fraction[order[j]] : fraction[order[n - 1]];
       }
+#pragma GCC unroll 4
       for (uint32_t c = 0; c < r; ++c) {
         W acc = kRound;
+#pragma GCC unroll 5
         for (uint32_t j = 0; j <= n; ++j) acc += table[vertex[j] + c] * weight[j];
         if constexpr (std::is_integral_v<W>) {
           out[c] = static_cast<T>(std::min<W>(acc >> kShift, 255));
@@ -93,7 +111,6 @@ class VEK_DLutTetrahedronEngine : public VEK_DLutEngine {
     return true;
   }
 
- protected:
   static constexpr W kOne = std::is_integral_v<W> ? W(16384) : W(1);
   static constexpr W kRound = std::is_integral_v<W> ? W(8192) : W(0.5);
   static constexpr unsigned kShift = 14;
@@ -103,15 +120,20 @@ class VEK_DLutTetrahedronEngine : public VEK_DLutEngine {
     W fraction;
   };
 
+  /// The first \p n channels by falling fraction, equal ones in channel order.
+  static void insertion_order(const W* fraction, uint32_t* order, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) {
+      uint32_t j = k;
+      for (; j > 0 && fraction[order[j - 1]] < fraction[k]; --j) order[j] = order[j - 1];
+      order[j] = k;
+    }
+  }
+
   /// \p order gets the channels by falling fraction (ties in any order).
   void sort_channels(const W* fraction, uint32_t* order) {
     const uint32_t n = m_in_channels;
     if (n < 5) {
-      for (uint32_t k = 0; k < n; ++k) {
-        uint32_t j = k;
-        for (; j > 0 && fraction[order[j - 1]] < fraction[k]; --j) order[j] = order[j - 1];
-        order[j] = k;
-      }
+      insertion_order(fraction, order, n);
       return;
     }
     Pair* pairs = m_pairs.data();

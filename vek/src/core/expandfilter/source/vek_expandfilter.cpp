@@ -57,7 +57,19 @@ bool VEK_ExpandFilterEngine::initiate(const VEK_Header* header, VEK_SrcBuffer* s
     return false;
   }
   m_ring = VEK_RingBufferOutlineCopy::create(m_manager, src, header, m_window);
-  return m_ring != nullptr && src->block_bytes(m_width) && dst->block_bytes(m_width);
+  if (m_ring == nullptr) return false;
+  m_hits = static_cast<uint8_t*>(m_manager->allocate(m_width + m_window.width - 1));
+  return m_hits != nullptr && src->block_bytes(m_width) && dst->block_bytes(m_width);
+}
+
+bool VEK_ExpandFilterEngine::finish() {
+  release_hits();
+  return VEK_MorphologyEngineBase::finish();
+}
+
+void VEK_ExpandFilterEngine::release_hits() {
+  if (m_hits != nullptr) m_manager->free(m_hits);
+  m_hits = nullptr;
 }
 
 bool VEK_ExpandFilterEngine::execute() {
@@ -68,26 +80,22 @@ bool VEK_ExpandFilterEngine::execute() {
   uint8_t* const* rows = m_ring->rows();
   const uint64_t w = m_window.width, h = m_window.height;
   const uint8_t* centre = rows[m_window.y] + m_window.x;
-  for (uint64_t x = 0; x < m_width;) {
-    // The rightmost hit of this window marks every later window that holds it as well.
-    uint64_t hit = w;
-    for (uint64_t c = w; c-- > 0 && hit == w;) {
-      for (uint64_t r = h; r-- > 0;) {
-        if (rows[r][x + c] == m_target) {
-          hit = c;
-          break;
-        }
-      }
-    }
-    if (hit == w) {
-      out[x] = centre[x];
-      ++x;
-      continue;
-    }
-    const uint64_t end = x + hit + 1 < m_width ? x + hit + 1 : m_width;
-    std::memset(out + x, m_marking, end - x);
-    x = end;
+  // Column by column of the bordered rows whether any row holds the target, then whether
+  // any of the w columns from x on does; a row at a time, so that the loops vectorise.
+  const uint64_t padded = m_width + w - 1;
+  uint8_t* hits = m_hits;
+  const uint8_t target = m_target;
+  for (uint64_t x = 0; x < padded; ++x) hits[x] = rows[0][x] == target;
+  for (uint64_t r = 1; r < h; ++r) {
+    const uint8_t* row = rows[r];
+    for (uint64_t x = 0; x < padded; ++x) hits[x] |= row[x] == target;
   }
+  // Each pass widens the span one column: hits[x] then covers columns x .. x + c.
+  for (uint64_t c = 1; c < w; ++c) {
+    for (uint64_t x = 0; x + c < padded; ++x) hits[x] |= hits[x + 1];
+  }
+  const uint8_t marking = m_marking;
+  for (uint64_t x = 0; x < m_width; ++x) out[x] = hits[x] != 0 ? marking : centre[x];
   return m_dst->release(m_dst->block_bytes());
 }
 

@@ -33,9 +33,16 @@ class VEK_ExpandFilterEngine : public VEK_MorphologyEngineBase {
  public:
   using VEK_MorphologyEngineBase::VEK_MorphologyEngineBase;
   using VEK_ProcessEngine::initiate;
+  ~VEK_ExpandFilterEngine() override { release_hits(); }
   virtual bool initiate(const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst,
                         const VEK_KernelAttr& window, uint8_t target, uint8_t marking);
   bool execute() override;
+  bool finish() override;
+
+ private:
+  void release_hits();
+
+  uint8_t* m_hits = nullptr;  // per column of the bordered line: a window hit there
 };
 
 class VEK_ShrinkFilterEngine : public VEK_MorphologyEngineBase {

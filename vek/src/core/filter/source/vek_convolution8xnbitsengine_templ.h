@@ -27,8 +27,26 @@ class VEK_Convolution8xNbitsEngine : public VEK_ProcessEngine {
   bool finish() override;
 
  private:
+  /// How a double kernel over integer samples is summed where that gives the same bytes.
+  enum class Exact {
+    kNo,      // in double, as written
+    kWhole,   // whole coefficients: every partial sum is an exact integer in 64 bits
+    kSingle,  // one non-zero coefficient: the sum is its one product
+  };
+
   P store(double acc) const;
   P store_fixed(int64_t acc) const;
+  P store_whole(int64_t acc) const;
+  void choose_exact_form();
+  void convolve_whole(P* out, uint64_t samples) const;
+  void convolve_single(P* out, uint64_t samples) const;
+
+  Exact m_exact = Exact::kNo;
+  int32_t* m_whole = nullptr;  // the whole coefficients, kernel.width x kernel.height
+  double m_whole_bound = 0;    // sum of their magnitudes x the largest sample
+  uint64_t m_single_row = 0, m_single_column = 0;
+  double m_single = 0;
+  P* m_single_table = nullptr;  // 8-bit samples: store(x * m_single) for every x
 
   uint16_t m_channels = 0;
   uint64_t m_width = 0;

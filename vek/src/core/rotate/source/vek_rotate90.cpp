@@ -1,6 +1,7 @@
 // vek/src/core/rotate/source/vek_rotate90.cpp - quarter-turn operators and engines
 #include "core/rotate/source/vek_rotate90.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -24,51 +25,198 @@ void dropRotator(VEK_Manager* manager, Rotate90Block<T>*& rotator) {
   rotator = nullptr;
 }
 
-inline bool bitAt(const uint8_t* line, uint64_t k) { return (line[k >> 3] >> (7 - (k & 7))) & 1; }
-inline void setBit(uint8_t* line, uint64_t k) {
-  line[k >> 3] = static_cast<uint8_t>(line[k >> 3] | (0x80u >> (k & 7)));
-}
-
 void swapSize(VEK_Header& h, uint64_t angle) {
   if (angle == 90 || angle == 270) std::swap(h.width, h.height);
 }
 
 }  // namespace
 
-// Sets, for every set bit (x, first + k) of the strip, output bit (row(x), column(first + k)).
-template <class Row, class Column>
-void scatterBits(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first, uint64_t lines,
-                 uint8_t* out, Row row, Column column) {
-  for (uint64_t k = 0; k < lines; ++k) {
-    const uint8_t* line = in + k * l.in_bytes;
-    const uint64_t c = column(first + k);
+namespace {
+
+// Transposes the 8 x 8 bit block \p x: byte r (r = 0 the most significant) is row r, its
+// most significant bit column 0. Afterwards byte j holds column j, row 0 in its top bit.
+inline uint64_t transpose8x8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+// Transposes the 8 x 8 bytes of \p w: afterwards byte (significance) r of w[j] is what
+// byte j of w[r] was.
+inline void transposeBytes(uint64_t* w) {
+  for (unsigned r = 0; r < 8; r += 2) {
+    const uint64_t t = ((w[r] >> 8) ^ w[r + 1]) & 0x00FF00FF00FF00FFull;
+    w[r + 1] ^= t;
+    w[r] ^= t << 8;
+  }
+  for (unsigned r : {0u, 1u, 4u, 5u}) {
+    const uint64_t t = ((w[r] >> 16) ^ w[r + 2]) & 0x0000FFFF0000FFFFull;
+    w[r + 2] ^= t;
+    w[r] ^= t << 16;
+  }
+  for (unsigned r = 0; r < 4; ++r) {
+    const uint64_t t = ((w[r] >> 32) ^ w[r + 4]) & 0x00000000FFFFFFFFull;
+    w[r + 4] ^= t;
+    w[r] ^= t << 32;
+  }
+}
+
+// ORs the 8 bits of \p v (top bit first) into \p row at bit columns c .. c + 7; columns
+// below 0 or from \p bytes x 8 on are dropped (they only ever get zero bits).
+inline void orBits(uint8_t* row, int64_t c, uint64_t bytes, unsigned v) {
+  if (c < 0) {
+    row[0] = static_cast<uint8_t>(row[0] | (v << -c));
+    return;
+  }
+  const uint64_t b = static_cast<uint64_t>(c) >> 3;
+  const unsigned sh = static_cast<unsigned>(c & 7);
+  row[b] = static_cast<uint8_t>(row[b] | (v >> sh));
+  if (sh != 0 && b + 1 < bytes) row[b + 1] = static_cast<uint8_t>(row[b + 1] | (v << (8 - sh)));
+}
+
+// The 8 x 8 block of lines k0 .. k0 + 7 (of which the first \p g exist) at byte \p b:
+// byte r is line k0 + 7 - r clockwise, else line k0 + r.
+inline uint64_t loadBlock(const uint8_t* at, uint64_t stride, uint64_t g, bool clockwise) {
+  uint64_t x = 0;
+  for (uint64_t r = 0; r < 8; ++r) {
+    const uint64_t k = clockwise ? 7 - r : r;
+    if (k < g) x |= uint64_t{at[k * stride]} << (56 - 8 * r);
+  }
+  return x;
+}
+
+// Turns a strip a quarter: the strip is cut into blocks of 8 lines x 8 pixels, each
+// transposed at once. Clockwise, strip line first + k becomes output column H - 1 -
+// (first + k) and input column x output row x; else column first + k and row W - 1 - x.
+// Lines of a block under the strip's end count as 0; pad bits move to the columns past
+// the width, which are not written. This form ORs every block into place.
+void turnStripAnyColumn(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first,
+                        uint64_t lines, uint8_t* out, bool clockwise) {
+  for (uint64_t k0 = 0; k0 < lines; k0 += 8) {
+    const uint64_t g = lines - k0 < 8 ? lines - k0 : 8;
+    const uint8_t* base = in + k0 * l.in_bytes;
+    // Clockwise the block's top bit is its last line, which lands in the left-most column.
+    const int64_t column = clockwise ? static_cast<int64_t>(l.height - first - k0) - 8
+                                     : static_cast<int64_t>(first + k0);
     for (uint64_t b = 0; b < l.in_bytes; ++b) {
-      if (line[b] == 0) continue;
-      const uint64_t end = b * 8 + 8 < l.width ? b * 8 + 8 : l.width;
-      for (uint64_t x = b * 8; x < end; ++x) {
-        if (bitAt(line, x)) setBit(out + row(x) * l.out_bytes, c);
+      uint64_t x = loadBlock(base + b, l.in_bytes, g, clockwise);
+      if (x == 0) continue;
+      x = transpose8x8(x);
+      const uint64_t n = b * 8 + 8 <= l.width ? 8 : l.width - b * 8;
+      for (uint64_t j = 0; j < n; ++j) {
+        const unsigned v = static_cast<unsigned>(x >> (56 - 8 * j)) & 0xFF;
+        if (v == 0) continue;
+        const uint64_t row = clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+        orBits(out + row * l.out_bytes, column, l.out_bytes, v);
       }
     }
   }
 }
 
+// The full 8 x 8 block at \p at, lines in the order of loadBlock.
+template <bool Clockwise>
+inline uint64_t loadFullBlock(const uint8_t* at, uint64_t stride) {
+  uint64_t x = 0;
+  for (unsigned r = 0; r < 8; ++r)
+    x |= uint64_t{at[(Clockwise ? 7 - r : r) * stride]} << (56 - 8 * r);
+  return x;
+}
+
+// Writes the transposed blocks \p t of input byte column \p b into the output rows:
+// output byte column col0 - q (clockwise) or col0 + q gets byte j of t[q].
+template <bool Clockwise>
+inline void writeBlocks(const VEK_Rotate1Layout& l, uint64_t b, const uint64_t* t, uint64_t groups,
+                        uint64_t col0, uint8_t* out) {
+  const uint64_t n = b * 8 + 8 <= l.width ? 8 : l.width - b * 8;
+  if (groups == 8 && std::endian::native == std::endian::little) {
+    // Byte j of the eight blocks side by side is one more byte transpose: word 7 - j then
+    // holds group q's byte at significance q, which is memory order for rising columns.
+    uint64_t w[8];
+    std::memcpy(w, t, sizeof w);
+    transposeBytes(w);
+    for (uint64_t j = 0; j < n; ++j) {
+      const uint64_t row = Clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+      const uint64_t v = Clockwise ? __builtin_bswap64(w[7 - j]) : w[7 - j];
+      std::memcpy(out + row * l.out_bytes + (Clockwise ? col0 - 7 : col0), &v, 8);
+    }
+    return;
+  }
+  for (uint64_t j = 0; j < n; ++j) {
+    const uint64_t row = Clockwise ? b * 8 + j : l.width - 1 - (b * 8 + j);
+    uint8_t* o = out + row * l.out_bytes;
+    const unsigned shift = static_cast<unsigned>(56 - 8 * j);
+    for (uint64_t q = 0; q < groups; ++q)
+      o[Clockwise ? col0 - q : col0 + q] = static_cast<uint8_t>(t[q] >> shift);
+  }
+}
+
+// The same where every block fills whole output bytes: up to eight blocks down the strip
+// are transposed together and each output row gets their bytes side by side, so that the
+// rows are written a cache line at a time rather than a byte at a time. The lines are
+// read eight bytes at a time, and blank stretches of 64 x 64 pixels are passed over.
+template <bool Clockwise>
+void turnStripWholeBytes(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first,
+                         uint64_t lines, uint8_t* out) {
+  for (uint64_t k0 = 0; k0 < lines; k0 += 64) {
+    const uint64_t groups = lines - k0 < 64 ? (lines - k0) / 8 : 8;
+    // Output byte column of group q: descending clockwise, ascending otherwise.
+    const uint64_t col0 = Clockwise ? (l.height - first - k0) / 8 - 1 : (first + k0) / 8;
+    const uint8_t* strip = in + k0 * l.in_bytes;
+    uint64_t b = 0;
+    for (; b + 8 <= l.in_bytes; b += 8) {
+      uint64_t w[8][8], any = 0;  // [group][byte r of its blocks]
+      for (uint64_t q = 0; q < groups; ++q) {
+        for (unsigned r = 0; r < 8; ++r) {
+          std::memcpy(&w[q][r], strip + (8 * q + (Clockwise ? 7 - r : r)) * l.in_bytes + b, 8);
+          any |= w[q][r];
+        }
+      }
+      if (any == 0) continue;
+      for (uint64_t q = 0; q < groups; ++q) transposeBytes(w[q]);
+      for (unsigned i = 0; i < 8; ++i) {
+        // Memory byte i of the loaded lines, now one word with line r at significance r.
+        const unsigned at = std::endian::native == std::endian::little ? i : 7 - i;
+        uint64_t t[8];
+        for (uint64_t q = 0; q < groups; ++q) t[q] = transpose8x8(__builtin_bswap64(w[q][at]));
+        writeBlocks<Clockwise>(l, b + i, t, groups, col0, out);
+      }
+    }
+    for (; b < l.in_bytes; ++b) {
+      uint64_t t[8], any = 0;
+      for (uint64_t q = 0; q < groups; ++q) {
+        t[q] = transpose8x8(loadFullBlock<Clockwise>(strip + 8 * q * l.in_bytes + b, l.in_bytes));
+        any |= t[q];
+      }
+      if (any != 0) writeBlocks<Clockwise>(l, b, t, groups, col0, out);
+    }
+  }
+}
+
+void turnStrip(const VEK_Rotate1Layout& l, const uint8_t* in, uint64_t first, uint64_t lines,
+               uint8_t* out, bool clockwise) {
+  if (lines % 8 != 0 || (clockwise && (l.height - first - lines) % 8 != 0)) {
+    turnStripAnyColumn(l, in, first, lines, out, clockwise);
+  } else if (clockwise) {
+    turnStripWholeBytes<true>(l, in, first, lines, out);
+  } else {
+    turnStripWholeBytes<false>(l, in, first, lines, out);
+  }
+}
+
+}  // namespace
+
 void Rotate90Block1_90::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
                                uint64_t, unsigned char* out) {
-  // Input line y becomes output column H - 1 - y; input column x becomes output row x.
-  const uint64_t h = m_l.height;
-  scatterBits(
-      m_l, in, first, lines, out, [](uint64_t x) { return x; },
-      [h](uint64_t y) { return h - 1 - y; });
+  turnStrip(m_l, in, first, lines, out, true);
   m_clear = false;
 }
 
 void Rotate90Block1_270::rotate(const unsigned char* in, uint64_t first, uint64_t lines, uint64_t,
                                 uint64_t, unsigned char* out) {
-  // Input line y becomes output column y; input column x becomes output row W - 1 - x.
-  const uint64_t w = m_l.width;
-  scatterBits(
-      m_l, in, first, lines, out, [w](uint64_t x) { return w - 1 - x; },
-      [](uint64_t y) { return y; });
+  turnStrip(m_l, in, first, lines, out, false);
   m_clear = false;
 }
 
@@ -216,35 +364,92 @@ bool VEK_Rotate90_8xNEngine<T>::initiate(const VEK_Header* header, VEK_SrcBuffer
   m_in_samples = m_width * m_channels;
   swapSize(m_header, m_angle);
   m_out_samples = m_header.width * m_channels;
-  uint64_t src_block = header->line_bytes();
+  // A half turn takes the input plane as one block, read in place where the source keeps
+  // its memory, and writes one line a time; a quarter turn takes strips of tile lines and
+  // fills the whole output plane.
+  uint64_t src_block = header->plane_bytes(), dst_block = m_header.line_bytes();
   if (m_angle != 180) {
     if (m_angle == 90) m_rotator = makeRotator<Rotate90Block8xN90<T>>(m_manager, m_channels);
     if (m_angle == 270) m_rotator = makeRotator<Rotate90Block8xN270<T>>(m_manager, m_channels);
     if (m_rotator == nullptr) return false;
     m_tile_buffer = static_cast<T*>(m_manager->allocate(block * block * m_channels * sizeof(T)));
     if (m_tile_buffer == nullptr) return false;
-    src_block *= block;
+    src_block = header->line_bytes() * block;
+    dst_block = m_header.plane_bytes();
   }
-  return src->block_bytes(src_block) && dst->block_bytes(m_header.plane_bytes());
+  return src->block_bytes(src_block) && dst->block_bytes(dst_block);
 }
 
-template <class T>
-bool VEK_Rotate90_8xNEngine<T>::turn_half(T* plane) {
-  bool ok = true;
-  vek_with_channels(m_channels, [&](auto c) {
-    constexpr uint16_t C = decltype(c)::value;
-    for (uint64_t y = 0; ok && y < m_height; ++y) {
-      const T* in = reinterpret_cast<const T*>(m_src->get_block());
-      if (in == nullptr) {
-        ok = false;
-        break;
-      }
-      T* out = plane + (m_height - 1 - y) * m_out_samples + (m_width - 1) * m_channels;
-      for (uint64_t x = 0; x < m_width; ++x, in += m_channels, out -= m_channels)
-        vek_copy_pixel<T, C>(in, out, m_channels);
-      ok = m_src->release();
+namespace {
+
+// Eight bytes in reverse order, or four 2-byte units in reverse order.
+inline uint64_t reverseBytes(uint64_t x) { return __builtin_bswap64(x); }
+inline uint64_t reverseUnits16(uint64_t x) {
+  x = __builtin_bswap64(x);
+  return ((x & 0x00FF00FF00FF00FFull) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFull);
+}
+
+// Output pixel x of the line is input pixel width - 1 - x. Pixels of one byte or one 2-byte
+// sample go eight bytes at a time; 3- and 6-byte pixels as 4- and 8-byte copies in rising
+// output order, the spare bytes overwritten by the next pixel; other pixels sample by
+// sample with a constant step.
+template <class T, uint16_t C>
+void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
+  constexpr uint64_t kPixelBytes = sizeof(T) * C;
+  uint64_t x = 0;
+  if constexpr (kPixelBytes == 1 || (kPixelBytes == 2 && C == 1)) {
+    const auto* p = reinterpret_cast<const uint8_t*>(in);
+    auto* q = reinterpret_cast<uint8_t*>(out);
+    constexpr uint64_t kPer = 8 / kPixelBytes;
+    for (; x + kPer <= width; x += kPer) {
+      uint64_t v;
+      std::memcpy(&v, p + (width - x - kPer) * kPixelBytes, 8);
+      v = kPixelBytes == 1 ? reverseBytes(v) : reverseUnits16(v);
+      std::memcpy(q + x * kPixelBytes, &v, 8);
     }
+  } else if constexpr (kPixelBytes == 3 || kPixelBytes == 6) {
+    // The first output pixel reads the line's last one, which has no spare bytes behind it.
+    constexpr uint64_t kCopy = kPixelBytes == 3 ? 4 : 8;
+    const auto* p = reinterpret_cast<const uint8_t*>(in);
+    auto* q = reinterpret_cast<uint8_t*>(out);
+    if (width >= 3) {
+      std::memcpy(q, p + (width - 1) * kPixelBytes, kPixelBytes);
+      for (x = 1; x + 1 < width; ++x)
+        std::memcpy(q + x * kPixelBytes, p + (width - 1 - x) * kPixelBytes, kCopy);
+    }
+  }
+  const uint64_t n = C == 0 ? channels : C;
+  for (; x < width; ++x) vek_copy_pixel<T, C>(in + (width - 1 - x) * n, out + x * n, channels);
+}
+
+}  // namespace
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
+  if (m_line >= m_height) return false;
+  if (m_line == 0) {
+    uint64_t got = 0;
+    m_plane = reinterpret_cast<const T*>(m_src->get_block(&got));
+    if (m_plane == nullptr) return false;
+    if (got != m_in_samples * m_height * sizeof(T)) {
+      m_src->release();
+      m_plane = nullptr;
+      return false;
+    }
+  }
+  T* out = reinterpret_cast<T*>(m_dst->get());
+  if (out == nullptr) return false;
+  // Output line y is input line H - 1 - y, its pixels from the right.
+  const T* in = m_plane + (m_height - 1 - m_line) * m_in_samples;
+  vek_with_channels(m_channels, [&](auto c) {
+    reversePixels<T, decltype(c)::value>(in, out, m_width, m_channels);
   });
+  ++m_line;
+  bool ok = m_dst->release(m_header.line_bytes());
+  if (m_line == m_height) {
+    ok = m_src->release() && ok;
+    m_plane = nullptr;
+  }
   return ok;
 }
 
@@ -275,11 +480,12 @@ bool VEK_Rotate90_8xNEngine<T>::turn_quarter(T* plane) {
 
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::execute() {
+  if (m_angle == 180) return turn_half_line();
   if (m_done) return false;
   m_done = true;
   T* plane = reinterpret_cast<T*>(m_dst->get());
   if (plane == nullptr) return false;
-  bool ok = m_angle == 180 ? turn_half(plane) : turn_quarter(plane);
+  bool ok = turn_quarter(plane);
   bool written = m_dst->release(ok ? m_header.plane_bytes() : 0);
   return ok && written;
 }

@@ -1,7 +1,9 @@
 // vek/src/core/rotate/source/vek_rotate90.h - raw images turned by quarter turns
 // Angles are degrees clockwise: 90 sends input pixel (x, y) to (H - 1 - y, x), 270 to
-// (y, W - 1 - x), 180 to (W - 1 - x, H - 1 - y). The engines write the whole output plane
-// in their first execute: 1-bit images in strips of lines, 8- and 16-bit images in tiles.
+// (y, W - 1 - x), 180 to (W - 1 - x, H - 1 - y). The quarter turns write the whole output
+// plane in their first execute: 1-bit images in strips of lines, 8- and 16-bit images in
+// tiles; the half turn of 8- and 16-bit images reads its input plane as one block and writes
+// a line per execute, the last input line first.
 #pragma once
 
 #include <cstdint>
@@ -185,7 +187,7 @@ class VEK_Rotate90_8xNEngine : public VEK_ProcessEngine {
                         int64_t angle, uint64_t block);
 
  private:
-  bool turn_half(T* plane);
+  bool turn_half_line();
   bool turn_quarter(T* plane);
 
   uint64_t m_angle = 0;
@@ -198,6 +200,8 @@ class VEK_Rotate90_8xNEngine : public VEK_ProcessEngine {
   T* m_tile_buffer = nullptr;
   Rotate90Block<T>* m_rotator = nullptr;
   bool m_done = false;
+  uint64_t m_line = 0;         // half turn: output lines written
+  const T* m_plane = nullptr;  // half turn: the input plane
 };
 
 class VEK_Rotate90 : public VEK_EngineCreator {

@@ -1,6 +1,6 @@
 // vek/src/core/scale/source/vek_scalewidthire1bitengine.h - whole-factor widening of 1-bit lines
 // A table of 256 entries of factor bytes holds every byte value with each bit repeated
-// factor times; each line is read into its output block and expanded there, right to left.
+// factor times; each source line is expanded from its block into the output block.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,10 @@ namespace vek {
 /// the 8 bits of v, most significant first, each repeated \p factor times.
 void vek_fill_enlarge_table(uint8_t* table, uint64_t factor);
 
-/// Expands in place the first (\p width + 7) / 8 bytes of \p line, a 1-bit line of
-/// \p width pixels, to \p width x \p factor pixels; the bits behind the last pixel are 0.
-void vek_enlarge_bits(uint8_t* line, uint64_t width, uint64_t factor, const uint8_t* table);
+/// Expands \p in, a 1-bit line of \p width pixels, to \p width x \p factor pixels in \p out
+/// (another line); the bits behind the last pixel are 0.
+void vek_enlarge_bits(const uint8_t* in, uint8_t* out, uint64_t width, uint64_t factor,
+                      const uint8_t* table);
 
 class VEK_ScaleWidthIRE1BitEngine : public VEK_ProcessEngine {
  public:

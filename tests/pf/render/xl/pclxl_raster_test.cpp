@@ -1,0 +1,410 @@
+// tests/pf/render/xl/pclxl_raster_test.cpp - the test support's PCL XL rasterizer
+// Small streams written byte by byte from the format's encodings: a session of 100 units
+// an inch on a 1 x 1 inch custom page (100 x 100 pixels), then what is painted on it.
+
+#include "pclxl_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0x0000FF, kBlue = 0xFF0000, kBlack = 0;
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// BeginSession (inch, 100 x 100), OpenDataSource, BeginPage (1 x 1 inch custom).
+const Bytes kOpen = {0xC0, 0x00, 0xF8, 0x86, 0xD1, 0x64, 0x00, 0x64, 0x00, 0xF8, 0x89, 0x41, 0xC0,
+                     0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28, 0xD1,
+                     0x01, 0x00, 0x01, 0x00, 0xF8, 0x2F, 0xC0, 0x00, 0xF8, 0x30, 0x43};
+// EndPage, CloseDataSource, EndSession.
+const Bytes kClose = {0x44, 0x49, 0x42};
+// SetColorSpace eRGB; SetPenSource NullPen.
+const Bytes kRgb = {0xC0, 0x02, 0xF8, 0x03, 0x6A};
+const Bytes kNoPen = {0xC0, 0x00, 0xF8, 0x05, 0x79};
+
+Bytes brush(uint8_t r, uint8_t g, uint8_t b) {
+  return {0xC8, 0xC0, 0x03, r, g, b, 0xF8, 0x0B, 0x63};
+}
+Bytes rectangle(uint8_t l, uint8_t t, uint8_t r, uint8_t b) {
+  return {0xE0, l, t, r, b, 0xF8, 0x42, 0xA0};
+}
+Bytes rop(uint8_t code) { return {0xC0, code, 0xF8, 0x2C, 0x7B}; }
+Bytes cursor(uint8_t x, uint8_t y) { return {0xD0, x, y, 0xF8, 0x4C, 0x6B}; }
+
+pclxl::RasterResult run(const Bytes& ops) {
+  const pclxl::Result d = pclxl::decodeOperators(ops);
+  EXPECT_TRUE(d.ok) << d.error << " at " << d.errorOffset;
+  return pclxl::rasterize(d.stream);
+}
+
+// The one page of a run that must succeed.
+pclxl::RasterPage page(const Bytes& ops) {
+  pclxl::RasterResult r = run(ops);
+  EXPECT_TRUE(r.ok) << r.error;
+  if (r.pages.size() != 1) {
+    ADD_FAILURE() << r.pages.size() << " pages";
+    return {};
+  }
+  return r.pages[0];
+}
+
+// How many pixels of the box [l, r) x [t, b) have \p color.
+int count(const pclxl::RasterPage& p, int l, int t, int r, int b, uint32_t color) {
+  int n = 0;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) n += p.at(x, y) == color;
+  return n;
+}
+
+TEST(PclxlRasterTest, PagesTakeTheirMediaAtTheSessionsUnits) {
+  const pclxl::RasterPage custom = page(cat({kOpen, kClose}));
+  EXPECT_EQ(custom.width, 100);
+  EXPECT_EQ(custom.height, 100);
+  EXPECT_EQ(count(custom, 0, 0, 100, 100, kWhite), 100 * 100);
+
+  // Millimetres, one unit each: A4 (MediaSize 2) is 210 x 297 units, painted at 25.4 dpi.
+  const Bytes a4 = {0xC0, 0x01, 0xF8, 0x86, 0xD1, 0x01, 0x00, 0x01, 0x00, 0xF8, 0x89, 0x41, 0xC0,
+                    0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48, 0xC0, 0x00, 0xF8, 0x28, 0xC0,
+                    0x02, 0xF8, 0x25, 0x43, 0xC1, 0x03, 0x00, 0xF8, 0x31, 0x44, 0x49, 0x42};
+  const pclxl::RasterPage p = page(a4);
+  EXPECT_EQ(p.width, 210);
+  EXPECT_EQ(p.height, 297);
+  EXPECT_EQ(p.mediaSize, 2);
+  EXPECT_EQ(p.copies, 3u);
+}
+
+TEST(PclxlRasterTest, RectangleCoversThePixelsWhoseCentresItHolds) {
+  const pclxl::RasterPage p =
+      page(cat({kOpen, kRgb, brush(255, 0, 0), kNoPen, rectangle(10, 20, 30, 40), kClose}));
+  EXPECT_EQ(count(p, 10, 20, 30, 40, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 20 * 20);
+  EXPECT_EQ(p.at(9, 20), kWhite);
+  EXPECT_EQ(p.at(30, 39), kWhite);
+}
+
+TEST(PclxlRasterTest, PageOriginRotationAndScaleMoveTheDrawing) {
+  // SetPageOrigin (50, 50), SetPageRotation 90, SetPageScale (2, 2): the user box
+  // (0, 0)-(10, 5) lands on device x 40..50, y 50..70.
+  const Bytes ops = cat({kOpen,
+                         {0xD3, 50, 0, 50, 0, 0xF8, 0x2A, 0x75},
+                         {0xC3, 90, 0, 0xF8, 0x29, 0x76},
+                         {0xD0, 2, 2, 0xF8, 0x2B, 0x77},
+                         kRgb,
+                         brush(255, 0, 0),
+                         kNoPen,
+                         rectangle(0, 0, 10, 5),
+                         kClose});
+  const pclxl::RasterPage p = page(ops);
+  EXPECT_EQ(count(p, 40, 50, 50, 70, kRed), 10 * 20);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 10 * 20);
+  EXPECT_EQ(p.pageAngle, 90);
+  // Upright, the page turns back: the box runs along x again.
+  const pclxl::RasterPage u = pclxl::uprightPage(p);
+  EXPECT_EQ(count(u, 50, 50, 70, 60, kRed), 20 * 10);
+}
+
+struct RopCase {
+  const char* name;
+  uint8_t rop;
+  uint32_t expected;  // a red path over blue
+};
+
+class PclxlRasterRopTest : public ::testing::TestWithParam<RopCase> {};
+
+TEST_P(PclxlRasterRopTest, PathsMixRedPaintBlackSourceAndBlueDestination) {
+  const pclxl::RasterPage p =
+      page(cat({kOpen, kRgb, brush(0, 0, 255), kNoPen, rectangle(0, 0, 100, 100),
+                rop(GetParam().rop), brush(255, 0, 0), rectangle(10, 10, 20, 20), kClose}));
+  EXPECT_EQ(p.at(15, 15), GetParam().expected);
+  EXPECT_EQ(p.at(25, 25), kBlue);
+}
+
+const RopCase kRops[] = {
+    {"PaintOrSource", 252, kRed},  // the default ROP: P | S with S black
+    {"SourceCopy", 0xCC, kBlack},
+    {"PaintCopy", 0xF0, kRed},
+    {"PaintXorDestination", 0x5A, 0xFF00FF},
+    {"Destination", 0xAA, kBlue},
+    {"Whiteness", 0xFF, kWhite},
+};
+INSTANTIATE_TEST_SUITE_P(Rops, PclxlRasterRopTest, ::testing::ValuesIn(kRops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// BeginImage of a 4 x 2 gray image at the cursor, scaled to 8 x 4; one ReadImage block of
+// \p compress mode with \p data.
+Bytes grayImage(uint8_t compress, const Bytes& data) {
+  Bytes b = {0xC0,
+             0x01,
+             0xF8,
+             0x03,
+             0x6A,  // eGray
+             0xC0,
+             0x00,
+             0xF8,
+             0x64,
+             0xC0,
+             0x02,
+             0xF8,
+             0x62,
+             0xC1,
+             0x04,
+             0x00,
+             0xF8,
+             0x6C,
+             0xC1,
+             0x02,
+             0x00,
+             0xF8,
+             0x6B,
+             0xD1,
+             0x08,
+             0x00,
+             0x04,
+             0x00,
+             0xF8,
+             0x67,
+             0xB0,
+             0xC1,
+             0x00,
+             0x00,
+             0xF8,
+             0x6D,
+             0xC1,
+             0x02,
+             0x00,
+             0xF8,
+             0x63,
+             0xC0,
+             compress,
+             0xF8,
+             0x65,
+             0xB1,
+             0xFB,
+             uint8_t(data.size())};
+  b.insert(b.end(), data.begin(), data.end());
+  b.push_back(0xB2);
+  return b;
+}
+
+TEST(PclxlRasterTest, ImagesScaleToTheirDestinationInEachCompression) {
+  // Rows 00 40 80 FF and FF 80 40 00, padded to 4 bytes.
+  const Bytes plain = {0x00, 0x40, 0x80, 0xFF, 0xFF, 0x80, 0x40, 0x00};
+  const Bytes rle = {0x07, 0x00, 0x40, 0x80, 0xFF, 0xFF, 0x80, 0x40, 0x00};
+  // Delta rows: the first replaces 4 bytes at 0, the second the same 4 bytes.
+  const Bytes delta = {0x05, 0x00, 0x60, 0x00, 0x40, 0x80, 0xFF,
+                       0x05, 0x00, 0x60, 0xFF, 0x80, 0x40, 0x00};
+  for (const auto& [mode, data] :
+       {std::pair{uint8_t(0), plain}, std::pair{uint8_t(1), rle}, std::pair{uint8_t(3), delta}}) {
+    SCOPED_TRACE(int(mode));
+    const pclxl::RasterPage p =
+        page(cat({kOpen, rop(0xCC), cursor(10, 10), grayImage(mode, data), kClose}));
+    EXPECT_EQ(p.at(10, 10), kBlack);
+    EXPECT_EQ(p.at(13, 11), 0x404040u);
+    EXPECT_EQ(p.at(16, 10), kWhite);
+    EXPECT_EQ(p.at(10, 13), kWhite);
+    EXPECT_EQ(p.at(17, 13), kBlack);
+    EXPECT_EQ(count(p, 10, 10, 18, 14, 0x808080), 8);
+  }
+}
+
+TEST(PclxlRasterTest, SourceTransparencyLeavesTheDestinationUnderWhitePixels) {
+  const Bytes plain = {0x00, 0x40, 0x80, 0xFF, 0xFF, 0x80, 0x40, 0x00};
+  const Bytes ops = cat({kOpen,
+                         kRgb,
+                         brush(0, 0, 255),
+                         kNoPen,
+                         rectangle(0, 0, 100, 100),
+                         rop(0xCC),
+                         {0xC0, 0x01, 0xF8, 0x2D, 0x7C},
+                         cursor(10, 10),
+                         grayImage(0, plain),
+                         kClose});
+  const pclxl::RasterPage p = page(ops);
+  EXPECT_EQ(p.at(16, 10), kBlue);
+  EXPECT_EQ(p.at(10, 10), kBlack);
+}
+
+// A 2 x 2 indexed 1-bit pattern (palette white, red) shown 4 x 4, as brush 7.
+Bytes checkerPattern() {
+  return {0xC0, 0x02, 0xF8, 0x03, 0xC0, 0x02, 0xF8, 0x02, 0xC8, 0xC0, 0x06, 0xFF,
+          0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xF8, 0x06, 0x6A,  // RGB, palette white, red
+          0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x00, 0xF8, 0x62, 0xC1, 0x02, 0x00, 0xF8,
+          0x6C, 0xC1, 0x02, 0x00, 0xF8, 0x6B, 0xD1, 0x04, 0x00, 0x04, 0x00, 0xF8,
+          0x67, 0xC3, 0x07, 0x00, 0xF8, 0x69, 0xC0, 0x00, 0xF8, 0x68, 0xB3, 0xC1,
+          0x00, 0x00, 0xF8, 0x6D, 0xC1, 0x02, 0x00, 0xF8, 0x63, 0xC0, 0x00, 0xF8,
+          0x65, 0xB4, 0xFB, 0x08, 0x40, 0,    0,    0,    0x80, 0,    0,    0,  // rows 01, 10
+          0xB5, 0xC3, 0x07, 0x00, 0xF8, 0x08, 0x63};
+}
+
+TEST(PclxlRasterTest, RasterPatternsTileAsBrushesAndPaintTransparencyShowsThrough) {
+  for (const bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    Bytes ops = cat({kOpen, kRgb, brush(0, 0, 255), kNoPen, rectangle(0, 0, 100, 100), rop(0xF0)});
+    if (transparent) ops = cat({ops, {0xC0, 0x01, 0xF8, 0x2D, 0x78}});
+    ops = cat({ops, checkerPattern(), rectangle(0, 0, 8, 8), kClose});
+    const pclxl::RasterPage p = page(ops);
+    const uint32_t white = transparent ? kBlue : kWhite;
+    EXPECT_EQ(p.at(0, 0), white);
+    EXPECT_EQ(p.at(2, 0), kRed);
+    EXPECT_EQ(p.at(0, 2), kRed);
+    EXPECT_EQ(p.at(3, 3), white);
+    EXPECT_EQ(p.at(5, 6), kRed);  // the next tile
+    EXPECT_EQ(p.at(9, 9), kBlue);
+  }
+}
+
+TEST(PclxlRasterTest, ClipRectanglesKeepTheirInteriorOrExterior) {
+  for (const uint8_t region : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(region));
+    const pclxl::RasterPage p =
+        page(cat({kOpen,
+                  {0xC0, region, 0xF8, 0x53, 0xE0, 20, 20, 40, 40, 0xF8, 0x42, 0x68},
+                  kRgb,
+                  brush(255, 0, 0),
+                  kNoPen,
+                  rectangle(0, 0, 100, 100),
+                  kClose}));
+    const int inside = count(p, 20, 20, 40, 40, kRed);
+    EXPECT_EQ(inside, region == 0 ? 400 : 0);
+    EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), region == 0 ? 400 : 10000 - 400);
+  }
+}
+
+TEST(PclxlRasterTest, PathsFillByTheirFillModeAndStrokeWithThePen) {
+  // Two nested squares drawn the same way round: even-odd leaves the inner one empty.
+  const Bytes squares = {0x85, 0xD0, 10,   10,   0xF8, 0x4C, 0x6B,  // NewPath, SetCursor
+                         0xC0, 3,    0xF8, 0x4D, 0xC0, 0,    0xF8, 0x50, 0x9B, 0xFB, 6,    50,
+                         10,   50,   50,   10,   50,   0x84,  // LinePath 3 points, CloseSubPath
+                         0xD0, 20,   20,   0xF8, 0x4C, 0x6B, 0xC0, 3,    0xF8, 0x4D, 0xC0, 0,
+                         0xF8, 0x50, 0x9B, 0xFB, 6,    40,   20,   40,   40,   20,   40,   0x84};
+  for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(mode));
+    const pclxl::RasterPage p = page(cat({kOpen,
+                                          kRgb,
+                                          brush(255, 0, 0),
+                                          kNoPen,
+                                          {0xC0, mode, 0xF8, 0x46, 0x6E},
+                                          squares,
+                                          {0x86},
+                                          kClose}));
+    EXPECT_EQ(p.at(12, 12), kRed);
+    EXPECT_EQ(p.at(30, 30), mode == 1 ? kWhite : kRed);
+  }
+  // A pen 4 units wide along y = 60 from x 10 to 90, without a brush.
+  const Bytes line = {0xC0, 0x00, 0xF8, 0x04, 0x63,                          // NullBrush
+                      0xC8, 0xC0, 0x03, 0,    0,    255,  0xF8, 0x0B, 0x79,  // blue pen
+                      0xC0, 4,    0xF8, 0x4B, 0x7A, 0x85, 0xD0, 10,   60,   0xF8,
+                      0x4C, 0x6B, 0xD0, 90,   60,   0xF8, 0x45, 0x9B, 0x86};
+  const pclxl::RasterPage p = page(cat({kOpen, kRgb, line, kClose}));
+  EXPECT_EQ(count(p, 10, 58, 90, 62, kBlue), 80 * 4);
+  EXPECT_EQ(p.at(50, 57), kWhite);
+  EXPECT_EQ(p.at(50, 62), kWhite);
+}
+
+TEST(PclxlRasterTest, BitmapFontCharactersStandOnTheCursorAndAdvanceBySpacing) {
+  // A bitmap font of 100 dots an inch, "Dots", with one character 0x41: 8 x 2 pixels,
+  // left 0, top 2, rows FF and 81.
+  const Bytes header = {0,   0,   0x02, 0x4E, 254, 0, 0, 1,  // format, orientation, 18N, bitmap
+                        'B', 'R', 0,    0,    0,   4, 0, 100, 0, 100, 0xFF, 0xFF, 0, 0, 0, 0};
+  const Bytes name = {0xC8, 0xC0, 0x04, 'D', 'o', 't', 's', 0xF8, 0xA8};
+  Bytes ops =
+      cat({kOpen,
+           name,
+           {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
+           {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
+           header,
+           {0x51},
+           name,
+           {0x52},
+           {0xC1, 0x41, 0x00, 0xF8, 0xA2, 0xC1, 12, 0, 0xF8, 0xA3, 0x53, 0xFB, 12,
+            0,    0,    0,    0,    0,    2,    0,  8, 0,    2,    0xFF, 0x81, 0x54},
+           name,
+           {0xC5, 0, 0, 0x48, 0x41, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
+            0x6F},  // SetFont, CharSize 12.5, SymbolSet 18N
+           kRgb,
+           brush(255, 0, 0),
+           cursor(20, 30),
+           {0xC8, 0xC0, 0x02, 0x41, 0x41, 0xF8, 0xAB, 0xC8, 0xC0, 0x02, 10, 10, 0xF8, 0xAF, 0xA8},
+           kClose});
+  const pclxl::RasterPage p = page(ops);
+  EXPECT_EQ(count(p, 20, 28, 28, 29, kRed), 8);
+  EXPECT_EQ(p.at(20, 29), kRed);
+  EXPECT_EQ(p.at(21, 29), kWhite);
+  EXPECT_EQ(count(p, 30, 28, 38, 29, kRed), 8);  // the second, 10 units on
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+}
+
+struct Refusal {
+  const char* name;
+  Bytes ops;
+  const char* op;
+  size_t offset;
+  const char* why;
+};
+
+class PclxlRasterRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PclxlRasterRefusalTest, NamesTheOperatorAndItsOffset) {
+  const pclxl::RasterResult r = run(GetParam().ops);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.op, GetParam().op);
+  EXPECT_EQ(r.offset, GetParam().offset);
+  EXPECT_NE(r.error.find(GetParam().why), std::string::npos) << r.error;
+}
+
+const size_t kAfterOpen = 37;  // the first byte after kOpen
+
+const Refusal kRefusals[] = {
+    {"SessionWithoutUnits",
+     {0xC0, 0x00, 0xF8, 0x86, 0x41},
+     "BeginSession",
+     4,
+     "missing UnitsPerMeasure"},
+    {"OrientationOutOfRange",
+     cat({Bytes(kOpen.begin(), kOpen.begin() + 21),
+          {0xC0, 0x04, 0xF8, 0x28, 0xC0, 0x02, 0xF8, 0x25, 0x43}}),
+     "BeginPage", 29, "Orientation out of range"},
+    {"UnknownMediaSize",
+     cat({Bytes(kOpen.begin(), kOpen.begin() + 21), {0xC0, 0x63, 0xF8, 0x25, 0x43}}), "BeginPage",
+     25, "MediaSize out of range"},
+    {"DrawingOutsideAPage", cat({Bytes(kOpen.begin(), kOpen.begin() + 21), rectangle(1, 1, 2, 2)}),
+     "Rectangle", 28, "outside a page"},
+    {"IllegalAttribute", cat({kOpen, {0xC0, 0x01, 0xF8, 0x46, 0x7B}}), "SetROP", kAfterOpen + 4,
+     "illegal attribute FillMode"},
+    {"PatternOfNoSize",
+     cat({kOpen, {0xC0, 0x01, 0xF8, 0x03, 0xC0, 0x02, 0xF8, 0x02, 0xC8, 0xC0, 0x02, 0x00, 0xFF,
+                  0xF8, 0x06, 0x6A, 0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x00, 0xF8, 0x62, 0xC1, 0x02,
+                  0x00, 0xF8, 0x6C, 0xC1, 0x02, 0x00, 0xF8, 0x6B, 0xD1, 0x00, 0x00, 0x00, 0x00,
+                  0xF8, 0x67, 0xC3, 0x00, 0x00, 0xF8, 0x69, 0xC0, 0x00, 0xF8, 0x68, 0xB3}}),
+     "BeginRastPattern", kAfterOpen + 50, "DestinationSize out of range"},
+    {"ReadImageWithoutImage",
+     cat({kOpen, {0xC1, 0,    0,    0xF8, 0x6D, 0xC1, 1, 0, 0xF8, 0x63, 0xC0,
+                  0,    0xF8, 0x65, 0xB1, 0xFB, 0x04, 0, 0, 0,    0}}),
+     "ReadImage", kAfterOpen + 14, "no image begun"},
+    {"ImageRowsShort", cat({kOpen, cursor(1, 1), grayImage(0, {0, 0, 0, 0})}), "ReadImage",
+     kAfterOpen + 6 + 45, "image"},
+    {"PopWithoutPush", cat({kOpen, {0x60}}), "PopGS", kAfterOpen, "stack empty"},
+    {"UnknownFont",
+     cat({kOpen,
+          {0xC8, 0xC0, 0x01, 'X', 0xF8, 0xA8, 0xC0, 10, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
+           0x6F}}),
+     "SetFont", kAfterOpen + 15, "font \"X\" unknown"},
+    {"SessionEndsWithAPageOpen", cat({kOpen, {0x49}}), "CloseDataSource", kAfterOpen,
+     "page still open"},
+    {"LineWithoutCursor", cat({kOpen, {0xD0, 1, 1, 0xF8, 0x45, 0x9B}}), "LinePath", kAfterOpen + 5,
+     "no current cursor"},
+};
+INSTANTIATE_TEST_SUITE_P(Strict, PclxlRasterRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "qvui/entry/ui_entry.h"
 
+#include "qvui/specialpages/sp_listviewdisplayinfo.h"
 #include "win/error.h"
 
 namespace {
@@ -12,10 +13,15 @@ HINSTANCE g_module = nullptr;
 
 BOOL UiProcessAttach(HINSTANCE module) {
   g_module = module;
+  Qvpf::SPDisplayInfoMapAttach();
   return TRUE;
 }
 
-void UiProcessDetach() { g_module = nullptr; }
+// Process-wide objects go in reverse order of their creation.
+void UiProcessDetach() {
+  Qvpf::SPDisplayInfoMapDetach();
+  g_module = nullptr;
+}
 
 HINSTANCE UiModule() { return g_module; }
 

@@ -5,8 +5,9 @@
 // and, in the same iteration, the same drawing as PostScript by Ghostscript's pxlcolor
 // device at 600 dpi. Reported: both times and job sizes, and their ratios
 // (time_ratio = qv-print / Ghostscript over all iterations, best_time_ratio of the fastest
-// run of each, which a busy machine disturbs least; size_ratio = qv-print job / Ghostscript
-// job).
+// run of each, which a busy machine disturbs least; cpu_ratio of the processes' user and
+// system time, which waiting for a core on a shared machine leaves out; size_ratio =
+// qv-print job / Ghostscript job).
 
 #include "bench_ghostscript.h"
 
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace bm_mixed_document {
@@ -107,10 +109,23 @@ void WriteDocument(const std::filesystem::path& script, const std::filesystem::p
   q << "end\n";
 }
 
-double Seconds(const std::string& command, bool& ok) {
+/// User and system time of the finished child processes so far.
+double ChildrenCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+/// Wall time of \p command; its processes' processor time is added to \p cpu.
+double Seconds(const std::string& command, bool& ok, double& cpu) {
+  const double cpuBefore = ChildrenCpuSeconds();
   auto start = std::chrono::steady_clock::now();
   ok = std::system(command.c_str()) == 0;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  cpu += ChildrenCpuSeconds() - cpuBefore;
+  return wall;
 }
 
 void BM_MixedDocumentQvPrintAgainstGhostscript(benchmark::State& state) {
@@ -131,17 +146,17 @@ void BM_MixedDocumentQvPrintAgainstGhostscript(benchmark::State& state) {
       "/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 "
       "-sOutputFile=" +
       pxl.string() + " " + ps.string() + " >/dev/null 2>&1";
-  double qvTime = 0, gsTime = 0, qvBest = 1e9, gsBest = 1e9;
+  double qvTime = 0, gsTime = 0, qvBest = 1e9, gsBest = 1e9, qvCpu = 0, gsCpu = 0;
   for (auto _ : state) {
     bool ok = true;
-    const double t = Seconds(qv, ok);
+    const double t = Seconds(qv, ok, qvCpu);
     if (!ok) {
       state.SkipWithError("qv-print failed");
       break;
     }
     qvTime += t;
     qvBest = std::min(qvBest, t);
-    const double g = Seconds(gs, ok);
+    const double g = Seconds(gs, ok, gsCpu);
     gsTime += g;
     gsBest = std::min(gsBest, g);
     if (!ok) {
@@ -159,6 +174,9 @@ void BM_MixedDocumentQvPrintAgainstGhostscript(benchmark::State& state) {
     state.counters["gs_s"] = gsTime / n;
     state.counters["time_ratio"] = qvTime / gsTime;
     state.counters["best_time_ratio"] = qvBest / gsBest;
+    state.counters["qvprint_cpu_s"] = qvCpu / n;
+    state.counters["gs_cpu_s"] = gsCpu / n;
+    state.counters["cpu_ratio"] = gsCpu > 0 ? qvCpu / gsCpu : 0;
     state.counters["qvprint_bytes"] = qvBytes;
     state.counters["gs_bytes"] = gsBytes;
     state.counters["size_ratio"] = gsBytes > 0 ? qvBytes / gsBytes : 0;

@@ -8,6 +8,7 @@
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodel_plugin.h"
 #include "qvpf/driversettings.h"
+#include "qvpf/featureondevmode.h"
 #include "qvpf/preservation.h"
 #include "qvpf/printerdata.h"
 #include "qvpf/privatedevmode.h"
@@ -30,7 +31,8 @@ void Put(const char* target, const char* name, const std::vector<uint8_t>& bytes
   const auto file = g_out / target / name;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   std::printf("%s: %zu bytes\n", file.c_str(), bytes.size());
 }
 
@@ -87,9 +89,44 @@ int main(int argc, char** argv) {
         DevmodeWithPart(core, 64, kQvpfVersion));
     Put("ddm_devmode", uni ? "unidrv_default.bin" : "pscript_default.bin", plain);
   }
-  Put("private_devmode", "unidrv_v60.bin", DevmodeWithPart(host::CoreDriver::Unidrv, 40, kQvpfVersion60));
-  Put("private_devmode", "unidrv_v65.bin", DevmodeWithPart(host::CoreDriver::Unidrv, 40, kQvpfVersion65));
-  Put("ddm_devmode", "unidrv_current.bin", DevmodeWithPart(host::CoreDriver::Unidrv, 64, kQvpfVersion));
+  // The sample's own DEVMODEs: the private part of the description's layout, with values
+  // set through the settings router as the UI would.
+  {
+    auto sampleDesc =
+        std::make_unique<CDeviceDescription_PlugIn_bin>(CompileVnfTree(CVnfTree(path)));
+    sampleDesc->SetFolder(path);
+    for (auto core : {host::CoreDriver::Unidrv, host::CoreDriver::PScript5}) {
+      const bool uni = core == host::CoreDriver::Unidrv;
+      SetCoreKind(uni ? kCoreKindUnidrv : kCoreKindPostScript);
+      std::vector<FeatureLayoutEntry> layout;
+      const uint32_t dataSize = BuildPrivateDevmodeLayout(*sampleDesc, GetCoreKind(), layout);
+      std::vector<uint8_t> dm = DevmodeWithPart(core, (dataSize + 3) & ~3u, kQvpfVersion);
+      const size_t at = dm.size() - kQvpfHeaderSize - ((dataSize + 3) & ~3u);
+      std::fill(dm.begin() + static_cast<std::ptrdiff_t>(at + kQvpfHeaderSize), dm.end(), 0);
+      {
+        CPrinterDriverSettings settings(sampleDesc.get(), printer, dm.data() + at);
+        for (const auto& [feature, value] : {std::pair{"PaperSize", "A5"},
+                                             {"InputBin", "Tray2"},
+                                             {"Duplex", "DuplexLongEdge"},
+                                             {"Staple", "DualLeft"},
+                                             {"UserCode", "QV"},
+                                             {"JobTitle", "Ab"},
+                                             {"CopyCount", "513"},
+                                             {"QualityMode", "Fine"},
+                                             {"DocPropFileName", "C:\\a"}})
+          settings.SetFeatureValue(nullptr, 0, feature, value);
+      }
+      Put("private_devmode", uni ? "unidrv_sample.bin" : "pscript_sample.bin", dm);
+      Put("ddm_devmode", uni ? "unidrv_sample.bin" : "pscript_sample.bin", dm);
+    }
+    SetCoreKind(kCoreKindUnidrv);
+  }
+  Put("private_devmode", "unidrv_v60.bin",
+      DevmodeWithPart(host::CoreDriver::Unidrv, 40, kQvpfVersion60));
+  Put("private_devmode", "unidrv_v65.bin",
+      DevmodeWithPart(host::CoreDriver::Unidrv, 40, kQvpfVersion65));
+  Put("ddm_devmode", "unidrv_current.bin",
+      DevmodeWithPart(host::CoreDriver::Unidrv, 64, kQvpfVersion));
 
   // The stores: a document-property INI written by the NonDev store, its older records and
   // its cached layout.
@@ -109,8 +146,8 @@ int main(int argc, char** argv) {
         With(0, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})));
 
     std::vector<uint8_t> cached;
-    if (GetPrinterDataBinary(printer, u"PrinterDriverData",
-                             nonDev.GetCacheValueNameEx(StoreIndex::NonDev), cached) &&
+    if (GetPrinterDataBinary(printer, u"", nonDev.GetCacheValueNameEx(StoreIndex::NonDev),
+                             cached) &&
         cached.size() > 8)
       Put("settings_stores", "layout_cache.bin",
           With(2, std::vector<uint8_t>(cached.begin() + 8, cached.end())));

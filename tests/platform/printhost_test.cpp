@@ -3,6 +3,8 @@
 // "pdrender.dll" and prints the sample's document scripts; it writes one line per call
 // into the job, so the job shows what the plug-in read through the engine services.
 
+#include "plugin_events.h"
+
 #include "host/module.h"
 #include "host/printcore.h"
 #include "host/printhost.h"
@@ -34,17 +36,7 @@ std::string readFixture(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// The plug-in's event log ("a;b;c;").
-std::string pluginEvents() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\QvTestLib", 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return {};
-  WCHAR text[8192] = {};
-  DWORD size = sizeof text - sizeof(WCHAR), type = 0;
-  RegQueryValueExW(key, u"Events", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
-  RegCloseKey(key);
-  return host::toUtf8(text);
-}
+using platform_test::pluginEvents;
 
 std::vector<std::string> lines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> out;

@@ -314,6 +314,26 @@ constexpr FieldCase kFields[] = {
     {"ColourModeMinus1", 112, 1, 4294967295.0, false},
     {"FeederTwo", 40, 0, 2, false},
     {"OrientationFour", 280, 0, 4, false},
+    {"Exposure3", 208, 0, 3, true},
+    {"Exposure4", 208, 0, 4, false},
+    {"Sharpness2", 278, 0, 2, true},
+    {"Sharpness3", 278, 0, 3, false},
+    {"EdgeTop20mm", 288, 0, 20, true},
+    {"EdgeTop21mm", 288, 0, 21, false},
+    {"EdgeBindingHuge", 292, 0, 65535, false},
+    {"EdgeLeftOnTwo", 296, 0, 2, false},
+    {"CustomResolution400", 210, 1, 400, true},
+    {"CustomResolutionUnset", 214, 1, 0, true},
+    {"CustomResolution50BelowTheRange", 214, 1, 50, true},
+    {"CustomResolution601", 214, 1, 601, false},
+    {"CustomResolutionOnlyVertical", 214, 1, 400 << 16, false},
+    {"CustomResolutionVertical700", 214, 1, 400 + (700 << 16), false},
+    {"CustomResolutionAboveAnyRange", 218, 1, 5000, false},
+    {"CustomResolutionNegative", 218, 1, 4294967295.0, false},
+    {"CustomScaling400", 222, 0, 400, true},
+    {"CustomScaling10", 222, 0, 10, false},
+    {"CustomScaling5000", 222, 0, 5000, false},
+    {"CustomScalingSelectedTwo", 224, 0, 2, false},
 };
 
 class RecordFieldTest : public SettingsRecordTest,
@@ -559,7 +579,8 @@ TEST_F(SettingsRecordTest, RandomAndCutRecordsAreAppliedWholeOrNotAtAll) {
   EXPECT_GT(applied, 0);  // some mutations hit no checked value
   for (int i = 0; i < 300; ++i) {
     writeRecord(file(kPrevSettingFile), mutate(valid));
-    int result = LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), rng() % 2 != 0);
+    int result =
+        LoadCurrentUIFromReg(kRecordSettingsFolder, kPrevSettingFile, ds(), rng() % 2 != 0);
     ASSERT_TRUE(result == 0 || result == 1);
   }
 }

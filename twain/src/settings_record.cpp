@@ -183,6 +183,28 @@ bool allowedResolution(CDataSource& ds, TW_UINT16 cap, TW_UINT16 pixelType, doub
   return IsAllowedCapValue(&probe, &value);
 }
 
+// Not above the X (Y) resolution limit of every pixel type. The session's own user
+// defaults (50, 125) lie below the ranges' minimum, so that is not checked.
+bool belowResolutionLimit(CDataSource& ds, TW_UINT16 cap, TW_UINT32 dpi) {
+  for (TW_UINT16 pixel : {TWPT_BW, TWPT_GRAY, TWPT_RGB}) {
+    const double* range = ResolutionRangeFor(ds, cap, pixel);
+    if (range != nullptr && dpi <= range[1]) return true;
+  }
+  return false;
+}
+
+// The user percentage within the limits of the ICAP_XSCALING range, as the custom dialog
+// takes it.
+bool customScalingFits(CDataSource& ds, TW_UINT16 percent) {
+  DsCapabilityItem* item = FindCapability(ds, ICAP_XSCALING);
+  if (item == nullptr || item->Values == nullptr || item->GetContainer != TWON_RANGE ||
+      item->ItemType != TWTY_FIX32)
+    return false;
+  const auto* v = static_cast<const double*>(item->Values);
+  return percent >= static_cast<int>(v[0] * 100 + 0.5) &&
+         percent <= static_cast<int>(v[1] * 100 + 0.5);
+}
+
 // Every value of \p r must be one the session can take: it is outside data.
 bool recordFits(CDataSource& ds, const DsUiSettingsRecord& r) {
   if (r.colourMode < 0 || r.colourMode > 6) return false;
@@ -208,6 +230,22 @@ bool recordFits(CDataSource& ds, const DsUiSettingsRecord& r) {
   for (const DsLevel& l : r.Level)
     for (TW_UINT16 v : {l.InputShadow, l.InputMidtone, l.InputHighlight, l.OutputLow, l.OutputHigh})
       if (v > 255) return false;
+  if (r.Exposure > 3 || r.Sharpness > 2 || r.Scaling_Custom_Selected > 1) return false;
+  for (TW_UINT16 mm : {r.EdgesTop_mm, r.EdgesLeft_mm, r.EdgesBinding_mm})
+    if (mm > 20) return false;
+  for (TW_UINT16 on : {r.EdgesTop, r.EdgesLeft, r.EdgesBinding})
+    if (on > 1) return false;
+  // 0 is a user value never set; a later colour mode may use a user resolution.
+  if (r.Scaling_Custom != 0 && !customScalingFits(ds, r.Scaling_Custom)) return false;
+  // A user resolution is X, in evaluation mode X | Y << 16.
+  for (TW_INT32 custom : r.Resolution_Custom) {
+    if (custom == 0) continue;
+    const auto bits = static_cast<TW_UINT32>(custom);
+    const TW_UINT32 x = bits & 0xFFFF, y = bits >> 16;
+    if (x == 0 || !belowResolutionLimit(ds, ICAP_XRESOLUTION, x) ||
+        !belowResolutionLimit(ds, ICAP_YRESOLUTION, y))
+      return false;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "win/error.h"
 #include "win/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Qvpf {
@@ -52,6 +53,18 @@ bool SanitizeJclValue(std::string& value, bool keepQuotes) {
     if (c == '"' && !keepQuotes) c = '\'';
   }
   return true;
+}
+
+bool HasC1Control(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80 && c <= 0x9F; });
+}
+
+bool HasC1ControlUtf8(std::string_view utf8) {
+  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i + 1]);
+    if (static_cast<unsigned char>(utf8[i]) == 0xC2 && b >= 0x80 && b <= 0x9F) return true;
+  }
+  return false;
 }
 
 CJclItem::CJclItem(IDeviceModelMgr* manager, JobInfoRecord* jobInfo)
@@ -244,6 +257,7 @@ bool CJclItem::SetTextMaxLength(uint16_t kind, uint16_t maxLength) {
 bool CJclItem::OutputValue(std::string_view value, std::string& out) const {
   out.assign(value);
   if (const size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
+  if (HasC1ControlUtf8(out)) return false;
   if (!m_utf8) out = Utf8ToAnsi(out);
   return SanitizeJclValue(out);
 }
@@ -251,6 +265,7 @@ bool CJclItem::OutputValue(std::string_view value, std::string& out) const {
 bool CJclItem::OutputValue(std::u16string_view value, std::string& out) const {
   std::u16string wide(value);
   if (const size_t nul = wide.find(u'\0'); nul != std::u16string::npos) wide.resize(nul);
+  if (HasC1Control(wide)) return false;
   out = m_utf8 ? WideToUtf8(wide) : WideToAnsi(wide);
   return SanitizeJclValue(out);
 }

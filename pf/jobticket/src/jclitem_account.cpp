@@ -12,6 +12,8 @@
 #include "qvpf/textutil.h"
 #include "win/error.h"
 
+#include <algorithm>
+
 namespace Qvpf {
 
 namespace jclitem_account_detail {
@@ -98,7 +100,11 @@ void CJclItem_JobOwner::Output(std::string& header) {
     WriteJobAttrWide(header, "JOAU", billingId ? u"UnknownUser" : owner);
     return;
   }
-  if (!passes || billingId ||
+  // A control character is refused as the Unicode check refuses it, in every output.
+  const bool control = std::any_of(owner.begin(), owner.end(), [](char16_t c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+  });
+  if (!passes || billingId || control ||
       !CCheckStringCode(m_manager, "PJLInfo", "JOAU").CheckText(owner.c_str(), false)) {
     WriteJobAttr(header, "JOAU", "UnknownUser");
     return;

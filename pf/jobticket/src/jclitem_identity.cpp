@@ -22,8 +22,8 @@ namespace Qvpf {
 
 namespace jclitem_identity_detail {
 
-/// The wide read of the document name: 260 characters and the terminator.
-constexpr uint32_t kDocNameBytes = 522;
+// A user name is cut where a document name is.
+constexpr size_t kUserNameChars = 260;
 
 bool HasLineBreak(std::u16string_view text) {
   return text.find_first_of(u"\r\n") != std::u16string_view::npos;
@@ -70,8 +70,7 @@ void CJclItem_DocumentName::Output(std::string& header) {
   uint16_t limit = 0;
   if (!jclvalues::ReadMaxLength(m_manager, feature, "ACNA", limit)) return;
   SetTextMaxLength(kJclRuleDocumentName, limit);
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
-    return;
+  if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) return;
   if (name.empty() || jidd::HasLineBreak(name)) return;
   int code = 0;
   if (!CheckText(kJclRuleDocumentName, name, &code)) return;
@@ -170,9 +169,8 @@ void CJclItem_DateTime::Output(std::string& header) {
 void CJclItem_DNameComment::Output(std::string& header) {
   if (!jidd::CommentGate(*this)) return;
   std::u16string name;
-  if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes, name))
-    return;
-  if (jidd::HasLineBreak(name)) return;
+  if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) return;
+  if (jidd::HasLineBreak(name) || HasC1Control(name)) return;
   int code = 0;
   if (!CheckText(kJclRuleDNameComment, name, &code)) return;
   std::string value = m_utf8 ? WideToUtf8(name) : WideToAnsi(name);
@@ -197,8 +195,15 @@ void CJclItem_LoginName::Output(std::string& header) {
     WriteJobAttr(header, "LUNA", "UnknownUser");
     return;
   }
-  // The name as the ANSI code page gives it, written as text: converted once.
-  WriteJobAttrWide(header, "LUNA", AnsiToWide(ansi));
+  // The name as the ANSI code page gives it, written as text: converted once, and cut as
+  // document names are (never inside a surrogate pair).
+  std::u16string wide = AnsiToWide(ansi);
+  if (wide.size() > jidd::kUserNameChars) {
+    const bool pair =
+        wide[jidd::kUserNameChars - 1] >= 0xD800 && wide[jidd::kUserNameChars - 1] <= 0xDBFF;
+    wide.resize(pair ? jidd::kUserNameChars - 1 : jidd::kUserNameChars);
+  }
+  WriteJobAttrWide(header, "LUNA", wide);
 }
 
 void CJclItem_HostName::Output(std::string& header) {
@@ -235,9 +240,7 @@ void CJclItem_JobName::Output(std::string& header) {
     uint16_t limit = 0;
     if (!jclvalues::ReadMaxLength(m_manager, feature, "JOBNAME", limit)) return;
     SetTextMaxLength(kJclRuleJobName, limit);
-    if (!jclvalues::ReadRecordText(m_jobInfo, JobInfoField::DocumentName, jidd::kDocNameBytes,
-                                   name))
-      name.clear();
+    if (!jclvalues::ReadWholeRecordText(m_jobInfo, JobInfoField::DocumentName, name)) name.clear();
     const bool measurable =
         m_utf8 ? !name.empty() : !WideToMultiByte(name, GetDeviceCodePage(m_manager)).empty();
     int code = 0;

@@ -49,6 +49,7 @@ namespace jjid = jclitem_jobinfo_detail;
 
 void CJclItem_JobInfoComments::WriteKey(std::string& header, std::string_view key,
                                         std::string_view value) const {
+  if (HasC1ControlUtf8(value)) return;
   std::string ansi = Utf8ToAnsi(std::string(value));
   if (!SanitizeJclValue(ansi, true)) return;
   header.append("@PJL COMMENT QVJOBINFO ").append(key).append("=").append(ansi).append(m_lineEnd);

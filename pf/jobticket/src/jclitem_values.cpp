@@ -39,6 +39,14 @@ bool ReadRecordText(const JobInfoRecord* record, uint32_t field, uint32_t buffer
   return true;
 }
 
+bool ReadWholeRecordText(const JobInfoRecord* record, uint32_t field, std::u16string& out) {
+  // A text never needs more UTF-16 units than it has bytes; the buffer grows to that.
+  for (uint32_t bytes = 522; bytes <= (1u << 20); bytes *= 2)
+    if (ReadRecordText(record, field, bytes, out)) return true;
+  out.clear();
+  return false;
+}
+
 AccountBlock::~AccountBlock() { SecureZeroMemory(bytes, sizeof(bytes)); }
 
 void AccountBlock::Load(const JobInfoRecord* record) {

@@ -30,6 +30,10 @@ bool ReadEscapeText(const JobInfoRecord* record, uint32_t field, uint32_t maxSto
 bool ReadRecordText(const JobInfoRecord* record, uint32_t field, uint32_t bufferBytes,
                     std::u16string& out);
 
+/// ReadRecordText with a buffer as large as the text needs: a long text is read whole
+/// (the writer's rule cuts it).
+bool ReadWholeRecordText(const JobInfoRecord* record, uint32_t field, std::u16string& out);
+
 /// The accounting block (zeros when absent) and the texts of its slots.
 struct AccountBlock {
   BYTE bytes[kAccountingBlockSize] = {};

@@ -36,6 +36,11 @@ struct DialogAction {
 std::optional<std::vector<DialogAction>> parseDialogScript(std::string_view script,
                                                            std::string* error = nullptr);
 
+/// Acts one action on the dialog or sheet \p root as a user would (a sheet's tab is a
+/// click on its tab). \returns false, with \p error saying why when it can, for a control
+/// that is not there or not reached.
+bool actOnDialog(HWND root, bool sheet, const DialogAction& action, std::string* error = nullptr);
+
 /// What to show.
 struct DialogShot {
   /// Windows path of the resource library; empty: the sample's, installed under

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "win/printoemui.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -62,6 +63,12 @@ struct PrinterDc {
   int dpiX = 0, dpiY = 0;
   int pageWidth = 0, pageHeight = 0;  ///< device pixels
   DWORD jobId = 0;                    ///< of the latest StartDocW
+  /// What the driver's UI plug-in answered to QueryJobAttributes (level 4) at the latest
+  /// StartDocW, and the attributes after it (job values from the DEVMODE: copies, one page
+  /// a side, resolution, 100 % scaling); unasked without a UI plug-in.
+  bool jobAttributesAsked = false;
+  HRESULT jobAttributesAnswer = 0;
+  ATTRIBUTE_INFO_4 jobAttributes{};
   bool deleted = false;
   std::vector<PrinterDcCall> calls;
   std::vector<PrinterPage> pages;  ///< one per EndPage while rastering was on

@@ -234,6 +234,10 @@ inline constexpr int IDD_TREEVIEW_PUSH = 1101;
 inline constexpr UINT CPSFUNC_ADD_HPROPSHEETPAGE = 0;
 inline constexpr UINT CPSFUNC_ADD_PROPSHEETPAGEW = 1;
 inline constexpr UINT CPSFUNC_ADD_PCOMPROPSHEETUIW = 3;
+/// lParam1 a PFNPROPSHEETUI, lParam2 its lParamInit: the function adds its own pages
+/// through the handle its INIT receives and hears SET_RESULT and DESTROY before the
+/// caller. \returns that handle, 0 when its INIT failed (its pages are dropped).
+inline constexpr UINT CPSFUNC_ADD_PFNPROPSHEETUIW = 5;
 inline constexpr UINT CPSFUNC_GET_PAGECOUNT = 8;
 inline constexpr UINT CPSFUNC_SET_RESULT = 9;
 

@@ -567,3 +567,49 @@ int AbortDoc(HDC hdc);
 /// without one or on a DC that is no printer's, -1 for an input size below 0 or a missing
 /// buffer of a positive size.
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+/// Gives the printer DC the DEVMODE \p lpdm (outside a page). \returns \p hdc, or null.
+HDC ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+
+// DeviceCapabilitiesW indices.
+inline constexpr WORD DC_FIELDS = 1;
+inline constexpr WORD DC_PAPERS = 2;
+inline constexpr WORD DC_PAPERSIZE = 3;
+inline constexpr WORD DC_MINEXTENT = 4;
+inline constexpr WORD DC_MAXEXTENT = 5;
+inline constexpr WORD DC_BINS = 6;
+inline constexpr WORD DC_DUPLEX = 7;
+inline constexpr WORD DC_SIZE = 8;
+inline constexpr WORD DC_EXTRA = 9;
+inline constexpr WORD DC_VERSION = 10;
+inline constexpr WORD DC_DRIVER = 11;
+inline constexpr WORD DC_BINNAMES = 12;
+inline constexpr WORD DC_ENUMRESOLUTIONS = 13;
+inline constexpr WORD DC_FILEDEPENDENCIES = 14;
+inline constexpr WORD DC_TRUETYPE = 15;
+inline constexpr WORD DC_PAPERNAMES = 16;
+inline constexpr WORD DC_ORIENTATION = 17;
+inline constexpr WORD DC_COPIES = 18;
+inline constexpr WORD DC_BINADJUST = 19;
+inline constexpr WORD DC_EMF_COMPLIANT = 20;
+inline constexpr WORD DC_DATATYPE_PRODUCED = 21;
+inline constexpr WORD DC_COLLATE = 22;
+inline constexpr WORD DC_MANUFACTURER = 23;
+inline constexpr WORD DC_MODEL = 24;
+inline constexpr WORD DC_PERSONALITY = 25;
+inline constexpr WORD DC_PRINTRATE = 26;
+inline constexpr WORD DC_PRINTRATEUNIT = 27;
+inline constexpr WORD DC_PRINTERMEM = 28;
+inline constexpr WORD DC_MEDIAREADY = 29;
+inline constexpr WORD DC_STAPLE = 30;
+inline constexpr WORD DC_PRINTRATEPPM = 31;
+inline constexpr WORD DC_COLORDEVICE = 32;
+inline constexpr WORD DC_NUP = 33;
+inline constexpr WORD DC_MEDIATYPENAMES = 34;
+inline constexpr WORD DC_MEDIATYPES = 35;
+
+/// One capability of printer \p pDevice: the UI plug-in answers first; when it leaves it
+/// (E_NOTIMPL) the core answers DC_PAPERS (WORDs), DC_BINS (WORDs), DC_BINNAMES (24
+/// characters each), DC_ENUMRESOLUTIONS (LONG pairs), DC_DUPLEX and DC_COPIES from the
+/// GPD or PPD. \returns the count (or the value), -1 for an unknown printer or index.
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                        const DEVMODEW* pDevMode);

@@ -262,3 +262,18 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
 /// Levels 1 and 2 change the document name and priority; commands pause, resume,
 /// cancel, restart and delete.
 BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
+
+// --- The driver's printer UI --------------------------------------------------------------
+// Served by the core printer UI of the printer's driver with its UI plug-in (the plug-in
+// INI's "OEMConfigFile1"); without one the core answers alone.
+
+/// fMode 0: the size of the printer's whole DEVMODE. DM_IN_BUFFER merges \p pDevModeInput
+/// (dmSize + dmDriverExtra bytes) into the printer's default, DM_IN_PROMPT shows the
+/// document sheet over it, DM_OUT_BUFFER writes it to \p pDevModeOutput (which must hold
+/// the size of mode 0). \returns IDOK (IDCANCEL when the sheet was cancelled), or a
+/// value below 0 with the last error set (ERROR_INVALID_PARAMETER for a DEVMODE whose
+/// sizes overrun what it says it holds).
+LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+                         PDEVMODEW pDevModeInput, DWORD fMode);
+/// Shows the printer's device sheet. \returns FALSE when it could not be shown.
+BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter);

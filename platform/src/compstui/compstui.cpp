@@ -14,6 +14,7 @@
 #include "win/error.h"
 #include "win/resource.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,12 +50,16 @@ struct TreePage {
   int focused = -1;
 };
 
+// A sheet function's part of the sheet: the one CommonPropertySheetUIW runs, or one added
+// by CPSFUNC_ADD_PFNPROPSHEETUIW, whose pages join its root's.
 struct ComSheet {
   PFNPROPSHEETUI pfn = nullptr;
   PROPSHEETUI_INFO info{};
   HMODULE self = nullptr;
-  std::vector<HPROPSHEETPAGE> pages;
+  ComSheet* root = this;
+  std::vector<HPROPSHEETPAGE> pages;  // the root's: every page shown; a child's: its own
   std::vector<std::unique_ptr<TreePage>> trees;
+  std::vector<std::unique_ptr<ComSheet>> children;  // the root's, in the order added
 };
 
 struct Open {
@@ -84,6 +89,53 @@ bool gave(const ComSheet& s, HANDLE h) {
 LONG callCaller(ComSheet& s, WORD reason, LPARAM lp) {
   s.info.Reason = reason;
   return s.pfn(&s.info, lp);
+}
+
+// The part that gave out handle \p h (itself or one of its pages), or null.
+ComSheet* giverOf(ComSheet& root, HANDLE h) {
+  if (gave(root, h)) {
+    for (auto& c : root.children)
+      if (gave(*c, h)) return c.get();
+    return &root;
+  }
+  return nullptr;
+}
+
+void unregisterSheet(ComSheet* s) {
+  std::lock_guard<std::mutex> g(open().lock);
+  open().sheets.erase(s);
+}
+
+// Adds a sheet function's part: its INIT adds its pages through its own handle.
+LONG_PTR addSheetFunction(ComSheet& root, PFNPROPSHEETUI pfn, LPARAM lParam) {
+  if (pfn == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto child = std::make_unique<ComSheet>();
+  ComSheet* c = child.get();
+  c->pfn = pfn;
+  c->root = &root;
+  c->self = root.self;
+  c->info.cbSize = sizeof c->info;
+  c->info.Version = PROPSHEETUI_INFO_VERSION;
+  c->info.hComPropSheet = c;
+  c->info.pfnComPropSheet = root.info.pfnComPropSheet;
+  c->info.lParamInit = lParam;
+  {
+    std::lock_guard<std::mutex> g(open().lock);
+    open().sheets.insert(c);
+  }
+  root.children.push_back(std::move(child));
+  if (callCaller(*c, PROPSHEETUI_REASON_INIT, lParam) > 0) return reinterpret_cast<LONG_PTR>(c);
+  callCaller(*c, PROPSHEETUI_REASON_DESTROY, FALSE);
+  for (HPROPSHEETPAGE p : c->pages) {
+    root.pages.erase(std::find(root.pages.begin(), root.pages.end(), p));
+    DestroyPropertySheetPage(p);
+  }
+  unregisterSheet(c);
+  root.children.pop_back();
+  return 0;
 }
 
 bool itemShown(const OPTITEM& it) { return (it.Flags & OPTIF_HIDE) == 0; }
@@ -409,6 +461,12 @@ HPROPSHEETPAGE addTreePage(ComSheet& s, const COMPROPSHEETUI* ui) {
   return page;
 }
 
+// A page joins the shown ones (the root's) and, for a child, its own.
+void addPage(ComSheet& s, HPROPSHEETPAGE p) {
+  s.root->pages.push_back(p);
+  if (&s != s.root) s.pages.push_back(p);
+}
+
 LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT Function, LPARAM lParam1,
                                LPARAM lParam2) {
   ComSheet* s = sheetOf(hComPropSheet);
@@ -419,28 +477,32 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT Function, LPARAM lPara
   switch (Function) {
     case CPSFUNC_ADD_HPROPSHEETPAGE:
       if (lParam1 == 0) return 0;
-      s->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+      addPage(*s, reinterpret_cast<HPROPSHEETPAGE>(lParam1));
       return lParam1;
     case CPSFUNC_ADD_PROPSHEETPAGEW: {
       HPROPSHEETPAGE p = CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
       if (p == nullptr) return 0;
-      s->pages.push_back(p);
+      addPage(*s, p);
       return reinterpret_cast<LONG_PTR>(p);
     }
     case CPSFUNC_ADD_PCOMPROPSHEETUIW: {
-      HPROPSHEETPAGE p = addTreePage(*s, reinterpret_cast<const COMPROPSHEETUI*>(lParam1));
+      HPROPSHEETPAGE p = addTreePage(*s->root, reinterpret_cast<const COMPROPSHEETUI*>(lParam1));
+      if (p != nullptr && s != s->root) s->pages.push_back(p);
       if (lParam2 != 0) *reinterpret_cast<LONG*>(lParam2) = p != nullptr ? CPSUI_OK : CPSUI_CANCEL;
       return reinterpret_cast<LONG_PTR>(p);
     }
-    case CPSFUNC_GET_PAGECOUNT: return static_cast<LONG_PTR>(s->pages.size());
+    case CPSFUNC_ADD_PFNPROPSHEETUIW:
+      return addSheetFunction(*s->root, reinterpret_cast<PFNPROPSHEETUI>(lParam1), lParam2);
+    case CPSFUNC_GET_PAGECOUNT: return static_cast<LONG_PTR>(s->root->pages.size());
     case CPSFUNC_SET_RESULT: {
       auto h = reinterpret_cast<HANDLE>(lParam1);
-      if (!gave(*s, h)) return ERR_CPSUI_GETLASTERROR;
+      ComSheet* giver = giverOf(*s->root, h);
+      if (giver == nullptr) return ERR_CPSUI_GETLASTERROR;
       SETRESULT_INFO r{};
       r.cbSize = sizeof r;
       r.hSetResult = h;
       r.Result = lParam2;
-      callCaller(*s, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
+      callCaller(*giver, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
       return CPSUI_OK;
     }
   }
@@ -472,14 +534,18 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
     open().sheets.insert(&s);
   }
   auto close = [&s] {
-    {
-      std::lock_guard<std::mutex> g(open().lock);
-      open().sheets.erase(&s);
-    }
+    for (auto& c : s.children) unregisterSheet(c.get());
+    unregisterSheet(&s);
     if (s.self != nullptr) FreeLibrary(s.self);
   };
+  // The parts added by sheet functions hear each reason before the root.
+  auto destroyAll = [&s](LPARAM shown) {
+    for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
+      callCaller(**it, PROPSHEETUI_REASON_DESTROY, shown);
+    callCaller(s, PROPSHEETUI_REASON_DESTROY, shown);
+  };
   if (callCaller(s, PROPSHEETUI_REASON_INIT, lParam) <= 0) {
-    callCaller(s, PROPSHEETUI_REASON_DESTROY, FALSE);
+    destroyAll(FALSE);
     for (HPROPSHEETPAGE p : s.pages) DestroyPropertySheetPage(p);
     close();
     SetLastError(ERROR_CANCELLED);
@@ -502,11 +568,15 @@ LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARA
   if (shown >= 0) {
     SETRESULT_INFO r{};
     r.cbSize = sizeof r;
-    r.hSetResult = &s;
     r.Result = result;
+    for (auto& c : s.children) {
+      r.hSetResult = c.get();
+      callCaller(*c, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
+    }
+    r.hSetResult = &s;
     callCaller(s, PROPSHEETUI_REASON_SET_RESULT, reinterpret_cast<LPARAM>(&r));
   }
-  callCaller(s, PROPSHEETUI_REASON_DESTROY, shown >= 0 ? TRUE : FALSE);
+  destroyAll(shown >= 0 ? TRUE : FALSE);
   close();
   if (shown < 0) {
     SetLastError(err);

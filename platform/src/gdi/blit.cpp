@@ -192,6 +192,7 @@ BOOL bltTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
   int dx = 0, dy = 0, dw = 0, dh = 0, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
   mapBox(*c.dc, xDest, yDest, wDest, hDest, dx, dy, dw, dh);
   if (srcDc != nullptr) mapBox(*srcDc, xSrc, ySrc, wSrc, hSrc, sx, sy, sw, sh);
+  if (src != nullptr) printerRenderImage(*c.dc, *src, sx, sy, sw, sh, dx, dy, dw, dh);
   return blit(c, dx, dy, dw, dh, src, srcDc, sx, sy, sw, sh, rop) ? TRUE : FALSE;
 }
 

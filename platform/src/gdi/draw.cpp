@@ -100,11 +100,13 @@ BOOL LineTo(HDC hdc, int x, int y) {
   journal(hdc, "LineTo", {x, y});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
-  if (pathRecording(*c.dc))
+  if (pathRecording(*c.dc)) {
     pathAdd(*c.dc, POINT{x, y}, PT_LINETO);
-  else
+  } else {
+    printerRenderLine(*c.dc, POINT{x, y});
     drawLine(c, mapPoint(*c.dc, c.dc->position), mapPoint(*c.dc, POINT{x, y}), penInk(c),
              c.dc->rop2);
+  }
   c.dc->position = POINT{x, y};
   return TRUE;
 }
@@ -153,6 +155,11 @@ BOOL drawPolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     }
     return TRUE;
   }
+  p = apt;
+  for (int i = 0; i < csz; ++i) {
+    printerRenderPolygon(*c.dc, p, asz[i]);
+    p += asz[i];
+  }
   fillContours(c, contours, c.dc->polyFillMode, brushInk(c, nullptr, false), c.dc->rop2);
   p = apt;
   for (int i = 0; i < csz; ++i) {
@@ -195,6 +202,11 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   journal(hdc, "Rectangle", {left, top, right, bottom});
   Canvas c;
   if (!openCanvas(hdc, c)) return FALSE;
+  if (!pathRecording(*c.dc)) {
+    // The right and bottom edges left out, as GDI draws it.
+    const POINT q[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
+    printerRenderPolygon(*c.dc, q, 4);
+  }
   if (!mapAxisAligned(*c.dc)) {
     // A turned rectangle is the polygon of its four corners.
     const POINT q[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};

@@ -140,12 +140,24 @@ struct DeviceCaps {
 };
 
 /// A printer DC's link to its spooler job and its record for the host.
+/// The document events of a printer DC whose driver has a UI plug-in: the printer and
+/// the events its QUERYFILTER asked for.
+struct DocEvents {
+  std::u16string printer;
+  HANDLE spooler = nullptr;
+  bool all = true;
+  std::vector<DWORD> wanted;
+  bool wants(int event) const;
+};
+
 struct PrinterLink {
   size_t record = 0;  ///< index into the host's records (printer_dc.cpp)
   bool informationOnly = false;
   HANDLE spooler = nullptr;
   bool docOpen = false;
   bool pageOpen = false;
+  std::shared_ptr<DocEvents> events;       ///< null: a driver without a UI plug-in
+  std::shared_ptr<host::PrintHost> render;  ///< the rendering plug-in behind the DC, or null
 };
 
 /// What SaveDC keeps.
@@ -249,6 +261,18 @@ std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text);
 std::vector<host::DeviceFont> printerDeviceFonts(const DcObj& dc);
 /// Ends a printer DC's document and frees its link (DeleteDC).
 void printerDcDelete(HDC hdc, DcObj& dc);
+/// DOCUMENTEVENT_DELETEDC of a printer DC, and its rendering plug-in's end; before the
+/// DC goes and without the GDI lock held.
+void printerDcBeforeDelete(HDC hdc);
+/// Drawing on a printer DC backed by a rendering plug-in reaches its hooks (or the
+/// engine) through the print host: a line from the current position, a polygon filled
+/// with the brush and outlined with the pen (logical points). No effect on other DCs.
+void printerRenderLine(DcObj& dc, POINT to);
+void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
+/// The source box (\p sx, \p sy, \p sw, \p sh of \p src, its pixels) stretched over the
+/// device box (\p dx, \p dy, \p dw, \p dh), as a 24-bit image.
+void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                        int dy, int dw, int dh);
 
 /// Icons (icon.cpp): one from an icon image's bytes (null, ERROR_INVALID_DATA, when they do
 /// not hold one), destroyed, marked shared, or a system icon (an IDI_ id).

@@ -57,6 +57,7 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL DeleteDC(HDC hdc) {
+  printerDcBeforeDelete(hdc);
   Guard g(gdiLock());
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return FALSE;

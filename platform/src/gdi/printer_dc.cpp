@@ -5,10 +5,16 @@
 // responder.
 
 #include "gdi/gdi_objects.h"
+#include "gdi/mapping.h"
 
 #include "host/gdi.h"
+#include "host/printhost.h"
+#include "host/printui.h"
 #include "host/spooler.h"
+#include "printui/ui_session.h"
+#include "win/docevent.h"
 #include "win/error.h"
+#include "win/file.h"
 #include "win/spooler.h"
 
 #include <algorithm>
@@ -110,6 +116,46 @@ int prnPixels(int tenthsMm, int dpi) {
   return static_cast<int>((int64_t{tenthsMm} * dpi * 2 + 254) / 508);
 }
 
+constexpr UINT kFilterPlaces = 14;
+
+// Sends a document event to the driver when it asked for it; 0 when not sent. No GDI
+// lock is held: the plug-in may make DCs and windows of its own meanwhile.
+int prnEvent(const std::shared_ptr<DocEvents>& ev, HDC dc, int event, ULONG cbIn, PVOID in,
+             ULONG cbOut = 0, PVOID out = nullptr) {
+  if (!ev || !ev->wants(event)) return DOCUMENTEVENT_UNSUPPORTED;
+  return qv::printui::documentEvent(ev->printer, ev->spooler, dc, event, cbIn, in, cbOut, out);
+}
+
+// QUERYFILTER: the events the driver wants. Only the places given are read; a failure or
+// 0 means every event.
+void prnQueryFilter(DocEvents& ev) {
+  std::vector<DWORD> buf(sizeof(DOCEVENT_FILTER) / sizeof(DWORD) + kFilterPlaces, 0);
+  auto* f = reinterpret_cast<DOCEVENT_FILTER*>(buf.data());
+  f->cbSize = static_cast<UINT>(offsetof(DOCEVENT_FILTER, aDocEventCall) + kFilterPlaces * 4);
+  f->cElementsAllocated = kFilterPlaces;
+  const int r = qv::printui::documentEvent(ev.printer, ev.spooler, nullptr,
+                                           DOCUMENTEVENT_QUERYFILTER, 0, nullptr, f->cbSize, f);
+  if (r != DOCUMENTEVENT_SUCCESS) return;
+  ev.all = false;
+  const UINT n = std::min(f->cElementsReturned, f->cElementsAllocated);
+  ev.wanted.assign(f->aDocEventCall, f->aDocEventCall + n);
+}
+
+// The rendering plug-in of the driver behind a DC, enabled for \p devmode; null when the
+// driver names none (PScript5) or it is not installed.
+std::shared_ptr<host::PrintHost> prnRender(const std::u16string& printer,
+                                           const std::vector<uint8_t>& devmode) {
+  const std::u16string path = host::renderPluginPath(printer);
+  if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
+  host::PrintHostOptions o;
+  o.printer = printer;
+  o.plugin = path;
+  o.applicationDevmode = devmode;
+  auto h = std::make_shared<host::PrintHost>(std::move(o));
+  if (!h->open()) return nullptr;
+  return h;
+}
+
 HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informationOnly) {
   if (device == nullptr || (driver != nullptr && prnEqualsNoCase(driver, u"DISPLAY"))) {
     SetLastError(device == nullptr ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED);
@@ -118,11 +164,31 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   std::u16string name(device);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) return nullptr;
+  std::shared_ptr<DocEvents> events;
+  if (host::hasUiPlugin(name)) {
+    events = std::make_shared<DocEvents>();
+    events->printer = name;
+    events->spooler = printer;
+    prnQueryFilter(*events);
+    DOCEVENT_CREATEDCPRE pre{const_cast<PWSTR>(driver), name.data(), const_cast<PDEVMODEW>(pdm),
+                             informationOnly ? TRUE : FALSE};
+    PDEVMODEW given = nullptr;
+    if (prnEvent(events, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof given,
+                 &given) == DOCUMENTEVENT_FAILURE) {
+      ClosePrinter(printer);
+      SetLastError(ERROR_CANCELLED);
+      return nullptr;
+    }
+    // The driver may hand a DEVMODE of its own for the DC.
+    if (given != nullptr) pdm = given;
+  }
   std::vector<uint8_t> devmode;
   if (!prnDevmodeBytes(printer, pdm, devmode)) {
     ClosePrinter(printer);
     return nullptr;
   }
+  std::shared_ptr<host::PrintHost> render;
+  if (events && !informationOnly) render = prnRender(name, devmode);
   DEVMODEW dm = prnPublicPart(devmode);
   auto caps = std::make_shared<DeviceCaps>();
   // Resolution: dmPrintQuality, dmYResolution for y when given; the DMRES_ codes and 0
@@ -137,7 +203,7 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   caps->width = std::max(prnPixels(w, caps->dpiX), 1);
   caps->height = std::max(prnPixels(h, caps->dpiY), 1);
 
-  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  std::unique_lock<std::recursive_mutex> g(gdiLock());
   auto dc = std::make_unique<DcObj>();
   PrinterDcTable& t = prnTable();
   if (t.raster && !informationOnly) {
@@ -154,6 +220,8 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   dc->printer->record = t.records.size();
   dc->printer->informationOnly = informationOnly;
   dc->printer->spooler = printer;
+  dc->printer->events = events;
+  dc->printer->render = render;
   dc->pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   dc->brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   dc->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -173,8 +241,23 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   record.dc = handle;
   t.records.push_back(std::move(record));
   ++t.live;
+  if (events) {
+    std::vector<uint8_t> copy = t.records.back().devmode;
+    g.unlock();
+    PDEVMODEW used = reinterpret_cast<PDEVMODEW>(copy.data());
+    prnEvent(events, handle, DOCUMENTEVENT_CREATEDCPOST, sizeof used, &used);
+  }
   return handle;
 }
+
+// What a call needs of its DC outside the lock.
+struct PrnLinks {
+  std::shared_ptr<DocEvents> events;
+  std::shared_ptr<host::PrintHost> render;
+  bool docOpen = false;
+  bool pageOpen = false;
+  bool informationOnly = false;
+};
 
 // The DC when it is a printer's (ERROR_INVALID_HANDLE otherwise).
 DcObj* prnFind(HDC hdc) {
@@ -208,6 +291,7 @@ int prnEndPage(DcObj& dc) {
   }
   prnKeepPage(dc);
   dc.printer->pageOpen = false;
+  if (dc.printer->render) return dc.printer->render->sendPage() ? 1 : SP_ERROR;
   return EndPagePrinter(dc.printer->spooler) ? 1 : SP_ERROR;
 }
 
@@ -335,8 +419,24 @@ HDC CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* pdm
   return prnCreate(pszDriver, pszDevice, pdm, true);
 }
 
-int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+namespace qv::gdi {
+namespace {
+
+// The DC's links, or nothing when it is no printer DC.
+bool prnLinks(HDC hdc, PrnLinks& links) {
   PrnGuard g(gdiLock());
+  DcObj* dc = prnFind(hdc);
+  if (dc == nullptr) return false;
+  links.events = dc->printer->events;
+  links.render = dc->printer->render;
+  links.docOpen = dc->printer->docOpen;
+  links.pageOpen = dc->printer->pageOpen;
+  links.informationOnly = dc->printer->informationOnly;
+  return true;
+}
+
+int prnStartDoc(HDC hdc, const DOCINFOW* lpdi, const PrnLinks& l) {
+  std::unique_lock<std::recursive_mutex> g(gdiLock());
   DcObj* dc = prnFind(hdc);
   if (dc == nullptr) return SP_ERROR;
   PrinterLink& p = *dc->printer;
@@ -347,19 +447,199 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   std::u16string name = lpdi->lpszDocName != nullptr ? lpdi->lpszDocName : u"";
   std::u16string output = lpdi->lpszOutput != nullptr ? lpdi->lpszOutput : u"";
   std::u16string type = lpdi->lpszDatatype != nullptr ? lpdi->lpszDatatype : u"";
-  DOC_INFO_1W doc{name.data(), lpdi->lpszOutput != nullptr ? output.data() : nullptr,
-                  lpdi->lpszDatatype != nullptr ? type.data() : nullptr};
-  DWORD job = StartDocPrinterW(p.spooler, 1, reinterpret_cast<LPBYTE>(&doc));
   journal(hdc, "StartDocW", {static_cast<int64_t>(lpdi->fwType)}, name);
-  host::PrinterDc& record = prnRecord(*dc);
-  record.calls.back().answer = job;
+  const size_t record = p.record;
+  const size_t call = prnTable().records[record].calls.size() - 1;
+  DWORD job = 0;
+  if (l.render) {
+    // The rendering plug-in's host runs the spooler job.
+    g.unlock();
+    job = l.render->startDoc(name) ? l.render->jobId() : 0;
+    g.lock();
+  } else {
+    DOC_INFO_1W doc{name.data(), lpdi->lpszOutput != nullptr ? output.data() : nullptr,
+                    lpdi->lpszDatatype != nullptr ? type.data() : nullptr};
+    job = StartDocPrinterW(p.spooler, 1, reinterpret_cast<LPBYTE>(&doc));
+  }
+  auto& records = prnTable().records;
+  if (record >= records.size() || records[record].dc != hdc) return SP_ERROR;
+  records[record].calls[call].answer = job;
   if (job == 0) return SP_ERROR;
-  record.jobId = job;
-  p.docOpen = true;
+  records[record].jobId = job;
+  if (DcObj* again = prnFind(hdc)) again->printer->docOpen = true;
   return static_cast<int>(job);
 }
 
+// Ends the open document as aborted after a driver refused it.
+void prnAbortAfterEvent(HDC hdc, const PrnLinks& l) {
+  if (l.render) {
+    l.render->endDoc(true);
+  } else {
+    PrnGuard g(gdiLock());
+    if (DcObj* dc = prnFind(hdc)) AbortPrinter(dc->printer->spooler);
+  }
+  PrnGuard g(gdiLock());
+  if (DcObj* dc = prnFind(hdc)) {
+    dc->printer->docOpen = false;
+    dc->printer->pageOpen = false;
+  }
+}
+
+}  // namespace
+
+bool DocEvents::wants(int event) const {
+  return all || std::find(wanted.begin(), wanted.end(), static_cast<DWORD>(event)) != wanted.end();
+}
+
+namespace {
+
+// COLORREF (0x00BBGGRR) as the host's brushes take it (0xRRGGBB).
+ULONG prnRgb(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// The pen as the host's brush "pen" and its device width; false for the null pen.
+bool prnPen(DcObj& dc, host::PrintHost& h, LONG& width) {
+  auto* pen = find<PenObj>(dc.pen, ObjKind::Pen);
+  if (pen == nullptr || pen->style == PS_NULL) return false;
+  h.setBrush("pen", host::BrushSpec{host::BrushSpec::Kind::Solid, prnRgb(pen->color), 0, {}, {}});
+  width = std::max(mapWidth(dc, pen->width), 1);
+  return true;
+}
+
+// The brush as the host's brush "brush"; false for the null brush.
+bool prnBrush(DcObj& dc, host::PrintHost& h) {
+  auto* brush = find<BrushObj>(dc.brush, ObjKind::Brush);
+  if (brush == nullptr || brush->style == BS_NULL) return false;
+  host::BrushSpec spec;
+  spec.color = prnRgb(brush->color);
+  if (brush->style == BS_HATCHED) {
+    spec.kind = host::BrushSpec::Kind::Hatch;
+    spec.hatch = static_cast<ULONG>(brush->hatch);
+  }
+  h.setBrush("brush", spec);
+  return true;
+}
+
+host::PrintHost* prnRendering(DcObj& dc) {
+  if (!dc.printer || !dc.printer->render || !dc.printer->pageOpen) return nullptr;
+  return dc.printer->render.get();
+}
+
+POINTL prnDevice(const DcObj& dc, POINT p) {
+  const POINT d = mapPoint(dc, p);
+  return POINTL{d.x, d.y};
+}
+
+}  // namespace
+
+void printerRenderLine(DcObj& dc, POINT to) {
+  host::PrintHost* h = prnRendering(dc);
+  LONG width = 1;
+  if (h == nullptr || !prnPen(dc, *h, width)) return;
+  const POINTL a = prnDevice(dc, dc.position), b = prnDevice(dc, to);
+  if (width <= 1) {
+    h->lineTo("pen", a, b);
+    return;
+  }
+  h->strokePath({host::FigureSpec{{a, b}, false, false}}, "pen", width);
+}
+
+void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || points == nullptr || count < 2) return;
+  host::FigureSpec figure;
+  figure.closed = true;
+  for (int i = 0; i < count; ++i) figure.points.push_back(prnDevice(dc, points[i]));
+  if (prnBrush(dc, *h))
+    h->fillPath({figure}, "brush",
+                dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+  LONG width = 1;
+  if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
+}
+
+void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
+                        int dy, int dw, int dh) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return;
+  host::ImageSpec image;
+  image.width = sw;
+  image.height = sh;
+  image.bitsPerPixel = 24;
+  image.pixels.reserve(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+  for (int y = sy; y < sy + sh; ++y)
+    for (int x = sx; x < sx + sw; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
+      image.pixels.push_back(inside ? prnRgb(src.colorOf(src.raw(x, y))) : 0xFFFFFF);
+    }
+  const RECTL to{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw),
+                 std::max(dy, dy + dh)};
+  h->stretchBlt(image, to);
+}
+
+void printerDcBeforeDelete(HDC hdc) {
+  PrnLinks l;
+  if (!prnLinks(hdc, l) || !l.events) return;
+  prnEvent(l.events, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr);
+  if (l.render) {
+    l.render->close();
+    PrnGuard g(gdiLock());
+    if (DcObj* dc = prnFind(hdc)) {
+      dc->printer->render.reset();
+      dc->printer->docOpen = false;
+    }
+  }
+}
+
+}  // namespace qv::gdi
+
+using namespace qv::gdi;
+
+int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return SP_ERROR;
+  if (l.events && lpdi != nullptr && !l.docOpen && !l.informationOnly) {
+    const DOCINFOW* info = lpdi;
+    if (prnEvent(l.events, hdc, DOCUMENTEVENT_STARTDOC, sizeof info, &info) ==
+        DOCUMENTEVENT_FAILURE) {
+      SetLastError(ERROR_PRINT_CANCELLED);
+      return SP_ERROR;
+    }
+  }
+  if (l.events && lpdi != nullptr && !l.docOpen && !l.informationOnly) {
+    // The core asks the plug-in what the device does of the job itself.
+    std::vector<uint8_t> devmode;
+    {
+      PrnGuard g(gdiLock());
+      if (DcObj* dc = prnFind(hdc)) devmode = prnRecord(*dc).devmode;
+    }
+    ATTRIBUTE_INFO_4 info{};
+    const HRESULT hr =
+        qv::printui::queryJobAttributes(l.events->printer, l.events->spooler, devmode, info);
+    PrnGuard g(gdiLock());
+    if (DcObj* dc = prnFind(hdc)) {
+      host::PrinterDc& rec = prnRecord(*dc);
+      rec.jobAttributesAsked = true;
+      rec.jobAttributesAnswer = hr;
+      rec.jobAttributes = info;
+    }
+  }
+  const int job = prnStartDoc(hdc, lpdi, l);
+  if (job <= 0 || !l.events) return job;
+  LONG id = job;
+  if (prnEvent(l.events, hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id) ==
+      DOCUMENTEVENT_FAILURE) {
+    prnAbortAfterEvent(hdc, l);
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return SP_ERROR;
+  }
+  return job;
+}
+
 int StartPage(HDC hdc) {
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return SP_ERROR;
+  if (l.docOpen && !l.pageOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr);
   PrnGuard g(gdiLock());
   DcObj* dc = prnFind(hdc);
   if (dc == nullptr) return SP_ERROR;
@@ -369,13 +649,16 @@ int StartPage(HDC hdc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
-  if (!StartPagePrinter(p.spooler)) return SP_ERROR;
+  if (l.render ? !l.render->startPage() : !StartPagePrinter(p.spooler)) return SP_ERROR;
   p.pageOpen = true;
   if (dc->page) std::fill(dc->page->storage.begin(), dc->page->storage.end(), BYTE{0xFF});
   return 1;
 }
 
 int EndPage(HDC hdc) {
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return SP_ERROR;
+  if (l.pageOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr);
   PrnGuard g(gdiLock());
   DcObj* dc = prnFind(hdc);
   if (dc == nullptr) return SP_ERROR;
@@ -384,39 +667,96 @@ int EndPage(HDC hdc) {
 }
 
 int EndDoc(HDC hdc) {
-  PrnGuard g(gdiLock());
-  DcObj* dc = prnFind(hdc);
-  if (dc == nullptr) return SP_ERROR;
-  journal(hdc, "EndDoc", {});
-  PrinterLink& p = *dc->printer;
-  if (!p.docOpen) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return SP_ERROR;
+  if (l.docOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr);
+  int answer = 1;
+  {
+    PrnGuard g(gdiLock());
+    DcObj* dc = prnFind(hdc);
+    if (dc == nullptr) return SP_ERROR;
+    journal(hdc, "EndDoc", {});
+    PrinterLink& p = *dc->printer;
+    if (!p.docOpen) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return SP_ERROR;
+    }
+    if (p.pageOpen) prnEndPage(*dc);
+    p.docOpen = false;
+    if (!l.render) answer = EndDocPrinter(p.spooler) ? 1 : SP_ERROR;
   }
-  if (p.pageOpen) prnEndPage(*dc);
-  p.docOpen = false;
-  return EndDocPrinter(p.spooler) ? 1 : SP_ERROR;
+  if (l.render) answer = l.render->endDoc() ? 1 : SP_ERROR;
+  prnEvent(l.events, hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr);
+  return answer;
 }
 
 int AbortDoc(HDC hdc) {
-  PrnGuard g(gdiLock());
-  DcObj* dc = prnFind(hdc);
-  if (dc == nullptr) return SP_ERROR;
-  journal(hdc, "AbortDoc", {});
-  PrinterLink& p = *dc->printer;
-  if (!p.docOpen) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return SP_ERROR;
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return SP_ERROR;
+  if (l.docOpen) prnEvent(l.events, hdc, DOCUMENTEVENT_ABORTDOC, 0, nullptr);
+  {
+    PrnGuard g(gdiLock());
+    DcObj* dc = prnFind(hdc);
+    if (dc == nullptr) return SP_ERROR;
+    journal(hdc, "AbortDoc", {});
+    PrinterLink& p = *dc->printer;
+    if (!p.docOpen) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return SP_ERROR;
+    }
+    p.docOpen = false;
+    p.pageOpen = false;
+    if (!l.render) return AbortPrinter(p.spooler) ? 1 : SP_ERROR;
   }
-  p.docOpen = false;
-  p.pageOpen = false;
-  return AbortPrinter(p.spooler) ? 1 : SP_ERROR;
+  l.render->endDoc(true);
+  return 1;
+}
+
+HDC ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
+  PrnLinks l;
+  if (!prnLinks(hdc, l)) return nullptr;
+  const DEVMODEW* given = lpdm;
+  PDEVMODEW replaced = nullptr;
+  if (l.events)
+    prnEvent(l.events, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof given, &given, sizeof replaced,
+             &replaced);
+  if (replaced != nullptr) lpdm = replaced;
+  std::vector<uint8_t> devmode;
+  {
+    PrnGuard g(gdiLock());
+    DcObj* dc = prnFind(hdc);
+    if (dc == nullptr) return nullptr;
+    if (dc->printer->pageOpen || dc->printer->informationOnly) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    if (!prnDevmodeBytes(dc->printer->spooler, lpdm, devmode)) return nullptr;
+    journal(hdc, "ResetDCW", {});
+    prnRecord(*dc).devmode = devmode;
+  }
+  if (l.render && !l.render->reset(devmode)) return nullptr;
+  if (l.events) {
+    PDEVMODEW used = reinterpret_cast<PDEVMODEW>(devmode.data());
+    if (prnEvent(l.events, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof used, &used) ==
+        DOCUMENTEVENT_FAILURE) {
+      bool open = false;
+      {
+        PrnGuard g(gdiLock());
+        if (DcObj* dc = prnFind(hdc)) open = dc->printer->docOpen;
+      }
+      if (open) prnAbortAfterEvent(hdc, l);
+      SetLastError(ERROR_PRINT_CANCELLED);
+      return nullptr;
+    }
+  }
+  return hdc;
 }
 
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
   host::EscapeResponder responder;
   host::EscapeRequest request;
   size_t record = 0, call = 0;
+  PrnLinks l;
   {
     PrnGuard g(gdiLock());
     DcObj* dc = findDc(hdc);
@@ -433,15 +773,35 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     responder = prnTable().responder;
     request.dc = hdc;
     request.printer = prnTable().records[record].printer;
+    l.events = dc->printer->events;
+    l.render = dc->printer->render;
   }
-  if (!responder) return 0;
-  request.escape = iEscape;
-  request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
-                                           static_cast<size_t>(cjInput));
-  if (lpOutData != nullptr)
-    request.output =
-        std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
-  int answer = responder(request);
+  int answer = 0;
+  if (l.events) {
+    // The driver's document event first, then the rendering plug-in's DrvEscape.
+    DOCEVENT_ESCAPE esc{iEscape, cjInput, const_cast<LPSTR>(lpInData)};
+    prnEvent(l.events, hdc, DOCUMENTEVENT_ESCAPE, sizeof esc, &esc, static_cast<ULONG>(cjOutput),
+             lpOutData);
+    if (l.render) {
+      std::vector<uint8_t> in(lpInData, lpInData + cjInput);
+      std::vector<uint8_t> out;
+      answer = static_cast<int>(
+          l.render->escape(static_cast<ULONG>(iEscape), in, static_cast<ULONG>(cjOutput), &out));
+      if (lpOutData != nullptr && !out.empty())
+        std::memcpy(lpOutData, out.data(), std::min(out.size(), static_cast<size_t>(cjOutput)));
+    } else if (responder) {
+      answer = responder(request);
+    }
+  } else {
+    if (!responder) return 0;
+    request.escape = iEscape;
+    request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
+                                             static_cast<size_t>(cjInput));
+    if (lpOutData != nullptr)
+      request.output =
+          std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
+    answer = responder(request);
+  }
   PrnGuard g(gdiLock());
   auto& records = prnTable().records;
   // The table may have been reset by the responder.

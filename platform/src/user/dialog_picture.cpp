@@ -250,4 +250,8 @@ std::optional<Picture> shootDialog(const DialogShot& shot, std::string* error) {
   return picture;
 }
 
+bool actOnDialog(HWND root, bool sheet, const DialogAction& action, std::string* error) {
+  return dialog_picture_impl::act(root, sheet, action, error);
+}
+
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "window_state.h"
 
 #include "win/gdi.h"
+#include "win/system.h"
 #include "win/user.h"
 
 #include <algorithm>

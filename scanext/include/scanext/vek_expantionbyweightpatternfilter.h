@@ -58,6 +58,7 @@ class VEK_ExpansionByWeightPatternFilterEngine : public VEK_ProcessEngine {
         m_weights(manager),
         m_sum_taps(manager),
         m_set_taps(manager) {}
+  ~VEK_ExpansionByWeightPatternFilterEngine() override;
 
   using VEK_ProcessEngine::initiate;
   /// Raw unsigned 8-bit one channel without palette, else 0x81000000; a missing pattern
@@ -72,6 +73,7 @@ class VEK_ExpansionByWeightPatternFilterEngine : public VEK_ProcessEngine {
  private:
   /// Moves the source window to the next centre line and applies it to the output ring.
   bool apply_next_window();
+  void release_scratch();
 
   /// One non-zero entry of a pattern: window row, window column, factor.
   struct Tap {
@@ -92,6 +94,16 @@ class VEK_ExpansionByWeightPatternFilterEngine : public VEK_ProcessEngine {
   RingBuf* m_ring = nullptr;
   VEK_Vector<Tap> m_sum_taps;
   VEK_Vector<Tap> m_set_taps;
+  bool m_narrow_sums = true;             // sums fit 32 bits
+  bool m_short_sums = false;             // unweighted sums fit 16 bits
+  bool m_unit_weights = true;            // with m_short_sums: every weight tap is 1
+  const uint8_t** m_tap_rows = nullptr;  // per weight tap: its source row at the window's column
+  uint16_t* m_tap_weights = nullptr;
+  uint8_t* m_hits = nullptr;  // per column: 255 where the window there hits
+  void* m_sums = nullptr;     // per column: the window's sum, of the width below
+  double* m_double_sums = nullptr;
+  uint32_t* m_narrow = nullptr;
+  uint64_t* m_wide = nullptr;
 };
 
 }  // namespace vek

@@ -9,6 +9,7 @@
 #include "qvjobticket/jclmaker.h"
 
 #include "bpif_summary.h"
+#include "hex_fixture.h"
 #include "papersize/sample_papersize.h"
 #include "qvpf/jobinfo.h"
 
@@ -246,6 +247,14 @@ TEST_F(BpifSampleTest, InsertBeforeIsAfterPageZero) {
   const auto ticket = Build(Summary().Insert(1, 7, 1, kA4Plain).End());
   ASSERT_TRUE(ticket.has_value());
   EXPECT_EQ(*ticket, Ticket({Group("insert-sheet", {InsertValue("0", "1")})}));
+}
+
+// The list model's value fixtures, whole 8283-byte blocks.
+TEST_F(BpifSampleTest, ListModelValuesGiveTheirTickets) {
+  EXPECT_FALSE(Build(pftest::SpecialPagesFixture("empty.hex")).has_value());
+  const auto ticket = Build(pftest::SpecialPagesFixture("insert_page70000.hex"));
+  ASSERT_TRUE(ticket.has_value());
+  EXPECT_EQ(*ticket, Ticket({Group("insert-sheet", {InsertValue("4464", "1")})}));
 }
 
 TEST_F(BpifSampleTest, LaterOptionOfTheSameCodeWins) {

@@ -154,13 +154,19 @@ const OwnerCase kBlockOwner[] = {
        t.Block(kAccountEnterName);
      },
      Attr("JOAU", "UnknownUser")},
-    // ANSI output's rule has no character test: the writer drops the line.
-    {"HostileBlockNameNoLine",
+    // A line break or another control character is UnknownUser in ANSI output too.
+    {"HostileBlockNameAnsiIsUnknownUser",
      [](AccountTest& t) {
        t.Slot(S::JobOwnerName, u"a\r\n@PJL SET HOLD=STORE");
        t.Block(kAccountEnterName);
      },
-     ""},
+     Attr("JOAU", "UnknownUser")},
+    {"C1BlockNameAnsiIsUnknownUser",
+     [](AccountTest& t) {
+       t.Slot(S::JobOwnerName, u"a\u0085b");
+       t.Block(kAccountEnterName);
+     },
+     Attr("JOAU", "UnknownUser")},
     {"HostileBlockNameUtf8IsUnknownUser",
      [](AccountTest& t) {
        t.Utf8(true);

@@ -30,6 +30,11 @@ const Hostile kHostile[] = {
     {"QuoteAndLf", "x\"\n@PJL SET INJECTED=1"},
     {"Escape", "x\x1B%-12345X@PJL SET INJECTED=1"},
     {"Nul", std::string("x\0\n@PJL SET INJECTED=1", 22)},
+    // C1 controls as UTF-8: NEL, a line break to some readers, and CSI.
+    {"NextLine", "x\xC2\x85@PJL SET INJECTED=1"},
+    {"ControlSequence",
+     "x\xC2\x9B"
+     "2J"},
 };
 
 struct ItemRun {
@@ -67,11 +72,14 @@ const std::vector<ItemRun>& Items() {
 }
 
 // Whether \p line is one of the forms the writers make, with its value closed.
-bool WellFormed(const std::string& line) {
+bool WellFormed(const std::string& line, bool utf8) {
   for (const char c : line) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) return false;
   }
+  // In UTF-8 output no C1 control either (in ANSI output those bytes are characters).
+  for (size_t i = 0; utf8 && i + 1 < line.size(); ++i)
+    if (line[i] == '\xC2' && (static_cast<unsigned char>(line[i + 1]) & 0xE0) == 0x80) return false;
   size_t quotes = 0;
   for (const char c : line) quotes += c == '"';
   if (line.rfind("@PJL SET JOBATTR=\"@", 0) == 0) return quotes == 2 && line.back() == '"';
@@ -129,7 +137,7 @@ TEST_P(HostileTest, EachItemKeepsToItsOwnLines) {
                          (utf8 ? " utf8" : " ansi") + " mode " + std::to_string(mode));
             EXPECT_LE(lines.size(), item.maxLines) << out;
             for (const auto& line : lines) {
-              EXPECT_TRUE(WellFormed(line)) << line;
+              EXPECT_TRUE(WellFormed(line, utf8)) << line;
               EXPECT_NE(line.rfind("@PJL SET INJECTED", 0), 0u) << line;
             }
             if (!out.empty()) {

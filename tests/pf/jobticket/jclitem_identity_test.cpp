@@ -83,6 +83,13 @@ const ItemCase kDocumentName[] = {
        t.Text(F::DocumentName, k100.c_str());
      },
      Attr("ACNA", std::string(64, 'd'))},
+    // A name past the 260 characters the job keeps is read whole and cut all the same.
+    {"LongNameCutToLimit",
+     [](ItemTest& t) {
+       DocDefaults(t);
+       t.Text(F::DocumentName, std::string(300, 'd').c_str());
+     },
+     Attr("ACNA", std::string(64, 'd'))},
     {"SharedNameFeatureOfPrinter",
      [](ItemTest& t) {
        DocDefaults(t);
@@ -256,11 +263,12 @@ TEST_F(ItemTest, DocumentNameComment) {
   EXPECT_EQ(Run<CJclItem_DNameComment>(), "@PJL COMMENT DNAME=Minutes\n");
   EXPECT_EQ(Run<CJclItem_DNameComment>(kJclModePjlAttr, kJclPdlPostScript), "");
   EXPECT_EQ(Run<CJclItem_DNameComment>(kJclModePjlAttr, kJclPdlPlw), "");
-  // The name is read into 260 characters: a longer one counts as unreadable.
-  Text(F::DocumentName, std::string(260, 'm').c_str());
-  EXPECT_EQ(Run<CJclItem_DNameComment>(), "@PJL COMMENT DNAME=" + std::string(260, 'm') + "\n");
-  Text(F::DocumentName, std::string(261, 'm').c_str());
-  EXPECT_EQ(Run<CJclItem_DNameComment>(), "");
+  // The name is read whole and cut at 260 characters.
+  for (size_t length : {260, 261, 300}) {
+    Text(F::DocumentName, std::string(length, 'm').c_str());
+    EXPECT_EQ(Run<CJclItem_DNameComment>(), "@PJL COMMENT DNAME=" + std::string(260, 'm') + "\n")
+        << length;
+  }
   Text(F::DocumentName, "Minutes\r\n@PJL SET HOLD=STORE");
   EXPECT_EQ(Run<CJclItem_DNameComment>(), "");
 }
@@ -278,6 +286,9 @@ const ItemCase kLoginName[] = {
     {"BlankIsUnknownUser", [](ItemTest& t) { t.Text(F::UserName, "   "); },
      Attr("LUNA", "UnknownUser")},
     {"EmptyNothing", [](ItemTest& t) { t.Text(F::UserName, ""); }, ""},
+    {"LongNameCutAsDocumentNames",
+     [](ItemTest& t) { t.Text(F::UserName, std::string(300, 'u').c_str()); },
+     Attr("LUNA", std::string(260, 'u'))},
     {"FormNothing",
      [](ItemTest& t) {
        t.Text(F::UserName, "ann");

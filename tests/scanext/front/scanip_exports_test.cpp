@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "support/scanip_test_library.h"
 #include "support/vek_test_pnm.h"
@@ -15,12 +16,8 @@ TEST_F(ScanipTest, OrdinalsBindTheNamedExports) {
   const struct {
     WORD ordinal;
     const char* name;
-  } kTable[] = {{1, "ImageProcessing"},
-                {2, "GetDefaultThreshold"},
-                {3, "ImageZoomed"},
-                {5, "ClipDeskewImage"},
-                {6, "ImageClip"},
-                {10, "Decode"}};
+  } kTable[] = {{1, "ImageProcessing"}, {2, "GetDefaultThreshold"}, {3, "ImageZoomed"},
+                {5, "ClipDeskewImage"}, {6, "ImageClip"},           {10, "Decode"}};
   for (const auto& e : kTable) {
     FARPROC by_name = GetProcAddress(module_, e.name);
     ASSERT_NE(by_name, nullptr) << e.name;
@@ -255,8 +252,7 @@ TEST_F(ScanipTest, InPlaceCallsGiveTheResultOfSeparateBuffers) {
   {
     Dib src = Dib::of(page), dst(3, 8, 60, 50), same = Dib::of(page);
     ASSERT_EQ(imageClip(src.pixels.data(), 60, 50, 8, 3, dst.pixels.data(), 7, 9, 30, 20), S_OK);
-    ASSERT_EQ(imageClip(same.pixels.data(), 60, 50, 8, 3, same.pixels.data(), 7, 9, 30, 20),
-              S_OK);
+    ASSERT_EQ(imageClip(same.pixels.data(), 60, 50, 8, 3, same.pixels.data(), 7, 9, 30, 20), S_OK);
     EXPECT_TRUE(sameLines(Dib(3, 8, 30, 20), same.pixels.data(), dst.pixels.data()));
   }
   {
@@ -264,8 +260,8 @@ TEST_F(ScanipTest, InPlaceCallsGiveTheResultOfSeparateBuffers) {
     Dib src = Dib::of(gray), dst(1, 8, 80, 80), same = Dib::of(gray);
     same.pixels.resize(dst.pixels.size());
     int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    ASSERT_EQ(clipDeskewImage(src.pixels.data(), 60, 50, 8, 1, dst.pixels.data(), 2, 3, 50, 40,
-                              10, 30, &w1, &h1),
+    ASSERT_EQ(clipDeskewImage(src.pixels.data(), 60, 50, 8, 1, dst.pixels.data(), 2, 3, 50, 40, 10,
+                              30, &w1, &h1),
               S_OK);
     ASSERT_EQ(clipDeskewImage(same.pixels.data(), 60, 50, 8, 1, same.pixels.data(), 2, 3, 50, 40,
                               10, 30, &w2, &h2),
@@ -291,6 +287,29 @@ TEST_F(ScanipTest, InPlaceCallsGiveTheResultOfSeparateBuffers) {
     ASSERT_EQ(imageProcessing(&p), 1);
     EXPECT_TRUE(sameLines(dst, block.data(), dst.pixels.data()));
   }
+}
+
+// In place, an enlargement would overwrite source lines before they are read: refused,
+// the array untouched. A reduction in place gives the result of separate buffers.
+TEST_F(ScanipTest, ZoomInPlaceRefusesEnlargingAndReducesAsSeparateBuffers) {
+  Image gray = randomImage(30, 20, 8, 1, 23);
+  for (const auto& [width, height] : {std::pair{40, 20}, std::pair{30, 27}, std::pair{60, 40}}) {
+    Dib same = Dib::of(gray);
+    same.pixels.resize(Dib(1, 8, width, height).pixels.size());
+    const std::vector<uint8_t> before = same.pixels;
+    Dib dst(1, 8, width, height);
+    ImageProcessingParam p = recordFor(same, dst);
+    p.destination.pixels = same.pixels.data();
+    EXPECT_EQ(imageZoomed(&p), 0u) << width << "x" << height;
+    EXPECT_EQ(same.pixels, before);
+  }
+  Dib src = Dib::of(gray), dst(1, 8, 20, 13), same = Dib::of(gray);
+  ImageProcessingParam p = recordFor(src, dst);
+  ASSERT_EQ(imageZoomed(&p), 20u * 13);
+  p = recordFor(same, dst);
+  p.destination.pixels = same.pixels.data();
+  ASSERT_EQ(imageZoomed(&p), 20u * 13);
+  EXPECT_TRUE(sameLines(dst, same.pixels.data(), dst.pixels.data()));
 }
 
 // ---- sizes the library refuses before any chain ---------------------------------------

@@ -276,21 +276,20 @@ TEST_P(SegmentationSceneTest, ColourPreviewGivesTheSameRegions) {
 INSTANTIATE_TEST_SUITE_P(Glass, SegmentationSceneTest, ::testing::Range(size_t{0}, scenes().size()),
                          [](const auto& i) { return std::string(scenes()[i.param].name); });
 
-// The sample device's preview of a photograph turned by +7 degrees beside a receipt turned
-// by -4 degrees: two regions, each box within two pixels of its document's corners (a corner
-// taken at the wrong end of its border run cut the boxes 4 to 11 pixels short).
-TEST_F(SegmentationTest, TiltedPhotographAndReceiptOnTheSamplePreview) {
+struct Placed {
+  std::string name;
+  Box box{1e9, 1e9, -1e9, -1e9};
+};
+
+/// The sample device's preview \p page (scan folder) as a gray DIB and the upright boxes of
+/// the documents its corner file \p corners lists, in the order of their top corners.
+std::vector<Placed> samplePreview(const char* page, const char* corners_file, Dib& dib) {
   const std::filesystem::path folder =
       std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / "scan";
   Image preview;
-  ASSERT_TRUE(readPnm(folder / "glass75.pgm", {"PGM", 8, 1, "P5"}, preview));
-  struct Placed {
-    std::string name;
-    Box box{1e9, 1e9, -1e9, -1e9};
-    double degrees;
-  };
+  if (!readPnm(folder / page, {"PGM", 8, 1, "P5"}, preview)) return {};
   std::vector<Placed> placed;
-  std::ifstream corners(folder / "glass75.txt");
+  std::ifstream corners(folder / corners_file);
   for (std::string line; std::getline(corners, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream in(line);
@@ -300,18 +299,25 @@ TEST_F(SegmentationTest, TiltedPhotographAndReceiptOnTheSamplePreview) {
       p.box.left = std::min(p.box.left, x), p.box.top = std::min(p.box.top, y);
       p.box.right = std::max(p.box.right, x), p.box.bottom = std::max(p.box.bottom, y);
     }
-    p.degrees = p.name == "photograph" ? 7 : -4;
     placed.push_back(p);
   }
-  ASSERT_EQ(placed.size(), 2u);
-  // Label order: the receipt's top corner is the higher one.
+  // Label order: the higher top corner first.
   std::sort(placed.begin(), placed.end(),
             [](const Placed& a, const Placed& b) { return a.box.top < b.box.top; });
-
-  Dib dib(1, 8, static_cast<int32_t>(preview.width), static_cast<int32_t>(preview.height));
+  dib = Dib(1, 8, static_cast<int32_t>(preview.width), static_cast<int32_t>(preview.height));
   for (int32_t y = 0; y < dib.height; ++y)
     std::copy_n(preview.data.data() + static_cast<uint64_t>(y) * preview.width, preview.width,
                 dib.line(y));
+  return placed;
+}
+
+// The sample device's preview of a photograph turned by +7 degrees beside a receipt turned
+// by -4 degrees: two regions, each box within two pixels of its document's corners (a corner
+// taken at the wrong end of its border run cut the boxes 4 to 11 pixels short).
+TEST_F(SegmentationTest, TiltedPhotographAndReceiptOnTheSamplePreview) {
+  Dib dib;
+  const std::vector<Placed> placed = samplePreview("glass75.pgm", "glass75.txt", dib);
+  ASSERT_EQ(placed.size(), 2u);
   const Segmented s = segment(dib);
   ASSERT_EQ(s.hr, S_OK);
   ASSERT_EQ(s.count, 2);
@@ -323,7 +329,8 @@ TEST_F(SegmentationTest, TiltedPhotographAndReceiptOnTheSamplePreview) {
     EXPECT_NEAR(r.top, b.top, 2);
     EXPECT_NEAR(r.left + r.width, b.right, 2);
     EXPECT_NEAR(r.top + r.height, b.bottom, 2);
-    EXPECT_NEAR(deskewPairDegrees(r.deskew_x, r.deskew_y), placed[i].degrees, 1.0)
+    EXPECT_NEAR(deskewPairDegrees(r.deskew_x, r.deskew_y), placed[i].name == "photograph" ? 7 : -4,
+                1.0)
         << "pair (" << r.deskew_x << ", " << r.deskew_y << ")";
   }
 }

@@ -1061,8 +1061,8 @@ class Machine {
       out.insert(out.end(), data.begin(), data.end());
       while (out.size() % 4 != 0) out.push_back(0);
     }
+    // The glyph data stays: a ReadChar after this rebuilds glyf and loca from all of it.
     f.sfnt = std::move(out);
-    f.glyphData.clear();  // now in f.sfnt; ReadChar after this rebuilds from the tables
     if (m_ft == nullptr ||
         FT_New_Memory_Face(m_ft, f.sfnt.data(), FT_Long(f.sfnt.size()), 0, &f.face) != 0)
       f.face = nullptr;
@@ -1636,11 +1636,12 @@ class Machine {
     }
   }
 
-  // Em space (y down) to user units at the cursor.
+  // Em space (y down) to user units at the cursor. A positive CharAngle turns the
+  // characters counter-clockwise as seen, against the sense of SetPageRotation.
   Matrix glyphMatrix() const {
     const Matrix shear{1, m_gs.charShear.y, m_gs.charShear.x, 1, 0, 0};
     return Matrix::translate(m_gs.cursor.x, m_gs.cursor.y)
-        .times(Matrix::rotate(m_gs.charAngle))
+        .times(Matrix::rotate(-m_gs.charAngle))
         .times(shear)
         .times(Matrix::scale(m_gs.charScale.x, m_gs.charScale.y));
   }

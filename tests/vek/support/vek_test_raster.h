@@ -68,16 +68,55 @@ struct Page {
     const auto from_y = static_cast<uint64_t>(std::max(0.0, std::floor(y0)));
     const auto to_x = std::min<uint64_t>(width, static_cast<uint64_t>(std::ceil(x1)) + 1);
     const auto to_y = std::min<uint64_t>(height, static_cast<uint64_t>(std::ceil(y1)) + 1);
+    // Each sample row crosses the edges at the same points insidePolygon computes; a sample
+    // is inside where an odd number of them lie to its right.
+    std::vector<int> hits(to_x > from_x ? to_x - from_x : 0);
+    std::vector<double> crossings;
     for (uint64_t y = from_y; y < to_y; ++y) {
-      for (uint64_t x = from_x; x < to_x; ++x) {
-        int hits = 0;
-        for (int j = 0; j < 4; ++j) {
-          for (int i = 0; i < 4; ++i) {
-            hits += insidePolygon(p, x + (i + 0.5) / 4, y + (j + 0.5) / 4) ? 1 : 0;
+      std::fill(hits.begin(), hits.end(), 0);
+      for (int j = 0; j < 4; ++j) {
+        const double sy = y + (j + 0.5) / 4;
+        crossings.clear();
+        for (size_t e = 0, f = p.size() - 1; e < p.size(); f = e++) {
+          if ((p[e].y > sy) != (p[f].y > sy)) {
+            crossings.push_back((p[f].x - p[e].x) * (sy - p[e].y) / (p[f].y - p[e].y) + p[e].x);
           }
         }
+        std::sort(crossings.begin(), crossings.end());
+        size_t passed = 0;  // crossings at or left of the sample
+        for (uint64_t x = from_x; x < to_x; ++x) {
+          const double first = x + (0 + 0.5) / 4, last = x + (3 + 0.5) / 4;
+          while (passed < crossings.size() && !(first < crossings[passed])) ++passed;
+          if (passed == crossings.size() || last < crossings[passed]) {
+            // No crossing among the four samples of this pixel and of those up to the one
+            // that holds the next crossing: the run takes one parity.
+            uint64_t end = to_x;
+            if (passed < crossings.size()) {
+              const double c = crossings[passed];
+              end = c - 0.875 >= static_cast<double>(to_x)
+                        ? to_x
+                        : std::max(x + 1, static_cast<uint64_t>(std::floor(c - 0.875)) + 1);
+              while (end > x + 1 && !((end - 1) + (3 + 0.5) / 4 < c)) --end;
+              while (end < to_x && end + (3 + 0.5) / 4 < c) ++end;
+            }
+            if ((crossings.size() - passed) % 2 == 1) {
+              for (uint64_t q = x; q < end; ++q) hits[q - from_x] += 4;
+            }
+            x = end - 1;
+            continue;
+          }
+          for (int i = 0; i < 4; ++i) {
+            const double sx = x + (i + 0.5) / 4;
+            while (passed < crossings.size() && !(sx < crossings[passed])) ++passed;
+            hits[x - from_x] += (crossings.size() - passed) % 2 == 1 ? 1 : 0;
+          }
+        }
+      }
+      for (uint64_t x = from_x; x < to_x; ++x) {
+        const int h = hits[x - from_x];
+        if (h == 0) continue;
         uint8_t& px = pixels[y * width + x];
-        px = static_cast<uint8_t>(std::lround(px + (value - px) * hits / 16.0));
+        px = static_cast<uint8_t>(std::lround(px + (value - px) * h / 16.0));
       }
     }
   }

@@ -67,6 +67,9 @@ class CFontSubstitute {
   virtual void AddTrueTypeFont(const std::u16string& name) { m_trueTypeFonts.push_back(name); }
   /// Base: sorts the TrueType list and drops duplicates.
   virtual void EnumerateFonts();
+  /// For a read whose table is written back later: ResetToDefaults then saves nothing and
+  /// Load's stored pairs replace the defaults of their faces, so the stored table survives.
+  void KeepStoredTable() { m_keepStored = true; }
 
  protected:
   /// The display name of "DontSubstiture"; false when it cannot be read.
@@ -77,6 +80,7 @@ class CFontSubstitute {
   HANDLE m_printer;
   HDC m_screen = nullptr;
   FontNameList m_trueTypeFonts;
+  bool m_keepStored = false;
 };
 
 /// The PScript5 form: entries go to the core's own table.
@@ -118,7 +122,8 @@ class CFontSubstituteUni : public CFontSubstitute {
   HRESULT SetSubstitute(const std::u16string& trueType, const std::u16string& substitute) override;
   void Save() override;
   void Load() override;
-  /// The device fonts' "*SubstFont:" faces that are installed; saved when not empty.
+  /// The device fonts' "*SubstFont:" faces that are installed; saved when not empty
+  /// (unless the stored table is kept).
   void ResetToDefaults() override;
   void CopyTableTo(FontSubstTable& out) override;
   void SetTable(FontSubstTable& table) override;

@@ -26,12 +26,12 @@ int XorScramble(const BYTE* in, int32_t len, BYTE* out, int32_t* outLen, int32_t
 /// for the terminator that callers append (one byte more), else -3 with nothing written.
 int Base64Encode(const BYTE* in, int32_t len, BYTE* out, int32_t* outLen, int32_t capacity);
 
-/// Decodes Base64 \p text, skipping white space anywhere (IsBase64Space). \p text must be
-/// zero-terminated: decoding stops at its first zero, \p len only bounds where a new group
-/// of four may start. "=" ends the data in the third or fourth place of a group; a final
-/// group of two characters yields nothing, of three one byte. Characters outside the
-/// alphabet are not rejected (they decode as 255). \p capacity must hold three bytes per
-/// group of four that \p len allows, else -3 with nothing written.
+/// Decodes the first \p len bytes of Base64 \p text, skipping white space anywhere
+/// (IsBase64Space); a zero byte before them ends the text too, nothing past them is read. "=" ends
+/// the data in the third or fourth place of a group; a final group of two characters yields
+/// nothing, of three one byte. Characters outside the alphabet are not rejected (they decode as
+/// 255). \p capacity must hold three bytes per group of four that \p len allows, else -3 with
+/// nothing written.
 int Base64Decode(const BYTE* text, int32_t len, BYTE* out, int32_t* outLen, int32_t capacity);
 
 /// True for the white space the decoder skips: codes 9 to 13 and 32.

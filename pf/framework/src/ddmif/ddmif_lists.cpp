@@ -42,6 +42,8 @@ bool CDdmIfHandler::LoadFontSubstitution(HANDLE target) {
   facade.SetDeviceModelMgr(m_mgr.get());
   std::unique_ptr<CFontSubstitute> subst = CreateFontSubstitute(&facade, target);
   if (subst == nullptr) return false;
+  // The defaults only fill in: the user's stored table is neither overwritten nor outvoted.
+  subst->KeepStoredTable();
   subst->ResetToDefaults();
   subst->Load();
   FontSubstTable table;

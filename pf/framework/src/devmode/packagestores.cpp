@@ -209,7 +209,14 @@ void CPreservation_PrinterData_PS::ForgetValues() {
   m_packageLoaded = false;
 }
 
-bool CPreservation_PrinterData_PS::Write(StoreLocation, const std::string&, const std::string&) {
+bool CPreservation_PrinterData_PS::Write(StoreLocation location, const std::string& feature,
+                                         const std::string& text) {
+  // The values live in the package; the account features are also the portal's, which
+  // SaveAll writes after them. A value the portal never held stays out while it is empty.
+  if (location != StoreLocation::PrinterData) return true;
+  const std::u16string f = Utf8ToWide(feature);
+  std::u16string held;
+  if (!text.empty() || m_portal->Get(f, &held)) m_portal->Set(f, Utf8ToWide(text));
   return true;
 }
 

@@ -77,6 +77,22 @@ bool IsUsableDocPropPath(const std::u16string& path) {
   return true;
 }
 
+// Every cached entry names a feature of \p built with the same type, flags, count and
+// element size (the element size the type has); its offset is the cache's own.
+bool CachedLayoutAgrees(const std::vector<FeatureLayoutEntry>& cached,
+                        const std::vector<FeatureLayoutEntry>& built) {
+  for (const FeatureLayoutEntry& e : cached) {
+    const DataTypeInfo* type = DataTypeOf(e.typeByte & kLayoutTypeMask);
+    if (type == nullptr || e.elementSize != type->elementSize) return false;
+    const auto same = std::find_if(built.begin(), built.end(),
+                                   [&](const FeatureLayoutEntry& b) { return b.node == e.node; });
+    if (same == built.end() || same->typeByte != e.typeByte || same->count != e.count ||
+        same->elementSize != e.elementSize)
+      return false;
+  }
+  return true;
+}
+
 // The value object of a layout entry: pick-one when its bit says so.
 std::unique_ptr<CFeatureOnDevmode> MakeValueObject(CDeviceDescription_PlugIn* desc,
                                                    const FeatureLayoutEntry& entry) {
@@ -127,19 +143,25 @@ bool CPreservation::Initialize(CDeviceDescription_PlugIn* owner, HANDLE printer,
       caches.ReadFeatureDataCache(printer, name, &cacheSize, m_owner->GetKey());
   const std::vector<BYTE> cache =
       read ? std::vector<BYTE>(read.get(), read.get() + cacheSize) : std::vector<BYTE>();
+  const uint32_t start = m_dataSize;
+  std::vector<FeatureLayoutEntry> entries;
   if (IsCacheBlob(cache.data(), static_cast<uint32_t>(cache.size())) && cache[6] <= cache.size()) {
     const size_t count = (cache.size() - cache[6]) / sizeof(FeatureLayoutEntry);
-    std::vector<FeatureLayoutEntry> entries(count);
+    std::vector<FeatureLayoutEntry> cached(count);
     if (count != 0)
-      std::memcpy(entries.data(), cache.data() + cache[6], count * sizeof(FeatureLayoutEntry));
-    CreateEntries(entries.data(), entries.size());
-    // The data ends behind the farthest entry, whatever order the cache holds.
-    for (const FeatureLayoutEntry& e : entries)
-      m_dataSize = std::max(m_dataSize, e.offset + uint32_t{e.count} * e.elementSize);
-    return true;
+      std::memcpy(cached.data(), cache.data() + cache[6], count * sizeof(FeatureLayoutEntry));
+    // The cache is registry bytes: it is used only where it agrees with the description.
+    if (BuildLayout(entries) && CachedLayoutAgrees(cached, entries)) {
+      m_dataSize = start;
+      CreateEntries(cached.data(), cached.size());
+      // The data ends behind the farthest entry, whatever order the cache holds.
+      for (const FeatureLayoutEntry& e : cached)
+        m_dataSize = std::max(m_dataSize, e.offset + uint32_t{e.count} * e.elementSize);
+      return true;
+    }
+    m_dataSize = start;
   }
 
-  std::vector<FeatureLayoutEntry> entries;
   if (!BuildLayout(entries)) return false;
   if (writeCache)
     caches.WriteFeatureDataCache(printer, name, reinterpret_cast<const BYTE*>(entries.data()),

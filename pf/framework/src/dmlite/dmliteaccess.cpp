@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Qvpf {
 namespace {
@@ -228,7 +229,37 @@ HRESULT CDMLiteAccess::GetPrivateOption(const FeatureEntry& entry, std::string* 
   return E_FAIL;
 }
 
+// The value of a printer-wide feature as store 1 saved it: in its masked package of the
+// whole block (where its name list holds the feature), decrypted as the store reads it.
+static bool ReadPackageOption(HANDLE printer, CDeviceDescription_PlugIn* desc,
+                              const CDMLiteAccess::FeatureEntry& entry, std::string* option) {
+  const PackageNames& names = *PackageNamesOf(StoreIndex::PrinterData);
+  std::vector<std::u16string> list;
+  const std::u16string name = Utf8ToWide(entry.name);
+  if (desc == nullptr || !GetPrinterDataMultiString(printer, u"", names.nameList, list) ||
+      std::find(list.begin(), list.end(), name) == list.end())
+    return false;
+  std::vector<BYTE> block;
+  if (!GetPrinterDataBinary(printer, names.subKey, names.package, block) ||
+      uint64_t{entry.record.offset} + uint64_t{entry.record.count} * entry.record.elementSize >
+          block.size())
+    return false;
+  for (BYTE& b : block) b ^= kStoreBlockMask;
+  std::unique_ptr<CFeatureOnDevmode> value;
+  if (entry.record.typeByte & kLayoutPickOneBit)
+    value = std::make_unique<CFeatureOnDevmode_pickOne>(desc, entry.record);
+  else
+    value = std::make_unique<CFeatureOnDevmode_any>(desc, entry.record);
+  const char* text = nullptr;
+  if (!value->GetValueText(block.data(), &text) || text == nullptr) return false;
+  const uint8_t type = value->GetDataType();
+  const bool secret = value->IsEncrypted() && (type == kDataTypeChar || type == kDataTypeStr);
+  *option = secret && *text != 0 ? DecryptString(text) : std::string(text);
+  return true;
+}
+
 HRESULT CDMLiteAccess::GetPrinterDataOption(const FeatureEntry& entry, std::string* option) {
+  if (ReadPackageOption(m_printer, m_description, entry, option)) return S_OK;
   std::u16string text;
   if (GetPrinterDataString(m_printer, kLiteDriverSettings, Utf8ToWide(entry.name), text)) {
     *option = WideToUtf8(text);

@@ -179,7 +179,11 @@ void CFontSubstituteUni::Load() {
   BuildNameMap(displays, kMetricToDisplay);
   for (const auto& [face, metric] : ParseStoredTable(value)) {
     const auto it = displays.find(metric);
-    m_table.emplace(face, it != displays.end() ? it->second : std::u16string());
+    const std::u16string display = it != displays.end() ? it->second : std::u16string();
+    if (m_keepStored)
+      m_table[face] = display;
+    else
+      m_table.emplace(face, display);
   }
 }
 
@@ -199,7 +203,7 @@ void CFontSubstituteUni::ResetToDefaults() {
           m_table[face] = display;
     }
   }
-  if (!m_table.empty()) Save();
+  if (!m_table.empty() && !m_keepStored) Save();
 }
 
 void CFontSubstituteUni::CopyTableTo(FontSubstTable& out) {

@@ -62,27 +62,28 @@ int Base64Decode(const BYTE* text, int32_t len, BYTE* out, int32_t* outLen, int3
   if (len < 1 || capacity < 1) return -2;
   const int64_t groupChars = 4 * ((static_cast<int64_t>(len) + 3) / 4);
   if (capacity < groupChars / 4 * 3) return -3;
-  // A group starts only below groupChars and writes at most three bytes after at least
-  // four characters, so the output never passes the capacity checked above.
+  // Nothing at or past len is read: the text ends there or at a zero, whichever is first.
+  // Every three bytes written take four characters, so the output stays in the capacity.
   int32_t n = 0;
   int64_t i = 0;
+  auto at = [&](int64_t k) -> BYTE { return k < len ? text[k] : 0; };
   auto skipSpace = [&] {
-    while (IsBase64Space(text[i])) ++i;
+    while (IsBase64Space(at(i))) ++i;
   };
   skipSpace();
-  while (text[i] != 0 && i < groupChars) {
-    const BYTE c1 = text[i++];
+  while (at(i) != 0) {
+    const BYTE c1 = at(i++);
     skipSpace();
-    const BYTE c2 = text[i];
+    const BYTE c2 = at(i);
     if (c2 == 0) break;
     ++i;
     skipSpace();
-    const BYTE c3 = text[i];
+    const BYTE c3 = at(i);
     if (c3 == 0) break;
     ++i;
     out[n++] = static_cast<BYTE>((Value(c1) << 2) | (Value(c2) >> 4));
     skipSpace();
-    const BYTE c4 = text[i];
+    const BYTE c4 = at(i);
     if (c4 == 0 || c3 == '=') break;
     ++i;
     out[n++] = static_cast<BYTE>((Value(c2) << 4) | (Value(c3) >> 2));

@@ -122,6 +122,26 @@ void CVnfTree::ParseTextFile(const std::u16string& path) {
   ParseInput(path, GetFolderOf(path));
 }
 
+namespace {
+
+// An include name stays in the including file's folder: no ".." part (nor one of dots and
+// blanks, which the file system reads as one) and no drive or stream.
+bool IsInsideFolder(const std::string& name) {
+  if (name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part.find_first_not_of(". ") == std::string::npos && part.find("..") != std::string::npos)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CVnfTree::ParseInput(const std::u16string& path, const std::u16string& folder) {
   struct ChainEntry {
     std::vector<std::u16string>& chain;
@@ -133,6 +153,8 @@ void CVnfTree::ParseInput(const std::u16string& path, const std::u16string& fold
   while (ReadLine()) {
     const std::string& keyword = m_tokens[0];
     if (IsInclude(keyword)) {
+      if (!IsInsideFolder(m_tokens[1]))
+        throw std::invalid_argument(m_tokens[1] + " is outside the description's folder");
       std::u16string included = folder + Utf8ToWide(m_tokens[1]);
       std::unique_ptr<Input> outer = std::move(m_input);
       ParseTextFile(included);

@@ -177,5 +177,9 @@ class CJclItem {
 /// quote becomes a single quote unless \p keepQuotes. \returns false, and the line must
 /// not be written, when the value holds CR, LF, ESC, another code below 0x20 or DEL.
 bool SanitizeJclValue(std::string& value, bool keepQuotes = false);
+/// True when \p text holds a C1 control character (U+0080 to U+009F), which a header line
+/// refuses as it refuses the C0 ones; \p utf8 text is looked at as UTF-8.
+bool HasC1Control(std::u16string_view text);
+bool HasC1ControlUtf8(std::string_view utf8);
 
 }  // namespace Qvpf

@@ -280,6 +280,7 @@ LONG EscSetPaperOffset(RenderPDev* pdev, DWORD inSize, const void* in, DWORD, vo
   const auto* i = static_cast<const BYTE*>(in);
   const auto dx = static_cast<LONG>(EscReadDword(i));
   const auto dy = static_cast<LONG>(EscReadDword(i + 4));
+  if (!XfPaperOffsetFits(pdev->layout, dx, dy, pdev->layout.landscape != 0 ? 1 : 0)) return -1;
   if ((pdev->pageState & kPageLogicalOpen) == 0 && PgStartPageOutput(pdev) != 0) return -1;
   if (ImgFlushPendingBands(pdev, 1) != 0) return -1;
   const PageLayout& l = pdev->layout;

@@ -10,6 +10,7 @@
 #include "qvrender/rm_memory.h"
 #include "qvrender/rm_spool.h"
 
+#include "win/icm.h"
 #include "win/memory.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace color_match {
 
@@ -52,9 +54,45 @@ bool AnsiPath(const WCHAR* path, char out[258]) {
   return WideCharToMultiByte(CP_ACP, 0, path, -1, out, 258, nullptr, nullptr) > 0;
 }
 
-int LoadProfile(IccTransform* t, const WCHAR* path) {
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// True when \p path lies below \p folder (a local absolute folder, compared without case).
+bool IsBelow(const std::u16string& path, std::u16string folder) {
+  while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+  if (folder.empty() || path.size() <= folder.size() + 1 || path[folder.size()] != u'\\')
+    return false;
+  for (size_t i = 0; i < folder.size(); ++i)
+    if (Lower(path[i]) != Lower(folder[i])) return false;
+  return true;
+}
+
+// A profile named by the job's settings is read only from the colour folder or the driver
+// folder: a local absolute path below one of them, with no "." or ".." parts, no other
+// separators and no streams.
+bool IsProfilePathAllowed(const WCHAR* text, HANDLE printer) {
+  const std::u16string path(text);
+  if (path.size() < 4 || Lower(path[0]) < u'a' || Lower(path[0]) > u'z' || path[1] != u':' ||
+      path[2] != u'\\' || path.find_first_of(u"/:", 2) != std::u16string::npos)
+    return false;
+  for (size_t start = 3; start <= path.size();) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string::npos) end = path.size();
+    const std::u16string part = path.substr(start, end - start);
+    if (part.find_first_not_of(u". ") == std::u16string::npos) return false;  // "", ".", ".."
+    start = end + 1;
+  }
+  WCHAR colour[MAX_PATH] = {};
+  DWORD bytes = sizeof colour;
+  if (GetColorDirectoryW(nullptr, colour, &bytes) && IsBelow(path, colour)) return true;
+  LPWSTR driver = RmGetDriverDirectory(printer);
+  const bool inDriver = driver != nullptr && IsBelow(path, driver);
+  RmFree(driver);
+  return inDriver;
+}
+
+int LoadProfile(IccTransform* t, const WCHAR* path, HANDLE printer) {
   char ansi[258];
-  if (!AnsiPath(path, ansi)) return -1;
+  if (!AnsiPath(path, ansi) || !IsProfilePathAllowed(path, printer)) return -1;
   return IccLoadProfile(t, ansi);
 }
 
@@ -86,7 +124,8 @@ void LoadLibraryStage(ColorMatch* cm, const RenderPDev* pdev, HANDLE printer) {
   cm->kelm = k;
   LPWSTR dataName = nullptr;
   if (Qvpf::RmGetLibraryFileName(pdev, Qvpf::kRmLibraryKelm, &dataName) != 0) return;
-  LPWSTR dataPath = RmGetDriverFilePath(printer, dataName);
+  const bool dataBare = dataName != nullptr && Qvpf::IsBareFileName(dataName);
+  LPWSTR dataPath = dataBare ? RmGetDriverFilePath(printer, dataName) : nullptr;
   GlobalFree(dataName);
   if (dataPath == nullptr) return;
   cm->libraryHandle = k.load(dataPath);
@@ -200,7 +239,7 @@ int ColorMatchBuild(ColorMatch* cm, RenderPDev* pdev, const ColorMatchSettings* 
   int rc = 0;
   bool graphicsFailed = false;
   if (f & kCmGraphicsProfile) {
-    if (LoadProfile(&cm->transforms[0], s->graphicsProfilePath) == 0) {
+    if (LoadProfile(&cm->transforms[0], s->graphicsProfilePath, printer) == 0) {
       cm->graphicsProfile = &cm->transforms[0];
     } else {
       graphicsFailed = true;
@@ -210,7 +249,7 @@ int ColorMatchBuild(ColorMatch* cm, RenderPDev* pdev, const ColorMatchSettings* 
   if ((f & kCmImageProfile) && !graphicsFailed) {
     if (s->imageIsGraphicsProfile == 1) {
       cm->imageProfile = cm->graphicsProfile;
-    } else if (LoadProfile(&cm->transforms[1], s->imageProfilePath) == 0) {
+    } else if (LoadProfile(&cm->transforms[1], s->imageProfilePath, printer) == 0) {
       cm->imageProfile = &cm->transforms[1];
     } else {
       rc = kCmImageProfileFailed;

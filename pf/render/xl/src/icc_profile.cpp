@@ -235,13 +235,20 @@ struct ProfileFile {
   }
 };
 
+// Pipes, devices and network shares ("\\\\.\\pipe\\", "//server/share", either separator)
+// are never opened as profiles.
 bool IsPipePath(LPCSTR path) {
-  static const char kPrefix[] = "\\\\.\\pipe\\";
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  return separator(path[0]) && separator(path[1]);
+}
+
+// The matrix in 16.16 fixed point; false when an entry does not fit (or is not a number).
+bool ToFixed16(const double m[9], LONG out[9]) {
   for (int i = 0; i < 9; ++i) {
-    char c = path[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != kPrefix[i]) return false;
+    const double v = m[i] * 65536.0;
+    if (!(v > -2147483648.0 && v < 2147483647.0)) return false;
   }
+  for (int i = 0; i < 9; ++i) out[i] = Fixed16(m[i]);
   return true;
 }
 
@@ -339,7 +346,7 @@ int LoadOpen(IccTransform* t, const ProfileFile& f, ProfileTags& tags) {
   double a[9];
   IccAdaptToD65(w[0], w[1], w[2], a);
   Multiply3x3(a, m, m);
-  for (int i = 0; i < 9; ++i) t->matrix[i] = Fixed16(m[i]);
+  if (!ToFixed16(m, t->matrix)) return kIccReadFailed;
   t->mode = kIccMatrix;
   return 0;
 }

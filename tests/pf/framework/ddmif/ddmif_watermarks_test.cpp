@@ -1,7 +1,8 @@
 // tests/pf/framework/ddmif/ddmif_watermarks_test.cpp - watermark names, selection and storage
 // The sample's predefined list names one watermark, "Paper Size" (the string of its
 // "*Name:" reference). The wm settings the sample does not describe are kept by the
-// manager below; the user watermarks live in the per-user "WaterMark" key.
+// manager below (the whole record, so that it reads); the user watermarks live in the per-user
+// "WaterMark" key.
 #include "ddmif/sample_ddmif.h"
 
 #include "qvpf/textutil.h"
@@ -18,8 +19,30 @@ using Qvpf::kDdmIfOk;
 /// A real manager whose wm settings are kept in maps.
 class WatermarkSettings : public Qvpf::CDeviceModelMgrDdm {
  public:
-  std::map<std::string, std::string> texts = {{"wmType", "Text"}};
-  std::map<std::string, std::u16string> wides = {{"wmText", u"Current"}, {"wmName", u"Current"}};
+  std::map<std::string, std::string> texts = {{"wmType", "Text"},
+                                              {"wmTimeFormat", "Date"},
+                                              {"wmPosition", "Center"},
+                                              {"wmBorder", "Off"},
+                                              {"wmRepeatOnWholePage", "Off"}};
+  std::map<std::string, std::u16string> wides = {
+      {"wmText", u"Current"}, {"wmName", u"Current"}, {"wmBitmap", u""}};
+  std::map<std::string, int32_t> ints = {{"wmColor", 0},    {"wmAngle", 45},     {"wmScale", 100},
+                                         {"wmDensity", 50}, {"wmHorizontal", 0}, {"wmVertical", 0}};
+  Bytes logFont = Bytes(92, 0);
+  /// The "DefaultOption" of each wm setting, as a description gives it.
+  std::map<std::string, std::string> defaults = {{"wmType", "Text"},
+                                                 {"wmTimeFormat", "Date"},
+                                                 {"wmPosition", "Center"},
+                                                 {"wmBorder", "Off"},
+                                                 {"wmRepeatOnWholePage", "Off"},
+                                                 {"wmText", ""},
+                                                 {"wmBitmap", ""},
+                                                 {"wmColor", "0"},
+                                                 {"wmAngle", "45"},
+                                                 {"wmDensity", "50"},
+                                                 {"wmScale", "100"},
+                                                 {"wmHorizontal", "0"},
+                                                 {"wmVertical", "0"}};
 
   static bool IsWm(const std::string& feature) { return feature.rfind("wm", 0) == 0; }
   HRESULT GetOptionString(const std::string& feature, std::string& value) override {
@@ -52,6 +75,39 @@ class WatermarkSettings : public Qvpf::CDeviceModelMgrDdm {
   HRESULT SetOptionWide(const std::string& feature, const std::u16string& option) override {
     if (!IsWm(feature)) return CDeviceModelMgrDdm::SetOptionWide(feature, option);
     wides[feature] = option;
+    return S_OK;
+  }
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    if (!IsWm(feature) || keyword != "DefaultOption")
+      return CDeviceModelMgrDdm::GetFeatureKeywordValue(feature, keyword, values);
+    const auto it = defaults.find(feature);
+    if (it == defaults.end()) return E_FAIL;
+    values.push_back(it->second);
+    return S_OK;
+  }
+  HRESULT GetOptionInt(const std::string& feature, int32_t& value) override {
+    if (!IsWm(feature)) return CDeviceModelMgrDdm::GetOptionInt(feature, value);
+    const auto it = ints.find(feature);
+    if (it == ints.end()) return E_FAIL;
+    value = it->second;
+    return S_OK;
+  }
+  HRESULT SetOptionInt(const std::string& feature, int32_t value) override {
+    if (!IsWm(feature)) return CDeviceModelMgrDdm::SetOptionInt(feature, value);
+    ints[feature] = value;
+    return S_OK;
+  }
+  HRESULT GetBinaryValue(const std::string& feature, BYTE* buffer, DWORD* size) override {
+    if (feature != "wmLogfont") return CDeviceModelMgrDdm::GetBinaryValue(feature, buffer, size);
+    if (*size < logFont.size()) return E_FAIL;
+    std::memcpy(buffer, logFont.data(), logFont.size());
+    *size = static_cast<DWORD>(logFont.size());
+    return S_OK;
+  }
+  HRESULT SetBinaryValue(const std::string& feature, const BYTE* data, DWORD size) override {
+    if (feature != "wmLogfont") return CDeviceModelMgrDdm::SetBinaryValue(feature, data, size);
+    logFont.assign(data, data + size);
     return S_OK;
   }
 };

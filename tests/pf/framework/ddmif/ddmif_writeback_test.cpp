@@ -6,6 +6,8 @@
 #include "qvpf/devcaps_handler.h"
 #include "qvpf/fontsubstitute.h"
 
+#include "host/printhost.h"
+
 namespace ddmiftest {
 namespace {
 
@@ -213,6 +215,67 @@ TEST_P(DdmIfWriteBackTest, ALoadWithoutAManagerLeavesEverythingRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Cores, DdmIfWriteBackTest,
                          ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
+                         CoreName);
+
+// The printer's own font-substitution object over the sample: Courier ("COUR.UFM", shown as
+// "2-Sided Printing") is the default of the installed DejaVu Sans Mono; LinePrinter
+// ("LINEPRN.UFM", shown as "unknown") is the default of no installed face.
+class DdmIfStoredFontsTest : public DdmIfTest {
+ protected:
+  void SetUp() override {
+    DdmIfTest::SetUp();
+    host::setFontFamilies(host::systemFontFamilies());
+  }
+  Bytes Stored() {
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataExW(m_printer, u"PrinterDriverData", u"FontSubTable", &type, nullptr, 0,
+                          &needed) != ERROR_MORE_DATA)
+      return {};
+    Bytes b(needed);
+    GetPrinterDataExW(m_printer, u"PrinterDriverData", u"FontSubTable", &type, b.data(), needed,
+                      &needed);
+    return b;
+  }
+  std::string Pairs() {
+    const uint32_t size = SizeOf(3);
+    Escape e(2, 3, 0, Bytes(size, 0xEE));
+    Send(e);
+    return std::string(e.Data(), e.Data() + size);
+  }
+};
+
+Bytes Utf16(std::u16string_view units) {
+  Bytes b;
+  for (char16_t c : units) {
+    b.push_back(static_cast<BYTE>(c));
+    b.push_back(static_cast<BYTE>(c >> 8));
+  }
+  return b;
+}
+
+TEST_P(DdmIfStoredFontsTest, ReadAndWriteBackKeepTheUsersStoredTable) {
+  // One pair for a face with a default of its own, one for a face without.
+  const Bytes stored =
+      Utf16(std::u16string(u"Arial\0LINEPRN.UFM\0DejaVu Sans Mono\0LINEPRN.UFM\0\0", 48));
+  ASSERT_EQ(SetPrinterDataExW(m_printer, u"PrinterDriverData", u"FontSubTable", REG_BINARY,
+                              stored.data(), static_cast<DWORD>(stored.size())),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  OpenAndLoad();
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_EQ(Pairs(), std::string("Arial\0unknown\0DejaVu Sans Mono\0unknown\0\0", 40));
+  ASSERT_EQ(Result(Escape(0, 1002, 0)), kDdmIfOk);
+  EXPECT_EQ(Stored(), stored);
+}
+
+TEST_P(DdmIfStoredFontsTest, ReadOfANewPrinterShowsTheDefaultsAndStoresNothing) {
+  OpenAndLoad();
+  EXPECT_EQ(Stored(), Bytes{});
+  EXPECT_EQ(Pairs(), std::string("DejaVu Sans Mono\0"
+                                 "2-Sided Printing\0\0",
+                                 35));
+}
+
+INSTANTIATE_TEST_SUITE_P(Unidrv, DdmIfStoredFontsTest, ::testing::Values(host::CoreDriver::Unidrv),
                          CoreName);
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -121,6 +122,54 @@ TEST_F(DriverSettingsTest, CurrentCacheIsUsedAndItsIdNotRewritten) {
   EXPECT_EQ(fresh.Store(StoreIndex::Devmode)->GetDataSize(), kSampleDataSize);
   GetPrinterDataDword(m_printer, u"", u"FeatureDataCache_ID_Check", check);
   EXPECT_EQ(check, kSampleKey + 1);
+}
+
+// A cached layout that does not agree with the description is ignored and built again.
+struct CacheDamage {
+  const char* what;
+  void (*damage)(FeatureLayoutEntry& e);
+};
+constexpr CacheDamage kCacheDamages[] = {
+    {"CHAR of element size 0", [](FeatureLayoutEntry& e) { e.elementSize = 0; }},
+    {"element size of no type", [](FeatureLayoutEntry& e) { e.elementSize = 3; }},
+    {"longer than described", [](FeatureLayoutEntry& e) { e.count = 0xFFFF; }},
+    {"another type",
+     [](FeatureLayoutEntry& e) {
+       e.typeByte = kDataTypeDword;
+       e.elementSize = 4;
+     }},
+    {"unknown type", [](FeatureLayoutEntry& e) { e.typeByte = 0x3F; }},
+    {"no such feature", [](FeatureLayoutEntry& e) { e.node = 0xFFFFFF; }},
+};
+
+TEST_F(DriverSettingsTest, CacheDisagreeingWithTheDescriptionIsRebuilt) {
+  Settings();
+  std::vector<BYTE> good;
+  ASSERT_TRUE(GetPrinterDataBinary(m_printer, u"", u"FeatureDataCache_NonDev", good));
+  const uint32_t size = m_settings->Store(StoreIndex::NonDev)->GetDataSize();
+  std::vector<FeatureLayoutEntry> layout((good.size() - 8) / 12);
+  std::memcpy(layout.data(), good.data() + 8, layout.size() * 12);
+  const auto cover = std::find_if(layout.begin(), layout.end(), [&](const FeatureLayoutEntry& e) {
+    return std::strcmp(m_desc->GetValueAt(e.node), "CoverMessage") == 0;
+  });
+  ASSERT_NE(cover, layout.end());
+  ASSERT_EQ(cover->typeByte & kLayoutTypeMask, kDataTypeChar);
+
+  for (const CacheDamage& d : kCacheDamages) {
+    SCOPED_TRACE(d.what);
+    std::vector<FeatureLayoutEntry> bad = layout;
+    d.damage(bad[cover - layout.begin()]);
+    ASSERT_TRUE(CFeatureDataCache().WriteFeatureDataCache(m_printer, u"FeatureDataCache_NonDev",
+                                                          reinterpret_cast<const BYTE*>(bad.data()),
+                                                          static_cast<DWORD>(bad.size() * 12)));
+    CPrinterDriverSettings& s = Settings();
+    EXPECT_EQ(s.Store(StoreIndex::NonDev)->GetDataSize(), size);
+    std::vector<BYTE> rewritten;
+    ASSERT_TRUE(GetPrinterDataBinary(m_printer, u"", u"FeatureDataCache_NonDev", rewritten));
+    EXPECT_EQ(rewritten, good);
+    ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "CoverMessage", "Hello"), S_OK);
+    EXPECT_EQ(Get("CoverMessage"), "Hello");
+  }
 }
 
 TEST_F(DriverSettingsTest, PrivateDevmodeValuesLandAtTheirOffsets) {

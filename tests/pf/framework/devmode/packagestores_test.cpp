@@ -131,10 +131,10 @@ TEST_F(PackageStoreTest, PrinterWidePackageIsTheBlockMasked) {
   std::u16string text;
   EXPECT_FALSE(GetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", text))
       << "no per-feature strings";
-  // The portal writes what it loaded (nothing): mode 0 and no lines but the flags.
+  // The portal gets the saved account values: the user mode.
   DWORD mode = 7;
   ASSERT_TRUE(GetPrinterDataDword(m_printer, u"", kJobAccountModeValue, mode));
-  EXPECT_EQ(mode, 0u);
+  EXPECT_EQ(mode, 1u);
   // The feature-name list in layout order.
   Names names;
   ASSERT_TRUE(
@@ -178,6 +178,39 @@ TEST_F(PackageStoreTest, WithoutAPackageTheStringsAndThePortalAnswer) {
   EXPECT_EQ(Get("DeviceSerial"), "FromText");
   EXPECT_EQ(Get("AccountMode"), "User");
   EXPECT_EQ(Store(StoreIndex::PrinterData).GetFeatureState("DeviceSerial"), kValueStateLoaded);
+}
+
+// Account settings saved through the store reach the portal's two values.
+TEST_F(PackageStoreTest, SavedAccountSettingsAreWhatThePortalAnswers) {
+  CPrinterDriverSettings& s = Settings();
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "AccountMode", "User"), S_OK);
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "JobOwnerName_Admin", "bob"), S_OK);
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "JobOwnerNamePassword_Admin", "pw"), S_OK);
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "AccountPopup_Admin", "On"), S_OK);
+  s.SaveSettingsOfKind(m_printer, SettingsKind{0});
+  DWORD mode = 9;
+  ASSERT_TRUE(GetPrinterDataDword(m_printer, u"", kJobAccountModeValue, mode));
+  EXPECT_EQ(mode, 1u);
+  Names lines;
+  ASSERT_TRUE(GetPrinterDataMultiString(m_printer, u"", kJobAccountInfoValue, lines));
+  EXPECT_EQ(lines,
+            (Names{u"Flags=2", u"UserId=bob", u"Password=" + Utf8ToWide(EncryptString("pw"))}));
+  CDevicePortal portal;
+  ASSERT_TRUE(portal.Load(m_printer));
+  std::u16string text;
+  ASSERT_TRUE(portal.Get(u"AccountMode", &text));
+  EXPECT_EQ(text, u"User");
+
+  // Back to the administrator, the owner cleared: the portal follows.
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "AccountMode", "Administrator"), S_OK);
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "JobOwnerName_Admin", ""), S_OK);
+  s.SaveSettingsOfKind(m_printer, SettingsKind{0});
+  ASSERT_TRUE(GetPrinterDataDword(m_printer, u"", kJobAccountModeValue, mode));
+  EXPECT_EQ(mode, 0u);
+  ASSERT_TRUE(GetPrinterDataMultiString(m_printer, u"", kJobAccountInfoValue, lines));
+  EXPECT_EQ(lines, (Names{u"Flags=2", u"UserId=", u"Password=" + Utf8ToWide(EncryptString("pw"))}));
+  Settings().LoadSettingsOfKind(m_printer, SettingsKind{0});
+  EXPECT_EQ(Get("AccountMode"), "Administrator");
 }
 
 TEST_F(PackageStoreTest, DescriptionDefaultsAreNotThePackage) {

@@ -3,6 +3,7 @@
 
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodel_plugin.h"
+#include "qvpf/driversettings.h"
 #include "qvpf/featureondevmode.h"
 #include "qvpf/printerdata.h"
 #include "qvpf/privatedevmode.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dmliteaccess_test {
@@ -353,6 +355,29 @@ TEST_F(LiteAccessTest, PrinterDataFeaturesReadDriverSettingsThenTheirDefault) {
   EXPECT_EQ(Option("TrayPaperCheck"), "True");
   ASSERT_TRUE(SetPrinterDataString(m_printer, u"DriverSettings", u"SnmpCommunity", u"qv"));
   EXPECT_EQ(Option("SnmpCommunity"), "qv");
+}
+
+// Printer-wide values saved through the settings stores are what the light access reads:
+// from the store's package, not from per-feature strings it no longer writes.
+TEST_F(LiteAccessTest, PrinterWideValuesSavedByTheStoresAreRead) {
+  CPrinterDriverSettings& s = Settings();
+  const std::pair<const char*, const char*> saved[] = {
+      {"DeviceSerial", "TQ42"},
+      {"AccountMode", "User"},
+      {"AccountPopup_Admin", "On"},
+      {"JobOwnerNamePassword_Admin", "pw"},
+  };
+  for (const auto& [feature, value] : saved)
+    ASSERT_EQ(s.SetFeatureValue(nullptr, 0, feature, value), S_OK) << feature;
+  s.SaveSettingsOfKind(m_printer, SettingsKind{0});
+  ASSERT_TRUE(SetPrinterDataString(m_printer, u"DriverSettings", u"DeviceSerial", u"Stale"));
+  Lite(nullptr);
+  for (const auto& [feature, value] : saved) {
+    EXPECT_EQ(Option(feature), value) << feature;
+    std::string text;
+    ASSERT_EQ(s.GetFeatureValue(nullptr, 0, feature, text), S_OK);
+    EXPECT_EQ(text, value) << feature;
+  }
 }
 
 TEST_F(LiteAccessTest, PublicFieldsStayWithinDmSize) {

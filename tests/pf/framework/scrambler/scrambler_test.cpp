@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scrambler_test {
@@ -156,6 +158,10 @@ const DecodeCase kDecode[] = {
     {"StopsAtZero", "Zm9v\0Zm9v", 9, {'f', 'o', 'o'}},
     {"LengthBoundsGroupStarts", "Zm9vYmFy", 4, {'f', 'o', 'o'}},
     {"LengthCountsLeadingSpaces", "    Zm9v", 4, {}},
+    // Inside a group of four the length ends the text as a zero would.
+    {"NothingPastTheLength", "Zm9vYmFy", 6, {'f', 'o', 'o'}},
+    {"LengthInsideTheLastGroup", "Zm9vYmFy", 7, {'f', 'o', 'o', 'b'}},
+    {"SpacesPastTheLength", "Zm9v   YmFy", 7, {'f', 'o', 'o'}},
     // Outside the alphabet every character decodes as 255: all bits set.
     {"ForeignCharactersSetBits", "!!!!", -1, {0xFF, 0xFF, 0xFF}},
     {"HighCodesAreForeign",
@@ -192,6 +198,20 @@ TEST(Base64DecodeTest, NeedsThreeBytesPerGroupEvenWithFill) {
   EXPECT_EQ(Base64Decode(Bytes("Zm9vY"), 5, big, &outLen, 5), -3);
   EXPECT_EQ(Base64Decode(Bytes("Zm9vY"), 5, big, &outLen, 6), 0);
   EXPECT_EQ(outLen, 3);
+}
+
+// A text without a terminator: the decoder stays inside the given bytes.
+TEST(Base64DecodeTest, ReadsOnlyTheGivenBytes) {
+  const std::pair<std::string, std::vector<BYTE>> cases[] = {
+      {"Zm9", {'f'}}, {"Zm9vY", {'f', 'o', 'o'}}, {"Zm9v \t", {'f', 'o', 'o'}}};
+  for (const auto& [text, bytes] : cases) {
+    const auto heap = std::make_unique<BYTE[]>(text.size());
+    std::memcpy(heap.get(), text.data(), text.size());
+    BYTE out[6];
+    int32_t outLen = -1;
+    EXPECT_EQ(Base64Decode(heap.get(), static_cast<int32_t>(text.size()), out, &outLen, 6), 0);
+    EXPECT_EQ(std::vector<BYTE>(out, out + outLen), bytes) << text;
+  }
 }
 
 TEST(Base64SpaceTest, IsTabToCarriageReturnAndSpace) {

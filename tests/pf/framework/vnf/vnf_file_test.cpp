@@ -53,6 +53,19 @@ TEST_F(VnfFileTest, ErrorsNameTheFile) {
   EXPECT_NE(ErrorOf(u"include_deep.vnf").find(" is nested too deeply"), std::string::npos);
 }
 
+// An include reads nothing outside the folder of the file that names it.
+TEST_F(VnfFileTest, IncludeStaysInItsFolder) {
+  for (const char* name : {"..\\include_leaf.vnf", "../include_leaf.vnf", "sub\\..\\..\\x.vnf",
+                           "C:\\vnf\\include_leaf.vnf"}) {
+    WriteTestFile(u"include_parent.vnf", std::string("*INCLUDE: ") + name + "\r\n");
+    EXPECT_EQ(ErrorOf(u"include_parent.vnf"),
+              std::string(name) + " is outside the description's folder");
+  }
+  WriteTestFile(u"include_dots.vnf", "*INCLUDE: .\\include_leaf.vnf\r\n");
+  CVnfTree tree(Path(u"include_dots.vnf"));
+  EXPECT_EQ(Dump(tree), "*Option:=X");
+}
+
 TEST_F(VnfFileTest, CompiledFileAddsItsNodes) {
   WriteTestFile(u"compiled.vnfb", Compiled("*Feature: Duplex\r\n{\r\n*Option: None\r\n}\r\n"));
   CVnfTree tree;

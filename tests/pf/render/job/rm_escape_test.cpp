@@ -424,6 +424,40 @@ TEST_F(EscapeTest, PaperOffsetIsInDevicePixels) {
   EXPECT_FLOAT_EQ(m_ctx->matrixCache.matrix.dx, before.dx);
 }
 
+// Offsets the sheet cannot hold are refused before anything is placed: 32-bit extremes
+// would overflow the conversion to tenths of a millimetre and the 16-bit centre.
+TEST_F(EscapeTest, PaperOffsetBeyondTheSheetIsRefused) {
+  OpenEscapes();
+  OpenPage();
+  const Qvpf::PageLayout& l = m_ctx->layout;
+  ASSERT_EQ(l.xResolution, 600);
+  const LONG widthPx = l.physical.width * 600 / 254, lengthPx = l.physical.length * 600 / 254;
+  struct Case {
+    LONG dx, dy;
+    LONG answer;
+  };
+  const Case cases[] = {
+      {widthPx - 10, 0, 1},
+      {-(widthPx - 10), lengthPx - 10, 1},
+      {widthPx + 10, 0, kRefused},
+      {0, -(lengthPx + 10), kRefused},
+      {INT32_MAX, 0, kRefused},
+      {0, INT32_MIN, kRefused},
+      {INT32_MIN, INT32_MAX, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    Buf in = Dword(static_cast<DWORD>(c.dx));
+    const Buf y = Dword(static_cast<DWORD>(c.dy));
+    in.insert(in.end(), y.begin(), y.end());
+    const Qvpf::XlMatrix before = m_ctx->matrixCache.matrix;
+    EXPECT_EQ(Esc(0x5004, in, 0).answer, c.answer);
+    Qvpf::XlMatrix m{};
+    EXPECT_EQ(Qvpf::XfComputeOffsetPlacement(m_ctx, &m, c.dx, c.dy, 0), c.answer == 1 ? 0 : -1);
+    if (c.answer != 1) EXPECT_FLOAT_EQ(m_ctx->matrixCache.matrix.dx, before.dx);
+  }
+}
+
 // --- Header and footer ------------------------------------------------------------------
 
 TEST_F(EscapeTest, HeaderFooterBeforeAnySetAnswersThePageCount) {

@@ -146,17 +146,19 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
 const PageCheck kChecks[] = {
     {"shapes.qvdoc", {}, ORIGIN},
     {"images.qvdoc", {}, ORIGIN "; 24- and 32-bit images print grey"},
-    {"brushes.qvdoc", {}, ORIGIN "; hatches lose their colour"},
+    {"brushes.qvdoc", {}, ORIGIN "; hatch lines 2 pixels thick every 16, GDI's 1 every 8"},
     {"clip.qvdoc", {}, ORIGIN},
-    {"text.qvdoc", {}, ORIGIN "; text going up has CharAngle 90, its glyphs turn clockwise"},
-    {"lines.qvdoc", {}, "LineTo through the engine vanishes"},
-    {"blends.qvdoc", {}, "GradientFill through the engine vanishes"},
+    {"text.qvdoc", {}, ORIGIN},
+    {"lines.qvdoc", {}, ORIGIN},
+    {"blends.qvdoc", {}, ORIGIN "; the gradients print grey"},
     {"landscape.qvdoc", {}, ORIGIN "; reset landscape reaches nothing: page 2 prints portrait"},
     {"many_pages.qvdoc", {0, 6, 11}, ORIGIN},
     {"letter.qvdoc", {}, ORIGIN},
-    {"blits.qvdoc", {}, "PlgBlt, AlphaBlend and TransparentBlt through the engine vanish"},
-    {"devmode.qvdoc", {}, "the application's DEVMODE reaches nothing but the paper"},
-    {"two_pages.qvdoc", {}, ORIGIN "; LineTo through the engine vanishes"},
+    {"blits.qvdoc",
+     {},
+     ORIGIN "; constant alpha blends over white paper, per-pixel alpha prints white"},
+    {"devmode.qvdoc", {}, ORIGIN "; color=monochrome still prints colour"},
+    {"two_pages.qvdoc", {}, ORIGIN},
 };
 #undef ORIGIN
 

@@ -7,11 +7,14 @@
 
 #include "qvrender/img_bands.h"
 #include "qvrender/rm_items.h"
+#include "qvrender/rm_memory.h"
+#include "qvrender/rm_spool.h"
 
 #include "devdata_writer.h"
 #include "icc_writer.h"
 #include "render_pdev_base.h"
 
+#include "host/icm.h"
 #include "host/kelm.h"
 #include "host/messagebox.h"
 #include "win/memory.h"
@@ -79,7 +82,7 @@ class ColorMatchTest : public rendertest::RenderPDevTest {
   WORD Flags() const { return m_cm != nullptr ? m_cm->creationFlags : 0xFFFF; }
   // Writes \p bytes as the profile \p name of the stand-in drive; \returns its path.
   std::u16string Profile(const pftest::IccBytes& bytes, std::u16string name = u"good.icc") {
-    const std::u16string path = u"C:\\Profiles\\" + name;
+    const std::u16string path = host::colorDirectory() + u"\\" + name;
     pftest::writeHostFile(path, bytes);
     return path;
   }
@@ -403,6 +406,50 @@ TEST_F(ColorMatchTest, ProfileMessageWithMoreInsertsReadsNothingPastTheFileName)
   EXPECT_EQ(ColorMatchShowProfileError(module, &s, -4), -4);
   EXPECT_EQ(host::messageBoxes().back().text, u"File image.icc, then [] and [].");
   FreeLibrary(module);
+}
+
+// Profiles are read from the colour folder and the driver folder only; any other path is
+// refused as an unreadable profile, with its message.
+TEST_F(ColorMatchTest, ProfilesOutsideTheColourAndDriverFoldersAreRefused) {
+  LPWSTR driverFolder = RmGetDriverDirectory(m_printer);
+  ASSERT_NE(driverFolder, nullptr);
+  const std::u16string driver(driverFolder);
+  RmFree(driverFolder);
+  const std::u16string colour = host::colorDirectory();
+  struct Case {
+    std::u16string path;
+    bool loads;
+  };
+  const Case cases[] = {
+      {colour + u"\\good.icc", true},
+      {colour + u"\\Vendor\\good.icc", true},
+      {driver + u"good.icc", true},
+      {u"C:\\WINDOWS\\system32\\SPOOL\\drivers\\color\\good.icc", true},
+      {u"C:\\Profiles\\good.icc", false},
+      {u"\\\\server\\share\\good.icc", false},
+      {u"//server/share/good.icc", false},
+      {u"//./pipe/good.icc", false},
+      {colour + u"/../../good.icc", false},
+      {colour + u"\\..\\..\\..\\..\\..\\Profiles\\good.icc", false},
+      {colour + u"\\...\\good.icc", false},
+      {colour + u"x\\good.icc", false},
+      {colour + u"\\good.icc:stream", false},
+      {u"good.icc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    for (const std::u16string& folder :
+         {colour + u"\\", colour + u"\\Vendor\\", driver, std::u16string(u"C:\\Profiles\\")})
+      pftest::writeHostFile(folder + u"good.icc", pftest::iccDisplayProfile());
+    host::clearMessageBoxes();
+    Item(286, 2);
+    Item(1303, 1);
+    m_items->texts[1832] = c.path;
+    host::queueMessageBoxAnswer(IDOK);
+    ASSERT_EQ(Create(), 0);
+    EXPECT_EQ(m_cm->graphicsProfile != nullptr, c.loads);
+    EXPECT_EQ(host::messageBoxes().size(), c.loads ? 0u : 1u);
+  }
 }
 
 TEST_F(ColorMatchTest, ProfilePathTooLongForTheAnsiBufferIsRefused) {

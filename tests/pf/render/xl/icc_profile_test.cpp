@@ -50,6 +50,9 @@ TEST_F(IccProfileTest, RefusesPipeAndEmptyPathsWithoutOpening) {
   m_t.mode = kIccMatrix;  // a refused path leaves the transform as it was
   EXPECT_EQ(IccLoadProfile(&m_t, "\\\\.\\PIPE\\profile"), kIccBadPath);
   EXPECT_EQ(IccLoadProfile(&m_t, "\\\\.\\pipe\\x"), kIccBadPath);
+  EXPECT_EQ(IccLoadProfile(&m_t, "//./pipe/x"), kIccBadPath);
+  EXPECT_EQ(IccLoadProfile(&m_t, "\\\\server\\share\\p.icc"), kIccBadPath);
+  EXPECT_EQ(IccLoadProfile(&m_t, "/\\server\\share\\p.icc"), kIccBadPath);
   EXPECT_EQ(IccLoadProfile(&m_t, ""), kIccBadPath);
   EXPECT_EQ(m_t.mode, kIccMatrix);
   EXPECT_EQ(IccLoadProfile(&m_t, "C:\\Profiles\\missing.icc"), kIccCannotOpen);
@@ -258,6 +261,14 @@ const BoundsCase kBoundsCases[] = {
     {"CurveCountPastTag", [](IccBytes& p) { pftest::iccPatch32(p, TagOffset(p, "bTRC") + 8, 3); },
      kIccReadFailed},
     {"ShortXyzTag", [](IccBytes& p) { pftest::iccPatch32(p, TagEntry(p, "wtpt") + 8, 16); },
+     kIccReadFailed},
+    // First row's colorants summing to 1/65536: the matrix leaves 16.16 fixed point.
+    {"MatrixPastFixedPoint",
+     [](IccBytes& p) {
+       pftest::iccPatch32(p, TagOffset(p, "rXYZ") + 8, pftest::iccS15(1.0));
+       pftest::iccPatch32(p, TagOffset(p, "gXYZ") + 8, pftest::iccS15(-1.0) + 1);
+       pftest::iccPatch32(p, TagOffset(p, "bXYZ") + 8, 0);
+     },
      kIccReadFailed},
 };
 

@@ -311,37 +311,155 @@ TEST(PclxlRasterTest, PathsFillByTheirFillModeAndStrokeWithThePen) {
   EXPECT_EQ(p.at(50, 62), kWhite);
 }
 
-TEST(PclxlRasterTest, BitmapFontCharactersStandOnTheCursorAndAdvanceBySpacing) {
-  // A bitmap font of 100 dots an inch, "Dots", with one character 0x41: 8 x 2 pixels,
-  // left 0, top 2, rows FF and 81.
+// A bitmap font of 100 dots an inch, "Dots", with one character 0x41: 8 x 2 pixels,
+// left 0, top 2, rows FF and 81; \p turn (SetCharAngle and the like) goes before the
+// red text "AA" at (20, 30), 10 units apart along x.
+Bytes bitmapFontText(const Bytes& turn) {
   const Bytes header = {0,   0,   0x02, 0x4E, 254, 0, 0, 1,  // format, orientation, 18N, bitmap
                         'B', 'R', 0,    0,    0,   4, 0, 100, 0, 100, 0xFF, 0xFF, 0, 0, 0, 0};
   const Bytes name = {0xC8, 0xC0, 0x04, 'D', 'o', 't', 's', 0xF8, 0xA8};
-  Bytes ops =
+  return cat(
+      {kOpen,
+       name,
+       {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
+       {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
+       header,
+       {0x51},
+       name,
+       {0x52},
+       {0xC1, 0x41, 0x00, 0xF8, 0xA2, 0xC1, 12, 0, 0xF8, 0xA3, 0x53, 0xFB, 12,
+        0,    0,    0,    0,    0,    2,    0,  8, 0,    2,    0xFF, 0x81, 0x54},
+       turn,
+       name,
+       {0xC5, 0, 0, 0x48, 0x41, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
+        0x6F},  // SetFont, CharSize 12.5, SymbolSet 18N
+       kRgb,
+       brush(255, 0, 0),
+       cursor(20, 30),
+       {0xC8, 0xC0, 0x02, 0x41, 0x41, 0xF8, 0xAB, 0xC8, 0xC0, 0x02, 10, 10, 0xF8, 0xAF, 0xA8},
+       kClose});
+}
+
+TEST(PclxlRasterTest, BitmapFontCharactersStandOnTheCursorAndAdvanceBySpacing) {
+  const pclxl::RasterPage p = page(bitmapFontText({}));
+  EXPECT_EQ(count(p, 20, 28, 28, 29, kRed), 8);
+  EXPECT_EQ(p.at(20, 29), kRed);
+  EXPECT_EQ(p.at(21, 29), kWhite);
+  EXPECT_EQ(count(p, 30, 28, 38, 29, kRed), 8);  // the second, 10 units on
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+}
+
+TEST(PclxlRasterTest, CharAngleTurnsCharactersCounterClockwiseAsSeen) {
+  // CharAngle 90: the characters' x runs up the page, their rows stand left of the
+  // cursor; the spacing still moves along the page's x.
+  const pclxl::RasterPage up = page(bitmapFontText({0xC3, 90, 0, 0xF8, 0xA1, 0x64}));
+  EXPECT_EQ(count(up, 18, 22, 19, 30, kRed), 8);  // the full row, going up from the cursor
+  EXPECT_EQ(up.at(19, 29), kRed);                 // the second row's ends
+  EXPECT_EQ(up.at(19, 22), kRed);
+  EXPECT_EQ(up.at(19, 25), kWhite);
+  EXPECT_EQ(count(up, 28, 22, 29, 30, kRed), 8);  // the second character, 10 units on
+  EXPECT_EQ(count(up, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+
+  // CharAngle -90 turns them down the page, rows right of the cursor.
+  const pclxl::RasterPage down = page(bitmapFontText({0xC3, 0xA6, 0xFF, 0xF8, 0xA1, 0x64}));
+  EXPECT_EQ(count(down, 21, 30, 22, 38, kRed), 8);
+  EXPECT_EQ(down.at(20, 30), kRed);
+  EXPECT_EQ(down.at(20, 37), kRed);
+  EXPECT_EQ(count(down, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+}
+
+// A TrueType character of a square from (0, 0) to (side, side) font units, as glyph
+// \p glyph: format 1, class 0, then the glyf record.
+Bytes squareChar(uint8_t glyph, uint16_t side) {
+  const uint8_t hi = uint8_t(side >> 8), lo = uint8_t(side);
+  const uint16_t down = uint16_t(-side);
+  const Bytes glyf = {0,
+                      1,
+                      0,
+                      0,
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      hi,
+                      lo,  // one contour and its box
+                      0,
+                      3,
+                      0,
+                      0,  // its last point; no instructions
+                      1,
+                      1,
+                      1,
+                      1,  // four points on the curve
+                      0,
+                      0,
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      0,
+                      0,  // x: 0, 0, side, side
+                      0,
+                      0,
+                      hi,
+                      lo,
+                      0,
+                      0,
+                      uint8_t(down >> 8),
+                      uint8_t(down)};  // y: 0, side, side, 0
+  Bytes data = {1, 0, 0, uint8_t(4 + glyf.size()), 0, glyph};
+  data.insert(data.end(), glyf.begin(), glyf.end());
+  return data;
+}
+
+TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn) {
+  // A header of one table (head, 1000 units an em) and two square characters: "A" of 500
+  // units, drawn, then "B" of 250 downloaded; "A" drawn again must still be there.
+  Bytes sfnt = {0,   1,   0, 0, 0, 1, 0, 0, 0, 0,  0, 0, 'h', 'e',
+                'a', 'd', 0, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0,   54};
+  const Bytes head = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x5F, 0x0F, 0x3C, 0xF5, 0, 0, 0x03, 0xE8};
+  sfnt.insert(sfnt.end(), head.begin(), head.end());
+  sfnt.resize(28 + 56, 0);
+  Bytes header = {0, 0, 0x02, 0x4E, 1, 0, 0, 2, 'G', 'T', 0, 0, 0, uint8_t(sfnt.size())};
+  header.insert(header.end(), sfnt.begin(), sfnt.end());
+  header.insert(header.end(), {0xFF, 0xFF, 0, 0, 0, 0});
+  const Bytes name = {0xC8, 0xC0, 0x02, 'S', 'q', 0xF8, 0xA8};
+  auto download = [&](uint8_t code, const Bytes& data) {
+    return cat({name,
+                {0x52, 0xC1, code, 0x00, 0xF8, 0xA2, 0xC1, uint8_t(data.size()), 0, 0xF8, 0xA3,
+                 0x53, 0xFB, uint8_t(data.size())},
+                data,
+                {0x54}});
+  };
+  auto text = [](uint8_t code) {
+    return Bytes{0xC8, 0xC0, 0x01, code, 0xF8, 0xAB, 0xC8, 0xC0, 0x01, 0, 0xF8, 0xAF, 0xA8};
+  };
+  const Bytes ops =
       cat({kOpen,
            name,
            {0xC0, 0x00, 0xF8, 0xA9, 0x4F},
            {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
            header,
            {0x51},
+           download(0x41, squareChar(1, 500)),
            name,
-           {0x52},
-           {0xC1, 0x41, 0x00, 0xF8, 0xA2, 0xC1, 12, 0, 0xF8, 0xA3, 0x53, 0xFB, 12,
-            0,    0,    0,    0,    0,    2,    0,  8, 0,    2,    0xFF, 0x81, 0x54},
-           name,
-           {0xC5, 0, 0, 0x48, 0x41, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA,
-            0x6F},  // SetFont, CharSize 12.5, SymbolSet 18N
+           {0xC5, 0, 0, 0x20, 0x42, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA, 0x6F},  // size 40
            kRgb,
            brush(255, 0, 0),
-           cursor(20, 30),
-           {0xC8, 0xC0, 0x02, 0x41, 0x41, 0xF8, 0xAB, 0xC8, 0xC0, 0x02, 10, 10, 0xF8, 0xAF, 0xA8},
+           kNoPen,
+           cursor(10, 50),
+           text(0x41),
+           download(0x42, squareChar(2, 250)),
+           cursor(50, 50),
+           text(0x41),
+           cursor(10, 90),
+           text(0x42),
            kClose});
   const pclxl::RasterPage p = page(ops);
-  EXPECT_EQ(count(p, 20, 28, 28, 29, kRed), 8);
-  EXPECT_EQ(p.at(20, 29), kRed);
-  EXPECT_EQ(p.at(21, 29), kWhite);
-  EXPECT_EQ(count(p, 30, 28, 38, 29, kRed), 8);  // the second, 10 units on
-  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * (8 + 2));
+  EXPECT_EQ(count(p, 10, 30, 30, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 50, 30, 70, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 10, 80, 20, 90, kRed), 10 * 10);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * 20 * 20 + 10 * 10);
 }
 
 struct Refusal {

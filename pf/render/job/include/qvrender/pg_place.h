@@ -118,6 +118,9 @@ int XfSetLogicalPageMatrix(RenderPDev* pdev, XlMatrix* out);
 int XfComputeCropMarkMatrix(RenderPDev* pdev, XlMatrix* out, LONG landscape);
 int XfComputeSheetMatrix(RenderPDev* pdev, XlMatrix* out);
 int XfComputeOffsetPlacement(RenderPDev* pdev, XlMatrix* out, LONG dx, LONG dy, LONG landscape);
+/// True when a paper offset of \p dx, \p dy device pixels moves the page by no more than the
+/// sheet's width and length.
+bool XfPaperOffsetFits(const PageLayout& layout, LONG dx, LONG dy, LONG landscape);
 /// The cell of page \p index on side \p side (0, 1) as (x0, top, x1, bottom), y down.
 int XfComputePageRect(RECTL* out, DWORD flags, const PageLayout* layout, LONG index, LONG side);
 /// 1 when the output page is turned against the application's page (also without a PDEV).

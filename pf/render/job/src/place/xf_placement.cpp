@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace Qvpf {
@@ -533,11 +535,23 @@ int XfComputeSheetMatrix(RenderPDev* pdev, XlMatrix* out) {
   return ChoosePlacement(pdev, flags, out, &c, 1, side);
 }
 
+bool XfPaperOffsetFits(const PageLayout& l, LONG dx, LONG dy, LONG landscape) {
+  if (l.xResolution == 0 || l.yResolution == 0) return false;
+  const int64_t ox = int64_t{dx} * 254 / l.xResolution, oy = int64_t{dy} * 254 / l.yResolution;
+  const int64_t alongX = landscape == 0 ? ox : oy, alongY = landscape == 0 ? -oy : ox;
+  // The moved centre stays on the sheet and in its field.
+  const int64_t x = l.physical.centreX + alongX, y = l.physical.centreY + alongY;
+  return std::abs(alongX) <= l.physical.width && std::abs(alongY) <= l.physical.length &&
+         x >= INT16_MIN && x <= INT16_MAX && y >= INT16_MIN && y <= INT16_MAX;
+}
+
 int XfComputeOffsetPlacement(RenderPDev* pdev, XlMatrix* out, LONG dx, LONG dy, LONG landscape) {
   if (pdev == nullptr || out == nullptr) return -1;
   const PageLayout& l = pdev->layout;
   if (l.xResolution == 0 || l.yResolution == 0) return -1;
-  const LONG ox = dx * 254 / l.xResolution, oy = dy * 254 / l.yResolution;
+  if (!XfPaperOffsetFits(l, dx, dy, landscape)) return -1;
+  const auto ox = static_cast<LONG>(int64_t{dx} * 254 / l.xResolution);
+  const auto oy = static_cast<LONG>(int64_t{dy} * 254 / l.yResolution);
   // Only the sheet moves; the page keeps the unshifted sheet as its paper.
   PageLayout c = SheetCopy(l);
   c.logical.turned = static_cast<SHORT>(landscape);

@@ -1,0 +1,132 @@
+// pf/ui/include/qvui/specialpages/sp_listviewdisplayinfo.h - the special-pages list model
+// CSP_ListViewDisplayInfo turns the "SpecialPagesSummary" value into special-page
+// elements and back. The value is 8283 bytes: a 4-byte element count, one record per
+// element ({type, length, fields}, words little-endian: covers 14 bytes, inserts 17,
+// exceptions 16), a 0 byte, zeros. Option fields hold the "*Value:" codes of the
+// description's options. One model per key lives in a process-wide map (key 0 the
+// printer's settings, key 1 the favourites tree).
+#pragma once
+
+#include "qvpf/specialpages.h"
+#include "qvui/specialpages/spelement.h"
+#include "win/types.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Qvpf {
+
+class IDataMgr;
+
+/// Size of the stored value and the most entries of each kind it holds.
+inline constexpr DWORD kSPSummarySize = 8283;
+inline constexpr size_t kSPMaxInserts = 250;
+inline constexpr size_t kSPMaxExceptions = 250;
+inline constexpr size_t kSPCoverRecordSize = 14;
+inline constexpr size_t kSPInsertRecordSize = 17;
+inline constexpr size_t kSPExceptionRecordSize = 16;
+
+class CSP_ListViewDisplayInfo {
+ public:
+  using ElementList = std::vector<std::unique_ptr<CSPElement>>;
+
+  CSP_ListViewDisplayInfo() = default;
+  CSP_ListViewDisplayInfo(const CSP_ListViewDisplayInfo&) = delete;
+  CSP_ListViewDisplayInfo& operator=(const CSP_ListViewDisplayInfo&) = delete;
+  virtual ~CSP_ListViewDisplayInfo() = default;
+
+  virtual int32_t GetLastOperation() const { return m_lastOperation; }
+  virtual void SetLastOperation(int32_t code) { m_lastOperation = code; }
+  virtual int32_t GetOpenDialog() const { return m_openDialog; }
+  virtual void SetOpenDialog(int32_t code) { m_openDialog = code; }
+  virtual bool IsChanged() const { return m_changed; }
+  virtual void SetChanged(bool changed) { m_changed = changed; }
+
+  /// Reads "NumberInSequence". \returns true when it differs from the one kept.
+  virtual bool RefreshNumberInSequence(IDataMgr* data);
+
+  /// Builds the value of the list into the cached copy, which stays owned by the model.
+  /// \returns the 8283-byte block with \p size set; null and \p size 0, nothing changed,
+  /// for a list over one front cover, one back cover, 250 inserts or 250 exceptions.
+  virtual const BYTE* BuildSummaryValue(DWORD& size);
+  /// Reads "SpecialPagesSummary" and parses it; a rebuilt list gets its first element
+  /// selected and the changed flag. Always true.
+  virtual bool ReadSummaryValue(IDataMgr* data);
+  /// Parses \p size bytes of \p block (copied). A block equal to the cached copy (same
+  /// length and bytes) changes nothing and gives false; any other becomes the cached copy
+  /// and replaces the list (the undo list emptied). A block of 4 bytes or fewer, over 8283
+  /// bytes, or rejected by the reader gives an empty list.
+  virtual bool ParseSummaryValue(IDataMgr* data, const BYTE* block, DWORD size);
+  /// The page range of an exception ("5", "5-9"); empty for other elements.
+  virtual std::string GetPageRangeText(const CSPElement* element) const;
+  /// Drops the cached copy and both lists; operation, dialog and changed flag to 0.
+  virtual void Clear();
+
+  /// The cover settings and the linked cover selection, kept by the list editing.
+  virtual void SyncCoverOptions(IDataMgr*) {}
+  virtual void LinkCoverSelection() {}
+
+  /// Record readers: take the record at the parser's cursor, append its element.
+  /// \returns false when no record is left.
+  virtual bool AddCoverFromRecord();
+  virtual bool AddInsertFromRecord();
+  virtual bool AddExceptionFromRecord();
+  /// Record writers: the element's record at \p out. \returns the bytes written.
+  virtual size_t WriteCoverRecord(BYTE* out, const CSPElement& element) const;
+  virtual size_t WriteInsertRecord(BYTE* out, const CSPElement& element) const;
+  virtual size_t WriteExceptionRecord(BYTE* out, const CSPElement& element) const;
+
+  /// Fills the option-code maps from the "*Value:" of the special-pages features; a
+  /// later option replaces an earlier one of the same code, earlier codes stay.
+  void FillOptionCodeMaps(IDataMgr* data);
+
+  ElementList& Elements() { return m_elements; }
+  const ElementList& Elements() const { return m_elements; }
+  ElementList& UndoElements() { return m_undoElements; }
+  /// The cached copy of the last value read, parsed or built; empty for none.
+  const std::vector<BYTE>& CachedValue() const { return m_cached; }
+  int32_t NumberInSequence() const { return m_numberInSequence; }
+
+  /// The option-code maps, by the record field they serve.
+  enum class CodeMap { Cover, Color, Type, Printing, Insert, Duplex, Tray8, Units, Count };
+  /// The first code (ascending) whose keyword is \p keyword; 0 when none.
+  uint8_t FindByteCode(CodeMap map, const std::string& keyword) const;
+  int16_t FindPaperSizeCode(const std::string& keyword) const;
+  /// The keyword of \p code; "" when the code is unknown.
+  std::string FindByteKeyword(CodeMap map, uint8_t code) const;
+  std::string FindPaperSizeKeyword(int16_t code) const;
+
+ private:
+  void DestroyLists();
+
+  int32_t m_lastOperation = 0;
+  int32_t m_openDialog = 0;
+  bool m_changed = false;
+  ElementList m_elements;
+  ElementList m_undoElements;
+  std::vector<BYTE> m_cached;
+  SpecialPagesEntryList m_parsed;
+  int32_t m_numberInSequence = 1;
+  std::map<uint8_t, std::string> m_byteMaps[static_cast<size_t>(CodeMap::Count)];
+  std::map<int16_t, std::string> m_paperSizes;
+};
+
+using SPDisplayInfoMap = std::map<int32_t, std::unique_ptr<CSP_ListViewDisplayInfo>>;
+
+/// The process-wide map, made at the first call under the map's lock.
+SPDisplayInfoMap* GetSPDisplayInfoMap();
+/// The model of \p key, made empty on first use, under the map's lock.
+CSP_ListViewDisplayInfo* GetSPDisplayInfo(SPDisplayInfoMap* map, int32_t key);
+/// Destroys every model of the map and empties it, under the map's lock.
+void DestroySPDisplayInfoMap();
+
+/// For the module entry: creates the map's lock at load; at unload destroys the map's
+/// models and then deletes the lock. A map used before the load call creates the lock
+/// itself.
+void SPDisplayInfoMapAttach();
+void SPDisplayInfoMapDetach();
+
+}  // namespace Qvpf

@@ -1,0 +1,344 @@
+// tests/platform/testuiplugin/qvtestuiplugin.cpp - a UI plug-in for the core printer UI's
+// tests
+// A real shared library with the COM exports of a UI plug-in. Each call the core makes is
+// logged as an event (key Software\QvTestLib, value "Events"), so that a test reads the
+// core's order. DWORD values of the same key steer its answers:
+//   UiFailEvent     the document event that answers -1
+//   UiFilterMask    QUERYFILTER lists the events whose bit (1 << code) is set and answers 1
+//   UiFilterClaim   when set, the count it claims to have returned, whatever it wrote
+//   UiNestedEvent   the document event during which it prints a side job on its own DC
+//                   (not again inside the side job)
+//   UiCapsAnswer    DeviceCapabilities: 0 E_NOTIMPL, 1 S_OK, else that HRESULT; result 42
+//   UiDevmodeSize   the DevMode SIZE it asks for (its part's size when 0)
+// Its sheet adds page 1000 of the sample's resource library and, on the way, sets three
+// copies in the public DEVMODE and 0x5A in its own part.
+
+#include "core/event_log.h"
+
+#include "win/docevent.h"
+#include "win/error.h"
+#include "win/gdi.h"
+#include "win/module.h"
+#include "win/printoemui.h"
+#include "win/prsht.h"
+#include "win/resource.h"
+#include "win/spooler.h"
+#include "win/user.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qvtestlib::logEvent;
+using qvtestlib::readDword;
+
+constexpr DWORD kSignature = 0x55545651;  // "QVTU"
+constexpr DWORD kPartVersion = 0x00010000;
+constexpr char16_t kResourceLibrary[] =
+    u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tq7140res.dll";
+
+std::atomic<LONG> g_objects{0};
+std::atomic<LONG> g_locks{0};
+bool g_inSideJob = false;
+
+/// The plug-in's DEVMODE part.
+struct TestUiDevmode {
+  OEM_DMEXTRAHEADER header;
+  DWORD marks;
+};
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+void log(const std::string& s) { logEvent(u16(s)); }
+
+INT_PTR CALLBACK PageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The side job: a DC of the same printer made inside an event.
+void printSideJob(const WCHAR* printer) {
+  HDC dc = CreateDCW(u"WINSPOOL", printer, nullptr, nullptr);
+  if (dc == nullptr) return;
+  DOCINFOW di{sizeof di, u"side job", nullptr, nullptr, 0};
+  if (StartDocW(dc, &di) > 0) EndDoc(dc);
+  DeleteDC(dc);
+}
+
+class TestUi final : public IPrintOemUI2 {
+ public:
+  TestUi() { ++g_objects; }
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IPrintOemUI || riid == IID_IPrintOemUI2) {
+      *ppv = static_cast<IPrintOemUI2*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG n = --m_refs;
+    if (n == 0) delete this;
+    return n;
+  }
+
+  HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override {
+    log("GetInfo:" + std::to_string(mode));
+    if (needed == nullptr) return E_FAIL;
+    *needed = sizeof(DWORD);
+    if (buffer == nullptr || size < sizeof(DWORD)) return E_FAIL;
+    switch (mode) {
+      case OEMGI_GETSIGNATURE: *static_cast<DWORD*>(buffer) = kSignature; return S_OK;
+      case OEMGI_GETVERSION: *static_cast<DWORD*>(buffer) = kPartVersion; return S_OK;
+      case OEMGI_GETREQUESTEDHELPERINTERFACES:
+        *static_cast<DWORD*>(buffer) = OEMPUBLISH_IPRINTCOREHELPER;
+        return S_OK;
+    }
+    return E_FAIL;
+  }
+
+  HRESULT DevMode(DWORD mode, POEMDMPARAM p) override {
+    log("DevMode:" + std::to_string(mode));
+    if (p == nullptr) return E_POINTER;
+    auto* out = static_cast<TestUiDevmode*>(p->pOEMDMOut);
+    const auto* in = static_cast<const TestUiDevmode*>(p->pOEMDMIn);
+    switch (mode) {
+      case OEMDM_SIZE:
+        p->cbBufSize = readDword(u"UiDevmodeSize", sizeof(TestUiDevmode));
+        return S_OK;
+      case OEMDM_DEFAULT:
+        out->header = {sizeof(TestUiDevmode), kSignature, kPartVersion};
+        out->marks = 0x11;
+        return S_OK;
+      case OEMDM_CONVERT:
+        // An older part: its marks are taken when they are there.
+        out->header = {sizeof(TestUiDevmode), kSignature, kPartVersion};
+        if (in->header.dwSize >= sizeof(TestUiDevmode)) out->marks = in->marks;
+        log("convert-from:" + std::to_string(in->header.dwSize));
+        return S_OK;
+      case OEMDM_MERGE:
+        if (in->header.dwSignature == kSignature) out->marks = in->marks;
+        return S_OK;
+    }
+    return E_NOTIMPL;
+  }
+
+  HRESULT PublishDriverInterface(IUnknown* unknown) override {
+    if (unknown == nullptr) return E_POINTER;
+    IUnknown* asked = nullptr;
+    if (SUCCEEDED(
+            unknown->QueryInterface(IID_IPrintCoreHelperUni, reinterpret_cast<void**>(&asked))) ||
+        SUCCEEDED(
+            unknown->QueryInterface(IID_IPrintCoreHelperPS, reinterpret_cast<void**>(&asked)))) {
+      asked->Release();
+      log("Publish:helper");
+      return S_OK;
+    }
+    if (SUCCEEDED(unknown->QueryInterface(IID_IPrintCoreUI2, reinterpret_cast<void**>(&asked)))) {
+      asked->Release();
+      log("Publish:coreui");
+      return S_OK;
+    }
+    log("Publish:other");
+    return E_FAIL;
+  }
+
+  HRESULT CommonUIProp(DWORD mode, POEMCUIPPARAM) override {
+    log("CommonUIProp:" + std::to_string(mode));
+    return S_OK;
+  }
+
+  HRESULT DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM) override {
+    log("DocumentPropertySheets:" + std::to_string(info->Reason));
+    if (info->Reason != PROPSHEETUI_REASON_INIT) return S_OK;
+    auto* param = reinterpret_cast<POEMUIPSPARAM>(info->lParamInit);
+    if (param == nullptr || param->pPublicDM == nullptr || param->pOEMDM == nullptr) return E_FAIL;
+    param->pPublicDM->dmCopies = 3;
+    static_cast<TestUiDevmode*>(param->pOEMDM)->marks = 0x5A;
+    return addPage(info) ? S_OK : E_FAIL;
+  }
+
+  HRESULT DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM) override {
+    log("DevicePropertySheets:" + std::to_string(info->Reason));
+    if (info->Reason != PROPSHEETUI_REASON_INIT) return S_OK;
+    return addPage(info) ? S_OK : E_FAIL;
+  }
+
+  HRESULT DevQueryPrintEx(POEMUIOBJ, PDEVQUERYPRINT_INFO, PDEVMODEW, PVOID) override {
+    return E_NOTIMPL;
+  }
+
+  HRESULT DeviceCapabilities(POEMUIOBJ, HANDLE, PWSTR, WORD capability, PVOID, PDEVMODEW, PVOID oem,
+                             DWORD old, DWORD* result) override {
+    const auto* part = static_cast<const TestUiDevmode*>(oem);
+    log("DeviceCapabilities:" + std::to_string(capability) +
+        ":old=" + std::to_string(static_cast<int>(old)) +
+        (part != nullptr && part->header.dwSignature == kSignature ? ":part" : ""));
+    const DWORD knob = readDword(u"UiCapsAnswer", 0);
+    if (knob == 0) return E_NOTIMPL;
+    const HRESULT answer = knob == 1 ? S_OK : static_cast<HRESULT>(knob);
+    if (SUCCEEDED(answer) && result != nullptr) *result = 42;
+    return answer;
+  }
+
+  HRESULT UpgradePrinter(DWORD level, PBYTE info) override {
+    const auto* u = reinterpret_cast<const DRIVER_UPGRADE_INFO_1*>(info);
+    log("UpgradePrinter:" + std::to_string(level) +
+        (u != nullptr && u->pPrinterName != nullptr ? ":named" : ""));
+    return E_NOTIMPL;
+  }
+  HRESULT PrinterEvent(PWSTR, INT event, DWORD, LPARAM) override {
+    log("PrinterEvent:" + std::to_string(event));
+    return S_OK;
+  }
+  HRESULT DriverEvent(DWORD, DWORD, LPBYTE, LPARAM) override { return E_NOTIMPL; }
+  HRESULT QueryColorProfile(HANDLE, POEMUIOBJ, PDEVMODEW, PVOID, ULONG, PVOID, ULONG*,
+                            FLONG*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT FontInstallerDlgProc(HWND, UINT, WPARAM, LPARAM) override { return E_NOTIMPL; }
+  HRESULT UpdateExternalFonts(HANDLE, HANDLE, PWSTR) override { return E_NOTIMPL; }
+
+  // The device makes no copies and prints duplex without extra pages.
+  HRESULT QueryJobAttributes(HANDLE, PDEVMODEW dm, DWORD level, LPBYTE info) override {
+    log("QueryJobAttributes:" + std::to_string(level) +
+        ":copies=" + std::to_string(dm != nullptr ? dm->dmCopies : -1));
+    if (level != 4 || info == nullptr) return E_NOTIMPL;
+    auto* a = reinterpret_cast<ATTRIBUTE_INFO_4*>(info);
+    a->dwDuplexFlags |= DONT_SEND_EXTRA_PAGES_FOR_DUPLEX;
+    a->dwDrvNumberOfCopies = 1;
+    return S_OK;
+  }
+  HRESULT HideStandardUI(DWORD mode) override {
+    log("HideStandardUI:" + std::to_string(mode));
+    return S_OK;
+  }
+
+  HRESULT DocumentEvent(HANDLE printer, HDC, INT event, ULONG cbIn, PVOID in, ULONG cbOut,
+                        PVOID out, PINT result) override {
+    std::string line = "DocumentEvent:" + std::to_string(event);
+    if (event == DOCUMENTEVENT_CREATEDCPRE && in != nullptr && cbIn >= sizeof(DOCEVENT_CREATEDCPRE))
+      line += static_cast<const DOCEVENT_CREATEDCPRE*>(in)->bIC ? ":ic" : ":dc";
+    if (event == DOCUMENTEVENT_STARTDOCPOST && in != nullptr && cbIn >= sizeof(LONG))
+      line += ":job=" + std::to_string(*static_cast<const LONG*>(in));
+    if (event == DOCUMENTEVENT_ESCAPE && in != nullptr)
+      line += ":" + std::to_string(static_cast<const DOCEVENT_ESCAPE*>(in)->iEscape);
+    log(line);
+    if (result == nullptr) return S_OK;
+    *result = DOCUMENTEVENT_SUCCESS;
+    if (event == DOCUMENTEVENT_QUERYFILTER) return queryFilter(cbOut, out, result);
+    if (static_cast<DWORD>(event) == readDword(u"UiNestedEvent", 0) && !g_inSideJob) {
+      DWORD needed = 0;
+      std::vector<BYTE> buf(4096);
+      if (GetPrinterW(printer, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) {
+        g_inSideJob = true;
+        printSideJob(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPrinterName);
+        g_inSideJob = false;
+      }
+    }
+    if (static_cast<DWORD>(event) == readDword(u"UiFailEvent", 0)) *result = DOCUMENTEVENT_FAILURE;
+    return S_OK;
+  }
+
+ private:
+  ~TestUi() { --g_objects; }
+
+  bool addPage(PPROPSHEETUI_INFO info) {
+    HMODULE lib = LoadLibraryExW(kResourceLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (lib == nullptr) return false;
+    PROPSHEETPAGEW p{};
+    p.dwSize = sizeof p;
+    p.hInstance = lib;
+    p.pszTemplate = MAKEINTRESOURCEW(1000);
+    p.pfnDlgProc = PageProc;
+    const LONG_PTR page = info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW,
+                                                reinterpret_cast<LPARAM>(&p), 0);
+    return page != 0;
+  }
+
+  HRESULT queryFilter(ULONG cbOut, PVOID out, PINT result) {
+    const DWORD mask = readDword(u"UiFilterMask", 0);
+    if (mask == 0 || out == nullptr || cbOut < sizeof(DOCEVENT_FILTER)) {
+      *result = DOCUMENTEVENT_UNSUPPORTED;
+      return S_OK;
+    }
+    auto* f = static_cast<DOCEVENT_FILTER*>(out);
+    UINT n = 0;
+    for (DWORD code = 1; code <= 14; ++code) {
+      if ((mask & (1u << code)) == 0) continue;
+      if (n < f->cElementsAllocated) f->aDocEventCall[n] = code;
+      ++n;
+    }
+    f->cElementsNeeded = n;
+    const DWORD claim = readDword(u"UiFilterClaim", 0);
+    f->cElementsReturned =
+        claim != 0 ? claim : (n < f->cElementsAllocated ? n : f->cElementsAllocated);
+    return S_OK;
+  }
+
+  std::atomic<ULONG> m_refs{1};
+};
+
+class TestFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+      *ppv = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG n = --m_refs;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (ppv == nullptr) return E_POINTER;
+    *ppv = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    auto* ui = new TestUi;
+    const HRESULT hr = ui->QueryInterface(riid, ppv);
+    ui->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL lock) override {
+    lock ? ++g_locks : --g_locks;
+    return S_OK;
+  }
+
+ private:
+  ~TestFactory() = default;
+  std::atomic<ULONG> m_refs{1};
+};
+
+}  // namespace
+
+extern "C" {
+
+QV_DLLEXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) logEvent(u"attach");
+  if (reason == DLL_PROCESS_DETACH) logEvent(u"detach");
+  return TRUE;
+}
+
+QV_DLLEXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  *ppv = nullptr;
+  if (rclsid != CLSID_OEMUI) return CLASS_E_CLASSNOTAVAILABLE;
+  auto* f = new TestFactory;
+  const HRESULT hr = f->QueryInterface(riid, ppv);
+  f->Release();
+  return hr;
+}
+
+QV_DLLEXPORT HRESULT DllCanUnloadNow() { return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE; }
+
+}  // extern "C"

@@ -1102,9 +1102,9 @@ bool PrintHost::gradientFill(RECTL rect, ULONG fromColor, ULONG toColor, bool ve
   if (!isOpen()) return s.fail("the host is not open");
   auto channel = [](ULONG c, int shift) { return static_cast<USHORT>(((c >> shift) & 0xFF) << 8); };
   TRIVERTEX v[2] = {
-      {rect.left, rect.top, channel(fromColor, 0), channel(fromColor, 8), channel(fromColor, 16),
+      {rect.left, rect.top, channel(fromColor, 16), channel(fromColor, 8), channel(fromColor, 0),
        0},
-      {rect.right, rect.bottom, channel(toColor, 0), channel(toColor, 8), channel(toColor, 16), 0}};
+      {rect.right, rect.bottom, channel(toColor, 16), channel(toColor, 8), channel(toColor, 0), 0}};
   GRADIENT_RECT mesh{0, 1};
   POINTL org{0, 0};
   ULONG mode = vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H;

@@ -151,7 +151,7 @@ const PageCheck kChecks[] = {
     {"clip.qvdoc", {}, nullptr},
     {"text.qvdoc", {}, nullptr},
     {"lines.qvdoc", {}, nullptr},
-    {"blends.qvdoc", {}, "the horizontal gradient runs blue to red: red and blue swapped"},
+    {"blends.qvdoc", {}, nullptr},
     {"landscape.qvdoc", {}, "reset landscape reaches nothing: page 2 prints portrait"},
     {"many_pages.qvdoc", {0, 6, 11}, nullptr},
     {"letter.qvdoc", {}, nullptr},

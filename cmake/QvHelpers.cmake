@@ -35,13 +35,10 @@ endif()
 option(QV_UNITY "Build libraries and tests as unity builds" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 
-# Test code is compiled with light optimisation (the code under test keeps the build's
-# flags): it is most of what is compiled, and runs for seconds.
-if(QV_SANITIZE)
-  set(QV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of the test binaries' own code")
-else()
-  set(QV_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the test binaries' own code")
-endif()
+# Test code is compiled without optimisation (the code under test keeps the build's
+# flags): it is most of what is compiled, and runs for seconds; -O1 would cost a third
+# more compile time.
+set(QV_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of the test binaries' own code")
 
 # CTest runs each test binary as this many GoogleTest shards.
 cmake_host_system_information(RESULT qv_cores QUERY NUMBER_OF_LOGICAL_CORES)
@@ -74,6 +71,21 @@ endfunction()
 # Applies the project's warnings to a target of our own.
 function(qv_warnings target)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+endfunction()
+
+# qv_precompile(TARGET header...): precompiled headers of a target of ours, in unity builds
+# only; QV_UNITY=OFF compiles every file with nothing but its own includes.
+function(qv_precompile target)
+  if(QV_UNITY AND TARGET ${target})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_precompile_headers(${target} PRIVATE ${ARGN})
+      # clang stamps its precompiled headers with the time, which ccache would miss on.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
+    endif()
+  endif()
 endfunction()
 
 # Unity build for a target of ours, where it has more than one source.
@@ -137,8 +149,16 @@ function(qv_add_test name)
   qv_warnings(${name})
   qv_unity(${name})
   target_compile_options(${name} PRIVATE ${QV_TEST_OPTIMIZE})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <cstdint> <cstring> <map> <memory> <string> <vector>)
+  # GoogleTest, GoogleMock, the standard headers most tests use and, where the test links
+  # the host, the platform's common win/ and host/ headers.
+  set(pch <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring>
+      <filesystem> <fstream> <functional> <map> <memory> <random> <set> <sstream> <string>
+      <utility> <vector>)
+  if(qv_host IN_LIST A_LIBS)
+    list(APPEND pch <win/types.h> <win/error.h> <win/memory.h> <win/file.h> <host/host.h>
+         <host/system.h>)
+  endif()
+  qv_precompile(${name} ${pch})
   foreach(i RANGE 1 ${QV_TEST_SHARDS})
     math(EXPR index "${i} - 1")
     set(test_name "${name}/${i}of${QV_TEST_SHARDS}")

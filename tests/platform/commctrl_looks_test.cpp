@@ -7,6 +7,7 @@
 #include "host/gdi.h"
 #include "host/host.h"
 #include "host/printhost.h"
+#include "host/sample_device.h"
 #include "host/window.h"
 #include "win/gdi.h"
 #include "win/module.h"

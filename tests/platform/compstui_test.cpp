@@ -6,6 +6,7 @@
 #include "gdi/gdi_canvas.h"
 #include "host/compstui.h"
 #include "host/host.h"
+#include "host/module.h"
 #include "host/propsheet.h"
 #include "host/sample_device.h"
 #include "win/commctrl.h"

@@ -9,28 +9,17 @@
 #include "host/dialog_picture.h"
 #include "host/picture.h"
 #include "host/sample_device.h"
+#include "golden_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 namespace golden_picture_test {
-
-/// A pixel differs when one of its channels differs by more than this.
-constexpr int kChannelTolerance = 24;
-/// A picture matches while no more pixels than this differ.
-constexpr int kDifferingPixelLimit = 40;
-
-bool pixelDiffers(COLORREF a, COLORREF b) {
-  return std::abs(GetRValue(a) - GetRValue(b)) > kChannelTolerance ||
-         std::abs(GetGValue(a) - GetGValue(b)) > kChannelTolerance ||
-         std::abs(GetBValue(a) - GetBValue(b)) > kChannelTolerance;
-}
 
 struct GoldenName {
   std::string name;
@@ -57,34 +46,8 @@ TEST_P(GoldenPictureTest, MatchesItsReviewedPicture) {
   ASSERT_TRUE(golden) << "no golden " << goldenFile;
   EXPECT_EQ(golden->title, fresh->title);
 
-  int differing = 0;
-  host::Picture diff;
-  const bool sameSize = golden->width == fresh->width && golden->height == fresh->height;
-  if (sameSize) {
-    diff = *golden;
-    diff.title = fresh->title + u" (difference)";
-    for (size_t i = 0; i < diff.pixels.size(); ++i) {
-      const COLORREF g = golden->pixels[i];
-      if (pixelDiffers(g, fresh->pixels[i])) {
-        ++differing;
-        diff.pixels[i] = RGB(255, 0, 0);
-      } else {
-        diff.pixels[i] =
-            RGB((GetRValue(g) + 765) / 4, (GetGValue(g) + 765) / 4, (GetBValue(g) + 765) / 4);
-      }
-    }
-  }
-  if (sameSize && differing <= kDifferingPixelLimit) return;
-
-  const std::filesystem::path out = QV_PICTURE_OUTPUT_DIR;
-  std::filesystem::create_directories(out);
-  EXPECT_TRUE(host::writePng(*fresh, out / (name + ".png")));
-  if (sameSize) {
-    EXPECT_TRUE(host::writePng(diff, out / (name + ".diff.png")));
-  }
-  ADD_FAILURE() << name << ": " << fresh->width << "x" << fresh->height << " against the golden's "
-                << golden->width << "x" << golden->height << ", " << differing
-                << " pixels differ; the new picture is in " << out.string();
+  const std::string why = qvtest::checkAgainstGolden(*golden, *fresh, name, QV_PICTURE_OUTPUT_DIR);
+  EXPECT_TRUE(why.empty()) << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, GoldenPictureTest, ::testing::ValuesIn(goldenNames()),
@@ -110,6 +73,46 @@ TEST(SamplePictureFileTest, EachReadsBackAtItsWindowsSize) {
     EXPECT_EQ(back->height, p->height) << s.name;
     EXPECT_EQ(back->pixels, p->pixels) << s.name;
   }
+}
+
+}  // namespace golden_picture_test
+
+namespace golden_picture_test {
+
+// The shared comparison: a channel past the tolerance differs, more differing pixels than
+// the limit or another size fail, and the difference picture marks exactly those pixels.
+TEST(GoldenComparisonTest, MarksPixelsPastTheToleranceAndFailsPastTheLimit) {
+  host::Picture golden;
+  golden.width = 10;
+  golden.height = 10;
+  golden.pixels.assign(100, RGB(100, 100, 100));
+  const struct {
+    int changed;
+    COLORREF to;
+    bool matches;
+    int differing;
+  } cases[] = {
+      {100, RGB(124, 76, 124), true, 0},   // every channel at the tolerance
+      {40, RGB(100, 125, 100), true, 40},  // one channel past it, as many as the limit
+      {41, RGB(100, 100, 75), false, 41},  // one pixel more
+  };
+  for (const auto& c : cases) {
+    host::Picture fresh = golden;
+    for (int i = 0; i < c.changed; ++i) fresh.pixels[static_cast<size_t>(i)] = c.to;
+    const auto r = qvtest::compareToGolden(golden, fresh);
+    EXPECT_EQ(r.matches, c.matches) << c.changed;
+    EXPECT_EQ(r.differing, c.differing) << c.changed;
+    if (c.differing > 0) {
+      EXPECT_EQ(r.difference.pixels[0], RGB(255, 0, 0));
+      EXPECT_EQ(r.difference.pixels[static_cast<size_t>(c.changed)], RGB(216, 216, 216));
+    }
+  }
+  host::Picture wider = golden;
+  wider.width = 20;
+  wider.height = 5;
+  const auto r = qvtest::compareToGolden(golden, wider);
+  EXPECT_FALSE(r.matches);
+  EXPECT_FALSE(r.sameSize);
 }
 
 }  // namespace golden_picture_test

@@ -284,7 +284,8 @@ TEST_F(PrintHostTest, EnumerationsEqualTheScript) {
   EXPECT_TRUE(has("PlgBlt src=8x8@5/0 300,300 340,300 300,340"));
   EXPECT_TRUE(has("AlphaBlend alpha=255 format=1 src=8x8@6/0 dest=400,200,408,208"));
   EXPECT_TRUE(has("TransparentBlt key=FFFFFF src=8x8@5/0 dest=500,100,508,108"));
-  EXPECT_TRUE(has("GradientFill vertices=2 mesh=1 mode=0 red=FF00"));
+  // The script's colours are 0xRRGGBB: the gradient starts blue.
+  EXPECT_TRUE(has("GradientFill vertices=2 mesh=1 mode=0 red=0 blue=FF00"));
   // Device font 2's widths differ per glyph: "H" (72) is 500 + 2 * 100 units.
   bool font2 = false;
   for (const auto& l : got)

@@ -3,14 +3,23 @@
 // with --plugin), opens the document sheet (DocumentPropertiesW with DM_IN_PROMPT, as
 // an application does) or the device sheet (PrinterPropertiesW), plays the script on it
 // and writes the DEVMODE that came back: dmSize public bytes, then dmDriverExtra private
-// bytes. A picture of each page is written to --pictures when it is first shown.
+// bytes. A picture of each page is written to --pictures when it is first shown, and of
+// each box; the boxes shown are listed.
 //
 //   qv-prefs [--plugin <library>] [--device] [--pictures <folder>] [--out <file>] [<script>]
+//   qv-prefs [--plugin <library>] --samples <folder>
 //
-// The script holds the dialog actions (click ID, choose ID INDEX, type ID TEXT, tab N),
-// one a line, and ends with ok, cancel or apply; without an end the sheet is confirmed.
+// The script (prefs_script.h) holds the dialog actions, the tree page's items and the
+// answers of the boxes, one a line, and ends with ok, cancel or apply; without an end the
+// sheet is confirmed. --samples plays the sample script on the document sheet (of the test UI
+// plug-in when it is built) and writes its reviewed pictures (the prefs_*.png goldens of
+// tests/fixtures/pictures) into a folder, listing the files.
 
+#include "prefs_script.h"
+
+#include "host/compstui.h"
 #include "host/dialog_picture.h"
+#include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/printhost.h"
 #include "host/printui.h"
@@ -35,69 +44,83 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: qv-prefs [--plugin <library>] [--device] [--pictures <folder>] "
-               "[--out <file>] [<script>]\n");
+               "[--out <file>] [<script>]\n"
+               "       qv-prefs [--plugin <library>] --samples <folder>\n");
   return 2;
 }
 
-/// A script line: a dialog action, or how the sheet ends.
-struct Step {
-  int line = 0;
-  enum class Kind { Action, Ok, Cancel, Apply } kind = Kind::Action;
-  host::DialogAction action;
-};
+using prefs::Step;
 
-bool parseSteps(const std::string& text, std::vector<Step>& steps, std::string& error) {
-  std::istringstream in(text);
-  int number = 0;
-  for (std::string l; std::getline(in, l);) {
-    ++number;
-    const size_t first = l.find_first_not_of(" \t\r");
-    if (first == std::string::npos || l[first] == '#') continue;
-    const std::string word = l.substr(first, l.find_first_of(" \t\r", first) - first);
-    Step s;
-    s.line = number;
-    if (word == "ok" || word == "cancel" || word == "apply") {
-      s.kind = word == "ok" ? Step::Kind::Ok
-                            : (word == "cancel" ? Step::Kind::Cancel : Step::Kind::Apply);
-    } else {
-      std::string why;
-      auto actions = host::parseDialogScript(l, &why);
-      if (!actions || actions->size() != 1) {
-        error = "line " + std::to_string(number) + ": " + (why.empty() ? "no action" : why);
-        return false;
-      }
-      s.action = actions->front();
-    }
-    steps.push_back(s);
-  }
-  return true;
-}
+// The document sheet's flow of the reviewed pictures: three copies and long-edge
+// two-sided printing on the tree page, then transparencies, whose conflict box is
+// answered Cancel, which takes the choice back.
+constexpr char kSampleScript[] =
+    "tab 1\n"
+    "item choose 1 3\n"
+    "item choose 2 1\n"
+    "answer cancel\n"
+    "item choose 3 1\n"
+    "ok\n";
 
 struct Run {
   std::vector<Step> steps;
   std::filesystem::path pictures;
+  std::string prefix;  ///< of the pictures' file names
+  bool listFiles = false;
   std::set<int> shown;
   int pictureCount = 0;
+  int boxCount = 0;
   std::string error;
   std::string ending = "ok";
 };
 
-// A picture of the sheet on the page it shows now, once a page.
-void picturePage(Run& r, HWND sheet, int page) {
-  if (r.pictures.empty() || !r.shown.insert(page).second) return;
-  auto picture = host::renderWindow(sheet);
-  const auto file = r.pictures / ("page-" + std::to_string(page + 1) + ".png");
+void writePicture(Run& r, HWND window, const std::string& name) {
+  if (r.pictures.empty()) return;
+  auto picture = host::renderWindow(window);
+  const auto file = r.pictures / (r.prefix + name + ".png");
   if (!picture || !host::writePng(*picture, file)) {
-    r.error = "cannot write " + file.string();
+    if (r.error.empty()) r.error = "cannot write " + file.string();
     return;
   }
   ++r.pictureCount;
+  if (r.listFiles) std::printf("%s %dx%d\n", file.c_str(), picture->width, picture->height);
+}
+
+// A picture of the sheet on the page it shows now, once a page.
+void picturePage(Run& r, HWND sheet, int page) {
+  if (!r.shown.insert(page).second) return;
+  writePicture(r, sheet, "page-" + std::to_string(page + 1));
+}
+
+const char* buttonName(int id) {
+  switch (id) {
+    case IDOK: return "ok";
+    case IDCANCEL: return "cancel";
+    case IDYES: return "yes";
+    case IDNO: return "no";
+  }
+  return "other";
+}
+
+// A tree item's step on the page shown now.
+bool actOnTree(HWND sheet, int page, const Step& s) {
+  HWND p = host::sheetPage(sheet, page);
+  if (p == nullptr || host::treePageItem(p, s.item) == nullptr) return false;
+  switch (s.kind) {
+    case Step::Kind::Choose: return host::chooseTreeValue(p, s.item, s.value);
+    case Step::Kind::Check: return host::toggleTreeCheck(p, s.item);
+    case Step::Kind::Push: return host::pushTreeButton(p, s.item);
+    default: return false;
+  }
 }
 
 void playSheet(Run& r, HWND sheet) {
   int page = 0;
   picturePage(r, sheet, page);
   for (const Step& s : r.steps) {
+    // The reviewed pictures also hold the sheet as the script leaves it.
+    if (r.listFiles && (s.kind == Step::Kind::Ok || s.kind == Step::Kind::Cancel))
+      writePicture(r, sheet, "end");
     switch (s.kind) {
       case Step::Kind::Ok:
         r.ending = "ok";
@@ -108,17 +131,26 @@ void playSheet(Run& r, HWND sheet) {
         host::clickSheetButton(sheet, IDCANCEL);
         return;
       case Step::Kind::Apply: host::clickSheetButton(sheet, IDC_PSAPPLYNOW); continue;
+      case Step::Kind::Answer: host::queueMessageBoxAnswer(s.value); continue;
+      case Step::Kind::Choose:
+      case Step::Kind::Check:
+      case Step::Kind::Push:
       case Step::Kind::Action: break;
     }
     std::string why;
-    if (!host::actOnDialog(sheet, true, s.action, &why)) {
+    const bool done = s.kind == Step::Kind::Action ? host::actOnDialog(sheet, true, s.action, &why)
+                                                   : actOnTree(sheet, page, s);
+    if (!done) {
       r.error = "line " + std::to_string(s.line) + ": " +
-                (why.empty() ? "the control cannot be reached" : why);
+                (why.empty() ? (s.kind == Step::Kind::Action ? "the control cannot be reached"
+                                                             : "the item cannot be reached")
+                             : why);
       r.ending = "cancel";
       host::clickSheetButton(sheet, IDCANCEL);
       return;
     }
-    if (s.action.kind == host::DialogAction::Kind::Tab) page = s.action.number;
+    if (s.kind == Step::Kind::Action && s.action.kind == host::DialogAction::Kind::Tab)
+      page = s.action.number;
     picturePage(r, sheet, page);
   }
   host::clickSheetButton(sheet, IDOK);
@@ -127,12 +159,13 @@ void playSheet(Run& r, HWND sheet) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin, out, scriptFile, pictures;
+  std::string plugin, out, scriptFile, pictures, samples;
   bool device = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--plugin" || a == "--out" || a == "--pictures") && i + 1 < argc)
-      (a == "--plugin" ? plugin : (a == "--out" ? out : pictures)) = argv[++i];
+    if ((a == "--plugin" || a == "--out" || a == "--pictures" || a == "--samples") && i + 1 < argc)
+      (a == "--plugin" ? plugin : (a == "--out" ? out : (a == "--pictures" ? pictures : samples))) =
+          argv[++i];
     else if (a == "--device")
       device = true;
     else if (!a.empty() && a[0] == '-')
@@ -143,14 +176,21 @@ int main(int argc, char** argv) {
       return usage();
   }
   Run run;
-  if (!scriptFile.empty()) {
+  if (!samples.empty()) {
+    if (device || !scriptFile.empty() || !out.empty() || !pictures.empty()) return usage();
+    std::string error;
+    prefs::parseSteps(kSampleScript, run.steps, error);
+    pictures = samples;
+    run.prefix = "prefs_";
+    run.listFiles = true;
+  } else if (!scriptFile.empty()) {
     std::ifstream in(scriptFile, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "qv-prefs: cannot read %s\n", scriptFile.c_str());
       return 1;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!parseSteps(text, run.steps, run.error)) {
+    if (!prefs::parseSteps(text, run.steps, run.error)) {
       std::fprintf(stderr, "qv-prefs: %s: %s\n", scriptFile.c_str(), run.error.c_str());
       return 2;
     }
@@ -162,6 +202,9 @@ int main(int argc, char** argv) {
   }
 
   const std::u16string printer = host::installSampleDevice();
+#ifdef QV_TEST_UI_PLUGIN_BUILT
+  if (plugin.empty() && !samples.empty()) plugin = QV_TEST_UI_PLUGIN_BUILT;
+#endif
 #ifdef QV_PDUI_BUILT
   if (plugin.empty()) plugin = QV_PDUI_BUILT;
 #endif
@@ -171,6 +214,8 @@ int main(int argc, char** argv) {
   }
   host::setFontFamilies(host::systemFontFamilies());
   host::scriptSheet([&run](HWND sheet) { playSheet(run, sheet); });
+  host::watchMessageBoxes(
+      [&run](HWND box) { writePicture(run, box, "box-" + std::to_string(++run.boxCount)); });
 
   HANDLE h = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) {
@@ -206,8 +251,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("sheet: %s\npictures: %d\ndevmode: %zu\n", run.ending.c_str(), run.pictureCount,
-              devmode.size());
+  host::watchMessageBoxes(nullptr);
+  if (run.listFiles && run.error.empty()) return 0;
+  if (!run.listFiles) {
+    std::printf("sheet: %s\npictures: %d\ndevmode: %zu\n", run.ending.c_str(), run.pictureCount,
+                devmode.size());
+    // The boxes shown: caption, text and the button that closed each.
+    for (const auto& b : host::messageBoxes())
+      std::printf("box: %s: %s: %s\n", host::toUtf8(b.caption).c_str(),
+                  host::toUtf8(b.text).c_str(), b.scripted ? buttonName(b.answer) : "unanswered");
+  }
   if (!run.error.empty()) {
     std::fprintf(stderr, "qv-prefs: %s\n", run.error.c_str());
     return 1;

@@ -81,11 +81,12 @@ std::u16string TraceLogFolder() {
   return std::u16string(appData) + u"\\" + kTraceLogSubfolder;
 }
 
+// An open log stays in its folder: only a closed one looks the folder up again.
 bool CDebugTrace::Open() {
+  if (m_file != nullptr) return true;
   m_folder = TraceLogFolder();
   if (m_folder.empty()) return false;
   SHCreateDirectoryExW(nullptr, m_folder.c_str(), nullptr);
-  if (m_file != nullptr) return true;
   std::u16string path = m_folder + u"\\Scan.log";
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

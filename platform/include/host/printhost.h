@@ -267,6 +267,8 @@ class PrintHost {
   const std::vector<DRVFN>& hookTable() const;
   /// The device fonts the plug-in described (DrvQueryFont for 1 .. DEVINFO cFonts).
   ULONG deviceFontCount() const;
+  /// The device font (1 ..) whose IFIMETRICS family or face name is \p name; 0 for none.
+  ULONG deviceFontFace(std::u16string_view name) const;
   HMODULE module() const;
   /// Pages started in the document so far.
   DWORD pages() const;

@@ -156,7 +156,7 @@ struct PrinterLink {
   HANDLE spooler = nullptr;
   bool docOpen = false;
   bool pageOpen = false;
-  std::shared_ptr<DocEvents> events;       ///< null: a driver without a UI plug-in
+  std::shared_ptr<DocEvents> events;        ///< null: a driver without a UI plug-in
   std::shared_ptr<host::PrintHost> render;  ///< the rendering plug-in behind the DC, or null
 };
 
@@ -269,6 +269,10 @@ void printerDcBeforeDelete(HDC hdc);
 /// with the brush and outlined with the pen (logical points). No effect on other DCs.
 void printerRenderLine(DcObj& dc, POINT to);
 void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
+/// Text at device baseline point \p origin, \p em device pixels high, in the DC's font:
+/// a device font of the plug-in by that name, else the TrueType family \p family.
+void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,
+                       std::u16string_view text);
 /// The source box (\p sx, \p sy, \p sw, \p sh of \p src, its pixels) stretched over the
 /// device box (\p dx, \p dy, \p dw, \p dh), as a 24-bit image.
 void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,

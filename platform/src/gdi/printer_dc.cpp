@@ -558,6 +558,23 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }
 
+void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,
+                       std::u16string_view text) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || text.empty() || em <= 0) return;
+  auto* font = find<FontObj>(dc.font, ObjKind::Font);
+  const std::u16string_view asked = font != nullptr ? font->logFont.lfFaceName : u"";
+  const LONG escapement = font != nullptr ? font->logFont.lfEscapement : 0;
+  h->setBrush("text",
+              host::BrushSpec{host::BrushSpec::Kind::Solid, prnRgb(dc.textColor), 0, {}, {}});
+  const POINTL at{origin.x, origin.y};
+  if (const ULONG face = h->deviceFontFace(asked); face != 0) {
+    h->deviceText(face, em, "text", at, text, escapement);
+    return;
+  }
+  h->trueTypeText(family, em, "text", at, text, escapement);
+}
+
 void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
                         int dy, int dw, int dh) {
   host::PrintHost* h = prnRendering(dc);

@@ -518,6 +518,13 @@ BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lp
   if ((options & ETO_CLIPPED) && lprect != nullptr)
     canvas.visible = combineRects(canvas.visible, {box}, RGN_AND);
   run.opaque = dc.bkMode == OPAQUE && !(options & ETO_OPAQUE);
+  {
+    // The baseline's start in device pixels, along the text's direction.
+    const POINT shift = font.turn.apply(POINT{run.left * 16, (run.top + font.ascent) * 16});
+    printerRenderText(
+        dc, POINT{run.deviceOrigin.x + (shift.x + 8) / 16, run.deviceOrigin.y + (shift.y + 8) / 16},
+        font.em, font.face->family, std::u16string_view(lpString, c));
+  }
   textEmit(canvas, font, run);
   if (dc.textAlign & TA_UPDATECP) {
     // The pen moves along the text's direction.

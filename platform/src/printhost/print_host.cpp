@@ -1102,9 +1102,9 @@ bool PrintHost::gradientFill(RECTL rect, ULONG fromColor, ULONG toColor, bool ve
   if (!isOpen()) return s.fail("the host is not open");
   auto channel = [](ULONG c, int shift) { return static_cast<USHORT>(((c >> shift) & 0xFF) << 8); };
   TRIVERTEX v[2] = {
-      {rect.left, rect.top, channel(fromColor, 0), channel(fromColor, 8), channel(fromColor, 16),
+      {rect.left, rect.top, channel(fromColor, 16), channel(fromColor, 8), channel(fromColor, 0),
        0},
-      {rect.right, rect.bottom, channel(toColor, 0), channel(toColor, 8), channel(toColor, 16), 0}};
+      {rect.right, rect.bottom, channel(toColor, 16), channel(toColor, 8), channel(toColor, 0), 0}};
   GRADIENT_RECT mesh{0, 1};
   POINTL org{0, 0};
   ULONG mode = vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H;
@@ -1134,6 +1134,23 @@ const DEVINFO& PrintHost::devInfo() const {
 }
 const std::vector<DRVFN>& PrintHost::hookTable() const { return m_s->table; }
 ULONG PrintHost::deviceFontCount() const { return static_cast<ULONG>(m_s->fonts.size()); }
+
+ULONG PrintHost::deviceFontFace(std::u16string_view name) const {
+  for (size_t i = 0; i < m_s->fonts.size(); ++i) {
+    const IFIMETRICS* ifi = m_s->fonts[i].ifi;
+    if (ifi == nullptr || name.empty()) continue;
+    const auto* base = reinterpret_cast<const uint8_t*>(ifi);
+    for (PTRDIFF at : {ifi->dpwszFamilyName, ifi->dpwszFaceName}) {
+      if (at <= 0 || static_cast<ULONG>(at) >= ifi->cjThis) continue;
+      const auto* text = reinterpret_cast<const char16_t*>(base + at);
+      const size_t room = (ifi->cjThis - static_cast<ULONG>(at)) / sizeof(char16_t);
+      size_t n = 0;
+      while (n < room && text[n] != u'\0') ++n;
+      if (n < room && std::u16string_view(text, n) == name) return static_cast<ULONG>(i + 1);
+    }
+  }
+  return 0;
+}
 HMODULE PrintHost::module() const { return m_s->module; }
 DWORD PrintHost::pages() const { return m_s->pages; }
 const std::string& PrintHost::lastError() const { return m_s->error; }

@@ -265,9 +265,10 @@ BOOL hAlphaBlend(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*, XLATEOBJ*, RECTL* 
 }
 BOOL hGradientFill(SURFOBJ* psoDest, CLIPOBJ*, XLATEOBJ*, TRIVERTEX* pVertex, ULONG nVertex, PVOID,
                    ULONG nMesh, RECTL*, POINTL*, ULONG ulMode) {
-  return writeLine(pdevOf(psoDest), "GradientFill vertices=" + std::to_string(nVertex) + " mesh=" +
-                                        std::to_string(nMesh) + " mode=" + std::to_string(ulMode) +
-                                        " red=" + hex(pVertex[0].Red));
+  return writeLine(pdevOf(psoDest),
+                   "GradientFill vertices=" + std::to_string(nVertex) +
+                       " mesh=" + std::to_string(nMesh) + " mode=" + std::to_string(ulMode) +
+                       " red=" + hex(pVertex[0].Red) + " blue=" + hex(pVertex[0].Blue));
 }
 BOOL hTransparentBlt(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ*, XLATEOBJ*, RECTL* prclDst, RECTL*,
                      ULONG iTransColor, ULONG) {

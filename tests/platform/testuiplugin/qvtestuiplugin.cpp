@@ -11,11 +11,16 @@
 //   UiCapsAnswer    DeviceCapabilities: 0 E_NOTIMPL, 1 S_OK, else that HRESULT; result 42
 //   UiDevmodeSize   the DevMode SIZE it asks for (its part's size when 0)
 // Its sheet adds page 1000 of the sample's resource library and, on the way, sets three
-// copies in the public DEVMODE and 0x5A in its own part.
+// copies in the public DEVMODE and 0x5A in its own part. The document sheet also has a
+// tree page of job options that write the public DEVMODE as they change: copies (with a
+// collate check box), two-sided printing, the media and a push item that restores them.
+// Two-sided printing on transparencies conflicts: a box asks to turn two-sided printing
+// off (OK) or to take the choice back (Cancel).
 
 #include "core/event_log.h"
 
 #include "win/docevent.h"
+#include "win/compstui.h"
 #include "win/error.h"
 #include "win/gdi.h"
 #include "win/module.h"
@@ -54,6 +59,128 @@ std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.en
 void log(const std::string& s) { logEvent(u16(s)); }
 
 INT_PTR CALLBACK PageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+/// The tree page of the document sheet and the DEVMODE it writes.
+struct JobOptions {
+  enum { kHeading, kCopies, kDuplex, kMedia, kDefaults, kCount };
+  char16_t heading[12] = u"Job Options", copies[7] = u"Copies", collate[8] = u"Collate",
+           comma[3] = u", ", duplex[10] = u"Two-Sided", off[4] = u"Off",
+           longEdge[10] = u"Long Edge", shortEdge[11] = u"Short Edge", media[6] = u"Media",
+           plain[6] = u"Plain", film[13] = u"Transparency", defaults[17] = u"Restore Defaults",
+           tab[5] = u"Jobs";
+  OPTPARAM range[2]{}, sides[3]{}, medias[2]{}, push[1]{};
+  OPTTYPE updown{}, sideList{}, mediaList{}, pushType{};
+  EXTCHKBOX check{};
+  OPTITEM items[kCount]{};
+  DLGPAGE page{};
+  COMPROPSHEETUI ui{};
+  PDEVMODEW dm = nullptr;
+};
+JobOptions g_jobs;
+
+bool conflicts(const JobOptions& j) {
+  return j.items[JobOptions::kDuplex].Sel != 0 && j.items[JobOptions::kMedia].Sel == 1;
+}
+
+// The page's values into the public DEVMODE.
+void writeJobOptions(JobOptions& j) {
+  if (j.dm == nullptr) return;
+  j.dm->dmCopies = static_cast<short>(j.items[JobOptions::kCopies].Sel);
+  j.dm->dmCollate = (j.items[JobOptions::kCopies].Flags & OPTIF_ECB_CHECKED) != 0 ? DMCOLLATE_TRUE
+                                                                                  : DMCOLLATE_FALSE;
+  constexpr short kDuplex[] = {DMDUP_SIMPLEX, DMDUP_VERTICAL, DMDUP_HORIZONTAL};
+  j.dm->dmDuplex = kDuplex[j.items[JobOptions::kDuplex].Sel];
+  j.dm->dmFields |= DM_COPIES | DM_COLLATE | DM_DUPLEX;
+}
+
+LONG CALLBACK JobOptionsCallback(PCPSUICBPARAM p) {
+  JobOptions& j = g_jobs;
+  if (p == nullptr || p->pCurItem == nullptr) return CPSUICB_ACTION_NONE;
+  const auto index = p->pCurItem - j.items;
+  LONG action = CPSUICB_ACTION_NONE;
+  if (p->Reason == CPSUICB_REASON_SEL_CHANGED && conflicts(j)) {
+    log("conflict:" + std::to_string(index));
+    const int answer = MessageBoxW(p->hDlg,
+                                   u"Transparencies print on one side only. Turn two-sided "
+                                   u"printing off?",
+                                   u"Conflicting Settings", MB_OKCANCEL | MB_ICONWARNING);
+    if (answer == IDOK) {
+      j.items[JobOptions::kDuplex].Sel = 0;
+      j.items[JobOptions::kDuplex].Flags |= OPTIF_CHANGED;
+    } else {
+      p->pCurItem->Sel = p->OldSel;
+      p->pCurItem->Flags |= OPTIF_CHANGED;
+    }
+    action = CPSUICB_ACTION_OPTIF_CHANGED;
+  }
+  if (p->Reason == CPSUICB_REASON_PUSHBUTTON && index == JobOptions::kDefaults) {
+    j.items[JobOptions::kCopies].Sel = 1;
+    j.items[JobOptions::kCopies].Flags &= ~OPTIF_ECB_CHECKED;
+    j.items[JobOptions::kDuplex].Sel = 0;
+    j.items[JobOptions::kMedia].Sel = 0;
+    for (int i : {JobOptions::kCopies, JobOptions::kDuplex, JobOptions::kMedia})
+      j.items[i].Flags |= OPTIF_CHANGED;
+    action = CPSUICB_ACTION_OPTIF_CHANGED;
+  }
+  writeJobOptions(j);
+  return action;
+}
+
+// A fresh tree page over \p dm, its values taken from it.
+COMPROPSHEETUI* buildJobOptions(PDEVMODEW dm) {
+  JobOptions& j = g_jobs;
+  j = JobOptions{};
+  j.dm = dm;
+  for (OPTPARAM& o : j.range) o.cbSize = sizeof(OPTPARAM);
+  j.range[1].IconID = 1;
+  j.range[1].lParam = 999;
+  auto entry = [](OPTPARAM& o, LPWSTR name) {
+    o.cbSize = sizeof(OPTPARAM);
+    o.pData = name;
+  };
+  entry(j.sides[0], j.off);
+  entry(j.sides[1], j.longEdge);
+  entry(j.sides[2], j.shortEdge);
+  entry(j.medias[0], j.plain);
+  entry(j.medias[1], j.film);
+  j.push[0].cbSize = sizeof(OPTPARAM);
+  j.updown = {sizeof(OPTTYPE), TVOT_UDARROW, 0, 2, 0, j.range, 0, {}, {}};
+  j.sideList = {sizeof(OPTTYPE), TVOT_LISTBOX, 0, 3, 0, j.sides, 0, {}, {}};
+  j.mediaList = {sizeof(OPTTYPE), TVOT_LISTBOX, 0, 2, 0, j.medias, 0, {}, {}};
+  j.pushType = {sizeof(OPTTYPE), TVOT_PUSHBUTTON, 0, 1, 0, j.push, 0, {}, {}};
+  j.check.cbSize = sizeof(EXTCHKBOX);
+  j.check.pTitle = j.check.pCheckedName = j.collate;
+  j.check.pSeparator = j.comma;
+  auto item = [](OPTITEM& it, BYTE level, LPWSTR name, POPTTYPE type, LONG sel) {
+    it.cbSize = sizeof(OPTITEM);
+    it.Level = level;
+    it.Flags = OPTIF_CALLBACK;
+    it.pName = name;
+    it.pOptType = type;
+    it.Sel = sel;
+  };
+  const LONG copies = dm->dmCopies < 1 ? 1 : (dm->dmCopies > 999 ? 999 : dm->dmCopies);
+  const LONG sides =
+      dm->dmDuplex == DMDUP_VERTICAL ? 1 : (dm->dmDuplex == DMDUP_HORIZONTAL ? 2 : 0);
+  item(j.items[JobOptions::kHeading], 0, j.heading, nullptr, 0);
+  item(j.items[JobOptions::kCopies], 1, j.copies, &j.updown, copies);
+  j.items[JobOptions::kCopies].pExtChkBox = &j.check;
+  if (dm->dmCollate == DMCOLLATE_TRUE) j.items[JobOptions::kCopies].Flags |= OPTIF_ECB_CHECKED;
+  item(j.items[JobOptions::kDuplex], 1, j.duplex, &j.sideList, sides);
+  item(j.items[JobOptions::kMedia], 1, j.media, &j.mediaList, 0);
+  item(j.items[JobOptions::kDefaults], 1, j.defaults, &j.pushType, 0);
+  j.page.cbSize = sizeof(DLGPAGE);
+  j.page.pTabName = j.tab;
+  j.page.DlgTemplateID = DP_STD_TREEVIEWPAGE;
+  j.ui.cbSize = sizeof(COMPROPSHEETUI);
+  j.ui.pfnCallBack = JobOptionsCallback;
+  j.ui.pOptItem = j.items;
+  j.ui.cOptItem = JobOptions::kCount;
+  j.ui.pDlgPage = &j.page;
+  j.ui.cDlgPage = 1;
+  j.ui.CallerVersion = j.ui.OptItemVersion = 0x100;
+  return &j.ui;
+}
 
 // The side job: a DC of the same printer made inside an event.
 void printSideJob(const WCHAR* printer) {
@@ -158,7 +285,13 @@ class TestUi final : public IPrintOemUI2 {
     if (param == nullptr || param->pPublicDM == nullptr || param->pOEMDM == nullptr) return E_FAIL;
     param->pPublicDM->dmCopies = 3;
     static_cast<TestUiDevmode*>(param->pOEMDM)->marks = 0x5A;
-    return addPage(info) ? S_OK : E_FAIL;
+    if (!addPage(info)) return E_FAIL;
+    LONG added = 0;
+    const LONG_PTR tree =
+        info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW,
+                              reinterpret_cast<LPARAM>(buildJobOptions(param->pPublicDM)),
+                              reinterpret_cast<LPARAM>(&added));
+    return tree != 0 && added == CPSUI_OK ? S_OK : E_FAIL;
   }
 
   HRESULT DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM) override {

@@ -174,6 +174,9 @@ int PgReadPageLayout(PageLayout* l, RenderPDev* pdev, const JobSettings* s) {
   LONG dpi = PgItem(pdev, 20, kItemTypeInt16);
   if (dpi <= 0) dpi = 600;
   l->xResolution = l->yResolution = static_cast<SHORT>(dpi);
+  // Down the page the session's units follow item 21, as GDIINFO's vertical figures do.
+  if (PgItem(pdev, 21, kItemTypeInt16) > 0)
+    l->yResolution = static_cast<SHORT>(PgItem(pdev, 21, kItemTypeInt16));
   l->posterColumns = s->poster != 0 ? s->posterColumns : 1;
   l->posterRows = s->poster != 0 ? s->posterRows : 1;
   if (l->posterColumns < 1 || l->posterColumns > 4 || l->posterRows < 1 || l->posterRows > 4)
@@ -269,10 +272,26 @@ int PgComputePhysicalLayout(RenderPDev* pdev, PaperGeometry* g) {
   }
   g->centreX = static_cast<SHORT>((g->width - g->printableWidth + 1) / 2);
   g->centreY = static_cast<SHORT>((g->length - g->printableLength + 1) / 2);
+  g->left = g->right = g->centreX;
+  g->top = g->bottom = g->centreY;
+  // The offsets move the placed page so that the application's origin lands where
+  // GDIINFO told it the printable area starts. The placement puts that origin across at
+  // centreX - offsetX + ex and down (it flips y about the full length) at
+  // length - centreY - printable + offsetY - ey, where ex, ey are what the logical paper's
+  // margins and half-margins leave of it.
   g->offsetX = g->centreX;
   g->offsetY = g->centreY;
-  g->left = g->right = g->offsetX;
-  g->top = g->bottom = g->offsetY;
+  const RmPaperRecord& q = pdev->requestedPaper;
+  if (g == &pdev->layout.physical && q.turned == 0 && q.width == d.width && q.length == d.length) {
+    const PaperGeometry& l = pdev->layout.logical;
+    const LONG ex = l.left - l.centreX;
+    const LONG ey = 2 * l.length - 3 * l.centreY - 2 * l.printableLength - l.top;
+    RmPrintableArea area{};
+    RmComputePrintableArea(pdev, true, &area);
+    g->offsetX = static_cast<SHORT>(g->centreX + ex - area.offsetX);
+    g->offsetY =
+        static_cast<SHORT>(area.offsetY - g->length + g->centreY + g->printableLength + ey);
+  }
   return 0;
 }
 
@@ -507,6 +526,8 @@ int PgInitJob(RenderPDev* pdev) {
   LONG dpi = PgItem(pdev, 20, kItemTypeInt16);
   if (dpi <= 0) dpi = 600;
   l.xResolution = l.yResolution = static_cast<SHORT>(dpi);
+  if (PgItem(pdev, 21, kItemTypeInt16) > 0)
+    l.yResolution = static_cast<SHORT>(PgItem(pdev, 21, kItemTypeInt16));
   if (PgComputeLogicalLayout(pdev, &l) != 0) result = -1;
   if (PgComputePhysicalLayout(pdev, &l.physical) != 0) result = -1;
   WORD tray = 0;

@@ -200,8 +200,8 @@ TEST_F(DdmDevmodeTest, ModelNameIsTheDriverNameOfAtMost32Characters) {
   auto setup = host::printer(host::kSamplePrinterName);
   ASSERT_TRUE(setup.has_value());
   const std::u16string longest(32, u'D');
-  const std::pair<std::u16string, std::u16string> cases[] = {
-      {longest, longest}, {longest + u'D', u"(failed)"}};
+  const std::pair<std::u16string, std::u16string> cases[] = {{longest, longest},
+                                                             {longest + u'D', u"(failed)"}};
   for (const auto& [name, expected] : cases) {
     setup->driverName = name;
     host::addPrinter(*setup);
@@ -246,8 +246,8 @@ TEST_F(DdmDevmodeTest, RequiredItemsAnswerFixedValuesWhileTheDescriptionLacksThe
     uint16_t item;
     int32_t value;
   };
-  for (const Required r : {Required{8, 9}, Required{270, 1}, Required{271, 1}, Required{383, 0},
-                           Required{1318, 0}, Required{1355, 0}}) {
+  for (const Required r :
+       {Required{8, 9}, Required{271, 1}, Required{383, 0}, Required{1318, 0}, Required{1355, 0}}) {
     int32_t value = -7;
     ASSERT_EQ(Value(r.item, &value), S_OK) << r.item;
     EXPECT_EQ(value, r.value) << r.item;
@@ -267,6 +267,24 @@ TEST_F(DdmDevmodeTest, RequiredItemsAnswerFixedValuesWhileTheDescriptionLacksThe
   std::vector<int32_t> none;
   EXPECT_TRUE(requisite.GetAllowedValues(9999, none));
   EXPECT_TRUE(none.empty());
+}
+
+// The sample's "OutputColor" serves item 270, the colour mode (0 automatic, 1 black and
+// white, 2 colour); the requisite adapter's fixed 1 stands only for a description without it.
+TEST_F(DdmDevmodeTest, ColourModeItemComesFromTheOutputColourSetting) {
+  for (const auto& [option, expected] :
+       {std::pair{"Auto", 0}, std::pair{"Color", 2}, std::pair{"Gray", 1}}) {
+    ASSERT_EQ(Mgr().SetOptionString("OutputColor", option), S_OK) << option;
+    int32_t value = -7;
+    ASSERT_EQ(Value(270, &value), S_OK) << option;
+    EXPECT_EQ(value, expected) << option;
+  }
+  EXPECT_EQ(Set(270, 2), S_OK);
+  EXPECT_EQ(Option("OutputColor"), "Color");
+  CDdmAdpt_RequisiteFeatures requisite(&Mgr(), kDdmKindPickOne, 2);
+  int32_t value = -7;
+  EXPECT_EQ(requisite.GetItemValue(Devmode(), DevmodeSize(), 270, &value), S_OK);
+  EXPECT_EQ(value, 1);
 }
 
 TEST_F(DdmDevmodeTest, PaperSizeItemComesFromTheDescriptionOnceItIsMapped) {

@@ -216,7 +216,7 @@ const ItemAnswerCase kItemAnswers[] = {
     {"FullPage", {{"RenderFullPage", "3"}}, 4961, 7016, 0, 0, 16, 24, 2, 0x211F},
     {"Monochrome", {{"RenderColorMode", "1"}}, 4724, 6780, 118, 118, 2, 1, 0, 0x211F},
     {"FullColour", {{"RenderFullColor", "1"}}, 4724, 6780, 118, 118, 0xFFFFFF, 24, 2, 0x211F},
-    {"HalftoneOff", {{"RenderMonochrome", "1"}}, 4724, 6780, 118, 118, 16, 24, 0, 0x211F},
+    {"HalftoneOff", {{"OutputColor", "Gray"}}, 4724, 6780, 118, 118, 16, 24, 0, 0x211F},
     {"Caps1333", {{"RenderGraphicsCaps", "1"}}, 4724, 6780, 118, 118, 16, 24, 2, 0x11F},
 };
 

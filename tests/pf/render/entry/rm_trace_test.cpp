@@ -33,7 +33,8 @@ class RmTraceTest : public RenderTest {
     RenderTest::TearDown();
   }
   void switchTo(const char16_t* value) {
-    ASSERT_TRUE(WritePrivateProfileStringW(u"LOG", u"Log", value, driverFile(u"tq7140.cfg").c_str()));
+    ASSERT_TRUE(
+        WritePrivateProfileStringW(u"LOG", u"Log", value, driverFile(u"tq7140.cfg").c_str()));
     TraceLoadSettings(m_printer);
   }
   static std::vector<std::string> traceLines() { return readTraceLines(); }
@@ -153,7 +154,7 @@ class RmTraceDumpTest : public rendertest::RenderPDevTest {
 };
 
 TEST_F(RmTraceDumpTest, DumpsBothRangesAndTheListAtEnableOnly) {
-  Set("RenderMonochrome", "0");
+  Set("OutputColor", "Auto");
   logSection({u"Log=0x10005", u"LOGOUT.DDMID=0x742", u"LOGOUT.DDMID=29185", u"LOGOUT.DDMID=0x2050",
               u"LOGOUT.DDMID=20", u"LOGOUT.DDMID=0x14", u"LOGOUT.DDMID=5121",
               u"LOGOUT.DDMID=5159"});

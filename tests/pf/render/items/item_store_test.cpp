@@ -90,22 +90,22 @@ const StoreCase kStoreCases[] = {
      Reader::Read,
      0x02000000},
     {"Item392NotApplicableInMonochrome",
-     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}},
+     {{"OutputColor", "Gray"}, {"RenderCyanLow", "77"}},
      392,
      Reader::Read,
      0},
     {"Item392NotApplicableInMonochromeOrDefault",
-     {{"RenderMonochrome", "1"}, {"RenderCyanLow", "77"}},
+     {{"OutputColor", "Gray"}, {"RenderCyanLow", "77"}},
      392,
      Reader::OrDefault,
      0},
     {"Item392FromManagerInColour",
-     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}},
+     {{"OutputColor", "Auto"}, {"RenderCyanLow", "77"}},
      392,
      Reader::Read,
      77},
     {"Item392FromManagerInColourOrDefault",
-     {{"RenderMonochrome", "0"}, {"RenderCyanLow", "77"}},
+     {{"OutputColor", "Auto"}, {"RenderCyanLow", "77"}},
      392,
      Reader::OrDefault,
      77},
@@ -193,7 +193,7 @@ TEST_F(ItemStoreTest, OverrideListStartsWithThePartsTwelveItems) {
 }
 
 TEST_F(ItemStoreTest, CaptureTakesTheDescriptorsType) {
-  Set("RenderMonochrome", "1");
+  Set("OutputColor", "Gray");
   ItemSnapshotLoad(&m_pdev, true);
   const ItemOverride& e = m_pdev.itemOverrides[1];
   ASSERT_EQ(e.id, 270);
@@ -298,7 +298,7 @@ TEST_F(ItemStoreTest, BinaryItemsReadAsZeroBytes) {
 
 TEST_F(ItemStoreTest, GettersWidenByType) {
   Set("RenderCyanLow", "-2");
-  Set("RenderMonochrome", "0");
+  Set("OutputColor", "Auto");
   EXPECT_EQ(ItemGetDword(&m_pdev, 392), 0xFFFFFFFEu);
   EXPECT_EQ(ItemGetValue(&m_pdev, 392, kItemTypeUInt32), 0xFFFFFFFEu);
   EXPECT_EQ(static_cast<LONG_PTR>(ItemGetValue(&m_pdev, 392, kItemTypeInt32)), -2);
@@ -314,7 +314,7 @@ TEST_F(ItemStoreTest, GettersWidenByType) {
 }
 
 TEST_F(ItemStoreTest, AdjustmentItemsFollowTheIcmMode) {
-  Set("RenderMonochrome", "0");
+  Set("OutputColor", "Auto");
   for (const char* mode : {"2", "4"}) {
     Set("RenderIcmMode", mode);
     EXPECT_EQ(ItemCheckApplicable(&m_pdev, 273), 1) << mode;
@@ -324,7 +324,7 @@ TEST_F(ItemStoreTest, AdjustmentItemsFollowTheIcmMode) {
   EXPECT_EQ(ItemCheckApplicable(&m_pdev, 273), 0);
   EXPECT_EQ(ItemCheckApplicable(&m_pdev, 1832), 0);
   Set("RenderIcmMode", "2");
-  Set("RenderMonochrome", "1");
+  Set("OutputColor", "Gray");
   EXPECT_EQ(ItemCheckApplicable(&m_pdev, 273), 1);  // 293 alone
   EXPECT_EQ(ItemCheckApplicable(&m_pdev, 278), 0);  // 270 and 293
   EXPECT_EQ(ItemCheckApplicable(&m_pdev, 350), 1);  // no rule

@@ -158,6 +158,39 @@ TEST_F(PrintPageTest, BlitsPrintAsImages) {
   EXPECT_EQ(images.images[2].destinationHeight, 64u);
 }
 
+// On the colour model a 24- or 32-bit image goes out in RGB (ColorSpace eRGB, 2) and the
+// job is not reported as grey.
+TEST_F(PrintPageTest, TrueColourImagesPrintInColour) {
+  for (const ULONG bits : {24ul, 32ul}) {
+    SCOPED_TRACE(bits);
+    m_host.reset();
+    SetUp();
+    host::ImageSpec photo = Photo(24, 16);
+    photo.bitsPerPixel = bits;
+    ASSERT_TRUE(m_host->startDoc(u"Photo"));
+    ASSERT_TRUE(m_host->startPage());
+    EXPECT_TRUE(m_host->bitBlt(photo, {100, 100, 124, 116}, 0xCCCC));
+    ASSERT_TRUE(m_host->sendPage());
+    ASSERT_TRUE(m_host->endDoc());
+    const pclxl::Stream s = Decoded();
+    const pclxl::Attribute* space = nullptr;
+    bool image = false;
+    for (const pclxl::Element& e : s.elements) {
+      if (e.op == 0x6A) space = e.find(0x03);  // SetColorSpace: ColorSpace
+      if (e.op == 0xB0) {                      // BeginImage
+        image = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(image);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->value.numbers, (std::vector<double>{2}));
+    const std::vector<uint8_t> bytes = JobBytes();
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("GRAYSCALE"), std::string::npos);
+  }
+}
+
 TEST_F(PrintPageTest, StreamModeBeforeStartDocIsKept) {
   // QPDl enables stream mode: the start of the document then leaves state 2, else 3.
   struct Case {

@@ -6,7 +6,9 @@
 #include "qvrender/document_info.h"
 
 #include "qvrender/esc_private.h"
+#include "qvrender/pg_place.h"
 #include "qvrender/pg_services.h"
+#include "qvrender/rm_context.h"
 #include "qvrender/rm_items.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +413,43 @@ TEST_F(JobSettingsTest, MarkingDataSetsItem1339ForTheSettingsRead) {
     EXPECT_EQ(m_ctx->jobSettings.antiCopyTempOutput, c.tempOutput) << c.name;
     EXPECT_EQ(m_ctx->jobSettings.headerAtEnd, c.tempOutput) << c.name;
     EXPECT_EQ(ItemGetValue(m_ctx, 1339, kItemTypeInt16), c.item1339) << c.name;
+    PgReleaseJob(m_ctx);
+  }
+}
+
+// --- Page placement -------------------------------------------------------------------------
+
+// The application draws from the printable origin that GDIINFO gives it; the job's page
+// matrix must put that origin at GDIINFO's ptlPhysOffset on the sheet. The sample's papers
+// have 5 mm margins (record 262 for A4 and A5, record 1 for Letter): 59 pixels at 300 dpi,
+// 118 at 600.
+TEST_F(JobSettingsTest, PageOriginLandsAtThePrintableOffsetOfGdiInfo) {
+  struct Case {
+    const char* name;
+    std::map<uint16_t, int32_t> items;
+    const char* paper;
+    LONG x, y;
+  };
+  const Case cases[] = {
+      {"A4 600 dpi", {{20, 600}, {21, 600}}, "A4", 118, 118},
+      {"A4 300 x 600 dpi", {{20, 300}, {21, 600}}, "A4", 59, 118},
+      {"A5 300 dpi", {{20, 300}, {21, 300}}, "A5", 59, 59},
+      {"Letter 600 dpi", {{20, 600}, {21, 600}}, "LETTER", 118, 118},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(Open(c.items, {}, {{"PaperSize", c.paper}}), nullptr) << c.name;
+    GDIINFO gdi{};
+    ASSERT_EQ(RmBuildGdiInfo(m_ctx, &gdi), 0) << c.name;
+    EXPECT_EQ(gdi.ptlPhysOffset.x, c.x) << c.name;
+    EXPECT_EQ(gdi.ptlPhysOffset.y, c.y) << c.name;
+    ASSERT_TRUE(StartDoc()) << c.name;
+    ASSERT_EQ(PgInitJob(m_ctx), 0) << c.name;
+    XlMatrix m{};
+    ASSERT_EQ(XfSetLogicalPageMatrix(m_ctx, &m), 0) << c.name;
+    EXPECT_FLOAT_EQ(m.m11, 1.0f) << c.name;
+    EXPECT_FLOAT_EQ(m.m22, 1.0f) << c.name;
+    EXPECT_EQ(LONG(m.dx), c.x) << c.name;
+    EXPECT_EQ(LONG(m.dy), c.y) << c.name;
     PgReleaseJob(m_ctx);
   }
 }

@@ -454,7 +454,9 @@ TEST_F(EscapeTest, PaperOffsetBeyondTheSheetIsRefused) {
     EXPECT_EQ(Esc(0x5004, in, 0).answer, c.answer);
     Qvpf::XlMatrix m{};
     EXPECT_EQ(Qvpf::XfComputeOffsetPlacement(m_ctx, &m, c.dx, c.dy, 0), c.answer == 1 ? 0 : -1);
-    if (c.answer != 1) EXPECT_FLOAT_EQ(m_ctx->matrixCache.matrix.dx, before.dx);
+    if (c.answer != 1) {
+      EXPECT_FLOAT_EQ(m_ctx->matrixCache.matrix.dx, before.dx);
+    }
   }
 }
 

@@ -141,26 +141,24 @@ TEST_P(PageCheckTest, PrintsWhatTheScriptDrew) {
   ADD_FAILURE() << c.script << all;
 }
 
-// The page origin (SetPageOrigin) ignores the printable area's offset on every page.
-#define ORIGIN "the page origin ignores the printable area's offset"
 const PageCheck kChecks[] = {
-    {"shapes.qvdoc", {}, ORIGIN},
-    {"images.qvdoc", {}, ORIGIN "; 24- and 32-bit images print grey"},
-    {"brushes.qvdoc", {}, ORIGIN "; hatch lines 2 pixels thick every 16, GDI's 1 every 8"},
-    {"clip.qvdoc", {}, ORIGIN},
-    {"text.qvdoc", {}, ORIGIN},
-    {"lines.qvdoc", {}, ORIGIN},
-    {"blends.qvdoc", {}, ORIGIN "; the gradients print grey"},
-    {"landscape.qvdoc", {}, ORIGIN "; reset landscape reaches nothing: page 2 prints portrait"},
-    {"many_pages.qvdoc", {0, 6, 11}, ORIGIN},
-    {"letter.qvdoc", {}, ORIGIN},
-    {"blits.qvdoc",
+    {"shapes.qvdoc", {}, nullptr},
+    {"images.qvdoc", {}, nullptr},
+    {"brushes.qvdoc",
      {},
-     ORIGIN "; constant alpha blends over white paper, per-pixel alpha prints white"},
-    {"devmode.qvdoc", {}, ORIGIN "; color=monochrome still prints colour"},
-    {"two_pages.qvdoc", {}, ORIGIN},
+     "hatch lines 2 pixels thick every 16 (the doubled 16 x 16 hatch goes out at 16 x 16 user "
+     "units), GDI's 1 every 8"},
+    {"clip.qvdoc", {}, nullptr},
+    {"text.qvdoc", {}, nullptr},
+    {"lines.qvdoc", {}, nullptr},
+    {"blends.qvdoc", {}, nullptr},
+    {"landscape.qvdoc", {}, "reset landscape reaches nothing: page 2 prints portrait"},
+    {"many_pages.qvdoc", {0, 6, 11}, nullptr},
+    {"letter.qvdoc", {}, nullptr},
+    {"blits.qvdoc", {}, "constant alpha blends over white paper, per-pixel alpha prints white"},
+    {"devmode.qvdoc", {}, "color=monochrome still prints the red and blue fills in colour"},
+    {"two_pages.qvdoc", {}, nullptr},
 };
-#undef ORIGIN
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PageCheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& info) {

@@ -88,4 +88,63 @@ TEST_F(PduiEntryTest, TwoPagesPrintOnTheApplicationRoad) {
   EXPECT_EQ(pages, 2u);
 }
 
+// Text in a device font and in a TrueType family, and a polygon, on the application road:
+// the job pdrender writes holds them.
+TEST_F(PduiEntryTest, TextAndPolygonsReachTheRenderingPlugin) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_PDRENDER_BUILT).empty());
+  host::setFontFamilies(host::systemFontFamilies());
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"Text", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  for (const char16_t* face : {u"Courier", u"DejaVu Sans"}) {
+    LOGFONTW lf{};
+    lf.lfHeight = -100;
+    std::u16string(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    const std::u16string text = std::u16string(u"Qv ") + face;
+    EXPECT_TRUE(ExtTextOutW(dc, 300, face[0] == u'C' ? 300 : 600, 0, nullptr, text.c_str(),
+                            static_cast<UINT>(text.size()), nullptr));
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  const POINT triangle[3] = {{300, 1000}, {900, 1000}, {600, 1400}};
+  EXPECT_TRUE(Polygon(dc, triangle, 3));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const pclxl::Result r = pclxl::decodeJob(jobs[0].bytes);
+  ASSERT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+  // The device font's characters as they stand; the TrueType family's as a downloaded
+  // font's glyphs, one for each character.
+  std::u16string deviceText;
+  size_t glyphs = 0, paints = 0;
+  bool downloaded = false;
+  for (const pclxl::Element& e : r.stream.elements) {
+    const std::string op = pclxl::operatorName(e.op) != nullptr ? pclxl::operatorName(e.op) : "";
+    if (op == "BeginFontHeader") downloaded = true;
+    if (op == "PaintPath") ++paints;
+    if (op != "Text") continue;
+    for (const pclxl::Attribute& a : e.attributes) {
+      const char* name = pclxl::attributeName(a.id);
+      if (name == nullptr || std::string(name) != "TextData") continue;
+      if (downloaded) {
+        glyphs += a.value.numbers.size();
+      } else {
+        for (double c : a.value.numbers) deviceText += static_cast<char16_t>(c);
+      }
+    }
+  }
+  EXPECT_EQ(deviceText, u"Qv Courier");
+  EXPECT_TRUE(downloaded);
+  EXPECT_EQ(glyphs, std::u16string_view(u"Qv DejaVu Sans").size());
+  EXPECT_EQ(paints, 2u) << "the triangle filled and outlined";
+}
+
 }  // namespace

@@ -65,6 +65,11 @@ std::u16string installDriverLibrary(std::u16string_view printerName,
                                     std::u16string_view fileName,
                                     const std::filesystem::path& resources = {});
 
+/// The path of the plug-in file that a printer's ".ini" dependent file names under
+/// [OEMFiles] \p key ("OEMDriverFile1", "OEMConfigFile1"): a bare name is taken from the
+/// driver folder. \returns empty without printer, ".ini" file or value.
+std::u16string oemFilePath(std::u16string_view printerName, std::u16string_view key);
+
 /// The folder of the TWAIN data sources, "C:\Windows\twain_32".
 std::u16string twainFolder();
 /// installLibrary below twainFolder(); \p relativePath is "<maker folder>\<file>.ds".

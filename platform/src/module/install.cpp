@@ -3,12 +3,24 @@
 #include "host/module.h"
 #include "host/spooler.h"
 #include "module/shared_object.h"
+#include "win/profile.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace host {
 namespace {
+
+bool endsWithIniNoCase(std::u16string_view file) {
+  constexpr std::u16string_view kIni = u".ini";
+  if (file.size() < kIni.size()) return false;
+  for (size_t i = 0; i < kIni.size(); ++i) {
+    char16_t c = file[file.size() - kIni.size() + i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != kIni[i]) return false;
+  }
+  return true;
+}
 
 // Copies to a new file beside the target and renames it into place: a library mapped
 // from the old file keeps its pages.
@@ -49,6 +61,23 @@ std::u16string installDriverLibrary(std::u16string_view printerName,
   if (!setup || setup->driverFolder.empty()) return {};
   std::u16string path = setup->driverFolder + u"\\" + std::u16string(fileName);
   return installLibrary(built, path, resources) ? path : std::u16string();
+}
+
+std::u16string oemFilePath(std::u16string_view printerName, std::u16string_view key) {
+  auto setup = printer(printerName);
+  if (!setup) return {};
+  const std::u16string keyName(key);
+  for (const auto& file : setup->dependentFiles) {
+    if (!endsWithIniNoCase(file)) continue;
+    WCHAR name[MAX_PATH] = {};
+    DWORD n =
+        GetPrivateProfileStringW(u"OEMFiles", keyName.c_str(), u"", name, MAX_PATH, file.c_str());
+    if (n == 0) continue;
+    std::u16string_view value(name, n);
+    if (value.find_first_of(u"\\:") != std::u16string_view::npos) return std::u16string(value);
+    return setup->driverFolder + u"\\" + std::u16string(value);
+  }
+  return {};
 }
 
 std::u16string twainFolder() { return u"C:\\Windows\\twain_32"; }

@@ -40,17 +40,6 @@ std::string phHresultText(HRESULT hr) {
   return b;
 }
 
-bool phEndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
-  if (s.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char16_t a = s[s.size() - tail.size() + i], b = tail[i];
-    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
-    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 /// The driver interface the core publishes: DrvWriteSpoolBuf writes to the job.
 class HostDriverUni final : public IPrintOemDriverUni {
  public:
@@ -1156,19 +1145,7 @@ DWORD PrintHost::pages() const { return m_s->pages; }
 const std::string& PrintHost::lastError() const { return m_s->error; }
 
 std::u16string renderPluginPath(std::u16string_view printerName) {
-  auto setup = printer(printerName);
-  if (!setup) return {};
-  for (const auto& file : setup->dependentFiles) {
-    if (!phEndsWithNoCase(file, u".ini")) continue;
-    WCHAR name[MAX_PATH] = {};
-    DWORD n =
-        GetPrivateProfileStringW(u"OEMFiles", u"OEMDriverFile1", u"", name, MAX_PATH, file.c_str());
-    if (n == 0) continue;
-    std::u16string_view value(name, n);
-    if (value.find_first_of(u"\\:") != std::u16string_view::npos) return std::u16string(value);
-    return setup->driverFolder + u"\\" + std::u16string(value);
-  }
-  return {};
+  return oemFilePath(printerName, u"OEMDriverFile1");
 }
 
 std::u16string installRenderPlugin(std::u16string_view printerName,

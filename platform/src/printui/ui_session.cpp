@@ -185,19 +185,7 @@ HRESULT queryJobAttributes(std::u16string_view printerName, HANDLE printer,
 namespace host {
 
 std::u16string uiPluginPath(std::u16string_view printerName) {
-  auto setup = printer(printerName);
-  if (!setup) return {};
-  for (const auto& file : setup->dependentFiles) {
-    if (!qv::printui::endsWithNoCase(file, u".ini")) continue;
-    WCHAR name[MAX_PATH] = {};
-    DWORD n =
-        GetPrivateProfileStringW(u"OEMFiles", u"OEMConfigFile1", u"", name, MAX_PATH, file.c_str());
-    if (n == 0) continue;
-    std::u16string_view value(name, n);
-    if (value.find_first_of(u"\\:") != std::u16string_view::npos) return std::u16string(value);
-    return setup->driverFolder + u"\\" + std::u16string(value);
-  }
-  return {};
+  return oemFilePath(printerName, u"OEMConfigFile1");
 }
 
 std::u16string installUiPlugin(std::u16string_view printerName,

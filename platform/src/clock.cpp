@@ -7,14 +7,19 @@
 
 #include "host/system.h"
 
+#include "clock_state.h"
+
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr int64_t kEpochDelta100ns = 116444736000000000LL;  // 1601 to 1970
 constexpr int64_t kTicksPerMs = 10000;
+
+constexpr const char16_t* kUtcZoneName = u"Coordinated Universal Time";
 
 struct Clock {
   std::mutex lock;
@@ -23,6 +28,7 @@ struct Clock {
   int64_t stoppedTicks = 0;  // 100 ns since the clock stopped, plus a start value
   LONG biasMinutes = 0;
   bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
+  std::u16string zoneName = kUtcZoneName;
 };
 
 Clock& hostClock() {
@@ -36,6 +42,7 @@ const bool kClockResetRegistered = host::registerReset([] {
   c.stopped = false;
   c.biasMinutes = 0;
   c.sleepAdvances = false;
+  c.zoneName = kUtcZoneName;
 });
 
 int64_t nowUtc() {
@@ -119,7 +126,29 @@ void setTimeZoneBias(LONG biasMinutes) {
   c.biasMinutes = biasMinutes;
 }
 
+void setTimeZoneName(std::u16string name) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.zoneName = std::move(name);
+}
+
 }  // namespace host
+
+namespace clock_impl {
+
+std::u16string timeZoneName() {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  return c.zoneName;
+}
+
+LONG timeZoneBiasMinutes() {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  return c.biasMinutes;
+}
+
+}  // namespace clock_impl
 
 void GetSystemTimeAsFileTime(LPFILETIME time) {
   if (time != nullptr) *time = toFileTime(nowUtc());

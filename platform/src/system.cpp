@@ -41,6 +41,48 @@ constexpr LocaleRow kLocales[] = {
     {0x0804, u"zh-CN", u"zh", u"CN", u"CHS", u"86", u"0", u".", u",", u",", u"2", u"9", u"936"},
 };
 
+// Date and time texts of the same locales: the short date and time patterns, the AM and
+// PM designators, the day names from Monday and their abbreviations.
+struct LocaleTimeRow {
+  LCID id;
+  const char16_t* shortDate;
+  const char16_t* timeFormat;
+  const char16_t* am;
+  const char16_t* pm;
+  const char16_t* days[7];
+  const char16_t* abbrevDays[7];
+};
+
+constexpr LocaleTimeRow kLocaleTimes[] = {
+    {0x0409, u"M/d/yyyy", u"h:mm:ss tt", u"AM", u"PM",
+     {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
+     {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"}},
+    {0x0809, u"dd/MM/yyyy", u"HH:mm:ss", u"AM", u"PM",
+     {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"},
+     {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"}},
+    {0x0407, u"dd.MM.yyyy", u"HH:mm:ss", u"", u"",
+     {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag"},
+     {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"}},
+    {0x040C, u"dd/MM/yyyy", u"HH:mm:ss", u"", u"",
+     {u"lundi", u"mardi", u"mercredi", u"jeudi", u"vendredi", u"samedi", u"dimanche"},
+     {u"lun.", u"mar.", u"mer.", u"jeu.", u"ven.", u"sam.", u"dim."}},
+    {0x0411, u"yyyy/MM/dd", u"H:mm:ss", u"\u5348\u524d", u"\u5348\u5f8c",
+     {u"\u6708\u66dc\u65e5", u"\u706b\u66dc\u65e5", u"\u6c34\u66dc\u65e5", u"\u6728\u66dc\u65e5",
+      u"\u91d1\u66dc\u65e5", u"\u571f\u66dc\u65e5", u"\u65e5\u66dc\u65e5"},
+     {u"\u6708", u"\u706b", u"\u6c34", u"\u6728", u"\u91d1", u"\u571f", u"\u65e5"}},
+    {0x0804, u"yyyy/M/d", u"H:mm:ss", u"\u4e0a\u5348", u"\u4e0b\u5348",
+     {u"\u661f\u671f\u4e00", u"\u661f\u671f\u4e8c", u"\u661f\u671f\u4e09", u"\u661f\u671f\u56db",
+      u"\u661f\u671f\u4e94", u"\u661f\u671f\u516d", u"\u661f\u671f\u65e5"},
+     {u"\u5468\u4e00", u"\u5468\u4e8c", u"\u5468\u4e09", u"\u5468\u56db", u"\u5468\u4e94", u"\u5468\u516d",
+      u"\u5468\u65e5"}},
+};
+
+const LocaleTimeRow* localeTimeRow(LCID id) {
+  for (const auto& row : kLocaleTimes)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
 const LocaleRow* localeRow(LCID id) {
   for (const auto& row : kLocales)
     if (row.id == id) return &row;
@@ -129,6 +171,23 @@ bool localeText(const LocaleRow& row, LCTYPE type, std::u16string& out) {
     case LOCALE_IPAPERSIZE: out = row.paper; return true;
     case LOCALE_IDEFAULTANSICODEPAGE: out = row.ansiCodePage; return true;
     case LOCALE_FONTSIGNATURE: out.assign(16, u'\0'); return true;  // no right-to-left bits
+    default: break;
+  }
+  const LocaleTimeRow* time = localeTimeRow(row.id);
+  if (time == nullptr) return false;
+  if (type >= LOCALE_SDAYNAME1 && type < LOCALE_SDAYNAME1 + 7) {
+    out = time->days[type - LOCALE_SDAYNAME1];
+    return true;
+  }
+  if (type >= LOCALE_SABBREVDAYNAME1 && type < LOCALE_SABBREVDAYNAME1 + 7) {
+    out = time->abbrevDays[type - LOCALE_SABBREVDAYNAME1];
+    return true;
+  }
+  switch (type) {
+    case LOCALE_SSHORTDATE: out = time->shortDate; return true;
+    case LOCALE_STIMEFORMAT: out = time->timeFormat; return true;
+    case LOCALE_S1159: out = time->am; return true;
+    case LOCALE_S2359: out = time->pm; return true;
     default: return false;
   }
 }

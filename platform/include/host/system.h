@@ -73,6 +73,9 @@ void advanceClock(ULONGLONG milliseconds);
 void setSleepAdvancesClock(bool on);
 /// Local time = UTC - \p biasMinutes (the platform's sign: -60 for UTC+1); default 0.
 void setTimeZoneBias(LONG biasMinutes);
+/// The time zone's name, as the C runtime's %Z shows it; default "Coordinated Universal
+/// Time".
+void setTimeZoneName(std::u16string name);
 
 }  // namespace host
 

@@ -156,10 +156,17 @@ inline constexpr LCTYPE LOCALE_IMEASURE = 0x000D;
 inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
 inline constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
 inline constexpr LCTYPE LOCALE_IDATE = 0x0021;
+inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;
+inline constexpr LCTYPE LOCALE_S1159 = 0x0028;
+inline constexpr LCTYPE LOCALE_S2359 = 0x0029;
+/// LOCALE_SDAYNAME1 is Monday, LOCALE_SDAYNAME7 Sunday; the abbreviations likewise.
+inline constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;
+inline constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x0031;
 inline constexpr LCTYPE LOCALE_FONTSIGNATURE = 0x0058;
 inline constexpr LCTYPE LOCALE_SISO639LANGNAME = 0x0059;
 inline constexpr LCTYPE LOCALE_SISO3166CTRYNAME = 0x005A;
 inline constexpr LCTYPE LOCALE_SNAME = 0x005C;
+inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
 inline constexpr LCTYPE LOCALE_IDEFAULTANSICODEPAGE = 0x1004;
 inline constexpr LCTYPE LOCALE_IPAPERSIZE = 0x100A;
 

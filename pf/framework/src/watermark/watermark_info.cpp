@@ -4,9 +4,11 @@
 #include "qvpf/watermark.h"
 
 #include "qvpf/devicemodelmgr.h"
+#include "win/crt.h"
 
 #include <algorithm>
 #include <cstring>
+#include <clocale>
 #include <ctime>
 #include <iterator>
 
@@ -20,17 +22,17 @@ constexpr const char* kPositions[] = {"LeftTop", "Top",        "RightTop", "Left
                                       "Right",   "LeftBottom", "Bottom",   "RightBottom"};
 struct TimeFormat {
   const char* name;
-  const char* pattern;
+  const char16_t* pattern;
 };
 constexpr TimeFormat kTimeFormats[] = {
-    {"DateAndTime", "%x %X"},
-    {"Date", "%x"},
-    {"Time", "%X"},
-    {"WeekdayDateAndTime", "%a %x %X"},
-    {"WeekdayAndDate", "%a %x"},
-    {"WeekdayDateTimeAndTimeZone", "%a %x %X %Z"},
-    {"DateTimeAndTimeZone", "%x %X %Z"},
-    {"TimeAndTimeZone", "%X %Z"},
+    {"DateAndTime", u"%x %X"},
+    {"Date", u"%x"},
+    {"Time", u"%X"},
+    {"WeekdayDateAndTime", u"%a %x %X"},
+    {"WeekdayAndDate", u"%a %x"},
+    {"WeekdayDateTimeAndTimeZone", u"%a %x %X %Z"},
+    {"DateTimeAndTimeZone", u"%x %X %Z"},
+    {"TimeAndTimeZone", u"%X %Z"},
 };
 
 /// The index of \p text in \p names (exact match); -1 when absent.
@@ -60,14 +62,17 @@ std::u16string FieldText(const WCHAR (&field)[N]) {
   return std::u16string(field, std::find(std::begin(field), std::end(field), u'\0'));
 }
 
-/// The current local time as \p pattern gives it, at most \p max units. The C locale of the
-/// process is left as it is.
-std::u16string FormatTimeStamp(const char* pattern, size_t max) {
-  const std::time_t now = std::time(nullptr);
+/// The current local time as \p pattern gives it in the user's locale, at most \p max
+/// units. The runtime's locale object serves this call alone: the process's C locale stays
+/// as it is, so later "%.2f" texts keep their point.
+std::u16string FormatTimeStamp(const char16_t* pattern, size_t max) {
+  const __time64_t now = _time64(nullptr);
   std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return {};
-  char buffer[256] = {};
-  const size_t n = std::strftime(buffer, sizeof buffer, pattern, &local);
+  if (_localtime64_s(&local, &now) != 0) return {};
+  _locale_t user = _wcreate_locale(LC_ALL, u"");
+  WCHAR buffer[256] = {};
+  const size_t n = _wcsftime_l(buffer, std::size(buffer), pattern, &local, user);
+  if (user != nullptr) _free_locale(user);
   std::u16string text(buffer, buffer + n);
   if (text.size() > max) text.resize(max);
   return text;

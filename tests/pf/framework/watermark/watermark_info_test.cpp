@@ -5,8 +5,12 @@
 
 #include "support/settings_mgr.h"
 
+#include "host/host.h"
+#include "host/system.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -152,20 +156,53 @@ TEST(WatermarkInfoTest, AFailedReadKeepsTheFieldsReadBefore) {
   EXPECT_EQ(info.Record().border, 2);    // step 8, never reached
 }
 
-TEST(WatermarkInfoTest, ATimeStampIsFormattedNeverTakenFromTheText) {
+TEST(WatermarkInfoTest, ATimeStampIsFormattedNowInTheUsersLocale) {
+  host::resetAll();
+  host::setClock(SYSTEMTIME{2026, 12, 3, 16, 19, 56, 8, 0});  // Wednesday
+  host::setTimeZoneBias(-60);
   pftest::SettingsMgr m;
   FillGood(m);
   m.options["wmType"] = "TimeStamp";
-  m.options["wmTimeFormat"] = "Time";
+  m.options["wmTimeFormat"] = "WeekdayDateAndTime";
   WatermarkRecord r;
   ASSERT_TRUE(CWatermarkInfo(&m).GetWatermark(&r));
   EXPECT_EQ(r.type, 2);
-  EXPECT_EQ(r.timeFormat, 2);
-  EXPECT_NE(Text(r), u"Entwurf \u00e4");
-  EXPECT_NE(Text(r).find(u':'), std::u16string::npos) << "%X shows the time";
+  EXPECT_EQ(r.timeFormat, 3);
+  EXPECT_EQ(Text(r), u"Wed 12/16/2026 8:56:08 PM");  // never "wmText"
+
+  host::advanceClock(60 * 1000);
+  m.options["wmTimeFormat"] = "Time";
+  ASSERT_TRUE(CWatermarkInfo(&m).GetWatermark(&r));
+  EXPECT_EQ(Text(r), u"8:57:08 PM");  // a minute later, another text
+
+  host::setUserLocale(0x0407);
+  m.options["wmTimeFormat"] = "WeekdayDateTimeAndTimeZone";
+  host::setTimeZoneName(u"Mitteleurop\u00e4ische Zeit");
+  ASSERT_TRUE(CWatermarkInfo(&m).GetWatermark(&r));
+  EXPECT_EQ(Text(r), u"Mi 16.12.2026 20:57:08 Mitteleurop\u00e4ische Zeit");
+  // The process's C locale stays: numbers written later keep their point.
+  char number[16];
+  std::snprintf(number, sizeof number, "%.2f", 0.5);
+  EXPECT_STREQ(number, "0.50");
 
   m.options["wmTimeFormat"] = "time";
   EXPECT_FALSE(CWatermarkInfo(&m).GetWatermark(&r));
+  host::resetAll();
+}
+
+TEST(WatermarkInfoTest, ALongTimeStampIsCutToTheRecord) {
+  host::resetAll();
+  host::setClock(SYSTEMTIME{2026, 12, 3, 16, 19, 56, 8, 0});
+  host::setTimeZoneName(std::u16string(80, u'Z'));
+  pftest::SettingsMgr m;
+  FillGood(m);
+  m.options["wmType"] = "TimeStamp";
+  m.options["wmTimeFormat"] = "TimeAndTimeZone";
+  WatermarkRecord r;
+  ASSERT_TRUE(CWatermarkInfo(&m).GetWatermark(&r));
+  EXPECT_EQ(Text(r).size(), 64u);
+  EXPECT_EQ(Text(r).substr(0, 11), u"7:56:08 PM ");
+  host::resetAll();
 }
 
 TEST(WatermarkInfoTest, StoringOutOfRangeIndicesWritesEveryOtherSetting) {

@@ -229,6 +229,42 @@ TEST_F(PrintHostTest, ThePublicFieldsMergeByTheirBitsAndMoveTheCoresFeatures) {
   helper->Release();
 }
 
+// The core takes the print quality to one of the GPD's resolutions (600 and 300 on the
+// sample): the DMRES_ values to the lowest or highest, a number to the one it names.
+struct QualityCase {
+  const char* name;
+  short quality, yResolution;
+  short wantX, wantY;
+};
+const QualityCase kQualities[] = {
+    {"Draft", DMRES_DRAFT, 600, 300, 300},  {"Low", DMRES_LOW, 600, 300, 300},
+    {"Medium", DMRES_MEDIUM, 600, 600, 600}, {"High", DMRES_HIGH, 600, 600, 600},
+    {"Dpi300", 300, 300, 300, 300},          {"Dpi600", 600, 600, 600, 600},
+    {"Unknown", 450, 450, 600, 600},
+};
+
+class PrintQualityTest : public PrintHostTest, public ::testing::WithParamInterface<QualityCase> {};
+
+TEST_P(PrintQualityTest, TakesTheGpdResolution) {
+  const QualityCase& c = GetParam();
+  std::vector<uint8_t> app;
+  {
+    auto h = openHost();
+    app = h->devmode();
+  }
+  auto* pub = reinterpret_cast<DEVMODEW*>(app.data());
+  pub->dmFields = DM_PRINTQUALITY | DM_YRESOLUTION;
+  pub->dmPrintQuality = c.quality;
+  pub->dmYResolution = c.yResolution;
+  auto h = openHost(app);
+  const DEVMODEW* got = h->devobj()->pPublicDM;
+  EXPECT_EQ(got->dmPrintQuality, c.wantX);
+  EXPECT_EQ(got->dmYResolution, c.wantY);
+  EXPECT_EQ(h->gdiInfo().ulLogPixelsY, ULONG(c.wantY));  // the plug-in answers item 21
+}
+INSTANTIATE_TEST_SUITE_P(Sample, PrintQualityTest, ::testing::ValuesIn(kQualities),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(PrintHostTest, PrintsTheTwoPageSampleIntoTheJob) {
   auto h = openHost();
   auto r = print(*h, readFixture("two_pages.qvdoc"));

@@ -238,9 +238,11 @@ TEST_F(PrintUiTest, CoreAnswersFromTheGpd) {
   LONG res[4] = {};
   EXPECT_EQ(DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, DC_ENUMRESOLUTIONS,
                                 reinterpret_cast<LPWSTR>(res), nullptr),
-            1);
+            2);
   EXPECT_EQ(res[0], 600);
   EXPECT_EQ(res[1], 600);
+  EXPECT_EQ(res[2], 300);
+  EXPECT_EQ(res[3], 300);
   EXPECT_EQ(DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, DC_DUPLEX, nullptr, nullptr), 1);
   EXPECT_EQ(DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, DC_COPIES, nullptr, nullptr),
             999);

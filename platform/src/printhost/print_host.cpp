@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -290,6 +291,49 @@ void phMergePublic(DEVMODEW& dm, const std::vector<uint8_t>& application) {
     }
 }
 
+/// The print quality as the core takes it: a DMRES_ value picks the GPD's lowest (draft,
+/// low) or highest (medium, high) resolution, a number in dots per inch the resolution of
+/// that width (else the highest); the public fields then hold the chosen resolution's dots
+/// per inch. Nothing changes when the GPD lists no resolution.
+void phResolvePrintQuality(const std::u16string& printerName, std::vector<uint8_t>& devmode) {
+  auto setup = host::printer(printerName);
+  if (!setup || devmode.size() < sizeof(DEVMODEW)) return;
+  std::u16string file = setup->dataFile;
+  if (file.find_first_of(u"\\:") == std::u16string::npos && !setup->driverFolder.empty())
+    file = setup->driverFolder + u"\\" + file;
+  auto description = host::readCoreDescription(host::hostPath(file));
+  const host::CoreFeature* feature =
+      description ? description->feature("Resolution") : nullptr;
+  if (feature == nullptr) return;
+  struct Choice {
+    const host::CoreOption* option;
+    LONG x, y;
+  };
+  std::vector<Choice> choices;
+  for (const host::CoreOption& o : feature->options) {
+    const std::string* dpi = host::findAttribute(o.attributes, "*DPI:");
+    LONG x = 0, y = 0;
+    if (dpi != nullptr && std::sscanf(dpi->c_str(), "PAIR(%d, %d)", &x, &y) == 2 && x > 0 && y > 0)
+      choices.push_back({&o, x, y});
+  }
+  if (choices.empty()) return;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  const short quality = dm->dmPrintQuality;
+  const Choice* chosen = nullptr;
+  auto wider = [](const Choice& a, const Choice& b) { return a.x < b.x; };
+  if (quality == DMRES_DRAFT || quality == DMRES_LOW)
+    chosen = &*std::min_element(choices.begin(), choices.end(), wider);
+  else if (quality == DMRES_MEDIUM || quality == DMRES_HIGH)
+    chosen = &*std::max_element(choices.begin(), choices.end(), wider);
+  else
+    for (const Choice& c : choices)
+      if (c.x == quality && (dm->dmYResolution <= 0 || c.y == dm->dmYResolution)) chosen = &c;
+  if (chosen == nullptr) chosen = &*std::max_element(choices.begin(), choices.end(), wider);
+  dm->dmPrintQuality = static_cast<short>(chosen->x);
+  dm->dmYResolution = static_cast<short>(chosen->y);
+  dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+}
+
 /// The core's own features that stand for public fields take the public fields' values,
 /// as the core keeps its option selections in line with the public part: orientation,
 /// paper size, input bin, duplex and collation, by the standard option names.
@@ -372,6 +416,7 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
     WORD appCore = phCorePartSize(application);
     if (appCore == core && core != 0 && application.size() >= size_t{app->dmSize} + core)
       std::memcpy(out.data() + sizeof(DEVMODEW), application.data() + app->dmSize, core);
+    phResolvePrintQuality(options.printer, out);
     phSyncCoreFeatures(coreHelper, out);
     size_t appPluginAt = size_t{app->dmSize} + appCore;
     size_t appPluginEnd =

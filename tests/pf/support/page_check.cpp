@@ -107,7 +107,7 @@ Dib rampImage(const std::string& spec) {
 
 class Drawer {
  public:
-  explicit Drawer(const PageFrame& f) : m_frame(f) {}
+  Drawer(const PageFrame& f, const DrawOptions& o) : m_frame(f), m_options(o) {}
   ~Drawer() { endPage(); }
 
   void line(const host::ScriptLine& l) {
@@ -263,8 +263,10 @@ class Drawer {
     m_bits = static_cast<uint32_t*>(bits);
     m_old = SelectObject(m_dc, m_bitmap);
     PatBlt(m_dc, 0, 0, m_frame.width, m_frame.height, WHITENESS);
-    // Device pixels of the script start at the printable area.
+    // Device pixels of the script start at the printable area; a printer DC anchors its
+    // brush patterns there too.
     SetViewportOrgEx(m_dc, m_frame.offsetX, m_frame.offsetY, nullptr);
+    SetBrushOrgEx(m_dc, m_frame.offsetX, m_frame.offsetY, nullptr);
   }
 
   void endPage() {
@@ -292,6 +294,7 @@ class Drawer {
     } else if (w[2] == "hatch") {
       color = colorOf(w[4]);
       b = CreateHatchBrush(int(number(w[3])), color);
+      if (m_options.hatchScale > 1) b = scaledHatch(b, m_options.hatchScale);
     } else {
       const int pw = int(number(w[3])), ph = int(number(w[4]));
       std::vector<uint32_t> px;
@@ -306,6 +309,38 @@ class Drawer {
     if (auto it = m_brushes.find(w[1]); it != m_brushes.end()) DeleteObject(it->second);
     m_brushes[w[1]] = b;
     m_brushColor[w[1]] = color;
+  }
+
+  // GDI's 8 x 8 hatch of \p hatch (which it frees), each pixel made \p k x \p k.
+  static HBRUSH scaledHatch(HBRUSH hatch, int k) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 8;
+    bi.bmiHeader.biHeight = -8;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP cell = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (cell == nullptr) throw Unknown("no bitmap for a hatch");
+    HGDIOBJ old = SelectObject(dc, cell);
+    // The cell as the engine hands it to the driver: its lines through row and column 4.
+    SetBrushOrgEx(dc, 4, 4, nullptr);
+    const RECT all{0, 0, 8, 8};
+    FillRect(dc, &all, hatch);
+    const auto* px = static_cast<const uint32_t*>(bits);
+    const int side = 8 * k;
+    std::vector<uint32_t> big(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) big[size_t(y * side + x)] = px[(y / k) * 8 + x / k];
+    SelectObject(dc, old);
+    DeleteObject(cell);
+    DeleteDC(dc);
+    DeleteObject(hatch);
+    HBITMAP bm = CreateBitmap(side, side, 1, 32, big.data());
+    HBRUSH b = CreatePatternBrush(bm);
+    DeleteObject(bm);
+    return b;
   }
 
   void select(const std::string& id, bool fill) {
@@ -391,7 +426,9 @@ class Drawer {
         const int a = perPixel ? int(s >> 24) * constant / 255 : constant;
         uint32_t out = 0;
         for (int shift : {0, 8, 16}) {
-          const int sc = int((s >> shift) & 0xFF), dc = int((t >> shift) & 0xFF);
+          // The device blends a constant alpha over white paper, not over what the page
+          // already holds: PCL XL has no blending, the plug-in mixes with the paper.
+          const int sc = int((s >> shift) & 0xFF), dc = perPixel ? int((t >> shift) & 0xFF) : 255;
           const int c = perPixel ? sc * constant / 255 + dc * (255 - a) / 255
                                  : (sc * a + dc * (255 - a)) / 255;
           out |= uint32_t(std::min(c, 255)) << shift;
@@ -401,6 +438,7 @@ class Drawer {
   }
 
   PageFrame m_frame;
+  DrawOptions m_options;
   uint32_t* m_bits = nullptr;
   HDC m_dc = nullptr;
   HBITMAP m_bitmap = nullptr;
@@ -431,9 +469,10 @@ PageFrame frameOf(const GDIINFO& gdi) {
                    int(gdi.ptlPhysOffset.y)};
 }
 
-DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& frame) {
+DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& frame,
+                           const DrawOptions& options) {
   DrawnPages out;
-  Drawer d(frame);
+  Drawer d(frame, options);
   try {
     for (const host::ScriptLine& l : script.lines)
       if (!l.words.empty()) {

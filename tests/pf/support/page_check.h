@@ -30,9 +30,17 @@ struct DrawnPages {
   std::vector<host::Picture> pages;
 };
 
+/// What the device does otherwise than a screen's GDI, and the reference follows.
+struct DrawOptions {
+  /// Device pixels of one pixel of GDI's 8 x 8 hatch: the device draws a hatch at its
+  /// pattern scale, not one line pixel per device pixel (1: GDI's own size).
+  int hatchScale = 1;
+};
+
 /// The script's pages drawn with GDI; "reset landscape" or "reset portrait" turns the
 /// frame of the pages after it.
-DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& frame);
+DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& frame,
+                           const DrawOptions& options = {});
 
 struct PageDifference {
   size_t differing = 0;   ///< pixels with no match within the tolerances

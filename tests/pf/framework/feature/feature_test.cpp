@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cores, MappedFeatureTest, ::testing::ValuesIn(kCores),
 TEST_F(SampleFeatureTest, MappedFeatureWithoutOptionsOffersTheCoreOptions) {
   auto resolution = PlugIn("PrintResolution");
   EXPECT_EQ(resolution->GetCoreFeatureName(), "Resolution");
-  EXPECT_EQ(Options(*resolution), (std::vector<std::string>{"Option1"}));
+  EXPECT_EQ(Options(*resolution), (std::vector<std::string>{"Option1", "Option2"}));
 }
 
 // --- Plain features of the public DEVMODE -------------------------------------------------

@@ -8,6 +8,7 @@
 #include "host/system.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,8 @@ struct Clock {
   int64_t stoppedTicks = 0;  // 100 ns since the clock stopped, plus a start value
   LONG biasMinutes = 0;
   bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
+  bool sleepFollows = false;   // Sleep on a stopped clock waits for advanceClock
+  std::condition_variable moved;
 };
 
 Clock& hostClock() {
@@ -36,6 +39,8 @@ const bool kClockResetRegistered = host::registerReset([] {
   c.stopped = false;
   c.biasMinutes = 0;
   c.sleepAdvances = false;
+  c.sleepFollows = false;
+  c.moved.notify_all();
 });
 
 int64_t nowUtc() {
@@ -105,6 +110,14 @@ void advanceClock(ULONGLONG milliseconds) {
   std::lock_guard<std::mutex> g(c.lock);
   c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
   c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+  c.moved.notify_all();
+}
+
+void setSleepFollowsClock(bool on) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.sleepFollows = on;
+  c.moved.notify_all();
 }
 
 void setSleepAdvancesClock(bool on) {
@@ -226,6 +239,16 @@ void Sleep(DWORD milliseconds) {
     if (c.stopped && c.sleepAdvances) {
       c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
       c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+      c.moved.notify_all();
+      return;
+    }
+  }
+  {
+    auto& c = hostClock();
+    std::unique_lock<std::mutex> lk(c.lock);
+    if (c.stopped && c.sleepFollows) {
+      const int64_t until = c.stoppedTicks + int64_t(milliseconds) * kTicksPerMs;
+      c.moved.wait(lk, [&] { return !c.stopped || !c.sleepFollows || c.stoppedTicks >= until; });
       return;
     }
   }

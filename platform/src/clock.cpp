@@ -25,6 +25,7 @@ struct Clock {
   LONG biasMinutes = 0;
   bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
   bool sleepFollows = false;   // Sleep on a stopped clock waits for advanceClock
+  int sleepers = 0;            // threads waiting so
   std::condition_variable moved;
 };
 
@@ -124,6 +125,12 @@ void setSleepAdvancesClock(bool on) {
   auto& c = hostClock();
   std::lock_guard<std::mutex> g(c.lock);
   c.sleepAdvances = on;
+}
+
+int clockSleepers() {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  return c.sleepers;
 }
 
 void setTimeZoneBias(LONG biasMinutes) {
@@ -248,7 +255,9 @@ void Sleep(DWORD milliseconds) {
     std::unique_lock<std::mutex> lk(c.lock);
     if (c.stopped && c.sleepFollows) {
       const int64_t until = c.stoppedTicks + int64_t(milliseconds) * kTicksPerMs;
+      ++c.sleepers;
       c.moved.wait(lk, [&] { return !c.stopped || !c.sleepFollows || c.stoppedTicks >= until; });
+      --c.sleepers;
       return;
     }
   }

@@ -97,6 +97,8 @@ HRESULT CreatePrintTicketProvider(REFIID, void** out) {
   return E_NOINTERFACE;
 }
 
+IOemUI::IOemUI(Qvpf::CVNFSingleton* holder) : m_holder(holder) {}
+
 IOemUI::~IOemUI() {
   if (m_coreHelper != nullptr) m_coreHelper->Release();
   if (m_coreUI != nullptr) m_coreUI->Release();
@@ -130,7 +132,10 @@ ULONG IOemUI::Release() {
 }
 
 HRESULT IOemUI::GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
-  return Qvpf::OemGetInfo(mode, buffer, size, needed);
+  const HRESULT hr = Qvpf::OemGetInfo(mode, buffer, size, needed);
+  // Publisher information is not offered: nothing is needed for it.
+  if (mode == OEMGI_GETPUBLISHERINFO && needed != nullptr) *needed = 0;
+  return hr;
 }
 
 // --- Wiring ---------------------------------------------------------------------------

@@ -64,7 +64,11 @@ std::u16string PortName(HANDLE printer) {
 
 std::u16string LastListEntry(const std::u16string& list) {
   const size_t comma = list.rfind(u',');
-  return comma == std::u16string::npos ? list : list.substr(comma + 1);
+  std::u16string entry = comma == std::u16string::npos ? list : list.substr(comma + 1);
+  // Blanks around a name are no part of it, as the resource look-up reads the list.
+  const size_t first = entry.find_first_not_of(u' ');
+  if (first == std::u16string::npos) return {};
+  return entry.substr(first, entry.find_last_not_of(u' ') - first + 1);
 }
 
 // --- Printer events -------------------------------------------------------------------

@@ -34,7 +34,8 @@ class IOemSheet {
   virtual LONG Dispatch(PPROPSHEETUI_INFO info, LPARAM lParam) = 0;
 };
 
-/// The last comma-separated entry of \p list, the whole text without a comma.
+/// The last comma-separated entry of \p list (the whole text without a comma), blanks
+/// around it removed.
 std::u16string LastListEntry(const std::u16string& list);
 
 /// The PrintTicket provider for \p iid; E_NOINTERFACE while the provider is not built.
@@ -43,7 +44,7 @@ HRESULT CreatePrintTicketProvider(REFIID iid, void** out);
 class IOemUI : public IPrintOemUI2 {
  public:
   /// \p holder gives the description (null: the process's own CVNFSingleton).
-  explicit IOemUI(Qvpf::CVNFSingleton* holder = nullptr) : m_holder(holder) {}
+  explicit IOemUI(Qvpf::CVNFSingleton* holder = nullptr);
   IOemUI(const IOemUI&) = delete;
   IOemUI& operator=(const IOemUI&) = delete;
   /// Releases the core interfaces, deletes the sheet, the DEVMODE handler, the layout,

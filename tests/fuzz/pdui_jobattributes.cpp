@@ -10,6 +10,7 @@
 #include "host/printui.h"
 #include "host/sample_device.h"
 #include "win/devmode.h"
+#include "win/error.h"
 #include "win/module.h"
 #include "win/printoemui.h"
 #include "win/spooler.h"

@@ -19,6 +19,7 @@
 #include "qvpf/vnf_desc.h"
 #include "qvui/entry/docevent_entry.h"
 #include "win/error.h"
+#include "win/gdi.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 

@@ -10,6 +10,7 @@
 #include "win/error.h"
 #include "win/file.h"
 #include "win/isolation.h"
+#include "win/printoemui.h"
 #include "win/module.h"
 #include "win/sync.h"
 #include "win/system.h"

@@ -14,6 +14,8 @@
 
 #include "host/file.h"
 #include "host/printcore.h"
+#include "host/system.h"
+#include "win/docevent.h"
 #include "host/spooler.h"
 #include "win/error.h"
 #include "win/gdi.h"

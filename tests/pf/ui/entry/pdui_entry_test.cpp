@@ -4,11 +4,13 @@
 #include "pclxl_decoder.h"
 
 #include "host/module.h"
+#include "host/printcore.h"
 #include "host/printhost.h"
 #include "host/printui.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "host/system.h"
+#include "win/docevent.h"
 #include "win/error.h"
 #include "win/gdi.h"
 #include "win/module.h"
@@ -137,6 +139,46 @@ TEST_F(PduiExportsTest, ProcessAttachAndThreadCalls) {
   FreeLibrary(m_module);
   m_module = nullptr;
   EXPECT_NE(host::debugOutput().find(u"UI Process detach.\n"), std::u16string::npos);
+}
+
+// Each live document-event object holds one reference on the module; replacing one of
+// the same printer handle keeps it at one.
+TEST_F(PduiExportsTest, DocumentEventObjectsPinTheModuleOnce) {
+  IClassFactory* factory = Factory(CLSID_OEMUI);
+  ASSERT_NE(factory, nullptr);
+  IPrintOemUI2* ui = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&ui)),
+            S_OK);
+  factory->Release();
+  IUnknown* helper = host::createCoreHelper(host::kSamplePrinterName);
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(ui->PublishDriverInterface(helper), S_OK);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr));
+  auto event = [&](HANDLE p, int code) {
+    DOCEVENT_CREATEDCPRE pre{nullptr, nullptr, nullptr, FALSE};
+    INT result = -7;
+    const bool create = code == DOCUMENTEVENT_CREATEDCPRE;
+    EXPECT_EQ(ui->DocumentEvent(p, nullptr, code, create ? sizeof pre : 0, create ? &pre : nullptr,
+                                0, nullptr, &result),
+              S_OK);
+    return result;
+  };
+  EXPECT_EQ(host::moduleLoadCount(m_path), 1);
+  event(printer, DOCUMENTEVENT_CREATEDCPRE);
+  EXPECT_EQ(host::moduleLoadCount(m_path), 2);
+  event(printer, DOCUMENTEVENT_CREATEDCPRE);
+  EXPECT_EQ(host::moduleLoadCount(m_path), 2) << "the first object and its reference went";
+  HANDLE other = reinterpret_cast<HANDLE>(0x7777);
+  event(other, DOCUMENTEVENT_CREATEDCPRE);
+  EXPECT_EQ(host::moduleLoadCount(m_path), 3) << "one per live object";
+  EXPECT_EQ(event(printer, DOCUMENTEVENT_DELETEDC), 1);
+  EXPECT_EQ(event(other, DOCUMENTEVENT_DELETEDC), 1);
+  EXPECT_EQ(host::moduleLoadCount(m_path), 1) << "no reference of its own is left";
+  EXPECT_EQ(event(printer, DOCUMENTEVENT_STARTDOC), 0) << "no object after DELETEDC";
+  ClosePrinter(printer);
+  ui->Release();
+  helper->Release();
 }
 
 TEST_F(PduiEntryTest, VersionBlockAndManifest) {

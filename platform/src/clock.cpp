@@ -10,6 +10,7 @@
 #include "clock_state.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +30,9 @@ struct Clock {
   LONG biasMinutes = 0;
   bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
   std::u16string zoneName = kUtcZoneName;
+  bool sleepFollows = false;   // Sleep on a stopped clock waits for advanceClock
+  int sleepers = 0;            // threads waiting so
+  std::condition_variable moved;
 };
 
 Clock& hostClock() {
@@ -43,6 +47,8 @@ const bool kClockResetRegistered = host::registerReset([] {
   c.biasMinutes = 0;
   c.sleepAdvances = false;
   c.zoneName = kUtcZoneName;
+  c.sleepFollows = false;
+  c.moved.notify_all();
 });
 
 int64_t nowUtc() {
@@ -112,12 +118,26 @@ void advanceClock(ULONGLONG milliseconds) {
   std::lock_guard<std::mutex> g(c.lock);
   c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
   c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+  c.moved.notify_all();
+}
+
+void setSleepFollowsClock(bool on) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.sleepFollows = on;
+  c.moved.notify_all();
 }
 
 void setSleepAdvancesClock(bool on) {
   auto& c = hostClock();
   std::lock_guard<std::mutex> g(c.lock);
   c.sleepAdvances = on;
+}
+
+int clockSleepers() {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  return c.sleepers;
 }
 
 void setTimeZoneBias(LONG biasMinutes) {
@@ -255,6 +275,18 @@ void Sleep(DWORD milliseconds) {
     if (c.stopped && c.sleepAdvances) {
       c.stoppedUtc += int64_t(milliseconds) * kTicksPerMs;
       c.stoppedTicks += int64_t(milliseconds) * kTicksPerMs;
+      c.moved.notify_all();
+      return;
+    }
+  }
+  {
+    auto& c = hostClock();
+    std::unique_lock<std::mutex> lk(c.lock);
+    if (c.stopped && c.sleepFollows) {
+      const int64_t until = c.stoppedTicks + int64_t(milliseconds) * kTicksPerMs;
+      ++c.sleepers;
+      c.moved.wait(lk, [&] { return !c.stopped || !c.sleepFollows || c.stoppedTicks >= until; });
+      --c.sleepers;
       return;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "kernel_object.h"
 #include "win/error.h"
+#include "win/module.h"
 #include "win/sync.h"
 #include "win/text.h"
 
@@ -12,12 +13,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <csetjmp>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -49,6 +53,13 @@ class Waitable : public qv::KernelObject {
 
 class MutexObject;
 thread_local std::vector<std::weak_ptr<MutexObject>> t_ownedMutexes;
+
+// FreeLibraryAndExitThread on a thread of CreateThread jumps back to the thread's start,
+// past the frames of the library it frees, as Windows ends a thread without unwinding.
+thread_local std::jmp_buf t_exitJump;
+thread_local bool t_exitArmed = false;
+thread_local HMODULE t_exitModule = nullptr;
+thread_local DWORD t_exitCode = 0;
 
 class MutexObject final : public Waitable, public std::enable_shared_from_this<MutexObject> {
  public:
@@ -374,7 +385,16 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES* /*security*/, SIZE_T /*stackSize*/,
       std::unique_lock<std::mutex> lk(syncLock());
       syncChanged().wait(lk, [&] { return !thread->m_suspended; });
     }
-    DWORD code = start(parameter);
+    DWORD code = 0;
+    if (setjmp(t_exitJump) == 0) {
+      t_exitArmed = true;
+      code = start(parameter);
+    } else {
+      // The frames of the start routine are gone: the library may go now.
+      code = t_exitCode;
+      FreeLibrary(t_exitModule);
+    }
+    t_exitArmed = false;
     {
       std::lock_guard<std::mutex> g(syncLock());
       for (auto& weak : t_ownedMutexes)
@@ -416,6 +436,17 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
 }
 
 DWORD GetCurrentThreadId() { return currentThreadId(); }
+
+void FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode) {
+  if (t_exitArmed) {
+    t_exitModule = hLibModule;
+    t_exitCode = dwExitCode;
+    std::longjmp(t_exitJump, 1);
+  }
+  // A thread the platform did not start has no start to return to: it ends here.
+  FreeLibrary(hLibModule);
+  pthread_exit(nullptr);
+}
 
 namespace {
 template <class T>

@@ -1,12 +1,19 @@
 // tests/platform/sync_test.cpp - critical sections, mutexes, events, threads and time-outs
 
 #include "win/error.h"
+#include "win/handle.h"
+#include "win/module.h"
 #include "win/sync.h"
+#include "win/system.h"
 
 #include "host/host.h"
+#include "host/module.h"
+#include "host/system.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace sync_test {
 
@@ -170,6 +177,63 @@ TEST_F(SyncTest, InterlockedOperations) {
   EXPECT_EQ(WaitForMultipleObjects(4, threads, TRUE, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(counter, 4000);
   for (auto t : threads) CloseHandle(t);
+}
+
+// The thread drops the library's reference and ends in one step: its handle is signalled
+// with the exit code, and nothing after the call runs.
+TEST_F(SyncTest, FreeLibraryAndExitThreadEndsTheThread) {
+  host::registerModule({u"Pinned.dll", u"", {}, u""});
+  HMODULE m = LoadLibraryW(u"Pinned.dll");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(LoadLibraryW(u"Pinned.dll"), nullptr);
+  EXPECT_EQ(host::moduleLoadCount(u"Pinned.dll"), 2);
+  static std::atomic<bool> g_after{false};
+  g_after = false;
+  HANDLE t = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        FreeLibraryAndExitThread(static_cast<HMODULE>(p), 7);
+        g_after = true;  // never reached
+      },
+      m, 0, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_FALSE(g_after);
+  EXPECT_EQ(host::moduleLoadCount(u"Pinned.dll"), 1);
+  CloseHandle(t);
+  FreeLibrary(m);
+}
+
+// With the switch on, Sleep on a stopped clock returns once the clock has moved on by the
+// time asked, and not before.
+TEST_F(SyncTest, SleepFollowsAStoppedClock) {
+  SYSTEMTIME clock{2026, 3, 1, 12, 9, 30, 15, 0};
+  host::setClock(clock);
+  host::setSleepFollowsClock(true);
+  static std::atomic<bool> g_woke{false};
+  g_woke = false;
+  HANDLE t = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        Sleep(1000);
+        g_woke = true;
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  for (int i = 0; i < 500 && host::clockSleepers() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(host::clockSleepers(), 1);
+  host::advanceClock(999);
+  EXPECT_EQ(WaitForSingleObject(t, 50), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_FALSE(g_woke);
+  host::advanceClock(1);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(g_woke);
+  EXPECT_EQ(host::clockSleepers(), 0);
+  CloseHandle(t);
 }
 
 }  // namespace sync_test

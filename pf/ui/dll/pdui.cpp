@@ -6,9 +6,13 @@
 
 extern "C" {
 
+/// Only the low 16 bits of \p reason are read; thread attach and detach do nothing.
 QV_DLLEXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) return UiProcessAttach(module);
-  if (reason == DLL_PROCESS_DETACH) UiProcessDetach();
+  switch (reason & 0xFFFF) {
+    case DLL_PROCESS_ATTACH: UiProcessAttach(module); break;
+    case DLL_PROCESS_DETACH: UiProcessDetach(); break;
+    default: break;
+  }
   return TRUE;
 }
 

@@ -24,7 +24,8 @@ namespace host {
 std::u16string uiPluginPath(std::u16string_view printerName);
 
 /// Installs a built UI plug-in into the printer's driver folder as "pdui.dll" (the name
-/// the sample's plug-in INIs give). \returns its Windows path, empty on failure.
+/// the sample's plug-in INIs give), with its resource library when the build left one
+/// beside it (\p built + ".qvres"). \returns its Windows path, empty on failure.
 std::u16string installUiPlugin(std::u16string_view printerName, const std::filesystem::path& built);
 
 /// Whether the printer's driver has a UI plug-in that loads.

@@ -71,6 +71,11 @@ void advanceClock(ULONGLONG milliseconds);
 /// With \p on, Sleep on a stopped clock advances it by the time asked and returns at
 /// once (timed retries run without waiting). Default off.
 void setSleepAdvancesClock(bool on);
+/// With \p on, Sleep on a stopped clock waits until advanceClock has moved it by the
+/// time asked (or the clock runs again, or this is switched off). Default off.
+void setSleepFollowsClock(bool on);
+/// How many threads wait in Sleep for advanceClock now.
+int clockSleepers();
 /// Local time = UTC - \p biasMinutes (the platform's sign: -60 for UTC+1); default 0.
 void setTimeZoneBias(LONG biasMinutes);
 /// The time zone's name, as the C runtime's %Z shows it; default "Coordinated Universal

@@ -72,6 +72,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 /// Drops one reference; at the last a shared library's DllMain gets DLL_PROCESS_DETACH,
 /// the library leaves the table and is unloaded.
 BOOL FreeLibrary(HMODULE hLibModule);
+/// Drops one reference of \p hLibModule and ends the calling thread with \p dwExitCode,
+/// as one step: no code of the library runs after it. On a thread of CreateThread the
+/// thread's frames are left without unwinding (no destructors run), the reference is
+/// dropped and the thread's handle is signalled. Never returns.
+[[noreturn]] void FreeLibraryAndExitThread(HMODULE hLibModule, DWORD dwExitCode);
 /// Asks that the library get no DLL_THREAD_ATTACH and DLL_THREAD_DETACH calls (this
 /// platform sends none anyway). FALSE with ERROR_INVALID_HANDLE for a handle that is no
 /// loaded library.

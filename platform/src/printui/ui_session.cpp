@@ -18,6 +18,8 @@
 #include "win/spooler.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace qv::printui {
 namespace {
@@ -190,7 +192,12 @@ std::u16string uiPluginPath(std::u16string_view printerName) {
 
 std::u16string installUiPlugin(std::u16string_view printerName,
                                const std::filesystem::path& built) {
-  return installDriverLibrary(printerName, built, u"pdui.dll");
+  // The build leaves the library's resources beside it, named as the library + ".qvres".
+  std::filesystem::path resources = built;
+  resources += ".qvres";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(resources, ec)) resources.clear();
+  return installDriverLibrary(printerName, built, u"pdui.dll", resources);
 }
 
 bool hasUiPlugin(std::u16string_view printerName) {

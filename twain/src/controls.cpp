@@ -187,7 +187,8 @@ void AdjustComboDropWidth(HWND combo) {
   GetWindowRect(combo, &r);
   int width = r.right - r.left + 1;
   HDC dc = GetDC(combo);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+  auto font = reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   const int n = comboCount(combo);
   for (int i = 0; i < n; ++i) {
     auto length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
@@ -199,7 +200,7 @@ void AdjustComboDropWidth(HWND combo) {
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &size);
     width = std::max<int>(width, size.cx);
   }
-  SelectObject(dc, old);
+  if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(combo, dc);
   SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
 }
@@ -320,7 +321,8 @@ bool isReturn(UINT msg, WPARAM wp) {
   return (msg == WM_KEYDOWN || msg == WM_KEYUP) && wp == VK_RETURN;
 }
 
-// Whether a '.' may go into \p field: none there yet, or the one there is selected over.
+// Whether a '.' may go into \p field: none there yet, or the one there is selected
+// (inside [start, end), so that typing replaces it).
 bool pointAllowed(HWND field) {
   const int length = GetWindowTextLengthW(field);
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
@@ -330,7 +332,7 @@ bool pointAllowed(HWND field) {
   if (point == std::u16string::npos) return true;
   DWORD start = 0, end = 0;
   SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return start != end && point >= start && point <= end;
+  return start != end && point >= start && point < end;
 }
 
 }  // namespace controls_detail

@@ -157,7 +157,9 @@ using namespace dsdlg;
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_INITDIALOG: initSettings(dialog, *reinterpret_cast<CDataSource*>(lp)); return TRUE;
+    case WM_INITDIALOG:
+      initSettings(dialog, *reinterpret_cast<CDataSource*>(lp));
+      return FALSE;  // the page gave its password field the focus
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
       if (hdr == nullptr || hdr->idFrom != static_cast<UINT_PTR>(kSettingsTab)) return FALSE;

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NumericFieldTest, ::testing::ValuesIn(kKeys),
 TEST_F(ControlsTest, EnterConfirmsAFieldAsLeavingItDoes) {
   HWND field = child(u"EDIT", kField, WS_BORDER);
   HWND combo = child(u"COMBOBOX", kCombo, CBS_DROPDOWN, {10, 40, 150, 130});
-  HWND list = child(u"COMBOBOX", kList, CBS_DROPDOWNLIST, {10, 70, 150, 160});
+  child(u"COMBOBOX", kList, CBS_DROPDOWNLIST, {10, 70, 150, 160});
   SubclassRecord fieldRecord, comboRecord, listRecord;
   ASSERT_TRUE(SubclassNumericField(owner_, kField, &fieldRecord));
   ASSERT_TRUE(SubclassComboEdit(owner_, kCombo, &comboRecord));

@@ -7,6 +7,7 @@
 #include "host/imm.h"
 #include "host/window.h"
 #include "win/module.h"
+#include "win/resource.h"
 
 #include <gtest/gtest.h>
 

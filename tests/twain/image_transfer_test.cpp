@@ -58,6 +58,7 @@ class TransferTest : public twaintest::CapabilityTest {
   void SetUp() override {
     CapabilityTest::SetUp();
     ResetScanDialogs();
+    SetScanProgressDialog(&HeadlessProgressDialog());  // records the positions
   }
   void TearDown() override {
     ResetScanDialogs();

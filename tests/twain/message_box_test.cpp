@@ -6,6 +6,7 @@
 #include "host/htmlhelp.h"
 #include "host/messagebox.h"
 #include "host/registry.h"
+#include "host/window.h"
 #include "qvtwain/message_box.h"
 #include "qvtwain/trace.h"
 #include "win/htmlhelp.h"
@@ -285,10 +286,15 @@ TEST_P(GuidePathTest, TheDialogIsDueForAReadableGuidePath) {
   if (c.due) {
     EXPECT_EQ(path, c.value);
   }
-  // The error is the plain box until the window system brings dialog 120.
+  // A due error is dialog 120 (OK pressed), any other the plain box.
+  host::scriptDialog(u"#120", [](HWND d) { host::click(GetDlgItem(d, IDOK)); });
   EXPECT_EQ(ErrorMessageBox(kOwner, c.messageId, &ds()), IDOK);
-  ASSERT_EQ(host::messageBoxes().size(), 1u);
-  EXPECT_EQ(host::messageBoxes()[0].style, 0x1010u);
+  EXPECT_EQ(host::messageBoxes().size(), c.due ? 0u : 1u);
+  if (!c.due) {
+    EXPECT_EQ(host::messageBoxes()[0].style, 0x1010u);
+  }
+  auto shown = host::dialogs();
+  EXPECT_EQ(shown.size(), c.due ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, GuidePathTest, ::testing::ValuesIn(kGuideValues),

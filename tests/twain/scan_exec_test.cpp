@@ -22,7 +22,12 @@ class ScanTest : public twaintest::SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    useHeadlessProgress();
+  }
+  /// The progress form that records its positions.
+  static void useHeadlessProgress() {
     ResetScanDialogs();
+    SetScanProgressDialog(&HeadlessProgressDialog());
   }
   void TearDown() override {
     if (image_ != nullptr) GlobalFree(image_);
@@ -81,7 +86,7 @@ class ScanTest : public twaintest::SessionTest {
     image_ = nullptr;
     host::resetAll();
     SessionTest::SetUp();
-    ResetScanDialogs();
+    useHeadlessProgress();
   }
 
   TW_UINT16 rc_ = 99;

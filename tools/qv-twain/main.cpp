@@ -6,12 +6,24 @@
 // a BMP file. --expected writes the stand-in scanner's page over the same area as a PPM,
 // to compare the scan with.
 //
+// --samples writes the data source's reviewed pictures into a folder, each dialog reached as
+// a user reaches it (tests/twain hold them against tests/fixtures/pictures/twain).
+//
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
 //                 [--frame l,t,r,b] [--expected <page.ppm>] <out.bmp>
+//   qv-twain --samples <folder>
 
+#include "host/messagebox.h"
 #include "host/module.h"
+#include "host/picture.h"
+#include "host/printhost.h"
+#include "host/registry.h"
 #include "host/twain.h"
+#include "host/window.h"
+#include "qvtwain/data_source.h"
+#include "qvtwain/scan_exec.h"
+#include "win/commctrl.h"
 #include "win/memory.h"
 #include "win/module.h"
 #include "win/twain.h"
@@ -36,7 +48,8 @@ int usage() {
                "usage: qv-twain list\n"
                "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
                "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
-               "                     <out.bmp>\n");
+               "                     <out.bmp>\n"
+               "       qv-twain --samples <folder>\n");
   return 2;
 }
 
@@ -262,11 +275,158 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
   return writeFile(path, out);
 }
 
+// ---- The reviewed pictures ----
+
+constexpr char16_t kGuideFile[] = u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
+
+// A fresh host with the data source installed, its fonts and an application on the manager.
+bool freshSession(App*& app) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  app = new App;
+  HWND parent = nullptr;
+  if (!app->ready() || app->manager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS)
+    return false;
+  std::strcpy(app->sourceId().ProductName, kProduct);
+  return app->manager(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &app->sourceId()) == TWRC_SUCCESS;
+}
+
+void endSession(App*& app) {
+  if (app != nullptr) app->manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app->sourceId());
+  delete app;
+  app = nullptr;
+}
+
+// The shown top-level dialog that holds control \p id.
+HWND shownDialogWith(int id) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, u"#32770", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, u"#32770", nullptr))
+    if (IsWindowVisible(w) && GetDlgItem(w, id) != nullptr) return w;
+  return nullptr;
+}
+
+// The password field on the Settings dialog's page.
+HWND passwordField(HWND settings) {
+  TCITEMW item{};
+  item.mask = TCIF_PARAM;
+  SendMessageW(GetDlgItem(settings, 61000), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return GetDlgItem(reinterpret_cast<HWND>(item.lParam), 61004);
+}
+
+bool writePicture(const std::optional<host::Picture>& picture, const std::filesystem::path& file) {
+  if (!picture || !host::writePng(*picture, file)) {
+    std::fprintf(stderr, "qv-twain: %s was not made\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s\n", file.string().c_str());
+  return true;
+}
+
+const double kInch[4] = {0, 0, 1, 1};
+
+// A scan the scanner refuses for its password: Yes to the question, the password typed
+// into the Settings dialog, which is taken before OK.
+bool settingsPicture(const std::filesystem::path& dir) {
+  App* app = nullptr;
+  bool ok = freshSession(app);
+  std::optional<host::Picture> picture;
+  if (ok) {
+    auto& scan = host::twainOutside().device.scan;
+    scan.checkPassword = true;
+    scan.expectedPassword = u"right";
+    host::queueMessageBoxAnswer(IDYES);
+    host::scriptDialog(u"#60929", [&](HWND d) {
+      host::type(passwordField(d), u"right");
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDOK));
+    });
+    ok = ::scan(*app, "native", 150, false, 0, kInch, (dir / "scan.bmp").string()) == 0;
+  }
+  endSession(app);
+  std::error_code ec;
+  std::filesystem::remove(dir / "scan.bmp", ec);
+  return ok && writePicture(picture, dir / "twain_settings.png");
+}
+
+// A document jam at the start of a scan with the user guide installed. No triplet reaches
+// a device message while the source shows no user interface, so this one runs the data
+// source's own code in this process on the installed source, as its main dialog's Scan
+// button will: the session attached with the source's module and its user interface on.
+bool deviceErrorPicture(const std::filesystem::path& dir) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  host::setRegString(HKEY_LOCAL_MACHINE, host::twainOutside().oem.guideKey, u"GUIDEPATH", kGuideFile);
+  host::twainOutside().device.scan.startResults = {0x25300};
+  HMODULE module = LoadLibraryExW((std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.ds").c_str(),
+                                  nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  std::optional<host::Picture> picture;
+  if (module != nullptr && DsProcessAttach(module) && TheDataSource() != nullptr) {
+    CDataSource& ds = *TheDataSource();
+    TW_IDENTITY app{}, id{};
+    app.Id = 1;
+    app.ProtocolMajor = 2;
+    app.ProtocolMinor = 4;
+    id.Id = 1000;
+    if (DsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &id) == TWRC_SUCCESS) {
+      ds.ShowUI = 1;
+      ds.sizeCheckFlag = 2;
+      host::scriptDialog(u"#120", [&](HWND d) {
+        picture = host::renderWindow(d);
+        host::click(GetDlgItem(d, IDOK));
+      });
+      TW_UINT16 rc = 0;
+      BYTE* image = nullptr;
+      ScanImageToHandle(ds, rc, image);
+      if (image != nullptr) GlobalFree(image);
+      ResetScanDialogs();
+    }
+  }
+  DsProcessDetach();
+  if (module != nullptr) FreeLibrary(module);
+  return writePicture(picture, dir / "twain_device_error.png");
+}
+
+// A native transfer without the source's user interface: the progress dialog shows on its
+// own; the scanner delivers 300 lines in blocks of 111 for 150, so the bar stands at 37 %
+// before the third block.
+bool progressPicture(const std::filesystem::path& dir) {
+  App* app = nullptr;
+  bool ok = freshSession(app);
+  std::optional<host::Picture> picture;
+  if (ok) {
+    auto& scan = host::twainOutside().device.scan;
+    scan.deliveredHeight = 300;
+    scan.deviceYResolution = 300;
+    scan.blockLines = 111;
+    scan.beforeBlock = [&](int block) {
+      if (block == 2) picture = host::renderWindow(shownDialogWith(1097));
+    };
+    ok = ::scan(*app, "native", 150, false, 0, kInch, (dir / "scan.bmp").string()) == 0;
+  }
+  endSession(app);
+  std::error_code ec;
+  std::filesystem::remove(dir / "scan.bmp", ec);
+  return ok && writePicture(picture, dir / "twain_progress_37.png");
+}
+
+int samples(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  bool ok = settingsPicture(dir);
+  ok = deviceErrorPicture(dir) && ok;
+  ok = progressPicture(dir) && ok;
+  host::resetAll();
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
+  if (command == "--samples") return argc == 3 ? samples(argv[2]) : usage();
   std::string mech = "native", out, expected;
   double dpi = 150, frame[4] = {1, 1, 3, 2.5};
   bool grey = false;

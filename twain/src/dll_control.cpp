@@ -10,6 +10,7 @@
 #include "qvtwain/trace.h"
 #include "win/file.h"
 #include "win/module.h"
+#include "win/resource.h"
 #include "win/text.h"
 
 #include <string>
@@ -229,6 +230,19 @@ std::vector<CDllControl::EntryPoint> CResourceControl::EntryPoints() {
 int CResourceControl::GetResolutionIconId(double dpi) {
   Ensure();
   return m_GetResolutionIconId != nullptr ? m_GetResolutionIconId(dpi) : 0;
+}
+
+HBITMAP CResourceControl::LoadResourceBitmap(LPCWSTR name) {
+  Ensure();
+  return m_hModule != nullptr ? LoadBitmapW(m_hModule, name) : nullptr;
+}
+
+HCURSOR CResourceControl::LoadResourceCursor(int cursorId) {
+  Ensure();
+  if (m_hModule == nullptr) return nullptr;
+  return static_cast<HCURSOR>(LoadImageW(m_hModule,
+                                         MAKEINTRESOURCEW(static_cast<ULONG_PTR>(cursorId)),
+                                         IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
 }
 
 // OEM library.

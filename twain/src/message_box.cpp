@@ -5,12 +5,14 @@
 #include "qvtwain/message_box.h"
 
 #include "qvtwain/data_source.h"
+#include "qvtwain/ds_dialogs.h"
 #include "qvtwain/ds_text.h"
 #include "qvtwain/language.h"
 #include "qvtwain/trace.h"
 #include "win/error.h"
 #include "win/htmlhelp.h"
 #include "win/registry.h"
+#include "win/resource.h"
 #include "win/user.h"
 
 #include <cstdio>
@@ -93,12 +95,20 @@ int WarningMessageBox(HWND owner, LPCWSTR text, CDataSource* source) {
                  MB_YESNO | MB_SYSTEMMODAL | MB_ICONWARNING, "WarningMessageBox");
 }
 
-// Dialog 120 (DeviceErrorDialogDue) needs the window system's dialogs; until
-// they come, every error is the plain box.
+// A device error with a page in the user guide is dialog 120, owned by the main dialog.
 int ErrorMessageBox(HWND owner, int stringId, CDataSource* source) {
   if (g_showing) return IDOK;
-  return showBox(owner, stringOf(source, stringId), source, MB_SYSTEMMODAL | MB_ICONERROR,
-                 "ErrorMessageBox");
+  const std::u16string text = stringOf(source, stringId);
+  if (source == nullptr || !DeviceErrorDialogDue(*source, stringId))
+    return showBox(owner, text, source, MB_SYSTEMMODAL | MB_ICONERROR, "ErrorMessageBox");
+  CMessageShowing showing;
+  DeviceErrorRecord record = MakeDeviceErrorRecord(*source, text.c_str(), stringId);
+  auto result = static_cast<int>(
+      DialogBoxParamW(source->hModule, MAKEINTRESOURCEW(dsdlg::kDeviceErrorDialog),
+                      record.hwndOwner, DeviceErrorDialogProc, reinterpret_cast<LPARAM>(&record)));
+  TraceError("%s: %s [%d]\n", "ErrorMessageBox", WideToAnsi(text).c_str(), result);
+  LogParametersW(source, nullptr, "ErrorMessageBox", text);
+  return result;
 }
 
 bool DeviceErrorGuidePage(int messageId, WORD& helpCode, const char16_t*& page) {

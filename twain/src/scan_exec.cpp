@@ -7,6 +7,7 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/data_source.h"
+#include "qvtwain/ds_dialogs.h"
 #include "qvtwain/image_transfer.h"
 #include "qvtwain/message_box.h"
 #include "qvtwain/scan_errors.h"
@@ -149,16 +150,19 @@ int CreateProgressDialog(CDataSource& ds) {
   return 0;
 }
 
-IScanProgressDialog& ScanProgressDialog() { return g_dialog != nullptr ? *g_dialog : headless(); }
+IScanProgressDialog& ScanProgressDialog() {
+  return g_dialog != nullptr ? *g_dialog : WindowProgressDialog();
+}
 void SetScanProgressDialog(IScanProgressDialog* dialog) { g_dialog = dialog; }
 CHeadlessProgressDialog& HeadlessProgressDialog() { return headless(); }
 
 INT_PTR RunSettingsDialog(CDataSource& ds, HWND owner) {
-  return g_settings != nullptr ? g_settings(ds, owner) : IDCANCEL;
+  return g_settings != nullptr ? g_settings(ds, owner) : ShowSettingsDialog(ds, owner);
 }
 void SetSettingsDialogFunction(SettingsDialogFunction function) { g_settings = function; }
 
 void ResetScanDialogs() {
+  WindowProgressDialog().Destroy();
   g_dialog = nullptr;
   g_settings = nullptr;
   headless() = CHeadlessProgressDialog{};

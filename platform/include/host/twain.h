@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct TwainScanScript {
   std::deque<int64_t> blockSizes, deliveredBytes;
   /// The sheets of the feeder, in turn; the built-in test page when none is left.
   std::deque<TwainPageImage> pages;
+  /// Called at the start of each GetImage with the block's index from 0, before the
+  /// block is read, so that a test acts as a user while the scan runs.
+  std::function<void(int block)> beforeBlock;
   // Calls seen.
   int reserveCalls = 0, startCalls = 0, blockSizeCalls = 0, getImageCalls = 0;
   std::vector<int> endScanFlags;

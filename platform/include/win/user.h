@@ -364,6 +364,11 @@ inline constexpr UINT WM_STYLECHANGING = 0x007C;
 inline constexpr UINT WM_STYLECHANGED = 0x007D;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+/// The window's big (ICON_BIG) or small (ICON_SMALL) icon; kept by the default procedure.
+inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_GETICON = 0x007F;
+inline constexpr WPARAM ICON_SMALL = 0;
+inline constexpr WPARAM ICON_BIG = 1;
 inline constexpr UINT WM_NCCALCSIZE = 0x0083;
 /// DefWindowProcW paints the frame, caption and scroll-bar areas (wParam 1: all of them).
 inline constexpr UINT WM_NCPAINT = 0x0085;
@@ -453,7 +458,12 @@ BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
 /// window's WS_HSCROLL and WS_VSCROLL.
 BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
 
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
 inline constexpr WPARAM SIZE_RESTORED = 0;
 
 // Keys.
@@ -692,6 +702,11 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
 int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
+/// The window menu of \p hWnd, made on first use (Restore, Move, Size, Minimize, Maximize,
+/// a separator and Close, SC_ ids) and kept while the window lives; \p bRevert TRUE drops
+/// a changed one and answers null. Without SC_CLOSE in it, DefWindowProcW ignores
+/// WM_SYSCOMMAND SC_CLOSE, as the close box then is disabled.
+HMENU GetSystemMenu(HWND hWnd, BOOL bRevert);
 
 inline constexpr UINT TPM_LEFTALIGN = 0x0000;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -813,6 +828,13 @@ inline LPCWSTR const IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
 inline LPCWSTR const IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
 inline LPCWSTR const IDC_NO = reinterpret_cast<LPCWSTR>(32648);
 inline LPCWSTR const IDC_HAND = reinterpret_cast<LPCWSTR>(32649);
+inline LPCWSTR const IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(32650);
+// The shared system icons (LoadIconW / LoadImageW of no module).
+inline LPCWSTR const IDI_APPLICATION = reinterpret_cast<LPCWSTR>(32512);
+inline LPCWSTR const IDI_HAND = reinterpret_cast<LPCWSTR>(32513);
+inline LPCWSTR const IDI_QUESTION = reinterpret_cast<LPCWSTR>(32514);
+inline LPCWSTR const IDI_EXCLAMATION = reinterpret_cast<LPCWSTR>(32515);
+inline LPCWSTR const IDI_ASTERISK = reinterpret_cast<LPCWSTR>(32516);
 /// A system cursor (null \p hInstance; IDC_ ids) or a module's cursor resource as a handle.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 /// \returns the previous cursor.
@@ -831,6 +853,7 @@ inline constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
 inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
 inline constexpr UINT MB_YESNO = 0x00000004;
 inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
 inline constexpr UINT MB_ICONHAND = 0x00000010;
 inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
 inline constexpr UINT MB_ICONQUESTION = 0x00000020;
@@ -1019,6 +1042,10 @@ inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
 inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+/// The list's width: at least the combo box's (the width set, else the combo box's).
+inline constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+/// \returns the list's width then (CB_GETDROPPEDWIDTH).
+inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_DBLCLK = 2;

@@ -392,6 +392,7 @@ QV_DLLEXPORT int GetImageBlockSize(ScanDeviceParams* p) {
 QV_DLLEXPORT int GetImage(BYTE* buffer, int* bytes, ScanDeviceParams* p, int (*progress)(int)) {
   auto& s = host::twainOutside().device.scan;
   ++s.getImageCalls;
+  if (s.beforeBlock) s.beforeBlock(s.getImageCalls - 1);
   if (bytes == nullptr || p == nullptr || g_scan == nullptr) return -20;
   int64_t line = lineBytes(p->rcScanReq.right - p->rcScanReq.left, p->uDevicebpp);
   int64_t height = p->rcScanReq.bottom - p->rcScanReq.top;

@@ -22,6 +22,8 @@ host::ModuleSpec kernel32Module();
 host::ModuleSpec twainManagerModule();
 /// "HHCtrl.ocx": HTML Help, recording what it is asked (htmlhelp/hhctrl.cpp).
 host::ModuleSpec htmlHelpModule();
+/// "imm32.dll": the input method manager, recording what it is asked (imm/imm32.cpp).
+host::ModuleSpec imm32Module();
 /// "compstui.dll": the common property sheet (compstui.cpp); its resources are
 /// platformResourceFile("compstui.dll.qvres").
 host::ModuleSpec compstuiModule();

@@ -111,6 +111,7 @@ void addBuiltins(Table& t) {
       {qv::kernel32Module(), true, {}},
       {qv::twainManagerModule(), true, {}},
       {qv::htmlHelpModule(), true, {}},
+      {qv::imm32Module(), true, {}},
       {qv::compstuiModule(), true, qv::platformResourceFile("compstui.dll.qvres")}};
   for (const auto& spec : t.extraBuiltins) builtins.push_back({spec, true, {}});
   for (auto& r : builtins) {

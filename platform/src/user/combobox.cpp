@@ -26,6 +26,7 @@ struct ComboState : ControlState {
   HWND edit = nullptr;
   bool dropped = false;
   bool syncing = false;  // the combo box sets its edit's text itself
+  int droppedWidth = 0;  // CB_SETDROPPEDWIDTH; 0: the combo box's width
 };
 
 DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)) & 3; }
@@ -258,6 +259,14 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
+    case CB_SETDROPPEDWIDTH:
+      s.droppedWidth = std::max(0, static_cast<int>(wp));
+      return SendMessageW(w, CB_GETDROPPEDWIDTH, 0, 0);
+    case CB_GETDROPPEDWIDTH: {
+      RECT r{};
+      GetWindowRect(w, &r);
+      return std::max<LRESULT>(s.droppedWidth, r.right - r.left);
+    }
     case CB_LIMITTEXT:
       return s.edit != nullptr ? SendMessageW(s.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
     case CB_GETEDITSEL: return s.edit != nullptr ? SendMessageW(s.edit, EM_GETSEL, wp, lp) : CB_ERR;

@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "host/window.h"
+#include "sysmenu.h"
 #include "window_state.h"
 #include "win/error.h"
 #include "win/gdi.h"
@@ -297,6 +298,13 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       if (Window* w = find(hWnd)) w->font = reinterpret_cast<HFONT>(wParam);
       return 0;
     }
+    case WM_SETICON:
+    case WM_GETICON: {
+      const char16_t* key = wParam == ICON_BIG ? u"QvIconBig" : u"QvIconSmall";
+      auto old = reinterpret_cast<LRESULT>(GetPropW(hWnd, key));
+      if (Msg == WM_SETICON) SetPropW(hWnd, key, reinterpret_cast<HANDLE>(lParam));
+      return old;
+    }
     case WM_GETFONT: {
       std::lock_guard<std::recursive_mutex> g(table().lock);
       Window* w = find(hWnd);
@@ -304,7 +312,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hWnd, WM_CLOSE, 0, 0);
+      if ((wParam & 0xFFF0) == SC_CLOSE && user_impl::systemMenuAllowsClose(hWnd))
+        SendMessageW(hWnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps{};

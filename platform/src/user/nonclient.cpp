@@ -4,6 +4,7 @@
 // shown as the active one: the headless screen has no other window in front.
 
 #include "looks.h"
+#include "sysmenu.h"
 #include "window_state.h"
 
 #include "win/gdi.h"
@@ -51,7 +52,9 @@ void ncPaintCaption(HWND w, HDC dc, RECT bar, DWORD style) {
       looksFill(dc, box, COLOR_3DFACE);
       const RECT inner = looksEdge(dc, box, LooksEdge::Raised);
       // The cross: two diagonal strokes two pixels wide.
-      HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+      // Greyed when the window menu has no Close.
+      HPEN pen = CreatePen(PS_SOLID, 1,
+                           GetSysColor(systemMenuAllowsClose(w) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
       HGDIOBJ old = SelectObject(dc, pen);
       const int m = std::max<int>(2, (inner.right - inner.left) / 4);
       const int x0 = inner.left + m, x1 = inner.right - m, y0 = inner.top + m,

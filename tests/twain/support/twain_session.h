@@ -53,6 +53,12 @@ inline std::u16string installSource(Installed what = {}) {
           std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / picture,
           host::hostPath(folder + host::fromUtf8(picture)),
           std::filesystem::copy_options::overwrite_existing);
+    // The drawn pictures of make_pictures.py.
+    for (const auto& e :
+         std::filesystem::directory_iterator(pictureResources().parent_path() / "pictures"))
+      std::filesystem::copy_file(
+          e.path(), host::hostPath(folder + host::fromUtf8(e.path().filename().string())),
+          std::filesystem::copy_options::overwrite_existing);
   }
   return path;
 }

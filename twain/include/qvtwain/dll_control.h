@@ -119,6 +119,11 @@ class CResourceControl : public CDllControl {
     return m_hModule;
   }
   int GetResolutionIconId(double dpi);
+  /// Bitmap \p name of the library (LoadBitmapW), bound first when needed; the caller
+  /// deletes it. Null when it is missing.
+  HBITMAP LoadResourceBitmap(LPCWSTR name);
+  /// Cursor \p cursorId of the library at its default size; null when it is missing.
+  HCURSOR LoadResourceCursor(int cursorId);
 
  protected:
   std::vector<EntryPoint> EntryPoints() override;

@@ -59,7 +59,7 @@ class IScanProgressDialog {
   virtual void Destroy() = 0;
 };
 
-/// The headless form: records the positions and presses Cancel at one of them.
+/// A form without window for tests: records the positions and presses Cancel at one.
 class CHeadlessProgressDialog : public IScanProgressDialog {
  public:
   bool Create(CDataSource& ds, HWND parent, bool show) override;
@@ -77,11 +77,11 @@ class CHeadlessProgressDialog : public IScanProgressDialog {
   CDataSource* m_ds = nullptr;
 };
 
-/// Creates the progress dialog of a transfer as a child of the main dialog (shown when
+/// Creates the progress dialog of a transfer, owned by the main dialog (shown when
 /// ShowUI or Indicators is set, Cancel disabled). \returns 0, with fCancelByUser set,
 /// when it could not be made.
 int CreateProgressDialog(CDataSource& ds);
-/// The dialog scans use (the headless form unless another is set; null restores it).
+/// The dialog scans use: dialog 116 unless another is set (null restores it).
 IScanProgressDialog& ScanProgressDialog();
 void SetScanProgressDialog(IScanProgressDialog* dialog);
 /// The headless form itself, reset to its first state by ResetScanDialogs().
@@ -90,7 +90,7 @@ CHeadlessProgressDialog& HeadlessProgressDialog();
 /// The Settings dialog (60929) run modally: \returns IDOK or IDCANCEL.
 using SettingsDialogFunction = INT_PTR (*)(CDataSource& ds, HWND owner);
 INT_PTR RunSettingsDialog(CDataSource& ds, HWND owner);
-/// Replaces the function (null: the built-in one, which answers IDCANCEL).
+/// Replaces the function (null: the built-in one, dialog 60929 of the data source).
 void SetSettingsDialogFunction(SettingsDialogFunction function);
-/// Both dialogs back to their built-in forms.
+/// Both dialogs back to their built-in forms, the headless form to its first state.
 void ResetScanDialogs();

@@ -27,6 +27,7 @@
 
 #include "host/gdi.h"
 #include "host/picture.h"
+#include "host/printhost.h"
 #include "host/spooler.h"
 #include "host/window.h"
 
@@ -158,6 +159,8 @@ class BenchScreen {
         if (message == WM_CONTEXTMENU) r = c->OnContextMenu(info);
         if (message == WM_HELP) r = c->OnHelp(info);
         m_lastResult = r;
+        // WM_CTLCOLORSTATIC answers a brush; none leaves the default colours.
+        if (message == WM_CTLCOLORSTATIC) return static_cast<INT_PTR>(r);
         return TRUE;
       }
     }
@@ -196,6 +199,7 @@ class ControlBenchTest : public SampleManagerTest {
   void SetUp() override {
     SampleManagerTest::SetUp();
     if (HasFatalFailure()) return;
+    host::setFontFamilies(host::systemFontFamilies());  // the dialogs' texts are drawn
     m_cst.reset(Qvpf::CCstHandler::Create(m_desc.get(), &m_mgr));
     ASSERT_NE(m_cst, nullptr);
     ASSERT_TRUE(m_layout.Init(m_desc.get(), &m_mgr));

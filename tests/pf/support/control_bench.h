@@ -108,6 +108,9 @@ class BenchScreen {
     return text;
   }
   Qvpf::CToolTip& Tip() { return m_tip; }
+  Qvpf::CSystemUIInfo* Info() const { return m_info; }
+  /// What the last control handler routed to answered.
+  LRESULT LastResult() const { return m_lastResult; }
   int RefreshPasses() const { return m_refreshPasses; }
   const std::string& HotKeyTable() const { return m_hotKeys; }
   std::vector<std::unique_ptr<Qvpf::CCtrlBase>>& Controls() { return m_controls; }

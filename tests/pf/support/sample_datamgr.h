@@ -1,7 +1,7 @@
 // tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
 // Features and options are titled by their "*rcNameID:" string of the description's
 // libraries, as the description's device model does (the tests' stand-in model keeps
-// values only).
+// values only); an option without one is titled as the manager titles it.
 #pragma once
 
 #include "qvpf/datamgr.h"
@@ -27,8 +27,10 @@ class SampleDataMgr : public Qvpf::CDataMgr {
   bool GetOptionDisplayName(const std::string& feature, const std::string& option,
                             std::u16string& name) override {
     std::vector<std::string> reference;
-    return SUCCEEDED(GetOptionKeywordValue(feature, option, "*rcNameID:", reference)) &&
-           !reference.empty() && Resolve(reference.front(), name);
+    if (SUCCEEDED(GetOptionKeywordValue(feature, option, "*rcNameID:", reference)) &&
+        !reference.empty())
+      return Resolve(reference.front(), name);
+    return CDataMgr::GetOptionDisplayName(feature, option, name);
   }
 
  private:

@@ -184,7 +184,7 @@ bool CCtrlBase::Init(CToolTip* tip) {
   std::string feature;
   if (!m_data->GetFeature(m_name, feature)) feature.clear();
   m_dspInfo = CDspInfo::Create(m_data, feature, nullptr);
-  if (tip != nullptr) tip->AddWindowTool(m_control);
+  if (tip != nullptr && m_control != nullptr) tip->AddWindowTool(m_control);
   if (!IsAvailable()) {
     SetShowState(kDspHidden, nullptr);
     return false;

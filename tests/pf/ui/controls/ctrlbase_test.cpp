@@ -10,6 +10,7 @@
 #include "win/gdi.h"
 #include "win/htmlhelp.h"
 #include "win/logfont.h"
+#include "win/system.h"
 
 #include "host/htmlhelp.h"
 #include "host/window.h"
@@ -308,6 +309,35 @@ TEST_F(CtrlBaseTest, TitlesShareOneBoldFontThatTheLastControlDeletes) {
   m_screen->InitDone();
   EXPECT_NE(CCtrlBase::SharedTitleFont(), nullptr) << "made again on first use";
   EXPECT_EQ(WeightOf(m_screen->Item(1404)), FW_BOLD);
+}
+
+// --- Geometry kept as the layouts expect -----------------------------------------------------
+
+TEST_F(CtrlBaseTest, LayoutOffsetUnitsComeFromTheFontWeightAndHeight) {
+  auto control = Make<CCtrlBase>("TXT_D900_Collate", 0);
+  HWND item = m_screen->Item(1401);
+  HDC dc = GetDC(m_screen->Dialog());
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(m_screen->Dialog(), dc);
+  RECT before{};
+  GetWindowRect(item, &before);
+  ASSERT_TRUE(control->MoveByLayoutOffset(POINT{-1, 2}, item));
+  RECT after{};
+  GetWindowRect(item, &after);
+  EXPECT_EQ(after.left - before.left, MulDiv(metrics.tmWeight, dpi, 96) / 4) << "x: tmWeight";
+  EXPECT_EQ(before.top - after.top, 2 * (MulDiv(metrics.tmHeight, dpi, 96) / 8));
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "size kept";
+}
+
+TEST_F(CtrlBaseTest, TextFitsWhenNarrowerThanTheClientArea) {
+  auto control = Make<CCtrlBase>("TXT_D900_Collate", 0);
+  HWND item = m_screen->Item(1401);
+  SetWindowTextW(item, u"fits");
+  EXPECT_TRUE(control->IsTextFitting(item));
+  SetWindowTextW(item, u"a text far too long for the label that is meant to show it");
+  EXPECT_FALSE(control->IsTextFitting(item));
 }
 
 // --- Help -------------------------------------------------------------------------------------

@@ -92,9 +92,8 @@ class BenchScreen {
   /// The control the message concerns: by its target window, else by its item id.
   Qvpf::CCtrlBase* FindControlByMessage(const Qvpf::CMsgInfo& message) {
     HWND target = message.GetTargetWindow();
-    const int32_t id = message.GetMessage() == WM_COMMAND
-                           ? static_cast<int32_t>(LOWORD(message.GetWParam()))
-                           : 0;
+    const int32_t id =
+        message.GetMessage() == WM_COMMAND ? static_cast<int32_t>(LOWORD(message.GetWParam())) : 0;
     for (auto& c : m_controls)
       if (c->IsControlWindow(target) || c->IsControlId(id)) return c.get();
     return nullptr;
@@ -231,8 +230,8 @@ class ControlBenchTest : public SampleManagerTest {
     m_params.cbSize = sizeof(OEMUIPSPARAM);
     m_params.hPrinter = m_printer;
     m_params.pPrinterName = const_cast<PWSTR>(host::kSamplePrinterName);
-    if (!mayChange) m_params.dwFlags = kind == Qvpf::kSheetKindDocument ? DM_NOPERMISSION
-                                                                        : DPS_NOPERMISSION;
+    if (!mayChange)
+      m_params.dwFlags = kind == Qvpf::kSheetKindDocument ? DM_NOPERMISSION : DPS_NOPERMISSION;
     m_info = std::make_unique<Qvpf::CSystemUIInfo>(nullptr, &m_params, nullptr, kind);
     m_screen = std::make_unique<BenchScreen>(&m_data, m_info.get());
     ASSERT_TRUE(m_screen->Open(m_library, kBenchDialog));

@@ -396,12 +396,21 @@ LRESULT CCtrlBase::OnGetToolTipText(CMsgInfo& message) {
   std::u16string text;
   switch (m_data->GetLayoutTypeID(m_name)) {
     case kLayoutStaticText:
-      if (IsOneOf(feature, {"BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle",
-                            "ZTriFoldSingleTitle", "2StapleTitle", "4StapleTitle",
-                            "PrintPositionTitle"}))
+      if (IsOneOf(feature,
+                  {"BiFoldSingleTitle", "BiFoldMultipleTitle", "CTriFoldSingleTitle",
+                   "ZTriFoldSingleTitle", "2StapleTitle", "4StapleTitle", "PrintPositionTitle"}))
         text = GetDisplayText();
       break;
-    case 9: case 10: case 11: case 12: case 13: case 15: case 18: case 19: case 24: case 25:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 18:
+    case 19:
+    case 24:
+    case 25:
       text = IsOneOf(feature, {"Units", "Divide", "BindEdge", "BookletLayout", "BookletFinishing"})
                  ? GetFeatureText()
                  : GetDisplayText();

@@ -39,7 +39,8 @@ int32_t FirstNumber(IDataMgr* data, const std::string& feature, const char* keyw
 bool NeedsOptionUpdate(IDataMgr* data, const std::string& feature) {
   DWORD type = 0, size = 0;
   const BYTE* value = nullptr;
-  if (FAILED(data->GetFeatureAttribute(feature.c_str(), "NeedOptionUpdate", &type, &value, &size)) ||
+  if (FAILED(
+          data->GetFeatureAttribute(feature.c_str(), "NeedOptionUpdate", &type, &value, &size)) ||
       value == nullptr || size == 0)
     return true;
   return *value != 0;

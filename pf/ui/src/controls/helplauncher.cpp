@@ -55,9 +55,8 @@ HWND RunHelpLauncher(const std::u16string& target, DWORD waitMs) {
   }
   HWND result = nullptr;
   if (WaitForSingleObject(thread, waitMs) == WAIT_OBJECT_0)
-    result = static_cast<HWND>(
-        InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(&request->result),
-                                          nullptr, nullptr));
+    result = static_cast<HWND>(InterlockedCompareExchangePointer(
+        reinterpret_cast<PVOID volatile*>(&request->result), nullptr, nullptr));
   CloseHandle(thread);
   Release(request);
   return result;

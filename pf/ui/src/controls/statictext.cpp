@@ -10,9 +10,8 @@
 
 namespace Qvpf {
 
-CStaticText::CStaticText(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
-                         const std::string& name, const std::string& templateName,
-                         int32_t suffixId)
+CStaticText::CStaticText(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                         const std::string& templateName, int32_t suffixId)
     : CCtrlBase(owner, data, dialog, name, suffixId), m_templateName(templateName) {}
 
 int CStaticText::OnInitDone() {
@@ -32,8 +31,8 @@ uint8_t CStaticTextDescription::GetChangeFlags() {
   if (FAILED(GetDataMgr()->GetOptionString(GetFeatureName(), option))) return flags;
   std::u16string description;
   std::vector<std::string> values;
-  if (SUCCEEDED(GetDataMgr()->GetOptionKeywordValue(GetFeatureName(), option, "*Description:",
-                                                    values)) &&
+  if (SUCCEEDED(
+          GetDataMgr()->GetOptionKeywordValue(GetFeatureName(), option, "*Description:", values)) &&
       !values.empty())
     description = Utf8ToWide(values.front());
   if (description != GetShownText()) {

@@ -16,8 +16,7 @@ constexpr int32_t kUnclassified = 10;
 
 }  // namespace
 
-CSystemUIInfo::CSystemUIInfo(HANDLE sheet, const OEMUIPSPARAM* params, void* callback,
-                             int32_t kind)
+CSystemUIInfo::CSystemUIInfo(HANDLE sheet, const OEMUIPSPARAM* params, void* callback, int32_t kind)
     : m_kind(kind), m_sheet(sheet), m_params(params), m_callback(callback) {
   if (params == nullptr) return;
   m_hasParams = 1;

@@ -134,10 +134,8 @@ struct ReadOnlyCase {
 const ReadOnlyCase kReadOnly[] = {
     {"DocumentSheetGreys", "TXT_D900_Units", kSheetKindDocument, kDspDisabled},
     {"DeviceSheetKeepsExternal", "TXT_D900_Units", kSheetKindDevice, kDspNormal},
-    {"DeviceSheetKeepsDeviceCommunication", "TXT_D900_SnmpCommunity", kSheetKindDevice,
-     kDspNormal},
-    {"DeviceSheetGreysOtherPrinterData", "TXT_D900_TrayPaperCheck", kSheetKindDevice,
-     kDspDisabled},
+    {"DeviceSheetKeepsDeviceCommunication", "TXT_D900_SnmpCommunity", kSheetKindDevice, kDspNormal},
+    {"DeviceSheetGreysOtherPrinterData", "TXT_D900_TrayPaperCheck", kSheetKindDevice, kDspDisabled},
     {"DeviceSheetGreysDevmodeData", "TXT_D900_Collate", kSheetKindDevice, kDspDisabled},
 };
 
@@ -212,7 +210,8 @@ TEST_F(CtrlBaseTest, TargetWindowOfEachMessage) {
   HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 1411, combo, 0, {}};
   RECT r{};
   GetWindowRect(combo, &r);
-  const LPARAM atCombo = static_cast<LPARAM>((static_cast<DWORD>(r.top + 2) << 16) | static_cast<WORD>(r.left + 2));
+  const LPARAM atCombo =
+      static_cast<LPARAM>((static_cast<DWORD>(r.top + 2) << 16) | static_cast<WORD>(r.left + 2));
   struct Case {
     const char* name;
     UINT message;

@@ -70,7 +70,8 @@ class DspInfoTest : public ::testing::Test {
   void Options(const std::string& feature, const std::vector<std::string>& options) {
     m_settings.optionNames[feature] = options;
     for (const auto& o : options)
-      m_settings.optionDisplayNames[feature + " " + o] = std::u16string(o.begin(), o.end()) + u" text";
+      m_settings.optionDisplayNames[feature + " " + o] =
+          std::u16string(o.begin(), o.end()) + u" text";
     m_settings.options[feature] = options.front();
   }
   std::unique_ptr<CDspInfo> Bound(const std::string& feature) {
@@ -120,7 +121,8 @@ TEST_P(DspInfoCreateTest, PicksTheClassFromTheDescription) {
   if (c.maxLength) m_settings.featureKeywords["F *MaxLength:"] = {"12"};
   if (c.maxValue) m_settings.featureKeywords["F *MaxValue:"] = {"99"};
   std::unique_ptr<CDspInfo> info(CDspInfo::Create(&m_data, "F", nullptr));
-  EXPECT_EQ(typeid(*info), c.type);
+  const CDspInfo& made = *info;
+  EXPECT_EQ(typeid(made), c.type);
   EXPECT_EQ(info->GetFeatureName(), "") << "made unbound";
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, DspInfoCreateTest, ::testing::ValuesIn(kCreateCases),
@@ -212,8 +214,9 @@ TEST_P(DspInfoOptionStateTest, MapsTheConstraintKindWithAndWithoutWarnings) {
     auto info = WithStates({kCstNormal, kCstNotAllow});
     m_source.options = {{"O1", GetParam().constraint}};
     info->RefreshOptionStates();
-    EXPECT_EQ(info->GetOptionState(1),
-              std::string(warnings) == "Show" ? GetParam().withWarnings : GetParam().withoutWarnings);
+    EXPECT_EQ(info->GetOptionState(1), std::string(warnings) == "Show"
+                                           ? GetParam().withWarnings
+                                           : GetParam().withoutWarnings);
     EXPECT_EQ(info->GetOptionState(0), 0) << "no record";
   }
 }
@@ -316,7 +319,8 @@ TEST_F(DspInfoTest, AddedOptionsGoToTheFront) {
   EXPECT_EQ(info.GetCurrentIndex(), 0u);
 }
 
-// --- Reads, writes and choices ---------------------------------------------------------------------
+// --- Reads, writes and choices
+// ---------------------------------------------------------------------
 
 TEST_F(DspInfoTest, SelectReadsAndWritesOnlyOnADifference) {
   Options("List", {"A", "B", "C"});

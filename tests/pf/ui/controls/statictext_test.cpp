@@ -3,7 +3,8 @@
 // item that keeps its template text, and the golden pictures of the family: normal,
 // greyed, hidden, bold title, on a read-only sheet, at 96 and 144 dpi. After a reviewed
 // change of the looks the goldens are written again with
-//   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests --gtest_filter='*Golden*'
+//   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests
+//   --gtest_filter='*Golden*'
 #include "qvui/controls/statictext.h"
 
 #include "control_bench.h"
@@ -132,13 +133,16 @@ TEST_P(StaticTextGoldenTest, FamilyMatchesItsReviewedPicture) {
   auto fresh = host::renderWindow(m_screen->Dialog());
   ASSERT_TRUE(fresh);
   if (const char* out = std::getenv("QV_WRITE_GOLDENS")) {
-    ASSERT_TRUE(host::writePng(*fresh, std::filesystem::path(out) / (std::string(c.name) + ".png")));
+    ASSERT_TRUE(
+        host::writePng(*fresh, std::filesystem::path(out) / (std::string(c.name) + ".png")));
     return;
   }
-  const auto golden = host::readPng(host::fixturesDir() / "pictures" / (std::string(c.name) + ".png"));
+  const auto golden =
+      host::readPng(host::fixturesDir() / "pictures" / (std::string(c.name) + ".png"));
   ASSERT_TRUE(golden) << "no golden " << c.name;
   EXPECT_EQ(golden->title, fresh->title);
-  const std::string why = qvtest::checkAgainstGolden(*golden, *fresh, c.name, QV_PICTURE_OUTPUT_DIR);
+  const std::string why =
+      qvtest::checkAgainstGolden(*golden, *fresh, c.name, QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, StaticTextGoldenTest, ::testing::ValuesIn(kGoldens),

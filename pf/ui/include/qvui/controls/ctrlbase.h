@@ -75,8 +75,7 @@ class CSubClassBase {
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   /// The one procedure of all subclassed windows; restores the previous procedure and
   /// removes the property after the object has seen WM_DESTROY.
-  static LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+  static LRESULT CALLBACK SharedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND GetWindow() const { return m_window; }
   WNDPROC GetPreviousProc() const { return m_previous; }

@@ -55,8 +55,8 @@ class CStaticTextTitle : public CStaticText {
 /// Layout type 8: the "*Description:" of the feature's current option.
 class CStaticTextDescription : public CStaticText {
  public:
-  CStaticTextDescription(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
-                         const std::string& name, const std::string& templateName)
+  CStaticTextDescription(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                         const std::string& templateName)
       : CStaticText(owner, data, dialog, name, templateName, 0) {}
   /// Adds flag 1 when the description differs from the shown text (which it becomes).
   uint8_t GetChangeFlags() override;

@@ -9,6 +9,7 @@
 #include "win/file.h"
 #include "win/user.h"
 
+#include <condition_variable>
 #include <mutex>
 
 namespace hhctrl_detail {
@@ -18,6 +19,9 @@ struct HelpHost {
   std::vector<host::HtmlHelpCall> calls;
   std::vector<HWND> windows;
   DWORD_PTR nextCookie = 1;
+  bool held = false;
+  size_t waiting = 0;
+  std::condition_variable released;
 };
 
 HelpHost& helpHost() {
@@ -31,7 +35,18 @@ const bool kHelpResetRegistered = host::registerReset([] {
   h.calls.clear();
   h.windows.clear();
   h.nextCookie = 1;
+  h.held = false;
+  h.released.notify_all();
 });
+
+// A held viewer keeps its caller here until it is released.
+void waitWhileHeld() {
+  auto& h = helpHost();
+  std::unique_lock<std::mutex> g(h.lock);
+  ++h.waiting;
+  h.released.wait(g, [&] { return !h.held; });
+  --h.waiting;
+}
 
 bool helpFileExists(const std::u16string& address) {
   std::u16string file = address.substr(0, address.find(u"::"));
@@ -51,6 +66,7 @@ void registerViewerClass() {
 }  // namespace hhctrl_detail
 
 HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
+  hhctrl_detail::waitWhileHeld();
   auto& h = hhctrl_detail::helpHost();
   host::HtmlHelpCall call{caller, file != nullptr ? std::u16string(file) : std::u16string(),
                           command, data, nullptr};
@@ -90,6 +106,27 @@ std::vector<HtmlHelpCall> htmlHelpCalls() {
   auto& h = hhctrl_detail::helpHost();
   std::lock_guard<std::mutex> g(h.lock);
   return h.calls;
+}
+
+void holdHtmlHelp() {
+  auto& h = hhctrl_detail::helpHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.held = true;
+}
+
+void releaseHtmlHelp() {
+  auto& h = hhctrl_detail::helpHost();
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    h.held = false;
+  }
+  h.released.notify_all();
+}
+
+size_t heldHtmlHelpCalls() {
+  auto& h = hhctrl_detail::helpHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.waiting;
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include "qvpf/cst_handler.h"
 #include "qvpf/layouthandler.h"
 #include "qvpf/reshandler.h"
+#include "sample_datamgr.h"
 
 #include "host/messagebox.h"
 #include "win/error.h"
@@ -21,22 +22,7 @@ namespace cst_message_e2e_test {
 
 using namespace Qvpf;
 
-/// The facade over the sample; features are titled by their "*rcNameID:" string, as the
-/// description model does (the tests' stand-in model keeps values only).
-class SampleDataMgr : public CDataMgr {
- public:
-  using CDataMgr::GetFeatureDisplayName;
-  CDeviceDescription_PlugIn* description = nullptr;
-  bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
-    std::vector<std::string> reference;
-    std::u16string libraries;
-    uint32_t id = 0;
-    return SUCCEEDED(GetFeatureKeywordValue(feature, "*rcNameID:", reference)) &&
-           !reference.empty() &&
-           ResolveResDllReference(description, reference.front(), &libraries, &id) &&
-           LoadString(libraries, static_cast<int>(id), name);
-  }
-};
+using pftest::SampleDataMgr;
 
 class SampleRefusalTest : public csttest::CstSampleTest {
  protected:

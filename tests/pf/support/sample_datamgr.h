@@ -1,0 +1,45 @@
+// tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
+// Features and options are titled by their "*rcNameID:" string of the description's
+// libraries, as the description's device model does (the tests' stand-in model keeps
+// values only); an option without one is titled as the manager titles it.
+#pragma once
+
+#include "qvpf/datamgr.h"
+#include "qvpf/reshandler.h"
+#include "win/error.h"
+
+#include <string>
+#include <vector>
+
+namespace pftest {
+
+class SampleDataMgr : public Qvpf::CDataMgr {
+ public:
+  using CDataMgr::GetFeatureDisplayName;
+  using CDataMgr::GetOptionDisplayName;
+  Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+
+  bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
+    std::vector<std::string> reference;
+    return SUCCEEDED(GetFeatureKeywordValue(feature, "*rcNameID:", reference)) &&
+           !reference.empty() && Resolve(reference.front(), name);
+  }
+  bool GetOptionDisplayName(const std::string& feature, const std::string& option,
+                            std::u16string& name) override {
+    std::vector<std::string> reference;
+    if (SUCCEEDED(GetOptionKeywordValue(feature, option, "*rcNameID:", reference)) &&
+        !reference.empty())
+      return Resolve(reference.front(), name);
+    return CDataMgr::GetOptionDisplayName(feature, option, name);
+  }
+
+ private:
+  bool Resolve(const std::string& reference, std::u16string& name) {
+    std::u16string libraries;
+    uint32_t id = 0;
+    return Qvpf::ResolveResDllReference(description, reference, &libraries, &id) &&
+           LoadString(libraries, static_cast<int>(id), name);
+  }
+};
+
+}  // namespace pftest

@@ -13,6 +13,7 @@
 #include "properties.h"
 
 #include "host/dialog_picture.h"
+#include "host/printhost.h"
 #include "host/messagebox.h"
 #include "host/module.h"
 #include "host/picture.h"
@@ -117,6 +118,7 @@ bool savePicture(Run& run, HWND window, const std::string& name) {
 // Sets up the host and the registered library; the caller resets first.
 bool prepare(const std::filesystem::path& library, bool withoutAddress, std::string& error) {
   host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
   if (!host::installLibrary(library, kLibraryPath, QV_SCANUIEXT_RESOURCES)) {
     error = "cannot install " + library.string();
     return false;

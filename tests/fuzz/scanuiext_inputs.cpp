@@ -42,7 +42,8 @@ void deviceValues(const uint8_t* data, size_t size) {
   if (FAILED(StiCreateInstanceW(nullptr, STI_VERSION, &sti, nullptr))) return;
   std::u16string device = kDevice;
   scanuiext::ReadAddressValue(sti, device.data());
-  scanuiext::ReadPasswordValue(sti, device.data());
+  std::u16string password;
+  scanuiext::AccessPasswordValue(sti, device.data(), false, password);
   DWORD value = 0;
   scanuiext::ReadDwordValue(sti, device.data(), u"sRGB Conversion", value);
   sti->Release();

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "host/com.h"
+#include "host/sample_device.h"
 #include "host/sti.h"
 #include "win/memory.h"
 #include "win/wiadevmgr.h"
@@ -16,8 +17,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-
-#include "host/sample_device.h"
+#include <tuple>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "host/winsvc.h"
 #include "win/error.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>

@@ -6,6 +6,7 @@
 #include "host/winsvc.h"
 #include "scanuiext/friendly_name.h"
 #include "scanuiext/ip_address.h"
+#include "scanuiext/property_pages.h"
 #include "scanuiext/registrar.h"
 #include "scanuiext/wia_service.h"
 
@@ -128,6 +129,38 @@ TEST(FriendlyNameTest, WithoutTheDeviceListTheBaseIsTheName) {
   // A long address is cut to the name's 299 characters.
   scanuiext::BuildFriendlyName(sti, out, std::u16string(400, u'1'), u"Old");
   EXPECT_EQ(std::u16string(out).size(), scanuiext::kFriendlyNameChars - 1);
+  sti->Release();
+}
+
+TEST(PasswordValueTest, ReadsBackWhatWasWritten) {
+  host::resetAll();
+  host::StiDevice d;
+  d.internalName = kOwn;
+  host::addStiDevice(d);
+  IStillImage* sti = nullptr;
+  ASSERT_EQ(StiCreateInstanceW(nullptr, STI_VERSION, &sti, nullptr), S_OK);
+  std::u16string device = kOwn, text;
+  EXPECT_EQ(scanuiext::AccessPasswordValue(sti, device.data(), false, text), E_FAIL);  // none yet
+  const struct {
+    const char16_t* password;
+    size_t stored;
+  } rows[] = {{u"", 0}, {u"12345678", 8}, {u"123456789", 16}, {u"pw", 8}};
+  for (const auto& row : rows) {
+    std::u16string password = row.password;
+    ASSERT_EQ(scanuiext::AccessPasswordValue(sti, device.data(), true, password), S_OK);
+    const auto stored = host::stiDeviceValue(kOwn, u"Password");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(stored->data.size(), row.stored);
+    text = u"?";
+    EXPECT_EQ(scanuiext::AccessPasswordValue(sti, device.data(), false, text), S_OK);
+    EXPECT_EQ(text, row.password);
+  }
+  // A stored length that is no multiple of 8 reads as no password.
+  host::setStiDeviceValue(kOwn, u"Password", REG_BINARY, {1, 2, 3, 4, 5, 6, 7});
+  text = u"?";
+  EXPECT_EQ(scanuiext::AccessPasswordValue(sti, device.data(), false, text), S_OK);
+  EXPECT_TRUE(text.empty());
   sti->Release();
 }
 

@@ -80,6 +80,17 @@ TEST_F(ShellExtTest, RefusesANullDataObjectAndOneWithoutNames) {
   init->Release();
 }
 
+BOOL CALLBACK keepPage(HPROPSHEETPAGE page, LPARAM lp);
+
+TEST_F(ShellExtTest, AddsNoPagesBeforeASuccessfulInitialize) {
+  IShellPropSheetExt* ext = create<IShellPropSheetExt>(kShellExtClass, IID_IShellPropSheetExt);
+  ASSERT_NE(ext, nullptr);
+  std::vector<HPROPSHEETPAGE> pages;
+  EXPECT_EQ(ext->AddPages(keepPage, reinterpret_cast<LPARAM>(&pages)), E_FAIL);
+  EXPECT_TRUE(pages.empty());
+  ext->Release();
+}
+
 BOOL CALLBACK keepPage(HPROPSHEETPAGE page, LPARAM lp) {
   reinterpret_cast<std::vector<HPROPSHEETPAGE>*>(lp)->push_back(page);
   return TRUE;

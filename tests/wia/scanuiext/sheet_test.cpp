@@ -5,6 +5,7 @@
 
 #include "host/messagebox.h"
 #include "host/propsheet.h"
+#include "host/text.h"
 #include "host/window.h"
 #include "qvwia/scanner_password.h"
 #include "win/user.h"
@@ -281,7 +282,7 @@ TEST_F(PropertySheetTest, NoAddressHidesTheNetworkControlsAndMovesTheRestUp) {
 
 TEST_F(PropertySheetTest, APasswordTooLongForItsAnsiFormStoresNothing) {
   // Japanese characters take two bytes each in code page 932: the text outgrows N bytes.
-  host::setUserLocale(0x0411);
+  host::setAnsiCodePage(932);
   host::queueMessageBoxAnswer(IDOK);
   host::scriptSheet([](HWND sheet) {
     ASSERT_TRUE(host::clickSheetTab(sheet, 1));
@@ -289,7 +290,7 @@ TEST_F(PropertySheetTest, APasswordTooLongForItsAnsiFormStoresNothing) {
     ASSERT_TRUE(host::clickSheetButton(sheet, IDOK));
   });
   openSheet();
-  if (host::messageBoxes().empty()) GTEST_SKIP() << "code page 932 not served";
+  ASSERT_EQ(host::messageBoxes().size(), 1u);
   EXPECT_EQ(host::messageBoxes()[0].text, u"Unexpected error occurred.");
   EXPECT_FALSE(host::stiDeviceValue(kSampleScanner, u"Password"));
 }

@@ -7,7 +7,9 @@
 #include "win/system.h"
 #include "win/text.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 

@@ -2,6 +2,8 @@
 
 #include "scanuiext/ip_address.h"
 
+#include <algorithm>
+
 namespace scanuiext {
 namespace {
 

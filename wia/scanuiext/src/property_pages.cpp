@@ -75,31 +75,33 @@ HRESULT ReadDwordValue(IStillImage* sti, LPWSTR device, LPCWSTR name, DWORD& val
   return hr;
 }
 
-HRESULT WritePasswordValue(IStillImage* sti, LPWSTR device, std::u16string_view password) {
-  auto cipher = EncryptScannerPassword(password);
-  if (!cipher) return E_FAIL;  // its ANSI form is longer than the stored length
-  BYTE none = 0;
-  const HRESULT hr = sti->SetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue), REG_BINARY,
-                                         cipher->empty() ? &none : cipher->data(),
-                                         static_cast<DWORD>(cipher->size()));
-  if (hr != S_OK) {
-    OutputDebugStringW(kValueError2);
-    return E_FAIL;
+HRESULT AccessPasswordValue(IStillImage* sti, LPWSTR device, bool writing,
+                            std::u16string& password) {
+  if (writing) {
+    auto cipher = EncryptScannerPassword(password);
+    if (!cipher) return E_FAIL;  // its ANSI form is longer than the stored length
+    BYTE none = 0;
+    const HRESULT hr = sti->SetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue),
+                                           REG_BINARY, cipher->empty() ? &none : cipher->data(),
+                                           static_cast<DWORD>(cipher->size()));
+    if (hr != S_OK) {
+      OutputDebugStringW(kValueError2);
+      return E_FAIL;
+    }
+    return S_OK;
   }
-  return S_OK;
-}
-
-std::optional<std::u16string> ReadPasswordValue(IStillImage* sti, LPWSTR device) {
+  password.clear();
   BYTE stored[268] = {};
   DWORD type = 0, size = 260;
   if (FAILED(sti->GetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue), &type, stored,
                                  &size))) {
     OutputDebugStringW(kValueError2);
-    return std::nullopt;
+    return E_FAIL;
   }
-  if (size > 260) return std::u16string();
-  auto text = DecryptScannerPassword(std::span<const uint8_t>(stored, size));
-  return text ? *text : std::u16string();
+  if (size > 260) return S_OK;
+  if (auto text = DecryptScannerPassword(std::span<const uint8_t>(stored, size)))
+    password = std::move(*text);
+  return S_OK;
 }
 
 std::optional<std::u16string> ReadAddressValue(IStillImage* sti, LPWSTR device) {
@@ -229,9 +231,10 @@ ConnectionApply ApplyConnectionPage(HWND page, CShellExt& ext, bool passwordEdit
   ConnectionApply out;
   IStillImage* sti = ext.StillImage();
   if (passwordEdited) {
-    WCHAR password[261] = {};
-    GetDlgItemTextW(page, IDC_PASSWORD, password, 261);
-    out.result = WritePasswordValue(sti, ext.DeviceName(), password);
+    WCHAR text[261] = {};
+    GetDlgItemTextW(page, IDC_PASSWORD, text, 261);
+    std::u16string password(text);
+    out.result = AccessPasswordValue(sti, ext.DeviceName(), true, password);
     if (FAILED(out.result)) return out;
   }
   if (!IsWindowEnabled(GetDlgItem(page, IDC_ADDRESS))) return out;

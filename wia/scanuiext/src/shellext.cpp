@@ -8,6 +8,7 @@
 #include "win/resource.h"
 #include "win/system.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace scanuiext {
@@ -116,6 +117,8 @@ HRESULT CShellExt::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
 
 HRESULT CShellExt::AddPages(LPFNADDPROPSHEETPAGE addPage, LPARAM lParam) {
   if (addPage == nullptr) return E_INVALIDARG;
+  // The pages read the device through what Initialize set up.
+  if (m_sti == nullptr || m_names.empty()) return E_FAIL;
   struct PageSpec {
     int dialog;
     DLGPROC proc;

@@ -5,6 +5,7 @@
 #include "win/system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace scanuiext {
 namespace {

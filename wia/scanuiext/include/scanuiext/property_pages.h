@@ -54,12 +54,12 @@ INT_PTR CALLBACK ConnectionPageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp);
 /// none. The password field starts empty.
 void LoadConnectionPage(HWND page, CShellExt& ext);
 
-/// Writes \p password as the device's "Password" value. E_FAIL when its ANSI form does not
-/// fit the stored length (nothing is stored) or the write fails.
-HRESULT WritePasswordValue(IStillImage* sti, LPWSTR device, std::u16string_view password);
-/// Reads the device's "Password" value (at most 260 bytes): nothing when it cannot be read;
-/// an empty text for a length of 0 or one that is not a multiple of 8.
-std::optional<std::u16string> ReadPasswordValue(IStillImage* sti, LPWSTR device);
+/// Reads or writes the device's "Password" value. Writing stores \p password as its cipher
+/// text; E_FAIL when its ANSI form does not fit the stored length (nothing is stored) or
+/// the write fails. Reading (at most 260 bytes) gives \p password the stored text, empty
+/// for a length of 0 or one that is not a multiple of 8; E_FAIL when it cannot be read.
+HRESULT AccessPasswordValue(IStillImage* sti, LPWSTR device, bool writing,
+                            std::u16string& password);
 /// Reads the device's "IP Address" (at most 520 bytes), up to the first zero within what
 /// was read. Nothing when it cannot be read.
 std::optional<std::u16string> ReadAddressValue(IStillImage* sti, LPWSTR device);

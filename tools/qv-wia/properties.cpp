@@ -57,7 +57,8 @@ bool parseScript(const std::string& script, std::vector<Action>& out, std::strin
     std::istringstream f(line);
     Action a;
     f >> a.verb;
-    const bool numbered = a.verb == "tab" || a.verb == "click" || a.verb == "type" || a.verb == "retype";
+    const bool numbered =
+        a.verb == "tab" || a.verb == "click" || a.verb == "type" || a.verb == "retype";
     if (!numbered && a.verb != "apply" && a.verb != "ok" && a.verb != "cancel") {
       error = "line " + std::to_string(n) + ": unknown action '" + a.verb + "'";
       return false;
@@ -77,14 +78,20 @@ bool parseScript(const std::string& script, std::vector<Action>& out, std::strin
 }
 
 bool act(HWND sheet, const Action& a, std::string& error) {
-  HWND page = host::sheetPage(sheet, static_cast<int>(SendMessageW(
-                                         GetDlgItem(sheet, IDC_PSTABCONTROL), TCM_GETCURSEL, 0, 0)));
+  HWND page = host::sheetPage(
+      sheet,
+      static_cast<int>(SendMessageW(GetDlgItem(sheet, IDC_PSTABCONTROL), TCM_GETCURSEL, 0, 0)));
   bool ok = false;
-  if (a.verb == "tab") ok = host::clickSheetTab(sheet, a.number);
-  else if (a.verb == "apply") ok = host::clickSheetButton(sheet, IDC_PSAPPLYNOW);
-  else if (a.verb == "ok") ok = host::clickSheetButton(sheet, IDOK);
-  else if (a.verb == "cancel") ok = host::clickSheetButton(sheet, IDCANCEL);
-  else if (a.verb == "click") ok = host::click(GetDlgItem(page, a.number));
+  if (a.verb == "tab")
+    ok = host::clickSheetTab(sheet, a.number);
+  else if (a.verb == "apply")
+    ok = host::clickSheetButton(sheet, IDC_PSAPPLYNOW);
+  else if (a.verb == "ok")
+    ok = host::clickSheetButton(sheet, IDOK);
+  else if (a.verb == "cancel")
+    ok = host::clickSheetButton(sheet, IDCANCEL);
+  else if (a.verb == "click")
+    ok = host::click(GetDlgItem(page, a.number));
   else {
     HWND edit = GetDlgItem(page, a.number);
     if (a.verb == "retype" && edit != nullptr) SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -134,7 +141,8 @@ bool prepare(const std::filesystem::path& library, bool withoutAddress, std::str
   host::setSleepAdvancesClock(true);
   HMODULE module = LoadLibraryW(kLibraryPath);
   auto registerServer =
-      module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer")) : nullptr;
+      module ? reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "DllRegisterServer"))
+             : nullptr;
   const bool ok = registerServer != nullptr && registerServer() == S_OK;
   if (module != nullptr) FreeLibrary(module);
   if (!ok) error = "cannot register " + library.string() + ": " + host::moduleLoadError();
@@ -143,14 +151,16 @@ bool prepare(const std::filesystem::path& library, bool withoutAddress, std::str
 
 bool playSheet(Run& run, const std::string& prefix) {
   int boxes = 0;
-  host::watchMessageBoxes([&](HWND box) { savePicture(run, box, prefix + "box-" + std::to_string(++boxes)); });
+  host::watchMessageBoxes(
+      [&](HWND box) { savePicture(run, box, prefix + "box-" + std::to_string(++boxes)); });
   host::setUnscriptedMessageBoxAnswer(IDOK);
   host::scriptSheet([&](HWND sheet) {
     int step = 0;
     savePicture(run, sheet, prefix + "page-" + std::to_string(step));
     for (const auto& a : run.actions) {
       if (!IsWindow(sheet) || !act(sheet, a, run.error)) return;
-      if (IsWindow(sheet) && (a.verb == "tab" || a.verb == "click" || a.verb == "type" || a.verb == "retype"))
+      if (IsWindow(sheet) &&
+          (a.verb == "tab" || a.verb == "click" || a.verb == "type" || a.verb == "retype"))
         savePicture(run, sheet, prefix + "page-" + std::to_string(++step));
     }
   });
@@ -212,8 +222,8 @@ int samples(const std::filesystem::path& library, const std::filesystem::path& d
     }
     // Only the last picture of each sample is kept: what the user sees at its end.
     for (size_t i = 0; i < run.written.size(); ++i) {
-      const bool keep = i + 1 == run.written.size() ||
-                        run.written[i].find("box-") != std::string::npos;
+      const bool keep =
+          i + 1 == run.written.size() || run.written[i].find("box-") != std::string::npos;
       if (!keep) std::filesystem::remove(run.written[i]);
     }
     for (const auto& f : run.written)
@@ -232,10 +242,14 @@ int runProperties(int argc, char** argv) {
       std::fprintf(stderr, "%s needs a value\n", arg.c_str());
       return 2;
     }
-    if (arg == "--library") library = argv[++i];
-    else if (arg == "--script") script = argv[++i];
-    else if (arg == "--pictures") pictures = argv[++i];
-    else if (arg == "--samples") samplesDir = argv[++i];
+    if (arg == "--library")
+      library = argv[++i];
+    else if (arg == "--script")
+      script = argv[++i];
+    else if (arg == "--pictures")
+      pictures = argv[++i];
+    else if (arg == "--samples")
+      samplesDir = argv[++i];
     else {
       std::fprintf(stderr, "unknown option %s\n", arg.c_str());
       return 2;

@@ -30,19 +30,19 @@ IDataObject* makeDataObject(std::u16string_view format, std::vector<uint8_t> byt
 std::vector<uint8_t> itemNamesList(const std::vector<std::u16string>& names);
 
 struct ShellSheetRequest {
-  CLSID deviceClass{};  ///< the device's UI class id
+  CLSID deviceClass{};                    ///< the device's UI class id
   std::vector<std::u16string> itemNames;  ///< the selection handed to each handler
   std::u16string caption = u"Properties";
 };
 
 struct ShellHandlerResult {
   CLSID clsid{};
-  std::u16string library;   ///< its InprocServer32 path
-  HRESULT load = S_OK;      ///< loading and getting the class factory and the object
+  std::u16string library;  ///< its InprocServer32 path
+  HRESULT load = S_OK;     ///< loading and getting the class factory and the object
   HRESULT initialize = S_OK;
   HRESULT addPages = S_OK;
   int pagesAdded = 0;
-  bool unloaded = false;    ///< freed after the sheet: DllCanUnloadNow answered S_OK
+  bool unloaded = false;  ///< freed after the sheet: DllCanUnloadNow answered S_OK
 };
 
 struct ShellSheetResult {
@@ -50,7 +50,7 @@ struct ShellSheetResult {
   int pages = 0;
   INT_PTR sheet = 0;  ///< PropertySheetW's answer (not run when no page was added)
   bool sheetShown = false;
-  HWND owner = nullptr;  ///< the shell's window that owns the sheet (destroyed after)
+  HWND owner = nullptr;             ///< the shell's window that owns the sheet (destroyed after)
   std::vector<UINT> ownerMessages;  ///< messages posted to the owner while the sheet ran
 };
 

@@ -39,19 +39,19 @@ std::optional<StiDevice> stiDevice(std::u16string_view internalName);
 /// Every device, in the order added.
 std::vector<StiDevice> stiDevices();
 
-void setStiDeviceValue(std::u16string_view internalName, std::u16string_view valueName,
-                       DWORD type, std::vector<uint8_t> data);
+void setStiDeviceValue(std::u16string_view internalName, std::u16string_view valueName, DWORD type,
+                       std::vector<uint8_t> data);
 void removeStiDeviceValue(std::u16string_view internalName, std::u16string_view valueName);
 std::optional<RegValue> stiDeviceValue(std::u16string_view internalName,
                                        std::u16string_view valueName);
 
 /// Calls that fail with the given result instead of doing their work.
 struct StiFaults {
-  HRESULT create = S_OK;      ///< StiCreateInstanceW
-  HRESULT deviceList = S_OK;  ///< GetDeviceList
-  HRESULT deviceInfo = S_OK;  ///< GetDeviceInfo
-  HRESULT setup = S_OK;       ///< SetupDeviceParameters
-  HRESULT createWiaDevice = S_OK;  ///< IWiaDevMgr::CreateDevice
+  HRESULT create = S_OK;                                 ///< StiCreateInstanceW
+  HRESULT deviceList = S_OK;                             ///< GetDeviceList
+  HRESULT deviceInfo = S_OK;                             ///< GetDeviceInfo
+  HRESULT setup = S_OK;                                  ///< SetupDeviceParameters
+  HRESULT createWiaDevice = S_OK;                        ///< IWiaDevMgr::CreateDevice
   std::map<std::u16string, HRESULT> getValue, setValue;  ///< by value name
 };
 void setStiFaults(StiFaults faults);

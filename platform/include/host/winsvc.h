@@ -14,13 +14,13 @@
 namespace host {
 
 struct ServiceScript {
-  std::u16string name;          ///< "stisvc"
-  std::deque<DWORD> states;     ///< answers of QueryServiceStatus, one per call; the last stays
+  std::u16string name;       ///< "stisvc"
+  std::deque<DWORD> states;  ///< answers of QueryServiceStatus, one per call; the last stays
   /// What the states become after SERVICE_CONTROL_STOP is accepted (empty: unchanged).
   std::deque<DWORD> afterStop;
-  DWORD openError = 0;          ///< OpenServiceW fails with this when not 0
-  DWORD queryError = 0;         ///< QueryServiceStatus fails with this when not 0
-  DWORD controlError = 0;       ///< ControlService fails with this when not 0
+  DWORD openError = 0;     ///< OpenServiceW fails with this when not 0
+  DWORD queryError = 0;    ///< QueryServiceStatus fails with this when not 0
+  DWORD controlError = 0;  ///< ControlService fails with this when not 0
 };
 
 /// Adds (or replaces) a service.

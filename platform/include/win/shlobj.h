@@ -36,8 +36,7 @@ struct IShellPropSheetExt : IUnknown {
   /// Adds the handler's pages through \p pfnAddPage; a page the callback refuses is the
   /// handler's to destroy.
   virtual HRESULT AddPages(LPFNADDPROPSHEETPAGE pfnAddPage, LPARAM lParam) = 0;
-  virtual HRESULT ReplacePage(UINT uPageID, LPFNADDPROPSHEETPAGE pfnReplaceWith,
-                              LPARAM lParam) = 0;
+  virtual HRESULT ReplacePage(UINT uPageID, LPFNADDPROPSHEETPAGE pfnReplaceWith, LPARAM lParam) = 0;
 
  protected:
   ~IShellPropSheetExt() = default;

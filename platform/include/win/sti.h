@@ -59,8 +59,8 @@ struct IStillImageW : IUnknown {
   /// holds the size).
   virtual HRESULT GetDeviceValue(LPWSTR pwszDeviceName, LPWSTR pValueName, LPDWORD pType,
                                  LPBYTE pData, LPDWORD cbData) = 0;
-  virtual HRESULT SetDeviceValue(LPWSTR pwszDeviceName, LPWSTR pValueName, DWORD Type,
-                                 LPBYTE pData, DWORD cbData) = 0;
+  virtual HRESULT SetDeviceValue(LPWSTR pwszDeviceName, LPWSTR pValueName, DWORD Type, LPBYTE pData,
+                                 DWORD cbData) = 0;
   virtual HRESULT GetSTILaunchInformation(LPWSTR pwszDeviceName, DWORD* pdwEventCode,
                                           LPWSTR pwszEventName) = 0;
   virtual HRESULT RegisterLaunchApplication(LPWSTR pwszAppName, LPWSTR pwszCommandLine) = 0;

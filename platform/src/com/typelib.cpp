@@ -154,7 +154,7 @@ HRESULT LoadTypeLibEx(LPCWSTR szFile, REGKIND regkind, ITypeLib** pptlib) {
     const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
     const DWORD size = SizeofResource(module, found);
     hr = bytes != nullptr && parseTypeLib(std::string_view(bytes, size), text) ? S_OK
-                                                                             : TYPE_E_INVDATAREAD;
+                                                                               : TYPE_E_INVDATAREAD;
   }
   FreeLibrary(module);
   if (FAILED(hr)) return hr;

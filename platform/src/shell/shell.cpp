@@ -120,8 +120,7 @@ std::u16string guidText(const GUID& g) {
 
 std::u16string regDefault(const std::u16string& path) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return {};
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
   WCHAR text[1024] = {};
   DWORD size = sizeof text - sizeof(WCHAR), type = 0;
   const LSTATUS r =
@@ -187,8 +186,7 @@ void setUserIsAdmin(bool admin) {
 IDataObject* makeDataObject(std::u16string_view format, std::vector<uint8_t> bytes,
                             HRESULT getData) {
   const std::u16string name(format);
-  return new OneFormatDataObject(RegisterClipboardFormatW(name.c_str()), std::move(bytes),
-                                 getData);
+  return new OneFormatDataObject(RegisterClipboardFormatW(name.c_str()), std::move(bytes), getData);
 }
 
 std::vector<uint8_t> itemNamesList(const std::vector<std::u16string>& names) {
@@ -225,14 +223,16 @@ ShellSheetResult openDeviceProperties(const ShellSheetRequest& request) {
       if (FAILED(CLSIDFromString(name, &h.clsid))) continue;
       h.library = regDefault(u"CLSID\\" + std::u16string(name) + u"\\InprocServer32");
       HMODULE lib = h.library.empty() ? nullptr : LoadLibraryW(h.library.c_str());
-      auto get = lib ? reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(lib, "DllGetClassObject"))
-                     : nullptr;
+      auto get =
+          lib ? reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(lib, "DllGetClassObject"))
+              : nullptr;
       IClassFactory* factory = nullptr;
       IShellExtInit* init = nullptr;
       h.load = get == nullptr ? HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)
                               : get(h.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
       if (SUCCEEDED(h.load)) {
-        h.load = factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init));
+        h.load =
+            factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init));
         factory->Release();
       }
       if (SUCCEEDED(h.load)) {
@@ -241,7 +241,8 @@ ShellSheetResult openDeviceProperties(const ShellSheetRequest& request) {
         data->Release();
         IShellPropSheetExt* ext = nullptr;
         if (SUCCEEDED(h.initialize) &&
-            SUCCEEDED(init->QueryInterface(IID_IShellPropSheetExt, reinterpret_cast<void**>(&ext)))) {
+            SUCCEEDED(
+                init->QueryInterface(IID_IShellPropSheetExt, reinterpret_cast<void**>(&ext)))) {
           const int before = collector.added;
           h.addPages = ext->AddPages(addPage, reinterpret_cast<LPARAM>(&collector));
           h.pagesAdded = collector.added - before;

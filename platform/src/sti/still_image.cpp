@@ -186,10 +186,10 @@ class StillImage final : public IStillImageW {
     const std::u16string local(qv::view(info->pszLocalName));
     record("SetupDeviceParameters " + host::toUtf8(local));
     if (HRESULT f = faultOf(&host::StiFaults::setup); f != S_OK) return f;
-    std::u16string internal(info->szDeviceInternalName,
-                            std::find(info->szDeviceInternalName,
-                                      info->szDeviceInternalName + STI_MAX_INTERNAL_NAME_LENGTH,
-                                      u'\0'));
+    std::u16string internal(
+        info->szDeviceInternalName,
+        std::find(info->szDeviceInternalName,
+                  info->szDeviceInternalName + STI_MAX_INTERNAL_NAME_LENGTH, u'\0'));
     std::lock_guard<std::mutex> g(stiState().lock);
     for (auto& d : stiState().devices)
       if (qv::equalsNoCase(d.internalName, internal)) {
@@ -335,8 +335,8 @@ std::vector<StiDevice> stiDevices() {
   return stiState().devices;
 }
 
-void setStiDeviceValue(std::u16string_view internalName, std::u16string_view valueName,
-                       DWORD type, std::vector<uint8_t> data) {
+void setStiDeviceValue(std::u16string_view internalName, std::u16string_view valueName, DWORD type,
+                       std::vector<uint8_t> data) {
   setRegValue(HKEY_LOCAL_MACHINE, stiDeviceValuesKey(internalName), valueName, type,
               std::move(data));
 }
@@ -394,13 +394,20 @@ StiDevice addSampleScanner() {
     std::istringstream f(line);
     std::string field;
     if (!(f >> field) || field[0] == '#') continue;
-    if (field == "internal") d.internalName = quoted(f);
-    else if (field == "type") d.type = static_cast<DWORD>(std::stoul(host::toUtf8(quoted(f)), nullptr, 0));
-    else if (field == "local") d.localName = quoted(f);
-    else if (field == "vendor") d.vendor = quoted(f);
-    else if (field == "description") d.description = quoted(f);
-    else if (field == "port") d.portName = quoted(f);
-    else if (field == "uidll") d.uiDll = quoted(f);
+    if (field == "internal")
+      d.internalName = quoted(f);
+    else if (field == "type")
+      d.type = static_cast<DWORD>(std::stoul(host::toUtf8(quoted(f)), nullptr, 0));
+    else if (field == "local")
+      d.localName = quoted(f);
+    else if (field == "vendor")
+      d.vendor = quoted(f);
+    else if (field == "description")
+      d.description = quoted(f);
+    else if (field == "port")
+      d.portName = quoted(f);
+    else if (field == "uidll")
+      d.uiDll = quoted(f);
     else if (field == "value") {
       std::u16string name = quoted(f);
       std::string kind;

@@ -116,7 +116,8 @@ BOOL QueryServiceStatus(SC_HANDLE handle, LPSERVICE_STATUS status) {
   auto& s = state();
   std::lock_guard<std::mutex> g(s.lock);
   auto h = s.handles.find(handle);
-  if (h == s.handles.end() || h->second.manager) return fail(s, "QueryServiceStatus", ERROR_INVALID_HANDLE);
+  if (h == s.handles.end() || h->second.manager)
+    return fail(s, "QueryServiceStatus", ERROR_INVALID_HANDLE);
   auto& svc = s.services[h->second.service];
   const std::string call = "QueryServiceStatus " + host::toUtf8(svc.name);
   if (status == nullptr) return fail(s, call, ERROR_INVALID_PARAMETER);
@@ -133,9 +134,11 @@ BOOL ControlService(SC_HANDLE handle, DWORD control, LPSERVICE_STATUS status) {
   auto& s = state();
   std::lock_guard<std::mutex> g(s.lock);
   auto h = s.handles.find(handle);
-  if (h == s.handles.end() || h->second.manager) return fail(s, "ControlService", ERROR_INVALID_HANDLE);
+  if (h == s.handles.end() || h->second.manager)
+    return fail(s, "ControlService", ERROR_INVALID_HANDLE);
   auto& svc = s.services[h->second.service];
-  const std::string call = "ControlService " + host::toUtf8(svc.name) + " " + std::to_string(control);
+  const std::string call =
+      "ControlService " + host::toUtf8(svc.name) + " " + std::to_string(control);
   if (status == nullptr) return fail(s, call, ERROR_INVALID_PARAMETER);
   const DWORD need = control == SERVICE_CONTROL_STOP ? SERVICE_STOP : SERVICE_QUERY_STATUS;
   if ((h->second.access & need) == 0) return fail(s, call, ERROR_ACCESS_DENIED);

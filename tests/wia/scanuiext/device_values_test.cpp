@@ -74,9 +74,14 @@ std::vector<RenameCase> renameCases() {
        {{base, scanner}, {base + u" #2", scanner}},
        u"Old",
        u"TV M318t for RV TQ7140 (10.0.0.5) #3"},
-      {"OwnNameIgnoredWithoutCase", {{u"tv m318t FOR rv tq7140 (10.0.0.5)", scanner}},
-       u"TV M318t for RV TQ7140 (10.0.0.5)", kBase},
-      {"BaseFoundOnlyInExactCase", {{u"tv m318t for rv tq7140 (10.0.0.5)", scanner}}, u"Old", kBase},
+      {"OwnNameIgnoredWithoutCase",
+       {{u"tv m318t FOR rv tq7140 (10.0.0.5)", scanner}},
+       u"TV M318t for RV TQ7140 (10.0.0.5)",
+       kBase},
+      {"BaseFoundOnlyInExactCase",
+       {{u"tv m318t for rv tq7140 (10.0.0.5)", scanner}},
+       u"Old",
+       kBase},
       {"CamerasIgnored", {{base, camera}}, u"Old", kBase},
       {"EmptyNamesIgnored", {{u"", scanner}}, u"Old", kBase},
       {"ANumberFarAfterTheHash",
@@ -181,19 +186,22 @@ TEST(ServiceTraceTest, ExplainsTheKnownErrors) {
     DWORD error;
     const char16_t* explanation;
   } rows[] = {
-      {1051, u"ERROR_DEPENDENT_SERVICES_RUNNING:The service cannot be stopped because other "
-             u"running services are dependent on it.\n"},
-      {1069, u"ERROR_SERVICE_LOGON_FAILED:The service did not start due to a logon failure. This "
-             u"error occurs if the service is configured to run under an account that does not "
-             u"have the \"Log on as a service\" right.\n"},
+      {1051,
+       u"ERROR_DEPENDENT_SERVICES_RUNNING:The service cannot be stopped because other "
+       u"running services are dependent on it.\n"},
+      {1069,
+       u"ERROR_SERVICE_LOGON_FAILED:The service did not start due to a logon failure. This "
+       u"error occurs if the service is configured to run under an account that does not "
+       u"have the \"Log on as a service\" right.\n"},
       {1115, u"ERROR_SHUTDOWN_IN_PROGRESS:The system is shutting down.\n"},
       {2, nullptr},
   };
   for (const auto& row : rows) {
     host::resetAll();
     scanuiext::TraceServiceError(u"ControlService(SERVICE_CONTROL_STOP) failed.\n", row.error);
-    EXPECT_EQ(host::debugOutput(), std::u16string(u"ControlService(SERVICE_CONTROL_STOP) failed.\n") +
-                                       (row.explanation ? row.explanation : u""));
+    EXPECT_EQ(host::debugOutput(),
+              std::u16string(u"ControlService(SERVICE_CONTROL_STOP) failed.\n") +
+                  (row.explanation ? row.explanation : u""));
   }
 }
 

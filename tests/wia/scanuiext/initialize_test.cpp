@@ -28,21 +28,52 @@ const LONG kRoot = WiaItemTypeRoot | WiaItemTypeFolder | WiaItemTypeDevice;
 std::vector<InitCase> initCases() {
   std::vector<InitCase> cases = {
       {"TheSampleScanner", {kSampleScanner}, false, true, {}, kRoot, S_OK},
-      {"ColonsAroundTheName", {std::u16string(u":") + kSampleScanner + u"::"}, false, true, {}, kRoot, S_OK},
-      {"TwoPiecesGiveNoDevice", {std::u16string(kSampleScanner) + u":Other"}, false, true, {}, kRoot, E_FAIL},
-      {"TwoDevices", {kSampleScanner, u"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001"}, false, true, {}, kRoot, E_FAIL},
+      {"ColonsAroundTheName",
+       {std::u16string(u":") + kSampleScanner + u"::"},
+       false,
+       true,
+       {},
+       kRoot,
+       S_OK},
+      {"TwoPiecesGiveNoDevice",
+       {std::u16string(kSampleScanner) + u":Other"},
+       false,
+       true,
+       {},
+       kRoot,
+       E_FAIL},
+      {"TwoDevices",
+       {kSampleScanner, u"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0001"},
+       false,
+       true,
+       {},
+       kRoot,
+       E_FAIL},
       {"NoDevice", {}, false, true, {}, kRoot, E_FAIL},
-      {"UnknownDevice", {u"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0009"}, false, true, {}, kRoot, E_FAIL},
+      {"UnknownDevice",
+       {u"{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0009"},
+       false,
+       true,
+       {},
+       kRoot,
+       E_FAIL},
       {"ListWithoutItsEnd", {kSampleScanner}, true, true, {}, kRoot, E_FAIL},
       {"NotAnAdministrator", {kSampleScanner}, false, false, {}, kRoot, E_FAIL},
       {"NoStillImageObject", {kSampleScanner}, false, true, {}, kRoot, E_FAIL},
-      {"NoRootItem", {kSampleScanner}, false, true, {}, WiaItemTypeFolder | WiaItemTypeDevice, E_FAIL},
+      {"NoRootItem",
+       {kSampleScanner},
+       false,
+       true,
+       {},
+       WiaItemTypeFolder | WiaItemTypeDevice,
+       E_FAIL},
   };
   cases[8].faults.create = E_OUTOFMEMORY;
   return cases;
 }
 
-class InitializeTest : public qvtest::ScanuiextTest, public ::testing::WithParamInterface<InitCase> {};
+class InitializeTest : public qvtest::ScanuiextTest,
+                       public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(InitializeTest, AnswersForTheSelection) {
   const InitCase& c = GetParam();
@@ -70,7 +101,8 @@ TEST_F(ShellExtTest, RefusesANullDataObjectAndOneWithoutNames) {
   IShellExtInit* init = create<IShellExtInit>(kShellExtClass, IID_IShellExtInit);
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(init->Initialize(nullptr, nullptr, nullptr), E_INVALIDARG);
-  IDataObject* other = host::makeDataObject(u"Shell IDList Array", host::itemNamesList({kSampleScanner}));
+  IDataObject* other =
+      host::makeDataObject(u"Shell IDList Array", host::itemNamesList({kSampleScanner}));
   EXPECT_EQ(init->Initialize(nullptr, other, nullptr), E_FAIL);
   other->Release();
   IDataObject* failing =

@@ -4,6 +4,7 @@
 #include "scanuiext_fixture.h"
 
 #include "host/registry.h"
+#include "win/resource.h"
 #include "win/wiadevmgr.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ TEST_F(ScanuiextModuleTest, ServesBothClassesAndRefusesOthers) {
     EXPECT_EQ(canUnloadNow(), S_OK);
   }
   void* out = reinterpret_cast<void*>(1);
-  const CLSID segFilter = {0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
+  const CLSID segFilter = {
+      0x267CD719, 0x2569, 0x4749, {0x8C, 0xAE, 0x51, 0x7D, 0x64, 0x3C, 0xD9, 0x51}};
   EXPECT_EQ(getClassObject(segFilter, IID_IClassFactory, &out), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, nullptr), E_POINTER);
@@ -49,11 +51,13 @@ TEST_F(ScanuiextModuleTest, ServesBothClassesAndRefusesOthers) {
 
 TEST_F(ScanuiextModuleTest, LockServerHoldsTheModule) {
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+            S_OK);
   EXPECT_EQ(factory->LockServer(TRUE), S_OK);
   factory->Release();
   EXPECT_EQ(canUnloadNow(), S_FALSE);
-  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+            S_OK);
   EXPECT_EQ(factory->LockServer(FALSE), S_OK);
   factory->Release();
   EXPECT_EQ(canUnloadNow(), S_OK);
@@ -68,7 +72,8 @@ TEST_F(ScanuiextModuleTest, ObjectsAnswerTheirInterfacesAndLockTheModule) {
   IWiaUIExtension* wrong = nullptr;
   ASSERT_EQ(init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu)), S_OK);
   ASSERT_EQ(init->QueryInterface(IID_IShellPropSheetExt, reinterpret_cast<void**>(&sheet)), S_OK);
-  EXPECT_EQ(init->QueryInterface(IID_IWiaUIExtension, reinterpret_cast<void**>(&wrong)), E_NOINTERFACE);
+  EXPECT_EQ(init->QueryInterface(IID_IWiaUIExtension, reinterpret_cast<void**>(&wrong)),
+            E_NOINTERFACE);
   EXPECT_EQ(menu->QueryContextMenu(nullptr, 0, 1, 100, 0), E_NOTIMPL);
   EXPECT_EQ(menu->InvokeCommand(nullptr), E_NOTIMPL);
   EXPECT_EQ(menu->GetCommandString(0, 0, nullptr, nullptr, 0), E_NOTIMPL);
@@ -101,7 +106,8 @@ struct Outer final : IUnknown {
 TEST_F(ScanuiextModuleTest, AggregatesUnderAnOuterUnknown) {
   Outer outer;
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  ASSERT_EQ(getClassObject(kShellExtClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+            S_OK);
   void* out = nullptr;
   EXPECT_EQ(factory->CreateInstance(&outer, IID_IShellExtInit, &out), CLASS_E_NOAGGREGATION);
   IUnknown* inner = nullptr;
@@ -126,7 +132,8 @@ void dumpKey(const std::u16string& path, std::vector<std::string>& out) {
                   (v ? host::toUtf8(*v) : "?"));
   }
   if (host::regValueNames(HKEY_CLASSES_ROOT, path).empty()) out.push_back(host::toUtf8(path));
-  for (const auto& sub : host::regSubKeys(HKEY_CLASSES_ROOT, path)) dumpKey(path + u"\\" + sub, out);
+  for (const auto& sub : host::regSubKeys(HKEY_CLASSES_ROOT, path))
+    dumpKey(path + u"\\" + sub, out);
 }
 
 std::vector<std::string> registered() {
@@ -178,14 +185,17 @@ TEST_F(ScanuiextModuleTest, RegistersItsScriptAndTypeLibrary) {
 
 TEST_F(ScanuiextModuleTest, UnregisteringLeavesTheNoRemoveKeysAndOthersEntries) {
   // Another handler of the device class, which unregistering must not touch.
-  host::setRegString(HKEY_CLASSES_ROOT,
-                     u"CLSID\\{07C30FDF-9E74-4E50-86FF-A2ED9C527C3E}\\shellex\\PropertySheetHandlers\\"
-                     u"{11111111-2222-3333-4444-555555555555}",
-                     u"", u"Other extension");
+  host::setRegString(
+      HKEY_CLASSES_ROOT,
+      u"CLSID\\{07C30FDF-9E74-4E50-86FF-A2ED9C527C3E}\\shellex\\PropertySheetHandlers\\"
+      u"{11111111-2222-3333-4444-555555555555}",
+      u"", u"Other extension");
   ASSERT_EQ(registerServer(), S_OK);
   ASSERT_EQ(unregisterServer(), S_OK);
-  EXPECT_FALSE(host::regKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{89F68AF6-7025-4D50-8C01-0218A88AB10A}"));
-  EXPECT_FALSE(host::regKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{2497C501-DF70-48F1-B987-C5D4E6CC07D5}"));
+  EXPECT_FALSE(
+      host::regKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{89F68AF6-7025-4D50-8C01-0218A88AB10A}"));
+  EXPECT_FALSE(
+      host::regKeyExists(HKEY_CLASSES_ROOT, u"CLSID\\{2497C501-DF70-48F1-B987-C5D4E6CC07D5}"));
   const std::u16string shellex = u"CLSID\\{07C30FDF-9E74-4E50-86FF-A2ED9C527C3E}\\shellex";
   EXPECT_TRUE(host::regKeyExists(HKEY_CLASSES_ROOT, u"CLSID"));
   EXPECT_EQ(host::regSubKeys(HKEY_CLASSES_ROOT, shellex),

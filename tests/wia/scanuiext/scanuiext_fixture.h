@@ -37,8 +37,7 @@ class ScanuiextTest : public ::testing::Test {
   void SetUp() override {
     host::resetAll();
     comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    ASSERT_TRUE(host::installLibrary(QV_SCANUIEXT_LIBRARY, kScanuiextPath,
-                                     QV_SCANUIEXT_RESOURCES));
+    ASSERT_TRUE(host::installLibrary(QV_SCANUIEXT_LIBRARY, kScanuiextPath, QV_SCANUIEXT_RESOURCES));
     module = LoadLibraryW(kScanuiextPath);
     ASSERT_NE(module, nullptr) << host::moduleLoadError();
     getClassObject = proc<GetClassObjectProc>("DllGetClassObject");

@@ -26,7 +26,9 @@ constexpr int kSrgb = 1000, kEdge = 1001, kNote = 1010, kPasswordLabel = 1011, k
 
 class PropertySheetTest : public qvtest::ScanuiextTest {
  protected:
-  static HWND item(HWND sheet, int page, int id) { return GetDlgItem(host::sheetPage(sheet, page), id); }
+  static HWND item(HWND sheet, int page, int id) {
+    return GetDlgItem(host::sheetPage(sheet, page), id);
+  }
   static bool checked(HWND sheet, int id) {
     return IsDlgButtonChecked(host::sheetPage(sheet, 0), id) == BST_CHECKED;
   }
@@ -45,7 +47,8 @@ class PropertySheetTest : public qvtest::ScanuiextTest {
     });
   }
   static bool hasClose(const host::ShellSheetResult& r) {
-    return std::find(r.ownerMessages.begin(), r.ownerMessages.end(), WM_CLOSE) != r.ownerMessages.end();
+    return std::find(r.ownerMessages.begin(), r.ownerMessages.end(), WM_CLOSE) !=
+           r.ownerMessages.end();
   }
 };
 
@@ -117,7 +120,7 @@ TEST_F(PropertySheetTest, AFailedPreferenceWriteShowsTheErrorAndTheSheetCloses) 
 }
 
 TEST_F(PropertySheetTest, EditingTheConnectionDoesNotEnableApply) {
-  host::scriptSheet([this](HWND sheet) {
+  host::scriptSheet([](HWND sheet) {
     ASSERT_TRUE(host::clickSheetTab(sheet, 1));
     EXPECT_EQ(GetWindowTextLengthW(item(sheet, 1, kPassword)), 0);  // never shown
     ASSERT_TRUE(host::type(item(sheet, 1, kPassword), u"secret"));
@@ -187,7 +190,7 @@ TEST_F(PropertySheetTest, ANewAddressRenamesStopsTheServiceAndClosesTheWindow) {
   wia.afterStop = {SERVICE_STOP_PENDING, SERVICE_STOP_PENDING, SERVICE_STOPPED};
   host::addService(wia);
   const DWORD before = GetTickCount();
-  host::scriptSheet([this](HWND sheet) {
+  host::scriptSheet([](HWND sheet) {
     ASSERT_TRUE(host::clickSheetTab(sheet, 1));
     retype(item(sheet, 1, kAddress), u"10.0.0.5");
     ASSERT_TRUE(host::clickSheetButton(sheet, IDOK));
@@ -205,14 +208,26 @@ TEST_F(PropertySheetTest, ANewAddressRenamesStopsTheServiceAndClosesTheWindow) {
   const std::vector<std::string> expected = {
       "OpenSCManagerW 0x1",
       // Waiting out the pending start.
-      "OpenServiceW stisvc 0x4", "QueryServiceStatus stisvc 2", "CloseServiceHandle stisvc",
-      "OpenServiceW stisvc 0x4", "QueryServiceStatus stisvc 4", "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x4",
+      "QueryServiceStatus stisvc 2",
+      "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x4",
+      "QueryServiceStatus stisvc 4",
+      "CloseServiceHandle stisvc",
       // The stop.
-      "OpenServiceW stisvc 0x20", "ControlService stisvc 1", "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x20",
+      "ControlService stisvc 1",
+      "CloseServiceHandle stisvc",
       // Waiting while it stops.
-      "OpenServiceW stisvc 0x4", "QueryServiceStatus stisvc 3", "CloseServiceHandle stisvc",
-      "OpenServiceW stisvc 0x4", "QueryServiceStatus stisvc 3", "CloseServiceHandle stisvc",
-      "OpenServiceW stisvc 0x4", "QueryServiceStatus stisvc 1", "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x4",
+      "QueryServiceStatus stisvc 3",
+      "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x4",
+      "QueryServiceStatus stisvc 3",
+      "CloseServiceHandle stisvc",
+      "OpenServiceW stisvc 0x4",
+      "QueryServiceStatus stisvc 1",
+      "CloseServiceHandle stisvc",
       "CloseServiceHandle manager",
   };
   EXPECT_EQ(host::serviceCalls(), expected);
@@ -228,7 +243,7 @@ TEST_F(PropertySheetTest, ANewAddressRenamesStopsTheServiceAndClosesTheWindow) {
 
 TEST_F(PropertySheetTest, AnInvalidAddressShowsTheBoxAndStoresNothing) {
   host::queueMessageBoxAnswer(IDOK);
-  host::scriptSheet([this](HWND sheet) {
+  host::scriptSheet([](HWND sheet) {
     ASSERT_TRUE(host::clickSheetTab(sheet, 1));
     ASSERT_TRUE(host::type(item(sheet, 1, kPassword), u"secret"));
     retype(item(sheet, 1, kAddress), u"192.168.0.300");
@@ -315,8 +330,10 @@ TEST_F(PropertySheetTest, PagesSpeakTheUserInterfaceLanguage) {
   struct Row {
     const char16_t* language;
     const char16_t* preference;
-  } rows[] = {{u"ja-JP", u"\u74b0\u5883\u8a2d\u5b9a"}, {u"ko-KR", u"\uae30\ubcf8 \uc124\uc815"},
-              {u"vi-VN", u"T\u00f9y ch\u1ecdn"},   {u"de-DE", u"Preference"},
+  } rows[] = {{u"ja-JP", u"\u74b0\u5883\u8a2d\u5b9a"},
+              {u"ko-KR", u"\uae30\ubcf8 \uc124\uc815"},
+              {u"vi-VN", u"T\u00f9y ch\u1ecdn"},
+              {u"de-DE", u"Preference"},
               {u"en-US", u"Preference"}};
   for (const auto& row : rows) {
     host::setUiLanguages({row.language});

@@ -12,8 +12,8 @@ namespace {
 void emptyObjectMain(bool) {}
 
 ObjectMapEntry g_objectMap[] = {
-    {&CLSID_WIAShellExt, &CShellExt::UpdateRegistry, &CreateComObject<CShellExt>,
-     &emptyObjectMain, nullptr},
+    {&CLSID_WIAShellExt, &CShellExt::UpdateRegistry, &CreateComObject<CShellExt>, &emptyObjectMain,
+     nullptr},
     {&CLSID_WIAUIExtension, &CWiaUIExtension::UpdateRegistry, &CreateComObject<CWiaUIExtension>,
      &emptyObjectMain, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -51,8 +51,11 @@ QV_DLLEXPORT HRESULT DllUnregisterServer() { return scanuiext::Module().Unregist
 // DllMain is the platform's entry point, not a numbered export.
 QV_DLLEXPORT extern const QV_ORDINAL_EXPORT QvOrdinalExports[];
 const QV_ORDINAL_EXPORT QvOrdinalExports[] = {
-    {1, "DllCanUnloadNow"},   {2, "DllGetClassObject"}, {3, "DllRegisterServer"},
-    {4, "DllUnregisterServer"}, {0, nullptr},
+    {1, "DllCanUnloadNow"},
+    {2, "DllGetClassObject"},
+    {3, "DllRegisterServer"},
+    {4, "DllUnregisterServer"},
+    {0, nullptr},
 };
 
 }  // extern "C"

@@ -77,9 +77,9 @@ bool CBasicStringBase::Format(size_t limit, const char16_t* format, ...) {
 }
 
 int CBasicStringBase::CompareNoCase(std::u16string_view other) const {
-  const int r = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Text(),
-                               static_cast<int>(Length()), other.data(),
-                               static_cast<int>(other.size()));
+  const int r =
+      CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Text(), static_cast<int>(Length()),
+                     other.data(), static_cast<int>(other.size()));
   return r == CSTR_EQUAL ? 0 : r == CSTR_LESS_THAN ? -1 : 1;
 }
 

@@ -81,8 +81,8 @@ HRESULT AccessPasswordValue(IStillImage* sti, LPWSTR device, bool writing,
     auto cipher = EncryptScannerPassword(password);
     if (!cipher) return E_FAIL;  // its ANSI form is longer than the stored length
     BYTE none = 0;
-    const HRESULT hr = sti->SetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue),
-                                           REG_BINARY, cipher->empty() ? &none : cipher->data(),
+    const HRESULT hr = sti->SetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue), REG_BINARY,
+                                           cipher->empty() ? &none : cipher->data(),
                                            static_cast<DWORD>(cipher->size()));
     if (hr != S_OK) {
       OutputDebugStringW(kValueError2);
@@ -93,8 +93,8 @@ HRESULT AccessPasswordValue(IStillImage* sti, LPWSTR device, bool writing,
   password.clear();
   BYTE stored[268] = {};
   DWORD type = 0, size = 260;
-  if (FAILED(sti->GetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue), &type, stored,
-                                 &size))) {
+  if (FAILED(
+          sti->GetDeviceValue(device, const_cast<LPWSTR>(kPasswordValue), &type, stored, &size))) {
     OutputDebugStringW(kValueError2);
     return E_FAIL;
   }
@@ -144,7 +144,8 @@ INT_PTR CALLBACK PreferencePageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND: {
       const int id = LOWORD(static_cast<DWORD>(wp));
-      if (HIWORD(static_cast<DWORD>(wp)) == BN_CLICKED && (id == IDC_SRGB || id == IDC_EDGE_ERASE)) {
+      if (HIWORD(static_cast<DWORD>(wp)) == BN_CLICKED &&
+          (id == IDC_SRGB || id == IDC_EDGE_ERASE)) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
         return TRUE;
       }
@@ -156,7 +157,8 @@ INT_PTR CALLBACK PreferencePageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
         ShellPage* rec = pageRecord(page);
         if (rec != nullptr) {
           CShellExt& ext = *rec->object;
-          HRESULT hr = writeDword(ext, kSrgbValue, IsDlgButtonChecked(page, IDC_SRGB) == BST_CHECKED);
+          HRESULT hr =
+              writeDword(ext, kSrgbValue, IsDlgButtonChecked(page, IDC_SRGB) == BST_CHECKED);
           if (hr != S_OK) {
             OutputDebugStringW(kValueError);
           } else {

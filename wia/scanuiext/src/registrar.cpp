@@ -3,6 +3,7 @@
 
 #include "scanuiext/registrar.h"
 
+#include "win/error.h"
 #include "win/file.h"
 #include "win/resource.h"
 #include "win/text.h"
@@ -146,8 +147,9 @@ class Parser {
 
   bool expect(Token::Kind kind) {
     if (m_pos >= m_tokens.size() || m_tokens[m_pos].kind != kind) {
-      m_error = kind == Token::Open ? "expected '{'" : kind == Token::Close ? "expected '}'"
-                                                                             : "expected '='";
+      m_error = kind == Token::Open    ? "expected '{'"
+                : kind == Token::Close ? "expected '}'"
+                                       : "expected '='";
       return false;
     }
     ++m_pos;
@@ -222,9 +224,12 @@ class Parser {
           return false;
         }
         const std::u16string& w = m_tokens[m_pos].text;
-        if (same(w, u"ForceRemove")) key.forceRemove = true;
-        else if (same(w, u"NoRemove")) key.noRemove = true;
-        else break;
+        if (same(w, u"ForceRemove"))
+          key.forceRemove = true;
+        else if (same(w, u"NoRemove"))
+          key.noRemove = true;
+        else
+          break;
         ++m_pos;
       }
       key.name = m_tokens[m_pos++].text;
@@ -280,8 +285,8 @@ LSTATUS setValue(HKEY key, const RegScriptValue& v) {
 LSTATUS applyKey(HKEY parent, const RegScriptKey& k) {
   if (k.forceRemove) deleteTree(parent, k.name);
   HKEY key = nullptr;
-  LSTATUS r = RegCreateKeyExW(parent, k.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr);
+  LSTATUS r = RegCreateKeyExW(parent, k.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr);
   if (r != ERROR_SUCCESS) return r;
   for (const auto& v : k.values)
     if ((r = setValue(key, v)) != ERROR_SUCCESS) break;

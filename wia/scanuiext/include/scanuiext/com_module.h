@@ -90,7 +90,9 @@ class CComContainedObject final : public T {
  public:
   explicit CComContainedObject(IUnknown* outer) : m_outer(outer) {}
   using T::InternalQueryInterface;
-  HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_outer->QueryInterface(riid, ppv); }
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    return m_outer->QueryInterface(riid, ppv);
+  }
   ULONG AddRef() override { return m_outer->AddRef(); }
   ULONG Release() override { return m_outer->Release(); }
 

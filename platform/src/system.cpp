@@ -39,6 +39,10 @@ constexpr LocaleRow kLocales[] = {
      u"1252"},
     {0x0411, u"ja-JP", u"ja", u"JP", u"JPN", u"81", u"0", u".", u",", u",", u"2", u"9", u"932"},
     {0x0804, u"zh-CN", u"zh", u"CN", u"CHS", u"86", u"0", u".", u",", u",", u"2", u"9", u"936"},
+    {0x0404, u"zh-TW", u"zh", u"TW", u"CHT", u"886", u"0", u".", u",", u",", u"2", u"9", u"950"},
+    {0x0412, u"ko-KR", u"ko", u"KR", u"KOR", u"82", u"0", u".", u",", u",", u"2", u"9", u"949"},
+    {0x041E, u"th-TH", u"th", u"TH", u"THA", u"66", u"0", u".", u",", u",", u"1", u"9", u"874"},
+    {0x042A, u"vi-VN", u"vi", u"VN", u"VIT", u"84", u"0", u",", u".", u",", u"1", u"9", u"1258"},
 };
 
 // Date and time texts of the same locales: the short date and time patterns, the AM and

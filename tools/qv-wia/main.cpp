@@ -3,12 +3,15 @@
 // root, loads it by class id, adds the sample device's flatbed item with the settings of the
 // command line and transfers the page: the driver writes it, the application takes the
 // result, which goes to <out>. With --preview the page is the preview image instead, cropped
-// to the item's position and extent within the given extents.
+// to the item's position and extent within the given extents. "qv-wia properties" opens the
+// sample scanner's property sheet through scanuiext instead (tools/qv-wia/properties.cpp).
 //
 //   qv-wia [--filter <library>] [--set <id>=<value>]... [--brightness n] [--contrast n]
 //          [--rotation n] [--depth n] [--datatype n] [--xres n] [--deskew x,y]
 //          [--erase <top-bottom>,<left-right>,<centre>] [--profile <destination profile>]
 //          [--preview <left>,<top>,<right>,<bottom>] <page.bmp> <out.bmp>
+
+#include "properties.h"
 
 #include "host/icm.h"
 #include "host/module.h"
@@ -65,6 +68,7 @@ struct Setting {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "properties") == 0) return runProperties(argc, argv);
   std::string filter, pagePath, outPath;
   std::vector<Setting> settings;
   bool preview = false;

@@ -54,7 +54,8 @@ void setNativeProcessorArchitecture(WORD architecture);
 
 // Locale.
 /// The user's default locale (GetUserDefaultLCID); its values come from a table of
-/// en-US 0x0409, en-GB 0x0809, de-DE 0x0407, fr-FR 0x040C, ja-JP 0x0411 and zh-CN 0x0804.
+/// en-US 0x0409, en-GB 0x0809, de-DE 0x0407, fr-FR 0x040C, ja-JP 0x0411, zh-CN 0x0804,
+/// zh-TW 0x0404, ko-KR 0x0412, th-TH 0x041E and vi-VN 0x042A.
 void setUserLocale(LCID locale);
 /// Overrides one GetLocaleInfoW value (LOCALE_* type, without LOCALE_RETURN_NUMBER) of
 /// the user's locale, as text.

@@ -41,7 +41,9 @@ HRESULT CoInitialize(LPVOID pvReserved);
 HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
 void CoUninitialize();
 /// Creates an object of a class in the host's class table (after the class's creation
-/// delay); CO_E_NOTINITIALIZED before CoInitialize, REGDB_E_CLASSNOTREG for an unknown class.
+/// delay); CO_E_NOTINITIALIZED before CoInitialize, REGDB_E_CLASSNOTREG for an unknown class
+/// or a context it is not served in (a factory class serves in-process and local-server
+/// requests, a library's class in-process ones).
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
                          LPVOID* ppv);
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid,

@@ -108,6 +108,9 @@ int wcscat_s(WCHAR* dst, size_t dstChars, const WCHAR* src);
 long wcstol(const WCHAR* s, WCHAR** end, int base);
 unsigned long wcstoul(const WCHAR* s, WCHAR** end, int base);
 int _wtoi(const WCHAR* s);
+/// The character after \p lpsz (a surrogate pair counts as one); \p lpsz itself at the
+/// terminating zero.
+LPWSTR CharNextW(LPCWSTR lpsz);
 
 // Formatting. Conversions: %s/%ls wide text, %S/%hs narrow (ANSI) text, %c/%C, %d %i %u
 // %x %X %o with h, l, ll, I64, I32 and I sizes, %p, %e %f %g (not in wvsprintfW), flags

@@ -99,8 +99,6 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   if (ppv == nullptr) return E_POINTER;
   *ppv = nullptr;
   if (t_initCount == 0) return CO_E_NOTINITIALIZED;
-  if ((dwClsContext & (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)) == 0)
-    return REGDB_E_CLASSNOTREG;
   ClassEntry entry;
   {
     std::lock_guard<std::mutex> g(classes().lock);
@@ -108,6 +106,11 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
     if (it == classes().table.end()) return REGDB_E_CLASSNOTREG;
     entry = it->second;
   }
+  // A class of a factory stands for an in-process or a local server; a library's only
+  // for an in-process one.
+  const DWORD served = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER |
+                       (entry.module.empty() ? CLSCTX_LOCAL_SERVER : 0);
+  if ((dwClsContext & served) == 0) return REGDB_E_CLASSNOTREG;
   if (entry.delayMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(entry.delayMs));
   if (entry.factory) return entry.factory(pUnkOuter, riid, ppv);
   IClassFactory* cf = nullptr;

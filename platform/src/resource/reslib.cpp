@@ -166,13 +166,13 @@ class Parser {
       throw ParseError(1, "not a resource library");
     m_pos = 2;
     while (!atEnd()) statement();
-    for (auto& [bundle, strings] : m_strings) {
+    for (auto& [at, strings] : m_strings) {
       std::vector<BYTE> data;
       for (const auto& s : strings) {
         put16(data, static_cast<unsigned>(s.size()));
         for (char16_t c : s) put16(data, c);
       }
-      m_lib.add(idKey(kRtString), idKey(bundle), std::move(data));
+      m_lib.add(idKey(kRtString), idKey(at.second), std::move(data), at.first);
     }
   }
 
@@ -248,14 +248,21 @@ class Parser {
     if (t.text == "CURSOR") return iconOrCursor(true);
     if (t.text == "RCDATA") {
       auto name = nameKey();
-      return m_lib.add(idKey(kRtRcdata), name, dataOperand());
+      return m_lib.add(idKey(kRtRcdata), name, dataOperand(), m_language);
     }
     if (t.text == "RESOURCE") {
       auto type = nameKey();
       auto name = nameKey();
-      return m_lib.add(type, name, dataOperand());
+      return m_lib.add(type, name, dataOperand(), m_language);
     }
     if (t.text == "VERSIONINFO") return versionInfo();
+    if (t.text == "LANGUAGE") {
+      // The language of the resources after it, until the next LANGUAGE.
+      const long long v = number();
+      if (v < 0 || v > 0xFFFF) throw ParseError(t.line, "language out of range");
+      m_language = static_cast<WORD>(v);
+      return;
+    }
     throw ParseError(t.line, "unknown statement '" + t.text + "'");
   }
 
@@ -265,7 +272,7 @@ class Parser {
       int line = peek().line;
       long long id = number();
       if (id < 0 || id > 0xFFFF) throw ParseError(line, "string id out of range");
-      auto& bundle = m_strings[static_cast<unsigned>(id / 16 + 1)];
+      auto& bundle = m_strings[{m_language, static_cast<unsigned>(id / 16 + 1)}];
       bundle.resize(16);
       bundle[id % 16] = text();
     }
@@ -349,7 +356,7 @@ class Parser {
     }
     next();
     set16(d, countAt, count);
-    m_lib.add(idKey(kRtDialog), name, std::move(d));
+    m_lib.add(idKey(kRtDialog), name, std::move(d), m_language);
   }
 
   void bitmap() {
@@ -358,7 +365,7 @@ class Parser {
     auto file = readFile(text(), line);
     if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M')
       throw ParseError(line, "not a bitmap file");
-    m_lib.add(idKey(kRtBitmap), name, std::vector<BYTE>(file.begin() + 14, file.end()));
+    m_lib.add(idKey(kRtBitmap), name, std::vector<BYTE>(file.begin() + 14, file.end()), m_language);
   }
 
   // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
@@ -401,9 +408,9 @@ class Parser {
       }
       put16(group, imageId);
       image.insert(image.end(), file.begin() + offset, file.begin() + offset + size);
-      m_lib.add(idKey(cursor ? kRtCursor : kRtIcon), idKey(imageId), std::move(image));
+      m_lib.add(idKey(cursor ? kRtCursor : kRtIcon), idKey(imageId), std::move(image), m_language);
     }
-    m_lib.add(idKey(cursor ? kRtGroupCursor : kRtGroupIcon), name, std::move(group));
+    m_lib.add(idKey(cursor ? kRtGroupCursor : kRtGroupIcon), name, std::move(group), m_language);
   }
 
   // One VS_VERSIONINFO node: length, value length, type, key, value, children.
@@ -479,14 +486,15 @@ class Parser {
                               {node(u"Translation", translations,
                                     static_cast<unsigned>(translations.size()), false, {})}));
     }
-    m_lib.add(idKey(kRtVersion), idKey(1), node(u"VS_VERSION_INFO", fixed, 52, false, children));
+    m_lib.add(idKey(kRtVersion), idKey(1), node(u"VS_VERSION_INFO", fixed, 52, false, children), m_language);
   }
 
   std::vector<Token> m_t;
   size_t m_pos = 0;
   std::filesystem::path m_folder;
   ResourceLibrary& m_lib;
-  std::map<unsigned, std::vector<std::u16string>> m_strings;
+  std::map<std::pair<WORD, unsigned>, std::vector<std::u16string>> m_strings;
+  WORD m_language = 0;
   unsigned m_iconIds = 0;
   unsigned m_cursorIds = 0;
 };
@@ -545,16 +553,24 @@ std::shared_ptr<ResourceLibrary> ResourceLibrary::parse(const std::string& text,
   return lib;
 }
 
-const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFound) const {
+const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFound,
+                                      const std::vector<WORD>& languages) const {
   auto t = m_types.find(resourceKey(type));
   if (typeFound) *typeFound = t != m_types.end();
   if (t == m_types.end()) return nullptr;
   auto n = t->second.find(resourceKey(name));
-  return n == t->second.end() ? nullptr : &n->second;
+  if (n == t->second.end() || n->second.empty()) return nullptr;
+  const auto& forms = n->second;
+  for (WORD language : languages)
+    if (auto f = forms.find(language); f != forms.end()) return &f->second;
+  for (WORD language : {WORD{0}, WORD{0x0409}})
+    if (auto f = forms.find(language); f != forms.end()) return &f->second;
+  return &forms.begin()->second;
 }
 
-void ResourceLibrary::add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data) {
-  m_types[std::move(typeKey)][std::move(nameKey)] = Resource{std::move(data)};
+void ResourceLibrary::add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,
+                          WORD language) {
+  m_types[std::move(typeKey)][std::move(nameKey)][language] = Resource{std::move(data)};
 }
 
 }  // namespace qv

@@ -35,13 +35,18 @@ class ResourceLibrary {
   /// True when \p file starts with the format's first line.
   static bool isLibraryFile(const std::filesystem::path& file);
 
-  /// The resource, or null; \p typeFound tells whether the type exists at all.
-  const Resource* find(LPCWSTR type, LPCWSTR name, bool* typeFound) const;
+  /// The resource, or null; \p typeFound tells whether the type exists at all. Of a
+  /// resource in several languages: the first of \p languages that it has, else the
+  /// neutral one (0), else U.S. English (0x0409), else the first it has.
+  const Resource* find(LPCWSTR type, LPCWSTR name, bool* typeFound,
+                       const std::vector<WORD>& languages = {}) const;
 
-  void add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data);
+  /// Adds a resource in \p language (0: neutral, what a text without LANGUAGE gives).
+  void add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,
+           WORD language = 0);
 
  private:
-  std::map<std::u16string, std::map<std::u16string, Resource>> m_types;
+  std::map<std::u16string, std::map<std::u16string, std::map<WORD, Resource>>> m_types;
 };
 
 }  // namespace qv

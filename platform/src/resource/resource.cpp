@@ -7,6 +7,7 @@
 #include "module/module_table.h"
 #include "resource/image_objects.h"
 #include "win/error.h"
+#include "win/system.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,14 +42,37 @@ std::u16string sharedImageName(LPCWSTR name) {
   return qv::folded(qv::view(name));
 }
 
-const qv::Resource* findIn(HMODULE module, LPCWSTR name, LPCWSTR type) {
+// The user's interface languages in order (GetUserPreferredUILanguages), as ids.
+std::vector<WORD> uiLanguageIds() {
+  ULONG count = 0, chars = 0;
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, nullptr, &chars) || chars == 0)
+    return {};
+  std::u16string list(chars, u'\0');
+  if (!GetUserPreferredUILanguages(MUI_LANGUAGE_ID, &count, list.data(), &chars)) return {};
+  std::vector<WORD> ids;
+  for (size_t at = 0; at < list.size() && list[at] != 0;) {
+    const size_t end = list.find(u'\0', at);
+    unsigned id = 0;
+    for (size_t i = at; i < end && i < list.size(); ++i) {
+      const char16_t c = list[i];
+      id = id * 16 + static_cast<unsigned>(c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10);
+    }
+    ids.push_back(static_cast<WORD>(id));
+    at = end == std::u16string::npos ? list.size() : end + 1;
+  }
+  return ids;
+}
+
+const qv::Resource* findIn(HMODULE module, LPCWSTR name, LPCWSTR type,
+                           const WORD* language = nullptr) {
   auto lib = qv::moduleResources(module);
   if (!lib) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return nullptr;
   }
   bool typeFound = false;
-  const qv::Resource* r = lib->find(type, name, &typeFound);
+  const qv::Resource* r = lib->find(
+      type, name, &typeFound, language != nullptr ? std::vector<WORD>{*language} : uiLanguageIds());
   // The library stays loaded while its resources are used, as on the platform.
   if (r == nullptr)
     SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -118,8 +142,9 @@ HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
   return reinterpret_cast<HRSRC>(const_cast<qv::Resource*>(findIn(hModule, lpName, lpType)));
 }
 
-HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD) {
-  return FindResourceW(hModule, lpName, lpType);
+HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
+  return reinterpret_cast<HRSRC>(
+      const_cast<qv::Resource*>(findIn(hModule, lpName, lpType, &wLanguage)));
 }
 
 DWORD SizeofResource(HMODULE, HRSRC hResInfo) {

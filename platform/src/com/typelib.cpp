@@ -11,6 +11,7 @@
 #include "win/module.h"
 #include "win/registry.h"
 #include "win/resource.h"
+#include "com/single_interface.h"
 
 #include <atomic>
 #include <cstdio>
@@ -67,23 +68,9 @@ bool parseTypeLib(std::string_view bytes, TypeLibText& out) {
   return library;
 }
 
-class TypeLib final : public ITypeLib {
+class TypeLib final : public qv::SingleInterface<ITypeLib, IID_ITypeLib> {
  public:
   explicit TypeLib(TypeLibText text) : m_text(std::move(text)) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_ITypeLib) return E_NOINTERFACE;
-    *ppv = static_cast<ITypeLib*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
   UINT GetTypeInfoCount() override { return static_cast<UINT>(m_text.coclasses.size()); }
   HRESULT GetLibAttr(TLIBATTR** attr) override {
     if (attr == nullptr) return E_INVALIDARG;
@@ -95,7 +82,6 @@ class TypeLib final : public ITypeLib {
 
  private:
   ~TypeLib() = default;
-  std::atomic<LONG> m_refs{1};
   TypeLibText m_text;
 };
 

@@ -9,6 +9,7 @@
 #include "win/memory.h"
 #include "win/module.h"
 #include "win/user.h"
+#include "com/single_interface.h"
 
 #include <atomic>
 #include <cstring>
@@ -36,25 +37,11 @@ const bool kShellResetRegistered = host::registerReset([] {
   shellState().ownerMessages.clear();
 });
 
-class OneFormatDataObject final : public IDataObject {
+class OneFormatDataObject final : public qv::SingleInterface<IDataObject, IID_IDataObject> {
  public:
   OneFormatDataObject(UINT format, std::vector<uint8_t> bytes, HRESULT getData)
       : m_format(format), m_bytes(std::move(bytes)), m_getData(getData) {}
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDataObject) return E_NOINTERFACE;
-    *ppv = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
   HRESULT GetData(FORMATETC* f, STGMEDIUM* m) override {
     if (f == nullptr || m == nullptr) return E_INVALIDARG;
     if (m_getData != S_OK) return m_getData;
@@ -85,7 +72,6 @@ class OneFormatDataObject final : public IDataObject {
 
  private:
   ~OneFormatDataObject() = default;
-  std::atomic<LONG> m_refs{1};
   UINT m_format;
   std::vector<uint8_t> m_bytes;
   HRESULT m_getData;

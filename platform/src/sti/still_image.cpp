@@ -9,6 +9,7 @@
 #include "host/sti.h"
 #include "win/memory.h"
 #include "win/wiadevmgr.h"
+#include "com/single_interface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -205,23 +206,9 @@ class StillImage final : public IStillImageW {
   std::atomic<LONG> m_refs{1};
 };
 
-class RootItem final : public IWiaItem {
+class RootItem final : public qv::SingleInterface<IWiaItem, IID_IWiaItem> {
  public:
   explicit RootItem(LONG type) : m_type(type) { ++g_alive; }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IWiaItem) return E_NOINTERFACE;
-    *ppv = static_cast<IWiaItem*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
   HRESULT GetItemType(LONG* type) override {
     if (type == nullptr) return E_INVALIDARG;
     *type = m_type;
@@ -230,26 +217,11 @@ class RootItem final : public IWiaItem {
 
  private:
   ~RootItem() { --g_alive; }
-  std::atomic<LONG> m_refs{1};
   LONG m_type;
 };
 
-class DeviceManager final : public IWiaDevMgr {
+class DeviceManager final : public qv::SingleInterface<IWiaDevMgr, IID_IWiaDevMgr> {
  public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IWiaDevMgr) return E_NOINTERFACE;
-    *ppv = static_cast<IWiaDevMgr*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
   HRESULT CreateDevice(BSTR id, IWiaItem** root) override {
     record("CreateDevice " + host::toUtf8(qv::view(id)));
     if (root == nullptr) return E_POINTER;
@@ -263,7 +235,6 @@ class DeviceManager final : public IWiaDevMgr {
 
  private:
   ~DeviceManager() = default;
-  std::atomic<LONG> m_refs{1};
 };
 
 constexpr char16_t kClassKey[] =

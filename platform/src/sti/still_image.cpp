@@ -105,23 +105,10 @@ LPVOID deviceBlock(const std::vector<host::StiDevice>& devices) {
   return block;
 }
 
-class StillImage final : public IStillImageW {
+// The still-image interface has no id of its own here: the object answers IUnknown alone.
+class StillImage final : public qv::SingleInterface<IStillImageW, IID_IUnknown> {
  public:
   StillImage() { ++g_alive; }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown) return E_NOINTERFACE;
-    *ppv = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
   HRESULT Initialize(HINSTANCE, DWORD) override { return S_OK; }
   HRESULT GetDeviceList(DWORD type, DWORD, DWORD* count, LPVOID* buffer) override {
     record("GetDeviceList");
@@ -203,7 +190,6 @@ class StillImage final : public IStillImageW {
 
  private:
   ~StillImage() { --g_alive; }
-  std::atomic<LONG> m_refs{1};
 };
 
 class RootItem final : public qv::SingleInterface<IWiaItem, IID_IWiaItem> {

@@ -378,6 +378,7 @@ TEST_P(ScriptedMenuTest, ChoiceIsTheAnswerOrACommand) {
   EXPECT_EQ(r.point.x, 40);
   EXPECT_EQ(r.point.y, 50);
   EXPECT_EQ(r.items, (std::vector<std::u16string>{u"Open", u"-", u"Sort", u"Sort/By name", u"Sort/By size"}));
+  EXPECT_EQ(r.states, (std::vector<UINT>{MFS_CHECKED, 0, 0, 0, MF_GRAYED})) << "in step with items";
 }
 
 const MenuCase kMenuCases[] = {
@@ -394,6 +395,9 @@ INSTANTIATE_TEST_SUITE_P(Menus, ScriptedMenuTest, ::testing::ValuesIn(kMenuCases
 
 TEST_F(WindowSystemTest, MetricsAndColoursAreHostSettable) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  EXPECT_EQ(GetSystemMetrics(SM_CXMENUCHECK), 15);
+  host::setSystemMetric(SM_CXMENUCHECK, 13);
+  EXPECT_EQ(GetSystemMetrics(SM_CXMENUCHECK), 13);
   host::setSystemMetric(SM_CXSCREEN, 1280);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
   host::setSysColor(COLOR_BTNFACE, RGB(1, 2, 3));

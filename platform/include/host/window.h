@@ -101,6 +101,8 @@ struct MenuRecord {
   /// The menu's tree: one entry per item, labels without '&', submenu items as
   /// "Parent/Item", separators as "-".
   std::vector<std::u16string> items;
+  /// The MFS_ state of each of those items (MFS_CHECKED 8, MFS_GRAYED 3), in step.
+  std::vector<UINT> states;
   bool scripted = false;
   UINT answer = 0;  ///< the id chosen; 0 for none, a grayed item or a submenu
 };

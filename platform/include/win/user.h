@@ -738,8 +738,10 @@ inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_CXMENUCHECK = 71;
 /// Host-settable (host/window.h); 1920 x 1080 screen, 17 scroll bars, 32 and 16 icons,
-/// a 23-pixel caption, frames of 1 (border), 3 (dialog), 4 (sizing) and 2 (edge) pixels.
+/// a 23-pixel caption, frames of 1 (border), 3 (dialog), 4 (sizing) and 2 (edge) pixels,
+/// a 15-pixel menu check mark.
 int GetSystemMetrics(int nIndex);
 
 // Tracking the pointer: TME_LEAVE posts WM_MOUSELEAVE to the window once the pointer moves

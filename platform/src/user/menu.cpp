@@ -82,15 +82,16 @@ std::u16string plain(const std::u16string& label) {
   return out;
 }
 
-void tree(HMENU m, const std::u16string& prefix, std::vector<std::u16string>& out) {
+void tree(HMENU m, const std::u16string& prefix, host::MenuRecord& out) {
   auto* items = findMenu(m);
   if (items == nullptr) return;
   for (const auto& it : *items) {
+    out.states.push_back(it.state);
     if ((it.type & MFT_SEPARATOR) != 0) {
-      out.push_back(prefix + u"-");
+      out.items.push_back(prefix + u"-");
       continue;
     }
-    out.push_back(prefix + plain(it.text));
+    out.items.push_back(prefix + plain(it.text));
     if (it.sub != nullptr) tree(it.sub, prefix + plain(it.text) + u"/", out);
   }
 }
@@ -326,7 +327,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
   UINT chosen = 0;
   {
     std::lock_guard<std::recursive_mutex> g(menus().lock);
-    tree(hMenu, u"", rec.items);
+    tree(hMenu, u"", rec);
     if (!menus().choices.empty()) {
       rec.scripted = true;
       chosen = resolve(hMenu, menus().choices.front());

@@ -33,7 +33,7 @@ const std::map<int, int> kDefaultMetrics = {
     {SM_CYCAPTION, 23},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},   {SM_CXICON, 32},
     {SM_CYICON, 32},     {SM_CXSMICON, 16},   {SM_CYSMICON, 16},  {SM_CXDLGFRAME, 3},
     {SM_CYDLGFRAME, 3},  {SM_CXFRAME, 4},     {SM_CYFRAME, 4},    {SM_CXEDGE, 2},
-    {SM_CYEDGE, 2}};
+    {SM_CYEDGE, 2},      {SM_CXMENUCHECK, 15}};
 
 const std::map<int, DWORD> kDefaultColours = {{COLOR_SCROLLBAR, RGB(200, 200, 200)},
                                               {COLOR_BACKGROUND, RGB(0, 0, 0)},

@@ -4,8 +4,10 @@
 // manager; the sheet's UI information; and a bench screen: a dialog of the sample's
 // Layout library with the screen's tool tip, routing the messages to the control they
 // concern as a screen of dialog-item controls does, refreshing all controls on WM_APP+1
-// (the passes counted) and rebuilding the hot-key table on WM_APP+4. Controls are added
-// by the test and kept only when their Init succeeds. The UI tests of every control use it.
+// (the passes counted) and rebuilding the hot-key table on WM_APP+4. Controls are made by
+// the control factory as a screen makes them (or by a test, for a class the factory does
+// not make yet) and kept only when their Init succeeds; menus are made by the factory as a
+// button opens them. The UI tests of every control use it.
 #pragma once
 
 #include "sample_datamgr.h"
@@ -16,7 +18,9 @@
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/layouthandler.h"
 #include "qvpf/reshandler.h"
+#include "qvui/controls/ctrcreator.h"
 #include "qvui/controls/ctrlbase.h"
+#include "qvui/controls/menu.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/controls/tooltip.h"
 #include "win/commctrl.h"
@@ -247,6 +251,24 @@ class ControlBenchTest : public SampleManagerTest {
   template <class T, class... Args>
   T* Add(const std::string& name, Args&&... args) {
     return m_screen->Add(Make<T>(name, std::forward<Args>(args)...));
+  }
+
+  /// The control the factory makes for \p name on the bench dialog, added as the screen
+  /// adds it. \returns the control kept, or null when none was made or its Init failed.
+  Qvpf::CCtrlBase* Create(const std::string& name) {
+    Qvpf::CCtrCreator creator(m_info.get(), &m_data);
+    std::unique_ptr<Qvpf::CCtrlBase> control(
+        creator.CreateControl(name, m_screen->Dialog(), kBenchTemplate, nullptr));
+    return control != nullptr ? m_screen->Add(std::move(control)) : nullptr;
+  }
+  /// The built menu the factory makes for template \p name, as a button asks for it; null
+  /// when the factory makes no CMenu.
+  std::unique_ptr<Qvpf::CMenu> MakeMenu(const std::string& name, uint16_t firstId = 1) {
+    Qvpf::CCtrCreator creator(m_info.get(), &m_data);
+    std::unique_ptr<Qvpf::CMenuEntry> entry(
+        creator.CreateMenuEntry(m_screen->Dialog(), Qvpf::kLayoutMenu, name, firstId));
+    if (dynamic_cast<Qvpf::CMenu*>(entry.get()) == nullptr) return nullptr;
+    return std::unique_ptr<Qvpf::CMenu>(static_cast<Qvpf::CMenu*>(entry.release()));
   }
 
   /// The driver gets a help file among its dependent files (written into the folder).

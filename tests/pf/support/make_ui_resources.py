@@ -31,6 +31,15 @@ STRINGS = [
     (40014, "&Left Edge"),
     (40020, "&Help"),
     (40030, "Print in Gray"),
+    # The bench's menus: the version item, two actions, the nested menu's name and the
+    # options of the page order.
+    (40031, "&Version Information"),
+    (40032, "&Tools"),
+    (40033, "&Properties"),
+    (40034, "Page &Order"),
+    (40035, "&Forward"),
+    (40036, "&Reverse"),
+    (40037, "Page Order"),
 ]
 
 # Dialog templates: (comment, header line, style, caption, controls).

@@ -8,8 +8,10 @@
 #include "qvpf/codepage.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/textutil.h"
+#include "qvui/controls/ctrcreator.h"
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/helplauncher.h"
+#include "qvui/controls/menu.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/controls/tooltip.h"
 #include "win/commctrl.h"
@@ -34,9 +36,6 @@ std::mutex& TitleFontLock() {
   static std::mutex* lock = new std::mutex;  // lives to the end of the process
   return *lock;
 }
-
-// Layout types (the factory's numbers).
-constexpr int32_t kLayoutStaticText = 5;
 
 bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
@@ -449,6 +448,16 @@ LRESULT CCtrlBase::OnHelp(CMsgInfo&) {
   if (GetHelpTopic(topic).empty()) return 0;
   RunHelpLauncher(file + u"::" + Utf8ToWide(topic));
   return 0;
+}
+
+LRESULT CCtrlBase::OnContextMenu(CMsgInfo& message) {
+  std::string topic;
+  if (GetHelpTopic(topic).empty()) return 0;
+  CContextMenu menu(m_owner, m_data, m_dialog, kContextMenuName, 1, topic);
+  menu.Build();
+  const LPARAM at = message.GetLParam();
+  const POINT point{static_cast<int16_t>(LOWORD(at)), static_cast<int16_t>(HIWORD(at))};
+  return menu.TrackAt(point) ? 1 : 0;
 }
 
 std::string& CCtrlBase::GetHotKeyEntry(std::string& out) {

@@ -117,14 +117,16 @@ TEST_P(StaticTextGoldenTest, FamilyMatchesItsReviewedPicture) {
   MakeSheet(kSheetKindDocument, !c.readOnly);
   Set("ColorMode", "Mono");
   Set("Units", "Millimeter");
-  Add<CStaticText>("TXT_D900_Collate", kBenchTemplate);
-  Add<CStaticText>("TXT_D900_PrintAsGray", kBenchTemplate);
-  Add<CStaticText>("TXT_D900_Missing", kBenchTemplate);
-  Add<CStaticTextTitle>("TXT_D900_StapleTitle", kBenchTemplate);
-  Add<CStaticText>("TXT_D900_StapleTip", kBenchTemplate);
+  // The generic ones as the screen makes them; the unit text and the combo box's label
+  // by their classes.
+  Create("TXT_D900_Collate");
+  Create("TXT_D900_PrintAsGray");
+  Create("TXT_D900_Missing");
+  Create("TXT_D900_StapleTitle");
+  Create("TXT_D900_StapleTip");
   Add<CStaticText_Units>("TXT_D900_Units", kBenchTemplate);
-  Add<CStaticControl>("TXT_D900_Template");
-  Add<CStaticTextDescription>("TXT_D900_FoldDescription", kBenchTemplate);
+  Create("TXT_D900_Template");
+  Create("TXT_D900_FoldDescription");
   Add<CCtrlBase>("CMB_D900_Duplex", 3);
   ASSERT_EQ(m_screen->Controls().size(), 8u);
   m_screen->InitDone();

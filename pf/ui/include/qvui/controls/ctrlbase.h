@@ -128,8 +128,9 @@ class CCtrlBase {
   virtual LRESULT OnDblClk(CMsgInfo&) { return 0; }
   virtual LRESULT OnItemChanged(CMsgInfo&) { return 0; }
   virtual LRESULT OnListKeyDown(CMsgInfo&) { return 0; }
-  /// The context menu comes with the menus; until then right-clicking shows none.
-  virtual LRESULT OnContextMenu(CMsgInfo&) { return 0; }
+  /// With a "*HelpTopic:", the "MN_ContextMenu" tracked at the click point.
+  /// \returns 1 when a command of it ran, else 0.
+  virtual LRESULT OnContextMenu(CMsgInfo& message);
   /// WM_HELP: after the help key only resets "IsHelpHotKeyDown" and focuses the control;
   /// otherwise shows "<help file>::<topic>" when the entry has a "*HelpTopic:".
   virtual LRESULT OnHelp(CMsgInfo& message);

@@ -73,8 +73,9 @@ class CStaticText_Units : public CStaticText {
 /// A static item that keeps its template text: only shown, greyed or hidden.
 class CStaticControl : public CCtrlBase {
  public:
-  CStaticControl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name)
-      : CCtrlBase(owner, data, dialog, name, 0) {}
+  CStaticControl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                 int32_t suffixId = 0)
+      : CCtrlBase(owner, data, dialog, name, suffixId) {}
   int OnInitDone() override;
   bool Update() override;
   LRESULT OnContextMenu(CMsgInfo&) override { return 0; }

@@ -1,0 +1,64 @@
+// pf/ui/include/qvui/controls/ctrcreator.h - the control factory
+// CCtrCreator builds the control object of a layout entry: a class of its own for names
+// the control name tables know, else the generic class of the entry's layout type. Menu
+// entries are made the same way and built before they are returned. The factory is a
+// small value made on the stack; what it returns belongs to the caller.
+#pragma once
+
+#include "win/types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Qvpf {
+
+class CCtrlBase;
+class CMenuEntry;
+class CSystemUIInfo;
+class IDataMgr;
+
+/// Layout types (IDataMgr::GetLayoutTypeID) the factory and the controls tell apart.
+inline constexpr int32_t kLayoutStaticText = 5;
+inline constexpr int32_t kLayoutStaticTextWithGroup = 6;
+inline constexpr int32_t kLayoutStaticTextTitle = 7;
+inline constexpr int32_t kLayoutStaticTextDescription = 8;
+inline constexpr int32_t kLayoutMenu = 26;
+inline constexpr int32_t kLayoutMenuItem = 27;
+inline constexpr int32_t kLayoutMenuSeparator = 28;
+inline constexpr int32_t kLayoutStaticControl = 32;
+
+class CCtrCreator {
+ public:
+  CCtrCreator(CSystemUIInfo* owner, IDataMgr* data) : m_owner(owner), m_data(data) {}
+  virtual ~CCtrCreator() = default;
+
+  /// By name first, else by layout type. \returns a new control or null.
+  virtual CCtrlBase* CreateControl(const std::string& name, HWND dialog,
+                                   const std::string& templateName, void* favoriteInfo);
+  /// By name first, else generic; the entry is built (CMenuEntry::Build) before it is
+  /// returned. \returns null when neither makes one, or when the entry found no free ids.
+  virtual CMenuEntry* CreateMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
+                                      uint16_t firstId);
+  /// 26 a CMenu; 27 nothing for a feature hidden by the rules, a CMenuAction for one with
+  /// "*Action:", else a CMenuItems; 28 a CMenuSeparator; nothing for another type.
+  virtual CMenuEntry* CreateGenericMenuEntry(HWND dialog, int32_t layoutType,
+                                             const std::string& name, uint16_t firstId);
+  /// The menu entries of their own classes; none yet.
+  virtual CMenuEntry* CreateNamedMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
+                                           uint16_t firstId);
+  /// The generic control of the name's layout type; null for a type without one.
+  virtual CCtrlBase* CreateByLayoutType(const std::string& name, HWND dialog,
+                                        const std::string& templateName);
+  /// The controls of their own classes, by the name tables; none yet.
+  virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
+                                  const std::string& templateName, void* favoriteInfo);
+
+  CSystemUIInfo* GetUIInfo() const { return m_owner; }
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  CSystemUIInfo* m_owner;
+  IDataMgr* m_data;
+};
+
+}  // namespace Qvpf

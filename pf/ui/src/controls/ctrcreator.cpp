@@ -1,0 +1,77 @@
+// pf/ui/src/controls/ctrcreator.cpp - the control factory
+// The factory never parses a control name: the name tables choose by the whole name and
+// everything else by the layout type the layout gives the name.
+#include "qvui/controls/ctrcreator.h"
+
+#include "qvpf/cst.h"
+#include "qvpf/datamgr.h"
+#include "qvui/controls/menu.h"
+#include "qvui/controls/statictext.h"
+#include "win/error.h"
+
+#include <vector>
+
+namespace Qvpf {
+
+CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
+                                      const std::string& templateName, void* favoriteInfo) {
+  if (CCtrlBase* control = CreateByName(name, dialog, templateName, favoriteInfo)) return control;
+  return CreateByLayoutType(name, dialog, templateName);
+}
+
+CCtrlBase* CCtrCreator::CreateByName(const std::string&, HWND, const std::string&, void*) {
+  return nullptr;
+}
+
+CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
+                                           const std::string& templateName) {
+  switch (m_data->GetLayoutTypeID(name)) {
+    case kLayoutStaticText: return new CStaticText(m_owner, m_data, dialog, name, templateName, 0);
+    case kLayoutStaticTextWithGroup:
+      return new CStaticTextWithGroup(m_owner, m_data, dialog, name, templateName);
+    case kLayoutStaticTextTitle:
+      return new CStaticTextTitle(m_owner, m_data, dialog, name, templateName);
+    case kLayoutStaticTextDescription:
+      return new CStaticTextDescription(m_owner, m_data, dialog, name, templateName);
+    case kLayoutStaticControl: return new CStaticControl(m_owner, m_data, dialog, name, 3);
+    default: return nullptr;
+  }
+}
+
+CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
+                                         uint16_t firstId) {
+  CMenuEntry* entry = CreateNamedMenuEntry(dialog, layoutType, name, firstId);
+  if (entry == nullptr) entry = CreateGenericMenuEntry(dialog, layoutType, name, firstId);
+  if (entry == nullptr) return nullptr;
+  entry->Build();
+  // An entry that would need ids past the 16-bit range is left out whole.
+  if (entry->IsOutOfIds()) {
+    delete entry;
+    return nullptr;
+  }
+  return entry;
+}
+
+CMenuEntry* CCtrCreator::CreateNamedMenuEntry(HWND, int32_t, const std::string&, uint16_t) {
+  return nullptr;
+}
+
+CMenuEntry* CCtrCreator::CreateGenericMenuEntry(HWND dialog, int32_t layoutType,
+                                                const std::string& name, uint16_t firstId) {
+  switch (layoutType) {
+    case kLayoutMenu: return new CMenu(m_owner, m_data, dialog, name, firstId);
+    case kLayoutMenuItem: {
+      std::string feature;
+      if (!m_data->GetFeature(name, feature)) feature.clear();
+      if (m_data->GetConstraintState(feature.c_str()) == kCstHide) return nullptr;
+      std::vector<std::string> action;
+      if (SUCCEEDED(m_data->GetFeatureKeywordValue(feature, "*Action:", action)))
+        return new CMenuAction(m_owner, m_data, dialog, name, firstId);
+      return new CMenuItems(m_owner, m_data, dialog, name, firstId);
+    }
+    case kLayoutMenuSeparator: return new CMenuSeparator(m_owner, m_data, dialog, name, firstId);
+    default: return nullptr;
+  }
+}
+
+}  // namespace Qvpf

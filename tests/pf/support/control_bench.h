@@ -25,6 +25,7 @@
 #include "qvui/controls/tooltip.h"
 #include "win/commctrl.h"
 #include "win/devmode.h"
+#include "win/file.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/user.h"

@@ -5,6 +5,7 @@
 #include "qvui/controls/helplauncher.h"
 
 #include "win/com.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/handle.h"
 #include "win/htmlhelp.h"

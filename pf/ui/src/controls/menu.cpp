@@ -6,6 +6,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/textutil.h"
 #include "qvui/controls/ctrcreator.h"
+#include "qvui/controls/dspinfo.h"
 
 #include <list>
 

@@ -57,7 +57,8 @@ TEST_P(LayoutTypeTest, MakesTheGenericControlOfTheLayoutType) {
     return;
   }
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(std::type_index(typeid(*control)), std::type_index(*c.made));
+  const CCtrlBase& made = *control;
+  EXPECT_EQ(std::type_index(typeid(made)), std::type_index(*c.made));
   EXPECT_EQ(control->GetControlName(), c.name);
   EXPECT_EQ(control->GetUIInfo(), m_info.get());
   EXPECT_EQ(control->GetDataMgr(), &m_data);
@@ -110,7 +111,8 @@ TEST_P(MenuEntryTest, MakesTheGenericEntryBuilt) {
     return;
   }
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(std::type_index(typeid(*entry)), std::type_index(*c.made));
+  const CMenuEntry& made = *entry;
+  EXPECT_EQ(std::type_index(typeid(made)), std::type_index(*c.made));
   EXPECT_EQ(entry->GetFirstCommandId(), 7);
   EXPECT_EQ(entry->GetItemRecords().size(), c.records);
 }

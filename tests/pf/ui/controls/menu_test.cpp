@@ -54,7 +54,10 @@ class MenuTest : public pftest::ControlBenchTest {
   }
   static std::vector<std::type_index> ChildTypes(const CMenu& menu) {
     std::vector<std::type_index> types;
-    for (const auto& child : menu.GetChildren()) types.emplace_back(typeid(*child));
+    for (const auto& child : menu.GetChildren()) {
+      const CMenuEntry& entry = *child;
+      types.emplace_back(typeid(entry));
+    }
     return types;
   }
   static std::u16string Text(const MENUITEMINFOW& r) {

@@ -201,7 +201,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding", "PerfectBindingSizes", "Finishing", "Paper",
                           "Finishing", "StapleDialog", "DeviceOptions", "TrayDialog",
                           "DLG_D900_ControlBench", "MN_ContextMenu", "MN_D900_Button",
-                          "MN_D900_Separators", "MN_D900_Choices"}));
+                          "MN_D900_Separators", "MN_D900_Choices", "MN_D900_Staple"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -178,6 +178,29 @@ TEST_F(MenuTest, HiddenItemTakesNoEntryAndNoId) {
       << "the separator follows the paper sizes at once";
 }
 
+TEST_F(MenuTest, MenuBoundToAFeatureIsTitledAndHiddenByIt) {
+  Set("Collate", "On");
+  m_data.UpdateConstraintState();
+  auto menu = MakeMenu("MN_D900_Staple");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetItemRecords().size(), 1u);
+  EXPECT_EQ(Text(*menu->GetItemRecords().front()), u"Staple") << "the feature's text";
+  EXPECT_EQ(menu->GetChildren().size(), 1u);
+  EXPECT_EQ(menu->GetNextCommandId(), 5) << "its own item and three staple options";
+
+  Set("Collate", "Off");  // Staple is hidden
+  m_data.UpdateConstraintState();
+  auto hidden = MakeMenu("MN_D900_Staple");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(hidden->GetItemRecords().empty());
+  EXPECT_TRUE(hidden->GetChildren().empty());
+  EXPECT_EQ(hidden->GetNextCommandId(), 1);
+  HMENU popup = CreatePopupMenu();
+  hidden->InsertItems(popup);
+  EXPECT_EQ(GetMenuItemCount(popup), 0) << "as a child it inserts nothing";
+  DestroyMenu(popup);
+}
+
 TEST_F(MenuTest, IdsNeverWrapPastTheSixteenBitRange) {
   // Own item 65533, the action 65534; the nested menu would need 65535 to 65538.
   auto menu = MakeMenu("MN_D900_Button", 65533);

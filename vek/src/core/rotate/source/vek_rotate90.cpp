@@ -1,6 +1,7 @@
 // vek/src/core/rotate/source/vek_rotate90.cpp - quarter-turn operators and engines
 #include "core/rotate/source/vek_rotate90.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -300,7 +301,8 @@ bool VEK_Rotate90_1Engine::execute() {
   uint8_t* plane = m_dst->get();
   if (plane == nullptr) return false;
   const uint64_t plane_bytes = m_header.height * m_out_bytes;
-  std::memset(plane, 0, plane_bytes);
+  // A half turn writes every byte; the quarter turns OR blocks into a cleared plane.
+  if (m_angle != 180) std::memset(plane, 0, plane_bytes);
   bool ok = true;
   for (uint64_t y = 0; ok && y < m_height; y += m_strip) {
     const uint64_t lines = m_height - y < m_strip ? m_height - y : m_strip;
@@ -425,7 +427,7 @@ void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
 }  // namespace
 
 template <class T>
-bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
+bool VEK_Rotate90_8xNEngine<T>::turn_half_lines(bool run) {
   if (m_line >= m_height) return false;
   if (m_line == 0) {
     uint64_t got = 0;
@@ -437,15 +439,21 @@ bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
       return false;
     }
   }
-  T* out = reinterpret_cast<T*>(m_dst->get());
+  const uint64_t line_bytes = m_header.line_bytes();
+  uint64_t room = line_bytes;
+  uint8_t* out = run ? m_dst->get_run(&room) : m_dst->get();
   if (out == nullptr) return false;
   // Output line y is input line H - 1 - y, its pixels from the right.
-  const T* in = m_plane + (m_height - 1 - m_line) * m_in_samples;
+  const uint64_t lines = std::min(room / line_bytes, m_height - m_line);
   vek_with_channels(m_channels, [&](auto c) {
-    reversePixels<T, decltype(c)::value>(in, out, m_width, m_channels);
+    for (uint64_t i = 0; i < lines; ++i) {
+      const T* in = m_plane + (m_height - 1 - (m_line + i)) * m_in_samples;
+      reversePixels<T, decltype(c)::value>(in, reinterpret_cast<T*>(out + i * line_bytes), m_width,
+                                           m_channels);
+    }
   });
-  ++m_line;
-  bool ok = m_dst->release(m_header.line_bytes());
+  m_line += lines;
+  bool ok = m_dst->release(lines * line_bytes);
   if (m_line == m_height) {
     ok = m_src->release() && ok;
     m_plane = nullptr;
@@ -480,7 +488,7 @@ bool VEK_Rotate90_8xNEngine<T>::turn_quarter(T* plane) {
 
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::execute() {
-  if (m_angle == 180) return turn_half_line();
+  if (m_angle == 180) return turn_half_lines(true);
   if (m_done) return false;
   m_done = true;
   T* plane = reinterpret_cast<T*>(m_dst->get());
@@ -488,6 +496,11 @@ bool VEK_Rotate90_8xNEngine<T>::execute() {
   bool ok = turn_quarter(plane);
   bool written = m_dst->release(ok ? m_header.plane_bytes() : 0);
   return ok && written;
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::skip() {
+  return m_angle == 180 ? turn_half_lines(false) : execute();
 }
 
 template class VEK_Rotate90_8xNEngine<unsigned char>;

@@ -9,6 +9,10 @@
 
 #include "core/rotate/source/vek_rotate90qvrle.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 namespace vek {
 namespace {
 
@@ -391,10 +395,33 @@ inline uint64_t reverseUnits16(uint64_t x) {
   return ((x & 0x00FF00FF00FF00FFull) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFull);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Output pixels 1 .. of a line of 3-byte pixels, five with one byte shuffle: sixteen input
+// bytes from one before the five pixels, reordered, of which the last is overwritten by
+// the next pixel. Every read and write stays inside the line. \returns the next pixel.
+__attribute__((target("ssse3"))) uint64_t reverseTriples(const uint8_t* p, uint8_t* q,
+                                                         uint64_t width) {
+  const __m128i order = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+  uint64_t x = 1;
+  for (; x + 6 <= width; x += 5) {
+    const uint8_t* s = p + (width - x - 5) * 3 - 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + x * 3), _mm_shuffle_epi8(v, order));
+  }
+  return x;
+}
+
+bool haveSsse3() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
 // Output pixel x of the line is input pixel width - 1 - x. Pixels of one byte or one 2-byte
 // sample go eight bytes at a time; 3- and 6-byte pixels as 4- and 8-byte copies in rising
 // output order, the spare bytes overwritten by the next pixel; other pixels sample by
-// sample with a constant step.
+// sample with a constant step; 3-byte pixels go five at a time where the processor shuffles
+// bytes.
 template <class T, uint16_t C>
 void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
   constexpr uint64_t kPixelBytes = sizeof(T) * C;
@@ -416,7 +443,13 @@ void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
     auto* q = reinterpret_cast<uint8_t*>(out);
     if (width >= 3) {
       std::memcpy(q, p + (width - 1) * kPixelBytes, kPixelBytes);
-      for (x = 1; x + 1 < width; ++x)
+      x = 1;
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kPixelBytes == 3) {
+        if (haveSsse3()) x = reverseTriples(p, q, width);
+      }
+#endif
+      for (; x + 1 < width; ++x)
         std::memcpy(q + x * kPixelBytes, p + (width - 1 - x) * kPixelBytes, kCopy);
     }
   }

@@ -5,14 +5,15 @@
 // both 8-bit gray of the platen's tone with a little noise and one tilted photo drawn on
 // them. Our side runs the whole binarisation (four line kernels with the border-adaptive
 // gain, thresholds, speck removal, weight-pattern expansion, OR, 3 x 3 close) from memory
-// to memory (ours_ms: the least processor time of five runs, one thread). The nearest peer
-// is vips (VIPS_CONCURRENCY=1, on vips's own format in /dev/shm): the same four 3 x 3
+// to memory (ours_ms: the processor time of one run, one thread, beside each of the peer's). The
+// nearest peer is vips (VIPS_CONCURRENCY=1, on vips's own format in /dev/shm): the same four 3 x 3
 // convolutions (`vips conv`, integer precision), the threshold at 75 (`vips
 // relational_const`), the OR of the four (`vips boolean`) and the 3 x 3 close (`vips morph`
 // dilate then erode); it has no adaptive gain, speck removal or weight-pattern step, so it
 // does less work than ours. Its cost is the children's processor time, less that of the same
 // programs on a 1 x 1 image (start-up alone). A preview costs vips far less than its 13
 // start-ups, so vips runs on a mosaic of 4 x 4 previews and its net time is divided by 16.
+// Each iteration runs both sides in turn; the medians of the iterations count.
 // Counters: startup_cpu_ms, work_cpu_ms, net_ms, ours_ms and ratio = net_ms / ours_ms. The deskew
 // measurement of the photo's outline at 75 dpi is timed alone: no Debian tool measures it.
 #include <benchmark/benchmark.h>
@@ -158,18 +159,17 @@ void BM_PeerVipsEdgeMask(benchmark::State& state, Glass g) {
     state.SkipWithError("could not write the peer input");
     return;
   }
-  const bench::PeerTimes t = bench::timePeer(
-      state, [&] { return vipsEdges(dir.path, true); }, [&] { return vipsEdges(dir.path, false); },
-      "vips failed");
-  if (!t.ok) return;
   std::vector<uint8_t> out(maskBytes(g));
-  const double ours = bench::leastSeconds(5, [&] { edgeMaskOnce(g, out); });
+  const bench::SideBySide t = bench::timeBeside(
+      state, [&] { return vipsEdges(dir.path, true); }, [&] { return vipsEdges(dir.path, false); },
+      [&] { edgeMaskOnce(g, out); }, nullptr, "vips failed");
+  if (!t.ok) return;
   state.counters["startup_cpu_ms"] = t.copy * 1e3;
   state.counters["work_cpu_ms"] = t.work * 1e3;
-  const double net = (t.work - t.copy) / static_cast<double>(g.tiles * g.tiles);
+  const double net = t.net / static_cast<double>(g.tiles * g.tiles);
   state.counters["net_ms"] = net * 1e3;
-  state.counters["ours_ms"] = ours * 1e3;
-  state.counters["ratio"] = net / ours;
+  state.counters["ours_ms"] = t.ours * 1e3;
+  state.counters["ratio"] = net / t.ours;
 }
 
 // ---- deskew ------------------------------------------------------------------------------
@@ -243,7 +243,7 @@ void BM_DeskewRegion(benchmark::State& state) {
     benchmark::RegisterBenchmark((std::string("BM_PeerVipsEdgeMask/") + g.name).c_str(),
                                  BM_PeerVipsEdgeMask, g)
         ->UseManualTime()
-        ->Iterations(3)
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_DeskewRegion/Preview75", BM_DeskewRegion)

@@ -5,9 +5,9 @@
 // write, the whole-factor engines) beside `pamenlarge 2`. The peers run as programs on a
 // PBM in /dev/shm with their output to /dev/null (bm_peer.h); the baseline of each is
 // `pamflip -null` on the same file, which reads and writes the page without changing it.
-// Each iteration runs the baseline and the work; the least processor time of each counts.
-// Counters: base_cpu_ms, work_cpu_ms, net_ms (= work - base), ours_ms (the least processor
-// time of five of our chains) and ratio = net_ms / ours_ms. BM_Bilevel runs our side alone.
+// Each iteration runs the baseline, the work and one of our chains, in turn; the medians of
+// the iterations count. Counters: base_cpu_ms, work_cpu_ms, net_ms (= work - base), ours_ms
+// (our chain's processor time) and ratio = net_ms / ours_ms. BM_Bilevel runs our side alone.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -117,20 +117,20 @@ void BM_Netpbm(benchmark::State& state, Case c) {
     case Op::kRot270: work = {"pamflip", "-ccw", in}; break;
     case Op::kEnlarge2: work = {"pamenlarge", "2", in}; break;
   }
-  const bench::PeerTimes t = bench::timePeer(
+  std::vector<uint8_t> out(bench::planeBytes(outputPage(c.op)));
+  const bench::SideBySide t = bench::timeBeside(
       state,
       [&] {
         return bench::runProgram({"pamflip", "-null", in}, "/dev/null");
       },
-      [&] { return bench::runProgram(work, "/dev/null"); }, "netpbm failed");
+      [&] { return bench::runProgram(work, "/dev/null"); }, [&] { oursOnce(c, out); }, nullptr,
+      "netpbm failed");
   if (!t.ok) return;
-  std::vector<uint8_t> out(bench::planeBytes(outputPage(c.op)));
-  const double ours = bench::leastSeconds(5, [&] { oursOnce(c, out); });
   state.counters["base_cpu_ms"] = t.copy * 1e3;
   state.counters["work_cpu_ms"] = t.work * 1e3;
-  state.counters["net_ms"] = (t.work - t.copy) * 1e3;
-  state.counters["ours_ms"] = ours * 1e3;
-  state.counters["ratio"] = (t.work - t.copy) / ours;
+  state.counters["net_ms"] = t.net * 1e3;
+  state.counters["ours_ms"] = t.ours * 1e3;
+  state.counters["ratio"] = t.net / t.ours;
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -147,7 +147,7 @@ void BM_Netpbm(benchmark::State& state, Case c) {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("BM_Netpbm/" + name).c_str(), BM_Netpbm, Case{content, op})
           ->UseManualTime()
-          ->Iterations(3)
+          ->Iterations(5)
           ->Unit(benchmark::kMillisecond);
     }
   }

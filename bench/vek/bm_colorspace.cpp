@@ -10,10 +10,10 @@
 // white point, so timing only), ImageMagick's -colorspace HSL with one thread, pamdepth.
 // The page is written once as PPM and as the vips format, which vips maps without decoding.
 // Each iteration runs the peer's plain copy of the page (`vips copy`, convert without an
-// operation; netpbm has no cheaper copy than its conversions, so it runs none) and the
-// work; counters: copy_cpu_ms, peer_cpu_ms, net_ms (= peer - copy), ours_ms (the least
-// processor time of five of our chains), ratio = net_ms / ours_ms and raw_ratio =
-// peer_cpu_ms / ours_ms. A missing program skips its case.
+// operation; netpbm has no cheaper copy than its conversions, so it runs none), the work and
+// one of our chains, in turn; the medians of the iterations count. Counters: copy_cpu_ms,
+// peer_cpu_ms, net_ms (= peer - copy), ours_ms (our chain's processor time), ratio = net_ms /
+// ours_ms and raw_ratio = peer_cpu_ms / ours_ms. A missing program skips its case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,19 +106,6 @@ Step widenByArithmetic() {
   };
 }
 
-/// The least processor time of five of our chains, in seconds.
-double oursSeconds(const Step& step, uint64_t out_bytes) {
-  const auto& in = bench::noisePage(kRgb300);
-  std::vector<uint8_t> out(out_bytes);
-  double least = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = bench::processSeconds();
-    bench::runChain(kRgb300, in, out, step, vek::VEK_ColorType_s_rgb::instance());
-    least = std::min(least, bench::processSeconds() - t0);
-  }
-  return least;
-}
-
 /// The work folder with in.ppm and in.v of the page, made once; "" when that fails.
 const std::string& peerInput() {
   static const bench::WorkDir dir("colorspace");
@@ -157,22 +144,24 @@ void BM_Peer(benchmark::State& state, const Peer& p) {
     return;
   }
   const std::string out = p.stdout_file == nullptr ? "" : dir + "/" + p.stdout_file;
-  const bench::PeerTimes t = bench::timePeer(
+  const auto& in = bench::noisePage(kRgb300);
+  std::vector<uint8_t> mine(p.out_bytes);
+  const bench::SideBySide t = bench::timeBeside(
       state,
       [&] {
         return p.copy.empty() ? bench::Run{true, 0, 0}
                               : bench::runProgram(expand(p.copy, dir), out);
       },
-      [&] { return bench::runProgram(expand(p.work, dir), out); }, "the peer failed");
+      [&] { return bench::runProgram(expand(p.work, dir), out); },
+      [&] { bench::runChain(kRgb300, in, mine, p.ours, vek::VEK_ColorType_s_rgb::instance()); },
+      nullptr, "the peer failed");
   if (!t.ok) return;
-  const double copy = t.copy, work = t.work;
-  const double ours = oursSeconds(p.ours, p.out_bytes);
-  state.counters["copy_cpu_ms"] = copy * 1e3;
-  state.counters["peer_cpu_ms"] = work * 1e3;
-  state.counters["net_ms"] = (work - copy) * 1e3;
-  state.counters["ours_ms"] = ours * 1e3;
-  state.counters["ratio"] = (work - copy) / ours;
-  state.counters["raw_ratio"] = work / ours;
+  state.counters["copy_cpu_ms"] = t.copy * 1e3;
+  state.counters["peer_cpu_ms"] = t.work * 1e3;
+  state.counters["net_ms"] = t.net * 1e3;
+  state.counters["ours_ms"] = t.ours * 1e3;
+  state.counters["ratio"] = t.net / t.ours;
+  state.counters["raw_ratio"] = t.work / t.ours;
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -2,7 +2,8 @@
 // A peer is started as a child process on files in a folder under /dev/shm (no disk), with
 // one thread; its cost is the child's processor time (user + system from wait4), which a
 // busy machine disturbs much less than wall time. Our side is measured the same way, as
-// the processor time of this process.
+// the processor time of this process. timeBeside() runs both sides in turn in every
+// iteration and takes the medians, so that a change of load meets both alike.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -106,6 +108,64 @@ inline double processSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// The median of \p v (0 when empty).
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/// Medians over the iterations of a benchmark, in seconds: the peer's baseline and work
+/// (children's processor time), the work less the baseline of the same iteration, and our
+/// run and our own baseline (this process's processor time).
+struct SideBySide {
+  bool ok = false;
+  double copy = 0, work = 0, net = 0, ours = 0, ours_copy = 0;
+};
+
+/// Runs, once per iteration of \p state, the peer's \p copy and \p work (callables giving a
+/// Run), then our \p ours and \p ours_copy (callables; ours_copy may be nullptr); odd
+/// iterations run our side first. The wall time of the peer's work is the iteration time.
+/// Not ok (the state skipped with \p failure) when a peer run fails.
+template <class Copy, class Work, class Ours, class OursCopy>
+SideBySide timeBeside(benchmark::State& state, Copy copy, Work work, Ours ours, OursCopy ours_copy,
+                      const char* failure) {
+  SideBySide t;
+  std::vector<double> copies, works, nets, mine, my_copies;
+  const auto self = [](auto&& run) {
+    const double t0 = processSeconds();
+    run();
+    return processSeconds() - t0;
+  };
+  const auto oursSide = [&] {
+    mine.push_back(self(ours));
+    if constexpr (!std::is_same_v<OursCopy, std::nullptr_t>) my_copies.push_back(self(ours_copy));
+  };
+  for (auto _ : state) {
+    const bool ours_first = works.size() % 2 == 1;
+    if (ours_first) oursSide();
+    const Run base = copy();
+    const Run r = work();
+    if (!base.ok || !r.ok) {
+      state.SkipWithError(failure);
+      return t;
+    }
+    if (!ours_first) oursSide();
+    state.SetIterationTime(r.wall);
+    copies.push_back(base.cpu);
+    works.push_back(r.cpu);
+    nets.push_back(r.cpu - base.cpu);
+  }
+  t.ok = true;
+  t.copy = median(copies);
+  t.work = median(works);
+  t.net = median(nets);
+  t.ours = median(mine);
+  t.ours_copy = median(my_copies);
+  return t;
 }
 
 /// Runs `vips <args...> --vips-concurrency=1`.

@@ -7,18 +7,18 @@
 // and converted once to the vips format (.v), which vips maps without decoding, in a
 // folder under /dev/shm so that no disk enters. A `vips copy in.v out.v` of the same file
 // is the baseline: it starts, maps and writes the same image without turning it, so
-// rot - copy is the cost of the turn itself. Every iteration runs one copy and one rot;
-// both are measured as the child's processor time (user + system from wait4), which a
-// busy machine disturbs much less than wall time, and the least of the iterations counts.
+// rot - copy is the cost of the turn itself. Every iteration runs one copy and one rot, both
+// measured as the child's processor time (user + system from wait4), which a busy machine
+// disturbs much less than wall time, and one of our read -> rotate -> write chains and one
+// of our read -> write chains, in turn with the peer; the medians of the iterations count.
 // The iteration time is the wall time of `vips rot`. Counters: copy_cpu_ms, rot_cpu_ms,
-// net_ms (= rot - copy), ours_ms (the least processor time of five of our read -> rotate
-// -> write chains) and ratio = net_ms / ours_ms. BM_VipsFlip sets `vips flip vertical` beside
-// our top-to-bottom mirror the same way. Where the peer's work costs little more than its copy
-// (a half turn or a mirror reads and writes as much as the copy), the ratio sets a difference
-// against our whole run; net_ratio sets it against ours_ms less ours_copy_ms, the least time of
-// five of our read -> write chains without an operation, the copy of our side. vips holds a one-bit
-// page as one byte a pixel (0 or 255); our engines turn the packed bits. Without `vips` on PATH the
-// vips cases are skipped.
+// net_ms (= rot - copy), ours_ms (our chain's processor time) and ratio = net_ms / ours_ms.
+// BM_VipsFlip sets `vips flip vertical` beside our top-to-bottom mirror the same way. Where the
+// peer's work costs little more than its copy (a half turn or a mirror reads and writes as much as
+// the copy), the ratio sets a difference against our whole run; net_ratio sets it against ours_ms
+// less ours_copy_ms, the time of our read -> write chain without an operation, the copy of our
+// side. vips holds a one-bit page as one byte a pixel (0 or 255); our engines turn the packed bits.
+// Without `vips` on PATH the vips cases are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,28 +58,6 @@ bool rotateOnce(const Case& c, std::vector<uint8_t>& out) {
                            if (c.mirror) return vek::VEK_MirrorY(&m).engine(reader);
                            return vek::VEK_Rotate90(&m).engine(reader, c.angle);
                          });
-}
-
-/// The least processor time of five of our turns, in seconds.
-double oursSeconds(const Case& c) {
-  std::vector<uint8_t> out(bench::planeBytes(c.page));
-  double least = 1e9;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = bench::processSeconds();
-    rotateOnce(c, out);
-    least = std::min(least, bench::processSeconds() - t0);
-  }
-  return least;
-}
-
-/// The least processor time of five of our read -> write chains of the same page, without
-/// an operation: our side of the peer's copy.
-double oursCopySeconds(const Case& c) {
-  std::vector<uint8_t> out(bench::planeBytes(c.page));
-  return bench::leastSeconds(5, [&] {
-    bench::runChain(c.page, pixels(c.page, c.content), out,
-                    [](vek::VEK_Manager&, vek::VEK_Engine* reader) { return reader; });
-  });
 }
 
 void BM_Rotate(benchmark::State& state, Case c) {
@@ -146,7 +124,8 @@ void BM_VipsRot(benchmark::State& state, Case c) {
   }
   const std::string out = workDir() + "/out.v";
   const std::string angle = "d" + std::to_string(c.angle);
-  const bench::PeerTimes t = bench::timePeer(
+  std::vector<uint8_t> mine(bench::planeBytes(c.page));
+  const bench::SideBySide t = bench::timeBeside(
       state,
       [&] {
         return vips({"copy", in, out});
@@ -154,18 +133,20 @@ void BM_VipsRot(benchmark::State& state, Case c) {
       [&] {
         return c.mirror ? vips({"flip", in, out, "vertical"}) : vips({"rot", in, out, angle});
       },
+      [&] { rotateOnce(c, mine); },
+      [&] {
+        bench::runChain(c.page, pixels(c.page, c.content), mine,
+                        [](vek::VEK_Manager&, vek::VEK_Engine* reader) { return reader; });
+      },
       "vips failed");
   if (!t.ok) return;
-  const double copy = t.copy, rot = t.work;
-  const double ours = oursSeconds(c);
-  state.counters["copy_cpu_ms"] = copy * 1e3;
-  state.counters["rot_cpu_ms"] = rot * 1e3;
-  state.counters["net_ms"] = (rot - copy) * 1e3;
-  state.counters["ours_ms"] = ours * 1e3;
-  state.counters["ratio"] = (rot - copy) / ours;
-  const double ours_copy = oursCopySeconds(c);
-  state.counters["ours_copy_ms"] = ours_copy * 1e3;
-  state.counters["net_ratio"] = (rot - copy) / std::max(ours - ours_copy, 1e-6);
+  state.counters["copy_cpu_ms"] = t.copy * 1e3;
+  state.counters["rot_cpu_ms"] = t.work * 1e3;
+  state.counters["net_ms"] = t.net * 1e3;
+  state.counters["ours_ms"] = t.ours * 1e3;
+  state.counters["ratio"] = t.net / t.ours;
+  state.counters["ours_copy_ms"] = t.ours_copy * 1e3;
+  state.counters["net_ratio"] = t.net / std::max(t.ours - t.ours_copy, 1e-6);
 }
 
 [[maybe_unused]] const bool registered = [] {

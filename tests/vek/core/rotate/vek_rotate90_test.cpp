@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/crop/source/vek_crop.h"
 #include "core/mirror/source/vek_mirrory.h"
 #include "support/vek_test_chain.h"
 
@@ -82,6 +83,9 @@ const TurnCase kTurns[] = {
     {"Gray16By180", 21, 4, 16, 1, 180, 180},
     {"Rgb8TwoWideBy180", 2, 3, 8, 3, 180, 180},
     {"Rgb8ThreeWideBy180", 3, 2, 8, 3, 180, 180},
+    {"Rgb8SixWideBy180", 6, 2, 8, 3, 180, 180},
+    {"Rgb8SevenWideBy180", 7, 2, 8, 3, 180, 180},
+    {"Rgb8TwelveWideBy180", 12, 2, 8, 3, 180, 180},
     {"Rgb16By180Wide", 31, 3, 16, 3, 180, 180},
     {"Rgb16TwoWideBy180", 2, 2, 16, 3, 180, 180},
     {"Gray16_250x130By270", 250, 130, 16, 1, 270, 270},
@@ -173,6 +177,42 @@ TEST(TurnTest, HalfTurnsBehindAnotherEngine) {
     EXPECT_EQ(three.code, 0u);
     EXPECT_EQ(three.data, turned(im, 270)) << bits << " bits";
   }
+}
+
+TEST(TurnTest, LinesSkippedBehindHalfTurnsAndMirrors) {
+  // A height crop behind the engine passes over its first lines one at a time and then
+  // takes the rest line by line, where the writer alone takes the whole plane at once.
+  const Image im = randomImage(19, 13, 8, 3, 5);
+  const uint64_t line = 19 * 3;
+  auto rows = [&](const std::vector<uint8_t>& plane, uint64_t first, uint64_t count) {
+    return std::vector<uint8_t>(
+        plane.begin() + static_cast<std::ptrdiff_t>(first * line),
+        plane.begin() + static_cast<std::ptrdiff_t>((first + count) * line));
+  };
+  const uint64_t H = im.height;
+  const std::vector<uint8_t> mirrored = mapPixels(im, im.width, H, [&](uint64_t ox, uint64_t oy) {
+    return std::pair<uint64_t, uint64_t>{ox, H - 1 - oy};
+  });
+  for (uint16_t bits : {8, 16}) {
+    const Image wide = randomImage(19, 13, bits, 3, 5);
+    test::Result r = test::runChain(wide, [](VEK_Manager& m, VEK_Engine* up) {
+      VEK_Engine* e = VEK_Rotate90(&m).engine(up, 180);
+      return e == nullptr ? e : VEK_CropHeight(&m).engine(e, 4, 6);
+    });
+    EXPECT_EQ(r.code, 0u);
+    const uint64_t wide_line = line * (bits / 8);
+    const std::vector<uint8_t> all = turned(wide, 180);
+    EXPECT_EQ(r.data,
+              std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(4 * wide_line),
+                                   all.begin() + static_cast<std::ptrdiff_t>(10 * wide_line)))
+        << bits << " bits";
+  }
+  test::Result r = test::runChain(im, [](VEK_Manager& m, VEK_Engine* up) {
+    VEK_Engine* e = VEK_MirrorY(&m).engine(up);
+    return e == nullptr ? e : VEK_CropHeight(&m).engine(e, 4, 6);
+  });
+  EXPECT_EQ(r.code, 0u);
+  EXPECT_EQ(r.data, rows(mirrored, 4, 6));
 }
 
 struct TurnRefusal {

@@ -1,6 +1,7 @@
 // vek/src/core/mirror/source/vek_mirrory.cpp - the vertical mirror
 #include "core/mirror/source/vek_mirrory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vek {
@@ -24,6 +25,31 @@ bool VEK_MirrorYEngine::process(const void* plane, void* dst_line) {
   std::memcpy(dst_line, in, m_line_bytes);
   return true;
 }
+
+bool VEK_MirrorYEngine::execute() {
+  if (m_line >= m_height) return false;
+  if (m_line == 0) {
+    m_plane = m_src->get_block();
+    if (m_plane == nullptr) return false;
+  }
+  uint64_t room = 0;
+  uint8_t* out = m_dst->get_run(&room);
+  if (out == nullptr) {
+    m_src->release();
+    m_plane = nullptr;
+    return false;
+  }
+  // Input lines from the bottom up, one copy each.
+  const uint64_t lines = std::min(room / m_line_bytes, m_height - m_line);
+  for (uint64_t i = 0; i < lines; ++i) {
+    const uint64_t y = m_height - 1 - (m_line + i);
+    std::memcpy(out + i * m_line_bytes, m_plane + y * m_line_bytes, m_line_bytes);
+  }
+  m_line += lines;
+  return m_dst->release(lines * m_line_bytes);
+}
+
+bool VEK_MirrorYEngine::skip() { return VEK_ProcessPlaneToLineEngine::execute(); }
 
 VEK_Engine* VEK_MirrorY::engine(VEK_Engine* upstream) {
   if (upstream == nullptr || upstream->header() == nullptr) {

@@ -1,12 +1,17 @@
 // vek/src/core/rotate/source/vek_rotate90.cpp - quarter-turn operators and engines
 #include "core/rotate/source/vek_rotate90.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/rotate/source/vek_rotate90qvrle.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace vek {
 namespace {
@@ -300,7 +305,8 @@ bool VEK_Rotate90_1Engine::execute() {
   uint8_t* plane = m_dst->get();
   if (plane == nullptr) return false;
   const uint64_t plane_bytes = m_header.height * m_out_bytes;
-  std::memset(plane, 0, plane_bytes);
+  // A half turn writes every byte; the quarter turns OR blocks into a cleared plane.
+  if (m_angle != 180) std::memset(plane, 0, plane_bytes);
   bool ok = true;
   for (uint64_t y = 0; ok && y < m_height; y += m_strip) {
     const uint64_t lines = m_height - y < m_strip ? m_height - y : m_strip;
@@ -389,10 +395,33 @@ inline uint64_t reverseUnits16(uint64_t x) {
   return ((x & 0x00FF00FF00FF00FFull) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFull);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Output pixels 1 .. of a line of 3-byte pixels, five with one byte shuffle: sixteen input
+// bytes from one before the five pixels, reordered, of which the last is overwritten by
+// the next pixel. Every read and write stays inside the line. \returns the next pixel.
+__attribute__((target("ssse3"))) uint64_t reverseTriples(const uint8_t* p, uint8_t* q,
+                                                         uint64_t width) {
+  const __m128i order = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, 0);
+  uint64_t x = 1;
+  for (; x + 6 <= width; x += 5) {
+    const uint8_t* s = p + (width - x - 5) * 3 - 1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + x * 3), _mm_shuffle_epi8(v, order));
+  }
+  return x;
+}
+
+bool haveSsse3() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#endif
+
 // Output pixel x of the line is input pixel width - 1 - x. Pixels of one byte or one 2-byte
 // sample go eight bytes at a time; 3- and 6-byte pixels as 4- and 8-byte copies in rising
 // output order, the spare bytes overwritten by the next pixel; other pixels sample by
-// sample with a constant step.
+// sample with a constant step; 3-byte pixels go five at a time where the processor shuffles
+// bytes.
 template <class T, uint16_t C>
 void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
   constexpr uint64_t kPixelBytes = sizeof(T) * C;
@@ -414,7 +443,13 @@ void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
     auto* q = reinterpret_cast<uint8_t*>(out);
     if (width >= 3) {
       std::memcpy(q, p + (width - 1) * kPixelBytes, kPixelBytes);
-      for (x = 1; x + 1 < width; ++x)
+      x = 1;
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kPixelBytes == 3) {
+        if (haveSsse3()) x = reverseTriples(p, q, width);
+      }
+#endif
+      for (; x + 1 < width; ++x)
         std::memcpy(q + x * kPixelBytes, p + (width - 1 - x) * kPixelBytes, kCopy);
     }
   }
@@ -425,7 +460,7 @@ void reversePixels(const T* in, T* out, uint64_t width, uint16_t channels) {
 }  // namespace
 
 template <class T>
-bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
+bool VEK_Rotate90_8xNEngine<T>::turn_half_lines(bool run) {
   if (m_line >= m_height) return false;
   if (m_line == 0) {
     uint64_t got = 0;
@@ -437,15 +472,21 @@ bool VEK_Rotate90_8xNEngine<T>::turn_half_line() {
       return false;
     }
   }
-  T* out = reinterpret_cast<T*>(m_dst->get());
+  const uint64_t line_bytes = m_header.line_bytes();
+  uint64_t room = line_bytes;
+  uint8_t* out = run ? m_dst->get_run(&room) : m_dst->get();
   if (out == nullptr) return false;
   // Output line y is input line H - 1 - y, its pixels from the right.
-  const T* in = m_plane + (m_height - 1 - m_line) * m_in_samples;
+  const uint64_t lines = std::min(room / line_bytes, m_height - m_line);
   vek_with_channels(m_channels, [&](auto c) {
-    reversePixels<T, decltype(c)::value>(in, out, m_width, m_channels);
+    for (uint64_t i = 0; i < lines; ++i) {
+      const T* in = m_plane + (m_height - 1 - (m_line + i)) * m_in_samples;
+      reversePixels<T, decltype(c)::value>(in, reinterpret_cast<T*>(out + i * line_bytes), m_width,
+                                           m_channels);
+    }
   });
-  ++m_line;
-  bool ok = m_dst->release(m_header.line_bytes());
+  m_line += lines;
+  bool ok = m_dst->release(lines * line_bytes);
   if (m_line == m_height) {
     ok = m_src->release() && ok;
     m_plane = nullptr;
@@ -480,7 +521,7 @@ bool VEK_Rotate90_8xNEngine<T>::turn_quarter(T* plane) {
 
 template <class T>
 bool VEK_Rotate90_8xNEngine<T>::execute() {
-  if (m_angle == 180) return turn_half_line();
+  if (m_angle == 180) return turn_half_lines(true);
   if (m_done) return false;
   m_done = true;
   T* plane = reinterpret_cast<T*>(m_dst->get());
@@ -488,6 +529,11 @@ bool VEK_Rotate90_8xNEngine<T>::execute() {
   bool ok = turn_quarter(plane);
   bool written = m_dst->release(ok ? m_header.plane_bytes() : 0);
   return ok && written;
+}
+
+template <class T>
+bool VEK_Rotate90_8xNEngine<T>::skip() {
+  return m_angle == 180 ? turn_half_lines(false) : execute();
 }
 
 template class VEK_Rotate90_8xNEngine<unsigned char>;

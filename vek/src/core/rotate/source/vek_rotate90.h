@@ -183,11 +183,15 @@ class VEK_Rotate90_8xNEngine : public VEK_ProcessEngine {
   ~VEK_Rotate90_8xNEngine() override;
   bool finish() override;
   bool execute() override;
+  /// A half turn gives one line.
+  bool skip() override;
   virtual bool initiate(const VEK_Header* header, VEK_SrcBuffer* src, VEK_DstBuffer* dst,
                         int64_t angle, uint64_t block);
 
  private:
-  bool turn_half_line();
+  /// The next output lines of a half turn: as many as the destination takes in a row
+  /// with \p run, else one.
+  bool turn_half_lines(bool run);
   bool turn_quarter(T* plane);
 
   uint64_t m_angle = 0;

@@ -600,6 +600,56 @@ TEST_F(PrintUiTest, PathsReachTheRenderingPlugin) {
   EXPECT_NE(job.find("800,400 900,450]", stroke), std::string::npos) << job;
 }
 
+// A document script on the application road: its calls made as GDI calls on a printer
+// DC reach the rendering plug-in's hooks, the escape after its document event; a call
+// that GDI cannot hand to the plug-in fails with its line and the job is aborted.
+TEST_F(PrintUiTest, ScriptOnTheApplicationRoad) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_TEST_PLUGIN).empty());
+  host::setFontFamilies(host::systemFontFamilies());
+  auto script = host::parsePrintScript(
+      "doc \"app\"\n"
+      "page\n"
+      "brush ink solid 0x102030\n"
+      "fill ink winding 100,100 200,100 200,200\n"
+      "stroke ink 3 10,10 50,10 50,50\n"
+      "line ink 5,5 25,5\n"
+      "devtext 1 40 ink 100,300 \"Qv\"\n"
+      "stretch 4x2x24 300 300 340 320\n"
+      "escape 4097 1234 out 3\n"
+      "blank\n"
+      "end\n");
+  ASSERT_TRUE(script);
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const host::ScriptResult r = host::runPrintScript(dc, *script);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages, 2u);
+  EXPECT_GT(r.hookedCalls, 6u);
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_FALSE(jobs[0].aborted);
+  const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  for (const char* line :
+       {"FillPath mode=2 ", "StrokePath w=3 ", "LineTo 5,5 25,5 ", "TextOut device=1 ",
+        "text=Qv ", "src=4x2@5/0 from=0,0,4,2 dest=300,300,340,320",
+        "Escape 4097 in=2:1234 out=3\n"})
+    EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job;
+  EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;6;7;8;12;10;");
+
+  auto refused = host::parsePrintScript("doc \"x\"\npage\ngradient 0 0 10 10 0x0 0xFFFFFF\n");
+  ASSERT_TRUE(refused);
+  dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const host::ScriptResult bad = host::runPrintScript(dc, *refused);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error, "line 3: gradient failed: gradient has no GDI call here");
+  const auto after = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after[1].aborted);
+}
+
 // The PScript5 sample's INI names the UI plug-in only: its DEVMODE carries the plug-in's
 // part behind the PostScript core's, and its DCs hear the events with no rendering
 // plug-in behind them (pages only recorded).

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DEVMODEW pub;
   if (dm->size() < sizeof pub) __builtin_trap();
   std::memcpy(&pub, dm->data(), sizeof pub);
-  const size_t extra = data[offsetof(DEVMODEW, dmDriverExtra)] |
-                       (data[offsetof(DEVMODEW, dmDriverExtra) + 1] << 8);
+  const size_t extra =
+      data[offsetof(DEVMODEW, dmDriverExtra)] | (data[offsetof(DEVMODEW, dmDriverExtra) + 1] << 8);
   if (pub.dmSize != sizeof(DEVMODEW) || pub.dmDriverExtra != extra ||
       dm->size() != sizeof(DEVMODEW) + extra)
     __builtin_trap();

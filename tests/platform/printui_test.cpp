@@ -164,10 +164,11 @@ TEST_F(PrintUiTest, DocumentSheetRunsThePluginsSheetFunction) {
   EXPECT_EQ(m_answer, IDOK);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(dm.data())->dmCopies, 3);
   EXPECT_EQ(partWord(dm, 3), 0x5Au);
-  EXPECT_EQ(pluginEvents(), kLoad +
-                                "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=6;"
-                                "DocumentPropertySheets:3;DocumentPropertySheets:2;" +
-                                kUnload);
+  EXPECT_EQ(pluginEvents(),
+            kLoad +
+                "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=6;"
+                "DocumentPropertySheets:3;DocumentPropertySheets:2;" +
+                kUnload);
 
   clearEvents();
   HANDLE h = nullptr;
@@ -175,10 +176,11 @@ TEST_F(PrintUiTest, DocumentSheetRunsThePluginsSheetFunction) {
   host::scriptSheet([](HWND sheet) { host::clickSheetButton(sheet, IDCANCEL); });
   EXPECT_TRUE(PrinterPropertiesW(nullptr, h));
   ClosePrinter(h);
-  EXPECT_EQ(pluginEvents(), kLoad +
-                                "HideStandardUI:2;DevicePropertySheets:0:flags=0;DevicePropertySheets:3;"
-                                "DevicePropertySheets:2;" +
-                                kUnload);
+  EXPECT_EQ(pluginEvents(),
+            kLoad +
+                "HideStandardUI:2;DevicePropertySheets:0:flags=0;DevicePropertySheets:3;"
+                "DevicePropertySheets:2;" +
+                kUnload);
 }
 
 // The four origins as the printers folder and an application open them: the mode's
@@ -360,6 +362,7 @@ struct EventCase {
   DWORD failEvent;  // the event that answers -1 (0: none)
   DWORD filter;     // the events QUERYFILTER lists (0: it answers nothing: all events)
   DWORD claim;      // the count the filter claims (0: what it wrote)
+  DWORD room;       // what the filter writes over its room (0: nothing)
   bool ic;          // an information context
   bool reset;       // ResetDCW inside the document
   bool escape;      // an ExtEscape inside the document
@@ -371,20 +374,23 @@ struct EventCase {
 constexpr DWORD kAllButEscape = 0x7FFE & ~(1u << DOCUMENTEVENT_ESCAPE) & ~(1u << 14);
 
 const EventCase kEvents[] = {
-    {"Document", 0, 0, 0, false, false, false, "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    {"InformationContext", 0, 0, 0, true, false, false, "14;1:ic;2;10;", false, false},
-    {"ResetMidJob", 0, 0, 0, false, true, false, "14;1:dc;2;5;13:job=1;3;4;6;7;8;12;10;", true,
+    {"Document", 0, 0, 0, 0, false, false, false, "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
+    {"InformationContext", 0, 0, 0, 0, true, false, false, "14;1:ic;2;10;", false, false},
+    {"ResetMidJob", 0, 0, 0, 0, false, true, false, "14;1:dc;2;5;13:job=1;3;4;6;7;8;12;10;", true,
      false},
-    {"Escape", 0, 0, 0, false, false, true, "14;1:dc;2;5;13:job=1;11:4097;6;7;8;12;10;", true,
+    {"Escape", 0, 0, 0, 0, false, false, true, "14;1:dc;2;5;13:job=1;11:4097;6;7;8;12;10;", true,
      false},
-    {"FilterWithoutEscape", 0, kAllButEscape, 0, false, false, true,
+    {"FilterWithoutEscape", 0, kAllButEscape, 0, 0, false, false, true,
      "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    // A filter claiming more than its 14 places is read only there.
-    {"FilterOverclaims", 0, kAllButEscape, 100000, false, false, true,
+    // A filter claiming more than its 14 places is read only there, also when it writes a
+    // larger room over them.
+    {"FilterOverclaims", 0, kAllButEscape, 100000, 0, false, false, true,
      "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    {"FailAtStartDoc", DOCUMENTEVENT_STARTDOC, 0, 0, false, false, false, "14;1:dc;2;5;10;", false,
-     false},
-    {"FailAtStartDocPost", DOCUMENTEVENT_STARTDOCPOST, 0, 0, false, false, false,
+    {"FilterRewritesItsRoom", 0, kAllButEscape, 100000, 100000, false, false, true,
+     "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
+    {"FailAtStartDoc", DOCUMENTEVENT_STARTDOC, 0, 0, 0, false, false, false, "14;1:dc;2;5;10;",
+     false, false},
+    {"FailAtStartDocPost", DOCUMENTEVENT_STARTDOCPOST, 0, 0, 0, false, false, false,
      "14;1:dc;2;5;13:job=1;10;", true, true},
 };
 
@@ -395,6 +401,7 @@ TEST_P(DocumentEventTest, EventsInThePlatformsOrder) {
   setKnob(u"UiFailEvent", c.failEvent);
   setKnob(u"UiFilterMask", c.filter);
   setKnob(u"UiFilterClaim", c.claim);
+  setKnob(u"UiFilterRoom", c.room);
   HDC dc = c.ic ? CreateICW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr)
                 : CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
   ASSERT_NE(dc, nullptr);
@@ -631,9 +638,8 @@ TEST_F(PrintUiTest, ScriptOnTheApplicationRoad) {
   EXPECT_FALSE(jobs[0].aborted);
   const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
   for (const char* line :
-       {"FillPath mode=2 ", "StrokePath w=3 ", "LineTo 5,5 25,5 ", "TextOut device=1 ",
-        "text=Qv ", "src=4x2@5/0 from=0,0,4,2 dest=300,300,340,320",
-        "Escape 4097 in=2:1234 out=3\n"})
+       {"FillPath mode=2 ", "StrokePath w=3 ", "LineTo 5,5 25,5 ", "TextOut device=1 ", "text=Qv ",
+        "src=4x2@5/0 from=0,0,4,2 dest=300,300,340,320", "Escape 4097 in=2:1234 out=3\n"})
     EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job;
   EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;6;7;8;12;10;");
 

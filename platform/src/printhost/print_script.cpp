@@ -606,9 +606,9 @@ class Selected {
 };
 
 HBRUSH gdiBrush(const BrushSpec& b) {
-  return b.kind == BrushSpec::Kind::Hatch ? CreateHatchBrush(static_cast<int>(b.hatch),
-                                                             gdiColour(b.color))
-                                          : CreateSolidBrush(gdiColour(b.color));
+  return b.kind == BrushSpec::Kind::Hatch
+             ? CreateHatchBrush(static_cast<int>(b.hatch), gdiColour(b.color))
+             : CreateSolidBrush(gdiColour(b.color));
 }
 
 /// The figures recorded as the DC's path.
@@ -617,7 +617,8 @@ void gdiPath(HDC dc, const std::vector<FigureSpec>& figures) {
   for (const FigureSpec& f : figures) {
     MoveToEx(dc, f.points[0].x, f.points[0].y, nullptr);
     std::vector<POINT> rest;
-    for (size_t i = 1; i < f.points.size(); ++i) rest.push_back(POINT{f.points[i].x, f.points[i].y});
+    for (size_t i = 1; i < f.points.size(); ++i)
+      rest.push_back(POINT{f.points[i].x, f.points[i].y});
     if (f.beziers) {
       PolyBezierTo(dc, rest.data(), static_cast<DWORD>(rest.size()));
     } else {
@@ -638,10 +639,12 @@ std::vector<uint8_t> gdiImageBits(const ImageSpec& img, BITMAPINFO& bmi) {
   bmi.bmiHeader.biBitCount = 24;
   const size_t stride = (static_cast<size_t>(img.width) * 3 + 3) & ~size_t{3};
   std::vector<uint8_t> bits(stride * static_cast<size_t>(img.height), 0);
-  const uint64_t most = img.bitsPerPixel >= 32 ? 0xFFFFFFFFull : (uint64_t{1} << img.bitsPerPixel) - 1;
+  const uint64_t most =
+      img.bitsPerPixel >= 32 ? 0xFFFFFFFFull : (uint64_t{1} << img.bitsPerPixel) - 1;
   for (LONG y = 0; y < img.height; ++y)
     for (LONG x = 0; x < img.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x);
+      const size_t i =
+          static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x);
       const uint64_t v = img.pixels.empty()
                              ? static_cast<uint64_t>(x) * most /
                                    static_cast<uint64_t>(std::max<LONG>(img.width - 1, 1))
@@ -670,8 +673,9 @@ std::vector<uint8_t> gdiImageBits(const ImageSpec& img, BITMAPINFO& bmi) {
 bool gdiImage(GdiRun& r, const ImageSpec& img, RECTL to) {
   BITMAPINFO bmi;
   const std::vector<uint8_t> bits = gdiImageBits(img, bmi);
-  const int done = StretchDIBits(r.dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0,
-                                 img.width, img.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  const int done =
+      StretchDIBits(r.dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, img.width,
+                    img.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
   return done > 0 || r.fail("StretchDIBits failed");
 }
 
@@ -718,7 +722,8 @@ bool gdiRunLine(GdiRun& r, const std::vector<std::string>& w, ScriptContext& ctx
     return true;
   }
   if (op == "clip") {
-    if (w[1] == "none") return SelectClipRgn(r.dc, nullptr) != ERROR_REGION || r.fail("SelectClipRgn");
+    if (w[1] == "none")
+      return SelectClipRgn(r.dc, nullptr) != ERROR_REGION || r.fail("SelectClipRgn");
     HRGN all = CreateRectRgn(0, 0, 0, 0);
     for (size_t i = 1; i < w.size(); i += 4) {
       const RECTL c = scriptRect(w, i);
@@ -737,14 +742,16 @@ bool gdiRunLine(GdiRun& r, const std::vector<std::string>& w, ScriptContext& ctx
     if ((stroke && pen == nullptr) || (fill && brush == nullptr)) return false;
     const size_t at = op == "fill" ? 3 : op == "stroke" ? 3 : 4;
     const int width = op == "fill" ? 0 : static_cast<int>(scriptNumber(w[op == "stroke" ? 2 : 3]));
-    Selected p(r.dc, stroke ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, width, gdiColour(pen->color)))
-                            : static_cast<HGDIOBJ>(CreatePen(PS_NULL, 0, 0)));
+    Selected p(r.dc, stroke
+                         ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, width, gdiColour(pen->color)))
+                         : static_cast<HGDIOBJ>(CreatePen(PS_NULL, 0, 0)));
     Selected b(r.dc, fill ? static_cast<HGDIOBJ>(gdiBrush(*brush))
                           : static_cast<HGDIOBJ>(CreateSolidBrush(0)));
     if (op == "fill") SetPolyFillMode(r.dc, w[2] == "winding" ? WINDING : ALTERNATE);
     gdiPath(r.dc, scriptFigures(w, at, fill));
-    const BOOL done = op == "fill" ? FillPath(r.dc) : op == "stroke" ? StrokePath(r.dc)
-                                                                     : StrokeAndFillPath(r.dc);
+    const BOOL done = op == "fill"     ? FillPath(r.dc)
+                      : op == "stroke" ? StrokePath(r.dc)
+                                       : StrokeAndFillPath(r.dc);
     if (op == "fill") SetPolyFillMode(r.dc, ALTERNATE);
     return done != FALSE || r.fail(op + " failed");
   }
@@ -849,7 +856,8 @@ ScriptResult runPrintScript(HDC dc, const PrintScript& script) {
       run.why = "out of memory";
     }
     if (!ok) {
-      r.error = "line " + std::to_string(line.number) + ": " + line.words[0] + " failed: " + run.why;
+      r.error =
+          "line " + std::to_string(line.number) + ": " + line.words[0] + " failed: " + run.why;
       break;
     }
   }

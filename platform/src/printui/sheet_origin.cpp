@@ -62,7 +62,8 @@ LONG openSettingsSheet(std::u16string_view printerName, SheetOrigin origin,
   Owners owners;
   HWND owner = nullptr;
   if (origin == SheetOrigin::Application) {
-    HWND app = owners.add(u"QvApplication", u"Untitled - Application", WS_OVERLAPPEDWINDOW, nullptr);
+    HWND app =
+        owners.add(u"QvApplication", u"Untitled - Application", WS_OVERLAPPEDWINDOW, nullptr);
     owner = owners.add(u"#32770", u"Print", WS_POPUP | WS_CAPTION, app);
   } else {
     HWND folder =
@@ -91,9 +92,9 @@ LONG openSettingsSheet(std::u16string_view printerName, SheetOrigin origin,
   }
   // Only the printer's defaults need the right to administer it.
   if (!mayChange && origin == SheetOrigin::PrintingDefaults) mode |= DM_NOPERMISSION;
-  const LONG answer = DocumentPropertiesW(
-      owner, h, name.data(), reinterpret_cast<PDEVMODEW>(out.data()),
-      in.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(in.data()), mode);
+  const LONG answer =
+      DocumentPropertiesW(owner, h, name.data(), reinterpret_cast<PDEVMODEW>(out.data()),
+                          in.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(in.data()), mode);
   if (answer < 0) return answer;
   if (answer == IDOK && (level == 9 || (level == 8 && mayChange))) {
     PRINTER_INFO_8W info{reinterpret_cast<PDEVMODEW>(out.data())};

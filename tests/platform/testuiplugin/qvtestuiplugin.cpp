@@ -6,15 +6,16 @@
 //   UiFailEvent     the document event that answers -1
 //   UiFilterMask    QUERYFILTER lists the events whose bit (1 << code) is set and answers 1
 //   UiFilterClaim   when set, the count it claims to have returned, whatever it wrote
+//   UiFilterRoom    when set, what it writes over the filter's cElementsAllocated
 //   UiNestedEvent   the document event during which it prints a side job on its own DC
 //                   (not again inside the side job)
 //   UiCapsAnswer    DeviceCapabilities: 0 E_NOTIMPL, 1 S_OK, else that HRESULT; result 42
 //   UiDevmodeSize   the DevMode SIZE it asks for (its part's size when 0)
 // Its sheets log the flags the core gave at INIT ("...PropertySheets:0:flags=N", also the
-// REG_SZ value "SheetFlags"). Its sheet adds page 1000 of the sample's resource library and, on the way, sets three
-// copies in the public DEVMODE and 0x5A in its own part. The document sheet also has a
-// tree page of job options that write the public DEVMODE as they change: copies (with a
-// collate check box), two-sided printing, the media and a push item that restores them.
+// REG_SZ value "SheetFlags"). Its sheet adds page 1000 of the sample's resource library
+// and, on the way, sets three copies in the public DEVMODE and 0x5A in its own part. The document
+// sheet also has a tree page of job options that write the public DEVMODE as they change: copies
+// (with a collate check box), two-sided printing, the media and a push item that restores them.
 // Two-sided printing on transparencies conflicts: a box asks to turn two-sided printing
 // off (OK) or to take the choice back (Cancel).
 
@@ -423,6 +424,7 @@ class TestUi final : public IPrintOemUI2 {
     const DWORD claim = readDword(u"UiFilterClaim", 0);
     f->cElementsReturned =
         claim != 0 ? claim : (n < f->cElementsAllocated ? n : f->cElementsAllocated);
+    if (const DWORD room = readDword(u"UiFilterRoom", 0); room != 0) f->cElementsAllocated = room;
     return S_OK;
   }
 

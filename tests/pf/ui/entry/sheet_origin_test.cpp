@@ -26,8 +26,8 @@ DWORD sheetFlags() {
     return 0xFFFFFFFF;
   WCHAR text[16] = {};
   DWORD size = sizeof text - sizeof(WCHAR), type = 0;
-  const LSTATUS status = RegQueryValueExW(key, u"SheetFlags", nullptr, &type,
-                                          reinterpret_cast<LPBYTE>(text), &size);
+  const LSTATUS status =
+      RegQueryValueExW(key, u"SheetFlags", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return 0xFFFFFFFF;
   DWORD value = 0;

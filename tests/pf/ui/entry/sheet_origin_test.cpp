@@ -10,6 +10,7 @@
 #include "host/propsheet.h"
 #include "host/sample_device.h"
 #include "qvui/controls/systemuiinfo.h"
+#include "win/error.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/user.h"

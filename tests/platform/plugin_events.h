@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "win/error.h"
 #include "win/registry.h"
 
 #include <string>

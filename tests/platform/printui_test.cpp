@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -163,10 +165,11 @@ TEST_F(PrintUiTest, DocumentSheetRunsThePluginsSheetFunction) {
   EXPECT_EQ(m_answer, IDOK);
   EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(dm.data())->dmCopies, 3);
   EXPECT_EQ(partWord(dm, 3), 0x5Au);
-  EXPECT_EQ(pluginEvents(), kLoad +
-                                "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0;"
-                                "DocumentPropertySheets:3;DocumentPropertySheets:2;" +
-                                kUnload);
+  EXPECT_EQ(pluginEvents(),
+            kLoad +
+                "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=6;"
+                "DocumentPropertySheets:3;DocumentPropertySheets:2;" +
+                kUnload);
 
   clearEvents();
   HANDLE h = nullptr;
@@ -174,11 +177,106 @@ TEST_F(PrintUiTest, DocumentSheetRunsThePluginsSheetFunction) {
   host::scriptSheet([](HWND sheet) { host::clickSheetButton(sheet, IDCANCEL); });
   EXPECT_TRUE(PrinterPropertiesW(nullptr, h));
   ClosePrinter(h);
-  EXPECT_EQ(pluginEvents(), kLoad +
-                                "HideStandardUI:2;DevicePropertySheets:0;DevicePropertySheets:3;"
-                                "DevicePropertySheets:2;" +
-                                kUnload);
+  EXPECT_EQ(pluginEvents(),
+            kLoad +
+                "HideStandardUI:2;DevicePropertySheets:0:flags=0;DevicePropertySheets:3;"
+                "DevicePropertySheets:2;" +
+                kUnload);
 }
+
+// The four origins as the printers folder and an application open them: the mode's
+// flags reach the plug-in, the sheet is owned by that program's window, and a confirmed
+// printing defaults or preferences sheet is stored for the printer or the user.
+struct OriginCase {
+  const char* name;
+  host::SheetOrigin origin;
+  bool administrator;
+  const char* calls;  // the core's calls between the load and the unload
+  const char16_t* ownerTitle;
+  const char16_t* topTitle;
+};
+const OriginCase kOrigins[] = {
+    {"PrinterProperties", host::SheetOrigin::PrinterProperties, true,
+     "HideStandardUI:2;DevicePropertySheets:0:flags=0;DevicePropertySheets:3;"
+     "DevicePropertySheets:2;",
+     u"Devices and Printers", u"Devices and Printers"},
+    {"PrinterPropertiesReadOnly", host::SheetOrigin::PrinterProperties, false,
+     "HideStandardUI:2;DevicePropertySheets:0:flags=1;DevicePropertySheets:3;"
+     "DevicePropertySheets:2;",
+     u"Devices and Printers", u"Devices and Printers"},
+    // DM_IN_PROMPT | DM_OUT_BUFFER | DM_IN_BUFFER | DM_USER_DEFAULT (| DM_NOPERMISSION)
+    {"PrintingDefaults", host::SheetOrigin::PrintingDefaults, true,
+     "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=78;"
+     "DocumentPropertySheets:3;DocumentPropertySheets:2;",
+     u"Ravelline TQ7140 Printing Defaults", u"Devices and Printers"},
+    {"PrintingDefaultsReadOnly", host::SheetOrigin::PrintingDefaults, false,
+     "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=110;"
+     "DocumentPropertySheets:3;DocumentPropertySheets:2;",
+     u"Ravelline TQ7140 Printing Defaults", u"Devices and Printers"},
+    {"PrintingPreferences", host::SheetOrigin::PrintingPreferences, false,
+     "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=78;"
+     "DocumentPropertySheets:3;DocumentPropertySheets:2;",
+     u"Ravelline TQ7140 Printing Preferences", u"Devices and Printers"},
+    {"Application", host::SheetOrigin::Application, true,
+     "DevMode:1;DevMode:2;HideStandardUI:1;DocumentPropertySheets:0:flags=6;"
+     "DocumentPropertySheets:3;DocumentPropertySheets:2;",
+     u"Print", u"Untitled - Application"},
+};
+
+class SheetOriginTest : public PrintUiTest, public ::testing::WithParamInterface<OriginCase> {};
+
+TEST_P(SheetOriginTest, FlagsOwnersAndWhatIsStored) {
+  const OriginCase& c = GetParam();
+  ASSERT_EQ(std::u16string(host::kSamplePrinterName), u"Ravelline TQ7140");
+  host::setPrinterAdministrator(host::kSamplePrinterName, c.administrator);
+  std::u16string owner, top;
+  host::scriptSheet([&](HWND sheet) {
+    WCHAR title[128] = {};
+    HWND o = GetParent(sheet);
+    GetWindowTextW(o, title, 128);
+    owner = title;
+    HWND t = o;
+    while (GetParent(t) != nullptr) t = GetParent(t);
+    GetWindowTextW(t, title, 128);
+    top = title;
+    host::clickSheetButton(sheet, IDOK);
+  });
+  std::vector<uint8_t> dm;
+  const LONG answer = host::openSettingsSheet(host::kSamplePrinterName, c.origin, &dm);
+  const bool device = c.origin == host::SheetOrigin::PrinterProperties;
+  EXPECT_EQ(answer, device ? TRUE : IDOK);
+  // A document sheet's DEVMODE size is asked first, as an application asks it.
+  const std::string size = device ? "" : kLoad + "DevMode:1;" + kUnload;
+  EXPECT_EQ(pluginEvents(), size + kLoad + c.calls + kUnload);
+  EXPECT_EQ(owner, c.ownerTitle);
+  EXPECT_EQ(top, c.topTitle);
+  // The sheet set three copies: stored where its origin keeps them.
+  auto setup = host::printer(host::kSamplePrinterName);
+  ASSERT_TRUE(setup);
+  const short printerCopies = reinterpret_cast<const DEVMODEW*>(setup->devmode.data())->dmCopies;
+  const bool stored = c.origin == host::SheetOrigin::PrintingDefaults && c.administrator;
+  EXPECT_EQ(printerCopies, stored ? 3 : 1);
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(printer(), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 9, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 9, buf.data(), needed, &needed));
+  ClosePrinter(h);
+  const auto* user = reinterpret_cast<const PRINTER_INFO_9W*>(buf.data())->pDevMode;
+  if (c.origin == host::SheetOrigin::PrintingPreferences) {
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->dmCopies, 3);
+  } else {
+    EXPECT_EQ(user, nullptr);
+  }
+  if (!device) {
+    ASSERT_GE(dm.size(), sizeof(DEVMODEW));
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(dm.data())->dmCopies, 3);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Origins, SheetOriginTest, ::testing::ValuesIn(kOrigins),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // A plug-in that asks for more private DEVMODE than can be is refused.
 TEST_F(PrintUiTest, OversizedPluginDevmodeIsRefused) {
@@ -265,6 +363,7 @@ struct EventCase {
   DWORD failEvent;  // the event that answers -1 (0: none)
   DWORD filter;     // the events QUERYFILTER lists (0: it answers nothing: all events)
   DWORD claim;      // the count the filter claims (0: what it wrote)
+  DWORD room;       // what the filter writes over its room (0: nothing)
   bool ic;          // an information context
   bool reset;       // ResetDCW inside the document
   bool escape;      // an ExtEscape inside the document
@@ -276,20 +375,23 @@ struct EventCase {
 constexpr DWORD kAllButEscape = 0x7FFE & ~(1u << DOCUMENTEVENT_ESCAPE) & ~(1u << 14);
 
 const EventCase kEvents[] = {
-    {"Document", 0, 0, 0, false, false, false, "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    {"InformationContext", 0, 0, 0, true, false, false, "14;1:ic;2;10;", false, false},
-    {"ResetMidJob", 0, 0, 0, false, true, false, "14;1:dc;2;5;13:job=1;3;4;6;7;8;12;10;", true,
+    {"Document", 0, 0, 0, 0, false, false, false, "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
+    {"InformationContext", 0, 0, 0, 0, true, false, false, "14;1:ic;2;10;", false, false},
+    {"ResetMidJob", 0, 0, 0, 0, false, true, false, "14;1:dc;2;5;13:job=1;3;4;6;7;8;12;10;", true,
      false},
-    {"Escape", 0, 0, 0, false, false, true, "14;1:dc;2;5;13:job=1;11:4097;6;7;8;12;10;", true,
+    {"Escape", 0, 0, 0, 0, false, false, true, "14;1:dc;2;5;13:job=1;11:4097;6;7;8;12;10;", true,
      false},
-    {"FilterWithoutEscape", 0, kAllButEscape, 0, false, false, true,
+    {"FilterWithoutEscape", 0, kAllButEscape, 0, 0, false, false, true,
      "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    // A filter claiming more than its 14 places is read only there.
-    {"FilterOverclaims", 0, kAllButEscape, 100000, false, false, true,
+    // A filter claiming more than its 14 places is read only there, also when it writes a
+    // larger room over them.
+    {"FilterOverclaims", 0, kAllButEscape, 100000, 0, false, false, true,
      "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
-    {"FailAtStartDoc", DOCUMENTEVENT_STARTDOC, 0, 0, false, false, false, "14;1:dc;2;5;10;", false,
-     false},
-    {"FailAtStartDocPost", DOCUMENTEVENT_STARTDOCPOST, 0, 0, false, false, false,
+    {"FilterRewritesItsRoom", 0, kAllButEscape, 100000, 100000, false, false, true,
+     "14;1:dc;2;5;13:job=1;6;7;8;12;10;", true, false},
+    {"FailAtStartDoc", DOCUMENTEVENT_STARTDOC, 0, 0, 0, false, false, false, "14;1:dc;2;5;10;",
+     false, false},
+    {"FailAtStartDocPost", DOCUMENTEVENT_STARTDOCPOST, 0, 0, 0, false, false, false,
      "14;1:dc;2;5;13:job=1;10;", true, true},
 };
 
@@ -300,6 +402,7 @@ TEST_P(DocumentEventTest, EventsInThePlatformsOrder) {
   setKnob(u"UiFailEvent", c.failEvent);
   setKnob(u"UiFilterMask", c.filter);
   setKnob(u"UiFilterClaim", c.claim);
+  setKnob(u"UiFilterRoom", c.room);
   HDC dc = c.ic ? CreateICW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr)
                 : CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
   ASSERT_NE(dc, nullptr);
@@ -454,6 +557,134 @@ TEST_F(PrintUiTest, RenderingPluginDrawsTheDcsPages) {
   EXPECT_NE(job.find("src=2x2@5/0 from=0,0,2,2 dest=200,200,240,240"), std::string::npos) << job;
   EXPECT_NE(job.find("src=8x4@5/0 from=0,0,8,4 dest=300,310,308,314"), std::string::npos) << job;
   EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;8;12;10;");
+}
+
+// Recorded paths filled, stroked or both reach the rendering plug-in's path hooks in
+// device pixels, in the DC's fill mode.
+TEST_F(PrintUiTest, PathsReachTheRenderingPlugin) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_TEST_PLUGIN).empty());
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"paths", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  auto triangle = [dc](int x) {
+    BeginPath(dc);
+    MoveToEx(dc, x, 400, nullptr);
+    LineTo(dc, x + 100, 400);
+    LineTo(dc, x + 50, 480);
+    CloseFigure(dc);
+    EndPath(dc);
+  };
+  triangle(400);
+  EXPECT_TRUE(StrokeAndFillPath(dc));
+  triangle(600);
+  SetPolyFillMode(dc, WINDING);
+  EXPECT_TRUE(FillPath(dc));
+  BeginPath(dc);
+  MoveToEx(dc, 800, 400, nullptr);
+  LineTo(dc, 900, 450);
+  EndPath(dc);
+  EXPECT_TRUE(StrokePath(dc));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  const size_t both = job.find("StrokeAndFillPath ");
+  const size_t fill = job.find("FillPath mode=" + std::to_string(FP_WINDINGMODE) + " ");
+  const size_t stroke = job.find("StrokePath w=1 ");
+  ASSERT_NE(both, std::string::npos) << job;
+  ASSERT_NE(fill, std::string::npos) << job;
+  ASSERT_NE(stroke, std::string::npos) << job;
+  EXPECT_LT(both, fill);
+  EXPECT_LT(fill, stroke);
+  EXPECT_NE(job.find("400,400 500,400 450,480]", both), std::string::npos) << job;
+  EXPECT_NE(job.find("600,400 700,400 650,480]", fill), std::string::npos) << job;
+  EXPECT_NE(job.find("800,400 900,450]", stroke), std::string::npos) << job;
+}
+
+// A document script on the application road: its calls made as GDI calls on a printer
+// DC reach the rendering plug-in's hooks, the escape after its document event; a call
+// that GDI cannot hand to the plug-in fails with its line and the job is aborted.
+TEST_F(PrintUiTest, ScriptOnTheApplicationRoad) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_TEST_PLUGIN).empty());
+  host::setFontFamilies(host::systemFontFamilies());
+  auto script = host::parsePrintScript(
+      "doc \"app\"\n"
+      "page\n"
+      "brush ink solid 0x102030\n"
+      "fill ink winding 100,100 200,100 200,200\n"
+      "stroke ink 3 10,10 50,10 50,50\n"
+      "line ink 5,5 25,5\n"
+      "devtext 1 40 ink 100,300 \"Qv\"\n"
+      "stretch 4x2x24 300 300 340 320\n"
+      "escape 4097 1234 out 3\n"
+      "blank\n"
+      "end\n");
+  ASSERT_TRUE(script);
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const host::ScriptResult r = host::runPrintScript(dc, *script);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages, 2u);
+  EXPECT_GT(r.hookedCalls, 6u);
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_FALSE(jobs[0].aborted);
+  const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  for (const char* line :
+       {"FillPath mode=2 ", "StrokePath w=3 ", "LineTo 5,5 25,5 ", "TextOut device=1 ", "text=Qv ",
+        "src=4x2@5/0 from=0,0,4,2 dest=300,300,340,320", "Escape 4097 in=2:1234 out=3\n"})
+    EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job;
+  EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;6;7;8;12;10;");
+
+  auto refused = host::parsePrintScript("doc \"x\"\npage\ngradient 0 0 10 10 0x0 0xFFFFFF\n");
+  ASSERT_TRUE(refused);
+  dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const host::ScriptResult bad = host::runPrintScript(dc, *refused);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error, "line 3: gradient failed: gradient has no GDI call here");
+  const auto after = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after[1].aborted);
+}
+
+// The PScript5 sample's INI names the UI plug-in only: its DEVMODE carries the plug-in's
+// part behind the PostScript core's, and its DCs hear the events with no rendering
+// plug-in behind them (pages only recorded).
+TEST_F(PrintUiTest, PScriptSampleHasOnlyTheUiPlugin) {
+  host::resetAll();
+  host::installSampleDevice(host::CoreDriver::PScript5);
+  ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, kUiPlugin).empty());
+  clearEvents();
+  EXPECT_TRUE(host::hasUiPlugin(host::kSamplePrinterName));
+  EXPECT_EQ(host::renderPluginPath(host::kSamplePrinterName), u"");
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, printer(), nullptr, nullptr, 0),
+            static_cast<LONG>(sizeof(DEVMODEW) + host::kPScriptCorePrivateSize + kTestPartSize));
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"postscript", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  auto rec = host::printerDc(dc);
+  ASSERT_TRUE(rec);
+  const auto names = rec->callNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "EndPage"), 1);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;7;8;12;10;");
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].bytes.empty());
 }
 
 // Without a UI plug-in the printer DCs hear nothing and work as before.

@@ -1,10 +1,12 @@
 # tools/qv-prefs/flow.cmake - the test plug-in's sheet played, then the job printed with it
-# cmake -DPREFS=<qv-prefs> -DPRINT=<qv-print> -DPLUGIN=<test UI plug-in> [-DEMULATOR=<runner>]
-#       -DDOCUMENT=<qvdoc> -DWORK=<folder> -P flow.cmake
+# cmake -DPREFS=<qv-prefs> -DPRINT=<qv-print> -DPLUGIN=<test UI plug-in> -DDUMP=<pclxl_dump>
+#       [-DEMULATOR=<runner>] -DDOCUMENT=<qvdoc> -DWORK=<folder> -P flow.cmake
 # Three copies and long-edge two-sided printing are set on the tree page; transparencies
 # then conflict, and the box, answered Cancel, is listed. The DEVMODE written holds
 # dmCopies 3 (offset 86) and dmDuplex DMDUP_VERTICAL 2 (offset 94), collation on
-# (dmCollate 1 at offset 100), and prints the two-page sample.
+# (dmCollate 1 at offset 100), and prints the two-page sample on the application road (a
+# printer DC made with it, the same UI plug-in hearing its document events), a job the
+# PCL XL reader takes with both pages.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/flow.txt
@@ -45,9 +47,16 @@ foreach(field "94;0100;dmDuplex" "100;0000;dmCollate")
   endif()
 endforeach()
 
-execute_process(COMMAND ${EMULATOR} ${PRINT} --devmode ${WORK}/flow.devmode --out ${WORK}/flow.job
-                        ${DOCUMENT}
+execute_process(COMMAND ${EMULATOR} ${PRINT} --ui-plugin ${PLUGIN} --devmode ${WORK}/flow.devmode
+                        --out ${WORK}/flow.job ${DOCUMENT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "pages: 2\n")
   message(FATAL_ERROR "qv-print --devmode (${rc}): ${out}${err}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${DUMP} ${WORK}/flow.job
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCHALL "[0-9a-f]+ EndPage\n" ends "${out}")
+list(LENGTH ends pages)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^PJL:\n" OR NOT pages EQUAL 2)
+  message(FATAL_ERROR "the job (${rc}, ${pages} pages): ${out}${err}")
 endif()

@@ -1,12 +1,15 @@
 // tools/qv-prefs/main.cpp - opens the sample printer's settings sheet through its UI plug-in
 // Installs the sample device and its UI plug-in (the built pdui, or the library given
-// with --plugin), opens the document sheet (DocumentPropertiesW with DM_IN_PROMPT, as
-// an application does) or the device sheet (PrinterPropertiesW), plays the script on it
+// with --plugin), opens a sheet as from its origin (--origin: "application", the default,
+// an application's document properties; "defaults" and "preferences", the printers
+// folder's printing defaults and printing preferences, stored for the printer or the user
+// when confirmed; "device" or --device, the printer's properties), plays the script on it
 // and writes the DEVMODE that came back: dmSize public bytes, then dmDriverExtra private
 // bytes. A picture of each page is written to --pictures when it is first shown, and of
 // each box; the boxes shown are listed.
 //
-//   qv-prefs [--plugin <library>] [--device] [--pictures <folder>] [--out <file>] [<script>]
+//   qv-prefs [--plugin <library>] [--device | --origin <origin>] [--pictures <folder>]
+//            [--out <file>] [<script>]
 //   qv-prefs [--plugin <library>] --samples <folder>
 //
 // The script (prefs_script.h) holds the dialog actions, the tree page's items and the
@@ -43,8 +46,9 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qv-prefs [--plugin <library>] [--device] [--pictures <folder>] "
-               "[--out <file>] [<script>]\n"
+               "usage: qv-prefs [--plugin <library>] [--device | --origin <origin>] "
+               "[--pictures <folder>] [--out <file>] [<script>]\n"
+               "       origins: application, defaults, preferences, device\n"
                "       qv-prefs [--plugin <library>] --samples <folder>\n");
   return 2;
 }
@@ -161,8 +165,23 @@ void playSheet(Run& r, HWND sheet) {
 int main(int argc, char** argv) {
   std::string plugin, out, scriptFile, pictures, samples;
   bool device = false;
+  host::SheetOrigin origin = host::SheetOrigin::Application;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--origin" && i + 1 < argc) {
+      const std::string o = argv[++i];
+      if (o == "application")
+        origin = host::SheetOrigin::Application;
+      else if (o == "defaults")
+        origin = host::SheetOrigin::PrintingDefaults;
+      else if (o == "preferences")
+        origin = host::SheetOrigin::PrintingPreferences;
+      else if (o == "device")
+        device = true;
+      else
+        return usage();
+      continue;
+    }
     if ((a == "--plugin" || a == "--out" || a == "--pictures" || a == "--samples") && i + 1 < argc)
       (a == "--plugin" ? plugin : (a == "--out" ? out : (a == "--pictures" ? pictures : samples))) =
           argv[++i];
@@ -217,26 +236,10 @@ int main(int argc, char** argv) {
   host::watchMessageBoxes(
       [&run](HWND box) { writePicture(run, box, "box-" + std::to_string(++run.boxCount)); });
 
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr)) {
-    std::fprintf(stderr, "qv-prefs: cannot open the printer\n");
-    return 1;
-  }
+  if (device) origin = host::SheetOrigin::PrinterProperties;
   std::vector<uint8_t> devmode;
-  bool shown = false;
-  if (device) {
-    shown = PrinterPropertiesW(nullptr, h) != FALSE;
-  } else {
-    const LONG size = DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0);
-    if (size > 0) {
-      devmode.assign(static_cast<size_t>(size), 0);
-      const LONG answer =
-          DocumentPropertiesW(nullptr, h, nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()),
-                              nullptr, DM_IN_PROMPT | DM_OUT_BUFFER);
-      shown = answer == IDOK || answer == IDCANCEL;
-    }
-  }
-  ClosePrinter(h);
+  const LONG answer = host::openSettingsSheet(printer, origin, &devmode);
+  const bool shown = device ? answer != FALSE : answer == IDOK || answer == IDCANCEL;
   if (!shown) {
     std::fprintf(stderr, "qv-prefs: the sheet could not be shown (error %u)\n",
                  static_cast<unsigned>(GetLastError()));

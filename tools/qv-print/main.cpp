@@ -1,22 +1,31 @@
 // tools/qv-print/main.cpp - prints a document script through the sample's rendering plug-in
 // Installs the sample device, puts the rendering plug-in into its driver folder (the
-// built pdrender, or the library given with --plugin), prints the script through the
-// print host and writes the job's bytes to --out. Reports pages, bytes, and the calls
-// that reached the plug-in's hooks and the engine. --render paints the job's pages with the
-// test support's PCL XL rasterizer into DIR as page-001.png, ... (what will print).
+// built pdrender, or the library given with --plugin) and the UI plug-in beside it (the
+// built pdui, or the library given with --ui-plugin), prints the script and writes the
+// job's bytes to --out. With a UI plug-in the script runs on the application road: GDI
+// calls and escapes on a printer DC (CreateDCW with the DEVMODE), whose document events go
+// to the UI plug-in and whose drawing reaches the rendering plug-in; --direct (or no UI
+// plug-in) prints through the print host alone, the driver's calls as the script gives
+// them. Reports pages, bytes, and the calls that reached the plug-in's hooks and the
+// engine. --render paints the job's pages with the test support's PCL XL rasterizer into
+// DIR as page-001.png, ... (what will print).
 //
 // The application's DEVMODE is the printer's default, or a whole DEVMODE read from
 // --devmode (public part and driver data, as the preferences tool writes it), with the
 // public fields of each --set changed.
 //
-//   qv-print [--plugin <library>] [--out <file>] [--render <dir>] [--devmode <file>]
-//            [--set FIELD=VALUE]... <script>
+//   qv-print [--plugin <library>] [--ui-plugin <library>] [--direct] [--out <file>]
+//            [--render <dir>] [--devmode <file>] [--set FIELD=VALUE]... <script>
 
+#include "host/gdi.h"
 #include "host/module.h"
 #include "host/picture.h"
 #include "host/printhost.h"
+#include "host/printui.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "win/error.h"
+#include "win/gdi.h"
 #include "pclxl_resident.h"
 
 #include <cstdio>
@@ -31,8 +40,9 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qv-print [--plugin <library>] [--out <file>] [--render <dir>]\n"
-               "                [--devmode <file>] [--set FIELD=VALUE]... <script>\n");
+               "usage: qv-print [--plugin <library>] [--ui-plugin <library>] [--direct]\n"
+               "                [--out <file>] [--render <dir>] [--devmode <file>]\n"
+               "                [--set FIELD=VALUE]... <script>\n");
   return 2;
 }
 
@@ -59,12 +69,17 @@ bool renderPages(const std::vector<uint8_t>& job, const std::filesystem::path& d
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin, out, render, scriptFile, devmodeFile;
+  std::string plugin, uiPlugin, out, render, scriptFile, devmodeFile;
   std::vector<std::string> fields;
+  bool direct = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
       (a == "--plugin" ? plugin : a == "--out" ? out : devmodeFile) = argv[++i];
+    else if (a == "--ui-plugin" && i + 1 < argc)
+      uiPlugin = argv[++i];
+    else if (a == "--direct")
+      direct = true;
     else if (a == "--set" && i + 1 < argc)
       fields.emplace_back(argv[++i]);
     else if (a == "--render" && i + 1 < argc)
@@ -100,6 +115,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-print: cannot install %s\n", plugin.c_str());
     return 1;
   }
+#ifdef QV_PDUI_BUILT
+  if (uiPlugin.empty() && !direct) uiPlugin = QV_PDUI_BUILT;
+#endif
+  if (direct && !uiPlugin.empty()) return usage();
+  if (!uiPlugin.empty() && host::installUiPlugin(printer, uiPlugin).empty()) {
+    std::fprintf(stderr, "qv-print: cannot install %s\n", uiPlugin.c_str());
+    return 1;
+  }
   host::setFontFamilies(host::systemFontFamilies());
 
   host::PrintHostOptions options;
@@ -128,13 +151,29 @@ int main(int argc, char** argv) {
       }
     options.applicationDevmode = std::move(dm);
   }
-  host::PrintHost h(options);
-  if (!h.open()) {
-    std::fprintf(stderr, "qv-print: %s\n", h.lastError().c_str());
-    return 1;
+  host::ScriptResult r;
+  if (!uiPlugin.empty()) {
+    // The application road: the DEVMODE given to CreateDCW, the script as GDI calls.
+    const auto* dm = options.applicationDevmode.empty()
+                         ? nullptr
+                         : reinterpret_cast<const DEVMODEW*>(options.applicationDevmode.data());
+    HDC dc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, dm);
+    if (dc == nullptr) {
+      std::fprintf(stderr, "qv-print: CreateDCW failed (error %u)\n",
+                   static_cast<unsigned>(GetLastError()));
+      return 1;
+    }
+    r = host::runPrintScript(dc, *script);
+    DeleteDC(dc);
+  } else {
+    host::PrintHost h(options);
+    if (!h.open()) {
+      std::fprintf(stderr, "qv-print: %s\n", h.lastError().c_str());
+      return 1;
+    }
+    r = host::runPrintScript(h, *script);
+    h.close();
   }
-  host::ScriptResult r = host::runPrintScript(h, *script);
-  h.close();
   auto jobs = host::jobs(printer);
   std::vector<uint8_t> bytes;
   for (const auto& j : jobs) bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());

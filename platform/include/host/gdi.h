@@ -100,6 +100,10 @@ struct DeviceFont {
   uint32_t metricFlags = 0;       ///< NEWTEXTMETRICW's ntmFlags (0x20000: PostScript OpenType)
   bool trueType = false;          ///< TRUETYPE_FONTTYPE besides DEVICE_FONTTYPE
 };
+/// The family name of device font \p face (1 ..) of the rendering plug-in behind the
+/// printer DC \p dc; empty when it has none of that face or no plug-in.
+std::u16string printerDcDeviceFont(HDC dc, ULONG face);
+
 /// Replaces the device fonts of the printer \p printerName (none until set).
 void setPrinterDeviceFonts(std::u16string_view printerName, std::vector<DeviceFont> fonts);
 

@@ -269,6 +269,8 @@ class PrintHost {
   ULONG deviceFontCount() const;
   /// The device font (1 ..) whose IFIMETRICS family or face name is \p name; 0 for none.
   ULONG deviceFontFace(std::u16string_view name) const;
+  /// The family name of device font \p face (1 ..); empty for none.
+  std::u16string deviceFontName(ULONG face) const;
   HMODULE module() const;
   /// Pages started in the document so far.
   DWORD pages() const;
@@ -340,5 +342,15 @@ struct ScriptResult {
 
 /// Runs a parsed script on an open host; a document still open at the end is ended.
 ScriptResult runPrintScript(PrintHost& host, const PrintScript& script);
+
+/// Runs a parsed script on the application road: its calls as an application makes them
+/// on the printer DC \p dc (StartDocW, StartPage, EndPage, EndDoc, AbortDoc, paths filled
+/// and stroked with the brush's pen and brush, LineTo, ExtTextOutW at the baseline in the
+/// device font of that face or the TrueType family, StretchDIBits of the images, ExtEscape,
+/// ResetDCW). A call GDI has no such road for here (copybits, stretchrop, plgblt, alpha,
+/// transparent, gradient, a bitblt with another rop or a brush, a pattern brush) fails with
+/// its line. A document still open at the end is ended. The counts are the print host's
+/// behind the DC.
+ScriptResult runPrintScript(HDC dc, const PrintScript& script);
 
 }  // namespace host

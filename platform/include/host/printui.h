@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -30,6 +31,26 @@ std::u16string installUiPlugin(std::u16string_view printerName, const std::files
 
 /// Whether the printer's driver has a UI plug-in that loads.
 bool hasUiPlugin(std::u16string_view printerName);
+
+/// Where a settings sheet is opened from. The core hands the plug-in the mode's flags
+/// (OEMUIPSPARAM dwFlags) and the sheet an owner window, which tell the four apart.
+enum class SheetOrigin {
+  PrinterProperties,    ///< the printers folder's Properties: PrinterPropertiesW
+  PrintingDefaults,     ///< the printer's defaults: its DEVMODE (level 8), DM_USER_DEFAULT
+  PrintingPreferences,  ///< the user's preferences: the user's DEVMODE (level 9), DM_USER_DEFAULT
+  Application,          ///< an application's Print dialog: DocumentPropertiesW, DM_IN_PROMPT
+};
+
+/// Opens the printer's settings sheet as from \p origin, owned by the windows that
+/// program shows (the printers folder "Devices and Printers" with a "<printer> Printing
+/// Defaults" or "<printer> Printing Preferences" frame, an application's "Print" dialog).
+/// A handle that may not administer the printer adds DM_NOPERMISSION (DPS_NOPERMISSION
+/// for the device sheet). A confirmed defaults or preferences sheet stores its DEVMODE
+/// (SetPrinterW level 8 or 9). \returns IDOK or IDCANCEL for a document sheet, TRUE for
+/// the device sheet, -1 (FALSE for the device sheet) when it could not be shown;
+/// \p devmode gets the DEVMODE the document sheet gave.
+LONG openSettingsSheet(std::u16string_view printerName, SheetOrigin origin,
+                       std::vector<uint8_t>* devmode = nullptr);
 
 /// Upgrades the printer's driver as the spooler does after a new driver was copied: the
 /// plug-in's UpgradePrinter (level 1, the printer and \p oldDriverFolder). \returns its

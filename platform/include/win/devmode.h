@@ -120,6 +120,8 @@ inline constexpr DWORD DM_IN_PROMPT = DM_PROMPT;
 inline constexpr DWORD DM_OUT_BUFFER = DM_COPY;
 inline constexpr DWORD DM_OUT_DEFAULT = DM_UPDATE;
 inline constexpr DWORD DM_NOPERMISSION = 0x00000020;
+/// The sheet edits a stored default (the printer's or the user's), not a document's.
+inline constexpr DWORD DM_USER_DEFAULT = 0x00000040;
 inline constexpr DWORD DPS_NOPERMISSION = 0x00000001;
 
 inline constexpr short DMORIENT_PORTRAIT = 1;

@@ -125,7 +125,15 @@ bool pathUse(HDC hdc, bool fill, bool stroke) {
     SetLastError(ERROR_CAN_NOT_COMPLETE);
     return false;
   }
-  pathRender(c, pathFigures(dc, dc.pathPoints, dc.pathKinds), fill, stroke);
+  const std::vector<PathFigure> figures = pathFigures(dc, dc.pathPoints, dc.pathKinds);
+  std::vector<std::vector<POINT>> points;
+  std::vector<bool> closed;
+  for (const PathFigure& f : figures) {
+    points.push_back(f.points);
+    closed.push_back(f.closed);
+  }
+  printerRenderPath(dc, points, closed, fill, stroke);
+  pathRender(c, figures, fill, stroke);
   pathForget(dc);
   return true;
 }

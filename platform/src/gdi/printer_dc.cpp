@@ -137,7 +137,8 @@ void prnQueryFilter(DocEvents& ev) {
                                            DOCUMENTEVENT_QUERYFILTER, 0, nullptr, f->cbSize, f);
   if (r != DOCUMENTEVENT_SUCCESS) return;
   ev.all = false;
-  const UINT n = std::min(f->cElementsReturned, f->cElementsAllocated);
+  // The count the driver gives, never more than the places it was given.
+  const UINT n = std::min<UINT>(f->cElementsReturned, kFilterPlaces);
   ev.wanted.assign(f->aDocEventCall, f->aDocEventCall + n);
 }
 
@@ -393,6 +394,17 @@ void setPrinterDcRaster(bool on) {
   prnTable().raster = on;
 }
 
+std::u16string printerDcDeviceFont(HDC hdc, ULONG face) {
+  std::shared_ptr<PrintHost> render;
+  {
+    PrnGuard g(gdiLock());
+    DcObj* dc = prnFind(hdc);
+    if (dc == nullptr || !dc->printer) return {};
+    render = dc->printer->render;
+  }
+  return render ? render->deviceFontName(face) : std::u16string();
+}
+
 void setPrinterDeviceFonts(std::u16string_view printerName, std::vector<DeviceFont> fonts) {
   PrnGuard g(gdiLock());
   auto& all = prnTable().deviceFonts;
@@ -556,6 +568,33 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
                 dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   LONG width = 1;
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
+}
+
+void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
+                       const std::vector<bool>& closed, bool fill, bool stroke) {
+  host::PrintHost* h = prnRendering(dc);
+  if (h == nullptr || figures.empty()) return;
+  std::vector<host::FigureSpec> path;
+  for (size_t i = 0; i < figures.size(); ++i) {
+    if (figures[i].empty()) continue;
+    host::FigureSpec f;
+    f.closed = i < closed.size() && closed[i];
+    // 28.4 to whole device pixels.
+    for (const POINT& p : figures[i]) f.points.push_back(POINTL{(p.x + 8) >> 4, (p.y + 8) >> 4});
+    path.push_back(std::move(f));
+  }
+  if (path.empty()) return;
+  const bool filled = fill && prnBrush(dc, *h);
+  LONG width = 1;
+  const bool stroked = stroke && prnPen(dc, *h, width);
+  const FLONG mode = dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+  // The one call fills in alternate mode only.
+  if (filled && stroked && mode == FP_ALTERNATEMODE) {
+    h->strokeAndFillPath(path, "pen", "brush", width);
+    return;
+  }
+  if (filled) h->fillPath(path, "brush", mode);
+  if (stroked) h->strokePath(path, "pen", width);
 }
 
 void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,

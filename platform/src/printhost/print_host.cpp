@@ -94,7 +94,7 @@ class HostDriverUni final : public IPrintOemDriverUni {
 
 namespace printhost_detail {
 
-struct DeviceFont {
+struct HostDeviceFont {
   IFIMETRICS* ifi = nullptr;
   FD_GLYPHSET* glyphs = nullptr;
 };
@@ -180,7 +180,7 @@ struct PrintHost::State {
   SURFOBJ surface{};
   qv::ddi::ClipObj clip;
   std::map<std::string, HostBrush> brushes;
-  std::vector<DeviceFont> fonts;
+  std::vector<HostDeviceFont> fonts;
   HSURF patterns[HS_DDI_MAX]{};
   bool driverEnabled = false;
   bool docOpen = false;
@@ -535,7 +535,7 @@ void PrintHost::State::queryDeviceFonts() {
   if (query == nullptr) return;
   for (ULONG face = 1; face <= pdev->devinfo.cFonts; ++face) {
     ULONG_PTR id = 0;
-    DeviceFont f;
+    HostDeviceFont f;
     f.ifi = query(dhpdev(), 0, face, &id);
     logged("DrvQueryFont", f.ifi != nullptr);
     if (tree != nullptr) {
@@ -962,7 +962,7 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   if (face == 0 || face > s.fonts.size() || s.fonts[face - 1].ifi == nullptr)
     return s.fail("no device font " + std::to_string(face));
-  const DeviceFont& df = s.fonts[face - 1];
+  const HostDeviceFont& df = s.fonts[face - 1];
   qv::ddi::FontObj font;
   font.fo.iUniq = ++s.fontUniq;
   font.fo.iFace = face;
@@ -1184,6 +1184,19 @@ ULONG PrintHost::deviceFontFace(std::u16string_view name) const {
     }
   }
   return 0;
+}
+std::u16string PrintHost::deviceFontName(ULONG face) const {
+  if (face == 0 || face > m_s->fonts.size()) return {};
+  const IFIMETRICS* ifi = m_s->fonts[face - 1].ifi;
+  if (ifi == nullptr || ifi->dpwszFamilyName <= 0 ||
+      static_cast<ULONG>(ifi->dpwszFamilyName) >= ifi->cjThis)
+    return {};
+  const auto* text = reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(ifi) +
+                                                       ifi->dpwszFamilyName);
+  const size_t room = (ifi->cjThis - static_cast<ULONG>(ifi->dpwszFamilyName)) / sizeof(char16_t);
+  size_t n = 0;
+  while (n < room && text[n] != u'\0') ++n;
+  return n < room ? std::u16string(text, n) : std::u16string();
 }
 HMODULE PrintHost::module() const { return m_s->module; }
 DWORD PrintHost::pages() const { return m_s->pages; }

@@ -1,11 +1,15 @@
 // platform/src/printhost/print_script.cpp - document scripts: parsing and running
 // Every line is checked before anything is printed, so a malformed script prints no job.
+// A script runs on the print host (the driver's calls) or on a printer DC (an
+// application's GDI calls).
 
 #include "host/printhost.h"
 
 #include "ddi/ddi_objects.h"
+#include "host/gdi.h"
 #include "host/system.h"
 #include "win/devmode.h"
+#include "win/gdi.h"
 
 #include <charconv>
 #include <cstring>
@@ -538,6 +542,339 @@ ScriptResult runPrintScript(PrintHost& host, const PrintScript& script) {
     r.pages += host.pages();
   }
   auto calls = printCalls();
+  for (size_t i = firstCall; i < calls.size(); ++i) {
+    if (calls[i].side == CallSide::Hook) ++r.hookedCalls;
+    if (calls[i].side == CallSide::Engine && calls[i].name.rfind("Eng", 0) == 0) ++r.engineCalls;
+  }
+  r.ok = r.error.empty();
+  return r;
+}
+
+}  // namespace host
+
+// --- The application road: the script as GDI calls on a printer DC ---------------------
+
+namespace host {
+namespace {
+
+// 0xRRGGBB as a COLORREF (0x00BBGGRR).
+COLORREF gdiColour(ULONG rgb) {
+  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+/// What the lines before have set on the DC.
+struct GdiRun {
+  HDC dc = nullptr;
+  std::map<std::string, BrushSpec> brushes;
+  bool pageOpen = false;
+  bool docOpen = false;
+  std::string why;
+
+  bool fail(std::string w) {
+    why = std::move(w);
+    return false;
+  }
+  const BrushSpec* brush(const std::string& id) {
+    auto it = brushes.find(id);
+    if (it == brushes.end()) {
+      why = "unknown brush " + id;
+      return nullptr;
+    }
+    if (it->second.kind == BrushSpec::Kind::Pattern) {
+      why = "a pattern brush has no GDI call here";
+      return nullptr;
+    }
+    return &it->second;
+  }
+};
+
+/// Selects a new object into the DC and deletes it when done.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ obj) : m_dc(dc), m_obj(obj), m_old(SelectObject(dc, obj)) {}
+  ~Selected() {
+    SelectObject(m_dc, m_old);
+    DeleteObject(m_obj);
+  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_obj;
+  HGDIOBJ m_old;
+};
+
+HBRUSH gdiBrush(const BrushSpec& b) {
+  return b.kind == BrushSpec::Kind::Hatch
+             ? CreateHatchBrush(static_cast<int>(b.hatch), gdiColour(b.color))
+             : CreateSolidBrush(gdiColour(b.color));
+}
+
+/// The figures recorded as the DC's path.
+void gdiPath(HDC dc, const std::vector<FigureSpec>& figures) {
+  BeginPath(dc);
+  for (const FigureSpec& f : figures) {
+    MoveToEx(dc, f.points[0].x, f.points[0].y, nullptr);
+    std::vector<POINT> rest;
+    for (size_t i = 1; i < f.points.size(); ++i)
+      rest.push_back(POINT{f.points[i].x, f.points[i].y});
+    if (f.beziers) {
+      PolyBezierTo(dc, rest.data(), static_cast<DWORD>(rest.size()));
+    } else {
+      for (const POINT& p : rest) LineTo(dc, p.x, p.y);
+    }
+    if (f.closed) CloseFigure(dc);
+  }
+  EndPath(dc);
+}
+
+/// An image as a bottom-up 24-bit DIB: its colours, or the host's ramp.
+std::vector<uint8_t> gdiImageBits(const ImageSpec& img, BITMAPINFO& bmi) {
+  bmi = BITMAPINFO{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = img.width;
+  bmi.bmiHeader.biHeight = img.height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  const size_t stride = (static_cast<size_t>(img.width) * 3 + 3) & ~size_t{3};
+  std::vector<uint8_t> bits(stride * static_cast<size_t>(img.height), 0);
+  const uint64_t most =
+      img.bitsPerPixel >= 32 ? 0xFFFFFFFFull : (uint64_t{1} << img.bitsPerPixel) - 1;
+  for (LONG y = 0; y < img.height; ++y)
+    for (LONG x = 0; x < img.width; ++x) {
+      const size_t i =
+          static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x);
+      const uint64_t v = img.pixels.empty()
+                             ? static_cast<uint64_t>(x) * most /
+                                   static_cast<uint64_t>(std::max<LONG>(img.width - 1, 1))
+                             : img.pixels[i];
+      ULONG rgb = 0;
+      if (img.bitsPerPixel <= 8) {
+        const ULONG n = 1u << img.bitsPerPixel, g = static_cast<ULONG>(v) * 255 / (n - 1);
+        rgb = v < img.palette.size() ? img.palette[v] : g | (g << 8) | (g << 16);
+      } else if (img.bitsPerPixel == 16) {
+        // 5-5-5
+        const auto c = static_cast<ULONG>(v);
+        rgb = (((c >> 10) & 31) * 255 / 31) << 16 | (((c >> 5) & 31) * 255 / 31) << 8 |
+              ((c & 31) * 255 / 31);
+      } else {
+        rgb = static_cast<ULONG>(v) & 0xFFFFFF;
+      }
+      uint8_t* p = bits.data() + static_cast<size_t>(img.height - 1 - y) * stride +
+                   static_cast<size_t>(x) * 3;
+      p[0] = static_cast<uint8_t>(rgb & 0xFF);
+      p[1] = static_cast<uint8_t>((rgb >> 8) & 0xFF);
+      p[2] = static_cast<uint8_t>((rgb >> 16) & 0xFF);
+    }
+  return bits;
+}
+
+bool gdiImage(GdiRun& r, const ImageSpec& img, RECTL to) {
+  BITMAPINFO bmi;
+  const std::vector<uint8_t> bits = gdiImageBits(img, bmi);
+  const int done =
+      StretchDIBits(r.dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, img.width,
+                    img.height, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  return done > 0 || r.fail("StretchDIBits failed");
+}
+
+bool gdiEndPage(GdiRun& r) {
+  if (!r.pageOpen) return true;
+  r.pageOpen = false;
+  return EndPage(r.dc) > 0 || r.fail("EndPage failed");
+}
+
+bool gdiStartPage(GdiRun& r) {
+  if (!gdiEndPage(r)) return false;
+  if (StartPage(r.dc) <= 0) return r.fail("StartPage failed");
+  r.pageOpen = true;
+  return true;
+}
+
+/// Runs one line (checked by parsePrintScript) on the DC.
+bool gdiRunLine(GdiRun& r, const std::vector<std::string>& w, ScriptContext& ctx) {
+  const std::string& op = w[0];
+  // The same checks and the same images as on the print host's road.
+  scriptCompile(w, ctx);
+  if (op == "doc") {
+    const std::u16string name = textOf(w[1]);
+    DOCINFOW di{sizeof di, name.c_str(), nullptr, nullptr, 0};
+    if (StartDocW(r.dc, &di) <= 0) return r.fail("StartDocW failed");
+    r.docOpen = true;
+    return true;
+  }
+  if (op == "page") return gdiStartPage(r);
+  if (op == "endpage") return gdiEndPage(r);
+  if (op == "blank") return gdiStartPage(r) && gdiEndPage(r);
+  if (op == "end") {
+    r.docOpen = false;
+    if (!gdiEndPage(r)) return false;
+    return EndDoc(r.dc) > 0 || r.fail("EndDoc failed");
+  }
+  if (op == "abort") {
+    r.docOpen = false;
+    r.pageOpen = false;
+    return AbortDoc(r.dc) > 0 || r.fail("AbortDoc failed");
+  }
+  if (op == "brush") {
+    r.brushes[w[1]] = scriptBrush(w);
+    return true;
+  }
+  if (op == "clip") {
+    if (w[1] == "none")
+      return SelectClipRgn(r.dc, nullptr) != ERROR_REGION || r.fail("SelectClipRgn");
+    HRGN all = CreateRectRgn(0, 0, 0, 0);
+    for (size_t i = 1; i < w.size(); i += 4) {
+      const RECTL c = scriptRect(w, i);
+      HRGN one = CreateRectRgn(c.left, c.top, c.right, c.bottom);
+      CombineRgn(all, all, one, RGN_OR);
+      DeleteObject(one);
+    }
+    const int done = SelectClipRgn(r.dc, all);
+    DeleteObject(all);
+    return done != ERROR_REGION || r.fail("SelectClipRgn failed");
+  }
+  if (op == "fill" || op == "stroke" || op == "strokefill") {
+    const bool fill = op != "stroke", stroke = op != "fill";
+    const BrushSpec* pen = stroke ? r.brush(w[1]) : nullptr;
+    const BrushSpec* brush = fill ? r.brush(op == "fill" ? w[1] : w[2]) : nullptr;
+    if ((stroke && pen == nullptr) || (fill && brush == nullptr)) return false;
+    const size_t at = op == "fill" ? 3 : op == "stroke" ? 3 : 4;
+    const int width = op == "fill" ? 0 : static_cast<int>(scriptNumber(w[op == "stroke" ? 2 : 3]));
+    Selected p(r.dc, stroke
+                         ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, width, gdiColour(pen->color)))
+                         : static_cast<HGDIOBJ>(CreatePen(PS_NULL, 0, 0)));
+    Selected b(r.dc, fill ? static_cast<HGDIOBJ>(gdiBrush(*brush))
+                          : static_cast<HGDIOBJ>(CreateSolidBrush(0)));
+    if (op == "fill") SetPolyFillMode(r.dc, w[2] == "winding" ? WINDING : ALTERNATE);
+    gdiPath(r.dc, scriptFigures(w, at, fill));
+    const BOOL done = op == "fill"     ? FillPath(r.dc)
+                      : op == "stroke" ? StrokePath(r.dc)
+                                       : StrokeAndFillPath(r.dc);
+    if (op == "fill") SetPolyFillMode(r.dc, ALTERNATE);
+    return done != FALSE || r.fail(op + " failed");
+  }
+  if (op == "line") {
+    const BrushSpec* pen = r.brush(w[1]);
+    if (pen == nullptr) return false;
+    const POINTL a = scriptPoint(w[2]), b = scriptPoint(w[3]);
+    Selected p(r.dc, CreatePen(PS_SOLID, 1, gdiColour(pen->color)));
+    MoveToEx(r.dc, a.x, a.y, nullptr);
+    return LineTo(r.dc, b.x, b.y) != FALSE || r.fail("LineTo failed");
+  }
+  if (op == "devtext" || op == "tttext") {
+    const BrushSpec* ink = r.brush(w[3]);
+    if (ink == nullptr) return false;
+    std::u16string face;
+    if (op == "devtext") {
+      face = printerDcDeviceFont(r.dc, static_cast<ULONG>(scriptNumber(w[1])));
+      if (face.empty()) return r.fail("no device font " + w[1]);
+    } else {
+      face = textOf(w[1]);
+    }
+    LOGFONTW lf{};
+    lf.lfHeight = -static_cast<LONG>(scriptNumber(w[2]));
+    lf.lfEscapement = scriptAngle(w, 6);
+    lf.lfOrientation = lf.lfEscapement;
+    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+    const POINTL at = scriptPoint(w[4]);
+    const std::u16string text = textOf(w[5]);
+    Selected f(r.dc, CreateFontIndirectW(&lf));
+    SetTextColor(r.dc, gdiColour(ink->color));
+    SetBkMode(r.dc, TRANSPARENT);
+    SetTextAlign(r.dc, TA_BASELINE | TA_LEFT);
+    const BOOL done = ExtTextOutW(r.dc, at.x, at.y, 0, nullptr, text.c_str(),
+                                  static_cast<UINT>(text.size()), nullptr);
+    SetTextAlign(r.dc, TA_TOP | TA_LEFT);
+    return done != FALSE || r.fail("ExtTextOutW failed");
+  }
+  if (op == "image") return true;
+  if (op == "user" || op == "computer") {
+    if (op == "user")
+      setUserName(textOf(w[1]));
+    else
+      setComputerName(textOf(w[1]));
+    return true;
+  }
+  if (op == "bitblt") {
+    if (w.size() > 6) {
+      // Only a plain source copy has its GDI call here.
+      const bool copy = w.size() == 8 && w[6] == "rop" && scriptNumber(w[7]) == 0xCCCC;
+      if (!copy) return r.fail("bitblt with a rop or a brush has no GDI call here");
+    }
+    return gdiImage(r, *scriptImage(ctx, w[1]), scriptRect(w, 2));
+  }
+  if (op == "stretch") return gdiImage(r, *scriptImage(ctx, w[1]), scriptRect(w, 2));
+  if (op == "escape") {
+    std::vector<char> in;
+    size_t i = 2;
+    if (i < w.size() && w[i] != "out") {
+      for (size_t k = 0; k < w[i].size(); k += 2)
+        in.push_back(static_cast<char>(scriptNumber("0x" + w[i].substr(k, 2))));
+      ++i;
+    }
+    std::vector<char> out(i < w.size() ? static_cast<size_t>(scriptNumber(w[i + 1])) : 0);
+    ExtEscape(r.dc, static_cast<int>(scriptNumber(w[1])), static_cast<int>(in.size()),
+              in.empty() ? nullptr : in.data(), static_cast<int>(out.size()),
+              out.empty() ? nullptr : out.data());
+    return true;
+  }
+  if (op == "reset" || op == "devmode") {
+    auto rec = printerDc(r.dc);
+    if (!rec) return r.fail("not a printer DC");
+    std::vector<uint8_t> dm = rec->devmode;
+    if (dm.size() < sizeof(DEVMODEW)) dm.resize(sizeof(DEVMODEW), 0);
+    size_t at = 1;
+    if (op == "reset" && w.size() > 1 && w[1].find('=') == std::string::npos) {
+      setDevmodeField(dm, w[1] == "landscape" ? "orientation=landscape" : "orientation=portrait");
+      at = 2;
+    }
+    scriptFields(w, at, dm);
+    if (!gdiEndPage(r)) return false;
+    return ResetDCW(r.dc, reinterpret_cast<const DEVMODEW*>(dm.data())) != nullptr ||
+           r.fail("ResetDCW failed");
+  }
+  return r.fail(op + " has no GDI call here");
+}
+
+}  // namespace
+
+ScriptResult runPrintScript(HDC dc, const PrintScript& script) {
+  ScriptResult r;
+  const size_t firstCall = printCalls().size();
+  ScriptContext ctx{script.folder, {}};
+  GdiRun run;
+  run.dc = dc;
+  for (const auto& line : script.lines) {
+    bool ok = false;
+    try {
+      ok = gdiRunLine(run, line.words, ctx);
+    } catch (const ScriptError& e) {
+      run.why = e.why;
+    } catch (const std::bad_alloc&) {
+      run.why = "out of memory";
+    }
+    if (!ok) {
+      r.error =
+          "line " + std::to_string(line.number) + ": " + line.words[0] + " failed: " + run.why;
+      break;
+    }
+  }
+  if (run.docOpen) {
+    if (r.error.empty()) {
+      gdiEndPage(run);
+      EndDoc(dc);
+    } else {
+      AbortDoc(dc);
+    }
+  }
+  auto rec = printerDc(dc);
+  if (rec) {
+    for (const auto& c : rec->calls)
+      if (c.name == "StartPage") ++r.pages;
+  }
+  const auto calls = printCalls();
   for (size_t i = firstCall; i < calls.size(); ++i) {
     if (calls[i].side == CallSide::Hook) ++r.hookedCalls;
     if (calls[i].side == CallSide::Engine && calls[i].name.rfind("Eng", 0) == 0) ++r.engineCalls;

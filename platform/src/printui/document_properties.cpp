@@ -211,6 +211,8 @@ LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMOD
     c.session = s;
     c.devmode = &devmode;
     c.corePart = core;
+    // The plug-in sees the mode: a stored default (DM_USER_DEFAULT), no permission.
+    c.param.dwFlags = fMode;
     const LONG shown = runSheet(hWnd, c);
     if (shown == ERR_CPSUI_GETLASTERROR) return -1;
     answer = shown == CPSUI_OK ? IDOK : IDCANCEL;
@@ -241,5 +243,12 @@ BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter) {
   SheetContext c;
   c.session = &session;
   c.document = false;
+  // Nothing may change unless the printer may be administered.
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE admin = nullptr;
+  if (OpenPrinterW(name.data(), &admin, &all))
+    ClosePrinter(admin);
+  else
+    c.param.dwFlags = DPS_NOPERMISSION;
   return runSheet(hWnd, c) != ERR_CPSUI_GETLASTERROR;
 }

@@ -99,7 +99,8 @@ std::u16string addSamplePrinter(CoreDriver core) {
   // The device-data pair of the rendering plug-in, named after the model.
   s.dependentFiles.push_back(u"tq7140.ddd");
   s.dependentFiles.push_back(u"tq7140.cdd");
-  if (!ps) s.dependentFiles.push_back(u"tq7140.ini");  // names the rendering plug-in
+  // The plug-in INI: Unidrv's names both plug-ins, PScript5's the UI plug-in only.
+  s.dependentFiles.push_back(ps ? u"tq7140ps.ini" : u"tq7140.ini");
   s.devmode = defaultDevmode(s.name, core);
   addPrinter(s);
   // The driver's own printer form (string 20110 of the resource library).

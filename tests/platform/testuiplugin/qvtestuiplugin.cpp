@@ -6,14 +6,16 @@
 //   UiFailEvent     the document event that answers -1
 //   UiFilterMask    QUERYFILTER lists the events whose bit (1 << code) is set and answers 1
 //   UiFilterClaim   when set, the count it claims to have returned, whatever it wrote
+//   UiFilterRoom    when set, what it writes over the filter's cElementsAllocated
 //   UiNestedEvent   the document event during which it prints a side job on its own DC
 //                   (not again inside the side job)
 //   UiCapsAnswer    DeviceCapabilities: 0 E_NOTIMPL, 1 S_OK, else that HRESULT; result 42
 //   UiDevmodeSize   the DevMode SIZE it asks for (its part's size when 0)
-// Its sheet adds page 1000 of the sample's resource library and, on the way, sets three
-// copies in the public DEVMODE and 0x5A in its own part. The document sheet also has a
-// tree page of job options that write the public DEVMODE as they change: copies (with a
-// collate check box), two-sided printing, the media and a push item that restores them.
+// Its sheets log the flags the core gave at INIT ("...PropertySheets:0:flags=N", also the
+// REG_SZ value "SheetFlags"). Its sheet adds page 1000 of the sample's resource library
+// and, on the way, sets three copies in the public DEVMODE and 0x5A in its own part. The document
+// sheet also has a tree page of job options that write the public DEVMODE as they change: copies
+// (with a collate check box), two-sided printing, the media and a push item that restores them.
 // Two-sided printing on transparencies conflicts: a box asks to turn two-sided printing
 // off (OK) or to take the choice back (Cancel).
 
@@ -57,6 +59,13 @@ struct TestUiDevmode {
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 void log(const std::string& s) { logEvent(u16(s)); }
+
+// A sheet's INIT with the flags the core gave (also kept as "SheetFlags").
+void logSheetFlags(const std::string& call, const OEMUIPSPARAM* param) {
+  const std::string flags = std::to_string(param != nullptr ? param->dwFlags : 0);
+  log(call + ":0:flags=" + flags);
+  qvtestlib::writeText(u"SheetFlags", u16(flags));
+}
 
 INT_PTR CALLBACK PageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -279,9 +288,12 @@ class TestUi final : public IPrintOemUI2 {
   }
 
   HRESULT DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM) override {
-    log("DocumentPropertySheets:" + std::to_string(info->Reason));
-    if (info->Reason != PROPSHEETUI_REASON_INIT) return S_OK;
     auto* param = reinterpret_cast<POEMUIPSPARAM>(info->lParamInit);
+    if (info->Reason != PROPSHEETUI_REASON_INIT) {
+      log("DocumentPropertySheets:" + std::to_string(info->Reason));
+      return S_OK;
+    }
+    logSheetFlags("DocumentPropertySheets", param);
     if (param == nullptr || param->pPublicDM == nullptr || param->pOEMDM == nullptr) return E_FAIL;
     param->pPublicDM->dmCopies = 3;
     static_cast<TestUiDevmode*>(param->pOEMDM)->marks = 0x5A;
@@ -295,8 +307,11 @@ class TestUi final : public IPrintOemUI2 {
   }
 
   HRESULT DevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM) override {
-    log("DevicePropertySheets:" + std::to_string(info->Reason));
-    if (info->Reason != PROPSHEETUI_REASON_INIT) return S_OK;
+    if (info->Reason != PROPSHEETUI_REASON_INIT) {
+      log("DevicePropertySheets:" + std::to_string(info->Reason));
+      return S_OK;
+    }
+    logSheetFlags("DevicePropertySheets", reinterpret_cast<POEMUIPSPARAM>(info->lParamInit));
     return addPage(info) ? S_OK : E_FAIL;
   }
 
@@ -409,6 +424,7 @@ class TestUi final : public IPrintOemUI2 {
     const DWORD claim = readDword(u"UiFilterClaim", 0);
     f->cElementsReturned =
         claim != 0 ? claim : (n < f->cElementsAllocated ? n : f->cElementsAllocated);
+    if (const DWORD room = readDword(u"UiFilterRoom", 0); room != 0) f->cElementsAllocated = room;
     return S_OK;
   }
 

@@ -462,8 +462,9 @@ struct SCROLLINFO {
 };
 using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
-/// SB_CTL only: \p hwnd is the scroll bar control. The position is kept within
-/// nMin .. nMax - (nPage - 1); the page within 0 .. nMax - nMin + 1.
+/// SB_CTL: \p hwnd is the scroll bar control; SB_HORZ and SB_VERT: the window's own bars,
+/// whose values GetScrollInfo answers once they were set (FALSE before). The position is
+/// kept within nMin .. nMax - (nPage - 1); the page within 0 .. nMax - nMin + 1.
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
 /// \returns the previous position.

@@ -65,11 +65,21 @@ bool install() {
           .empty())
     return false;
   const std::u16string folder = kSourceFolder;
-  return host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll") &&
-         host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") &&
-         host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll") &&
-         host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll",
-                              fixtures / "twain" / "tvres.dll.qvres");
+  if (!host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll") ||
+      !host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") ||
+      !host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll") ||
+      !host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll",
+                            fixtures / "twain" / "tvres.dll.qvres"))
+    return false;
+  // The resource library's pictures lie beside it.
+  std::vector<std::filesystem::path> pictures = {fixtures / "tq7140.ico", fixtures / "tq7140_logo.bmp"};
+  for (const auto& e : std::filesystem::directory_iterator(fixtures / "twain" / "pictures"))
+    pictures.push_back(e.path());
+  std::error_code ec;
+  for (const auto& picture : pictures)
+    std::filesystem::copy_file(picture, host::hostPath(folder + host::fromUtf8(picture.filename().string())),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
 }
 
 void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {

@@ -407,7 +407,7 @@ void drawLabel(HDC dc, const CDataSource& ds, const PreviewState& s, int value, 
     if (horizontal) {
       const int slot = ds.rightToLeft ? n - 1 - k : k;
       x = at - n * s.digitW / 2 + slot * s.digitW + 1;
-      y = 0;
+      y = 1;
     } else {
       x = 2;
       y = at - n * s.digitH / 2 + k * s.digitH;
@@ -511,8 +511,12 @@ void drawPage(HDC dc, HWND w, const CDataSource& ds, const PreviewState& s) {
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, s.bitmap);
       SetStretchBltMode(dc, HALFTONE);
-      StretchBlt(dc, x0 + 1, y0 + 1, static_cast<int>(bm.bmWidth * k),
-                 static_cast<int>(bm.bmHeight * k), mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      const int w = static_cast<int>(bm.bmWidth * k), h = static_cast<int>(bm.bmHeight * k);
+      // Right to left the page runs from its right end, as the frame does.
+      if (ds.rightToLeft)
+        StretchBlt(dc, screenX(ds, s, 0), y0 + 1, -w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      else
+        StretchBlt(dc, x0 + 1, y0 + 1, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
       SelectObject(mem, old);
       DeleteDC(mem);
     }

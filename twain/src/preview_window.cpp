@@ -195,8 +195,9 @@ void layout(HWND w, CDataSource& ds, PreviewState& s) {
   s.rtlClient = c;
 }
 
-// Scroll ranges from the layout and the client area now; positions kept in range.
-void updateScrollRanges(HWND w, PreviewState& s) {
+// Scroll ranges from the layout and the client area now; positions kept in range. While
+// painting, the bars are not redrawn (that would ask for another paint).
+void updateScrollRanges(HWND w, PreviewState& s, bool redraw = true) {
   const RECT c = clientOf(w);
   s.visibleW = std::max<int>(1, c.right - P);
   s.visibleH = std::max<int>(1, c.bottom - P);
@@ -211,8 +212,8 @@ void updateScrollRanges(HWND w, PreviewState& s) {
   fit(s.hsi, s.visibleW, s.zoomedW);
   fit(s.vsi, s.visibleH, s.zoomedH);
   if (s.scrollShown) {
-    SetScrollInfo(w, SB_HORZ, &s.hsi, TRUE);
-    SetScrollInfo(w, SB_VERT, &s.vsi, TRUE);
+    SetScrollInfo(w, SB_HORZ, &s.hsi, redraw ? TRUE : FALSE);
+    SetScrollInfo(w, SB_VERT, &s.vsi, redraw ? TRUE : FALSE);
   }
 }
 
@@ -974,7 +975,7 @@ LRESULT CALLBACK PreviewWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(w, &ps);
       {
         Locked hold(s.mutex);
-        updateScrollRanges(w, s);
+        updateScrollRanges(w, s, false);
         paintAll(dc, w, ds, s);
       }
       EndPaint(w, &ps);

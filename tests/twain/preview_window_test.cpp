@@ -98,11 +98,14 @@ class PreviewTest : public twaintest::SessionTest {
   void drag(POINT from, POINT to, int steps = 6) {
     ASSERT_TRUE(host::mousePress(pw(), from));
     for (int i = 1; i <= steps; ++i)
-      host::mouseMove(pw(), POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps},
-                      MK_LBUTTON);
+      host::mouseMove(
+          pw(), POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps},
+          MK_LBUTTON);
     host::mouseRelease(pw(), to);
   }
-  std::vector<WPARAM> dialogPosts(UINT msg) { return PreviewMessages::params(previewMessages().dialog, msg); }
+  std::vector<WPARAM> dialogPosts(UINT msg) {
+    return PreviewMessages::params(previewMessages().dialog, msg);
+  }
   std::vector<WPARAM> pagePosts(UINT msg) {
     return PreviewMessages::params(previewMessages().basicPage, msg);
   }
@@ -266,10 +269,10 @@ struct HitCase {
 };
 // The frame at 33, 60, 97, 157 on the screen; 3 pixels of tolerance.
 constexpr HitCase kHits[] = {
-    {{33, 60}, kHitTopLeft},     {{36, 57}, kHitTopLeft},      {{97, 60}, kHitTopRight},
+    {{33, 60}, kHitTopLeft},     {{36, 57}, kHitTopLeft},       {{97, 60}, kHitTopRight},
     {{33, 157}, kHitBottomLeft}, {{100, 160}, kHitBottomRight}, {{30, 100}, kHitLeft},
-    {{100, 100}, kHitRight},     {{60, 57}, kHitTop},          {{60, 160}, kHitBottom},
-    {{60, 100}, kHitMove},       {{37, 100}, kHitMove},        {{29, 100}, kHitNewFrame},
+    {{100, 100}, kHitRight},     {{60, 57}, kHitTop},           {{60, 160}, kHitBottom},
+    {{60, 100}, kHitMove},       {{37, 100}, kHitMove},         {{29, 100}, kHitNewFrame},
     {{60, 161}, kHitNewFrame},   {{200, 200}, kHitNewFrame},
 };
 
@@ -423,7 +426,8 @@ TEST_F(PreviewTest, TheFeederPageIsGreyWithoutPreviewAndFramesAtLeastFiveInches)
   // A red preview bitmap is not drawn on the feeder's page.
   std::vector<BYTE> red(20 * 20 * 3);
   for (size_t i = 0; i < red.size(); i += 3) red[i + 2] = 255;
-  SendMessageW(pw(), kWmPreviewBitmap, 0, reinterpret_cast<LPARAM>(MakePreviewBitmap(red.data(), 20, 20)));
+  SendMessageW(pw(), kWmPreviewBitmap, 0,
+               reinterpret_cast<LPARAM>(MakePreviewBitmap(red.data(), 20, 20)));
   const host::Picture p = picture();
   EXPECT_EQ(at(p, 16, 16), kGrey);
   EXPECT_EQ(at(p, 100, 100), kGrey);

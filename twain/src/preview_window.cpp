@@ -100,8 +100,9 @@ class Locked {
 
 CDataSource* sourceOf(HWND w) {
   HWND parent = GetParent(w);
-  auto* ds = parent != nullptr ? reinterpret_cast<CDataSource*>(GetWindowLongPtrW(parent, GWLP_USERDATA))
-                               : nullptr;
+  auto* ds = parent != nullptr
+                 ? reinterpret_cast<CDataSource*>(GetWindowLongPtrW(parent, GWLP_USERDATA))
+                 : nullptr;
   return ds != nullptr ? ds : g_state.context.source;
 }
 
@@ -278,7 +279,8 @@ HWND dialogPage(HWND dialog, CDataSource& ds, int index) {
   item.mask = TCIF_PARAM;
   HWND tab = GetDlgItem(dialog, kTabControl);
   if (tab != nullptr &&
-      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != 0 &&
+      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&item)) != 0 &&
       item.lParam != 0)
     return reinterpret_cast<HWND>(item.lParam);
   return index >= 0 && index < kPageCount ? ds.hPages[index] : nullptr;
@@ -289,7 +291,9 @@ void postAreaChanged(HWND w, CDataSource& ds, bool sizeReset) {
     PostMessageW(page, kWmScanAreaChanged, sizeReset ? 0 : 1, 0);
 }
 
-void postFrameChanged(HWND w) { PostMessageW(GetParent(w), kWmRefreshArea, kRefreshWithoutPreview, 0); }
+void postFrameChanged(HWND w) {
+  PostMessageW(GetParent(w), kWmRefreshArea, kRefreshWithoutPreview, 0);
+}
 
 // The stored preview again, to this window, and the histogram redrawn.
 void rerenderPreview(HWND w, CDataSource& ds) {
@@ -515,7 +519,8 @@ void drawPage(HDC dc, HWND w, const CDataSource& ds, const PreviewState& s) {
       const int w = static_cast<int>(bm.bmWidth * k), h = static_cast<int>(bm.bmHeight * k);
       // Right to left the page runs from its right end, as the frame does.
       if (ds.rightToLeft)
-        StretchBlt(dc, screenX(ds, s, 0), y0 + 1, -w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        StretchBlt(dc, screenX(ds, s, 0), y0 + 1, -w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight,
+                   SRCCOPY);
       else
         StretchBlt(dc, x0 + 1, y0 + 1, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
       SelectObject(mem, old);
@@ -580,7 +585,7 @@ int hitTest(const CDataSource& ds, const PreviewState& s, POINT p) {
 void setCursorFor(CDataSource& ds, const PreviewState& s, int code) {
   if (ds.PreviewZoomMode == kZoomIn || ds.PreviewZoomMode == kZoomOut) {
     SetCursor(ds.resource.LoadResourceCursor(ds.PreviewZoomMode == kZoomIn ? kCursorZoomIn
-                                                                            : kCursorZoomOut));
+                                                                           : kCursorZoomOut));
     return;
   }
   LPCWSTR system = IDC_ARROW;
@@ -792,10 +797,22 @@ void arrowKey(HWND w, CDataSource& ds, PreviewState& s, WPARAM vk) {
   if (!shift) {
     const double width = r - l, height = b - t;
     switch (vk) {
-      case VK_LEFT: l = std::max(0.0, l - step); r = l + width; break;
-      case VK_RIGHT: r = std::min(endX, r + step); l = r - width; break;
-      case VK_UP: t = std::max(0.0, t - step); b = t + height; break;
-      default: b = std::min(endY, b + step); t = b - height; break;
+      case VK_LEFT:
+        l = std::max(0.0, l - step);
+        r = l + width;
+        break;
+      case VK_RIGHT:
+        r = std::min(endX, r + step);
+        l = r - width;
+        break;
+      case VK_UP:
+        t = std::max(0.0, t - step);
+        b = t + height;
+        break;
+      default:
+        b = std::min(endY, b + step);
+        t = b - height;
+        break;
     }
   } else {
     switch (vk) {
@@ -919,7 +936,8 @@ HWND CreatePreviewWindow(HWND dialog) {
   HWND placeholder = GetDlgItem(dialog, kPlaceholder);
   if (ds == nullptr || placeholder == nullptr) return nullptr;
   std::u16string name = u"PrvCtl.";
-  for (const char* c = ds->ProductName; *c != 0 && c < ds->ProductName + sizeof ds->ProductName; ++c)
+  for (const char* c = ds->ProductName; *c != 0 && c < ds->ProductName + sizeof ds->ProductName;
+       ++c)
     name += static_cast<char16_t>(static_cast<unsigned char>(*c));
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

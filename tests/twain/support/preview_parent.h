@@ -94,11 +94,10 @@ inline PreviewParent makePreviewParent(CDataSource& ds, int clientWidth, int cli
   CreateWindowExW(0, u"Static", u"Preview", WS_CHILD, kPlaceholderX, kPlaceholderY, width, height,
                   p.dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(preview::kPlaceholder)),
                   nullptr, nullptr);
-  p.previewButton =
-      CreateWindowExW(0, u"Button", u"&Preview", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                      kPlaceholderX, kPlaceholderY + height + 8, 80, 24, p.dialog,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(preview::kPreviewButton)),
-                      nullptr, nullptr);
+  p.previewButton = CreateWindowExW(
+      0, u"Button", u"&Preview", WS_CHILD | WS_VISIBLE | WS_TABSTOP, kPlaceholderX,
+      kPlaceholderY + height + 8, 80, 24, p.dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(preview::kPreviewButton)), nullptr, nullptr);
   p.tab = CreateWindowExW(0, u"SysTabControl32", u"", WS_CHILD, 0, 0, 10, 10, p.dialog,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(preview::kTabControl)),
                           nullptr, nullptr);

@@ -286,6 +286,94 @@ TEST_F(WindowSystemTest, PlaceChangesPassThroughWindowPosChangingAndRtlMirrorsX)
   EXPECT_EQ(r.top, 5);
 }
 
+struct Input {
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  bool shift, ctrl, key;  ///< GetKeyState of Shift, Ctrl and the message's key meanwhile
+};
+std::vector<Input> g_input;
+
+LRESULT CALLBACK InputProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN || msg == WM_KEYUP || (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEHWHEEL))
+    g_input.push_back({msg, wp, lp, (GetKeyState(static_cast<int>(VK_SHIFT)) & 0x8000) != 0,
+                       (GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0,
+                       (msg == WM_KEYDOWN || msg == WM_KEYUP) &&
+                           (GetKeyState(static_cast<int>(wp)) & 0x8000) != 0});
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(WindowSystemTest, TheHostsMouseAndKeysCarryTheButtonsAndKeysHeld) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = InputProc;
+  wc.hInstance = kInst;
+  wc.lpszClassName = u"QvInputWindow";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND w = CreateWindowExW(0, u"QvInputWindow", u"", WS_POPUP | WS_VISIBLE, 50, 40, 200, 100,
+                           nullptr, nullptr, kInst, nullptr);
+  g_input.clear();
+  ASSERT_TRUE(host::mousePress(w, POINT{10, 20}, MK_LBUTTON, MK_CONTROL));
+  ASSERT_TRUE(host::mouseMove(w, POINT{-5, 30}, MK_LBUTTON | MK_SHIFT));
+  ASSERT_TRUE(host::mouseRelease(w, POINT{-5, 30}));
+  ASSERT_TRUE(host::mouseMove(w, POINT{7, 8}));
+  ASSERT_TRUE(host::wheel(w, POINT{1, 2}, -WHEEL_DELTA));
+  ASSERT_TRUE(host::wheel(w, POINT{1, 2}, 2 * WHEEL_DELTA, true));
+  ASSERT_EQ(g_input.size(), 6u);
+  EXPECT_EQ(g_input[0].msg, WM_LBUTTONDOWN);
+  EXPECT_EQ(g_input[0].wp, MK_LBUTTON | MK_CONTROL);
+  EXPECT_EQ(g_input[0].lp, static_cast<LPARAM>(MAKELONG(10, 20)));
+  EXPECT_TRUE(g_input[0].ctrl);
+  EXPECT_FALSE(g_input[0].shift);
+  EXPECT_EQ(g_input[1].msg, WM_MOUSEMOVE);
+  EXPECT_EQ(g_input[1].wp, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(static_cast<short>(LOWORD(static_cast<DWORD>(g_input[1].lp))), -5);  // outside
+  EXPECT_TRUE(g_input[1].shift);
+  EXPECT_EQ(g_input[2].msg, WM_LBUTTONUP);
+  EXPECT_EQ(g_input[2].wp, 0u);
+  EXPECT_EQ(g_input[3].wp, 0u);  // a move without buttons
+  EXPECT_EQ(g_input[4].msg, WM_MOUSEWHEEL);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_input[4].wp), -WHEEL_DELTA);
+  EXPECT_EQ(g_input[4].lp, static_cast<LPARAM>(MAKELONG(51, 42)));  // the pointer on the screen
+  EXPECT_EQ(g_input[5].msg, WM_MOUSEHWHEEL);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_input[5].wp), 2 * WHEEL_DELTA);
+  EXPECT_FALSE((GetKeyState(static_cast<int>(VK_CONTROL)) & 0x8000) != 0);
+
+  // Ctrl and Shift go down before the key and up after it, each held in between.
+  g_input.clear();
+  ASSERT_TRUE(host::key(w, VK_RIGHT, true, true));
+  std::vector<UINT> order;
+  for (const Input& i : g_input)
+    order.push_back(static_cast<UINT>(i.msg == WM_KEYDOWN ? i.wp : 0x100 | i.wp));
+  EXPECT_EQ(order, (std::vector<UINT>{VK_CONTROL, VK_SHIFT, VK_RIGHT, 0x100 | VK_RIGHT,
+                                      0x100 | VK_SHIFT, 0x100 | VK_CONTROL}));
+  ASSERT_EQ(g_input.size(), 6u);
+  EXPECT_TRUE(g_input[2].ctrl && g_input[2].shift && g_input[2].key);  // Right down
+  EXPECT_TRUE(g_input[3].shift && !g_input[3].key);                    // Right up
+  EXPECT_TRUE(g_input[4].ctrl && !g_input[4].shift);                   // Shift up
+  EXPECT_FALSE(g_input[5].ctrl);
+  // Nothing reaches a hidden window.
+  ShowWindow(w, SW_HIDE);
+  EXPECT_FALSE(host::mousePress(w, POINT{1, 1}));
+  EXPECT_FALSE(host::wheel(w, POINT{1, 1}, WHEEL_DELTA));
+}
+
+TEST_F(WindowSystemTest, AWindowsOwnScrollBarsKeepTheirValuesOnceSet) {
+  HWND w = make(WS_OVERLAPPED | WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(GetScrollInfo(w, SB_VERT, &si));
+  SCROLLINFO set{sizeof set, SIF_ALL, 0, 100, 20, 95, 0};
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &set, TRUE), 81);  // at most 100 - (20 - 1)
+  ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 100);
+  EXPECT_EQ(si.nPage, 20u);
+  EXPECT_EQ(si.nPos, 81);
+  set.fMask = SIF_POS;
+  set.nPos = -4;
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &set, FALSE), 0);
+  EXPECT_FALSE(GetScrollInfo(w, SB_HORZ, &si));  // the other bar is its own
+}
+
 TEST_F(WindowSystemTest, ForeignWindowsHaveAnyClassAndNoProcedure) {
   HWND top = host::makeForeignWindow(u"CabinetWClass", u"Devices and Printers", WS_OVERLAPPEDWINDOW);
   HWND child = host::makeForeignWindow(u"SysListView32", u"", WS_CHILD, top);

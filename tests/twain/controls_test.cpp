@@ -323,9 +323,10 @@ TEST_F(ControlsTest, OwnerIconsAreGreyWhileTheButtonIsDisabled) {
 }
 
 TEST_F(ControlsTest, ResourceCursorsLoadFromTheResourceLibrary) {
-  EXPECT_NE(ds().resource.LoadResourceCursor(147), nullptr);
-  EXPECT_NE(ds().resource.LoadResourceCursor(150), nullptr);
-  EXPECT_EQ(ds().resource.LoadResourceCursor(148), nullptr);
+  for (int id : {147, 148, 149, 150}) EXPECT_NE(ds().resource.LoadResourceCursor(id), nullptr) << id;
+  // Shared, as LoadCursorW's: the same handle each time.
+  EXPECT_EQ(ds().resource.LoadResourceCursor(148), ds().resource.LoadResourceCursor(148));
+  EXPECT_EQ(ds().resource.LoadResourceCursor(151), nullptr);
   HBITMAP bitmap = ds().resource.LoadResourceBitmap(MAKEINTRESOURCEW(3003));
   ASSERT_NE(bitmap, nullptr);
   BITMAP info{};

@@ -7,7 +7,8 @@
 // to compare the scan with.
 //
 // --samples writes the data source's reviewed pictures into a folder, each dialog reached as
-// a user reaches it (tests/twain hold them against tests/fixtures/pictures/twain).
+// a user reaches it, and the preview window under a stand-in of the main dialog (tests/twain
+// hold them against tests/fixtures/pictures/twain).
 //
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
@@ -22,7 +23,10 @@
 #include "host/twain.h"
 #include "host/window.h"
 #include "qvtwain/data_source.h"
+#include "qvtwain/preview_window.h"
 #include "qvtwain/scan_exec.h"
+#include "qvtwain/transfer_image.h"
+#include "support/preview_parent.h"
 #include "win/commctrl.h"
 #include "win/memory.h"
 #include "win/module.h"
@@ -32,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,11 +65,21 @@ bool install() {
           .empty())
     return false;
   const std::u16string folder = kSourceFolder;
-  return host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll") &&
-         host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") &&
-         host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll") &&
-         host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll",
-                              fixtures / "twain" / "tvres.dll.qvres");
+  if (!host::installLibrary(QV_TWAIN_SCANNER, folder + u"tvscan.dll") ||
+      !host::installLibrary(QV_TWAIN_OEM, folder + u"tvoem.dll") ||
+      !host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll") ||
+      !host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll",
+                            fixtures / "twain" / "tvres.dll.qvres"))
+    return false;
+  // The resource library's pictures lie beside it.
+  std::vector<std::filesystem::path> pictures = {fixtures / "tq7140.ico", fixtures / "tq7140_logo.bmp"};
+  for (const auto& e : std::filesystem::directory_iterator(fixtures / "twain" / "pictures"))
+    pictures.push_back(e.path());
+  std::error_code ec;
+  for (const auto& picture : pictures)
+    std::filesystem::copy_file(picture, host::hostPath(folder + host::fromUtf8(picture.filename().string())),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
 }
 
 void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
@@ -349,42 +364,50 @@ bool settingsPicture(const std::filesystem::path& dir) {
   return ok && writePicture(picture, dir / "twain_settings.png");
 }
 
+// Runs \p scene on the data source's own code in this process on the installed source: the
+// session attached with the source's module and opened for an application. \returns
+// whether the session could be opened.
+bool inSession(const std::function<void(CDataSource&)>& scene) {
+  HMODULE module = LoadLibraryExW((std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.ds").c_str(),
+                                  nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  bool opened = false;
+  if (module != nullptr && DsProcessAttach(module) && TheDataSource() != nullptr) {
+    TW_IDENTITY app{}, id{};
+    app.Id = 1;
+    app.ProtocolMajor = 2;
+    app.ProtocolMinor = 4;
+    id.Id = 1000;
+    opened = DsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &id) == TWRC_SUCCESS;
+    if (opened) scene(*TheDataSource());
+  }
+  DsProcessDetach();
+  if (module != nullptr) FreeLibrary(module);
+  return opened;
+}
+
 // A document jam at the start of a scan with the user guide installed. No triplet reaches
 // a device message while the source shows no user interface, so this one runs the data
-// source's own code in this process on the installed source, as its main dialog's Scan
-// button will: the session attached with the source's module and its user interface on.
+// source's own code, as its main dialog's Scan button will, with its user interface on.
 bool deviceErrorPicture(const std::filesystem::path& dir) {
   host::resetAll();
   host::setFontFamilies(host::systemFontFamilies());
   if (!install()) return false;
   host::setRegString(HKEY_LOCAL_MACHINE, host::twainOutside().oem.guideKey, u"GUIDEPATH", kGuideFile);
   host::twainOutside().device.scan.startResults = {0x25300};
-  HMODULE module = LoadLibraryExW((std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.ds").c_str(),
-                                  nullptr, LOAD_LIBRARY_AS_DATAFILE);
   std::optional<host::Picture> picture;
-  if (module != nullptr && DsProcessAttach(module) && TheDataSource() != nullptr) {
-    CDataSource& ds = *TheDataSource();
-    TW_IDENTITY app{}, id{};
-    app.Id = 1;
-    app.ProtocolMajor = 2;
-    app.ProtocolMinor = 4;
-    id.Id = 1000;
-    if (DsEntry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &id) == TWRC_SUCCESS) {
-      ds.ShowUI = 1;
-      ds.sizeCheckFlag = 2;
-      host::scriptDialog(u"#120", [&](HWND d) {
-        picture = host::renderWindow(d);
-        host::click(GetDlgItem(d, IDOK));
-      });
-      TW_UINT16 rc = 0;
-      BYTE* image = nullptr;
-      ScanImageToHandle(ds, rc, image);
-      if (image != nullptr) GlobalFree(image);
-      ResetScanDialogs();
-    }
-  }
-  DsProcessDetach();
-  if (module != nullptr) FreeLibrary(module);
+  inSession([&](CDataSource& ds) {
+    ds.ShowUI = 1;
+    ds.sizeCheckFlag = 2;
+    host::scriptDialog(u"#120", [&](HWND d) {
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDOK));
+    });
+    TW_UINT16 rc = 0;
+    BYTE* image = nullptr;
+    ScanImageToHandle(ds, rc, image);
+    if (image != nullptr) GlobalFree(image);
+    ResetScanDialogs();
+  });
   return writePicture(picture, dir / "twain_device_error.png");
 }
 
@@ -411,12 +434,74 @@ bool progressPicture(const std::filesystem::path& dir) {
   return ok && writePicture(picture, dir / "twain_progress_37.png");
 }
 
+// The preview window under a stand-in of the main dialog, after a preview scan of the
+// test page, the frame at 1, 1.5, 4.5, 6 in.
+struct PreviewScene {
+  const char* file;
+  TW_UINT16 units = TWUN_INCHES;
+  int zoom = 100;
+  bool rtl = false;
+  bool feeder = false;
+  bool dragging = false;
+};
+
+bool previewPicture(const std::filesystem::path& dir, const PreviewScene& scene) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  std::optional<host::Picture> picture;
+  inSession([&](CDataSource& ds) {
+    SetScanProgressDialog(&HeadlessProgressDialog());
+    ds.PreviewZoomMode = 1;
+    ds.PreviewZoomed = 100;
+    ds.PreviewButtonEnabled = scene.feeder ? 0 : 1;
+    ds.UnitsUI = scene.units;
+    ds.XResolution = ds.YResolution = 300;
+    ds.Frame = DsFrame{1, 1.5, 4.5, 6};
+    if (!scene.feeder && !ScanImageToHandlePreview(ds)) return;
+    twaintest::PreviewParent parent = twaintest::makePreviewParent(ds, 330, 420, scene.rtl);
+    if (parent.preview == nullptr) return;
+    SendMessageW(parent.preview, 0x8200, 0, reinterpret_cast<LPARAM>(RenderStoredPreview(ds)));
+    if (scene.zoom != 100) {
+      ds.PreviewZoomed = scene.zoom;
+      SendMessageW(parent.preview, 0x8205, 0, 0);
+      SendMessageW(parent.preview, WM_HSCROLL, MAKELONG(SB_THUMBPOSITION, 60), 0);
+      SendMessageW(parent.preview, WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, 90), 0);
+    }
+    host::pump();
+    if (scene.dragging) {
+      // The bottom-right corner on its way out, the button still down.
+      const RECT r = PreviewFrameToScreen(ds, ds.Frame);
+      host::mousePress(parent.preview, POINT{r.right, r.bottom});
+      host::mouseMove(parent.preview, POINT{r.right + 20, r.bottom + 15}, MK_LBUTTON);
+      host::mouseMove(parent.preview, POINT{r.right + 40, r.bottom + 30}, MK_LBUTTON);
+    } else {
+      host::mouseMove(parent.preview, POINT{250, 330});  // the guide on the rulers
+    }
+    picture = host::renderWindow(parent.preview);
+    if (scene.dragging) host::mouseRelease(parent.preview, POINT{0, 0});
+    DestroyWindow(parent.dialog);
+    ResetScanDialogs();
+  });
+  return writePicture(picture, dir / scene.file);
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   bool ok = settingsPicture(dir);
   ok = deviceErrorPicture(dir) && ok;
   ok = progressPicture(dir) && ok;
+  const PreviewScene scenes[] = {
+      {"twain_preview_inches.png", TWUN_INCHES},
+      {"twain_preview_millimetres.png", TWUN_CENTIMETERS},  // the dialog's "Millimeters"
+      {"twain_preview_pixels.png", TWUN_PIXELS},
+      {"twain_preview_zoom200.png", TWUN_INCHES, 200},
+      {"twain_preview_drag.png", TWUN_INCHES, 100, false, false, true},
+      {"twain_preview_rtl.png", TWUN_INCHES, 100, true},
+      {"twain_preview_feeder.png", TWUN_INCHES, 100, false, true},
+  };
+  for (const PreviewScene& scene : scenes) ok = previewPicture(dir, scene) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }

@@ -242,7 +242,7 @@ HCURSOR CResourceControl::LoadResourceCursor(int cursorId) {
   if (m_hModule == nullptr) return nullptr;
   return static_cast<HCURSOR>(LoadImageW(m_hModule,
                                          MAKEINTRESOURCEW(static_cast<ULONG_PTR>(cursorId)),
-                                         IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+                                         IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 // OEM library.

@@ -60,8 +60,21 @@ bool rightClick(HWND window, POINT screen);
 /// Types \p text into the control (WM_CHAR per character, through its chain).
 bool type(HWND control, std::u16string_view text);
 /// WM_KEYDOWN, WM_CHAR for keys that give one, WM_KEYUP, through IsDialogMessageW of the
-/// control's dialog when it has one.
-bool key(HWND control, UINT vk, bool shift = false);
+/// control's dialog when it has one. With \p shift or \p ctrl those keys go down first
+/// (their own WM_KEYDOWN) and up last (WM_KEYUP), and GetKeyState answers each key as
+/// held between its two messages.
+bool key(HWND control, UINT vk, bool shift = false, bool ctrl = false);
+/// The mouse at \p client of \p window: a press and a release of \p button (MK_LBUTTON,
+/// MK_RBUTTON or MK_MBUTTON), with \p keys (MK_SHIFT, MK_CONTROL) held, which GetKeyState
+/// answers meanwhile; a move with \p held (the MK_ buttons and keys down; 0 for a move
+/// without buttons). The point may lie outside the client area, as while a window has the
+/// capture.
+bool mousePress(HWND window, POINT client, WPARAM button = MK_LBUTTON, WPARAM keys = 0);
+bool mouseMove(HWND window, POINT client, WPARAM held = 0);
+bool mouseRelease(HWND window, POINT client, WPARAM button = MK_LBUTTON, WPARAM keys = 0);
+/// One turn of the wheel by \p delta (WHEEL_DELTA a notch; positive away from the user, or
+/// to the right with \p horizontal) with the pointer at \p client.
+bool wheel(HWND window, POINT client, int delta, bool horizontal = false);
 bool focus(HWND control);
 /// Picks item \p index of a list box, combo box, list view (a click on its row) or tab
 /// control (a click on its tab).

@@ -50,6 +50,7 @@ inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
 inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 inline constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
+inline constexpr DWORD WS_EX_RTLREADING = 0x00002000;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;
@@ -398,6 +399,22 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONUP = 0x0208;
+/// wParam: the wheel's delta (a signed high word, WHEEL_DELTA a notch) and the MK_ keys in
+/// the low word; lParam: the pointer in screen coordinates.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+inline constexpr short WHEEL_DELTA = 120;
+inline short GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
+  return static_cast<short>(static_cast<WORD>((wp >> 16) & 0xFFFF));
+}
+// The buttons and keys held, in wParam of the mouse messages.
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_RBUTTON = 0x0002;
+inline constexpr WPARAM MK_SHIFT = 0x0004;
+inline constexpr WPARAM MK_CONTROL = 0x0008;
+inline constexpr WPARAM MK_MBUTTON = 0x0010;
 inline constexpr UINT WM_PARENTNOTIFY = 0x0210;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
@@ -445,8 +462,9 @@ struct SCROLLINFO {
 };
 using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
-/// SB_CTL only: \p hwnd is the scroll bar control. The position is kept within
-/// nMin .. nMax - (nPage - 1); the page within 0 .. nMax - nMin + 1.
+/// SB_CTL: \p hwnd is the scroll bar control; SB_HORZ and SB_VERT: the window's own bars,
+/// whose values GetScrollInfo answers once they were set (FALSE before). The position is
+/// kept within nMin .. nMax - (nPage - 1); the page within 0 .. nMax - nMin + 1.
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
 /// \returns the previous position.
@@ -471,6 +489,7 @@ inline constexpr UINT VK_BACK = 0x08;
 inline constexpr UINT VK_TAB = 0x09;
 inline constexpr UINT VK_RETURN = 0x0D;
 inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;
 inline constexpr UINT VK_PRIOR = 0x21;
@@ -483,7 +502,8 @@ inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F1 = 0x70;
-/// The shift state the host's keyboard holds (bit 0x8000 when down).
+/// Whether the host's keyboard holds \p nVirtKey down (bit 0x8000): Shift, Ctrl and the
+/// key of a host::key while it is pressed.
 SHORT GetKeyState(int nVirtKey);
 
 inline constexpr int HELPINFO_WINDOW = 1;
@@ -826,6 +846,8 @@ inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(32512);
 inline LPCWSTR const IDC_IBEAM = reinterpret_cast<LPCWSTR>(32513);
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
 inline LPCWSTR const IDC_CROSS = reinterpret_cast<LPCWSTR>(32515);
+inline LPCWSTR const IDC_SIZENWSE = reinterpret_cast<LPCWSTR>(32642);
+inline LPCWSTR const IDC_SIZENESW = reinterpret_cast<LPCWSTR>(32643);
 inline LPCWSTR const IDC_SIZEWE = reinterpret_cast<LPCWSTR>(32644);
 inline LPCWSTR const IDC_SIZENS = reinterpret_cast<LPCWSTR>(32645);
 inline LPCWSTR const IDC_NO = reinterpret_cast<LPCWSTR>(32648);

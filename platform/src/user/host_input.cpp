@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace user_impl {
 
@@ -30,12 +32,27 @@ std::mutex& keyLock() {
   static std::mutex m;
   return m;
 }
-bool g_shiftDown = false;
+// The keys the host's keyboard holds down now.
+std::set<int> g_held;
 
 [[maybe_unused]] const bool kInputResetRegistered = host::registerReset([] {
   std::lock_guard<std::mutex> g(keyLock());
-  g_shiftDown = false;
+  g_held.clear();
 });
+
+void setHeld(int vk, bool down) {
+  std::lock_guard<std::mutex> g(keyLock());
+  if (down)
+    g_held.insert(vk);
+  else
+    g_held.erase(vk);
+}
+
+// Shift and Ctrl of \p keys (MK_ flags) go down or up.
+void holdKeys(WPARAM keys, bool down) {
+  if ((keys & MK_SHIFT) != 0) setHeld(static_cast<int>(VK_SHIFT), down);
+  if ((keys & MK_CONTROL) != 0) setHeld(static_cast<int>(VK_CONTROL), down);
+}
 
 bool reachable(HWND w) { return userReaches(w); }
 
@@ -125,7 +142,7 @@ WCHAR charOf(UINT vk, LRESULT code) {
 SHORT GetKeyState(int nVirtKey) {
   using namespace host_input_impl;
   std::lock_guard<std::mutex> g(keyLock());
-  return nVirtKey == static_cast<int>(VK_SHIFT) && g_shiftDown ? static_cast<SHORT>(0x8000) : 0;
+  return g_held.count(nVirtKey) != 0 ? static_cast<SHORT>(0x8000) : 0;
 }
 
 namespace host {
@@ -174,23 +191,78 @@ bool type(HWND control, std::u16string_view text) {
   return true;
 }
 
-bool key(HWND control, UINT vk, bool shift) {
+bool key(HWND control, UINT vk, bool shift, bool ctrl) {
   if (!reachable(control)) return false;
   if (GetFocus() != control) SetFocus(control);
   HWND target = GetFocus();
-  {
-    std::lock_guard<std::mutex> g(keyLock());
-    g_shiftDown = shift;
+  std::vector<UINT> modifiers;
+  if (ctrl) modifiers.push_back(VK_CONTROL);
+  if (shift) modifiers.push_back(VK_SHIFT);
+  for (UINT m : modifiers) {
+    setHeld(static_cast<int>(m), true);
+    if (IsWindow(target)) deliver(target, WM_KEYDOWN, m);
   }
-  const LRESULT code = SendMessageW(target, WM_GETDLGCODE, vk, 0);
-  deliver(target, WM_KEYDOWN, vk);
+  setHeld(static_cast<int>(vk), true);
+  const LRESULT code = IsWindow(target) ? SendMessageW(target, WM_GETDLGCODE, vk, 0) : 0;
+  if (IsWindow(target)) deliver(target, WM_KEYDOWN, vk);
   if (const WCHAR c = charOf(vk, code); c != 0 && IsWindow(target))
     SendMessageW(target, WM_CHAR, c, 1);
+  setHeld(static_cast<int>(vk), false);
   if (IsWindow(target)) SendMessageW(target, WM_KEYUP, vk, 0);
-  {
-    std::lock_guard<std::mutex> g(keyLock());
-    g_shiftDown = false;
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    setHeld(static_cast<int>(*it), false);
+    if (IsWindow(target)) SendMessageW(target, WM_KEYUP, *it, 0);
   }
+  pump();
+  return true;
+}
+
+namespace {
+
+UINT buttonMessage(WPARAM button, bool down) {
+  if (button == MK_RBUTTON) return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (button == MK_MBUTTON) return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+}
+
+}  // namespace
+
+bool mousePress(HWND window, POINT client, WPARAM button, WPARAM keys) {
+  if (!reachable(window)) return false;
+  pointerMovesTo(window);
+  holdKeys(keys, true);
+  SendMessageW(window, buttonMessage(button, true), button | keys, pointParam(client));
+  holdKeys(keys, false);
+  pump();
+  return true;
+}
+
+bool mouseMove(HWND window, POINT client, WPARAM held) {
+  if (!reachable(window)) return false;
+  pointerMovesTo(window);
+  holdKeys(held, true);
+  SendMessageW(window, WM_MOUSEMOVE, held, pointParam(client));
+  holdKeys(held, false);
+  pump();
+  return true;
+}
+
+bool mouseRelease(HWND window, POINT client, WPARAM button, WPARAM keys) {
+  if (!reachable(window)) return false;
+  holdKeys(keys, true);
+  SendMessageW(window, buttonMessage(button, false), keys, pointParam(client));
+  holdKeys(keys, false);
+  pump();
+  return true;
+}
+
+bool wheel(HWND window, POINT client, int delta, bool horizontal) {
+  if (!reachable(window)) return false;
+  pointerMovesTo(window);
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  const WPARAM wp = static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta))) << 16;
+  SendMessageW(window, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, pointParam(screen));
   pump();
   return true;
 }

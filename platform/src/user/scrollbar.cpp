@@ -197,13 +197,63 @@ void registerScrollBar() {
 
 using scrollbar_impl::scrollBarCall;
 
+namespace {
+
+// The window's own bar \p nBar (SB_HORZ 0, SB_VERT 1), or null.
+bool windowBar(HWND hwnd, int nBar, std::shared_ptr<user_impl::Window>& rec) {
+  if (nBar != SB_HORZ && nBar != SB_VERT) return false;
+  rec = user_impl::record(hwnd);
+  if (!rec) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return rec != nullptr;
+}
+
+}  // namespace
+
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
+  std::shared_ptr<user_impl::Window> rec;
+  if (lpsi != nullptr && windowBar(hwnd, nBar, rec)) {
+    int pos = 0;
+    {
+      std::lock_guard<std::recursive_mutex> g(user_impl::table().lock);
+      SCROLLINFO& si = rec->scroll[nBar];
+      if ((lpsi->fMask & SIF_RANGE) != 0) {
+        si.nMin = lpsi->nMin;
+        si.nMax = std::max(lpsi->nMin, lpsi->nMax);
+      }
+      if ((lpsi->fMask & SIF_PAGE) != 0)
+        si.nPage = std::min<UINT>(lpsi->nPage, static_cast<UINT>(si.nMax - si.nMin + 1));
+      if ((lpsi->fMask & SIF_POS) != 0) si.nPos = lpsi->nPos;
+      const int top = si.nMax - std::max(static_cast<int>(si.nPage) - 1, 0);
+      si.nPos = std::clamp(si.nPos, si.nMin, std::max(si.nMin, top));
+      rec->scrollSet[nBar] = true;
+      pos = si.nPos;
+    }
+    if (redraw) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return pos;
+  }
   if (!scrollBarCall(hwnd, nBar)) return 0;
   return static_cast<int>(
       SendMessageW(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
 }
 
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
+  std::shared_ptr<user_impl::Window> rec;
+  if (lpsi != nullptr && windowBar(hwnd, nBar, rec)) {
+    std::lock_guard<std::recursive_mutex> g(user_impl::table().lock);
+    if (!rec->scrollSet[nBar]) {
+      SetLastError(ERROR_NO_SCROLLBARS);
+      return FALSE;
+    }
+    const SCROLLINFO& si = rec->scroll[nBar];
+    if ((lpsi->fMask & SIF_RANGE) != 0) {
+      lpsi->nMin = si.nMin;
+      lpsi->nMax = si.nMax;
+    }
+    if ((lpsi->fMask & SIF_PAGE) != 0) lpsi->nPage = si.nPage;
+    if ((lpsi->fMask & SIF_POS) != 0) lpsi->nPos = si.nPos;
+    if ((lpsi->fMask & SIF_TRACKPOS) != 0) lpsi->nTrackPos = si.nPos;
+    return TRUE;
+  }
   if (!scrollBarCall(hwnd, nBar)) return FALSE;
   return static_cast<BOOL>(
       SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpsi)));

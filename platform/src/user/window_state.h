@@ -61,6 +61,9 @@ struct Window {
   RECT update{};
   HFONT font = nullptr;
   HANDLE actCtx = nullptr;  // the activation context it was made in (a reference)
+  // The window's own scroll bars (SB_HORZ, SB_VERT): their values once set.
+  SCROLLINFO scroll[2]{};
+  bool scrollSet[2]{};
   std::unique_ptr<ControlState> state;
 };
 

@@ -122,7 +122,8 @@ class CResourceControl : public CDllControl {
   /// Bitmap \p name of the library (LoadBitmapW), bound first when needed; the caller
   /// deletes it. Null when it is missing.
   HBITMAP LoadResourceBitmap(LPCWSTR name);
-  /// Cursor \p cursorId of the library at its default size; null when it is missing.
+  /// Cursor \p cursorId of the library at its default size, shared as LoadCursorW's (never
+/// destroyed); null when it is missing.
   HCURSOR LoadResourceCursor(int cursorId);
 
  protected:

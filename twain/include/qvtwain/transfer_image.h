@@ -129,3 +129,13 @@ int ScanRawToDIBFile(CDataSource& ds, const BYTE* image);
 /// The preview histogram of \p pixels (\p width x \p height of the image type) into
 /// ds.histogram, with its caps.
 void ComputePreviewHistogram(CDataSource& ds, const BYTE* pixels, int width, int height);
+
+/// A device-dependent 24-bit bitmap of \p pixels (\p width x \p height, rows from the top,
+/// blue, green, red, no padding) at 1968 pixels per metre; null when it cannot be made.
+HBITMAP MakePreviewBitmap(const BYTE* pixels, int width, int height);
+/// The raw preview \p pixels processed by the colour-filter library with the preview
+/// variant of the record, its histogram into ds.histogram, as a bitmap the caller owns.
+/// fStopDash is held set meanwhile. No bitmap shows the low-memory message.
+HBITMAP RenderPreviewImage(CDataSource& ds, const BYTE* pixels, int width, int height);
+/// RenderPreviewImage of the stored raw preview; null when there is none.
+HBITMAP RenderStoredPreview(CDataSource& ds);

@@ -179,10 +179,10 @@ const PageCheck kChecks[] = {
     {"text.qvdoc", {}, nullptr},
     {"lines.qvdoc", {}, nullptr},
     {"blends.qvdoc", {}, nullptr},
-    {"landscape.qvdoc", {}, "reset landscape reaches nothing: page 2 prints portrait"},
+    {"landscape.qvdoc", {}, nullptr},
     {"many_pages.qvdoc", {0, 6, 11}, nullptr},
     {"letter.qvdoc", {}, nullptr},
-    {"blits.qvdoc", {}, "constant alpha blends over white paper, per-pixel alpha prints white"},
+    {"blits.qvdoc", {}, nullptr},
     {"devmode.qvdoc", {}, "color=monochrome still prints the red and blue fills in colour"},
     {"two_pages.qvdoc", {}, nullptr},
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1911,10 +1912,36 @@ bool mediaSizeMm(unsigned mediaSize, double* width, double* height) {
   return true;
 }
 
+namespace {
+
+/// Whether the job's PJL asks the printer to print in grey ("@PJL SET RENDERMODE=GRAYSCALE").
+bool printsGrey(const std::string& pjl) {
+  std::string upper;
+  for (char c : pjl)
+    if (c != ' ' && c != '\t') upper += char(std::toupper(static_cast<unsigned char>(c)));
+  size_t at = 0;
+  bool grey = false;
+  while ((at = upper.find("@PJLSETRENDERMODE=", at)) != std::string::npos) {
+    at += 18;
+    grey = upper.compare(at, 9, "GRAYSCALE") == 0;
+  }
+  return grey;
+}
+
+}  // namespace
+
 RasterResult rasterize(const Stream& stream, const RasterOptions& options) {
   RasterResult r;
   Machine m(options, r);
   m.run(stream);
+  // A printer told to render in grey prints each colour at its luminance.
+  if (printsGrey(stream.pjl))
+    for (RasterPage& page : r.pages)
+      for (uint32_t& c : page.pixels) {
+        const uint32_t g =
+            ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+        c = g << 16 | g << 8 | g;
+      }
   return r;
 }
 

@@ -60,7 +60,8 @@ struct RasterResult {
 
 /// Runs \p stream's operators and paints its pages.
 RasterResult rasterize(const Stream& stream, const RasterOptions& options = {});
-/// Reads a whole job (PJL, header, operators) and rasterizes it.
+/// Reads a whole job (PJL, header, operators) and rasterizes it; a PJL RENDERMODE of
+/// GRAYSCALE prints every colour at its luminance.
 RasterResult rasterizeJob(const uint8_t* data, size_t size, const RasterOptions& options = {});
 inline RasterResult rasterizeJob(const std::vector<uint8_t>& job,
                                  const RasterOptions& options = {}) {

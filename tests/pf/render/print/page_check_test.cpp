@@ -183,7 +183,7 @@ const PageCheck kChecks[] = {
     {"many_pages.qvdoc", {0, 6, 11}, nullptr},
     {"letter.qvdoc", {}, nullptr},
     {"blits.qvdoc", {}, nullptr},
-    {"devmode.qvdoc", {}, "color=monochrome still prints the red and blue fills in colour"},
+    {"devmode.qvdoc", {}, nullptr},
     {"two_pages.qvdoc", {}, nullptr},
 };
 

@@ -136,6 +136,30 @@ TEST(PclxlRasterTest, PageDefaultCtmDropsTheRotationBeforeIt) {
   EXPECT_EQ(count(u, 10, 20, 30, 25, kRed), 20 * 5);
 }
 
+TEST(PclxlRasterTest, RenderModeGrayscalePrintsEachColourAtItsLuminance) {
+  const pclxl::Result d = pclxl::decodeOperators(
+      cat({kOpen, kRgb, brush(255, 0, 0), kNoPen, rectangle(10, 10, 20, 20), kClose}));
+  ASSERT_TRUE(d.ok) << d.error;
+  struct Case {
+    const char* pjl;
+    uint32_t at;
+  };
+  // Red at 0.299: grey 76; the last RENDERMODE of the header counts.
+  for (const Case& c : {Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n", 0x4C4C4C},
+                        Case{"@PJL SET RENDERMODE = grayscale\r\n", 0x4C4C4C},
+                        Case{"@PJL SET RENDERMODE=COLOR\r\n", kRed},
+                        Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n@PJL SET RENDERMODE=COLOR\r\n", kRed},
+                        Case{"", kRed}}) {
+    pclxl::Stream stream = d.stream;
+    stream.pjl = c.pjl;
+    const pclxl::RasterResult r = pclxl::rasterize(stream);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0].at(15, 15), c.at) << c.pjl;
+    EXPECT_EQ(r.pages[0].at(5, 5), kWhite) << c.pjl;
+  }
+}
+
 struct RopCase {
   const char* name;
   uint8_t rop;

@@ -187,6 +187,32 @@ const PageCheck kChecks[] = {
     {"two_pages.qvdoc", {}, nullptr},
 };
 
+using DevmodeFieldsTest = PageCheckTest;
+
+TEST_F(DevmodeFieldsTest, TheApplicationsColourAndSidesReachTheJobHeaderAndTrailer) {
+  // devmode.qvdoc asks for monochrome and long-edge duplex in the public fields only.
+  std::ifstream in(fixture("devmode.qvdoc"), std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error;
+  const auto script = host::parsePrintScript(text, &error);
+  ASSERT_TRUE(script) << error;
+  host::PrintHostOptions o;
+  o.printer = host::kSamplePrinterName;
+  host::PrintHost h(o);
+  ASSERT_TRUE(h.open()) << h.lastError();
+  const host::ScriptResult run = host::runPrintScript(h, *script);
+  h.close();
+  ASSERT_TRUE(run.ok) << run.error;
+  std::string job;
+  for (const auto& j : host::jobs(host::kSamplePrinterName))
+    job.append(j.bytes.begin(), j.bytes.end());
+  for (const char* line : {"@PJL SET RENDERMODE=GRAYSCALE",
+                           "@PJL COMMENT QVJOBINFO DUPLEXTYPE=DUPLEX",
+                           "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE"})
+    EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job.substr(0, 400);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, PageCheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& info) {
                            std::string n = std::filesystem::path(info.param.script).stem();

@@ -28,7 +28,7 @@ struct RasterPage {
   int mediaSize = -1;  ///< the MediaSize value; -1 for a custom size
   double mediaWidthMm = 0, mediaHeightMm = 0;
   unsigned orientation = 0;  ///< the BeginPage Orientation
-  double pageAngle = 0;  ///< rotations since the last SetPageDefaultCTM, counter-clockwise
+  double pageAngle = 0;      ///< rotations since the last SetPageDefaultCTM, counter-clockwise
   unsigned copies = 1;       ///< EndPage PageCopies
   int duplexMode = -1;       ///< DuplexPageMode, -1 for simplex
   bool painted = false;      ///< false for a page only run, not painted

@@ -115,8 +115,8 @@ TEST_P(ManagerTest, InitializeBuildsTheFeatureSetOnce) {
   // "PaperSize" maps under PostScript, the input slot and resolution that "PaperSource"
   // and "PrintResolution" map, the orientation that "Orientation" maps under Unidrv, and
   // the "%" features.
-  const Strings coreOnly = PostScript() ? Strings{"Collate", "Staple", "StapleUnit"}
-                                        : Strings{"PaperSize", "Collate"};
+  const Strings coreOnly =
+      PostScript() ? Strings{"Collate", "Staple", "StapleUnit"} : Strings{"PaperSize", "Collate"};
   ASSERT_GE(all.size(), coreOnly.size());
   EXPECT_EQ(Strings(all.end() - coreOnly.size(), all.end()), coreOnly);
 

@@ -207,9 +207,9 @@ TEST_F(DevmodeFieldsTest, TheApplicationsColourAndSidesReachTheJobHeaderAndTrail
   std::string job;
   for (const auto& j : host::jobs(host::kSamplePrinterName))
     job.append(j.bytes.begin(), j.bytes.end());
-  for (const char* line : {"@PJL SET RENDERMODE=GRAYSCALE",
-                           "@PJL COMMENT QVJOBINFO DUPLEXTYPE=DUPLEX",
-                           "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE"})
+  for (const char* line :
+       {"@PJL SET RENDERMODE=GRAYSCALE", "@PJL COMMENT QVJOBINFO DUPLEXTYPE=DUPLEX",
+        "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE"})
     EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job.substr(0, 400);
 }
 

@@ -145,11 +145,12 @@ TEST(PclxlRasterTest, RenderModeGrayscalePrintsEachColourAtItsLuminance) {
     uint32_t at;
   };
   // Red at 0.299: grey 76; the last RENDERMODE of the header counts.
-  for (const Case& c : {Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n", 0x4C4C4C},
-                        Case{"@PJL SET RENDERMODE = grayscale\r\n", 0x4C4C4C},
-                        Case{"@PJL SET RENDERMODE=COLOR\r\n", kRed},
-                        Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n@PJL SET RENDERMODE=COLOR\r\n", kRed},
-                        Case{"", kRed}}) {
+  for (const Case& c :
+       {Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n", 0x4C4C4C},
+        Case{"@PJL SET RENDERMODE = grayscale\r\n", 0x4C4C4C},
+        Case{"@PJL SET RENDERMODE=COLOR\r\n", kRed},
+        Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n@PJL SET RENDERMODE=COLOR\r\n", kRed},
+        Case{"", kRed}}) {
     pclxl::Stream stream = d.stream;
     stream.pjl = c.pjl;
     const pclxl::RasterResult r = pclxl::rasterize(stream);

@@ -426,9 +426,10 @@ class Drawer {
         const int a = perPixel ? int(s >> 24) * constant / 255 : constant;
         uint32_t out = 0;
         for (int shift : {0, 8, 16}) {
-          // The device blends a constant alpha over white paper, not over what the page
-          // already holds: PCL XL has no blending, the plug-in mixes with the paper.
-          const int sc = int((s >> shift) & 0xFF), dc = perPixel ? int((t >> shift) & 0xFF) : 255;
+          // A printer blends over white paper, not over what the page already holds: PCL
+          // XL has no blending and a printer surface cannot be read back, so the engine
+          // mixes a blit's pixels, premultiplied or not, with white and copies the result.
+          const int sc = int((s >> shift) & 0xFF), dc = 255;
           const int c = perPixel ? sc * constant / 255 + dc * (255 - a) / 255
                                  : (sc * a + dc * (255 - a)) / 255;
           out |= uint32_t(std::min(c, 255)) << shift;

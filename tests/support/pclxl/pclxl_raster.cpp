@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1637,7 +1638,7 @@ class Machine {
   }
 
   // Em space (y down) to user units at the cursor. A positive CharAngle turns the
-  // characters counter-clockwise as seen, against the sense of SetPageRotation.
+  // characters counter-clockwise as seen, in the sense of SetPageRotation.
   Matrix glyphMatrix() const {
     const Matrix shear{1, m_gs.charShear.y, m_gs.charShear.x, 1, 0, 0};
     return Matrix::translate(m_gs.cursor.x, m_gs.cursor.y)
@@ -1752,7 +1753,9 @@ class Machine {
       case oSetPageRotation: {
         const double a = num(e, aPageAngle);
         if (a < -360 || a > 360) fail(&e, "PageAngle out of range");
-        m_gs.ctm = m_gs.ctm.times(Matrix::rotate(a));
+        // A positive PageAngle turns the user space counter-clockwise as seen on the page
+        // (x towards -y), as SetCharAngle turns characters.
+        m_gs.ctm = m_gs.ctm.times(Matrix::rotate(-a));
         m_page->pageAngle += a;
         return;
       }
@@ -1909,10 +1912,36 @@ bool mediaSizeMm(unsigned mediaSize, double* width, double* height) {
   return true;
 }
 
+namespace {
+
+/// Whether the job's PJL asks the printer to print in grey ("@PJL SET RENDERMODE=GRAYSCALE").
+bool printsGrey(const std::string& pjl) {
+  std::string upper;
+  for (char c : pjl)
+    if (c != ' ' && c != '\t') upper += char(std::toupper(static_cast<unsigned char>(c)));
+  size_t at = 0;
+  bool grey = false;
+  while ((at = upper.find("@PJLSETRENDERMODE=", at)) != std::string::npos) {
+    at += 18;
+    grey = upper.compare(at, 9, "GRAYSCALE") == 0;
+  }
+  return grey;
+}
+
+}  // namespace
+
 RasterResult rasterize(const Stream& stream, const RasterOptions& options) {
   RasterResult r;
   Machine m(options, r);
   m.run(stream);
+  // A printer told to render in grey prints each colour at its luminance.
+  if (printsGrey(stream.pjl))
+    for (RasterPage& page : r.pages)
+      for (uint32_t& c : page.pixels) {
+        const uint32_t g =
+            ((c & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + ((c >> 16) & 0xFF) * 114) / 1000;
+        c = g << 16 | g << 8 | g;
+      }
   return r;
 }
 
@@ -1931,7 +1960,8 @@ RasterResult rasterizeJob(const uint8_t* data, size_t size, const RasterOptions&
 }
 
 RasterPage uprightPage(const RasterPage& page) {
-  long turns = std::lround(page.pageAngle / 90.0) % 4;
+  // Quarter turns clockwise as seen that the drawing was given.
+  long turns = std::lround(-page.pageAngle / 90.0) % 4;
   if (turns < 0) turns += 4;
   if (turns == 0 || page.pixels.empty()) return page;
   RasterPage out = page;
@@ -1944,7 +1974,7 @@ RasterPage uprightPage(const RasterPage& page) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int nx, ny;
-      // The drawing was turned x towards y by the angle; turn it back.
+      // The drawing was turned x towards y by quarter turns; turn it back.
       if (turns == 1) {
         nx = y;
         ny = w - 1 - x;

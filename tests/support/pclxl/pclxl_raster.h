@@ -28,7 +28,7 @@ struct RasterPage {
   int mediaSize = -1;  ///< the MediaSize value; -1 for a custom size
   double mediaWidthMm = 0, mediaHeightMm = 0;
   unsigned orientation = 0;  ///< the BeginPage Orientation
-  double pageAngle = 0;      ///< the page's rotations added up, in degrees
+  double pageAngle = 0;      ///< rotations since the last SetPageDefaultCTM, counter-clockwise
   unsigned copies = 1;       ///< EndPage PageCopies
   int duplexMode = -1;       ///< DuplexPageMode, -1 for simplex
   bool painted = false;      ///< false for a page only run, not painted
@@ -60,7 +60,8 @@ struct RasterResult {
 
 /// Runs \p stream's operators and paints its pages.
 RasterResult rasterize(const Stream& stream, const RasterOptions& options = {});
-/// Reads a whole job (PJL, header, operators) and rasterizes it.
+/// Reads a whole job (PJL, header, operators) and rasterizes it; a PJL RENDERMODE of
+/// GRAYSCALE prints every colour at its luminance.
 RasterResult rasterizeJob(const uint8_t* data, size_t size, const RasterOptions& options = {});
 inline RasterResult rasterizeJob(const std::vector<uint8_t>& job,
                                  const RasterOptions& options = {}) {

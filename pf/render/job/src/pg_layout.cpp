@@ -241,6 +241,44 @@ int PgComputeLogicalLayout(RenderPDev* pdev, PageLayout* layout) {
   return 0;
 }
 
+void PgAlignPhysicalOffsets(RenderPDev* pdev) {
+  PaperGeometry* g = &pdev->layout.physical;
+  const PaperGeometry& l = pdev->layout.logical;
+  g->offsetX = g->centreX;
+  g->offsetY = g->centreY;
+  const RmPaperRecord& q = pdev->requestedPaper;
+  const RmPaperRecord& d = pdev->devicePaper;
+  const bool turned = l.turned != 0;
+  if ((q.turned != 0) != turned) return;
+  if (turned ? q.width != d.length || q.length != d.width
+             : q.width != d.width || q.length != d.length)
+    return;
+  // The offsets move the placed page so that the application's origin lands where
+  // GDIINFO told it the printable area starts (area.offsetX across and area.offsetY down
+  // the application's page).
+  RmPrintableArea area{};
+  RmComputePrintableArea(pdev, true, &area);
+  if (!turned) {
+    // Upright, the placement puts that origin across at centreX - offsetX + ex and down
+    // (it flips y about the full length) at length - centreY - printable + offsetY - ey,
+    // where ex, ey are what the logical paper's margins and half-margins leave of it.
+    const LONG ex = l.left - l.centreX;
+    const LONG ey = 2 * l.length - 3 * l.centreY - 2 * l.printableLength - l.top;
+    g->offsetX = static_cast<SHORT>(g->centreX + ex - area.offsetX);
+    g->offsetY =
+        static_cast<SHORT>(area.offsetY - g->length + g->centreY + g->printableLength + ey);
+    return;
+  }
+  // Turned a quarter counter-clockwise, the application's left edge runs along the
+  // sheet's bottom: its origin must land across at area.offsetY and at area.offsetX above
+  // the sheet's bottom. The placement puts it across at centreX - offsetX + ex and up from
+  // the bottom at centreY - offsetY + ey.
+  const LONG ex = 3 * l.centreX + 2 * l.printableWidth + l.left - 2 * l.width;
+  const LONG ey = l.bottom - l.centreY - l.printableLength + g->printableLength;
+  g->offsetX = static_cast<SHORT>(g->centreX + ex - area.offsetY);
+  g->offsetY = static_cast<SHORT>(g->centreY + ey - area.offsetX);
+}
+
 int PgComputePhysicalLayout(RenderPDev* pdev, PaperGeometry* g) {
   if (!RenderPDevIsValid(pdev) || g == nullptr) return -1;
   const RmPaperRecord& d = pdev->devicePaper;
@@ -274,24 +312,9 @@ int PgComputePhysicalLayout(RenderPDev* pdev, PaperGeometry* g) {
   g->centreY = static_cast<SHORT>((g->length - g->printableLength + 1) / 2);
   g->left = g->right = g->centreX;
   g->top = g->bottom = g->centreY;
-  // The offsets move the placed page so that the application's origin lands where
-  // GDIINFO told it the printable area starts. The placement puts that origin across at
-  // centreX - offsetX + ex and down (it flips y about the full length) at
-  // length - centreY - printable + offsetY - ey, where ex, ey are what the logical paper's
-  // margins and half-margins leave of it.
   g->offsetX = g->centreX;
   g->offsetY = g->centreY;
-  const RmPaperRecord& q = pdev->requestedPaper;
-  if (g == &pdev->layout.physical && q.turned == 0 && q.width == d.width && q.length == d.length) {
-    const PaperGeometry& l = pdev->layout.logical;
-    const LONG ex = l.left - l.centreX;
-    const LONG ey = 2 * l.length - 3 * l.centreY - 2 * l.printableLength - l.top;
-    RmPrintableArea area{};
-    RmComputePrintableArea(pdev, true, &area);
-    g->offsetX = static_cast<SHORT>(g->centreX + ex - area.offsetX);
-    g->offsetY =
-        static_cast<SHORT>(area.offsetY - g->length + g->centreY + g->printableLength + ey);
-  }
+  if (g == &pdev->layout.physical) PgAlignPhysicalOffsets(pdev);
   return 0;
 }
 

@@ -307,6 +307,8 @@ int PgApplyPendingSetup(RenderPDev* pdev) {
   int result = PgComputeLogicalLayout(pdev, &pdev->layout);
   if (pdev->jobState.defaultPaperSetup != 0 && pdev->jobSettings.paperFollowsApplication != 0)
     result |= PgComputePhysicalLayout(pdev, &pdev->layout.physical);
+  else if (result == 0)
+    PgAlignPhysicalOffsets(pdev);  // a new orientation moves the application's origin
   return result;
 }
 

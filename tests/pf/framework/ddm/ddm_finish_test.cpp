@@ -259,7 +259,8 @@ class DdmMarginTest : public DdmFinishTest, public ::testing::WithParamInterface
 
 TEST_P(DdmMarginTest, EdgeIsKeptByOrientationAndSheetClass) {
   const MarginCase& c = GetParam();
-  Setting("BindingOrientation") = c.orientation == 1 ? "Portrait" : "Landscape";
+  // The orientation is the core driver's: item 7 writes it into the DEVMODE.
+  ASSERT_EQ(Set(7, c.orientation), S_OK);
   Setting("BindingSheet") = std::to_string(c.sheet);
   ASSERT_EQ(Set(325, c.edge), S_OK);
   EXPECT_EQ(Option("BindingMarginCode"), std::to_string(c.code));

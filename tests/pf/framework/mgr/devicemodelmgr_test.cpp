@@ -113,9 +113,10 @@ TEST_P(ManagerTest, InitializeBuildsTheFeatureSetOnce) {
   EXPECT_EQ(m_mgr.FindFeature("FoldMode"), nullptr);
   // Then the core's own features: without the mapped "Duplex", the paper size that
   // "PaperSize" maps under PostScript, the input slot and resolution that "PaperSource"
-  // and "PrintResolution" map, and the "%" features.
-  const Strings coreOnly = PostScript() ? Strings{"Collate", "Staple", "StapleUnit"}
-                                        : Strings{"Orientation", "PaperSize", "Collate"};
+  // and "PrintResolution" map, the orientation that "Orientation" maps under Unidrv, and
+  // the "%" features.
+  const Strings coreOnly =
+      PostScript() ? Strings{"Collate", "Staple", "StapleUnit"} : Strings{"PaperSize", "Collate"};
   ASSERT_GE(all.size(), coreOnly.size());
   EXPECT_EQ(Strings(all.end() - coreOnly.size(), all.end()), coreOnly);
 

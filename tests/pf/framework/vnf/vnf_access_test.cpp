@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 286u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 287u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -92,8 +92,8 @@ TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
 }
 
 TEST_F(VnfAccessTest, CollectNodesOfFeatureNamesBelowTheTopLevel) {
-  // The controls of the paper tab name features: those that are top-level features give
-  // the feature's handle, the core-only Orientation gives the zero handle.
+  // The controls of the paper tab name features, each a top-level feature: each gives the
+  // feature's handle (Orientation is the description's, mapped onto the core's).
   const VnfNodeHandle tab = PaperTab();
   std::list<VnfNodeHandle> combos;
   ASSERT_EQ(Access().CollectNodeList(&tab, "*ComboBox:", &combos), 3u);
@@ -104,8 +104,7 @@ TEST_F(VnfAccessTest, CollectNodesOfFeatureNamesBelowTheTopLevel) {
   EXPECT_EQ(features[0].index, 99u) << "kept";
   EXPECT_EQ(features[1].index, Feature("PaperSize").index);
   EXPECT_EQ(features[2].index, Feature("InputBin").index);
-  EXPECT_EQ(features[3].index, 0u);
-  EXPECT_EQ(features[3].reserved, 0u);
+  EXPECT_EQ(features[3].index, Feature("Orientation").index);
 }
 
 TEST(LayoutKindTableTest, RowsOfTheFixedTable) {

@@ -170,8 +170,8 @@ const KeywordValueCase kKeywordValueCases[] = {
     {"FeatureFromTop", Where::Top, "*Feature:", "Duplex", S_OK},
     {"FeatureFromControl", Where::PaperSizeCombo, "*Feature:", "Duplex", S_OK},
     {"FeatureFromNoNode", Where::NoNode, "*Feature:", "Staple", S_OK},
-    {"FeatureOfTheCoreOnly", Where::Top, "*Feature:", "Orientation", E_FAIL},
-    {"FeatureNamedInControlOnly", Where::PaperTab, "*Feature:", "Orientation", E_FAIL},
+    {"FeatureOfTheCoreOnly", Where::Top, "*Feature:", "Resolution", E_FAIL},
+    {"FeatureOfTheCoreFromTab", Where::PaperTab, "*Feature:", "Resolution", E_FAIL},
 };
 
 class FindKeywordValueTest : public DescriptionLookupTest,

@@ -87,7 +87,7 @@ const PaperCase kPapers[] = {
     // Item 7 at 2 turns the requested paper only.
     {"Landscape",
      true,
-     {{"PaperSize", "A3"}, {"BindingOrientation", "Landscape"}},
+     {{"PaperSize", "A3"}, {"Orientation", "Landscape"}},
      kA4Length,
      kA4Width,
      kMargin,
@@ -136,7 +136,7 @@ using PaperAnswerTest = rendertest::RenderContextTest;
 
 TEST_F(PaperAnswerTest, LandscapeSwapsTheAnswer) {
   Set("PrintQualityLevel", "Res600");
-  Set("BindingOrientation", "Landscape");  // item 7 at 2
+  Set("Orientation", "Landscape");  // item 7 at 2
   ASSERT_NE(Enable(), nullptr);
   // The form's 2000 x 2870 printable area turned: 2870 x 2000, offsets top and left.
   EXPECT_EQ(m_gdi.ulHorzRes, 6780u);

@@ -179,13 +179,39 @@ const PageCheck kChecks[] = {
     {"text.qvdoc", {}, nullptr},
     {"lines.qvdoc", {}, nullptr},
     {"blends.qvdoc", {}, nullptr},
-    {"landscape.qvdoc", {}, "reset landscape reaches nothing: page 2 prints portrait"},
+    {"landscape.qvdoc", {}, nullptr},
     {"many_pages.qvdoc", {0, 6, 11}, nullptr},
     {"letter.qvdoc", {}, nullptr},
-    {"blits.qvdoc", {}, "constant alpha blends over white paper, per-pixel alpha prints white"},
-    {"devmode.qvdoc", {}, "color=monochrome still prints the red and blue fills in colour"},
+    {"blits.qvdoc", {}, nullptr},
+    {"devmode.qvdoc", {}, nullptr},
     {"two_pages.qvdoc", {}, nullptr},
 };
+
+using DevmodeFieldsTest = PageCheckTest;
+
+TEST_F(DevmodeFieldsTest, TheApplicationsColourAndSidesReachTheJobHeaderAndTrailer) {
+  // devmode.qvdoc asks for monochrome and long-edge duplex in the public fields only.
+  std::ifstream in(fixture("devmode.qvdoc"), std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string error;
+  const auto script = host::parsePrintScript(text, &error);
+  ASSERT_TRUE(script) << error;
+  host::PrintHostOptions o;
+  o.printer = host::kSamplePrinterName;
+  host::PrintHost h(o);
+  ASSERT_TRUE(h.open()) << h.lastError();
+  const host::ScriptResult run = host::runPrintScript(h, *script);
+  h.close();
+  ASSERT_TRUE(run.ok) << run.error;
+  std::string job;
+  for (const auto& j : host::jobs(host::kSamplePrinterName))
+    job.append(j.bytes.begin(), j.bytes.end());
+  for (const char* line :
+       {"@PJL SET RENDERMODE=GRAYSCALE", "@PJL COMMENT QVJOBINFO DUPLEXTYPE=DUPLEX",
+        "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE"})
+    EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job.substr(0, 400);
+}
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PageCheckTest, ::testing::ValuesIn(kChecks),
                          [](const auto& info) {

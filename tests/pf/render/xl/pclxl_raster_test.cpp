@@ -93,8 +93,9 @@ TEST(PclxlRasterTest, RectangleCoversThePixelsWhoseCentresItHolds) {
 }
 
 TEST(PclxlRasterTest, PageOriginRotationAndScaleMoveTheDrawing) {
-  // SetPageOrigin (50, 50), SetPageRotation 90, SetPageScale (2, 2): the user box
-  // (0, 0)-(10, 5) lands on device x 40..50, y 50..70.
+  // SetPageOrigin (50, 50), SetPageRotation 90, SetPageScale (2, 2): the angle turns the
+  // user space counter-clockwise as seen, so user x runs up the page and user y to the
+  // right; the user box (0, 0)-(10, 5) lands on device x 50..60, y 30..50.
   const Bytes ops = cat({kOpen,
                          {0xD3, 50, 0, 50, 0, 0xF8, 0x2A, 0x75},
                          {0xC3, 90, 0, 0xF8, 0x29, 0x76},
@@ -105,12 +106,59 @@ TEST(PclxlRasterTest, PageOriginRotationAndScaleMoveTheDrawing) {
                          rectangle(0, 0, 10, 5),
                          kClose});
   const pclxl::RasterPage p = page(ops);
-  EXPECT_EQ(count(p, 40, 50, 50, 70, kRed), 10 * 20);
+  EXPECT_EQ(count(p, 50, 30, 60, 50, kRed), 10 * 20);
   EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 10 * 20);
   EXPECT_EQ(p.pageAngle, 90);
   // Upright, the page turns back: the box runs along x again.
   const pclxl::RasterPage u = pclxl::uprightPage(p);
   EXPECT_EQ(count(u, 50, 50, 70, 60, kRed), 20 * 10);
+}
+
+TEST(PclxlRasterTest, PageDefaultCtmDropsTheRotationBeforeIt) {
+  // SetPageRotation 90, SetPageDefaultCTM, SetPageOrigin (0, 100), SetPageRotation 90:
+  // only the second turn counts, so the user box (10, 20)-(30, 25) runs up the page from
+  // its lower left corner: device x 20..25, y 70..90.
+  const Bytes ops = cat({kOpen,
+                         {0xC3, 90, 0, 0xF8, 0x29, 0x76},
+                         {0x74},
+                         {0xD3, 0, 0, 100, 0, 0xF8, 0x2A, 0x75},
+                         {0xC3, 90, 0, 0xF8, 0x29, 0x76},
+                         kRgb,
+                         brush(255, 0, 0),
+                         kNoPen,
+                         rectangle(10, 20, 30, 25),
+                         kClose});
+  const pclxl::RasterPage p = page(ops);
+  EXPECT_EQ(count(p, 20, 70, 25, 90, kRed), 5 * 20);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 5 * 20);
+  EXPECT_EQ(p.pageAngle, 90);
+  const pclxl::RasterPage u = pclxl::uprightPage(p);
+  EXPECT_EQ(count(u, 10, 20, 30, 25, kRed), 20 * 5);
+}
+
+TEST(PclxlRasterTest, RenderModeGrayscalePrintsEachColourAtItsLuminance) {
+  const pclxl::Result d = pclxl::decodeOperators(
+      cat({kOpen, kRgb, brush(255, 0, 0), kNoPen, rectangle(10, 10, 20, 20), kClose}));
+  ASSERT_TRUE(d.ok) << d.error;
+  struct Case {
+    const char* pjl;
+    uint32_t at;
+  };
+  // Red at 0.299: grey 76; the last RENDERMODE of the header counts.
+  for (const Case& c :
+       {Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n", 0x4C4C4C},
+        Case{"@PJL SET RENDERMODE = grayscale\r\n", 0x4C4C4C},
+        Case{"@PJL SET RENDERMODE=COLOR\r\n", kRed},
+        Case{"@PJL SET RENDERMODE=GRAYSCALE\r\n@PJL SET RENDERMODE=COLOR\r\n", kRed},
+        Case{"", kRed}}) {
+    pclxl::Stream stream = d.stream;
+    stream.pjl = c.pjl;
+    const pclxl::RasterResult r = pclxl::rasterize(stream);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0].at(15, 15), c.at) << c.pjl;
+    EXPECT_EQ(r.pages[0].at(5, 5), kWhite) << c.pjl;
+  }
 }
 
 struct RopCase {

@@ -51,6 +51,10 @@ int PgInitJob(RenderPDev* pdev);
 int PgComputeLogicalLayout(RenderPDev* pdev, PageLayout* layout);
 /// The physical paper from the device paper of \p pdev.
 int PgComputePhysicalLayout(RenderPDev* pdev, PaperGeometry* paper);
+/// The physical paper's offsets of \p pdev, which put the application's origin of the
+/// logical page (upright or turned) where GDIINFO's printable area starts; the half-margins
+/// when the device paper is not the requested paper.
+void PgAlignPhysicalOffsets(RenderPDev* pdev);
 /// The input tray of the next sheet into \p tray. 0.
 int PgChooseInputTray(RenderPDev* pdev, WORD* tray);
 /// Whether the tray, the paper or the sides changed for the next sheet. On the Tolvar

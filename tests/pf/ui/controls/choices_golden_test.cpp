@@ -8,10 +8,14 @@
 //   --gtest_filter='*Golden*'
 #include "control_bench.h"
 #include "golden_picture.h"
+#include "qvpf/userreg.h"
 
 #include "host/gdi.h"
 #include "host/picture.h"
+#include "host/system.h"
 #include "host/window.h"
+
+#include "win/system.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +58,25 @@ TEST_P(ChoicesGoldenTest, BenchMatchesItsReviewedPicture) {
   const GoldenCase& c = GetParam();
   host::setScreenDpi(c.dpi);
   MakeSheet(kSheetKindDocument, !c.readOnly, kChoiceBench);
+  host::setLocaleInfo(LOCALE_IMEASURE, u"0");
   Set("BenchLevel", c.level);
   Set("EcoPrint", "On");
   Set("MediaWeight", "Heavy");
   Set("BenchDarkness", "30");
+  // Warnings not shown (kept in the user's key of the printer): a marked option gets the
+  // information icon.
+  std::u16string key;
+  ASSERT_TRUE(GetUserPrinterRegPath(m_printer, key));
+  ASSERT_TRUE(CreateUserPrinterRegKey(m_printer, key));
+  Set("WarningDisplaying", "NotShow");
+  ASSERT_EQ(Current("WarningDisplaying"), "NotShow");
   for (const char* name :
        {"RBN_D901_BindingSide", "RBN_D901_Units", "CHK_D901_EcoPrint", "CHK_D901_SkipBlankPages",
         "LST_D901_MediaWeight", "LST_D901_PlainWeight", "SLD_D901_Darkness", "TIM_D901_WakeTime",
         "TRE_D901_Settings"})
     ASSERT_NE(Create(name), nullptr) << name;
+  ASSERT_EQ(Create("RBN_D901_Missing"), nullptr) << "its buttons hidden";
+  ASSERT_EQ(Create("TRE_D901_Empty"), nullptr) << "hidden";
   m_screen->InitDone();
   m_screen->Refresh();
   host::pump();

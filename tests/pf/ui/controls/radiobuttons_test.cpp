@@ -130,7 +130,7 @@ struct UnitCase {
   const char* before;
   int writes;
 };
-// A metric user: the unit's default is "Millimeter", its first option.
+// A metric user: the binding unit's default is "Millimeter", its first option.
 const UnitCase kUnits[] = {{"NotAtDefault", "Inches", 1}, {"AtDefault", "Millimeter", 0}};
 
 class RadioUnitsTest : public RadioButtonsTest, public ::testing::WithParamInterface<UnitCase> {};
@@ -139,20 +139,21 @@ TEST_P(RadioUnitsTest, UnitGroupShowsTheDefaultAndWritesOnlyOnADifference) {
   const UnitCase& c = GetParam();
   host::setLocaleInfo(LOCALE_IMEASURE, u"0");
   std::vector<std::string> defaults;
-  ASSERT_EQ(m_data.GetFeatureKeywordValue("Units", "DefaultOption", defaults), S_OK);
+  ASSERT_EQ(m_data.GetFeatureKeywordValue("PerfectBindingUnits", "DefaultOption", defaults), S_OK);
   ASSERT_EQ(defaults, std::vector<std::string>{"Millimeter"});
-  Set("Units", c.before);
-  const int before = m_data.directWrites["Units"];
+  Set("PerfectBindingUnits", c.before);
+  const int before = m_data.directWrites["PerfectBindingUnits"];
   auto* units = Add<CRadioButtons_Units>("RBN_D901_Units", 0);
   ASSERT_NE(units, nullptr);
-  EXPECT_EQ(m_data.directWrites["Units"] - before, c.writes);
-  EXPECT_EQ(Current("Units"), "Millimeter");
+  EXPECT_EQ(m_data.directWrites["PerfectBindingUnits"] - before, c.writes);
+  EXPECT_EQ(Current("PerfectBindingUnits"), "Millimeter");
   m_screen->InitDone();
+  EXPECT_EQ(m_screen->ItemText(1426), u"&Millimetres");
   EXPECT_TRUE(Checked(1426));
   EXPECT_FALSE(Checked(1427));
   EXPECT_TRUE(host::messageBoxes().empty()) << "no constraint pass";
   EXPECT_TRUE(units->Init(nullptr)) << "a second Init answers at once";
-  EXPECT_EQ(m_data.directWrites["Units"] - before, c.writes);
+  EXPECT_EQ(m_data.directWrites["PerfectBindingUnits"] - before, c.writes);
 }
 INSTANTIATE_TEST_SUITE_P(Table, RadioUnitsTest, ::testing::ValuesIn(kUnits),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -112,8 +112,7 @@ void CListBox::DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t option) {
   if (*icon == nullptr)
     *icon = static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, cx, cy, LR_SHARED));
   if (*icon == nullptr) return;
-  DrawIconEx(item.hDC, item.rcItem.left + 1, item.rcItem.top, *icon, cx, cy, 0, nullptr,
-             DI_NORMAL);
+  DrawIconEx(item.hDC, item.rcItem.left + 1, item.rcItem.top, *icon, cx, cy, 0, nullptr, DI_NORMAL);
 }
 
 void CListBox::DrawItemText(const DRAWITEMSTRUCT& item, uint32_t option) {
@@ -129,7 +128,8 @@ void CListBox::SetItemHeight(HDC dc) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   const int height = MulDiv(metrics.tmHeight - 3, GetDeviceCaps(dc, LOGPIXELSY), 96);
-  SendMessageW(GetControlWindow(), LB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<LPARAM>(height));
+  SendMessageW(GetControlWindow(), LB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+               static_cast<LPARAM>(height));
   SendMessageW(GetControlWindow(), LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(height));
 }
 

@@ -158,6 +158,8 @@ void CRadioButtons::RefreshShowState() {
 }
 
 LRESULT CRadioButtons::OnCommand(CMsgInfo& message) {
+  // A group without buttons has nothing a click could stand for.
+  if (m_buttons.empty()) return 0;
   uint32_t position = 0;
   while (position < m_buttons.size() &&
          IsDlgButtonChecked(GetDialogWindow(), m_buttons[position].id) != BST_CHECKED)
@@ -174,16 +176,16 @@ LRESULT CRadioButtons::OnCommand(CMsgInfo& message) {
 LRESULT CRadioButtons::OnGetToolTipText(CMsgInfo& message) {
   auto* request = reinterpret_cast<NMTTDISPINFOW*>(message.GetLParam());
   HWND target = message.GetTargetWindow();
-  auto at = std::find_if(m_buttons.begin(), m_buttons.end(),
-                         [&](const Button& b) { return b.window != nullptr && b.window == target; });
+  auto at = std::find_if(m_buttons.begin(), m_buttons.end(), [&](const Button& b) {
+    return b.window != nullptr && b.window == target;
+  });
   if (at == m_buttons.end() || request == nullptr || GetDspInfo() == nullptr) return 0;
   const auto index = static_cast<uint32_t>(at - m_buttons.begin());
   std::u16string variant;
   std::u16string text =
       RemoveAcceleratorMarks(SelectTextForControl(variant, GetDspInfo()->GetOptionText(index)));
-  text.erase(0, text.find_first_not_of(u' ') == std::u16string::npos
-                    ? text.size()
-                    : text.find_first_not_of(u' '));
+  const size_t first = text.find_first_not_of(u' ');
+  text.erase(0, first == std::u16string::npos ? text.size() : first);
   CopyCut(text, request->szText, std::size(request->szText));
   request->lpszText = request->szText;
   return 0;

@@ -4,6 +4,7 @@
 #include "qvui/controls/treeview.h"
 
 #include "qvpf/datamgr.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/controls/tooltip.h"
 
 #include <list>

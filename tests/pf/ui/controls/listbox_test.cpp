@@ -180,8 +180,8 @@ struct IconCase {
   LPCWSTR icon;  // null: none
 };
 const IconCase kIcons[] = {
-    {0, nullptr}, {1, nullptr},         {2, nullptr},     {3, nullptr},        {4, IDI_WARNING},
-    {5, IDI_INFORMATION}, {6, IDI_WARNING}, {8, nullptr},
+    {0, nullptr},     {1, nullptr},         {2, nullptr},     {3, nullptr},
+    {4, IDI_WARNING}, {5, IDI_INFORMATION}, {6, IDI_WARNING}, {8, nullptr},
 };
 
 class ListIconTest : public OwnerDrawTest, public ::testing::WithParamInterface<IconCase> {};

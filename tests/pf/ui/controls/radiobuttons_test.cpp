@@ -8,6 +8,7 @@
 #include "control_bench.h"
 #include "qvui/controls/dspinfo.h"
 
+#include "host/htmlhelp.h"
 #include "host/messagebox.h"
 #include "host/system.h"
 #include "host/window.h"
@@ -189,17 +190,20 @@ TEST_F(RadioButtonsTest, LongTipIsCutBeforeASurrogatePairIsSplit) {
       << "the pair at 79 and 80 would not fit whole";
 }
 
-TEST_F(RadioButtonsTest, HelpTopicIsTheButtonsOwnElseTheGroups) {
+TEST_F(RadioButtonsTest, HelpOfAButtonShowsItsOwnTopicElseTheGroups) {
   auto* group = OpenGroup();
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(group->GetButtons().size(), 3u);
-  EXPECT_EQ(group->GetButtons()[0].helpTopic, "binding_left.htm");
-  EXPECT_EQ(group->GetButtons()[1].helpTopic, "binding.htm");
-  EXPECT_EQ(group->GetButtons()[2].helpTopic, "binding.htm");
   EXPECT_TRUE(group->IsControlId(kRight));
   EXPECT_TRUE(group->IsControlWindow(m_screen->Item(kTop)));
   EXPECT_FALSE(group->IsControlId(0));
   EXPECT_FALSE(group->IsControlWindow(nullptr));
+  const std::u16string file = InstallHelpFile();
+  ASSERT_TRUE(host::help(m_screen->Item(kLeft)));
+  ASSERT_TRUE(host::help(m_screen->Item(kRight)));
+  const auto calls = host::htmlHelpCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].file, file + u"::binding_left.htm") << "the button's own topic";
+  EXPECT_EQ(calls[1].file, file + u"::binding.htm") << "the group's";
 }
 
 TEST_F(RadioButtonsTest, CurrentIndexPastTheButtonsChecksNone) {
@@ -212,6 +216,20 @@ TEST_F(RadioButtonsTest, CurrentIndexPastTheButtonsChecksNone) {
   EXPECT_FALSE(Checked(kLeft));
   EXPECT_FALSE(Checked(kTop));
   EXPECT_FALSE(Checked(kRight));
+}
+
+TEST_F(RadioButtonsTest, GroupWithoutButtonsDoesNothing) {
+  Set("BindingSide", "Right");
+  // Before its first update the group has read no buttons.
+  auto* group = Add<CRadioButtons>("RBN_D901_BindingSide", 3);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->GetButtons().empty());
+  group->UpdateState();
+  CMsgInfo click(WM_COMMAND, static_cast<WPARAM>(kLeft) | (static_cast<WPARAM>(BN_CLICKED) << 16),
+                 reinterpret_cast<LPARAM>(m_screen->Item(kLeft)), m_screen->Dialog());
+  EXPECT_EQ(group->OnCommand(click), 0);
+  EXPECT_FALSE(click.IsUpdatePosted());
+  EXPECT_EQ(Current("BindingSide"), "Right");
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ class TreeViewTest : public pftest::ControlBenchTest {
   }
   // The items below \p parent, depth first, each as its depth in blanks and its text.
   void Walk(HWND tree, HTREEITEM parent, int depth, std::vector<std::u16string>& out) {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(
-        tree, TVM_GETNEXTITEM, parent == nullptr ? TVGN_ROOT : TVGN_CHILD,
-        reinterpret_cast<LPARAM>(parent)));
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM,
+                                                         parent == nullptr ? TVGN_ROOT : TVGN_CHILD,
+                                                         reinterpret_cast<LPARAM>(parent)));
     while (item != nullptr) {
       WCHAR text[64] = {};
       TVITEMW query{};
@@ -63,8 +63,7 @@ TEST_F(TreeViewTest, TreeOfTheLayoutDropsUnavailableBranchesAndEmptyGroups) {
   m_data.GetFeatureDisplayName("PaperSize", paperSize);
   m_data.GetFeatureDisplayName("Staple", staple);
   const std::vector<std::u16string> expected = {
-      u"Paper", u" " + paperSize, u" Paper Weight",
-      u"Finishing", u" " + staple, u" Fold Position",
+      u"Paper", u" " + paperSize, u" Paper Weight", u"Finishing", u" " + staple, u" Fold Position",
   };
   EXPECT_EQ(Items(1446), expected);
   ASSERT_EQ(tree->GetChildNodes().size(), 2u);

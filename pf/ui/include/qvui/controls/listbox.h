@@ -34,7 +34,7 @@ class CListBox : public CCtrlBase {
   virtual void SetItemHeight(HDC dc);
 
  private:
-  HICON m_warningIcon = nullptr;      // shared system images: never destroyed here
+  HICON m_warningIcon = nullptr;  // shared system images: never destroyed here
   HICON m_informationIcon = nullptr;
 };
 

@@ -31,7 +31,8 @@ class CRadioButtons : public CCtrlBase {
   bool IsControlId(int32_t id) const override;
   bool IsControlWindow(HWND window) const override;
   int OnInitDone() override;
-  /// Selects the option of the checked button and asks one refresh. \returns 1.
+  /// Selects the option of the checked button and asks one refresh. \returns 1; 0, doing
+  /// nothing, for a group without buttons.
   LRESULT OnCommand(CMsgInfo& message) override;
   /// The button's option text without accelerator marks and leading blanks, in the
   /// notification's own buffer (cut to 79 characters, never inside a surrogate pair).

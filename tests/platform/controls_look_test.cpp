@@ -499,6 +499,29 @@ TEST_F(ControlsLookTest, OwnerDrawnItemsShowTheOwnersBrush) {
   EXPECT_EQ(c.at(10, 8), kOwnerItem);
 }
 
+TEST_F(ControlsLookTest, FixedOwnerDrawnListTakesItsRowHeightAndTellsWhenDisabled) {
+  HWND list = child(u"ListBox", u"", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 10, 10, 80, 100, 7);
+  HWND plain = child(u"ListBox", u"", 0, 100, 10, 80, 100, 8);
+  for (HWND w : {list, plain})
+    for (const char16_t* t : {u"a", u"b"})
+      SendMessageW(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  const LRESULT fontHeight = SendMessageW(plain, LB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(SendMessageW(plain, LB_SETITEMHEIGHT, 0, 30), 0);
+  EXPECT_EQ(SendMessageW(plain, LB_GETITEMHEIGHT, 0, 0), fontHeight) << "not owner-drawn";
+  // Index -1 and 0 alike set the one height of every row.
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 30), 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 30);
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, 24), 0);
+  EXPECT_EQ(SendMessageW(list, LB_SETITEMHEIGHT, 0, 256), LB_ERR);
+  EnableWindow(list, FALSE);
+  g_drawn.clear();
+  repaint(list);
+  ASSERT_EQ(g_drawn.size(), 2u);
+  EXPECT_EQ(g_drawn[1].rcItem.top, 24);
+  EXPECT_EQ(g_drawn[1].rcItem.bottom, 48);
+  EXPECT_EQ(g_drawn[0].itemState & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
+}
+
 // --- Text: password characters, the chosen item, alignment -------------------------------
 
 TEST_F(ControlsLookTest, PasswordEditShowsItsCharacterInPlaceOfEachLetter) {

@@ -859,6 +859,8 @@ inline LPCWSTR const IDI_HAND = reinterpret_cast<LPCWSTR>(32513);
 inline LPCWSTR const IDI_QUESTION = reinterpret_cast<LPCWSTR>(32514);
 inline LPCWSTR const IDI_EXCLAMATION = reinterpret_cast<LPCWSTR>(32515);
 inline LPCWSTR const IDI_ASTERISK = reinterpret_cast<LPCWSTR>(32516);
+inline LPCWSTR const IDI_WARNING = IDI_EXCLAMATION;
+inline LPCWSTR const IDI_INFORMATION = IDI_ASTERISK;
 /// A system cursor (null \p hInstance; IDC_ ids) or a module's cursor resource as a handle.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 /// \returns the previous cursor.
@@ -1120,6 +1122,9 @@ inline constexpr UINT LB_GETSELCOUNT = 0x0190;
 inline constexpr UINT LB_GETITEMDATA = 0x0199;
 inline constexpr UINT LB_SETITEMDATA = 0x019A;
 inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+/// Owner-drawn fixed lists: every row's height (index -1 or 0 alike); others ignore it.
+inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
 inline constexpr WORD LBN_SELCHANGE = 1;
 inline constexpr WORD LBN_DBLCLK = 2;

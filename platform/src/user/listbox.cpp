@@ -25,6 +25,7 @@ struct Item {
 struct ListState : ControlState {
   std::vector<Item> items;
   int current = -1;
+  int itemHeight = 0;  // LB_SETITEMHEIGHT of an owner-drawn fixed list; 0 for the font's
 };
 
 DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
@@ -79,7 +80,8 @@ void paintListBox(HWND w, HDC dc, const ListState& s) {
   const HFONT oldFont = looksSelectFont(w, dc);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
-  const int height = std::max<int>(tm.tmHeight, 1);
+  const bool owner = (style & (LBS_OWNERDRAWFIXED | 0x20)) != 0;
+  const int height = std::max<int>(owner && s.itemHeight > 0 ? s.itemHeight : tm.tmHeight, 1);
   const int n = static_cast<int>(s.items.size());
   const int rows = std::max(1, static_cast<int>((area.bottom - area.top) / height));
   const int top = listTop(s, rows);
@@ -93,7 +95,6 @@ void paintListBox(HWND w, HDC dc, const ListState& s) {
                    static_cast<UINT>(rows), top, enabled, nullptr);
     area.right -= bar;
   }
-  const bool owner = (style & (LBS_OWNERDRAWFIXED | 0x20)) != 0;
   const COLORREF text = GetTextColor(dc);
   for (int i = top; i < n && (i - top) * height < area.bottom - area.top; ++i) {
     const Item& it = s.items[static_cast<size_t>(i)];
@@ -102,7 +103,9 @@ void paintListBox(HWND w, HDC dc, const ListState& s) {
     const bool isFocus = focused && i == s.current;
     if (owner) {
       sendDrawItem(w, ODT_LISTBOX, static_cast<UINT>(i),
-                   (it.selected ? ODS_SELECTED : 0) | (isFocus ? ODS_FOCUS : 0), it.data, dc, &row);
+                   (it.selected ? ODS_SELECTED : 0) | (isFocus ? ODS_FOCUS : 0) |
+                       (enabled ? 0 : ODS_DISABLED),
+                   it.data, dc, &row);
       continue;
     }
     if (it.selected) {
@@ -162,6 +165,23 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.current = -1;
       InvalidateRect(w, nullptr, TRUE);
       return 0;
+    case LB_SETITEMHEIGHT:
+      // One height for all rows: only a fixed owner-drawn list keeps it, up to 255.
+      if ((styleOf(w) & LBS_OWNERDRAWFIXED) == 0) return 0;
+      if (LOWORD(lp) == 0 || LOWORD(lp) > 255) return LB_ERR;
+      s.itemHeight = LOWORD(lp);
+      InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMHEIGHT: {
+      if (s.itemHeight > 0) return s.itemHeight;
+      HDC dc = GetDC(w);
+      const HFONT old = looksSelectFont(w, dc);
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      SelectObject(dc, old);
+      ReleaseDC(w, dc);
+      return std::max<int>(tm.tmHeight, 1);
+    }
     case LB_GETCOUNT: return n;
     case LB_GETLISTBOXINFO: return n;  // a single column
     case LB_GETTEXT:

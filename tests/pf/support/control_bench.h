@@ -104,6 +104,16 @@ class BenchScreen {
     return nullptr;
   }
 
+  /// The control of a notification other than a tip request: by the sending window, else
+  /// by its item id.
+  Qvpf::CCtrlBase* FindControlByNotify(const NMHDR& header) {
+    for (auto& c : m_controls)
+      if (c->IsControlWindow(header.hwndFrom) ||
+          c->IsControlId(static_cast<int32_t>(header.idFrom)))
+        return c.get();
+    return nullptr;
+  }
+
   HWND Dialog() const { return m_dialog; }
   HWND Item(int id) const { return GetDlgItem(m_dialog, id); }
   std::u16string ItemText(int id) const {
@@ -142,9 +152,20 @@ class BenchScreen {
       case WM_APP + 4: RebuildHotKeyTable(); return TRUE;
       case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        Qvpf::CCtrlBase* c = FindControlByMessage(info);
-        if (c == nullptr || header == nullptr) return FALSE;
-        if (header->code == TTN_GETDISPINFOW) c->OnGetToolTipText(info);
+        if (header == nullptr) return FALSE;
+        Qvpf::CCtrlBase* c = header->code == TTN_GETDISPINFOW ? FindControlByMessage(info)
+                                                              : FindControlByNotify(*header);
+        if (c == nullptr) return FALSE;
+        LRESULT r = 0;
+        switch (header->code) {
+          case TTN_GETDISPINFOW: r = c->OnGetToolTipText(info); break;
+          case DTN_DATETIMECHANGE: r = c->OnDateTimeChange(info); break;
+          case NM_CLICK: r = c->OnClick(info); break;
+          case NM_DBLCLK: r = c->OnDblClk(info); break;
+          case LVN_ITEMCHANGED: r = c->OnItemChanged(info); break;
+          default: return FALSE;
+        }
+        m_lastResult = r;
         return TRUE;
       }
       case WM_DRAWITEM:
@@ -228,8 +249,9 @@ class ControlBenchTest : public SampleManagerTest {
     SampleManagerTest::TearDown();
   }
 
-  /// A new sheet of \p kind, read-only unless \p mayChange, and a new bench screen on it.
-  void MakeSheet(int32_t kind, bool mayChange) {
+  /// A new sheet of \p kind, read-only unless \p mayChange, and a new bench screen on it
+  /// over dialog \p dialog of the Layout library.
+  void MakeSheet(int32_t kind, bool mayChange, int dialog = kBenchDialog) {
     m_screen.reset();
     m_params = OEMUIPSPARAM{};
     m_params.cbSize = sizeof(OEMUIPSPARAM);
@@ -239,7 +261,7 @@ class ControlBenchTest : public SampleManagerTest {
       m_params.dwFlags = kind == Qvpf::kSheetKindDocument ? DM_NOPERMISSION : DPS_NOPERMISSION;
     m_info = std::make_unique<Qvpf::CSystemUIInfo>(nullptr, &m_params, nullptr, kind);
     m_screen = std::make_unique<BenchScreen>(&m_data, m_info.get());
-    ASSERT_TRUE(m_screen->Open(m_library, kBenchDialog));
+    ASSERT_TRUE(m_screen->Open(m_library, dialog));
   }
 
   /// A control of class \p T made with the sheet, the data manager and the bench dialog.

@@ -40,6 +40,28 @@ STRINGS = [
     (40035, "&Forward"),
     (40036, "&Reverse"),
     (40037, "Page Order"),
+    # The choice bench: binding side and its options (the top one after a blank), the
+    # boxes, the paper weights, the slider's and the time's names and the tree's groups.
+    (40040, "Binding Side"),
+    (40041, "&Left"),
+    (40042, " &Top"),
+    (40043, "&Right"),
+    (40044, "Save Toner(&S)"),
+    (40045, "Skip Blank Pages"),
+    (40046, "Binding Units"),
+    (40047, "&Millimetres"),
+    (40048, "&Inches"),
+    (40050, "Paper Weight"),
+    (40051, "Plain"),
+    (40052, "Thin"),
+    (40053, "Thick"),
+    (40054, "Heavy"),
+    (40055, "Labels"),
+    (40060, "Darkness"),
+    (40061, "Wake-up Time"),
+    (40070, "Paper"),
+    (40071, "Finishing"),
+    (40072, "Extras"),
 ]
 
 # Dialog templates: (comment, header line, style, caption, controls).
@@ -48,6 +70,17 @@ STATIC = "0x50000000"   # WS_CHILD | WS_VISIBLE | SS_LEFT
 COMBO = "0x50210003"    # WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST
 PUSH = "0x50010000"     # WS_CHILD | WS_VISIBLE | WS_TABSTOP
 DEFPUSH = "0x50010001"  # ... | BS_DEFPUSHBUTTON
+RADIO1 = "0x50030009"   # WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON
+RADIO = "0x50000009"    # WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON
+GROUPBOX = "0x50000007"  # WS_CHILD | WS_VISIBLE | BS_GROUPBOX
+CHECK = "0x50010003"    # WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX
+# WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, then with
+# LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
+LIST = "0x50A10001"
+OWNERLIST = "0x50A10051"
+TRACKBAR = "0x50010001"  # WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS
+TIMEPICK = "0x50010009"  # WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT
+TREE = "0x50800007"     # WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
 DIALOGS = [
     ("The control bench: static texts, two combo boxes with labels and a push button.",
      "DIALOG 1400 0 0 250 132", "Control bench", [
@@ -68,6 +101,31 @@ DIALOGS = [
          ("", 1412, "BUTTON", PUSH, 125, 66, 60, 14),
          ("OK", 1, "BUTTON", DEFPUSH, 139, 113, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 193, 113, 50, 14),
+     ]),
+    ("The choice bench: radio groups, check boxes, two lists, a slider, a time and trees.",
+     "DIALOG 1401 0 0 250 188", "Choice bench", [
+         ("", 1420, "STATIC", STATIC, 7, 7, 110, 9),
+         ("", 1421, "BUTTON", RADIO1, 14, 18, 100, 10),
+         ("", 1422, "BUTTON", RADIO, 14, 29, 100, 10),
+         ("", 1423, "BUTTON", RADIO, 14, 40, 100, 10),
+         ("", 1425, "BUTTON", GROUPBOX, 7, 53, 110, 26),
+         ("", 1426, "BUTTON", RADIO1, 12, 64, 58, 10),
+         ("", 1427, "BUTTON", RADIO, 72, 64, 42, 10),
+         ("One", 1428, "BUTTON", RADIO1, 14, 84, 45, 10),
+         ("Two", 1429, "BUTTON", RADIO, 62, 84, 45, 10),
+         ("", 1430, "BUTTON", CHECK, 7, 96, 110, 10),
+         ("", 1431, "BUTTON", CHECK, 7, 108, 110, 10),
+         ("", 1435, "STATIC", STATIC, 7, 122, 110, 9),
+         ("", 1436, "msctls_trackbar32", TRACKBAR, 7, 132, 110, 16),
+         ("", 1438, "STATIC", STATIC, 7, 154, 62, 9),
+         ("", 1439, "SysDateTimePick32", TIMEPICK, 70, 151, 47, 13),
+         ("", 1440, "STATIC", STATIC, 125, 7, 118, 9),
+         ("", 1441, "LISTBOX", OWNERLIST, 125, 18, 118, 44),
+         ("", 1442, "LISTBOX", LIST, 125, 64, 118, 26),
+         ("", 1446, "SysTreeView32", TREE, 125, 94, 118, 56),
+         ("", 1447, "SysTreeView32", TREE, 125, 152, 118, 12),
+         ("OK", 1, "BUTTON", DEFPUSH, 139, 168, 50, 14),
+         ("Cancel", 2, "BUTTON", PUSH, 193, 168, 50, 14),
      ]),
 ]
 

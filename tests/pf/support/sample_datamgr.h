@@ -8,6 +8,7 @@
 #include "qvpf/reshandler.h"
 #include "win/error.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ class SampleDataMgr : public Qvpf::CDataMgr {
   using CDataMgr::GetFeatureDisplayName;
   using CDataMgr::GetOptionDisplayName;
   Qvpf::CDeviceDescription_PlugIn* description = nullptr;
+  /// The direct writes (SetOptionString, SetOptionInt) of each feature so far.
+  std::map<std::string, int> directWrites;
+
+  HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
+    ++directWrites[feature];
+    return CDataMgr::SetOptionString(feature, option);
+  }
+  HRESULT SetOptionInt(const std::string& feature, int32_t value) override {
+    ++directWrites[feature];
+    return CDataMgr::SetOptionInt(feature, value);
+  }
 
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
     std::vector<std::string> reference;

@@ -5,8 +5,14 @@
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
+#include "qvui/controls/checkbox.h"
+#include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
+#include "qvui/controls/radiobuttons.h"
+#include "qvui/controls/sliderctrl.h"
 #include "qvui/controls/statictext.h"
+#include "qvui/controls/timectrl.h"
+#include "qvui/controls/treeview.h"
 #include "win/error.h"
 
 #include <vector>
@@ -33,6 +39,14 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
       return new CStaticTextTitle(m_owner, m_data, dialog, name, templateName);
     case kLayoutStaticTextDescription:
       return new CStaticTextDescription(m_owner, m_data, dialog, name, templateName);
+    case kLayoutListBox: return new CListBox(m_owner, m_data, dialog, name, 3);
+    case kLayoutRadioButtons: return new CRadioButtons(m_owner, m_data, dialog, name, 3);
+    case kLayoutRadioButtonsWithGroup:
+      return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
+    case kLayoutCheckBox: return new CCheckBox(m_owner, m_data, dialog, name, 0);
+    case kLayoutTimeCtrl: return new CTimeCtrl(m_owner, m_data, dialog, name, 3);
+    case kLayoutSlider: return new CSliderCtrl(m_owner, m_data, dialog, name, 3);
+    case kLayoutTreeView: return new CTreeView(m_owner, m_data, dialog, name, 3);
     case kLayoutStaticControl: return new CStaticControl(m_owner, m_data, dialog, name, 3);
     default: return nullptr;
   }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 287u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 294u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -200,7 +200,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding", "PerfectBindingSizes", "Finishing", "Paper",
                           "Finishing", "StapleDialog", "DeviceOptions", "TrayDialog",
                           "DLG_D900_ControlBench", "MN_ContextMenu", "MN_D900_Button",
-                          "MN_D900_Separators", "MN_D900_Choices", "MN_D900_Staple"}));
+                          "MN_D900_Separators", "MN_D900_Choices", "MN_D900_Staple",
+                          "DLG_D901_ChoiceBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -5,8 +5,14 @@
 #include "qvui/controls/ctrcreator.h"
 
 #include "control_bench.h"
+#include "qvui/controls/checkbox.h"
+#include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
+#include "qvui/controls/radiobuttons.h"
+#include "qvui/controls/sliderctrl.h"
 #include "qvui/controls/statictext.h"
+#include "qvui/controls/timectrl.h"
+#include "qvui/controls/treeview.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +43,13 @@ const TypeCase kTypes[] = {
     {"TXT_D900_StapleTitle", 7, &typeid(CStaticTextTitle), 3},
     {"TXT_D900_FoldDescription", 8, &typeid(CStaticTextDescription), 0},
     {"TXT_D900_Template", 32, &typeid(CStaticControl), 3},
+    {"LST_D901_MediaWeight", 11, &typeid(CListBox), 3},
+    {"RBN_D901_BindingSide", 15, &typeid(CRadioButtons), 3},
+    {"RBN_D901_Units", 16, &typeid(CRadioButtons_withGroupBox), 0},
+    {"CHK_D901_EcoPrint", 18, &typeid(CCheckBox), 0},
+    {"TIM_D901_WakeTime", 24, &typeid(CTimeCtrl), 3},
+    {"SLD_D901_Darkness", 25, &typeid(CSliderCtrl), 3},
+    {"TRE_D901_Settings", 29, &typeid(CTreeView), 3},
     {"StapleNoneRadio", 17, nullptr, 0},
     {"PaperMenu", 26, nullptr, 0},
     {"PaperMenuRestore", 27, nullptr, 0},

@@ -22,9 +22,16 @@ inline constexpr int32_t kLayoutStaticText = 5;
 inline constexpr int32_t kLayoutStaticTextWithGroup = 6;
 inline constexpr int32_t kLayoutStaticTextTitle = 7;
 inline constexpr int32_t kLayoutStaticTextDescription = 8;
+inline constexpr int32_t kLayoutListBox = 11;
+inline constexpr int32_t kLayoutRadioButtons = 15;
+inline constexpr int32_t kLayoutRadioButtonsWithGroup = 16;
+inline constexpr int32_t kLayoutCheckBox = 18;
+inline constexpr int32_t kLayoutTimeCtrl = 24;
+inline constexpr int32_t kLayoutSlider = 25;
 inline constexpr int32_t kLayoutMenu = 26;
 inline constexpr int32_t kLayoutMenuItem = 27;
 inline constexpr int32_t kLayoutMenuSeparator = 28;
+inline constexpr int32_t kLayoutTreeView = 29;
 inline constexpr int32_t kLayoutStaticControl = 32;
 
 class CCtrCreator {

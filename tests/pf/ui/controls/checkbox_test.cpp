@@ -43,7 +43,7 @@ struct BoxCase {
 };
 const BoxCase kBoxes[] = {
     {"OffOn", "CHK_D901_EcoPrint", 1430, "EcoPrint", "On", "Off", 1, 0},
-    {"TrueFalse", "CHK_D901_SkipBlankPages", 1431, "SkipBlankPages", "True", "False", 0, 1},
+    {"TrueFalse", "CHK_D901_SkipBlankPages", 1431, "OmitBlankPages", "True", "False", 0, 1},
 };
 
 class CheckBoxStateTest : public CheckBoxTest, public ::testing::WithParamInterface<BoxCase> {};

@@ -1,4 +1,4 @@
-// tests/pf/ui/entry/sheet_origin_test.cpp - the sheets the core opens from each origin, as
+// tests/pf/ui/entry/sheet_origin_tests.cpp - the sheets the core opens from each origin, as
 // the UI plug-in's sheet information classifies them
 // The platform tests' UI plug-in keeps the flags the core gave its sheet ("SheetFlags" of
 // HKEY_CURRENT_USER\Software\QvTestLib); the sheet information is made over them while the

@@ -10,6 +10,7 @@
 #include "win/error.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,15 @@ namespace {
 void initParser() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
+}
+
+void discard(void*, const char*, ...) {}
+
+/// libxml2 reports encoding and output errors on stderr (per thread); the DOM answers
+/// them by its results alone.
+void quietErrors() {
+  initParser();
+  xmlSetGenericErrorFunc(nullptr, discard);
 }
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
@@ -151,6 +161,7 @@ void setValue(xmlAttrPtr attr, const std::string& value) {
 
 std::string dump(xmlDocPtr doc) {
   if (xmlDocGetRootElement(doc) == nullptr) return {};
+  quietErrors();
   xmlChar* mem = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(doc, &mem, &size, "UTF-8");
@@ -628,7 +639,7 @@ bool load(IXMLDOMDocument2* doc, std::string_view bytes, const char* forcedEncod
   DocState* state = c->state;
   xmlDocPtr parsed = nullptr;
   if (bytes.size() <= kMaxDocumentBytes) {
-    initParser();
+    quietErrors();
     int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     // A text handed over as characters says nothing true about its bytes' encoding.
     if (forcedEncoding != nullptr) options |= XML_PARSE_IGNORE_ENC;

@@ -24,7 +24,8 @@ namespace {
 /// A BSTR for the length of one call.
 class XmlText {
  public:
-  explicit XmlText(std::u16string_view s) : m_b(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
+  explicit XmlText(std::u16string_view s)
+      : m_b(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {}
   ~XmlText() { SysFreeString(m_b); }
   operator BSTR() const { return m_b; }
 
@@ -140,12 +141,15 @@ TEST_F(XmlDomTest, NewNodesTakeTheirNamespaceAndWriteWellFormed) {
   attribute.lVal = NODE_ATTRIBUTE;
   // psf is declared on the ticket: the new element adds no declaration of its own.
   XmlRef<IXMLDOMNode> feature;
-  ASSERT_EQ(doc->createNode(element, XmlText(u"psf:Feature"), XmlText(kXmlFramework), feature.put()), S_OK);
+  ASSERT_EQ(
+      doc->createNode(element, XmlText(u"psf:Feature"), XmlText(kXmlFramework), feature.put()),
+      S_OK);
   XmlRef<IXMLDOMNode> appended;
   ASSERT_EQ(root->appendChild(feature.p, appended.put()), S_OK);
   // A prefix the document does not know is declared where it is used.
   XmlRef<IXMLDOMNode> own;
-  ASSERT_EQ(doc->createNode(element, XmlText(u"qv:Extra"), XmlText(u"urn:qv:test"), own.put()), S_OK);
+  ASSERT_EQ(doc->createNode(element, XmlText(u"qv:Extra"), XmlText(u"urn:qv:test"), own.put()),
+            S_OK);
   ASSERT_EQ(feature->appendChild(own.p, appended.put()), S_OK);
   XmlRef<IXMLDOMNode> attrNode;
   ASSERT_EQ(doc->createNode(attribute, XmlText(u"xsi:type"),
@@ -153,10 +157,12 @@ TEST_F(XmlDomTest, NewNodesTakeTheirNamespaceAndWriteWellFormed) {
             S_OK);
   ASSERT_EQ(attrNode->put_text(XmlText(u"xsd:string")), S_OK);
   XmlRef<IXMLDOMAttribute> attr;
-  ASSERT_EQ(attrNode->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attr.put())), S_OK);
-  XmlRef<IXMLDOMElement> featureElement;
-  ASSERT_EQ(feature->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(featureElement.put())),
+  ASSERT_EQ(attrNode->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(attr.put())),
             S_OK);
+  XmlRef<IXMLDOMElement> featureElement;
+  ASSERT_EQ(
+      feature->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(featureElement.put())),
+      S_OK);
   XmlRef<IXMLDOMAttribute> old;
   ASSERT_EQ(featureElement->setAttributeNode(attr.p, old.put()), S_OK);
   EXPECT_EQ(old.p, nullptr);
@@ -176,7 +182,8 @@ TEST_F(XmlDomTest, NewNodesTakeTheirNamespaceAndWriteWellFormed) {
   // What is no QName is refused.
   XmlRef<IXMLDOMNode> bad;
   for (const char16_t* name : {u"", u":a", u"a:", u"a:b:c"})
-    EXPECT_EQ(doc->createNode(element, XmlText(name), XmlText(kXmlFramework), bad.put()), E_INVALIDARG)
+    EXPECT_EQ(doc->createNode(element, XmlText(name), XmlText(kXmlFramework), bad.put()),
+              E_INVALIDARG)
         << host::toUtf8(name);
   EXPECT_EQ(doc->createNode(element, XmlText(u"p:a"), XmlText(u""), bad.put()), E_INVALIDARG);
   if (!qvtest::HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
@@ -291,7 +298,8 @@ TEST_F(NamespaceManagerTest, GivesTheDocumentElementsPrefixesInOrder) {
   count = 16;
   EXPECT_EQ(manager->getPrefix(kXmlKeywords, 2, buffer, &count), E_FAIL);
   count = 3;
-  EXPECT_EQ(manager->getPrefix(kXmlKeywords, 0, buffer, &count), E_INVALIDARG) << "no room for the zero";
+  EXPECT_EQ(manager->getPrefix(kXmlKeywords, 0, buffer, &count), E_INVALIDARG)
+      << "no room for the zero";
   count = 0;
   EXPECT_EQ(manager->getPrefix(kXmlKeywords, 0, nullptr, &count), S_OK);
   EXPECT_EQ(count, 3);

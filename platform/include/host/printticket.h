@@ -22,7 +22,7 @@ class PrintTicketService {
  public:
   /// What the set-up gave; the service stands only when every step succeeded.
   struct Startup {
-    HRESULT hr = S_OK;     ///< the first failed step's result
+    HRESULT hr = S_OK;       ///< the first failed step's result
     std::string failedStep;  ///< "LoadLibraryW", "DllGetClassObject", "CreateInstance",
                              ///< "GetSupportedVersions", "BindPrinter", "PublishDriverInterface"
   };
@@ -37,8 +37,7 @@ class PrintTicketService {
   /// under \p clsid. \returns null when a step failed (\p startup says which).
   static std::unique_ptr<PrintTicketService> start(std::u16string_view printerName,
                                                    std::u16string_view modulePath,
-                                                   const CLSID& clsid,
-                                                   Startup* startup = nullptr);
+                                                   const CLSID& clsid, Startup* startup = nullptr);
   ~PrintTicketService();
   PrintTicketService(const PrintTicketService&) = delete;
   PrintTicketService& operator=(const PrintTicketService&) = delete;

@@ -24,8 +24,8 @@ struct IPrintOemPrintTicketProvider : IUnknown {
   /// The interface versions, a task-memory array the caller frees.
   virtual HRESULT GetSupportedVersions(HANDLE hPrinter, INT* ppVersions[], INT* cVersions) = 0;
   /// \p ppNamespaces: a task-memory array of BSTRs (each freed with SysFreeString).
-  virtual HRESULT BindPrinter(HANDLE hPrinter, INT version, POEMPTOPTS pOptions,
-                              INT* cNamespaces, BSTR** ppNamespaces) = 0;
+  virtual HRESULT BindPrinter(HANDLE hPrinter, INT version, POEMPTOPTS pOptions, INT* cNamespaces,
+                              BSTR** ppNamespaces) = 0;
   virtual HRESULT PublishDriverInterface(IUnknown* pIUnknown) = 0;
   virtual HRESULT QueryDeviceDefaultNamespace(BSTR* pbstrNamespaceUri) = 0;
   virtual HRESULT ConvertPrintTicketToDevMode(IXMLDOMDocument2* pPrintTicket, ULONG cbDevmode,

@@ -20,9 +20,9 @@ struct VARIANT {
   WORD wReserved2;
   WORD wReserved3;
   union {
-    LONG lVal;            ///< VT_I4
+    LONG lVal;             ///< VT_I4
     VARIANT_BOOL boolVal;  ///< VT_BOOL
-    BSTR bstrVal;         ///< VT_BSTR: from SysAllocString, owned by the value
+    BSTR bstrVal;          ///< VT_BSTR: from SysAllocString, owned by the value
     LONGLONG llVal;
   };
 };

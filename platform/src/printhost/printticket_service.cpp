@@ -70,8 +70,8 @@ std::unique_ptr<PrintTicketService> PrintTicketService::start(std::u16string_vie
   const std::u16string path(modulePath);
   service->m_module = LoadLibraryW(path.c_str());
   if (service->m_module == nullptr) return fail("LoadLibraryW", E_FAIL);
-  auto getClass = reinterpret_cast<GetClassObjectProc>(
-      GetProcAddress(service->m_module, "DllGetClassObject"));
+  auto getClass =
+      reinterpret_cast<GetClassObjectProc>(GetProcAddress(service->m_module, "DllGetClassObject"));
   if (getClass == nullptr) return fail("DllGetClassObject", E_FAIL);
   IClassFactory* factory = nullptr;
   HRESULT hr = getClass(clsid, IID_IClassFactory, reinterpret_cast<LPVOID*>(&factory));

@@ -165,7 +165,8 @@ std::string dump(xmlDocPtr doc) {
   xmlChar* mem = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(doc, &mem, &size, "UTF-8");
-  std::string out(reinterpret_cast<const char*>(mem), mem == nullptr ? 0 : static_cast<size_t>(size));
+  std::string out(reinterpret_cast<const char*>(mem),
+                  mem == nullptr ? 0 : static_cast<size_t>(size));
   xmlFree(mem);
   return out;
 }
@@ -180,7 +181,8 @@ HRESULT giveNode(DocState* state, xmlNodePtr node, IXMLDOMNode** out) {
 
 class NodeList final : public IXMLDOMNodeList {
  public:
-  NodeList(DocState* state, std::vector<xmlNodePtr> nodes) : m_state(state), m_nodes(std::move(nodes)) {
+  NodeList(DocState* state, std::vector<xmlNodePtr> nodes)
+      : m_state(state), m_nodes(std::move(nodes)) {
     m_state->addRef();
   }
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -282,7 +284,8 @@ class NodeImpl : public Iface, protected NodeCore {
   HRESULT get_parentNode(IXMLDOMNode** parent) override {
     if (parent == nullptr) return E_POINTER;
     const xmlNodePtr n = self();
-    xmlNodePtr p = n->type == XML_DOCUMENT_NODE || n->type == XML_ATTRIBUTE_NODE ? nullptr : n->parent;
+    xmlNodePtr p =
+        n->type == XML_DOCUMENT_NODE || n->type == XML_ATTRIBUTE_NODE ? nullptr : n->parent;
     return giveNode(state, p, parent);
   }
   HRESULT appendChild(IXMLDOMNode* newChild, IXMLDOMNode** out) override {
@@ -489,7 +492,8 @@ class Element final : public NodeImpl<IXMLDOMElement> {
     return S_OK;
   }
   HRESULT getElementsByTagName(BSTR name, IXMLDOMNodeList** out) override {
-    return giveList(state, elementsBelow(node, false, std::u16string(name, SysStringLen(name))), out);
+    return giveList(state, elementsBelow(node, false, std::u16string(name, SysStringLen(name))),
+                    out);
   }
 
  private:
@@ -646,9 +650,8 @@ bool load(IXMLDOMDocument2* doc, std::string_view bytes, const char* forcedEncod
     parsed = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, forcedEncoding,
                            options);
   }
-  if (parsed != nullptr &&
-      (parsed->intSubset != nullptr || parsed->extSubset != nullptr ||
-       xmlDocGetRootElement(parsed) == nullptr)) {
+  if (parsed != nullptr && (parsed->intSubset != nullptr || parsed->extSubset != nullptr ||
+                            xmlDocGetRootElement(parsed) == nullptr)) {
     xmlFreeDoc(parsed);
     parsed = nullptr;
   }

@@ -75,7 +75,8 @@ class NamespaceManager final : public IMXNamespaceManager {
     Bindings b;
     declarationsOf(c->node, b);
     if (deep != VARIANT_FALSE) {
-      for (xmlNodePtr p = c->node->parent; p != nullptr && p->type == XML_ELEMENT_NODE; p = p->parent)
+      for (xmlNodePtr p = c->node->parent; p != nullptr && p->type == XML_ELEMENT_NODE;
+           p = p->parent)
         declarationsOf(p, b);
       addBinding(b, u"xml", kXmlUri);
     } else {
@@ -110,8 +111,9 @@ class NamespaceManager final : public IMXNamespaceManager {
       if (c == nullptr || c->node == nullptr || c->node->type != XML_ELEMENT_NODE)
         return E_INVALIDARG;
       const std::string narrow = host::toUtf8(p);
-      xmlNsPtr ns = xmlSearchNs(c->node->doc, c->node,
-                                p.empty() ? nullptr : reinterpret_cast<const xmlChar*>(narrow.c_str()));
+      xmlNsPtr ns =
+          xmlSearchNs(c->node->doc, c->node,
+                      p.empty() ? nullptr : reinterpret_cast<const xmlChar*>(narrow.c_str()));
       if (ns != nullptr && ns->href != nullptr) {
         found = fromXml(ns->href);
         bound = true;

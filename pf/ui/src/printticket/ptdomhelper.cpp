@@ -50,9 +50,9 @@ HRESULT CPtDomHelper::Init(IXMLDOMDocument2* document, IPrintCoreHelper* helper)
   ReleaseAll();
   m_document = document;
   m_document->AddRef();
-  HRESULT hr = helper->CreateInstanceOfMSXMLObject(
-      CLSID_MXNamespaceManager60, nullptr, 0, IID_IMXNamespaceManager,
-      reinterpret_cast<void**>(&m_namespaces));
+  HRESULT hr = helper->CreateInstanceOfMSXMLObject(CLSID_MXNamespaceManager60, nullptr, 0,
+                                                   IID_IMXNamespaceManager,
+                                                   reinterpret_cast<void**>(&m_namespaces));
   if (SUCCEEDED(hr) && m_namespaces == nullptr) hr = E_FAIL;
   if (SUCCEEDED(hr)) {
     hr = m_document->get_documentElement(&m_root);
@@ -116,7 +116,7 @@ HRESULT CPtDomHelper::CreateElement(IXMLDOMNode* parent, LPCWSTR uri, LPCWSTR na
   if (FAILED(hr)) return hr;
   size_t uriLength = 0;
   PtBstr uriText(uri != nullptr && PtTextLength(uri, &uriLength) ? PtAllocBstr(uri, uriLength)
-                                                                   : nullptr);
+                                                                 : nullptr);
   VARIANT type;
   VariantInit(&type);
   type.vt = VT_I4;
@@ -282,6 +282,6 @@ HRESULT CPtDomHelper::PrefixOf(LPCWSTR qname, BSTR* prefix) {
   if (!PtTextLength(qname, &length)) return E_INVALIDARG;
   const std::u16string_view text(qname, length);
   const size_t colon = text.find(u':');
-  return GiveBstr(colon == std::u16string_view::npos ? std::u16string_view() : text.substr(0, colon),
-                  prefix);
+  return GiveBstr(
+      colon == std::u16string_view::npos ? std::u16string_view() : text.substr(0, colon), prefix);
 }

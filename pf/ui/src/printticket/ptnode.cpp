@@ -57,7 +57,8 @@ bool CPtNode::GetQNameText(WCHAR* buffer, DWORD* count) {
   return ReadText(text.get(), buffer, count);
 }
 
-HRESULT CPtNode::CreateFeature(LPCWSTR uri, LPCWSTR name, std::unique_ptr<CPtFeatureNode>* feature) {
+HRESULT CPtNode::CreateFeature(LPCWSTR uri, LPCWSTR name,
+                               std::unique_ptr<CPtFeatureNode>* feature) {
   PtRef<IXMLDOMElement> made;
   const HRESULT hr = m_helper->CreateFeature(m_node, uri, name, made.put());
   return Give(m_helper, hr, made, feature);
@@ -138,7 +139,8 @@ HRESULT CPtFeatureNode::CreateOption(LPCWSTR uri, LPCWSTR name, LPCWSTR constrai
   return Give(m_helper, hr, made, option);
 }
 
-HRESULT CPtFeatureNode::FindOption(LPCWSTR uri, LPCWSTR name, std::unique_ptr<CPtOptionNode>* option) {
+HRESULT CPtFeatureNode::FindOption(LPCWSTR uri, LPCWSTR name,
+                                   std::unique_ptr<CPtOptionNode>* option) {
   PtRef<IXMLDOMElement> found;
   const HRESULT hr = m_helper->FindOption(m_node, uri, name, found.put());
   return Give(m_helper, hr, found, option);

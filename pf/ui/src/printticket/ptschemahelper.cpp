@@ -22,8 +22,8 @@ HRESULT CPtSchemaHelper::CreateNamed(IXMLDOMNode* parent, LPCWSTR element, LPCWS
   return S_OK;
 }
 
-HRESULT CPtSchemaHelper::FindNamed(IXMLDOMNode* parent, LPCWSTR element, LPCWSTR uri,
-                                   LPCWSTR name, IXMLDOMElement** out) {
+HRESULT CPtSchemaHelper::FindNamed(IXMLDOMNode* parent, LPCWSTR element, LPCWSTR uri, LPCWSTR name,
+                                   IXMLDOMElement** out) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
   PtBstr qname;

@@ -112,7 +112,8 @@ TEST_F(PtToolkitTest, InitNeedsADocumentAnElementAndTheManager) {
 TEST_F(PtToolkitTest, FeaturesAreFoundByTheExactQName) {
   CPtDocumentNode* root = Open(qvtest::PrintTicketFixture("ticket_two_prefixes.xml"));
   std::unique_ptr<CPtFeatureNode> feature;
-  ASSERT_EQ(root->FindFeature(kPtKeywordsNamespace, u"JobNUpAllDocumentsContiguously", &feature), S_OK);
+  ASSERT_EQ(root->FindFeature(kPtKeywordsNamespace, u"JobNUpAllDocumentsContiguously", &feature),
+            S_OK);
   std::unique_ptr<CPtOptionNode> option;
   ASSERT_EQ(feature->GetFirstOption(&option), S_OK);
   WCHAR name[32] = {};
@@ -208,8 +209,10 @@ struct ReadCase {
   DWORD countAfter;
 };
 // "psk:ISOA4" is 9 characters: 10 with its terminator.
-constexpr ReadCase kReads[] = {
-    {"Zero", 0, false, 10}, {"OneShort", 9, false, 10}, {"Exact", 10, true, 10}, {"More", 40, true, 40}};
+constexpr ReadCase kReads[] = {{"Zero", 0, false, 10},
+                               {"OneShort", 9, false, 10},
+                               {"Exact", 10, true, 10},
+                               {"More", 40, true, 40}};
 
 class PtReadTest : public PtToolkitTest, public ::testing::WithParamInterface<ReadCase> {};
 

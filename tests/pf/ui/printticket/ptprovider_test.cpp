@@ -29,7 +29,9 @@ namespace {
 // The plug-in's private PrintTicket namespace, as the fixtures declare it (ns0000).
 constexpr char16_t kPrivateNamespace[] = u"urn:qvpf:printticket:keywords";
 
-bool Has(const std::string& doc, const std::string& text) { return doc.find(text) != std::string::npos; }
+bool Has(const std::string& doc, const std::string& text) {
+  return doc.find(text) != std::string::npos;
+}
 
 class PtProviderTest : public ::testing::Test {
  protected:
@@ -61,7 +63,8 @@ class PtProviderTest : public ::testing::Test {
     IClassFactory* factory = nullptr;
     ASSERT_EQ(getClass(CLSID_OEMUI, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     IPrintOemUI2* ui = nullptr;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&ui)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&ui)),
+              S_OK);
     factory->Release();
     // A Unidrv helper whatever core the printer runs on now.
     if (m_core != host::CoreDriver::Unidrv) host::installSampleDevice(host::CoreDriver::Unidrv);
@@ -137,9 +140,9 @@ TEST_P(PtBindTest, AnswersAsTheVersionAndArgumentsAsk) {
   INT count = -1;
   auto* junk = reinterpret_cast<BSTR*>(0x10);
   BSTR* array = junk;
-  const HRESULT hr = s.provider()->BindPrinter(c.printer ? s.printer() : nullptr, c.version,
-                                               c.options ? &options : nullptr,
-                                               c.count ? &count : nullptr, c.array ? &array : nullptr);
+  const HRESULT hr = s.provider()->BindPrinter(
+      c.printer ? s.printer() : nullptr, c.version, c.options ? &options : nullptr,
+      c.count ? &count : nullptr, c.array ? &array : nullptr);
   EXPECT_EQ(hr, c.hr);
   EXPECT_EQ(count, c.countOut);
   if (c.hr == E_INVALIDARG) {
@@ -225,7 +228,8 @@ TEST_F(PtProviderTest, TicketsLoseTheCoresTwoFeaturesUnderUnidrv) {
   host::PrintTicketService& s = Start();
   ASSERT_NE(m_service, nullptr);
   std::vector<uint8_t> dm = Devmode();
-  const host::PrintTicketService::Result r = s.devModeToPrintTicket(dm, qvtest::PrintTicketFixture("ticket.xml"));
+  const host::PrintTicketService::Result r =
+      s.devModeToPrintTicket(dm, qvtest::PrintTicketFixture("ticket.xml"));
   EXPECT_EQ(r.hr, S_OK);
   EXPECT_FALSE(Has(r.document, "psk:JobNUpAllDocumentsContiguously"));
   EXPECT_FALSE(Has(r.document, "psk:PresentationDirection")) << "it went with its feature";
@@ -254,13 +258,15 @@ TEST_F(PtProviderTest, OnlyTheFirstPrefixOfTheKeywordsAndTheExactNameAreFound) {
 TEST_F(PtProviderTest, CapabilitiesLoseThemToo) {
   host::PrintTicketService& s = Start();
   ASSERT_NE(m_service, nullptr);
-  const auto r = s.completePrintCapabilities(std::nullopt, qvtest::PrintTicketFixture("capabilities.xml"));
+  const auto r =
+      s.completePrintCapabilities(std::nullopt, qvtest::PrintTicketFixture("capabilities.xml"));
   EXPECT_EQ(r.hr, S_OK) << "no ticket given";
   EXPECT_FALSE(Has(r.document, "JobNUpAllDocumentsContiguously"));
   EXPECT_FALSE(Has(r.document, "JobIsSetByPrintTicket"));
   EXPECT_TRUE(Has(r.document, "psk:PageMediaSize"));
   EXPECT_TRUE(Has(r.document, "psk:JobDuplexAllDocumentsContiguously"));
-  const auto withTicket = s.completePrintCapabilities(qvtest::PrintTicketFixture("ticket.xml"), qvtest::PrintTicketFixture("capabilities.xml"));
+  const auto withTicket = s.completePrintCapabilities(
+      qvtest::PrintTicketFixture("ticket.xml"), qvtest::PrintTicketFixture("capabilities.xml"));
   EXPECT_EQ(withTicket.document, r.document);
   EXPECT_EQ(s.provider()->CompletePrintCapabilities(nullptr, nullptr), E_INVALIDARG);
   if (!qvtest::HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
@@ -306,7 +312,8 @@ TEST_F(PtProviderTest, ADevmodeFromATicketIsMarked) {
   EXPECT_EQ(OptionOf(dm, "PaperSize"), "A4") << "nothing else changed";
   EXPECT_EQ(r.document, ticket);
   // Without a plug-in part the private size is 0.
-  std::vector<uint8_t> bare = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
+  std::vector<uint8_t> bare =
+      host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
   const std::vector<uint8_t> before = bare;
   EXPECT_EQ(s.printTicketToDevMode(ticket, bare).hr, E_INVALIDARG);
   EXPECT_EQ(bare, before);
@@ -318,7 +325,7 @@ struct ArgumentCase {
   ULONG devmodeSize, privateSize;
 };
 constexpr ArgumentCase kArguments[] = {
-    {"NullTicket", false, true, true, 1, 1},     {"NullDevmode", true, false, true, 1, 1},
+    {"NullTicket", false, true, true, 1, 1},      {"NullDevmode", true, false, true, 1, 1},
     {"NullPrivatePart", true, true, false, 1, 1}, {"ZeroDevmodeSize", true, true, true, 0, 1},
     {"ZeroPrivateSize", true, true, true, 1, 0},
 };
@@ -357,8 +364,9 @@ TEST_F(PtProviderTest, ADomThatCannotBePreparedChangesNothing) {
   std::vector<uint8_t> dm = Devmode();
   const std::string ticket = qvtest::PrintTicketFixture("ticket.xml");
   // A ticket the DOM refuses (a DTD) arrives as an empty document.
-  const std::string withDtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE psf:PrintTicket [<!ENTITY x \"x\">]>\n" +
-                              ticket.substr(ticket.find('\n') + 1);
+  const std::string withDtd =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE psf:PrintTicket [<!ENTITY x \"x\">]>\n" +
+      ticket.substr(ticket.find('\n') + 1);
   const auto refused = s.devModeToPrintTicket(dm, withDtd);
   EXPECT_EQ(refused.hr, S_OK);
   EXPECT_EQ(refused.document, "");
@@ -383,7 +391,8 @@ TEST_F(PtProviderTest, TheFactoryGivesTheProviderUntilPScript5IsSeen) {
   auto uiWithCore = [&](host::CoreDriver core) {
     host::installSampleDevice(core);
     IPrintOemUI2* ui = nullptr;
-    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&ui)), S_OK);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI2, reinterpret_cast<void**>(&ui)),
+              S_OK);
     IUnknown* helper = host::createCoreHelper(host::kSamplePrinterName);
     EXPECT_EQ(ui->PublishDriverInterface(helper), S_OK);
     helper->Release();

@@ -108,8 +108,8 @@ class CPtSchemaHelper : public CPtDomHelper {
   /// psf:Value of type xsd:integer holding \p value in decimal.
   virtual HRESULT CreateIntegerValue(IXMLDOMNode* parent, LONG value, IXMLDOMElement** element);
   /// psf:Value holding \p text; with a type name, xsi:type is its QName.
-  virtual HRESULT CreateValue(IXMLDOMNode* parent, LPCWSTR typeUri, LPCWSTR typeName,
-                              LPCWSTR text, IXMLDOMElement** element);
+  virtual HRESULT CreateValue(IXMLDOMNode* parent, LPCWSTR typeUri, LPCWSTR typeName, LPCWSTR text,
+                              IXMLDOMElement** element);
   /// The first psf:Feature at any depth below \p parent whose "name" is the QName of
   /// \p uri : \p name; S_FALSE and null when none is.
   virtual HRESULT FindFeature(IXMLDOMNode* parent, LPCWSTR uri, LPCWSTR name,

@@ -32,9 +32,8 @@ class COemPTProvider : public IPrintOemPrintTicketProvider {
   HRESULT PublishDriverInterface(IUnknown* unknown) override;
   HRESULT QueryDeviceDefaultNamespace(BSTR* uri) override;
   /// Sets "IsSetByPrintTicket" "True" through the core helper.
-  HRESULT ConvertPrintTicketToDevMode(IXMLDOMDocument2* ticket, ULONG devmodeSize,
-                                      PDEVMODE devmode, ULONG privateSize,
-                                      PVOID privateDevmode) override;
+  HRESULT ConvertPrintTicketToDevMode(IXMLDOMDocument2* ticket, ULONG devmodeSize, PDEVMODE devmode,
+                                      ULONG privateSize, PVOID privateDevmode) override;
   /// Removes the two features from \p ticket (not under PScript5).
   HRESULT ConvertDevModeToPrintTicket(ULONG devmodeSize, PDEVMODE devmode, ULONG privateSize,
                                       PVOID privateDevmode, IXMLDOMDocument2* ticket) override;

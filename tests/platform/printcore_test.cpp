@@ -115,8 +115,9 @@ TEST_F(UniHelperTest, EnumeratesTheGpdFeaturesAndOptions) {
   PCSTR* list = nullptr;
   DWORD n = 0;
   ASSERT_EQ(m_helper->EnumFeatures(&list, &n), S_OK);
-  EXPECT_EQ(names(list, n), (std::vector<std::string>{"Orientation", "PaperSize", "InputBin",
-                                                      "Duplex", "Collate", "Resolution"}));
+  EXPECT_EQ(names(list, n),
+            (std::vector<std::string>{"Orientation", "PaperSize", "InputBin", "Duplex", "Collate",
+                                      "Resolution", "IsSetByPrintTicket"}));
   ASSERT_EQ(m_helper->EnumOptions("PaperSize", &list, &n), S_OK);
   EXPECT_EQ(names(list, n), (std::vector<std::string>{"A4", "LETTER", "A5", "CUSTOMSIZE"}));
   ASSERT_EQ(m_helper->EnumOptions("InputBin", &list, &n), S_OK);

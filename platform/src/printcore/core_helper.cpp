@@ -10,6 +10,9 @@
 #include "host/spooler.h"
 #include "win/error.h"
 #include "win/exception.h"
+#if defined(QV_HAVE_LIBXML2)
+#include "xml/msxml_objects.h"
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -497,9 +500,15 @@ class HelperBase : public Iface {
   HRESULT SetFontSubstitution(PCWSTR face, PCWSTR device) override {
     return m_s->setFontSubstitution(face, device);
   }
-  HRESULT CreateInstanceOfMSXMLObject(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) override {
+  HRESULT CreateInstanceOfMSXMLObject(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID riid,
+                                      LPVOID* ppv) override {
+#if defined(QV_HAVE_LIBXML2)
+    return qv::xml::createMsxmlObject(clsid, outer, context, riid, ppv);
+#else
+    (void)clsid, (void)outer, (void)context, (void)riid;
     if (ppv != nullptr) *ppv = nullptr;
-    return E_NOTIMPL;
+    return REGDB_E_CLASSNOTREG;
+#endif
   }
 
  protected:

@@ -5,6 +5,7 @@
 // tickets are well-formed XML.
 #pragma once
 
+#include "support/xmllint.h"
 #include "win/types.h"
 
 #include <gtest/gtest.h>
@@ -139,23 +140,7 @@ inline Lines Deeper(Lines lines, int by) {
 
 namespace bpiftest {
 
-/// Whether xmllint can be run.
-inline bool HaveXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
-
-/// Whether `xmllint --noout` accepts every one of \p docs (each written to its own file in
-/// the test's temporary folder).
-inline bool XmllintAccepts(const std::vector<std::string>& docs) {
-  if (docs.empty()) return true;
-  const std::string stem = ::testing::TempDir() + "bpif_" + std::to_string(getpid()) + "_";
-  std::string command = "xmllint --noout";
-  for (size_t i = 0; i < docs.size(); ++i) {
-    const std::string path = stem + std::to_string(i) + ".xml";
-    std::ofstream(path, std::ios::binary) << docs[i];
-    command += " '" + path + "'";
-  }
-  const bool ok = std::system((command + " 2>/dev/null").c_str()) == 0;
-  for (size_t i = 0; i < docs.size(); ++i) std::remove((stem + std::to_string(i) + ".xml").c_str());
-  return ok;
-}
+using qvtest::HaveXmllint;
+using qvtest::XmllintAccepts;
 
 }  // namespace bpiftest

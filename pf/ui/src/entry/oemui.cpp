@@ -93,11 +93,6 @@ void ResetOemUIProcessState() {
   InterlockedExchange(&g_oemHandlersMade, 0);
 }
 
-HRESULT CreatePrintTicketProvider(REFIID, void** out) {
-  if (out != nullptr) *out = nullptr;
-  return E_NOINTERFACE;
-}
-
 IOemUI::IOemUI(Qvpf::CVNFSingleton* holder) : m_holder(holder) {}
 
 IOemUI::~IOemUI() {

@@ -4,6 +4,7 @@
 
 #include "qvui/entry/oemui.h"
 #include "qvui/entry/ui_entry.h"
+#include "qvui/printticket/ptprovider.h"
 #include "win/error.h"
 #include "win/sync.h"
 

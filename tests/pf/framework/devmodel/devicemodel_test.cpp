@@ -241,7 +241,7 @@ TEST_F(GpdModelTest, SettableNamesLeaveOutPublicFeaturesOnly) {
   std::vector<std::string> names;
   ASSERT_TRUE(model.GetSettableFeatureNames(&names));
   // Orientation, InputBin, Duplex and Collate are public-DEVMODE names.
-  EXPECT_EQ(names, (std::vector<std::string>{"PaperSize", "Resolution"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"PaperSize", "Resolution", "IsSetByPrintTicket"}));
   DWORD type = 0;
   const BYTE* value = nullptr;
   DWORD size = 0;
@@ -266,7 +266,7 @@ TEST_F(GpdModelTest, WithoutHelperEveryForwardFails) {
   EXPECT_FALSE(model.GetSettableFeatureNames(&settable));
   model.SetCoreHelperUni(Uni());
   EXPECT_EQ(model.GetFeatureNameArray(&names, &count), S_OK);
-  EXPECT_EQ(count, 6u);
+  EXPECT_EQ(count, 7u);
 }
 
 TEST_F(GpdModelTest, FavoriteRoundTripsTheSettableFeatures) {

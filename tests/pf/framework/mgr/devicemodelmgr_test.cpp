@@ -114,9 +114,10 @@ TEST_P(ManagerTest, InitializeBuildsTheFeatureSetOnce) {
   // Then the core's own features: without the mapped "Duplex", the paper size that
   // "PaperSize" maps under PostScript, the input slot and resolution that "PaperSource"
   // and "PrintResolution" map, the orientation that "Orientation" maps under Unidrv, and
-  // the "%" features.
+  // the "%" features. Under Unidrv the GPD ends with the PrintTicket mark.
   const Strings coreOnly =
-      PostScript() ? Strings{"Collate", "Staple", "StapleUnit"} : Strings{"PaperSize", "Collate"};
+      PostScript() ? Strings{"Collate", "Staple", "StapleUnit"}
+                   : Strings{"PaperSize", "Collate", "IsSetByPrintTicket"};
   ASSERT_GE(all.size(), coreOnly.size());
   EXPECT_EQ(Strings(all.end() - coreOnly.size(), all.end()), coreOnly);
 

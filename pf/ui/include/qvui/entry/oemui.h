@@ -38,9 +38,6 @@ class IOemSheet {
 /// around it removed.
 std::u16string LastListEntry(const std::u16string& list);
 
-/// The PrintTicket provider for \p iid; E_NOINTERFACE while the provider is not built.
-HRESULT CreatePrintTicketProvider(REFIID iid, void** out);
-
 class IOemUI : public IPrintOemUI2 {
  public:
   /// \p holder gives the description (null: the process's own CVNFSingleton).

@@ -19,9 +19,9 @@ class COemUICF : public IClassFactory {
   /// Deletes the factory at 0. \returns the new count.
   ULONG Release() override;
   /// An IOemUI for IUnknown, IPrintOemUI and IPrintOemUI2. Any other interface goes to the
-  /// PrintTicket provider, never once the process has seen the PScript5 core; the
-  /// provider is not built here yet, so the answer is E_NOINTERFACE. E_POINTER for a null
-  /// \p out, CLASS_E_NOAGGREGATION for an \p outer.
+  /// PrintTicket provider (COemPTProvider answers IPrintOemPrintTicketProvider), never once
+  /// the process has seen the PScript5 core. E_POINTER for a null \p out,
+  /// CLASS_E_NOAGGREGATION for an \p outer.
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
   /// Non-zero raises the lock count, zero lowers it. \returns S_OK.
   HRESULT LockServer(BOOL lock) override;

@@ -138,7 +138,9 @@ TEST_F(DspTabTest, InvalidControlKeepsThePageAndTheUnits) {
   });
   EXPECT_TRUE(stayed);
   bool kept = false;
-  for (const host::SheetNotice& n : host::sheets().back().notices)
+  const std::vector<host::SheetRecord> sheets = host::sheets();
+  ASSERT_FALSE(sheets.empty());
+  for (const host::SheetNotice& n : sheets.back().notices)
     if (n.page == 0 && n.code == PSN_KILLACTIVE && n.answer == TRUE) kept = true;
   EXPECT_TRUE(kept) << "the refused leave answers TRUE";
   EXPECT_EQ(unitsKept, OtherUnit()) << "an invalid page leaves \"Units\" alone";

@@ -6,6 +6,7 @@
 # else in the file stays as written by hand. Every UI area adds its strings and templates
 # here. Run from the worktree's top after a change:
 #   python3 tests/pf/support/make_ui_resources.py tests/fixtures/ravelline_tq7140
+# With --check it only tells (exit 1) whether the committed library is its output.
 import pathlib
 import sys
 
@@ -62,6 +63,32 @@ STRINGS = [
     (40070, "Paper"),
     (40071, "Finishing"),
     (40072, "Extras"),
+    # The screens' titles: the plain dialog, the plain tab, the fax tab, the modal sheet
+    # and its two pages.
+    (40080, "Screen Settings"),
+    (40081, "Plain"),
+    (40082, "Fax"),
+    (40083, "Finishing Details"),
+    (40084, "Sides"),
+    (40085, "Folding"),
+    # The numbers the plug-in asks of the libraries that the hand-written part lacks (the
+    # tree tab's push-button suffix is 4 above): the header/footer font, the phone-book
+    # key and fax folder, the fax cover page and the configuration results.
+    (20540, "DejaVu Sans"),
+    (20835, "Software\\Ravelline\\TQ7140\\Phonebook"),
+    (20846, "FaxAddress"),
+    (22547, "FAX"),
+    (22550, "From:"),
+    (22551, "Sender"),
+    (30107, "The device information was read."),
+    (30108, "The device information could not be read."),
+]
+
+# Group icons: id, icon file beside the library.
+ICONS = [
+    # The warning icon of a tree-tab item: Windows Vista or later, and before.
+    (7018, "tq7140.ico"),
+    (7019, "tq7140.ico"),
 ]
 
 # Dialog templates: (comment, header line, style, caption, controls).
@@ -127,6 +154,30 @@ DIALOGS = [
          ("OK", 1, "BUTTON", DEFPUSH, 139, 168, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 193, 168, 50, 14),
      ]),
+    ("The plain dialog: two static texts, OK and Cancel.",
+     "DIALOG 1420 0 0 200 60\nSTYLE 0x80C80080", "Screen", [
+         ("", 1421, "STATIC", STATIC, 7, 7, 186, 9),
+         ("", 1422, "STATIC", STATIC, 7, 20, 186, 9),
+         ("OK", 1, "BUTTON", DEFPUSH, 89, 40, 50, 14),
+         ("Cancel", 2, "BUTTON", PUSH, 143, 40, 50, 14),
+     ]),
+    ("The plain tab: two static texts.",
+     "DIALOG 1430 0 0 252 120\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
+         ("", 1431, "STATIC", STATIC, 7, 7, 238, 9),
+         ("", 1432, "STATIC", STATIC, 7, 20, 238, 9),
+     ]),
+    ("The fax tab: one static text.",
+     "DIALOG 1440 0 0 252 120\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
+         ("", 1441, "STATIC", STATIC, 7, 7, 238, 9),
+     ]),
+    ("The modal sheet's first page: one static text.",
+     "DIALOG 1450 0 0 220 80\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
+         ("", 1452, "STATIC", STATIC, 7, 7, 206, 9),
+     ]),
+    ("The modal sheet's second page: one static text.",
+     "DIALOG 1451 0 0 220 80\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
+         ("", 1454, "STATIC", STATIC, 7, 7, 206, 9),
+     ]),
 ]
 
 
@@ -138,6 +189,8 @@ def block():
     out = [BEGIN, "STRINGTABLE", "{"]
     out += [f"  {sid:<5} {quote(text)}" for sid, text in STRINGS]
     out.append("}")
+    out.append("")
+    out += [f"ICON {iid} {quote(name)}" for iid, name in ICONS]
     for comment, header, caption, controls in DIALOGS:
         out += ["", "// " + comment, header, f"CAPTION {quote(caption)}",
                 'FONT 8 "MS Shell Dlg"', "{"]
@@ -149,7 +202,9 @@ def block():
 
 
 def main():
-    folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "tests/fixtures/ravelline_tq7140")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    folder = pathlib.Path(args[0] if args else "tests/fixtures/ravelline_tq7140")
     path = folder / "tq7140res.dll"
     text = path.read_text(encoding="utf-8")
     if BEGIN in text:
@@ -157,7 +212,14 @@ def main():
         tail = text[text.index(END) + len(END):].lstrip("\n")
     else:
         head, tail = text.rstrip("\n") + "\n\n", ""
-    path.write_text(head + block() + ("\n" + tail if tail else ""), encoding="utf-8")
+    made = head + block() + ("\n" + tail if tail else "")
+    if check:
+        # The committed library must be what this script writes.
+        if made != text:
+            print(f"{path} differs from make_ui_resources.py's output; run it again")
+            sys.exit(1)
+        return
+    path.write_text(made, encoding="utf-8")
 
 
 if __name__ == "__main__":

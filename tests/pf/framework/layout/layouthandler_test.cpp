@@ -197,7 +197,8 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_TRUE(names.empty()) << "the device sheet has a property page, no tab";
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Finishing", "Paper", "PerfectBindingSizes", "StapleDialog",
+  EXPECT_EQ(names, (Names{"Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet",
+                          "Paper", "PerfectBindingSizes", "StapleDialog",
                           "TAB_T018_PerfectBinding"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
@@ -221,11 +222,13 @@ TEST_F(LayoutHandlerTest, HierarchyOfBothSheets) {
   Names names;
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, false));
   EXPECT_EQ(names, (Names{"Paper", "Finishing", "StapleDialog", "TAB_T018_PerfectBinding",
-                          "PerfectBindingSizes", "DeviceOptions", "TrayDialog"}));
+                          "PerfectBindingSizes", "PS_D902_Sheet", "PP_D902_First",
+                          "PP_D902_Second", "DeviceOptions", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, true));
-  EXPECT_EQ(names, (Names{"DeviceOptions", "Finishing", "Paper", "PerfectBindingSizes",
-                          "StapleDialog", "TAB_T018_PerfectBinding", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"DeviceOptions", "Finishing", "PP_D902_First", "PP_D902_Second",
+                          "PS_D902_Sheet", "Paper", "PerfectBindingSizes", "StapleDialog",
+                          "TAB_T018_PerfectBinding", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Finishing", names, false));
   EXPECT_EQ(names, Names{"StapleDialog"});

@@ -37,6 +37,11 @@ class CSystemUIInfo {
   int32_t GetSheetKind() const { return m_kind; }
   HWND GetSheetWindow() const { return m_sheetWindow; }
   void SetSheetWindow(HWND window) { m_sheetWindow = window; }
+  /// The core UI's sheet handle and its sheet function (a PFNCOMPROPSHEET).
+  HANDLE GetSheetHandle() const { return m_sheet; }
+  void* GetSheetCallback() const { return m_callback; }
+  const OEMUIPSPARAM* GetSheetParams() const { return m_params; }
+  bool HasSheetParams() const { return m_hasParams != 0; }
 
  protected:
   HANDLE m_printer = nullptr;

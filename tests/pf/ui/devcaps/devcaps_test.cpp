@@ -7,6 +7,7 @@
 #include "host/system.h"
 #include "win/error.h"
 #include "win/gdi.h"
+#include "win/printoemui.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 

@@ -9,6 +9,7 @@
 #include "win/spooler.h"
 #include "win/types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +211,9 @@ class CForm {
   /// Reads "DecimalComma"; the first bind makes both lists and loads them, later binds
   /// hand them the manager's printer and the decimal text.
   virtual void Bind(IDeviceModelMgr* manager);
+  /// A number that changes whenever either list may have changed (add, change, delete,
+  /// reload, process reset), so that copies of the lists know when to be made again.
+  uint64_t GetChangeCount();
 
   /// Deletes both lists and forgets the access level, as a new process would start. For
   /// hosts and tests.
@@ -221,6 +225,7 @@ class CForm {
 
   std::vector<std::unique_ptr<CAbstractForm>> m_forms;
   int32_t m_accessLevel = 0;
+  uint64_t m_changeCount = 0;
 };
 
 }  // namespace Qvpf

@@ -14,6 +14,8 @@
 #include "win/types.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,9 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
  protected:
   /// Builds the standard records when the list is empty; false when it stays empty.
   bool EnsureStandardRecords();
+  /// Rebuilds the form records from the forms store (and the emulation forms) when the
+  /// store or the DEVMODE emulation changed since they were built.
+  void UpdateFormRecords();
   /// Rebuilds the form records from the forms store (and the emulation forms).
   void BuildFormRecords();
   /// The emulation forms; empty without DEVMODE emulation.
@@ -175,12 +180,19 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   std::array<LONG, 4> m_customArea{};
   std::vector<FormEntry> m_formRecords;
   std::vector<FormEntry> m_standardRecords;
+  /// Per form record: whether it is one of the emulation forms.
+  std::vector<bool> m_emulationRecords;
 
  private:
   // What the typed answers point at.
   std::array<DWORD, 2> m_sizeAnswer{};
   std::array<LONG, 4> m_areaAnswer{};
   DWORD m_numberAnswer = 0;
+  // What the form records were built from.
+  bool m_formRecordsBuilt = false;
+  bool m_formRecordsEmulation = false;
+  uint64_t m_formRecordsChange = 0;
+  size_t m_formRecordsStandard = 0;
 };
 
 }  // namespace Qvpf

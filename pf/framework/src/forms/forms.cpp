@@ -121,24 +121,28 @@ CAbstractForm* CForm::Owner(const FormEntry& entry) {
 
 bool CForm::AddForm(const FormEntry& entry) {
   CCritSecLock lock(FormsLock());
+  ++m_changeCount;
   CAbstractForm* owner = Owner(entry);
   return owner != nullptr && owner->AddForm(entry);
 }
 
 bool CForm::SetForm(const FormEntry& entry) {
   CCritSecLock lock(FormsLock());
+  ++m_changeCount;
   CAbstractForm* owner = Owner(entry);
   return owner != nullptr && owner->SetForm(entry);
 }
 
 bool CForm::DeleteForm(const FormEntry& entry) {
   CCritSecLock lock(FormsLock());
+  ++m_changeCount;
   CAbstractForm* owner = Owner(entry);
   return owner != nullptr && owner->DeleteForm(entry);
 }
 
 bool CForm::ReloadAll() {
   CCritSecLock lock(FormsLock());
+  ++m_changeCount;
   for (auto& form : m_forms) form->Reload();
   return true;
 }
@@ -264,6 +268,12 @@ void CForm::ResetProcessState() {
   CForm* form = GetInstance(nullptr);
   form->m_forms.clear();
   form->m_accessLevel = 0;
+  ++form->m_changeCount;
+}
+
+uint64_t CForm::GetChangeCount() {
+  CCritSecLock lock(FormsLock());
+  return m_changeCount;
 }
 
 }  // namespace Qvpf

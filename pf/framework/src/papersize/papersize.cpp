@@ -1,7 +1,8 @@
 // pf/framework/src/papersize/papersize.cpp - the feature "PaperSize"
 // Records of the core's sizes that are spooler forms (and the custom size) are built
-// once; the form records are rebuilt with every option list. Areas are kept left, bottom,
-// right, top; the spooler's rectangles are left, top, right, bottom.
+// once; the form records again whenever the forms store or the DEVMODE emulation has
+// changed. Areas are kept left, bottom, right, top; the spooler's rectangles are left,
+// top, right, bottom.
 #include "qvpf/papersize.h"
 
 #include "qvpf/codepage.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace Qvpf {
 
@@ -39,10 +42,6 @@ const char* KindText(DWORD kind) {
     case kPaperKindCustom: return "Custom";
     default: return "";
   }
-}
-
-bool IsEmulationForm(const FormEntry& entry, const std::vector<FormEntry>& emulation) {
-  return std::find(emulation.begin(), emulation.end(), entry) != emulation.end();
 }
 
 template <size_t N, typename T>
@@ -133,13 +132,32 @@ std::vector<FormEntry> CFeature_PaperSize::EmulationForms() {
   return forms;
 }
 
+void CFeature_PaperSize::UpdateFormRecords() {
+  CForm* store = CForm::GetInstance(m_manager);
+  const uint64_t change = store != nullptr ? store->GetChangeCount() : 0;
+  const bool emulation = m_manager != nullptr && m_manager->IsDevmodeEmulationEnabled();
+  // The emulation forms named as standard records lend them their text instead.
+  const size_t standard = m_standardRecords.size();
+  if (m_formRecordsBuilt && change == m_formRecordsChange && emulation == m_formRecordsEmulation &&
+      standard == m_formRecordsStandard) {
+    return;
+  }
+  BuildFormRecords();
+  m_formRecordsBuilt = true;
+  m_formRecordsChange = change;
+  m_formRecordsEmulation = emulation;
+  m_formRecordsStandard = standard;
+}
+
 void CFeature_PaperSize::BuildFormRecords() {
   m_formRecords.clear();
+  m_emulationRecords.clear();
   CForm* store = CForm::GetInstance(m_manager);
   if (store == nullptr) return;
   store->GetForms(m_formRecords, kSelectCommonForms, false);
   store->GetForms(m_formRecords, kSelectLocalForms, false);
-  for (const FormEntry& form : EmulationForms()) {
+  const std::vector<FormEntry> emulationForms = EmulationForms();
+  for (const FormEntry& form : emulationForms) {
     auto standard = std::find_if(m_standardRecords.begin(), m_standardRecords.end(),
                                  [&](const FormEntry& r) { return r.formName == form.formName; });
     if (standard != m_standardRecords.end()) {
@@ -147,6 +165,16 @@ void CFeature_PaperSize::BuildFormRecords() {
     } else {
       m_formRecords.push_back(form);
     }
+  }
+  // A record is an emulation form when it equals one; only forms of the same option name
+  // can.
+  std::unordered_multimap<std::string_view, const FormEntry*> byOption;
+  for (const FormEntry& form : emulationForms) byOption.emplace(form.optionName, &form);
+  m_emulationRecords.reserve(m_formRecords.size());
+  for (const FormEntry& r : m_formRecords) {
+    const auto [first, last] = byOption.equal_range(r.optionName);
+    m_emulationRecords.push_back(
+        std::any_of(first, last, [&](const auto& named) { return *named.second == r; }));
   }
 }
 
@@ -156,7 +184,7 @@ FormEntry* CFeature_PaperSize::FindRecordByOption(const char* option) {
   for (FormEntry& r : m_standardRecords) {
     if (r.optionName == option) return &r;
   }
-  if (m_formRecords.empty()) BuildFormRecords();
+  UpdateFormRecords();
   for (FormEntry& r : m_formRecords) {
     if (r.optionName == option) return &r;
   }
@@ -170,7 +198,7 @@ FormEntry* CFeature_PaperSize::FindRecordByFormName(const std::u16string& name, 
       if (r.formName == name) return &r;
     }
   }
-  if (m_formRecords.empty()) BuildFormRecords();
+  UpdateFormRecords();
   const DWORD user = GetUserPaperNumber();
   for (FormEntry& r : m_formRecords) {
     if (r.formName == name && (r.paperCode == user) == local) return &r;
@@ -207,7 +235,7 @@ FormEntry* CFeature_PaperSize::FindRecordForDevmode(const DEVMODEW* devmode, DWO
     }
     if (matches(r)) return &r;
   }
-  if (m_formRecords.empty()) BuildFormRecords();
+  UpdateFormRecords();
   for (FormEntry& r : m_formRecords) {
     if (matches(r)) return &r;
   }
@@ -220,7 +248,7 @@ HRESULT CFeature_PaperSize::GetOptionArray(const char* const** names, DWORD* cou
   if (names == nullptr || count == nullptr) return E_INVALIDARG;
   if (flags == 0) flags = kPaperSelectDefault;
   EnsureStandardRecords();
-  BuildFormRecords();
+  UpdateFormRecords();
   m_optionList.clear();
 
   if ((flags & kPaperSelectFixed) != 0) {
@@ -249,13 +277,13 @@ HRESULT CFeature_PaperSize::GetOptionArray(const char* const** names, DWORD* cou
       m_manager != nullptr &&
       SUCCEEDED(m_manager->GetOptionString("pfsst_DisplayUserSize", displayUserSize)) &&
       displayUserSize == "On";
-  const std::vector<FormEntry> emulationForms = EmulationForms();
   int32_t widthMax = 0, widthMin = 0, lengthMax = 0, lengthMin = 0;
   const bool limited = GetCustomPageLimits(m_manager, &widthMax, &widthMin, &lengthMax, &lengthMin);
   const auto addForms = [&](DWORD kind, bool wantEmulation) {
     if (!limited) return;
-    for (const FormEntry& r : m_formRecords) {
-      if (r.listKind != kind || IsEmulationForm(r, emulationForms) != wantEmulation) continue;
+    for (size_t i = 0; i < m_formRecords.size(); ++i) {
+      const FormEntry& r = m_formRecords[i];
+      if (r.listKind != kind || m_emulationRecords[i] != wantEmulation) continue;
       const auto width = static_cast<int32_t>(r.width);
       const auto length = static_cast<int32_t>(r.length);
       if (width < widthMin || width > widthMax || length < lengthMin || length > lengthMax) {
@@ -319,14 +347,16 @@ HRESULT CFeature_PaperSize::GetOptionAttribute(const char* option, const char* a
       if (!UpdateCustomSizeGeometry()) return E_FAIL;
       m_areaAnswer = m_customArea;
     } else {
-      if (record->listKind == kPaperKindFixed) {
-        ComputeStandardImageableArea(*record);
+      // Worked out on a copy: the record keeps the store's area for the next question.
+      FormEntry area = *record;
+      if (area.listKind == kPaperKindFixed) {
+        ComputeStandardImageableArea(area);
       } else {
-        ComputeFormImageableArea(*record);
+        ComputeFormImageableArea(area);
       }
-      ApplyBorderlessMargins(*record);
-      ApplySpecifiedMargins(*record);
-      m_areaAnswer = {record->areaLeft, record->areaBottom, record->areaRight, record->areaTop};
+      ApplyBorderlessMargins(area);
+      ApplySpecifiedMargins(area);
+      m_areaAnswer = {area.areaLeft, area.areaBottom, area.areaRight, area.areaTop};
     }
     return Answer(m_areaAnswer, 9, type, value, size);
   }

@@ -214,13 +214,16 @@ WORD DevFontMapChar(DevFontGlyphMap* r, DWORD code) {
         high = mid;
     }
   }
+  // Counts past the record's end stop at it.
   for (DWORD i = 0; r->ranges != 0 && i < r->rangeCount; ++i) {
     const DWORD entry = r->ranges + 2u + 6u * i;
+    if (entry >= r->size) break;
     const WORD first = GlyphRead16(r, entry), last = GlyphRead16(r, entry + 2);
     if (code >= first && code <= last) return GlyphRead16(r, entry + 4);
   }
   for (DWORD i = 0; r->indexedRanges != 0 && i < r->indexedCount; ++i) {
     const DWORD entry = r->indexedRanges + 6u + 8u * i;
+    if (entry >= r->size) break;
     const WORD first = GlyphRead16(r, entry), last = GlyphRead16(r, entry + 2);
     if (code >= first && code <= last)
       return GlyphRead16(r, GlyphRead32(r, entry + 4) + 2 * (code - first));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -67,6 +68,16 @@ class TablePaperSize : public CFeature_PaperSize {
     return true;
   }
   DWORD GetCustomPaperNumber() override { return customNumber; }
+  /// Borderless printing: the whole sheet is printable.
+  bool borderless = false;
+  bool ApplyBorderlessMargins(FormEntry& entry) override {
+    if (!borderless) return false;
+    entry.areaLeft = 0;
+    entry.areaBottom = static_cast<LONG>(entry.length);
+    entry.areaRight = static_cast<LONG>(entry.width);
+    entry.areaTop = 0;
+    return true;
+  }
 };
 
 /// The custom-page limits of the sample (tenths of a millimetre x 100).
@@ -479,6 +490,52 @@ TEST_F(PaperSizeFormsTest, RecordAttributes) {
   // Other attributes are the description's.
   ASSERT_EQ(feature->GetOptionAttribute("A4", "*dmPaperSize:", &type, &value, &size), S_OK);
   EXPECT_STREQ(reinterpret_cast<const char*>(value), "9");
+}
+
+TEST_F(PaperSizeFormsTest, TheAreaOfOneQuestionIsNotKeptForTheNext) {
+  // The store's area of "Common In", then the whole sheet borderless, then the store's
+  // again: no option list is asked in between.
+  const std::vector<LONG> stored{1000, 298000, 199000, 2000};
+  EXPECT_EQ(Words(*m_feature, m_common.c_str(), "ImageableArea"), stored);
+  m_feature->borderless = true;
+  EXPECT_EQ(Words(*m_feature, m_common.c_str(), "ImageableArea"),
+            (std::vector<LONG>{0, 300000, 200000, 0}));
+  m_feature->borderless = false;
+  EXPECT_EQ(Words(*m_feature, m_common.c_str(), "ImageableArea"), stored);
+}
+
+TEST_F(PaperSizeFormsTest, TheRecordsFollowTheFormsStoreAndTheEmulation) {
+  const auto localForms = [&] {
+    Strings names;
+    for (const std::string& option : Options(*m_feature, kPaperSelectLocal))
+      if (option.rfind("form Local", 0) == 0) names.push_back(option);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(localForms(), (Strings{"form Local Edge", "form Local In"}));
+  // A form added, changed and deleted through the store shows in the next list and in the
+  // attributes asked before any list.
+  AddLocalForm(u"Local Late", 120000, 160000);
+  FormEntry late;
+  ASSERT_TRUE(CForm::GetInstance(&m_mgr)->FindByName(u"Local Late", kLocalFormList, late));
+  EXPECT_EQ(Words(*m_feature, late.optionName.c_str(), "PaperDimension"),
+            (std::vector<LONG>{120000, 160000}));
+  EXPECT_EQ(localForms(), (Strings{"form Local Edge", "form Local In", "form Local Late"}));
+  late.width = 80000;  // narrower than the custom-page limits
+  ASSERT_TRUE(CForm::GetInstance(&m_mgr)->SetForm(late));
+  EXPECT_EQ(localForms(), (Strings{"form Local Edge", "form Local In"}));
+  ASSERT_TRUE(CForm::GetInstance(&m_mgr)->DeleteForm(late));
+  EXPECT_NE(Wide(*m_feature, late.optionName.c_str(), "FormName"), u"Local Late");
+  EXPECT_EQ(OptionOf(*m_feature, u"Local Late"), "");
+  // Emulation turned on offers the other spooler forms, turned off again it does not.
+  Setting("pfsst_DisplayUserSize") = "On";
+  EXPECT_EQ(Options(*m_feature, kPaperSelectEmulation), Strings{});
+  Setting("DevmodeEmulation") = "On";
+  const Strings emulated = Options(*m_feature, kPaperSelectEmulation);
+  EXPECT_FALSE(emulated.empty());
+  EXPECT_EQ(Options(*m_feature, kPaperSelectEmulation), emulated);
+  Setting("DevmodeEmulation") = "Off";
+  EXPECT_EQ(Options(*m_feature, kPaperSelectEmulation), Strings{});
 }
 
 // --- writing and reading ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "xml/dom.h"
 
+#include "com/single_interface.h"
 #include "host/host.h"
 #include "win/error.h"
 
@@ -179,25 +180,11 @@ HRESULT giveNode(DocState* state, xmlNodePtr node, IXMLDOMNode** out) {
 
 // ---- node lists ----
 
-class NodeList final : public IXMLDOMNodeList {
+class NodeList final : public qv::SingleInterface<IXMLDOMNodeList, IID_IXMLDOMNodeList> {
  public:
   NodeList(DocState* state, std::vector<xmlNodePtr> nodes)
       : m_state(state), m_nodes(std::move(nodes)) {
     m_state->addRef();
-  }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IXMLDOMNodeList) return E_NOINTERFACE;
-    *ppv = static_cast<IXMLDOMNodeList*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
   }
   HRESULT get_item(LONG index, IXMLDOMNode** item) override {
     if (item == nullptr) return E_POINTER;
@@ -224,8 +211,7 @@ class NodeList final : public IXMLDOMNodeList {
   }
 
  private:
-  ~NodeList() { m_state->release(); }
-  std::atomic<LONG> m_refs{1};
+  ~NodeList() override { m_state->release(); }
   DocState* m_state;
   std::vector<xmlNodePtr> m_nodes;
   size_t m_next = 0;

@@ -4,10 +4,10 @@
 
 #include "xml/dom.h"
 
+#include "com/single_interface.h"
 #include "host/host.h"
 #include "win/error.h"
 
-#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,24 +45,11 @@ HRESULT giveText(const std::u16string& text, WCHAR* buffer, INT* count) {
   return S_OK;
 }
 
-class NamespaceManager final : public IMXNamespaceManager {
+class NamespaceManager final
+    : public qv::SingleInterface<IMXNamespaceManager, IID_IMXNamespaceManager> {
  public:
   NamespaceManager() { m_contexts.push_back({{u"xml", kXmlUri}}); }
 
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) return E_POINTER;
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IMXNamespaceManager) return E_NOINTERFACE;
-    *ppv = static_cast<IMXNamespaceManager*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return static_cast<ULONG>(++m_refs); }
-  ULONG Release() override {
-    const LONG r = --m_refs;
-    if (r == 0) delete this;
-    return static_cast<ULONG>(r);
-  }
 
   HRESULT pushContext() override {
     m_contexts.push_back(m_contexts.back());
@@ -131,8 +118,7 @@ class NamespaceManager final : public IMXNamespaceManager {
   }
 
  private:
-  ~NamespaceManager() = default;
-  std::atomic<LONG> m_refs{1};
+  ~NamespaceManager() override = default;
   std::vector<Bindings> m_contexts;
 };
 

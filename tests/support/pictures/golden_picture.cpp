@@ -50,4 +50,18 @@ std::string checkAgainstGolden(const host::Picture& golden, const host::Picture&
   return why + "; the new picture is in " + outDir.string();
 }
 
+std::string matchReviewedPicture(const host::Picture& fresh, const std::string& name,
+                                 const std::filesystem::path& goldenDir,
+                                 const std::filesystem::path& outDir) {
+  if (const char* out = std::getenv("QV_WRITE_GOLDENS")) {
+    const auto path = std::filesystem::path(out) / (name + ".png");
+    return host::writePng(fresh, path) ? std::string() : "cannot write " + path.string();
+  }
+  const auto golden = host::readPng(goldenDir / (name + ".png"));
+  if (!golden) return "no golden " + name;
+  if (golden->title != fresh.title)
+    return name + ": the title differs from the golden's";
+  return checkAgainstGolden(*golden, fresh, name, outDir);
+}
+
 }  // namespace qvtest

@@ -34,4 +34,12 @@ GoldenComparison compareToGolden(const host::Picture& golden, const host::Pictur
 std::string checkAgainstGolden(const host::Picture& golden, const host::Picture& fresh,
                                const std::string& name, const std::filesystem::path& outDir);
 
+/// A test's whole picture check. With QV_WRITE_GOLDENS set (the command that remakes the
+/// goldens) \p fresh is written there as \p name ".png"; otherwise it is held against
+/// \p goldenDir / \p name ".png", title included, as \c checkAgainstGolden does.
+/// \returns an empty string when written or matching, else what went wrong.
+std::string matchReviewedPicture(const host::Picture& fresh, const std::string& name,
+                                 const std::filesystem::path& goldenDir,
+                                 const std::filesystem::path& outDir);
+
 }  // namespace qvtest

@@ -134,17 +134,9 @@ TEST_P(StaticTextGoldenTest, FamilyMatchesItsReviewedPicture) {
   host::pump();
   auto fresh = host::renderWindow(m_screen->Dialog());
   ASSERT_TRUE(fresh);
-  if (const char* out = std::getenv("QV_WRITE_GOLDENS")) {
-    ASSERT_TRUE(
-        host::writePng(*fresh, std::filesystem::path(out) / (std::string(c.name) + ".png")));
-    return;
-  }
-  const auto golden =
-      host::readPng(host::fixturesDir() / "pictures" / (std::string(c.name) + ".png"));
-  ASSERT_TRUE(golden) << "no golden " << c.name;
-  EXPECT_EQ(golden->title, fresh->title);
-  const std::string why =
-      qvtest::checkAgainstGolden(*golden, *fresh, c.name, QV_PICTURE_OUTPUT_DIR);
+  const std::string why = qvtest::matchReviewedPicture(*fresh, c.name,
+                                                      host::fixturesDir() / "pictures",
+                                                      QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, StaticTextGoldenTest, ::testing::ValuesIn(kGoldens),

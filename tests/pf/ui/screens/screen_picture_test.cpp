@@ -74,13 +74,8 @@ TEST_P(ScreenPictureTest, MatchesItsReviewedPicture) {
   const std::string name = GetParam();
   auto fresh = Make(name);
   ASSERT_TRUE(fresh) << name;
-  if (const char* out = std::getenv("QV_WRITE_GOLDENS")) {
-    ASSERT_TRUE(host::writePng(*fresh, std::filesystem::path(out) / (name + ".png")));
-    return;
-  }
-  const auto golden = host::readPng(host::fixturesDir() / "pictures" / "pdui" / (name + ".png"));
-  ASSERT_TRUE(golden) << "no golden " << name;
-  const std::string why = qvtest::checkAgainstGolden(*golden, *fresh, name, QV_PICTURE_OUTPUT_DIR);
+  const std::string why = qvtest::matchReviewedPicture(
+      *fresh, name, host::fixturesDir() / "pictures" / "pdui", QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
 }
 

@@ -214,7 +214,6 @@ class CDevCap_PaperCaps_PS : public CDevCap_PaperCaps {
     int32_t length;
   };
   std::vector<SpoolerForm> m_formList;
-  bool m_customMade = false;
 };
 
 /// One bin of the bin lists.

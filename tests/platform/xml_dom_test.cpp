@@ -45,7 +45,12 @@ struct XmlRef {
   ~XmlRef() {
     if (p != nullptr) p->Release();
   }
-  T** put() { return &p; }
+  // Releases what it held: the pointer is written anew.
+  T** put() {
+    if (p != nullptr) p->Release();
+    p = nullptr;
+    return &p;
+  }
   T* operator->() const { return p; }
 };
 
@@ -59,7 +64,7 @@ class XmlDomTest : public ::testing::Test {
   void SetUp() override { host::resetAll(); }
   IXMLDOMDocument2* Load(const std::string& text) {
     bool loaded = false;
-    m_doc.p = host::loadXmlDocument(text, &loaded);
+    *m_doc.put() = host::loadXmlDocument(text, &loaded);
     EXPECT_TRUE(loaded);
     return m_doc.p;
   }

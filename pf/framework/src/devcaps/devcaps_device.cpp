@@ -13,6 +13,9 @@ namespace Qvpf {
 namespace {
 
 /// The plug-in's part behind the core's own private part.
+// Room past a stored DEVMODE's own bytes: the largest plug-in part a DEVMODE may carry.
+constexpr size_t kCapsPartRoom = 65536;
+
 BYTE* CapsPrivatePart(BYTE* whole, bool isPS) {
   const auto* dm = reinterpret_cast<const DEVMODEW*>(whole);
   BYTE* extra = whole + dm->dmSize;
@@ -40,6 +43,9 @@ CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(IDeviceModelMgr* manager, b
     return;
   const auto* bytes = reinterpret_cast<const BYTE*>(dm);
   m_devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  // The model reads its whole part at fixed offsets; a stored DEVMODE with a shorter part
+  // (or none) reads zeros past its end, never past the copy.
+  m_devmode.resize(m_devmode.size() + kCapsPartRoom, 0);
   auto* caller = dynamic_cast<CDeviceModelMgr*>(manager);
   if (caller == nullptr) return;
   auto own = std::make_unique<CDeviceModelMgr>();

@@ -113,6 +113,16 @@ DWORD CWaterMarkUserDef::GetLimit(IDataMgr* dm) {
   return static_cast<DWORD>(options.size() - 1);
 }
 
+namespace {
+
+bool SameHexKey(const std::u16string& a, const std::u16string& b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'F' ? static_cast<char16_t>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
+}
+
+}  // namespace
+
 HRESULT CWaterMarkUserDef::GetNames(std::vector<std::u16string>& names) {
   names.clear();
   HKEY key = nullptr;
@@ -137,7 +147,9 @@ HRESULT CWaterMarkUserDef::GetNames(std::vector<std::u16string>& names) {
       continue;
     const std::u16string hex(subKey, units);
     const std::u16string name = HexToWString(hex);
-    if (name.empty()) continue;
+    // Only a key that is its name's hexadecimal form names a watermark: one that decodes
+    // otherwise (a NUL unit, a stray digit) would list a name stored nowhere.
+    if (name.empty() || !SameHexKey(Utf8ToWide(WStringToHex(name)), hex)) continue;
     DWORD order = 0;
     ReadDwordValue(m_path + u"\\" + hex, u"Order", order);
     if (order < count && !taken[order]) {

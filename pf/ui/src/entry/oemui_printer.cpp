@@ -160,7 +160,8 @@ void IOemUI::SetUpDeviceConfiguration(HANDLE printer) {
 }
 
 void IOemUI::RefreshCapabilityCache(HANDLE printer) {
-  if (!m_caps) m_caps = std::make_unique<Qvpf::CDevCaps_HandlerForDevice>(&m_manager, m_postScript, printer);
+  if (!m_caps) m_caps = CreateCapabilityHandler(printer);
+  if (!m_caps) return;
   m_manager.LoadSettingsOfKind(printer, 0, false, false);
   m_caps->Refresh(kRefreshedCapabilities, 8, 1, 0);
 }

@@ -31,7 +31,8 @@ if(QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 # Unity builds join a target's sources in batches; a small batch keeps a one-file change
-# cheap. QV_UNITY=OFF builds every file alone (it proves that each file has its includes).
+# cheap, a large one costs less in all. The full-build presets join 16, the dev preset 8.
+# QV_UNITY=OFF builds every file alone (it proves that each file has its includes).
 option(QV_UNITY "Build libraries and tests as unity builds" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 

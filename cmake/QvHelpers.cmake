@@ -30,8 +30,16 @@ if(QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# lld links the test binaries in a fraction of the default linker's time.
+option(QV_LLD "Link with lld where it is installed" ON)
+find_program(QV_LLD_PROGRAM ld.lld)
+if(QV_LLD AND QV_LLD_PROGRAM)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Unity builds join a target's sources in batches; a small batch keeps a one-file change
-# cheap. QV_UNITY=OFF builds every file alone (it proves that each file has its includes).
+# cheap, a large one costs less in all. The full-build presets join 16, the dev preset 8.
+# QV_UNITY=OFF builds every file alone (it proves that each file has its includes).
 option(QV_UNITY "Build libraries and tests as unity builds" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 

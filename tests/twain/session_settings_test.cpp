@@ -207,23 +207,23 @@ TEST_F(SessionSettingsTest, FeederCentresA4OnTheScanner) {
   EXPECT_EQ(ds().beforeScanFrom, 1);
 }
 
-struct ProtocolCase {
+struct IsoB6Case {
   const char* name;
   TW_UINT16 major, minor;
   double widthMm, heightMm;
 };
 
-const ProtocolCase kProtocols[] = {
+const IsoB6Case kIsoB6Cases[] = {
     {"Protocol16GetsJisB6", 1, 6, 128, 182},
     {"Protocol17GetsJisB6", 1, 7, 128, 182},
     {"Protocol19KeepsIsoB6", 1, 9, 125, 176},
     {"Protocol20KeepsIsoB6", 2, 0, 125, 176},
 };
 
-class IsoB6Test : public SessionTest, public ::testing::WithParamInterface<ProtocolCase> {};
+class IsoB6Test : public SessionTest, public ::testing::WithParamInterface<IsoB6Case> {};
 
 TEST_P(IsoB6Test, FrameFollowsTheProtocol) {
-  const ProtocolCase& c = GetParam();
+  const IsoB6Case& c = GetParam();
   open(c.major, c.minor);
   DsFrame frame{};
   PaperSizeFrame(ds(), TWSS_ISOB6, frame);
@@ -232,7 +232,7 @@ TEST_P(IsoB6Test, FrameFollowsTheProtocol) {
   EXPECT_NEAR(frame.bottom, c.heightMm / 25.4, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, IsoB6Test, ::testing::ValuesIn(kProtocols),
+INSTANTIATE_TEST_SUITE_P(Protocols, IsoB6Test, ::testing::ValuesIn(kIsoB6Cases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(SessionSettingsTest, PaperSizesAndTheirEdges) {

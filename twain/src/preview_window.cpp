@@ -98,7 +98,7 @@ class Locked {
   HANDLE m_;
 };
 
-CDataSource* sourceOf(HWND w) {
+CDataSource* previewSourceOf(HWND w) {
   HWND parent = GetParent(w);
   auto* ds = parent != nullptr
                  ? reinterpret_cast<CDataSource*>(GetWindowLongPtrW(parent, GWLP_USERDATA))
@@ -903,7 +903,7 @@ LRESULT create(HWND w, LPARAM lp) {
   g_state = PreviewState{};
   PreviewState& s = g_state;
   s.context = TimerContext{w, static_cast<CDataSource*>(cs->lpCreateParams), &s};
-  CDataSource* ds = sourceOf(w);
+  CDataSource* ds = previewSourceOf(w);
   if (ds == nullptr) return -1;
   s.context.source = ds;
   s.mutex = CreateMutexW(nullptr, FALSE, nullptr);
@@ -975,7 +975,7 @@ HWND CreatePreviewWindow(HWND dialog) {
 LRESULT CALLBACK PreviewWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return create(w, lp);
   PreviewState& s = g_state;
-  CDataSource* source = sourceOf(w);
+  CDataSource* source = previewSourceOf(w);
   if (source == nullptr || s.context.window != w) return DefWindowProcW(w, msg, wp, lp);
   CDataSource& ds = *source;
   if (inputMessage(msg) && !IsWindowEnabled(GetDlgItem(GetParent(w), kPreviewButton)))

@@ -3,7 +3,7 @@
 
 #include "qvui/entry/docevent_entry.h"
 
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 #include "qvui/entry/ui_statics.h"
 
 #include "host/host.h"

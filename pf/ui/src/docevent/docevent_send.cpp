@@ -133,7 +133,7 @@ bool CDocEvent::UseJobInfoFile() {
 
 bool CDocEvent::WriteJobInfoFile(uint32_t size, const BYTE* data) {
   std::u16string path;
-  if (!JobInfoFilePath(m_printer, m_jobId, &path)) return false;
+  if (!GetJobInfoFilePath(m_printer, m_jobId, &path)) return false;
   return WriteOwnerOnlyFile(path, size, data);
 }
 

@@ -70,7 +70,7 @@ TEST(RenderSendDataTest, ItemsKeepTheirOrderAndEmptyOnesAreNotAdded) {
 TEST(JobInfoFileNameTest, KeyBytesAndNames) {
   JOB_INFO_1W job{};
   job.Submitted.wYear = 0x0AAF;  // key bytes AF 0A: "0E" "00"
-  job.Submitted.wMonth = 12;
+  job.Submitted.wMonth = 12;  // 0x0C: "0B", the table has two "0"
   job.Submitted.wDay = 17;
   job.Submitted.wHour = 3;
   job.Submitted.wMinute = 4;
@@ -87,7 +87,7 @@ TEST(JobInfoFileNameTest, KeyBytesAndNames) {
   ASSERT_EQ(name.GetFileName(out), S_OK);
   const std::u16string text(out);
   ASSERT_EQ(text.size(), 170u);
-  EXPECT_EQ(text.substr(0, 18), u"0E000C110304050201");
+  EXPECT_EQ(text.substr(0, 18), u"0E000B110304050201");
   // Characters 6 to 25 of the user: "F" (0x46) first, then 19 more, then zero.
   std::u16string userKey;
   for (char16_t c : user.substr(5)) {

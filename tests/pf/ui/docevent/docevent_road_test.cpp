@@ -75,9 +75,13 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   // question and the container.
   const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2", "QPDj"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
-  for (const host::PrinterDcCall& c : dc.calls)
-    if (c.name == "ExtEscape" && !c.args.empty() && (c.args[0] == kQPDl || c.args[0] == kQPDj))
+  for (const host::PrinterDcCall& c : dc.calls) {
+    const bool answered = c.name == "ExtEscape" && !c.args.empty() &&
+                          (c.args[0] == kQPDl || c.args[0] == kQPDj);
+    if (answered) {
       EXPECT_EQ(c.answer, 1) << "answered by pdrender";
+    }
+  }
 
   const auto jobs = host::jobs(host::kSamplePrinterName);
   ASSERT_EQ(jobs.size(), 1u);
@@ -85,15 +89,12 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const size_t xl = text.find(") HP-PCL XL");
   ASSERT_NE(xl, std::string::npos);
   const std::string header = text.substr(0, xl);
-  const size_t trailerAt = text.find("@PJL COMMENT QVJOBINFO");
-  ASSERT_NE(trailerAt, std::string::npos);
-  const std::string trailer = text.substr(trailerAt);
-  // The user and the document come from the UI plug-in's job information.
-  EXPECT_NE(header.find("mirela"), std::string::npos) << header;
-  EXPECT_NE(header.find("DESK42"), std::string::npos) << header;
-  EXPECT_EQ(header.find("UnknownUser"), std::string::npos) << header;
-  EXPECT_NE(trailer.find("mirela"), std::string::npos) << trailer;
-  EXPECT_NE(trailer.find("Quarterly report"), std::string::npos) << trailer;
+  EXPECT_NE(text.find("@PJL COMMENT QVJOBINFO END"), std::string::npos) << "the trailer";
+  // The document (the spooler job's name), the user and the computer come from the UI
+  // plug-in's job information: the renderer knows no document name of its own.
+  EXPECT_NE(header.find("@PJL COMMENT DNAME=Quarterly report\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET JOBATTR=\"@LUNA=mirela\""), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET JOBATTR=\"@CNAM=DESK42\""), std::string::npos) << header;
   const pclxl::Result r = pclxl::decodeJob(jobs[0].bytes);
   EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
 }

@@ -5,7 +5,14 @@
 // setting pairs it holds; every escape the object sends is noted.
 #include "ddmif/sample_ddmif.h"
 
+#include "host/file.h"
 #include "host/gdi.h"
+#include "host/security.h"
+#include "qvpf/jobinfo_filename.h"
+#include "qvui/docevent/jobinfofile.h"
+#include "win/security.h"
+
+#include <sys/stat.h>
 #include "qvpf/jobinfo.h"
 #include "qvui/docevent/docevent.h"
 #include "qvui/docevent/rendersenddata.h"
@@ -215,6 +222,7 @@ TEST_P(DocEventAnswerTest, TakesOnlyAWholeDevmode) {
     if (a.shortPublic) dm->dmSize = sizeof(DEVMODEW) - 2;
     m_renderer.devmode.resize(m_renderer.devmode.size() - static_cast<size_t>(a.extraShrink));
     m_renderer.secondSize = a.secondSize;
+    Event(DOCUMENTEVENT_CREATEDCPOST);  // the DC the escapes go to
     m_doc->RequestDevmodeFromRenderer(false);
     EXPECT_EQ(m_doc->GetDevmode() != nullptr, a.taken);
   }
@@ -234,9 +242,7 @@ TEST_P(DocEventObjectTest, ADevmodeWithoutRoomBindsNothing) {
   EXPECT_NE(m_doc->GetDevmode(), nullptr);
   EXPECT_EQ(m_doc->GetPrivateDevmode(), nullptr);
   EXPECT_EQ(m_doc->BindModel(), 1);
-  std::vector<std::string> names;
-  EXPECT_NE(m_doc->GetDeviceModelMgr().GetFeatureNames(names), S_OK)
-      << "the manager was not initialised";
+  EXPECT_EQ(m_doc->GetDeviceModelMgr().GetQmbInfo(), nullptr) << "the manager was not initialised";
 }
 
 // Escapes other than the settings interface's are not the object's.
@@ -286,6 +292,54 @@ TEST_P(DocEventObjectTest, SettingPairsLeaveOutDeviceCommunication) {
   EXPECT_EQ(read.count("TrayPaperCheck"), 0u) << "EXTERNAL_PRINTERDATA without a property";
   EXPECT_EQ(read.count("Collate"), 0u) << "kept elsewhere than the plug-in's part";
   EXPECT_FALSE(read.empty());
+}
+
+// The job-information file: named after the job, holding the container alone, for its
+// owner only; a write that fails leaves no file.
+TEST_P(DocEventObjectTest, TheJobInformationFileIsTheOwnersAlone) {
+  DOCINFOW di{sizeof di, u"Owner only", nullptr, nullptr, 0};
+  const int job = StartDocW(m_dc, &di);
+  ASSERT_GT(job, 0);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(job))), 1);
+  std::u16string path;
+  ASSERT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(job), &path));
+  // A file left under the name with rights for others is not reused.
+  host::setFileSecurity(path, {u"Everyone", true});
+  HANDLE left = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(left, INVALID_HANDLE_VALUE);
+  CloseHandle(left);
+  const BYTE container[] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(m_doc->WriteJobInfoFile(sizeof container, container));
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  BYTE back[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(f, back, sizeof back, &read, nullptr));
+  CloseHandle(f);
+  EXPECT_EQ(std::vector<BYTE>(back, back + read), std::vector<BYTE>(container, container + 5));
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                  OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                  nullptr, &dacl, nullptr, &sd),
+            ERROR_SUCCESS);
+  ASSERT_NE(dacl, nullptr);
+  EXPECT_EQ(dacl->AceCount, 1u) << "the owner's ACE alone";
+  LPVOID ace = nullptr;
+  ASSERT_TRUE(GetAce(dacl, 0, &ace));
+  EXPECT_TRUE(EqualSid(owner, &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart));
+  LocalFree(sd);
+  struct stat st {};
+  ASSERT_EQ(::stat(host::hostPath(path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A write that fails takes its file with it.
+  host::setDiskFullAfter(2);
+  EXPECT_FALSE(m_doc->WriteJobInfoFile(sizeof container, container));
+  host::setDiskFullAfter(std::nullopt);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EndDoc(m_dc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, DocEventObjectTest,

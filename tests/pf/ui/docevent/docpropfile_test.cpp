@@ -59,11 +59,9 @@ class DocPropFileTest : public ::testing::Test {
     EXPECT_NE(f, INVALID_HANDLE_VALUE);
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t{};
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    t.QuadPart -= static_cast<ULONGLONG>(days * 864000000000.0);
-    const FILETIME written{t.LowPart, t.HighPart};
+    uint64_t t = (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+    t -= static_cast<uint64_t>(days * 864000000000.0);
+    const FILETIME written{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
     EXPECT_TRUE(SetFileTime(f, nullptr, nullptr, &written));
     CloseHandle(f);
     return path;

@@ -8,8 +8,10 @@
 #include "host/file.h"
 #include "host/gdi.h"
 #include "host/security.h"
+#include "host/system.h"
 #include "qvpf/jobinfo_filename.h"
 #include "qvui/docevent/jobinfofile.h"
+#include "win/memory.h"
 #include "win/security.h"
 
 #include <sys/stat.h>
@@ -339,6 +341,37 @@ TEST_P(DocEventObjectTest, TheJobInformationFileIsTheOwnersAlone) {
   EXPECT_FALSE(m_doc->WriteJobInfoFile(sizeof container, container));
   host::setDiskFullAfter(std::nullopt);
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EndDoc(m_dc);
+}
+
+// In the print host of 32-bit applications, with the renderer of the DC in stream mode,
+// the container goes into the job's file on a local printer, not to the DC.
+TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
+  host::setCommandLine(u"C:\\Windows\\splwow64.exe");
+  m_renderer.streamed = 2;
+  DOCINFOW di{sizeof di, u"Old application", nullptr, nullptr, 0};
+  const int job = StartDocW(m_dc, &di);
+  ASSERT_GT(job, 0);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(job))), 1);
+  EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererStreamed);
+  EXPECT_EQ(m_renderer.Find(kEscapeQPDj), nullptr) << "nothing to the DC";
+  std::u16string path;
+  ASSERT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(job), &path));
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  BYTE head[24] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(f, head, sizeof head, &read, nullptr));
+  CloseHandle(f);
+  ASSERT_EQ(read, sizeof head);
+  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0, 0, 1, 0,
+                           2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
+  for (size_t i = 0; i < sizeof head; ++i)
+    if (i < 16 || i >= 20) EXPECT_EQ(head[i], expected[i]) << i;
+  const auto security = host::fileSecurity(path);
+  ASSERT_TRUE(security.has_value());
+  EXPECT_TRUE(security->ownerOnly);
   EndDoc(m_dc);
 }
 

@@ -367,8 +367,10 @@ TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
   ASSERT_EQ(read, sizeof head);
   const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0, 0, 1, 0,
                            2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
-  for (size_t i = 0; i < sizeof head; ++i)
-    if (i < 16 || i >= 20) EXPECT_EQ(head[i], expected[i]) << i;
+  for (size_t i = 0; i < sizeof head; ++i) {
+    if (i >= 16 && i < 20) continue;  // the payload size depends on the record
+    EXPECT_EQ(head[i], expected[i]) << i;
+  }
   const auto security = host::fileSecurity(path);
   ASSERT_TRUE(security.has_value());
   EXPECT_TRUE(security->ownerOnly);

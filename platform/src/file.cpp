@@ -245,7 +245,7 @@ DWORD attributesOf(const struct stat& st) {
 
 using qv::FileObject;
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES /*security*/,
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
   fs::path real;
   if (!qv::resolvePath(path, real)) return INVALID_HANDLE_VALUE;
@@ -315,6 +315,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
     return INVALID_HANDLE_VALUE;
   }
   if (!exists && (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0) ::fchmod(fd, 0444);
+  if (!exists) qv::applyCreateSecurity(real, security, fd);
   SetLastError(exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
                    ? ERROR_ALREADY_EXISTS
                    : NO_ERROR);

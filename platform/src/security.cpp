@@ -14,6 +14,8 @@
 #include "win/memory.h"
 #include "win/system.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -116,6 +118,26 @@ void moveFileSecurity(const std::filesystem::path& from, const std::filesystem::
   e[keyOf(to)] = std::move(s);
 }
 
+void applyCreateSecurity(const std::filesystem::path& real, const SECURITY_ATTRIBUTES* security,
+                         int fd) {
+  if (security == nullptr || security->lpSecurityDescriptor == nullptr) return;
+  const auto* sd = static_cast<const SECURITY_DESCRIPTOR*>(security->lpSecurityDescriptor);
+  if ((sd->Control & SE_DACL_PRESENT) == 0 || sd->Dacl == nullptr || sd->Dacl->AceCount == 0)
+    return;
+  const SidBytes me = sidOfName(currentUser());
+  for (DWORD i = 0; i < sd->Dacl->AceCount; ++i) {
+    LPVOID ace = nullptr;
+    if (!GetAce(sd->Dacl, i, &ace)) return;
+    const auto* a = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    if (a->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) return;
+    PSID sid = const_cast<DWORD*>(&a->SidStart);
+    if (GetLengthSid(sid) != me.size() || std::memcmp(sid, me.data(), me.size()) != 0) return;
+  }
+  ::fchmod(fd, 0600);
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  securityTable().entries[keyOf(real)] = host::FileSecurity{currentUser(), false, true};
+}
+
 }  // namespace qv
 
 namespace host {
@@ -125,6 +147,15 @@ void setFileSecurity(std::u16string_view windowsPath, FileSecurity security) {
   if (real.empty()) return;
   std::lock_guard<std::mutex> g(securityTable().lock);
   securityTable().entries[keyOf(real)] = std::move(security);
+}
+
+std::optional<FileSecurity> fileSecurity(std::u16string_view windowsPath) {
+  auto real = hostPath(windowsPath);
+  if (real.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> g(securityTable().lock);
+  auto it = securityTable().entries.find(keyOf(real));
+  if (it == securityTable().entries.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace host
@@ -151,12 +182,12 @@ DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
       s = it->second;
   }
   SidBytes owner = sidOfName(s.owner);
-  std::vector<std::pair<SidBytes, ACCESS_MASK>> aces = {
-      {owner, FILE_ALL_ACCESS},
-      {sidOfName(u"SYSTEM"), FILE_ALL_ACCESS},
-      {sidOfName(u"Administrators"), FILE_ALL_ACCESS},
-      {makeSid(5, {32, 545}), FILE_GENERIC_READ},
-  };
+  std::vector<std::pair<SidBytes, ACCESS_MASK>> aces = {{owner, FILE_ALL_ACCESS}};
+  if (!s.ownerOnly) {
+    aces.push_back({sidOfName(u"SYSTEM"), FILE_ALL_ACCESS});
+    aces.push_back({sidOfName(u"Administrators"), FILE_ALL_ACCESS});
+    aces.push_back({makeSid(5, {32, 545}), FILE_GENERIC_READ});
+  }
   if (s.othersCanWrite)
     aces.push_back({sidOfName(u"Everyone"), FILE_GENERIC_READ | FILE_GENERIC_WRITE});
   std::vector<BYTE> acl = makeAcl(aces);

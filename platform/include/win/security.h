@@ -90,6 +90,28 @@ enum WELL_KNOWN_SID_TYPE {
 };
 BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType);
 
+// Security descriptors for new files: an absolute descriptor with a DACL built by
+// InitializeAcl and AddAccessAllowedAce. CreateFileW honours a DACL that allows only the
+// current user: the new file's security entry then holds that user's ACE alone.
+inline constexpr DWORD SECURITY_DESCRIPTOR_REVISION = 1;
+struct SECURITY_DESCRIPTOR {
+  BYTE Revision;
+  BYTE Sbz1;
+  WORD Control;
+  PSID Owner;
+  PSID Group;
+  PACL Sacl;
+  PACL Dacl;
+};
+inline constexpr WORD SE_DACL_PRESENT = 0x0004;
+BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR pSecurityDescriptor, DWORD dwRevision);
+BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR pSecurityDescriptor, BOOL bDaclPresent,
+                               PACL pDacl, BOOL bDaclDefaulted);
+/// An empty ACL of \p nAclLength bytes (at least sizeof(ACL)).
+BOOL InitializeAcl(PACL pAcl, DWORD nAclLength, DWORD dwAclRevision);
+/// Appends an allowing ACE; FALSE with ERROR_ALLOTTED_SPACE_EXCEEDED when it does not fit.
+BOOL AddAccessAllowedAce(PACL pAcl, DWORD dwAceRevision, DWORD AccessMask, PSID pSid);
+
 // The process token: only the user it runs as.
 inline constexpr DWORD TOKEN_QUERY = 0x0008;
 enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };

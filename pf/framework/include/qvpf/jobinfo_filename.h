@@ -13,6 +13,7 @@
 #include "win/types.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Qvpf {
 
@@ -33,5 +34,11 @@ class CJobInfoFileName {
 
 /// Characters of the file name with its terminator.
 inline constexpr uint32_t kJobInfoFileNameChars = 2 * CJobInfoFileName::kKeySize + 4 + 1;
+
+/// The file name of job \p jobId of \p printer (GetJobW level 1). false when the job
+/// cannot be read.
+bool GetJobInfoFileNameOfJob(HANDLE printer, DWORD jobId, std::u16string* name);
+/// That name in the user's temporary folder. false when either cannot be had.
+bool GetJobInfoFilePath(HANDLE printer, DWORD jobId, std::u16string* path);
 
 }  // namespace Qvpf

@@ -9,7 +9,6 @@
 #include "qvrender/document_info.h"
 #include "qvrender/oem_pdev.h"
 #include "win/file.h"
-#include "win/spooler.h"
 
 #include <new>
 #include <vector>
@@ -26,19 +25,7 @@ bool CEscapeStreamData::HandleJobInfoFile(DEVOBJ* devobj, DWORD jobId, SURFOBJ* 
 }
 
 bool CEscapeStreamData::GetJobInfoFileName(HANDLE printer, DWORD jobId, std::u16string* path) {
-  if (printer == nullptr || path == nullptr) return false;
-  DWORD needed = 0;
-  GetJobW(printer, jobId, 1, nullptr, 0, &needed);
-  if (needed < sizeof(JOB_INFO_1W)) return false;
-  std::vector<BYTE> buffer(needed);
-  if (!GetJobW(printer, jobId, 1, buffer.data(), needed, &needed)) return false;
-  CJobInfoFileName name;
-  name.SetFromJob(reinterpret_cast<const JOB_INFO_1W*>(buffer.data()));
-  WCHAR file[kJobInfoFileNameChars] = {};
-  std::u16string folder;
-  if (name.GetFileName(file) != S_OK || !GetUserTempFolder(&folder)) return false;
-  *path = folder + file;
-  return true;
+  return GetJobInfoFilePath(printer, jobId, path);
 }
 
 LONG CEscapeStreamData::ReadJobInfoFile(IDeviceModelMgr* manager, DocumentInfoBase* info,
@@ -46,20 +33,24 @@ LONG CEscapeStreamData::ReadJobInfoFile(IDeviceModelMgr* manager, DocumentInfoBa
   if (info == nullptr) return 0;
   CQvFile file;
   if (!file.Open(path.c_str(), CQvFile::kModeRead)) return 0;
+  // The file is the job's alone: it goes whether or not it could be read.
+  auto drop = [&](LONG result) {
+    file.Close();
+    DeleteFileW(path.c_str());
+    return result;
+  };
   const DWORD size = file.GetSize();
-  if (size > 0x7FFFFFFFu) return -1;
+  if (size > 0x7FFFFFFFu) return drop(-1);
   std::vector<BYTE> bytes;
   try {
     bytes.resize(size);
   } catch (const std::bad_alloc&) {
-    return -1;
+    return drop(-1);
   }
   if (size != 0 && file.Read(bytes.data(), static_cast<int>(size)) != static_cast<int>(size))
-    return -1;
+    return drop(-1);
   info->ParseBlock(manager, size, bytes.data(), surface);
-  file.Close();
-  DeleteFileW(path.c_str());
-  return static_cast<LONG>(size);
+  return drop(static_cast<LONG>(size));
 }
 
 }  // namespace Qvpf

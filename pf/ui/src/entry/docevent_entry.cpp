@@ -3,11 +3,12 @@
 
 #include "qvui/entry/docevent_entry.h"
 
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 #include "qvui/entry/ui_entry.h"
 #include "qvui/entry/ui_statics.h"
 #include "win/module.h"
 
+#include <exception>
 #include <new>
 
 namespace {
@@ -20,10 +21,15 @@ std::map<HANDLE, bool>& DocEventPins() {
 
 }  // namespace
 
-Qvpf::CDocEvent* CreateDocEvent(HANDLE printer, IPrintCoreHelper* core, int pdlKind) {
+Qvpf::CDocEvent* CreateDocEvent(HANDLE printer, IPrintCoreHelper*, int pdlKind) {
   if (pdlKind != Qvpf::kDocEventPdlPScript && pdlKind != Qvpf::kDocEventPdlUnidrv)
     return nullptr;
-  auto* object = new (std::nothrow) Qvpf::CDocEvent(printer, core, pdlKind);
+  Qvpf::CDocEvent* object = nullptr;
+  try {
+    object = Qvpf::MakeDocEvent(printer, pdlKind).release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   if (object == nullptr) return nullptr;
   {
     Qvpf::CCritSecLock lock(DocEventMapLock());
@@ -57,13 +63,14 @@ Qvpf::CDocEvent* FindDocEvent(HANDLE printer) {
   return it == map.end() ? nullptr : it->second;
 }
 
-int DispatchDocEvent(Qvpf::CDocEvent& object, int event, HDC, ULONG cbIn, PVOID in, ULONG,
-                     PVOID, IPrintCoreHelper* core) {
-  // Each event comes with the core's helper of that call; an earlier one may be gone.
-  object.SetCoreHelper(core);
-  if (event == DOCUMENTEVENT_ESCAPE && in != nullptr && cbIn >= sizeof(DOCEVENT_ESCAPE))
-    return object.OnEscape(static_cast<const DOCEVENT_ESCAPE*>(in));
-  return DOCUMENTEVENT_UNSUPPORTED;
+int DispatchDocEvent(Qvpf::CDocEvent& object, int event, HDC dc, ULONG cbIn, PVOID in,
+                     ULONG cbOut, PVOID out, IPrintCoreHelper* core) {
+  try {
+    return object.DocumentEvent(event, dc, cbIn, in, cbOut, out, core);
+  } catch (const std::exception&) {
+    // A description that cannot be read fails the events that need it.
+    return DOCUMENTEVENT_FAILURE;
+  }
 }
 
 int DocEventEntry(HANDLE printer, HDC dc, int event, ULONG cbIn, PVOID in, ULONG cbOut,

@@ -4,7 +4,7 @@
 #include "qvui/entry/docevent_entry.h"
 
 #include "qvpf/devicemodelmgr.h"
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 #include "win/error.h"
 #include "win/handle.h"
 #include "win/sync.h"

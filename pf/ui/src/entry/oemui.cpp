@@ -9,7 +9,7 @@
 #include "qvpf/devcaps_handler.h"
 #include "qvpf/devicemodel_plugin.h"
 #include "qvpf/devmodehandler.h"
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 #include "qvpf/environment.h"
 #include "qvpf/layouthandler.h"
 #include "qvpf/log.h"

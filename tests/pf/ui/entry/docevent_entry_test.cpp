@@ -3,7 +3,7 @@
 
 #include "qvui/entry/docevent_entry.h"
 
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 #include "qvui/entry/ui_statics.h"
 
 #include "host/host.h"
@@ -42,9 +42,9 @@ class DocEventEntryTest : public ::testing::Test {
 TEST_F(DocEventEntryTest, ObjectLivesFromCreateToDeleteDc) {
   const HANDLE p = FakePrinter(1);
   EXPECT_EQ(Event(p, DOCUMENTEVENT_STARTDOC, 3), 0) << "no object yet";
-  EXPECT_EQ(Event(p, DOCUMENTEVENT_CREATEDCPRE, 3), 0) << "the object's handler answers";
+  EXPECT_EQ(Event(p, DOCUMENTEVENT_CREATEDCPRE, 3), 1) << "the object's handler answers";
   ASSERT_NE(FindDocEvent(p), nullptr);
-  EXPECT_EQ(Event(p, DOCUMENTEVENT_STARTDOC, 3), 0);
+  EXPECT_EQ(Event(p, DOCUMENTEVENT_ENDDOC, 3), 0);
   // DELETEDC: the handler's 0 becomes 1, and the object is gone after it.
   EXPECT_EQ(Event(p, DOCUMENTEVENT_DELETEDC, 3), 1);
   EXPECT_EQ(FindDocEvent(p), nullptr);

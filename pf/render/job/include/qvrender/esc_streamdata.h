@@ -29,9 +29,9 @@ class CEscapeStreamData {
   /// The job's file name (GetJobW level 1, CJobInfoFileName) in the user's temporary
   /// folder. false when any step fails.
   virtual bool GetJobInfoFileName(HANDLE printer, DWORD jobId, std::u16string* path);
-  /// Reads the whole file, parses it as a container into \p info, closes and deletes it.
-  /// \returns its size; 0 when it is not there or not readable; -1 when it could not be
-  /// held or fully read.
+  /// Reads the whole file, parses it as a container into \p info, closes and deletes it
+  /// (also when it could not be read whole). \returns its size; 0 when it is not there
+  /// or cannot be opened; -1 when it could not be held or fully read.
   virtual LONG ReadJobInfoFile(IDeviceModelMgr* manager, DocumentInfoBase* info,
                                const std::u16string& path, SURFOBJ* surface);
 };

@@ -35,8 +35,8 @@ bool RemoveDocEvent(HANDLE printer);
 /// The object of \p printer, null when none (takes the map's lock).
 Qvpf::CDocEvent* FindDocEvent(HANDLE printer);
 
-/// One event handed to \p object: escapes to its settings-interface handler; the events
-/// its per-event handling does not take yet answer 0.
+/// One event handed to \p object's per-event handling; an exception of the framework
+/// (a description that cannot be read) fails the event.
 int DispatchDocEvent(Qvpf::CDocEvent& object, int event, HDC dc, ULONG cbIn, PVOID in,
                      ULONG cbOut, PVOID out, IPrintCoreHelper* core);
 

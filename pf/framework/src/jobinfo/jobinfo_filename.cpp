@@ -1,9 +1,11 @@
-// pf/framework/src/jobinfo/jobinfo_filename_standins.cpp - interim form of the job-information
-// file name, kept by the rendering plug-in until the document events bring theirs
-// It builds the same name as the UI plug-in's writer, so that a file written for a job
-// is found by its reader.
+// pf/framework/src/jobinfo/jobinfo_filename.cpp - the name of a job's job-information file
+// Both plug-ins build it here, so that the file the UI plug-in writes for a job is the
+// one the rendering plug-in reads.
 
 #include "qvpf/jobinfo_filename.h"
+
+#include "qvpf/attrquery.h"
+#include "qvpf/driverinfo.h"
 
 #include <cstring>
 
@@ -54,6 +56,27 @@ HRESULT CJobInfoFileName::GetFileName(WCHAR* out) const {
   for (const char* e = ".fif"; *e != 0; ++e) out[o++] = static_cast<WCHAR>(*e);
   out[o] = 0;
   return S_OK;
+}
+
+bool GetJobInfoFileNameOfJob(HANDLE printer, DWORD jobId, std::u16string* name) {
+  if (printer == nullptr || name == nullptr) return false;
+  CJobInfoBuf job(printer, jobId, 1);
+  if (!job.Refresh()) return false;
+  CJobInfoFileName key;
+  key.SetFromJob(job.Get<JOB_INFO_1W>());
+  WCHAR file[kJobInfoFileNameChars] = {};
+  if (key.GetFileName(file) != S_OK) return false;
+  *name = file;
+  return true;
+}
+
+bool GetJobInfoFilePath(HANDLE printer, DWORD jobId, std::u16string* path) {
+  std::u16string name, folder;
+  if (path == nullptr || !GetJobInfoFileNameOfJob(printer, jobId, &name) ||
+      !GetUserTempFolder(&folder))
+    return false;
+  *path = folder + name;
+  return true;
 }
 
 }  // namespace Qvpf

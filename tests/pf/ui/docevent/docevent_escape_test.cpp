@@ -1,10 +1,10 @@
-// tests/pf/framework/neighbour/docevent_test.cpp - escape events of a device context
+// tests/pf/ui/docevent/docevent_escape_test.cpp - escape events of a device context
 // The document-event object on the sample printer: the first accepted open request makes
 // the settings-interface handler, later escapes go to it with the object's core interface
 // and PDL kind, and the handler goes with the object.
 #include "ddmif/sample_ddmif.h"
 
-#include "qvpf/docevent.h"
+#include "qvui/docevent/docevent.h"
 
 namespace ddmiftest {
 namespace {
@@ -38,18 +38,19 @@ class NotingHandler : public Qvpf::CDdmIfHandler {
   }
 };
 
-class NotingDocEvent : public Qvpf::CDocEvent {
+template <class Base>
+class NotingDocEvent : public Base {
  public:
-  using CDocEvent::CDocEvent;
+  using Base::Base;
   NotingHandler* handler = nullptr;
 
  protected:
   std::unique_ptr<Qvpf::CDdmIfHandler> CreateDdmIfHandler(const DOCEVENT_ESCAPE* escape) override {
     // The open request's own tests first, then a handler that notes its manager's cores.
-    std::unique_ptr<Qvpf::CDdmIfHandler> made = CDocEvent::CreateDdmIfHandler(escape);
+    std::unique_ptr<Qvpf::CDdmIfHandler> made = Base::CreateDdmIfHandler(escape);
     if (made == nullptr) return nullptr;
-    auto noting = std::make_unique<NotingHandler>(GetPrinter(), GetCoreHelper(), made->GetMode(),
-                                                  GetHolder());
+    auto noting = std::make_unique<NotingHandler>(this->GetPrinter(), this->GetCoreHelper(),
+                                                  made->GetMode(), this->GetHolder());
     handler = noting.get();
     return noting;
   }
@@ -59,17 +60,43 @@ class DocEventTest : public DdmIfTest {
  protected:
   int PdlKind() const { return IsPS() ? Qvpf::kDocEventPdlPScript : Qvpf::kDocEventPdlUnidrv; }
   int32_t Escaped(Qvpf::CDocEvent& doc, Escape&& e, int expectHandled) {
-    EXPECT_EQ(doc.OnEscape(e.Event()), expectHandled);
+    EXPECT_EQ(OnEscape(doc, e.Event()), expectHandled);
     return e.Result();
+  }
+  static int OnEscape(Qvpf::CDocEvent& doc, const DOCEVENT_ESCAPE* escape) {
+    return doc.OnEscape(sizeof *escape, const_cast<DOCEVENT_ESCAPE*>(escape), 0, nullptr);
+  }
+  /// The object of the core, its core helper the test's.
+  std::unique_ptr<Qvpf::CDocEvent> Make() {
+    auto doc = Qvpf::MakeDocEvent(m_printer, PdlKind(), m_holder.get());
+    doc->SetCoreHelper(m_helper);
+    return doc;
+  }
+  template <template <class> class Kind>
+  std::unique_ptr<Qvpf::CDocEvent> MakeAs(Kind<Qvpf::CDocEventPS>** ps,
+                                          Kind<Qvpf::CDocEventPCLPLW>** uni) {
+    std::unique_ptr<Qvpf::CDocEvent> doc;
+    if (IsPS()) {
+      auto made = std::make_unique<Kind<Qvpf::CDocEventPS>>(m_printer, m_holder.get());
+      *ps = made.get();
+      doc = std::move(made);
+    } else {
+      auto made = std::make_unique<Kind<Qvpf::CDocEventPCLPLW>>(m_printer, m_holder.get());
+      *uni = made.get();
+      doc = std::move(made);
+    }
+    doc->SetCoreHelper(m_helper);
+    return doc;
   }
 };
 
 TEST_P(DocEventTest, TheFirstAcceptedOpenMakesTheHandler) {
-  Qvpf::CDocEvent doc(m_printer, m_helper, PdlKind(), m_holder.get());
+  auto made = Make();
+  Qvpf::CDocEvent& doc = *made;
   EXPECT_EQ(Escaped(doc, Escape(2, 2, 0, Bytes(8)), 0), kUntouched);
   EXPECT_EQ(doc.GetDdmIfHandler(), nullptr);
   Escape other(0, 1000, 1);
-  EXPECT_EQ(doc.OnEscape(other.Event(4607)), 0);
+  EXPECT_EQ(OnEscape(doc, other.Event(4607)), 0);
   EXPECT_EQ(doc.GetDdmIfHandler(), nullptr);
   EXPECT_EQ(Escaped(doc, Escape(0, 1000, 1), 1), kDdmIfOk);
   ASSERT_NE(doc.GetDdmIfHandler(), nullptr);
@@ -77,16 +104,20 @@ TEST_P(DocEventTest, TheFirstAcceptedOpenMakesTheHandler) {
   EXPECT_EQ(Escaped(doc, Escape(0, 1000, 0), 0), kUntouched);
   EXPECT_EQ(Escaped(doc, Escape(0, 1001, 0), 1), kDdmIfOk);
   Escape size(1, 2, 0);
-  EXPECT_EQ(doc.OnEscape(size.Event()), 1);
+  EXPECT_EQ(OnEscape(doc, size.Event()), 1);
   EXPECT_EQ(size.Size(), doc.GetDdmIfHandler()->GetDevmodeCopy().size());
 }
 
 TEST_P(DocEventTest, RequestsCarryThePdlKindAndTheCoreLastPublished) {
-  NotingDocEvent doc(m_printer, m_helper, PdlKind(), m_holder.get());
+  NotingDocEvent<Qvpf::CDocEventPS>* ps = nullptr;
+  NotingDocEvent<Qvpf::CDocEventPCLPLW>* uni = nullptr;
+  auto made = MakeAs<NotingDocEvent>(&ps, &uni);
+  Qvpf::CDocEvent& doc = *made;
+  NotingHandler*& handler = ps != nullptr ? ps->handler : uni->handler;
   ASSERT_EQ(Escaped(doc, Escape(0, 1000, 0), 1), kDdmIfOk);
   ASSERT_EQ(Escaped(doc, Escape(0, 1001, 0), 1), kDdmIfOk);
-  ASSERT_NE(doc.handler->manager, nullptr);
-  CoreNotingManager* mgr = doc.handler->manager;
+  ASSERT_NE(handler->manager, nullptr);
+  CoreNotingManager* mgr = handler->manager;
   ASSERT_EQ(mgr->cores.size(), 1u);
   EXPECT_EQ(mgr->cores[0].first, IsPS());
 
@@ -113,7 +144,8 @@ TEST_P(DocEventTest, RequestsCarryThePdlKindAndTheCoreLastPublished) {
 TEST_P(DocEventTest, TheHandlerGoesWithTheObject) {
   std::u16string file;
   {
-    Qvpf::CDocEvent doc(m_printer, m_helper, PdlKind(), m_holder.get());
+    auto made = Make();
+  Qvpf::CDocEvent& doc = *made;
     ASSERT_EQ(Escaped(doc, Escape(0, 1000, 0), 1), kDdmIfOk);
     ASSERT_EQ(Escaped(doc, Escape(0, 1001, 0), 1), kDdmIfOk);
     const uint32_t size = static_cast<uint32_t>(doc.GetDdmIfHandler()->GetDevmodeCopy().size());

@@ -1,0 +1,227 @@
+// pf/ui/include/qvui/docevent/docevent.h - the document-event object of one printer handle
+// CDocEvent carries the jobs of a printer handle's device context through the document
+// events: it keeps a copy of the job's DEVMODE, a device-model manager bound to the
+// printer and to that copy, and the job-information record. At the start of a document it
+// talks to the rendering plug-in through private escapes on the application's DC and
+// hands it the escape container. CDocEventPS (PScript5) and CDocEventPCLPLW (Unidrv)
+// say where the plug-in's part of a DEVMODE lies and how the job's DEVMODE is asked for.
+#pragma once
+
+#include "qvpf/ddmif.h"
+#include "qvpf/devicemodelmgr.h"
+#include "qvpf/jobinfo.h"
+#include "win/devmode.h"
+#include "win/docevent.h"
+#include "win/printcore.h"
+#include "win/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Qvpf {
+
+class CVNFSingleton;
+class CDeviceDescription_PlugIn;
+class CRenderSendData;
+
+/// PDL kinds of the document-event object.
+inline constexpr int kDocEventPdlPScript = 1;
+inline constexpr int kDocEventPdlUnidrv = 3;
+
+/// The largest DEVMODE taken from an application (public part and driver data).
+inline constexpr uint32_t kDocEventMaxDevmode = 65536;
+/// The largest answer of the rendering plug-in's QPDm that is taken.
+inline constexpr uint32_t kDocEventMaxRendererAnswer = 1024 * 1024;
+
+/// Renderer states of the object.
+inline constexpr uint8_t kRendererInitial = 0;
+inline constexpr uint8_t kRendererStarted = 1;
+inline constexpr uint8_t kRendererDirect = 2;
+/// The rendering plug-in of this DC got the stream-mode switch of the job.
+inline constexpr uint8_t kRendererStreamed = 3;
+
+/// What the accounting tool's prompt delivered.
+struct DocEventCredentials {
+  WCHAR userId[33];
+  WCHAR password[17];
+  WCHAR accountId[33];
+};
+
+class CDocEvent {
+ public:
+  /// \p printer is not owned; \p holder gives the description (null: the process's own).
+  CDocEvent(HANDLE printer, int pdlKind, CVNFSingleton* holder = nullptr);
+  CDocEvent(const CDocEvent&) = delete;
+  CDocEvent& operator=(const CDocEvent&) = delete;
+  virtual ~CDocEvent();
+
+  /// One event: the DC kept, a changed core helper kept and bound, then the operation of
+  /// \p event. \returns 1, 0 (not handled) or -1 (the job fails).
+  virtual int DocumentEvent(int event, HDC dc, ULONG cbIn, PVOID in, ULONG cbOut, PVOID out,
+                            IPrintCoreHelper* core);
+  virtual int OnCreateDCPre(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnCreateDCPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnResetDCPre(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnResetDCPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnStartDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnStartDocPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnStartPage(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnEndPage(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  /// The settings interface of escape 4608: the first accepted open request makes the
+  /// handler, later escapes go to it. \returns 1 handled, 0 not handled.
+  virtual int OnEscape(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnAbortDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnEndDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnEndDocPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+  virtual int OnDeleteDC(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out);
+
+  /// Points the private DEVMODE reference at the plug-in's part of the held copy.
+  virtual void LocatePrivateDevmode() = 0;
+  /// The size of the core driver's own part of \p devmode (0 when it holds none).
+  virtual uint32_t GetCorePrivateSize(const DEVMODEW* devmode) = 0;
+  /// Builds the escape container and sends it. \returns 1.
+  virtual int SendJobData();
+  /// The QPDm sub-function that asks for the job's DEVMODE.
+  virtual int GetDevmodeRequestCode() = 0;
+  virtual int AddSettingPairsItem(CRenderSendData& container);
+  virtual int AddJobInfoItem(CRenderSendData& container);
+  /// The settings the rendering plug-in takes: feature, NUL, option, NUL for each feature
+  /// kept in the plug-in's DEVMODE part or naming a device option, closed by one more NUL.
+  /// \returns false when there is none or the names cannot be read.
+  virtual bool CollectSettingPairs(std::vector<BYTE>& pairs);
+  virtual int AddCoverSheetItem(CRenderSendData& container);
+  /// The container to the rendering plug-in: as QPDj, or in the print host for 32-bit
+  /// applications through the job-information file or a side job. \returns 1.
+  virtual int SendRenderData(CRenderSendData& container);
+  /// The start-of-document checks. \returns 1 or -1.
+  virtual int CheckJobAtStart();
+
+  /// Binds the manager to the description, printer, core and DEVMODE copy. -1 or 1.
+  int BindModel();
+  /// Copies \p devmode when its public part is complete and it lies within \p available
+  /// bytes; \p keep carries the old copy's driver data over. \returns the copied size, 0
+  /// when nothing was taken.
+  uint32_t TakeDevmode(const DEVMODEW* devmode, bool keep, uint32_t available);
+  /// The job's DEVMODE from the rendering plug-in (QPDm) into the held copy.
+  void RequestDevmodeFromRenderer(bool keep);
+  /// The rendering plug-in's setting pairs into the manager, once per document.
+  void RefreshSettingsFromRenderer();
+  /// The job-information record of the job \p jobId.
+  void FillJobInfo(DWORD jobId);
+  /// The output method's display text into the record.
+  void SetOutputMethodText();
+  /// Whether the events run in the 64-bit print host of 32-bit applications (asked once).
+  bool IsSplwow64Host();
+  /// Whether the container may travel in the job-information file.
+  bool UseJobInfoFile();
+  /// The container into the job's job-information file, owner-only; a failed write
+  /// leaves no file. \returns true when every byte was written.
+  bool WriteJobInfoFile(uint32_t size, const BYTE* data);
+
+  /// The core driver interface as published again.
+  void SetCoreHelper(IPrintCoreHelper* core) { m_core = core; }
+  CDdmIfHandler* GetDdmIfHandler() { return m_ddmIf.get(); }
+  CDeviceModelMgr& GetDeviceModelMgr() { return m_manager; }
+  JobInfoRecord& GetJobInfo() { return m_jobInfo; }
+  const DEVMODEW* GetDevmode() const { return reinterpret_cast<const DEVMODEW*>(m_devmode); }
+  const BYTE* GetPrivateDevmode() const { return m_private; }
+  int GetPdlKind() const { return m_pdlKind; }
+  uint8_t GetRendererState() const { return m_rendererState; }
+  DWORD GetJobId() const { return m_jobId; }
+  bool IsDocumentStarted() const { return m_documentStarted != 0; }
+
+  /// The job's "DocEventCreateJobType" (0 when it cannot be read).
+  int32_t GetCreateJobType();
+
+ protected:
+  /// The handler an accepted open request makes.
+  virtual std::unique_ptr<CDdmIfHandler> CreateDdmIfHandler(const DOCEVENT_ESCAPE* escape);
+  /// A private escape on the event's DC. \returns the escape's answer.
+  int SendEscape(DWORD code, const void* in, uint32_t inSize, void* out = nullptr,
+                 uint32_t outSize = 0);
+  /// QPDm \p subFunction with an 8-byte answer; its first word, 0 without one.
+  DWORD QueryRendererWord(DWORD subFunction);
+  /// An answer of QPDm \p subFunction of the size the rendering plug-in first gives, at
+  /// least \p minimum and at most 1 MB; empty when refused or of another size.
+  std::vector<BYTE> QueryRendererBuffer(DWORD subFunction, uint32_t minimum);
+
+  // The checks, hand-overs and helper programs of the start of document. Until they are
+  // built they do nothing and let the job go on.
+  virtual void SetJobType() {}
+  virtual bool CheckJobSettings() { return true; }
+  virtual bool CheckFormOnSharedPrinter() { return true; }
+  virtual void SendToJobManagement() {}
+  virtual void RunManualDuplexProgram() {}
+  virtual void OpenAccountingWebPage() {}
+  virtual bool IsTextSettingValid(const char*) { return true; }
+  virtual bool IsFormJobOnSharedPrinter() { return false; }
+  virtual bool IsFaxJob() { return false; }
+  /// Prints the container through a side job on the same printer.
+  virtual HRESULT SendThroughSideJobOf(uint32_t size, const BYTE* data);
+
+  HANDLE GetPrinter() const { return m_printer; }
+  HDC GetDC() const { return m_dc; }
+  IPrintCoreHelper* GetCoreHelper() const { return m_core; }
+  CVNFSingleton* GetHolder() const { return m_holder; }
+  /// The plug-in's part of the held copy: \p coreKind 0 Unidrv, 1 PScript5.
+  void LocatePrivatePart(int32_t coreKind);
+
+  // Members in the order of the object.
+  BYTE* m_private = nullptr;
+  BYTE* m_devmode = nullptr;
+  HANDLE m_printer;
+  HDC m_dc = nullptr;
+  CDeviceDescription_PlugIn* m_description = nullptr;
+  CDeviceModelMgr m_manager;
+  IPrintCoreHelper* m_core = nullptr;
+  uint8_t m_documentStarted = 0;
+  uint8_t m_rendererModeKnown = 0;
+  uint8_t m_resetPending = 0;
+  uint8_t m_jobTypeFixed = 0;
+  uint8_t m_faxSheetLimitExceeded = 0;
+  uint8_t m_rendererState = kRendererInitial;
+  uint8_t m_printHost = 0;  ///< 0 not asked, 1 no, 2 yes
+  int m_pdlKind;
+  JobInfoRecord m_jobInfo;
+  DocEventCredentials m_credentials{};
+  uint8_t m_credentialAccepted = 0;
+  std::vector<BYTE> m_coverSheet;
+  DWORD m_jobId = 0;
+  uint8_t m_modelBound = 0;
+  uint8_t m_settingPairsApplied = 0;
+  std::unique_ptr<CDdmIfHandler> m_ddmIf;
+  uint32_t m_pageCount = 0;
+
+ private:
+  CVNFSingleton* m_holder;
+  uint32_t m_depth = 0;  ///< events running on this object, nested ones included
+};
+
+/// The object of the PScript5 core.
+class CDocEventPS : public CDocEvent {
+ public:
+  explicit CDocEventPS(HANDLE printer, CVNFSingleton* holder = nullptr)
+      : CDocEvent(printer, kDocEventPdlPScript, holder) {}
+  void LocatePrivateDevmode() override;
+  /// 0 below 117 bytes of driver data, else the 16-bit value 114 bytes into the core part.
+  uint32_t GetCorePrivateSize(const DEVMODEW* devmode) override;
+  int GetDevmodeRequestCode() override { return 4; }
+};
+
+/// The object of the Unidrv core (PCL XL, PLW, HBPL).
+class CDocEventPCLPLW : public CDocEvent {
+ public:
+  explicit CDocEventPCLPLW(HANDLE printer, CVNFSingleton* holder = nullptr)
+      : CDocEvent(printer, kDocEventPdlUnidrv, holder) {}
+  void LocatePrivateDevmode() override;
+  /// 0 below 11 bytes of driver data, else the 16-bit value 8 bytes into the core part.
+  uint32_t GetCorePrivateSize(const DEVMODEW* devmode) override;
+  int GetDevmodeRequestCode() override { return 3; }
+};
+
+/// The object of \p pdlKind, null for any other kind.
+std::unique_ptr<CDocEvent> MakeDocEvent(HANDLE printer, int pdlKind,
+                                        CVNFSingleton* holder = nullptr);
+
+}  // namespace Qvpf

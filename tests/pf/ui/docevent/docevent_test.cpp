@@ -1,0 +1,388 @@
+// tests/pf/ui/docevent/docevent_test.cpp - the document-event object against a scripted
+// rendering plug-in
+// The object runs on a printer DC of the sample printer whose escapes a responder
+// answers as the rendering plug-in would: QPDm gives the job's DEVMODE, its mode and the
+// setting pairs it holds; every escape the object sends is noted.
+#include "ddmif/sample_ddmif.h"
+
+#include "host/file.h"
+#include "host/gdi.h"
+#include "host/security.h"
+#include "host/system.h"
+#include "qvpf/jobinfo_filename.h"
+#include "qvui/docevent/jobinfofile.h"
+#include "win/memory.h"
+#include "win/security.h"
+
+#include <sys/stat.h>
+#include "qvpf/jobinfo.h"
+#include "qvui/docevent/docevent.h"
+#include "qvui/docevent/rendersenddata.h"
+#include "win/gdi.h"
+
+#include <cstring>
+#include <map>
+
+namespace ddmiftest {
+namespace {
+
+using Qvpf::kEscapeQPDj;
+using Qvpf::kEscapeQPDl;
+using Qvpf::kEscapeQPDm;
+
+struct SentEscape {
+  uint32_t code;
+  std::vector<uint8_t> input;
+  uint32_t outputSize;
+};
+
+/// A rendering plug-in answering from a script.
+struct ScriptedRenderer {
+  std::vector<uint8_t> devmode;  ///< QPDm 3/4
+  std::vector<uint8_t> pairs;    ///< QPDm 5
+  DWORD streamed = 0;            ///< first word of QPDm 2
+  DWORD active = 0;              ///< first word of QPDm 6
+  /// Size the second QPDm answer gives when not 0 (a renderer that changes its mind).
+  int secondSize = 0;
+  std::vector<SentEscape> sent;
+
+  int Answer(const host::EscapeRequest& r) {
+    sent.push_back({static_cast<uint32_t>(r.escape), {r.input.begin(), r.input.end()},
+                    static_cast<uint32_t>(r.output.size())});
+    if (static_cast<uint32_t>(r.escape) != kEscapeQPDm) return 1;
+    if (r.input.size() != 8) return -1;
+    DWORD sub = 0;
+    std::memcpy(&sub, r.input.data(), 4);
+    const std::vector<uint8_t>* buffer = sub == 5 ? &pairs : (sub == 3 || sub == 4) ? &devmode
+                                                                                    : nullptr;
+    if (buffer == nullptr) {
+      const DWORD word[2] = {sub == 2 ? streamed : sub == 6 ? active : 0, 0};
+      if (r.output.size() != 8) return -1;
+      std::memcpy(r.output.data(), word, 8);
+      return 8;
+    }
+    if (r.output.empty()) return static_cast<int>(buffer->size());
+    if (r.output.size() < buffer->size()) return -1;
+    std::memcpy(r.output.data(), buffer->data(), buffer->size());
+    return secondSize != 0 ? secondSize : static_cast<int>(buffer->size());
+  }
+  /// The escapes sent, as "QPDl", "QPDm 3", "QPDj", or the number.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const SentEscape& e : sent) {
+      if (e.code == kEscapeQPDm) {
+        DWORD sub = 0;
+        std::memcpy(&sub, e.input.data(), 4);
+        names.push_back("QPDm " + std::to_string(sub));
+      } else if (e.code == kEscapeQPDl) {
+        names.push_back("QPDl");
+      } else if (e.code == kEscapeQPDj) {
+        names.push_back("QPDj");
+      } else {
+        names.push_back(std::to_string(e.code));
+      }
+    }
+    return names;
+  }
+  const SentEscape* Find(uint32_t code) const {
+    for (const SentEscape& e : sent)
+      if (e.code == code) return &e;
+    return nullptr;
+  }
+};
+
+class DocEventObjectTest : public DdmIfTest {
+ protected:
+  void SetUp() override {
+    DdmIfTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_renderer.devmode = PrinterDevmode();
+    host::setEscapeResponder([this](const host::EscapeRequest& r) { return m_renderer.Answer(r); });
+    m_dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+    ASSERT_NE(m_dc, nullptr);
+    m_doc = Qvpf::MakeDocEvent(m_printer, IsPS() ? Qvpf::kDocEventPdlPScript
+                                                 : Qvpf::kDocEventPdlUnidrv,
+                               m_holder.get());
+  }
+  void TearDown() override {
+    m_doc.reset();
+    if (m_dc != nullptr) DeleteDC(m_dc);
+    host::setEscapeResponder({});
+    DdmIfTest::TearDown();
+  }
+  std::vector<uint8_t> PrinterDevmode() {
+    DWORD needed = 0;
+    GetPrinterW(m_printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(GetPrinterW(m_printer, 2, buffer.data(), needed, &needed));
+    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
+    const auto* b = reinterpret_cast<const uint8_t*>(dm);
+    return {b, b + dm->dmSize + dm->dmDriverExtra};
+  }
+  int Event(int event, std::vector<uint8_t> input = {}) {
+    return m_doc->DocumentEvent(event, m_dc, static_cast<ULONG>(input.size()),
+                                input.empty() ? nullptr : input.data(), 0, nullptr, m_helper);
+  }
+  static std::vector<uint8_t> JobIdInput(DWORD id, size_t size = 4) {
+    std::vector<uint8_t> b(size);
+    std::memcpy(b.data(), &id, std::min<size_t>(size, 4));
+    return b;
+  }
+
+  ScriptedRenderer m_renderer;
+  HDC m_dc = nullptr;
+  std::unique_ptr<Qvpf::CDocEvent> m_doc;
+};
+
+// The escapes of a document's start, in order, and what the container carries.
+TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererStarted);
+  ASSERT_NE(m_doc->GetPrivateDevmode(), nullptr) << "the renderer's DEVMODE was taken";
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(17)), 1);
+  EXPECT_EQ(m_doc->GetJobId(), 17u);
+  EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererDirect);
+  EXPECT_TRUE(m_doc->IsDocumentStarted());
+  const std::string request = IsPS() ? "QPDm 4" : "QPDm 3";
+  const std::vector<std::string> expected = {"QPDl", request, request, "QPDm 2", "QPDj"};
+  EXPECT_EQ(m_renderer.Names(), expected);
+  // QPDl: {1, 0}; the sizes asked without output, then with it.
+  const std::vector<uint8_t> streamMode = {1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(m_renderer.sent[0].input, streamMode);
+  EXPECT_EQ(m_renderer.sent[1].outputSize, 0u);
+  EXPECT_EQ(m_renderer.sent[2].outputSize, m_renderer.devmode.size());
+  EXPECT_EQ(m_renderer.sent[3].outputSize, 8u);
+
+  // The container: item 4098, the block of the job with its id, then the setting pairs.
+  const std::vector<uint8_t>& c = m_renderer.sent[4].input;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, c.data() + at, 4);
+    return v;
+  };
+  ASSERT_GE(c.size(), 28u);
+  EXPECT_EQ(u32(0), 0xFFFFFFFEu);
+  EXPECT_EQ(u32(12), 2u) << "job information and setting pairs";
+  EXPECT_EQ(u32(20), Qvpf::kSendItemJobInfo);
+  const uint32_t blockSize = u32(24);
+  EXPECT_EQ(u32(28), Qvpf::kJobInfoBlockTag);
+  // Its entries: field, type, length, data; field 1 holds the job id.
+  uint32_t jobId = 0;
+  for (size_t at = 28 + 16; at + 12 <= 28 + size_t{blockSize};) {
+    const uint32_t field = u32(at), length = u32(at + 8);
+    if (field == Qvpf::JobInfoField::JobId && length == 4) jobId = u32(at + 12);
+    at += 12 + length;
+  }
+  EXPECT_EQ(jobId, 17u);
+  const size_t pairsAt = 28 + ((blockSize + 3) & ~3u);
+  EXPECT_EQ(u32(pairsAt), Qvpf::kSendItemSettingPairs);
+}
+
+// "DocEventCreateJobType" 1: stream mode, the DEVMODE and the binding, nothing sent.
+TEST_P(DocEventObjectTest, AJobTheApplicationMakesSendsNothing) {
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  if (m_doc->GetDeviceModelMgr().SetOptionInt("DocEventCreateJobType", 1) != S_OK)
+    GTEST_SKIP() << "the sample keeps no DocEventCreateJobType";
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(5)), 1);
+  EXPECT_EQ(m_renderer.Find(kEscapeQPDj), nullptr);
+  EXPECT_TRUE(m_doc->IsDocumentStarted());
+  EXPECT_EQ(m_doc->GetJobId(), 5u);
+}
+
+// An input shorter than a job id keeps the one before.
+TEST_P(DocEventObjectTest, ThreeInputBytesKeepTheJobId) {
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(9)), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(10, 3)), 1);
+  EXPECT_EQ(m_doc->GetJobId(), 9u);
+}
+
+// The renderer's answers are outside bytes.
+struct AnswerCase {
+  const char* name;
+  int extraShrink;  ///< bytes cut off the DEVMODE's driver data (sizes kept)
+  int secondSize;   ///< the second answer's size (0: the announced one)
+  bool shortPublic; ///< dmSize below the public size
+  bool taken;
+};
+const AnswerCase kAnswers[] = {
+    {"Whole", 0, 0, false, true},
+    {"SecondAnswerOfAnotherSize", 0, 100, false, false},
+    {"DriverDataPastTheAnswer", 16, 0, false, false},
+    {"ShortPublicPart", 0, 0, true, false},
+};
+
+class DocEventAnswerTest : public DocEventObjectTest {};
+
+TEST_P(DocEventAnswerTest, TakesOnlyAWholeDevmode) {
+  for (const AnswerCase& a : kAnswers) {
+    SCOPED_TRACE(a.name);
+    m_doc = Qvpf::MakeDocEvent(m_printer, IsPS() ? 1 : 3, m_holder.get());
+    m_renderer.devmode = PrinterDevmode();
+    auto* dm = reinterpret_cast<DEVMODEW*>(m_renderer.devmode.data());
+    if (a.shortPublic) dm->dmSize = sizeof(DEVMODEW) - 2;
+    m_renderer.devmode.resize(m_renderer.devmode.size() - static_cast<size_t>(a.extraShrink));
+    m_renderer.secondSize = a.secondSize;
+    Event(DOCUMENTEVENT_CREATEDCPOST);  // the DC the escapes go to
+    m_doc->RequestDevmodeFromRenderer(false);
+    EXPECT_EQ(m_doc->GetDevmode() != nullptr, a.taken);
+  }
+}
+
+// A DEVMODE whose driver data has no room for the plug-in's part binds nothing.
+TEST_P(DocEventObjectTest, ADevmodeWithoutRoomBindsNothing) {
+  std::vector<uint8_t> bytes = PrinterDevmode();
+  auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
+  const uint32_t core = m_doc->GetCorePrivateSize(dm);
+  dm->dmDriverExtra = static_cast<WORD>(core + 8);
+  bytes.resize(dm->dmSize + dm->dmDriverExtra);
+  DOCEVENT_CREATEDCPRE pre{nullptr, nullptr, dm, FALSE};
+  std::vector<uint8_t> in(sizeof pre);
+  std::memcpy(in.data(), &pre, sizeof pre);
+  EXPECT_EQ(Event(DOCUMENTEVENT_CREATEDCPRE, in), 1);
+  EXPECT_NE(m_doc->GetDevmode(), nullptr);
+  EXPECT_EQ(m_doc->GetPrivateDevmode(), nullptr);
+  EXPECT_EQ(m_doc->BindModel(), 1);
+  EXPECT_EQ(m_doc->GetDeviceModelMgr().GetQmbInfo(), nullptr) << "the manager was not initialised";
+}
+
+// Escapes other than the settings interface's are not the object's.
+TEST_P(DocEventObjectTest, OtherEscapesAreNotHandled) {
+  std::vector<uint8_t> data(8);
+  DOCEVENT_ESCAPE esc{0x5150446C, 8, data.data()};
+  std::vector<uint8_t> in(sizeof esc);
+  std::memcpy(in.data(), &esc, sizeof esc);
+  EXPECT_EQ(Event(DOCUMENTEVENT_ESCAPE, in), 0);
+  EXPECT_EQ(m_doc->GetDdmIfHandler(), nullptr);
+}
+
+// A reset of the DC after the document started sends the container again.
+TEST_P(DocEventObjectTest, ResetAfterTheStartSendsTheContainerAgain) {
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(3)), 1);
+  m_renderer.sent.clear();
+  // The renderer in stream mode reports an active job.
+  m_renderer.streamed = 2;
+  m_doc = Qvpf::MakeDocEvent(m_printer, IsPS() ? 1 : 3, m_holder.get());
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(3)), 1);
+  EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererStreamed);
+  m_renderer.sent.clear();
+  ASSERT_EQ(Event(DOCUMENTEVENT_RESETDCPOST), 1);
+  EXPECT_NE(m_renderer.Find(kEscapeQPDj), nullptr);
+}
+
+// The setting pairs: features kept in the plug-in's part and device options, each
+// feature NUL option NUL, closed by one more NUL.
+TEST_P(DocEventObjectTest, SettingPairsLeaveOutDeviceCommunication) {
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  std::vector<BYTE> pairs;
+  ASSERT_TRUE(m_doc->CollectSettingPairs(pairs));
+  ASSERT_GE(pairs.size(), 3u);
+  EXPECT_EQ(pairs.back(), 0);
+  EXPECT_EQ(pairs[pairs.size() - 2], 0);
+  std::map<std::string, std::string> read;
+  for (size_t at = 0; at < pairs.size() && pairs[at] != 0;) {
+    const std::string name(reinterpret_cast<const char*>(&pairs[at]));
+    at += name.size() + 1;
+    const std::string option(reinterpret_cast<const char*>(&pairs[at]));
+    at += option.size() + 1;
+    read[name] = option;
+  }
+  EXPECT_EQ(read.count("SnmpCommunity"), 0u) << "EXTERNAL_PRINTERDATA, DEVICE_COMMUNICATION";
+  EXPECT_EQ(read.count("TrayPaperCheck"), 0u) << "EXTERNAL_PRINTERDATA without a property";
+  EXPECT_EQ(read.count("Collate"), 0u) << "kept elsewhere than the plug-in's part";
+  EXPECT_FALSE(read.empty());
+}
+
+// The job-information file: named after the job, holding the container alone, for its
+// owner only; a write that fails leaves no file.
+TEST_P(DocEventObjectTest, TheJobInformationFileIsTheOwnersAlone) {
+  DOCINFOW di{sizeof di, u"Owner only", nullptr, nullptr, 0};
+  const int job = StartDocW(m_dc, &di);
+  ASSERT_GT(job, 0);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(job))), 1);
+  std::u16string path;
+  ASSERT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(job), &path));
+  // A file left under the name with rights for others is not reused.
+  host::setFileSecurity(path, {u"Everyone", true});
+  HANDLE left = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(left, INVALID_HANDLE_VALUE);
+  CloseHandle(left);
+  const BYTE container[] = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(m_doc->WriteJobInfoFile(sizeof container, container));
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  BYTE back[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(f, back, sizeof back, &read, nullptr));
+  CloseHandle(f);
+  EXPECT_EQ(std::vector<BYTE>(back, back + read), std::vector<BYTE>(container, container + 5));
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                  OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                  nullptr, &dacl, nullptr, &sd),
+            ERROR_SUCCESS);
+  ASSERT_NE(dacl, nullptr);
+  EXPECT_EQ(dacl->AceCount, 1u) << "the owner's ACE alone";
+  LPVOID ace = nullptr;
+  ASSERT_TRUE(GetAce(dacl, 0, &ace));
+  EXPECT_TRUE(EqualSid(owner, &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart));
+  LocalFree(sd);
+  struct stat st {};
+  ASSERT_EQ(::stat(host::hostPath(path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A write that fails takes its file with it.
+  host::setDiskFullAfter(2);
+  EXPECT_FALSE(m_doc->WriteJobInfoFile(sizeof container, container));
+  host::setDiskFullAfter(std::nullopt);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EndDoc(m_dc);
+}
+
+// In the print host of 32-bit applications, with the renderer of the DC in stream mode,
+// the container goes into the job's file on a local printer, not to the DC.
+TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
+  host::setCommandLine(u"C:\\Windows\\splwow64.exe");
+  m_renderer.streamed = 2;
+  DOCINFOW di{sizeof di, u"Old application", nullptr, nullptr, 0};
+  const int job = StartDocW(m_dc, &di);
+  ASSERT_GT(job, 0);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(job))), 1);
+  EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererStreamed);
+  EXPECT_EQ(m_renderer.Find(kEscapeQPDj), nullptr) << "nothing to the DC";
+  std::u16string path;
+  ASSERT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(job), &path));
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  BYTE head[24] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(f, head, sizeof head, &read, nullptr));
+  CloseHandle(f);
+  ASSERT_EQ(read, sizeof head);
+  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0, 0, 1, 0,
+                           2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
+  for (size_t i = 0; i < sizeof head; ++i) {
+    if (i >= 16 && i < 20) continue;  // the payload size depends on the record
+    EXPECT_EQ(head[i], expected[i]) << i;
+  }
+  const auto security = host::fileSecurity(path);
+  ASSERT_TRUE(security.has_value());
+  EXPECT_TRUE(security->ownerOnly);
+  EndDoc(m_dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, DocEventObjectTest,
+                         ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
+                         CoreName);
+INSTANTIATE_TEST_SUITE_P(Cores, DocEventAnswerTest,
+                         ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
+                         CoreName);
+
+}  // namespace
+}  // namespace ddmiftest

@@ -5,7 +5,9 @@
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
+#include "qvui/controls/bitmapctrl.h"
 #include "qvui/controls/checkbox.h"
+#include "qvui/controls/iconctrl.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
 #include "qvui/controls/radiobuttons.h"
@@ -44,12 +46,28 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutRadioButtonsWithGroup:
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
     case kLayoutCheckBox: return new CCheckBox(m_owner, m_data, dialog, name, 0);
+    case kLayoutPicture: return new CBitmapCtrl(m_owner, m_data, dialog, name);
+    case kLayoutClickPicture: return CreateClickPicture(name, dialog);
+    case kLayoutIcon: return new CIconCtrl(m_owner, m_data, dialog, name);
+    case kLayoutClickIcon: return new CClickIconCtrl(m_owner, m_data, dialog, name, 8, 8);
     case kLayoutTimeCtrl: return new CTimeCtrl(m_owner, m_data, dialog, name, 3);
     case kLayoutSlider: return new CSliderCtrl(m_owner, m_data, dialog, name, 3);
     case kLayoutTreeView: return new CTreeView(m_owner, m_data, dialog, name, 3);
     case kLayoutStaticControl: return new CStaticControl(m_owner, m_data, dialog, name, 3);
     default: return nullptr;
   }
+}
+
+CCtrlBase* CCtrCreator::CreateClickPicture(const std::string& name, HWND dialog) {
+  std::string feature;
+  if (!m_data->GetFeature(name, feature)) feature.clear();
+  std::vector<std::string> values;
+  if (SUCCEEDED(m_data->GetFeatureKeywordValue(feature, "*Action:", values)) && values.size() == 2)
+    return new CActionBitmap(m_owner, m_data, dialog, name);
+  values.clear();
+  if (SUCCEEDED(m_data->GetOptionNames(feature, values)) && !values.empty())
+    return new CSelectOptionBitmap(m_owner, m_data, dialog, name);
+  return new CClickBitmap(m_owner, m_data, dialog, name);
 }
 
 CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,

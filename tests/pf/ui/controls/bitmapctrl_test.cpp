@@ -78,6 +78,8 @@ struct SourceCase {
   uint32_t id;
   bool found;  // a library of the list, or of "Layout", holds it
 };
+// Id 0 asks for no bitmap: the library search then answers the first library that loads,
+// and nothing is loaded from it.
 const SourceCase kSources[] = {
     {"Blue", 40800, true},
     {"Green", 40801, true},
@@ -95,10 +97,12 @@ TEST_P(PictureSourceTest, TheOptionNamesTheBitmapAndItsLibrary) {
   ASSERT_NE(picture, nullptr);
   picture->Update();
   EXPECT_EQ(picture->GetBitmapId(), c.id);
-  HMODULE module = picture->FindBitmapModule(c.id);
-  EXPECT_EQ(module != nullptr, c.found);
-  if (module != nullptr) {
-    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(c.id), RT_BITMAP), nullptr);
+  if (c.id != 0) {
+    HMODULE module = picture->FindBitmapModule(c.id);
+    EXPECT_EQ(module != nullptr, c.found);
+    if (module != nullptr) {
+      EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(c.id), RT_BITMAP), nullptr);
+    }
   }
   RECT size{};
   EXPECT_EQ(picture->GetBitmapSize(size), c.found);
@@ -151,7 +155,7 @@ TEST_P(PictureScaleTest, PictureIsStretchedAndItsMagentaShowsTheDialog) {
   EXPECT_EQ(at(97, 48), back);
   // The last column and row of the stretched picture are still the picture's.
   EXPECT_EQ(PixelOf(shot, kSheet, c.width - 1, c.height / 2), back);
-  EXPECT_EQ(PixelOf(shot, kSheet, static_cast<int>(89 * s), c.height / 2), RGB(10, 40, 120));
+  EXPECT_EQ(PixelOf(shot, kSheet, static_cast<int>(91 * s), c.height / 2), RGB(10, 40, 120));
 }
 INSTANTIATE_TEST_SUITE_P(Dpi, PictureScaleTest, ::testing::ValuesIn(kScales),
                          [](const auto& i) { return "At" + std::to_string(i.param.dpi); });

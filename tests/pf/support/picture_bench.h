@@ -6,6 +6,7 @@
 #pragma once
 
 #include "control_bench.h"
+#include "golden_picture.h"
 
 #include "host/gdi.h"
 #include "host/picture.h"
@@ -14,8 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace pftest {
+
+/// A table row's name as a test name: its underscores left out.
+inline std::string TestNameOf(const char* name) {
+  std::string out;
+  for (const char* p = name; *p != 0; ++p)
+    if (*p != '_') out += *p;
+  return out;
+}
 
 class PictureBenchTest : public ControlBenchTest {
  protected:
@@ -68,6 +78,12 @@ class PictureBenchTest : public ControlBenchTest {
   COLORREF Background(const host::Picture& picture) {
     const POINT o = Origin(kSheet);
     return picture.at(o.x - 2, o.y - 2);
+  }
+  /// The dialog painted now, held against its reviewed picture \p name (or written as it
+  /// while the goldens are remade). \returns what differs; empty for a match.
+  std::string MatchReviewed(const std::string& name) {
+    return qvtest::matchReviewedPicture(Shot(), name, host::fixturesDir() / "pictures",
+                                        QV_PICTURE_OUTPUT_DIR);
   }
   SIZE ItemSize(int id) {
     RECT r{};

@@ -4,7 +4,7 @@
 // image with SRCAND (magenta made white first, so the background stays there).
 #include "qvui/controls/bitmapctrl.h"
 
-#include "control_subclass.h"
+#include "control_window.h"
 #include "qvpf/codepage.h"
 #include "qvpf/cst_message.h"
 #include "qvpf/datamgr.h"
@@ -29,18 +29,9 @@ uint32_t PictureIdOf(const std::vector<std::string>& values) {
   return values.size() == 2 ? static_cast<uint32_t>(LeadingNumber(values[1])) : 0;
 }
 
-// The window's rectangle in the client coordinates of \p dialog.
-RECT RectInDialog(HWND window, HWND dialog) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 }  // namespace
 
-CBitmapCtrl::CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
-                         const std::string& name)
+CBitmapCtrl::CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name)
     : CCtrlBase(owner, data, dialog, name, 3) {
   if (HDC screen = GetDC(nullptr)) {
     m_scaleX = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
@@ -88,7 +79,7 @@ void CBitmapCtrl::SetWindowRect(const RECT& rect) {
 }
 
 RECT CBitmapCtrl::GetPictureRect() {
-  RECT rect = RectInDialog(GetControlWindow(), GetDialogWindow());
+  RECT rect = WindowRectInDialog(GetControlWindow(), GetDialogWindow());
   if (!IsImageMixed()) {
     rect.right = std::max(rect.right, rect.left + m_pictureWidth);
     rect.bottom = std::max(rect.bottom, rect.top + m_pictureHeight);
@@ -96,18 +87,13 @@ RECT CBitmapCtrl::GetPictureRect() {
   return rect;
 }
 
-bool CBitmapCtrl::Redraw() {
-  const RECT rect = GetPictureRect();
-  return RedrawWindow(GetDialogWindow(), &rect, nullptr,
-                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME) != FALSE;
-}
+bool CBitmapCtrl::Redraw() { return RedrawDialogArea(GetDialogWindow(), GetPictureRect()); }
 
 // --- Subclassing -------------------------------------------------------------------------
 
 void CBitmapCtrl::SubclassWindow() {
   if (m_previous != nullptr) return;
-  m_previous =
-      SubclassControlWindow(GetControlWindow(), &ControlWindowProc<CBitmapCtrl>, this);
+  m_previous = SubclassControlWindow(GetControlWindow(), &ControlWindowProc<CBitmapCtrl>, this);
 }
 
 LRESULT CBitmapCtrl::CallPreviousProc(CMsgInfo& message) {
@@ -126,9 +112,9 @@ bool CBitmapCtrl::QueryBitmapValues(std::vector<std::string>& values) {
   if (info == nullptr) return false;
   if (info->GetOptionCount() > 0)
     return SUCCEEDED(GetDataMgr()->GetOptionKeywordValue(
-        info->GetFeatureName(), info->GetOptionName(info->GetCurrentIndex()), "*Bitmap:",
-        values));
-  return SUCCEEDED(GetDataMgr()->GetFeatureKeywordValue(info->GetFeatureName(), "*Bitmap:", values));
+        info->GetFeatureName(), info->GetOptionName(info->GetCurrentIndex()), "*Bitmap:", values));
+  return SUCCEEDED(
+      GetDataMgr()->GetFeatureKeywordValue(info->GetFeatureName(), "*Bitmap:", values));
 }
 
 uint32_t CBitmapCtrl::GetBitmapId() {

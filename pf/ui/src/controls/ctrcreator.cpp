@@ -20,6 +20,23 @@
 #include <vector>
 
 namespace Qvpf {
+namespace {
+
+// The clickable picture that fits the bound feature.
+CCtrlBase* CreateClickPicture(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                              const std::string& name) {
+  std::string feature;
+  if (!data->GetFeature(name, feature)) feature.clear();
+  std::vector<std::string> values;
+  if (SUCCEEDED(data->GetFeatureKeywordValue(feature, "*Action:", values)) && values.size() == 2)
+    return new CActionBitmap(owner, data, dialog, name);
+  values.clear();
+  if (SUCCEEDED(data->GetOptionNames(feature, values)) && !values.empty())
+    return new CSelectOptionBitmap(owner, data, dialog, name);
+  return new CClickBitmap(owner, data, dialog, name);
+}
+
+}  // namespace
 
 CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
                                       const std::string& templateName, void* favoriteInfo) {
@@ -47,7 +64,7 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
     case kLayoutCheckBox: return new CCheckBox(m_owner, m_data, dialog, name, 0);
     case kLayoutPicture: return new CBitmapCtrl(m_owner, m_data, dialog, name);
-    case kLayoutClickPicture: return CreateClickPicture(name, dialog);
+    case kLayoutClickPicture: return CreateClickPicture(m_owner, m_data, dialog, name);
     case kLayoutIcon: return new CIconCtrl(m_owner, m_data, dialog, name);
     case kLayoutClickIcon: return new CClickIconCtrl(m_owner, m_data, dialog, name, 8, 8);
     case kLayoutTimeCtrl: return new CTimeCtrl(m_owner, m_data, dialog, name, 3);
@@ -56,18 +73,6 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutStaticControl: return new CStaticControl(m_owner, m_data, dialog, name, 3);
     default: return nullptr;
   }
-}
-
-CCtrlBase* CCtrCreator::CreateClickPicture(const std::string& name, HWND dialog) {
-  std::string feature;
-  if (!m_data->GetFeature(name, feature)) feature.clear();
-  std::vector<std::string> values;
-  if (SUCCEEDED(m_data->GetFeatureKeywordValue(feature, "*Action:", values)) && values.size() == 2)
-    return new CActionBitmap(m_owner, m_data, dialog, name);
-  values.clear();
-  if (SUCCEEDED(m_data->GetOptionNames(feature, values)) && !values.empty())
-    return new CSelectOptionBitmap(m_owner, m_data, dialog, name);
-  return new CClickBitmap(m_owner, m_data, dialog, name);
 }
 
 CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,

@@ -3,7 +3,7 @@
 // icon draws no background either.
 #include "qvui/controls/iconctrl.h"
 
-#include "control_subclass.h"
+#include "control_window.h"
 #include "qvpf/cst_message.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/textutil.h"
@@ -62,17 +62,10 @@ LRESULT CIconCtrl::OnGetToolTipText(CMsgInfo& message) {
 }
 
 RECT CIconCtrl::GetRectInDialog() {
-  RECT rect{};
-  GetWindowRect(GetControlWindow(), &rect);
-  MapWindowPoints(nullptr, GetDialogWindow(), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
+  return WindowRectInDialog(GetControlWindow(), GetDialogWindow());
 }
 
-bool CIconCtrl::Redraw() {
-  const RECT rect = GetRectInDialog();
-  return RedrawWindow(GetDialogWindow(), &rect, nullptr,
-                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME) != FALSE;
-}
+bool CIconCtrl::Redraw() { return RedrawDialogArea(GetDialogWindow(), GetRectInDialog()); }
 
 void CIconCtrl::SubclassWindow() {
   if (m_previous != nullptr) return;
@@ -106,8 +99,7 @@ LRESULT CIconCtrl::OnPaint(CMsgInfo&) {
   std::u16string libraries;
   HMODULE module = nullptr;
   if (GetDataMgr()->GetResourceDllNames(u"Layout", libraries))
-    module = GetDataMgr()->FindResourceModule(libraries, static_cast<int>(m_iconId),
-                                              RT_GROUP_ICON);
+    module = GetDataMgr()->FindResourceModule(libraries, static_cast<int>(m_iconId), RT_GROUP_ICON);
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(GetControlWindow(), &paint);
   if (dc != nullptr) {

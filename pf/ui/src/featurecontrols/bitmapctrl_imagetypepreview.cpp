@@ -38,19 +38,33 @@ constexpr std::pair<int32_t, uint32_t> kAdjustmentPictures[] = {
 // Option names and their values, in the order they are inserted ("Standard" twice).
 constexpr std::pair<const char*, int32_t> kOptionValues[] = {
     // OutputColor
-    {"Gray", 0}, {"Auto", 128},
+    {"Gray", 0},
+    {"Auto", 128},
     // ImageType
-    {"Standard", 0}, {"Photo", 8}, {"Presentation", 16}, {"Web", 24}, {"CAD", 32}, {"POP", 40},
+    {"Standard", 0},
+    {"Photo", 8},
+    {"Presentation", 16},
+    {"Web", 24},
+    {"CAD", 32},
+    {"POP", 40},
     // ImageQuality
-    {"HighSpeed", 1}, {"Standard", 0}, {"HighQuality", 3}, {"HighResolution", 2},
+    {"HighSpeed", 1},
+    {"Standard", 0},
+    {"HighQuality", 3},
+    {"HighResolution", 2},
     {"HalfSpeed", 4},
     // GraphicsMode
-    {"General", 0}, {"Expert", 64},
+    {"General", 0},
+    {"Expert", 64},
     // RGBColorCorrection
-    {"Perceptual", 0}, {"Saturation", 8}, {"RelativeColorimetric", 16},
+    {"Perceptual", 0},
+    {"Saturation", 8},
+    {"RelativeColorimetric", 16},
     {"AbsoluteColorimetric", 24},
     // ImageAdjustmentMode
-    {"Recommended", 0}, {"ICMAdjustment", 256}, {"CMSAdjustment", 512},
+    {"Recommended", 0},
+    {"ICMAdjustment", 256},
+    {"CMSAdjustment", 512},
     {"ComplementaryColorConversion", 768},
 };
 

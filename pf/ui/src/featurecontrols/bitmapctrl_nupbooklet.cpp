@@ -77,8 +77,8 @@ int32_t LookUp(const std::map<std::string, int32_t>& table, const std::string& k
 
 }  // namespace
 
-CBitmapCtrl_NupBooklet::CBitmapCtrl_NupBooklet(CSystemUIInfo* owner, IDataMgr* data,
-                                               HWND dialog, const std::string& name)
+CBitmapCtrl_NupBooklet::CBitmapCtrl_NupBooklet(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                               const std::string& name)
     : CBitmapCtrl(owner, data, dialog, name) {
   FillBookletKeys(m_layoutPictures, 40028);
   FillNupKeys(m_layoutPictures, 40300);
@@ -129,8 +129,14 @@ std::string CBitmapCtrl_NupBooklet::ComposeNupKey() {
   const std::string pages = Current("MultipleUp");
   std::string key = ColourLetter();
   key += LetterOf(pages,
-                  {{"None", "1"}, {"2Up", "2"}, {"4Up", "4"}, {"6Up", "6"}, {"8Up", "8"},
-                   {"9Up", "9"}, {"16Up", "A"}, {"32Up", "C"}},
+                  {{"None", "1"},
+                   {"2Up", "2"},
+                   {"4Up", "4"},
+                   {"6Up", "6"},
+                   {"8Up", "8"},
+                   {"9Up", "9"},
+                   {"16Up", "A"},
+                   {"32Up", "C"}},
                   "");
   key += OrientationLetter();
   if (pages == "None") {

@@ -39,9 +39,9 @@ struct RowCase {
 };
 const RowCase kRows[] = {
     {"BMP_D910_Sheet", 20, &typeid(CBitmapCtrl)},
-    {"BMP_D910_Details", 21, &typeid(CActionBitmap)},   // "*Action:" OpenDialog <name>
+    {"BMP_D910_Details", 21, &typeid(CActionBitmap)},           // "*Action:" OpenDialog <name>
     {"BMP_D910_SheetClick", 21, &typeid(CSelectOptionBitmap)},  // options
-    {"BMP_D910_Note", 21, &typeid(CClickBitmap)},       // neither
+    {"BMP_D910_Note", 21, &typeid(CClickBitmap)},               // neither
     {"ICO_D910_Stamp", 22, &typeid(CIconCtrl)},
     {"ICO_D910_StampButton", 23, &typeid(CClickIconCtrl)},
 };
@@ -64,12 +64,8 @@ TEST_P(PictureRowTest, FactoryMakesTheClassOfTheLayoutType) {
     EXPECT_EQ(button->GetIconPosition().y, 8);
   }
 }
-INSTANTIATE_TEST_SUITE_P(Table, PictureRowTest, ::testing::ValuesIn(kRows), [](const auto& i) {
-  std::string n;
-  for (const char* p = i.param.name; *p != 0; ++p)
-    if (*p != '_') n += *p;
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, PictureRowTest, ::testing::ValuesIn(kRows),
+                         [](const auto& i) { return pftest::TestNameOf(i.param.name); });
 
 // --- Which bitmap, from which library ---------------------------------------------------------
 
@@ -81,14 +77,14 @@ struct SourceCase {
 // Id 0 asks for no bitmap: the library search then answers the first library that loads,
 // and nothing is loaded from it.
 const SourceCase kSources[] = {
-    {"Blue", 40800, true},
-    {"Green", 40801, true},
-    {"Spare", 40807, true},   // in the second library of "String"
-    {"Lost", 40807, false},   // the list and "Layout" name tq7140res.dll only
-    {"Blank", 0, false},      // no "*Bitmap:"
+    {"Blue", 40800, true},  {"Green", 40801, true},
+    {"Spare", 40807, true},  // in the second library of "String"
+    {"Lost", 40807, false},  // the list and "Layout" name tq7140res.dll only
+    {"Blank", 0, false},     // no "*Bitmap:"
 };
 
-class PictureSourceTest : public BitmapCtrlTest, public ::testing::WithParamInterface<SourceCase> {};
+class PictureSourceTest : public BitmapCtrlTest,
+                          public ::testing::WithParamInterface<SourceCase> {};
 
 TEST_P(PictureSourceTest, TheOptionNamesTheBitmapAndItsLibrary) {
   const SourceCase& c = GetParam();
@@ -233,7 +229,8 @@ const WrapCase kWraps[] = {
     {"ToTheLast", "Normal", "Lost", "Blank"},
 };
 
-class SelectOptionClickTest : public BitmapCtrlTest, public ::testing::WithParamInterface<WrapCase> {};
+class SelectOptionClickTest : public BitmapCtrlTest,
+                              public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(SelectOptionClickTest, ClickSelectsTheNextSelectableOption) {
   const WrapCase& c = GetParam();

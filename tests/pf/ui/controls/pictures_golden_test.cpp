@@ -6,11 +6,9 @@
 // change of the looks the goldens are written again with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*Golden*'
-#include "golden_picture.h"
 #include "picture_bench.h"
 #include "qvui/featurecontrols/bitmapctrl_imagetypepreview.h"
 
-#include "host/picture.h"
 #include "host/window.h"
 
 #include <gtest/gtest.h>
@@ -68,19 +66,11 @@ TEST_P(PicturesGoldenTest, BenchMatchesItsReviewedPicture) {
   if (c.pointer == Pointer::Pressed) {
     ASSERT_TRUE(host::mousePress(button, {20, 20}));
   }
-  const host::Picture fresh = Shot();
-  const std::string why = qvtest::matchReviewedPicture(fresh, c.name,
-                                                      host::fixturesDir() / "pictures",
-                                                      QV_PICTURE_OUTPUT_DIR);
+  const std::string why = MatchReviewed(c.name);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, PicturesGoldenTest, ::testing::ValuesIn(kGoldens),
-                         [](const auto& i) {
-                           std::string n;
-                           for (const char* p = i.param.name; *p != 0; ++p)
-                             if (*p != '_') n += *p;
-                           return n;
-                         });
+                         [](const auto& i) { return pftest::TestNameOf(i.param.name); });
 
 }  // namespace
 }  // namespace pictures_golden_test

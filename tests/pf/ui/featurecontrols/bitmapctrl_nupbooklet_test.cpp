@@ -44,15 +44,13 @@ TEST_F(NupBookletTest, EveryKeyOfTheGrammarHasItsNumber) {
     auto b = [&](int weight, const char* first, const char* second) {
       return std::string((bits & weight) != 0 ? second : first);
     };
-    const std::string key = b(128, "C", "M") + b(32, "B", "H") + b(64, "P", "L") +
-                            b(16, "L", "R") + b(8, "C", "S") + b(4, "N", "H") +
-                            b(2, "N", "R") + b(1, "", "B");
+    const std::string key = b(128, "C", "M") + b(32, "B", "H") + b(64, "P", "L") + b(16, "L", "R") +
+                            b(8, "C", "S") + b(4, "N", "H") + b(2, "N", "R") + b(1, "", "B");
     expect(key, 40028 + bits, false);
   }
   // N-up: a block of 212 per colour; the counts at 0, 4, 20, 52 ... within it.
-  const std::pair<const char*, int32_t> counts[] = {{"1", 0},   {"2", 4},   {"4", 20},
-                                                    {"6", 52},  {"8", 84},  {"9", 116},
-                                                    {"A", 148}, {"C", 180}};
+  const std::pair<const char*, int32_t> counts[] = {{"1", 0},  {"2", 4},   {"4", 20},  {"6", 52},
+                                                    {"8", 84}, {"9", 116}, {"A", 148}, {"C", 180}};
   const char* orders[] = {"N", "C", "R", "Q"};
   for (int colour = 0; colour < 2; ++colour)
     for (const auto& [count, offset] : counts) {
@@ -96,20 +94,44 @@ TEST_F(NupBookletTest, PartsSamplesAndKeysOutsideTheTables) {
   CBitmapCtrl_NupBooklet* control = Open();
   ASSERT_NE(control, nullptr);
   const std::pair<const char*, int32_t> layout[] = {
-      {"CBPLCNN", 40028}, {"CBPLCNNB", 40029}, {"CBPLCNR", 40030}, {"CHPLCNN", 40060},
-      {"CBLLCNN", 40092}, {"MBPLCNN", 40156},  {"MHLRSHRB", 40283}, {"C1PNNN", 40300},
-      {"C1LNNR", 40303},  {"C2PNNN", 40304},   {"C2PRBR", 40311},   {"C4PNNN", 40320},
-      {"C4PCBN", 40326},  {"M1PNNN", 40512},   {"MCLQBR", 40723},
+      {"CBPLCNN", 40028},
+      {"CBPLCNNB", 40029},
+      {"CBPLCNR", 40030},
+      {"CHPLCNN", 40060},
+      {"CBLLCNN", 40092},
+      {"MBPLCNN", 40156},
+      {"MHLRSHRB", 40283},
+      {"C1PNNN", 40300},
+      {"C1LNNR", 40303},
+      {"C2PNNN", 40304},
+      {"C2PRBR", 40311},
+      {"C4PNNN", 40320},
+      {"C4PCBN", 40326},
+      {"M1PNNN", 40512},
+      {"MCLQBR", 40723},
       // Not in the table: a lower-case key, a 2-up vertical order, a 5-letter N-up key
       // and a poster key.
-      {"cbplcnn", 0}, {"C2PCNN", 0}, {"CPNNN", 0}, {"CPP2NN", 0}, {"", 0}};
-  for (const auto& [key, number] : layout) EXPECT_EQ(control->LookUpLayoutPicture(key), number) << key;
+      {"cbplcnn", 0},
+      {"C2PCNN", 0},
+      {"CPNNN", 0},
+      {"CPP2NN", 0},
+      {"", 0}};
+  for (const auto& [key, number] : layout)
+    EXPECT_EQ(control->LookUpLayoutPicture(key), number) << key;
   const std::pair<const char*, int32_t> poster[] = {
-      {"CPP2NN", 21000}, {"CPP2CR", 21003}, {"CPP12NN", 21012}, {"CPP14NR", 21019},
-      {"CPL2NN", 21020}, {"MBP2NN", 21040}, {"MBL14NR", 21079},
+      {"CPP2NN", 21000},
+      {"CPP2CR", 21003},
+      {"CPP12NN", 21012},
+      {"CPP14NR", 21019},
+      {"CPL2NN", 21020},
+      {"MBP2NN", 21040},
+      {"MBL14NR", 21079},
       // A 1x3 poster with crop marks, and a layout key.
-      {"CPP13CN", 0},    {"CPP13CR", 0},    {"C1PNNN", 0}};
-  for (const auto& [key, number] : poster) EXPECT_EQ(control->LookUpPosterPicture(key), number) << key;
+      {"CPP13CN", 0},
+      {"CPP13CR", 0},
+      {"C1PNNN", 0}};
+  for (const auto& [key, number] : poster)
+    EXPECT_EQ(control->LookUpPosterPicture(key), number) << key;
 }
 
 struct KeyCase {
@@ -127,35 +149,62 @@ const KeyCase kKeys[] = {
     {"AutoColourNoRotation", {{"OutputColor", "Auto"}}, "C1PNNN", "CBPLCNN", "CPP2NN"},
     {"RotationOfTheOrientation",
      {{"Orientation", "Landscape"}, {"ImageRotation", "Landscape"}},
-     "M1LNNR", "MBLLCNR", "MBL2NR"},
-    {"RotationOfAnotherOrientation", {{"ImageRotation", "Landscape"}}, "M1PNNN", "MBPLCNN",
+     "M1LNNR",
+     "MBLLCNR",
+     "MBL2NR"},
+    {"RotationOfAnotherOrientation",
+     {{"ImageRotation", "Landscape"}},
+     "M1PNNN",
+     "MBPLCNN",
      "MBP2NN"},
-    {"RotationAll", {{"Orientation", "Landscape"}, {"ImageRotation", "All"}}, "M1LNNR",
-     "MBLLCNR", "MBL2NR"},
+    {"RotationAll",
+     {{"Orientation", "Landscape"}, {"ImageRotation", "All"}},
+     "M1LNNR",
+     "MBLLCNR",
+     "MBL2NR"},
     {"TwoUpVerticalOrderIsN",
-     {{"MultipleUp", "2Up"}, {"ImageOrder", "Regular_Vert"}}, "M2PNNN", "MBPLCNN", "MBP2NN"},
+     {{"MultipleUp", "2Up"}, {"ImageOrder", "Regular_Vert"}},
+     "M2PNNN",
+     "MBPLCNN",
+     "MBP2NN"},
     {"TwoUpConverseIsR",
      {{"MultipleUp", "2Up"}, {"ImageOrder", "Converse_Horz"}, {"DrawOutlines", "On"}},
-     "M2PRBN", "MBPLCNNB", "MBP2NN"},
+     "M2PRBN",
+     "MBPLCNNB",
+     "MBP2NN"},
     {"FourUpVertical",
      {{"MultipleUp", "4Up"}, {"ImageOrder", "Regular_Vert"}, {"DrawOutlines", "On"}},
-     "M4PCBN", "MBPLCNNB", "MBP2NN"},
+     "M4PCBN",
+     "MBPLCNNB",
+     "MBP2NN"},
     {"SixteenUpConverseVertical",
-     {{"MultipleUp", "16Up"}, {"ImageOrder", "Converse_Vert"}}, "MAPQNN", "MBPLCNN",
+     {{"MultipleUp", "16Up"}, {"ImageOrder", "Converse_Vert"}},
+     "MAPQNN",
+     "MBPLCNN",
      "MBP2NN"},
-    {"ThirtyTwoUpOtherOrder", {{"MultipleUp", "32Up"}, {"ImageOrder", "Diagonal"}}, "MCPNNN",
-     "MBPLCNN", "MBP2NN"},
+    {"ThirtyTwoUpOtherOrder",
+     {{"MultipleUp", "32Up"}, {"ImageOrder", "Diagonal"}},
+     "MCPNNN",
+     "MBPLCNN",
+     "MBP2NN"},
     {"UnlistedPagesPerSheet", {{"MultipleUp", "3Up"}}, "MPNNN", "MBPLCNN", "MBP2NN"},
-    {"BookletWithoutNupKeepsSevenLetters", {{"DrawOutlines", "On"}}, "M1PNNN", "MBPLCNN",
-     "MBP2NN"},
+    {"BookletWithoutNupKeepsSevenLetters", {{"DrawOutlines", "On"}}, "M1PNNN", "MBPLCNN", "MBP2NN"},
     {"FoldAndStapleRightSubsets",
      {{"BookletFinishing", "FoldAndStaple"}, {"BindEdge", "RightTop"}, {"Divide", "AutoSubsets"}},
-     "M1PNNN", "MHPRSHN", "MBP2NN"},
+     "M1PNNN",
+     "MHPRSHN",
+     "MBP2NN"},
     {"FoldOnly", {{"BookletFinishing", "Fold"}}, "M1PNNN", "MHPLCNN", "MBP2NN"},
     {"PosterOneByThreeWithCropMarks",
-     {{"PosterMode", "1x3"}, {"PosterCropMarks", "On"}}, "M1PNNN", "MBPLCNN", "MBP13CN"},
+     {{"PosterMode", "1x3"}, {"PosterCropMarks", "On"}},
+     "M1PNNN",
+     "MBPLCNN",
+     "MBP13CN"},
     {"PosterOtherTiling", {{"PosterMode", "4x4"}}, "M1PNNN", "MBPLCNN", "MBP4NN"},
-    {"PosterOneByTwo", {{"PosterMode", "1x2"}, {"OutputColor", "Auto"}}, "C1PNNN", "CBPLCNN",
+    {"PosterOneByTwo",
+     {{"PosterMode", "1x2"}, {"OutputColor", "Auto"}},
+     "C1PNNN",
+     "CBPLCNN",
      "CPP12NN"},
 };
 

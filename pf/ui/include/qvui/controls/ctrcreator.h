@@ -57,12 +57,11 @@ class CCtrCreator {
   /// The menu entries of their own classes; none yet.
   virtual CMenuEntry* CreateNamedMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
                                            uint16_t firstId);
-  /// The generic control of the name's layout type; null for a type without one.
+  /// The generic control of the name's layout type; null for a type without one. A
+  /// clickable picture (21) is a CActionBitmap for an "*Action:" of exactly two values,
+  /// else a CSelectOptionBitmap for a feature with options, else a CClickBitmap.
   virtual CCtrlBase* CreateByLayoutType(const std::string& name, HWND dialog,
                                         const std::string& templateName);
-  /// A clickable picture by its feature: a CActionBitmap for an "*Action:" of exactly two
-  /// values, else a CSelectOptionBitmap for a feature with options, else a CClickBitmap.
-  virtual CCtrlBase* CreateClickPicture(const std::string& name, HWND dialog);
   /// The controls of their own classes, by the name tables; none yet.
   virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
                                   const std::string& templateName, void* favoriteInfo);

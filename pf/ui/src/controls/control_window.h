@@ -1,7 +1,8 @@
-// pf/ui/src/controls/control_subclass.h - a control's own procedure on its window
+// pf/ui/src/controls/control_window.h - a control's own procedure and place on its window
 // The picture and icon controls replace the procedure of their dialog item and keep
 // themselves in its GWLP_USERDATA; each message reaches the control's OnWindowMessage
-// as a CMsgInfo of the dialog window. Private to src/controls/.
+// as a CMsgInfo of the dialog window. They redraw through their dialog, over their own
+// place in it. Private to src/controls/.
 #pragma once
 
 #include "qvui/controls/ctrlbase.h"
@@ -48,10 +49,23 @@ inline LRESULT CallSavedProcedure(WNDPROC previous, HWND window, const CMsgInfo&
                          message.GetLParam());
 }
 
+/// \p window's rectangle in the client coordinates of \p dialog.
+inline RECT WindowRectInDialog(HWND window, HWND dialog) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+/// Invalidates and erases \p dialog over \p rect, its children and frames too.
+inline bool RedrawDialogArea(HWND dialog, const RECT& rect) {
+  return RedrawWindow(dialog, &rect, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME) != FALSE;
+}
+
 /// The hand cursor over \p window while it is enabled and visible.
 inline void ShowHandCursor(HWND window) {
-  if (IsWindowEnabled(window) && IsWindowVisible(window))
-    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  if (IsWindowEnabled(window) && IsWindowVisible(window)) SetCursor(LoadCursorW(nullptr, IDC_HAND));
 }
 
 }  // namespace Qvpf

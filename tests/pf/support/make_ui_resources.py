@@ -6,9 +6,21 @@
 # else in the file stays as written by hand. Every UI area adds its strings and templates
 # here. Run from the worktree's top after a change:
 #   python3 tests/pf/support/make_ui_resources.py tests/fixtures/ravelline_tq7140
-# With --check it only tells (exit 1) whether the committed library is its output.
+# With --check it only tells (exit 1) whether the committed library and pictures are its
+# output. The pictures and icons of the picture controls are drawn here into uipictures/
+# (24-bit, magenta RGB(255, 0, 255) where a picture is transparent; icons with a mask).
+import importlib.util
+import math
 import pathlib
 import sys
+
+# The BMP and icon file writers of the sample's other resource library.
+_SPEC = importlib.util.spec_from_file_location(
+    "make_pictures",
+    pathlib.Path(__file__).resolve().parents[2] / "fixtures" / "ravelline_tq7140" / "twain"
+    / "make_pictures.py")
+_PICTURES = importlib.util.module_from_spec(_SPEC)
+_SPEC.loader.exec_module(_PICTURES)
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -82,6 +94,22 @@ STRINGS = [
     (22551, "Sender"),
     (30107, "The device information was read."),
     (30108, "The device information could not be read."),
+    # The picture bench: the sheet colour and its options, the finishing picture, the
+    # stamp mark and its options, the details picture and the note.
+    (40400, "Sheet Colour"),
+    (40401, "Blue"),
+    (40402, "Green"),
+    (40403, "Red"),
+    (40404, "Spare"),
+    (40405, "Lost"),
+    (40406, "Blank"),
+    (40410, "Finishing"),
+    (40420, "Stamp &Mark"),
+    (40421, "Circle"),
+    (40422, "Square"),
+    (40423, "Cross"),
+    (40430, "Sheet Details"),
+    (40431, "Note"),
 ]
 
 # Group icons: id, icon file beside the library.
@@ -90,6 +118,116 @@ ICONS = [
     (7018, "tq7140.ico"),
     (7019, "tq7140.ico"),
 ]
+
+# The pictures: file under uipictures/, (width, height, pixel(x, y) -> (r, g, b)).
+KEY = (255, 0, 255)
+
+
+def sheet(colour, edge):
+    # A sheet of one colour with a darker edge and a see-through window, on the key.
+    def pixel(x, y):
+        if not (8 <= x <= 91 and 4 <= y <= 45) or (40 <= x <= 59 and 18 <= y <= 31):
+            return KEY
+        if x <= 9 or x >= 90 or y <= 5 or y >= 44:
+            return edge
+        return colour
+    return pixel
+
+
+def spare(x, y):
+    # An orange card with cut corners.
+    if min(x, 59 - x) + min(y, 29 - y) < 4:
+        return KEY
+    return (230, 140, 20)
+
+
+def blank_sheet(x, y):
+    # The finishing picture's sheet: white with a grey edge.
+    return (128, 128, 128) if x in (0, 79) or y in (0, 39) else (255, 255, 255)
+
+
+def staple(x, y):
+    # A staple: a dark bar across the middle.
+    return (48, 48, 48) if 2 <= y <= 5 else KEY
+
+
+def punch(x, y):
+    # A punched hole: a black disc.
+    return (0, 0, 0) if (x - 3.5) ** 2 + (y - 3.5) ** 2 <= 12.5 else KEY
+
+
+def fold(x, y):
+    # A dashed blue fold line.
+    return (0, 90, 220) if 1 <= x <= 2 and y % 6 < 4 else KEY
+
+
+def grey_scene(x, y):
+    # A grey landscape: sky, a sun and a hill.
+    if (x - 44) ** 2 + (y - 10) ** 2 <= 36:
+        return (250, 250, 250)
+    if y > 26 + 5 * math.sin(x / 9.0):
+        return (90, 90, 90)
+    return (190, 190, 190)
+
+
+BITMAPS = [
+    (40800, "sheet_blue.bmp", 100, 50, sheet((40, 90, 200), (10, 40, 120))),
+    (40801, "sheet_green.bmp", 100, 50, sheet((40, 150, 70), (10, 80, 30))),
+    (40802, "sheet_red.bmp", 100, 50, sheet((200, 50, 50), (120, 20, 20))),
+    (40803, "finish_sheet.bmp", 80, 40, blank_sheet),
+    (40804, "finish_staple.bmp", 12, 8, staple),
+    (40805, "finish_punch.bmp", 8, 8, punch),
+    (40806, "finish_fold.bmp", 4, 44, fold),
+    (59031, "image_gray_quality.bmp", 60, 40, grey_scene),
+]
+# In tq7140ui.dll (written there by hand): the second library of the "String" list.
+OTHER_BITMAPS = [(40807, "spare.bmp", 60, 30, spare)]
+
+
+def button_face(face, edge):
+    # A 40 x 40 button background: its face, a one-pixel edge, the corners clear.
+    def pixel(x, y):
+        if min(x, 39 - x) + min(y, 39 - y) == 0:
+            return None
+        return edge if x in (0, 39) or y in (0, 39) else face
+    return pixel
+
+
+def circle(x, y):
+    d = (x - 15.5) ** 2 + (y - 15.5) ** 2
+    return None if d > 144 else (150, 20, 20) if d > 110 else (220, 50, 50)
+
+
+def square(x, y):
+    if not (4 <= x <= 27 and 4 <= y <= 27):
+        return None
+    return (10, 90, 30) if x in (4, 27) or y in (4, 27) else (40, 170, 70)
+
+
+def cross(x, y):
+    return (30, 60, 200) if 4 <= x <= 27 and (abs(x - y) <= 2 or abs(x + y - 31) <= 2) else None
+
+
+ICON_PICTURES = [
+    (28300, "button_normal.ico", 40, button_face((236, 236, 236), (160, 160, 160))),
+    (28301, "button_pressed.ico", 40, button_face((150, 200, 235), (0, 84, 153))),
+    (28302, "button_hover.ico", 40, button_face((210, 232, 250), (0, 120, 215))),
+    (40810, "stamp_circle.ico", 32, circle),
+    (40811, "stamp_square.ico", 32, square),
+    (40812, "stamp_cross.ico", 32, cross),
+]
+PICTURE_FOLDER = "uipictures"
+
+
+def picture_files():
+    """Every picture file: name under the folder, bytes."""
+    files = {}
+    for _, name, w, h, pixel in BITMAPS + OTHER_BITMAPS:
+        files[name] = _PICTURES.bmp(w, h, pixel)
+    for _, name, size, pixel in ICON_PICTURES:
+        files[name] = _PICTURES.icon(size, pixel)
+    return files
+
 
 # Dialog templates: (comment, header line, style, caption, controls).
 # A control: text, id, class, style, x, y, cx, cy.
@@ -108,6 +246,7 @@ OWNERLIST = "0x50A10051"
 TRACKBAR = "0x50010001"  # WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS
 TIMEPICK = "0x50010009"  # WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT
 TREE = "0x50800007"     # WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
+PICTURE = "0x50000100"  # WS_CHILD | WS_VISIBLE | SS_NOTIFY: it takes the mouse
 DIALOGS = [
     ("The control bench: static texts, two combo boxes with labels and a push button.",
      "DIALOG 1400 0 0 250 132", "Control bench", [
@@ -154,6 +293,23 @@ DIALOGS = [
          ("OK", 1, "BUTTON", DEFPUSH, 139, 168, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 193, 168, 50, 14),
      ]),
+    ("The picture bench: pictures (made small: they grow to their bitmaps), a mixed picture,"
+     " two icons, the icon button's label, OK and Cancel.",
+     "DIALOG 1480 0 0 250 150", "Picture bench", [
+         ("", 1481, "STATIC", PICTURE, 7, 7, 20, 10),
+         ("", 1482, "STATIC", PICTURE, 7, 45, 20, 10),
+         ("", 1483, "STATIC", PICTURE, 90, 7, 64, 30),
+         ("", 1484, "STATIC", PICTURE, 90, 45, 20, 10),
+         ("", 1485, "STATIC", PICTURE, 165, 45, 20, 10),
+         ("", 1486, "STATIC", PICTURE, 230, 7, 10, 10),
+         ("", 1487, "STATIC", PICTURE, 7, 98, 27, 25),
+         ("", 1489, "STATIC", STATIC, 45, 86, 80, 9),
+         ("", 1488, "STATIC", PICTURE, 45, 98, 27, 25),
+         ("", 1490, "STATIC", PICTURE, 90, 98, 20, 10),
+         ("", 1491, "STATIC", PICTURE, 230, 98, 10, 10),
+         ("OK", 1, "BUTTON", DEFPUSH, 139, 130, 50, 14),
+         ("Cancel", 2, "BUTTON", PUSH, 193, 130, 50, 14),
+     ]),
     ("The plain dialog: two static texts, OK and Cancel.",
      "DIALOG 1420 0 0 200 60\nSTYLE 0x80C80080", "Screen", [
          ("", 1421, "STATIC", STATIC, 7, 7, 186, 9),
@@ -191,6 +347,11 @@ def block():
     out.append("}")
     out.append("")
     out += [f"ICON {iid} {quote(name)}" for iid, name in ICONS]
+    out.append("")
+    out.append("// The picture controls' bitmaps and icons, drawn into " + PICTURE_FOLDER + "/.")
+    out += [f"BITMAP {bid} {quote(PICTURE_FOLDER + '/' + name)}" for bid, name, _, _, _ in BITMAPS]
+    out += [f"ICON {iid} {quote(PICTURE_FOLDER + '/' + name)}"
+            for iid, name, _, _ in ICON_PICTURES]
     for comment, header, caption, controls in DIALOGS:
         out += ["", "// " + comment, header, f"CAPTION {quote(caption)}",
                 'FONT 8 "MS Shell Dlg"', "{"]
@@ -213,13 +374,21 @@ def main():
     else:
         head, tail = text.rstrip("\n") + "\n\n", ""
     made = head + block() + ("\n" + tail if tail else "")
+    pictures = folder / PICTURE_FOLDER
     if check:
-        # The committed library must be what this script writes.
-        if made != text:
-            print(f"{path} differs from make_ui_resources.py's output; run it again")
+        # The committed library and pictures must be what this script writes.
+        stale = [str(path)] if made != text else []
+        for name, data in picture_files().items():
+            if not (pictures / name).is_file() or (pictures / name).read_bytes() != data:
+                stale.append(str(pictures / name))
+        if stale:
+            print("make_ui_resources.py writes otherwise: " + ", ".join(stale) + "; run it again")
             sys.exit(1)
         return
     path.write_text(made, encoding="utf-8")
+    pictures.mkdir(exist_ok=True)
+    for name, data in picture_files().items():
+        (pictures / name).write_bytes(data)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
+#include "qvui/controls/bitmapctrl.h"
 #include "qvui/controls/checkbox.h"
+#include "qvui/controls/iconctrl.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
 #include "qvui/controls/radiobuttons.h"
@@ -18,6 +20,23 @@
 #include <vector>
 
 namespace Qvpf {
+namespace {
+
+// The clickable picture that fits the bound feature.
+CCtrlBase* CreateClickPicture(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                              const std::string& name) {
+  std::string feature;
+  if (!data->GetFeature(name, feature)) feature.clear();
+  std::vector<std::string> values;
+  if (SUCCEEDED(data->GetFeatureKeywordValue(feature, "*Action:", values)) && values.size() == 2)
+    return new CActionBitmap(owner, data, dialog, name);
+  values.clear();
+  if (SUCCEEDED(data->GetOptionNames(feature, values)) && !values.empty())
+    return new CSelectOptionBitmap(owner, data, dialog, name);
+  return new CClickBitmap(owner, data, dialog, name);
+}
+
+}  // namespace
 
 CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
                                       const std::string& templateName, void* favoriteInfo) {
@@ -44,6 +63,10 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutRadioButtonsWithGroup:
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
     case kLayoutCheckBox: return new CCheckBox(m_owner, m_data, dialog, name, 0);
+    case kLayoutPicture: return new CBitmapCtrl(m_owner, m_data, dialog, name);
+    case kLayoutClickPicture: return CreateClickPicture(m_owner, m_data, dialog, name);
+    case kLayoutIcon: return new CIconCtrl(m_owner, m_data, dialog, name);
+    case kLayoutClickIcon: return new CClickIconCtrl(m_owner, m_data, dialog, name, 8, 8);
     case kLayoutTimeCtrl: return new CTimeCtrl(m_owner, m_data, dialog, name, 3);
     case kLayoutSlider: return new CSliderCtrl(m_owner, m_data, dialog, name, 3);
     case kLayoutTreeView: return new CTreeView(m_owner, m_data, dialog, name, 3);

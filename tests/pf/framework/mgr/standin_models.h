@@ -5,8 +5,10 @@
 // tests to read.
 #pragma once
 
+#include "qvpf/codepage.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/devicemodelmgr.h"
+#include "qvpf/reshandler.h"
 #include "qvpf/textutil.h"
 #include "qvpf/vnf_attribute.h"
 #include "qvpf/vnf_desc.h"
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +95,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,
                                     DWORD* type, const BYTE** value, DWORD* size) override {
     const std::string k = std::string(keyword) == "DefaultOption" ? "*DefaultOption:" : keyword;
-    return Text(node, k.c_str(), type, value, size);
+    return Picture(Text(node, k.c_str(), type, value, size), keyword, value, size);
   }
   HRESULT QueryFeatureByName(const char* feature, const char* keyword, DWORD* type,
                              const BYTE** value, DWORD* size) override {
@@ -109,7 +112,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
                                    DWORD* size) override {
     Qvpf::VnfNodeHandle o;
     if (FAILED(m_d->FindKeywordValue(node, &o, "*Option:", option))) return E_FAIL;
-    return Text(&o, keyword, type, value, size);
+    return Picture(Text(&o, keyword, type, value, size), keyword, value, size);
   }
   HRESULT OpenNodeAttribute(const Qvpf::VnfNodeHandle* node, const char* keyword,
                             Qvpf::CDDAttribute* attribute) override {
@@ -149,7 +152,24 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     return S_OK;
   }
 
+  // A picture's "RESDLL.<kind>.<id>" comes back as "<libraries>=<id>", as the
+  // description's model answers it.
+  HRESULT Picture(HRESULT hr, const char* keyword, const BYTE** value, DWORD* size) {
+    const std::string k = keyword;
+    if (hr != S_OK || (k != "*Bitmap:" && k != "*Bitmap2:" && k != "*Icon:")) return hr;
+    std::u16string libraries;
+    uint32_t id = 0;
+    if (!Qvpf::ResolveResDllReference(m_d, reinterpret_cast<const char*>(*value), &libraries, &id))
+      return hr;
+    const std::string text = Qvpf::WideToUtf8(libraries) + "=" + std::to_string(id);
+    const std::string& kept = *m_pictures.insert(text).first;
+    *value = reinterpret_cast<const BYTE*>(kept.c_str());
+    *size = static_cast<DWORD>(kept.size() + 1);
+    return hr;
+  }
+
   Qvpf::CDeviceDescription_PlugIn* m_d;
+  std::set<std::string> m_pictures;
 };
 
 /// The container that makes the stand-in as its description model.

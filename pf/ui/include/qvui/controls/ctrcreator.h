@@ -26,6 +26,10 @@ inline constexpr int32_t kLayoutListBox = 11;
 inline constexpr int32_t kLayoutRadioButtons = 15;
 inline constexpr int32_t kLayoutRadioButtonsWithGroup = 16;
 inline constexpr int32_t kLayoutCheckBox = 18;
+inline constexpr int32_t kLayoutPicture = 20;
+inline constexpr int32_t kLayoutClickPicture = 21;
+inline constexpr int32_t kLayoutIcon = 22;
+inline constexpr int32_t kLayoutClickIcon = 23;
 inline constexpr int32_t kLayoutTimeCtrl = 24;
 inline constexpr int32_t kLayoutSlider = 25;
 inline constexpr int32_t kLayoutMenu = 26;
@@ -53,7 +57,9 @@ class CCtrCreator {
   /// The menu entries of their own classes; none yet.
   virtual CMenuEntry* CreateNamedMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
                                            uint16_t firstId);
-  /// The generic control of the name's layout type; null for a type without one.
+  /// The generic control of the name's layout type; null for a type without one. A
+  /// clickable picture (21) is a CActionBitmap for an "*Action:" of exactly two values,
+  /// else a CSelectOptionBitmap for a feature with options, else a CClickBitmap.
   virtual CCtrlBase* CreateByLayoutType(const std::string& name, HWND dialog,
                                         const std::string& templateName);
   /// The controls of their own classes, by the name tables; none yet.

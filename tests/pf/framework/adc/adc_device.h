@@ -156,7 +156,7 @@ class RunDataMgr : public pftest::SampleDataMgr {
 class AdcRunTest : public pftest::SampleManagerTest {
  protected:
   void SetUp() override {
-    SampleManagerTest::SetUp();
+    pftest::SampleManagerTest::SetUp();
     if (HasFatalFailure()) return;
     InstallAdcLibraries();
     m_cst.reset(Qvpf::CCstHandler::Create(m_desc.get(), &m_mgr));
@@ -171,7 +171,7 @@ class AdcRunTest : public pftest::SampleManagerTest {
   }
   void TearDown() override {
     m_cst.reset();
-    SampleManagerTest::TearDown();
+    pftest::SampleManagerTest::TearDown();
   }
   std::string Option(const std::string& feature) {
     std::string option;

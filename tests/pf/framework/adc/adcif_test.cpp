@@ -230,7 +230,9 @@ TEST(AdcLocalPortTest, PortNumbers) {
   for (const auto& [port, number] : cases) {
     uint32_t n = 99;
     EXPECT_EQ(Qvpf::LocalPortNumber(port, &n), number >= 0) << port;
-    if (number >= 0) EXPECT_EQ(n, static_cast<uint32_t>(number)) << port;
+    if (number >= 0) {
+      EXPECT_EQ(n, static_cast<uint32_t>(number)) << port;
+    }
   }
   std::u16string section, key;
   EXPECT_TRUE(Qvpf::LookupLocalValue("PaperSize8KSetting", &section, &key));

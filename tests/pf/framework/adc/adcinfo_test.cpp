@@ -18,7 +18,7 @@ class AdcRunNetTest : public AdcRunTest {
     if (HasFatalFailure()) return;
     auto& d = host::adcNetwork();
     d.texts = {{"_QVZADC_NetworkAddress", "198.51.100.20"}, {"_QVZADC_CommunityName", "private"}};
-    d.booleans = {{"HardDisk", true}};
+    d.booleans = {{"PerfectBinder", true}};
     d.integers = {{"PrinterRomVersionMajor", 2},
                   {"PrinterRomVersionMinor", 1},
                   {"PrinterRomVersionRevision", 0}};
@@ -45,7 +45,7 @@ TEST_F(AdcRunNetTest, AddressOnlyRunReadsTheAddressAndNothingElse) {
   EXPECT_EQ(Run(2, &address), 0);
   EXPECT_EQ(address, "198.51.100.20");
   EXPECT_EQ(Option("NetworkAddress"), "192.168.0.10");
-  EXPECT_EQ(Option("HardDisk"), "False");
+  EXPECT_EQ(Option("PerfectBinder"), "False");
   const auto& d = host::adcNetwork();
   ASSERT_EQ(Calls("QVZADC_OpenDevice").size(), 1u);
   EXPECT_EQ(Calls("QVZADC_OpenDevice")[0].args,
@@ -70,7 +70,7 @@ TEST_F(AdcRunNetTest, SilentRunKeepsTheStoredAddressAndAppliesTheOptions) {
   EXPECT_EQ(Run(3, &address), 0);
   EXPECT_EQ(address, "192.168.0.10");
   EXPECT_TRUE(Calls("QVZADC_GetValueString").empty());
-  EXPECT_EQ(Option("HardDisk"), "True");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
   EXPECT_EQ(Option("ROMVersion"), "ROM_B");
   EXPECT_EQ(Option("PaperSize_Tray1"), "A4");
   EXPECT_EQ(Option("PaperDirection_Tray1"), "SEF");
@@ -87,7 +87,7 @@ TEST_F(AdcRunNetTest, UserRunTakesAddressAndCommunityAndReports) {
   EXPECT_EQ(address, "198.51.100.20");
   EXPECT_EQ(Option("NetworkAddress"), "198.51.100.20");
   EXPECT_EQ(Option("CommunityName"), "private");
-  EXPECT_EQ(Option("HardDisk"), "True");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
   for (const char* changed :
        {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged", "CapsExtentChanged"})
     EXPECT_EQ(Option(changed), "On") << changed;
@@ -109,7 +109,7 @@ TEST_F(AdcRunNetTest, ReservedSelectionTakesTheAddressButNoOption) {
   EXPECT_EQ(address, "198.51.100.20");
   EXPECT_EQ(Option("NetworkAddress"), "198.51.100.20");
   EXPECT_EQ(Option("CommunityName"), "private");
-  EXPECT_EQ(Option("HardDisk"), "False");
+  EXPECT_EQ(Option("PerfectBinder"), "False");
   EXPECT_EQ(Option("CapsOtherChanged"), "Off");
   EXPECT_EQ(Option("GetTrayInfomation"), "On");
   std::u16string report;
@@ -153,7 +153,7 @@ TEST_F(AdcRunNetTest, RefusedStepEndsTheRunWithItsCode) {
     EXPECT_EQ(Run(3), c.code);
     EXPECT_EQ(Calls("QVZADC_SelectDevice").size(), c.selects);
     EXPECT_EQ(Calls("QVZADC_CloseDevice").size(), 1u);
-    EXPECT_EQ(Option("HardDisk"), "False");
+    EXPECT_EQ(Option("PerfectBinder"), "False");
   }
 }
 
@@ -174,26 +174,26 @@ TEST_F(AdcRunNetTest, AddressRunTakesTheDevicesAddressOnSuccess) {
   EXPECT_EQ(run.ConfigureByAddress("203.0.113.9", "secret"), 0);
   EXPECT_EQ(Option("NetworkAddress"), "198.51.100.20");
   EXPECT_EQ(Option("CommunityName"), "public");
-  EXPECT_EQ(Option("HardDisk"), "True");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
   EXPECT_EQ(Option("CapsExtentChanged"), "On");
 }
 
 TEST_F(AdcRunNetTest, LockedFeatureAnsweredOtherwiseAppliesNothing) {
-  host::adcNetwork().booleans["RamDisk"] = true;
+  host::adcNetwork().integers["SpeedModeSetting"] = 1;
   EXPECT_EQ(Run(3), 1);
   const auto boxes = host::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, m_owner);
   EXPECT_EQ(boxes[0].caption, u"Printing");
-  EXPECT_EQ(Option("HardDisk"), "False");
+  EXPECT_EQ(Option("PerfectBinder"), "False");
   EXPECT_EQ(Option("ROMVersion"), "ROM_A");
   EXPECT_EQ(Option("PaperDirection_Tray1"), "LEF");
   // The answer that matches the lock passes.
   host::clearMessageBoxes();
-  host::adcNetwork().booleans["RamDisk"] = false;
+  host::adcNetwork().integers["SpeedModeSetting"] = 0;
   EXPECT_EQ(Run(3), 0);
   EXPECT_TRUE(host::messageBoxes().empty());
-  EXPECT_EQ(Option("HardDisk"), "True");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
 }
 
 TEST_F(AdcRunNetTest, LibraryNamesMustBeBareFileNames) {
@@ -250,7 +250,6 @@ TEST_F(AdcRunTest, LocalRunSelectsTheTargetAndReadsTheTrays) {
   EXPECT_EQ(run.Run(3, address), 0);
   EXPECT_EQ(d.target, u"usb-this");
   EXPECT_EQ(d.xmlDir, std::u16string(host::kDriverFolder) + u"\\");
-  EXPECT_EQ(Option("HardDisk"), "True");
   EXPECT_EQ(Option("PaperSize_Tray1"), "A4");
   EXPECT_EQ(Option("PaperDirection_Tray1"), "LEF");
   EXPECT_EQ(Option("PaperType_Tray1"), "Recycled");

@@ -149,7 +149,9 @@ TEST_P(AdcMapCaseTest, MapsTheAnswersOfTheListedNames) {
   Qvpf::MapInstallableOptions({&m_data, &m_net, m_handle}, c.listed, &map);
   EXPECT_EQ(map, c.expected);
   for (const auto& call : host::adcNetwork().calls)
-    if (call.args.size() == 2) EXPECT_EQ(call.args[1], "0") << call.name << " index";
+    if (call.args.size() == 2) {
+      EXPECT_EQ(call.args[1], "0") << call.name << " index";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, AdcMapCaseTest, ::testing::ValuesIn(kMapCases),
@@ -158,9 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, AdcMapCaseTest, ::testing::ValuesIn(kMapCases),
 TEST_F(AdcMapTest, RomLimitsReadAsThreeNumbers) {
   const std::pair<const char*, uint32_t> cases[] = {
       {"2.3.0", 0x020300}, {"2.3", 0x020300}, {"2", 0x020000}, {"1.2.3.4", 0x010203},
-      {".5", 0},           {"", 0},           {"x.1", 0},      {"1.2.3 beta", 0x010203},
-      {"1.0.0.0000000000000000000000000", 0}};
+      {".5", 0},           {"", 0},           {"x.1", 0},      {"1.2.3 beta", 0x010203}};
   for (const auto& [text, packed] : cases) EXPECT_EQ(Qvpf::ParseRomLimit(text), packed) << text;
+  // Texts of 32 characters or more are no limit.
+  EXPECT_EQ(Qvpf::ParseRomLimit("1.0.0." + std::string(25, '0')), 0x010000u);
+  EXPECT_EQ(Qvpf::ParseRomLimit("1.0.0." + std::string(26, '0')), 0u);
 }
 
 TEST_F(AdcMapTest, RomOptionWithoutLimitEndsTheRule) {

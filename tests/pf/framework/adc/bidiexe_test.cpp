@@ -9,6 +9,7 @@
 #include "host/registry.h"
 #include "host/shell.h"
 #include "win/registry.h"
+#include "win/shell.h"
 
 namespace adctest {
 namespace {

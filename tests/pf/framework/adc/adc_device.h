@@ -61,7 +61,9 @@ class MapSettings : public pftest::SettingsMgr {
  public:
   std::map<std::string, std::vector<int32_t>> dimensions;  // PaperSize option -> {w, l}
 
-  using SettingsMgr::HasOption;
+  int32_t HasOption(const char* feature, const char* option) override {
+    return HasOption(std::string(feature), std::string(option));
+  }
   int32_t HasOption(const std::string& feature, const std::string& option) override {
     const auto it = optionNames.find(feature);
     return it != optionNames.end() &&
@@ -154,9 +156,11 @@ class RunDataMgr : public pftest::SampleDataMgr {
 /// The sample behind a data manager (its manager, constraint handler, layout and resource
 /// libraries), with the device-configuration libraries installed.
 class AdcRunTest : public pftest::SampleManagerTest {
+  using Base = pftest::SampleManagerTest;
+
  protected:
   void SetUp() override {
-    pftest::SampleManagerTest::SetUp();
+    Base::SetUp();
     if (HasFatalFailure()) return;
     InstallAdcLibraries();
     m_cst.reset(Qvpf::CCstHandler::Create(m_desc.get(), &m_mgr));
@@ -171,7 +175,7 @@ class AdcRunTest : public pftest::SampleManagerTest {
   }
   void TearDown() override {
     m_cst.reset();
-    pftest::SampleManagerTest::TearDown();
+    Base::TearDown();
   }
   std::string Option(const std::string& feature) {
     std::string option;

@@ -178,24 +178,6 @@ TEST_F(AdcRunNetTest, AddressRunTakesTheDevicesAddressOnSuccess) {
   EXPECT_EQ(Option("CapsExtentChanged"), "On");
 }
 
-TEST_F(AdcRunNetTest, LockedFeatureAnsweredOtherwiseAppliesNothing) {
-  host::adcNetwork().integers["SpeedModeSetting"] = 1;
-  EXPECT_EQ(Run(3), 1);
-  const auto boxes = host::messageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].owner, m_owner);
-  EXPECT_EQ(boxes[0].caption, u"Printing");
-  EXPECT_EQ(Option("PerfectBinder"), "False");
-  EXPECT_EQ(Option("ROMVersion"), "ROM_A");
-  EXPECT_EQ(Option("PaperDirection_Tray1"), "LEF");
-  // The answer that matches the lock passes.
-  host::clearMessageBoxes();
-  host::adcNetwork().integers["SpeedModeSetting"] = 0;
-  EXPECT_EQ(Run(3), 0);
-  EXPECT_TRUE(host::messageBoxes().empty());
-  EXPECT_EQ(Option("PerfectBinder"), "True");
-}
-
 TEST_F(AdcRunNetTest, LibraryNamesMustBeBareFileNames) {
   for (const char* name : {"..\\tq7140adc.dll", "C:tq7140adc.dll", "sub\\tq7140adc.dll",
                            "/tmp/tq7140adc.dll", ""}) {

@@ -1,4 +1,5 @@
-// platform/include/host/shell.h - the shell: the user's rights and a device's property sheet
+// platform/include/host/shell.h - the shell: the user's rights, a device's property sheet and
+// the programs the system asks to start
 // openDeviceProperties plays the shell opening the property window of a device whose
 // class key (HKEY_CLASSES_ROOT\CLSID\{class}) names its property-sheet handlers: each
 // handler under shellex\PropertySheetHandlers is loaded from its InprocServer32 library
@@ -15,6 +16,31 @@
 #include <vector>
 
 namespace host {
+
+/// One ShellExecuteW call; a null text argument is nullopt.
+struct ShellExecuteRecord {
+  HWND owner = nullptr;
+  std::optional<std::u16string> verb, file, parameters, directory;
+  INT show = 0;
+};
+/// One CreateProcessW call; a null text argument is nullopt.
+struct ProcessStartRecord {
+  std::optional<std::u16string> applicationName, commandLine, currentDirectory;
+  bool inheritHandles = false;
+  DWORD creationFlags = 0;
+  bool environment = false;  ///< an environment block was passed
+  DWORD startupFlags = 0;    ///< STARTUPINFOW dwFlags
+  WORD showWindow = 0;
+};
+/// The calls so far, in order (cleared by resetAll()).
+std::vector<ShellExecuteRecord> shellExecutions();
+std::vector<ProcessStartRecord> processStarts();
+/// What ShellExecuteW answers (42 after a reset; 32 or less is a failure).
+void setShellExecuteResult(INT_PTR result);
+/// Whether CreateProcessW succeeds (true after a reset) and the last error when not.
+void setCreateProcessResult(bool succeed, DWORD error = 2);
+/// How many process and thread handles CreateProcessW gave out that are still open.
+int openProcessHandles();
 
 /// IsUserAnAdmin's answer (TRUE after a reset).
 void setUserIsAdmin(bool admin);

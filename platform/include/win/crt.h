@@ -38,3 +38,10 @@ size_t _wcsftime_l(WCHAR* out, size_t max, const WCHAR* format, const std::tm* t
                    _locale_t locale);
 /// _wcsftime_l in the C locale (the runtime's locale until a program sets another).
 size_t wcsftime(WCHAR* out, size_t max, const WCHAR* format, const std::tm* time);
+
+/// Splits \p path into drive ("C:"), folder (up to and with its last "\" or "/"), file name
+/// and extension (from the last "." of the file name). A part not wanted is a null buffer
+/// with size 0. \returns 0; EINVAL for a null path or a buffer whose size does not go with
+/// it, ERANGE when a part does not fit (every buffer given is then emptied).
+errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, size_t dirSize,
+                     char* fname, size_t fnameSize, char* ext, size_t extSize);

@@ -57,8 +57,12 @@ inline constexpr char QV_ORDINAL_TABLE[] = "QvOrdinalExports";
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 /// The handle of a loaded library without loading it (null: the process's own module).
+/// "Kernel32.dll" is always resident, as in every Windows process.
 /// GetModuleFileNameW answers a shared library's Windows path as its file is spelled.
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName);
+/// The ANSI forms: the name is taken from the ANSI code page, then as the wide form.
+HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;

@@ -118,6 +118,31 @@ struct PRINTER_INFO_9W {
   LPDEVMODEW pDevMode;
 };
 
+/// The ANSI form of level 2; its DEVMODE is not converted (pDevMode is null).
+struct PRINTER_INFO_2A {
+  LPSTR pServerName;
+  LPSTR pPrinterName;
+  LPSTR pShareName;
+  LPSTR pPortName;
+  LPSTR pDriverName;
+  LPSTR pComment;
+  LPSTR pLocation;
+  PVOID pDevMode;
+  LPSTR pSepFile;
+  LPSTR pPrintProcessor;
+  LPSTR pDatatype;
+  LPSTR pParameters;
+  PVOID pSecurityDescriptor;
+  DWORD Attributes;
+  DWORD Priority;
+  DWORD DefaultPriority;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD Status;
+  DWORD cJobs;
+  DWORD AveragePPM;
+};
+
 struct DRIVER_INFO_1W {
   LPWSTR pName;
 };
@@ -144,6 +169,19 @@ struct DRIVER_INFO_3W {
   LPWSTR pDefaultDataType;
 };
 using PDRIVER_INFO_3W = DRIVER_INFO_3W*;
+
+struct DRIVER_INFO_3A {
+  DWORD cVersion;
+  LPSTR pName;
+  LPSTR pEnvironment;
+  LPSTR pDriverPath;
+  LPSTR pDataFile;
+  LPSTR pConfigFile;
+  LPSTR pHelpFile;
+  LPSTR pDependentFiles;  ///< full paths, each ended by a null, the list by one more
+  LPSTR pMonitorName;
+  LPSTR pDefaultDataType;
+};
 
 /// Sizes and the imageable area in micrometres.
 struct FORM_INFO_1W {
@@ -222,6 +260,12 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
                    LPDWORD pcbNeeded, LPDWORD pcReturned);
 /// Levels 1, 2 and 3; a null environment is the caller's.
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                       DWORD cbBuf, LPDWORD pcbNeeded);
+
+/// The ANSI forms (texts in the ANSI code page): GetPrinterA level 2, GetPrinterDriverA
+/// level 3; other levels fail with ERROR_INVALID_LEVEL. Buffers as the wide forms.
+BOOL GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+BOOL GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                        DWORD cbBuf, LPDWORD pcbNeeded);
 
 /// Printer data below the printer's key (\p pKeyName "PrinterDriverData" or below). The

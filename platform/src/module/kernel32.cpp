@@ -3,6 +3,7 @@
 // it runs on platform versions without them; each is listed here.
 
 #include "module/builtin_modules.h"
+#include "win/module.h"
 #include "win/system.h"
 
 namespace qv {
@@ -10,9 +11,12 @@ namespace qv {
 host::ModuleSpec kernel32Module() {
   return {u"Kernel32.dll",
           u"",
-          {host::entry("GetNativeSystemInfo", &GetNativeSystemInfo),
+          {host::entry("FreeLibrary", &FreeLibrary),
+           host::entry("GetNativeSystemInfo", &GetNativeSystemInfo),
+           host::entry("GetProcAddress", &GetProcAddress),
            host::entry("GetUserPreferredUILanguages", &GetUserPreferredUILanguages),
-           host::entry("IsWow64Process", &IsWow64Process)},
+           host::entry("IsWow64Process", &IsWow64Process),
+           host::entry("LoadLibraryExA", &LoadLibraryExA)},
           u""};
 }
 

@@ -343,6 +343,10 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   std::lock_guard<std::recursive_mutex> g(t.lock);
   auto [hasFolder, key] = lookupKey(name);
   if (auto h = findLoaded(hasFolder, key)) return reinterpret_cast<HMODULE>(*h);
+  // Kernel32 is mapped in every process: its first handle is a reference never dropped.
+  if (!hasFolder && key == u"kernel32.dll")
+    if (auto it = t.registrations.find(key); it != t.registrations.end())
+      return loadRegistered(it->second);
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }

@@ -5,6 +5,9 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/privatedevmode.h"
 
+#include "host/adcdevice.h"
+#include "host/module.h"
+
 namespace ddmiftest {
 namespace {
 
@@ -101,6 +104,21 @@ TEST_P(DdmIfConfigTest, ARunThatCannotStartAnswersMinus27AndKeepsTheAddress) {
   ASSERT_EQ(m_handler->GetManager()->GetOptionString("NetworkAddress", address), S_OK);
   EXPECT_EQ(address, "192.168.0.10");
   EXPECT_EQ(FirstSyncFlag(), 0);
+}
+
+TEST_P(DdmIfConfigTest, ARunAgainstTheNetworkDeviceAnswers0AndTakesItsAddress) {
+  ASSERT_FALSE(host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_NET_BUILT,
+                                          u"tq7140adc.dll")
+                   .empty());
+  host::adcNetwork().texts["_QVZADC_NetworkAddress"] = "198.51.100.30";
+  m_handler = std::make_unique<Qvpf::CDdmIfHandler>(m_printer, m_helper, 0, m_holder.get());
+  ASSERT_EQ(Result(Escape(0, 1001, 0)), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 12, 0, ConfigData("192.0.2.7", "public"))), kDdmIfOk);
+  EXPECT_EQ(host::adcNetwork().attributes["_QVZADC_EWSTryAddress"], "192.0.2.7");
+  EXPECT_EQ(host::adcNetwork().attributes["_QVZADC_Mode"], "3");
+  std::string address;
+  ASSERT_EQ(m_handler->GetManager()->GetOptionString("NetworkAddress", address), S_OK);
+  EXPECT_EQ(address, "198.51.100.30");
 }
 
 /// A run that answers \p code with another address and notes the address it ran for.

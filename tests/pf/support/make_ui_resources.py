@@ -10,6 +10,8 @@
 import pathlib
 import sys
 
+import ui_resources_combo
+
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
 
@@ -180,6 +182,13 @@ DIALOGS = [
      ]),
 ]
 
+# The benches of other areas, each in a module of its own.
+BENCHES = [ui_resources_combo]
+for bench in BENCHES:
+    STRINGS += bench.STRINGS
+    ICONS += bench.ICONS
+    DIALOGS += bench.DIALOGS
+
 
 def quote(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
@@ -213,13 +222,17 @@ def main():
     else:
         head, tail = text.rstrip("\n") + "\n\n", ""
     made = head + block() + ("\n" + tail if tail else "")
+    pictures = [(folder / name, data) for bench in BENCHES for name, data in bench.files()]
     if check:
-        # The committed library must be what this script writes.
-        if made != text:
-            print(f"{path} differs from make_ui_resources.py's output; run it again")
+        # The committed library and pictures must be what this script writes.
+        stale = [str(p) for p, data in pictures if not p.exists() or p.read_bytes() != data]
+        if made != text or stale:
+            print(f"{path} or {stale} differ from make_ui_resources.py's output; run it again")
             sys.exit(1)
         return
     path.write_text(made, encoding="utf-8")
+    for p, data in pictures:
+        p.write_bytes(data)
 
 
 if __name__ == "__main__":

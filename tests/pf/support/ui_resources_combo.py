@@ -2,7 +2,11 @@
 # Part of what make_ui_resources.py writes into the sample's resource library: the names
 # of the bench's features and options, the stamp pictures (32 x 32 icons with a clear
 # margin, written beside the library) and dialog 1470.
-import struct
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "platform" / "resources"))
+from make_icons import icon_file  # noqa: E402  (the platform's icon writer)
 
 # UI strings: id, text.
 STRINGS = [
@@ -77,28 +81,7 @@ def inside(shape, x, y):
     return True
 
 
-def icon_file(shape, colour):
-    """A one-image .ico file: 32-bit colours with alpha, then the AND mask, bottom up."""
-    red, green, blue = colour
-    pixels = bytearray()
-    mask = bytearray()
-    for y in reversed(range(SIZE)):
-        bits = 0
-        for x in range(SIZE):
-            if inside(shape, x, y):
-                pixels += bytes((blue, green, red, 255))
-            else:
-                pixels += bytes((0, 0, 0, 0))
-                bits |= 1 << (SIZE - 1 - x)
-        mask += struct.pack(">I", bits)
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0,
-                         len(pixels) + len(mask), 0, 0, 0, 0)
-    image = header + pixels + mask
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    return directory + entry + image
-
-
 def files():
     """The icon files to write beside the library: file name, bytes."""
-    return [(name, icon_file(shape, colour)) for _, name, shape, colour in STAMPS]
+    return [(name, icon_file(lambda x, y, s=shape, c=colour: c if inside(s, x, y) else None, SIZE))
+            for _, name, shape, colour in STAMPS]

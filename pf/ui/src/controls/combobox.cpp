@@ -3,6 +3,7 @@
 // are loaded on first draw and kept; the option pictures are loaded for each draw.
 #include "qvui/controls/combobox.h"
 
+#include "owner_draw.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/cst_message.h"
 #include "qvpf/datamgr.h"
@@ -170,21 +171,11 @@ LRESULT CComboBox::OnDrawItem(const DRAWITEMSTRUCT& drawn) {
 }
 
 void CComboBox::SetItemTextColor(const DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetTextColor(item.hDC);
-  if ((item.itemState & ODS_DISABLED) != 0)
-    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-  else if ((item.itemState & ODS_SELECTED) != 0)
-    SetTextColor(item.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  SetOwnerDrawTextColor(item, previous);
 }
 
 void CComboBox::FillItemBackground(const DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetBkColor(item.hDC);
-  COLORREF fill = previous;
-  if ((item.itemState & ODS_SELECTED) != 0)
-    fill = GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  HBRUSH brush = CreateSolidBrush(fill);
-  FillRect(item.hDC, &item.rcItem, brush);
-  DeleteObject(brush);
+  FillOwnerDrawBackground(item, previous);
 }
 
 void CComboBox::DrawItemImage(DRAWITEMSTRUCT& item) { DrawItemIcon(item); }

@@ -69,25 +69,27 @@ ICONS = {
 }
 
 
-def icon_file(draw):
+def icon_file(draw, size=SIZE):
+    """A one-image .ico file of size x size pixels; \p draw gives a pixel's colour or None."""
     pixels = bytearray()
     mask = bytearray()
-    for y in reversed(range(SIZE)):  # rows bottom-up
+    stride = (size + 31) // 32 * 32  # mask rows of whole 32-bit words
+    for y in reversed(range(size)):  # rows bottom-up
         bits = 0
-        for x in range(SIZE):
+        for x in range(size):
             colour = draw(x, y)
             if colour is None:
                 pixels += bytes(4)
-                bits |= 1 << (31 - x)  # transparent
+                bits |= 1 << (stride - 1 - x)  # transparent
             else:
                 r, g, b = colour
                 pixels += bytes((b, g, r, 255))
-        mask += struct.pack(">I", bits)  # rows of 32 bits
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0,
+        mask += bits.to_bytes(stride // 8, "big")
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0,
                          len(pixels) + len(mask), 0, 0, 0, 0)
     image = header + pixels + mask
     directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
+    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 6 + 16)
     return directory + entry + image
 
 

@@ -28,6 +28,9 @@ void setSurfaceLimit(uint64_t bytes);
 
 /// GDI objects and DCs alive now (stock objects not counted), to find leaks in tests.
 size_t gdiObjectCount();
+/// DestroyIcon calls since the reset on icons that are not the caller's to destroy (loaded
+/// with LR_SHARED, or the system's); Windows leaves those icons alive.
+size_t sharedIconDestroyCalls();
 
 /// One call on a printer DC: its name ("SelectObject", "TextOutW", "StartPage", ...), its
 /// numbers in the order of the call's parameters (points as x, y; a selected object as its

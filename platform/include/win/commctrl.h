@@ -42,6 +42,10 @@ inline constexpr DWORD ICC_DATE_CLASSES = 0x0100;
 /// The classes are always registered; FALSE only for a record of the wrong size.
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 void InitCommonControls();
+/// An icon of \p pszName (a system icon for a null \p hinst) at \p cx by \p cy, scaled down
+/// from a larger image; the caller destroys it. Exported by "comctl32.dll" for binding at
+/// run time. E_INVALIDARG for a missing name or size, a failure code when none loads.
+HRESULT LoadIconWithScaleDown(HINSTANCE hinst, PCWSTR pszName, int cx, int cy, HICON* phico);
 
 // --- Up-down ("msctls_updown32") -------------------------------------------------------
 // The up arrow moves toward the range's maximum (which may lie below its minimum). Before

@@ -1068,12 +1068,17 @@ inline constexpr UINT CB_SETCURSEL = 0x014E;
 inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
 inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
+inline constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+inline constexpr UINT CB_GETITEMHEIGHT = 0x0154;
 inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 /// The list's width: at least the combo box's (the width set, else the combo box's).
 inline constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 /// \returns the list's width then (CB_GETDROPPEDWIDTH).
 inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+/// The fewest items the dropped list shows (default 30); FALSE for a count below 1.
+inline constexpr UINT CB_SETMINVISIBLE = 0x1701;
+inline constexpr UINT CB_GETMINVISIBLE = 0x1702;
 inline constexpr LRESULT CB_ERR = -1;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_DBLCLK = 2;

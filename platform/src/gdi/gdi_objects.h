@@ -288,6 +288,8 @@ HICON iconFromImage(const BYTE* image, size_t size);
 bool destroyIconObject(HICON icon);
 void markIconShared(HICON icon);
 HICON systemIcon(WORD id, int cx, int cy);
+/// A system icon of its own: DestroyIcon frees it.
+HICON systemIconCopy(WORD id, int cx, int cy);
 
 /// Disjoint rectangles of an operation on two rectangle sets.
 std::vector<RECT> combineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

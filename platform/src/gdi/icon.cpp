@@ -7,6 +7,8 @@
 
 #include "gdi/mapping.h"
 
+#include "host/gdi.h"
+#include "host/host.h"
 #include "resource/image_objects.h"
 #include "win/error.h"
 #include "win/resource.h"
@@ -26,6 +28,16 @@ HICON icoInvalid() {
   SetLastError(ERROR_INVALID_DATA);
   return nullptr;
 }
+
+// DestroyIcon calls on shared icons since the reset.
+size_t& sharedIconDestroys() {
+  static size_t count = 0;  // under the GDI lock
+  return count;
+}
+const bool kIconResetRegistered = host::registerReset([] {
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  sharedIconDestroys() = 0;
+});
 
 }  // namespace
 
@@ -93,13 +105,24 @@ bool destroyIconObject(HICON icon) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   auto* o = find<IconObj>(icon, ObjKind::Icon);
   if (o == nullptr) return false;
-  if (!o->shared) removeObject(icon);  // a shared icon stays for its next loader
+  if (o->shared) {
+    ++sharedIconDestroys();  // a shared icon stays for its next loader
+    return true;
+  }
+  removeObject(icon);
   return true;
 }
 
 void markIconShared(HICON icon) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());
   if (auto* o = find<IconObj>(icon, ObjKind::Icon)) o->shared = true;
+}
+
+HICON systemIconCopy(WORD id, int cx, int cy) {
+  HICON icon = systemIcon(id, cx, cy);
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  if (auto* o = find<IconObj>(icon, ObjKind::Icon)) o->shared = false;
+  return icon;
 }
 
 HICON systemIcon(WORD id, int cx, int cy) {
@@ -166,6 +189,13 @@ HICON systemIcon(WORD id, int cx, int cy) {
 }  // namespace qv::gdi
 
 using namespace qv::gdi;
+
+namespace host {
+size_t sharedIconDestroyCalls() {
+  std::lock_guard<std::recursive_mutex> g(gdiLock());
+  return sharedIconDestroys();
+}
+}  // namespace host
 
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
                 UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags) {

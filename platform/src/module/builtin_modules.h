@@ -27,5 +27,7 @@ host::ModuleSpec imm32Module();
 /// "compstui.dll": the common property sheet (compstui.cpp); its resources are
 /// platformResourceFile("compstui.dll.qvres").
 host::ModuleSpec compstuiModule();
+/// "comctl32.dll": the common controls' entry points bound by name (comctl/comctl32.cpp).
+host::ModuleSpec comctl32Module();
 
 }  // namespace qv

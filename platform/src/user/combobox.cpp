@@ -27,6 +27,8 @@ struct ComboState : ControlState {
   bool dropped = false;
   bool syncing = false;  // the combo box sets its edit's text itself
   int droppedWidth = 0;  // CB_SETDROPPEDWIDTH; 0: the combo box's width
+  int fieldItemHeight = -1;  // CB_SETITEMHEIGHT of the field (-1); -1: from the font
+  int minVisible = 30;       // CB_SETMINVISIBLE
 };
 
 DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)) & 3; }
@@ -56,6 +58,9 @@ void syncEdit(HWND w, ComboState& s) {
 int fieldHeight(HWND w) {
   RECT client{};
   GetClientRect(w, &client);
+  // A field of a set item height: that height inside the two-pixel edge.
+  if (const int set = stateOf<ComboState>(w).fieldItemHeight; set >= 0)
+    return std::min<int>(client.bottom, set + 4);
   HDC dc = GetDC(w);
   TEXTMETRICW tm{};
   if (dc != nullptr) {
@@ -115,12 +120,17 @@ void paintCombo(HWND w, HDC dc, const ComboState& s) {
   const LRESULT cur = SendMessageW(s.list, LB_GETCURSEL, 0, 0);
   const bool focused = GetFocus() == w && !s.dropped;
   if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
-    // The field of an owner-drawn combo box is the owner's; -1 for an empty one.
+    // The field of an owner-drawn combo box is the owner's, in the combo box's font; -1
+    // for an empty one.
     const auto data = cur >= 0 ? static_cast<ULONG_PTR>(SendMessageW(s.list, LB_GETITEMDATA,
                                                                      static_cast<WPARAM>(cur), 0))
                                : 0;
+    const HFONT oldFont = looksSelectFont(w, dc);
     sendDrawItem(w, ODT_COMBOBOX, static_cast<UINT>(cur),
-                 ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0), data, dc, &p.item);
+                 ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0) |
+                     (enabled ? 0 : ODS_DISABLED),
+                 data, dc, &p.item);
+    SelectObject(dc, oldFont);
   } else if (s.edit == nullptr) {
     std::u16string text;
     if (cur >= 0) {
@@ -244,11 +254,12 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (drop == s.dropped) return TRUE;
       if (drop) {
         notifyParent(w, CBN_DROPDOWN);
-        // The list drops under the field, over the rest of the window's height.
+        // The list drops under the field, over the rest of the window's height, at the
+        // dropped width when that is wider than the box.
         RECT client{};
         GetClientRect(w, &client);
         const int top = fieldHeight(w);
-        SetWindowPos(s.list, nullptr, 0, top, client.right,
+        SetWindowPos(s.list, nullptr, 0, top, std::max<int>(client.right, s.droppedWidth),
                      std::max<int>(client.bottom - top, looksScale(16)),
                      SWP_NOZORDER | SWP_NOACTIVATE);
       }
@@ -267,6 +278,28 @@ LRESULT CALLBACK ComboBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       GetWindowRect(w, &r);
       return std::max<LRESULT>(s.droppedWidth, r.right - r.left);
     }
+    case CB_SETITEMHEIGHT:
+      // Index -1 is the field; any other index the list's items (one height for all).
+      if (static_cast<int>(wp) == -1) {
+        if (lp < 0 || lp > 255) return CB_ERR;
+        s.fieldItemHeight = static_cast<int>(lp);
+        layoutCombo(w, s);
+        InvalidateRect(w, nullptr, TRUE);
+        return 0;
+      }
+      return SendMessageW(s.list, LB_SETITEMHEIGHT, 0, lp) == LB_ERR ? CB_ERR : 0;
+    case CB_GETITEMHEIGHT:
+      if (static_cast<int>(wp) == -1) {
+        if (s.fieldItemHeight >= 0) return s.fieldItemHeight;
+        const ComboParts p = comboParts(w);
+        return p.item.bottom - p.item.top;
+      }
+      return SendMessageW(s.list, LB_GETITEMHEIGHT, 0, 0);
+    case CB_SETMINVISIBLE:
+      if (static_cast<int>(wp) <= 0) return FALSE;
+      s.minVisible = static_cast<int>(wp);
+      return TRUE;
+    case CB_GETMINVISIBLE: return s.minVisible;
     case CB_LIMITTEXT:
       return s.edit != nullptr ? SendMessageW(s.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
     case CB_GETEDITSEL: return s.edit != nullptr ? SendMessageW(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
@@ -358,8 +391,9 @@ BOOL GetComboBoxInfo(HWND hwndCombo, COMBOBOXINFO* pcbi) {
     return FALSE;
   }
   auto& s = stateOf<ComboState>(hwndCombo);
-  GetClientRect(hwndCombo, &pcbi->rcItem);
-  pcbi->rcButton = pcbi->rcItem;
+  const ComboParts parts = comboParts(hwndCombo);
+  pcbi->rcItem = parts.item;
+  pcbi->rcButton = parts.button;
   pcbi->stateButton = 0;
   pcbi->hwndCombo = hwndCombo;
   pcbi->hwndItem = s.edit != nullptr ? s.edit : hwndCombo;

@@ -22,6 +22,8 @@ _SPEC = importlib.util.spec_from_file_location(
 _PICTURES = importlib.util.module_from_spec(_SPEC)
 _SPEC.loader.exec_module(_PICTURES)
 
+import ui_resources_combo
+
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
 
@@ -336,6 +338,13 @@ DIALOGS = [
      ]),
 ]
 
+# The benches of other areas, each in a module of its own.
+BENCHES = [ui_resources_combo]
+for bench in BENCHES:
+    STRINGS += bench.STRINGS
+    ICONS += bench.ICONS
+    DIALOGS += bench.DIALOGS
+
 
 def quote(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
@@ -374,21 +383,19 @@ def main():
     else:
         head, tail = text.rstrip("\n") + "\n\n", ""
     made = head + block() + ("\n" + tail if tail else "")
-    pictures = folder / PICTURE_FOLDER
+    pictures = [(folder / name, data) for bench in BENCHES for name, data in bench.files()]
+    pictures += [(folder / PICTURE_FOLDER / name, data) for name, data in picture_files().items()]
     if check:
         # The committed library and pictures must be what this script writes.
-        stale = [str(path)] if made != text else []
-        for name, data in picture_files().items():
-            if not (pictures / name).is_file() or (pictures / name).read_bytes() != data:
-                stale.append(str(pictures / name))
-        if stale:
-            print("make_ui_resources.py writes otherwise: " + ", ".join(stale) + "; run it again")
+        stale = [str(p) for p, data in pictures if not p.is_file() or p.read_bytes() != data]
+        if made != text or stale:
+            print(f"{path} or {stale} differ from make_ui_resources.py's output; run it again")
             sys.exit(1)
         return
     path.write_text(made, encoding="utf-8")
-    pictures.mkdir(exist_ok=True)
-    for name, data in picture_files().items():
-        (pictures / name).write_bytes(data)
+    (folder / PICTURE_FOLDER).mkdir(exist_ok=True)
+    for p, data in pictures:
+        p.write_bytes(data)
 
 
 if __name__ == "__main__":

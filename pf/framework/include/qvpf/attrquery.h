@@ -78,6 +78,10 @@ uint16_t CalcCrc16(const BYTE* data, size_t length);
 /// n between "(" and ")" (1 without); 0 for any other name.
 uint32_t GetDataTypeSize(std::string_view type);
 
+/// \p length at 96 dpi on \p dc: GetDeviceCaps(\p dc, \p axis) / 96.0 x \p length, truncated
+/// toward zero; an \p axis other than LOGPIXELSX counts as LOGPIXELSY.
+int ScaleForDpi(HDC dc, int length, int axis);
+
 /// The tray number of tray \p position by "TrayComposition" ("4TrayHC" moves 3 and 4 up by
 /// two); 0 becomes 1 and 5 and above move up by one. Unchanged when the feature is unread.
 uint32_t AdjustTrayNumber(IDataMgr* data, uint32_t position);

@@ -1,5 +1,7 @@
-// pf/framework/src/attr/attr_number.cpp - the 16-bit check value and data-type sizes
+// pf/framework/src/attr/attr_number.cpp - the 16-bit check value, data-type sizes and dpi scaling
 #include "qvpf/attrquery.h"
+
+#include "win/gdi.h"
 
 #include <array>
 #include <cstdlib>
@@ -63,6 +65,11 @@ uint32_t GetDataTypeSize(std::string_view type) {
   for (const TypeSize& t : kTypeSizes)
     if (type.starts_with(t.prefix)) return t.factor * count;
   return 0;
+}
+
+int ScaleForDpi(HDC dc, int length, int axis) {
+  if (axis != LOGPIXELSX) axis = LOGPIXELSY;
+  return static_cast<int>(GetDeviceCaps(dc, axis) / 96.0 * length);
 }
 
 }  // namespace Qvpf

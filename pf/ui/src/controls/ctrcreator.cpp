@@ -7,6 +7,7 @@
 #include "qvpf/datamgr.h"
 #include "qvui/controls/bitmapctrl.h"
 #include "qvui/controls/checkbox.h"
+#include "qvui/controls/combobox.h"
 #include "qvui/controls/iconctrl.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
@@ -58,6 +59,8 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
       return new CStaticTextTitle(m_owner, m_data, dialog, name, templateName);
     case kLayoutStaticTextDescription:
       return new CStaticTextDescription(m_owner, m_data, dialog, name, templateName);
+    case kLayoutComboBox: return new CComboBox(m_owner, m_data, dialog, name);
+    case kLayoutIconicComboBox: return new CIconicComboBox(m_owner, m_data, dialog, name);
     case kLayoutListBox: return new CListBox(m_owner, m_data, dialog, name, 3);
     case kLayoutRadioButtons: return new CRadioButtons(m_owner, m_data, dialog, name, 3);
     case kLayoutRadioButtonsWithGroup:

@@ -3,6 +3,7 @@
 // and texts stay with their options when one before them is hidden.
 #include "qvui/controls/listbox.h"
 
+#include "owner_draw.h"
 #include "qvpf/cst_message.h"
 #include "qvpf/datamgr.h"
 #include "qvui/controls/dspinfo.h"
@@ -79,21 +80,11 @@ LRESULT CListBox::OnDrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 void CListBox::SetItemTextColor(const DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetTextColor(item.hDC);
-  if ((item.itemState & ODS_DISABLED) != 0)
-    SetTextColor(item.hDC, GetSysColor(COLOR_GRAYTEXT));
-  else if ((item.itemState & ODS_SELECTED) != 0)
-    SetTextColor(item.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  SetOwnerDrawTextColor(item, previous);
 }
 
 void CListBox::FillItemBackground(const DRAWITEMSTRUCT& item, COLORREF& previous) {
-  previous = GetBkColor(item.hDC);
-  COLORREF fill = previous;
-  if ((item.itemState & ODS_SELECTED) != 0)
-    fill = GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_BTNFACE : COLOR_HIGHLIGHT);
-  HBRUSH brush = CreateSolidBrush(fill);
-  FillRect(item.hDC, &item.rcItem, brush);
-  DeleteObject(brush);
+  FillOwnerDrawBackground(item, previous);
 }
 
 void CListBox::DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t option) {

@@ -1,5 +1,10 @@
-// tests/pf/framework/attr/attr_number_test.cpp - the 16-bit check value and data-type sizes
+// tests/pf/framework/attr/attr_number_test.cpp - the 16-bit check value, data-type sizes
+// and dpi scaling
 #include "qvpf/attrquery.h"
+
+#include "host/gdi.h"
+#include "win/gdi.h"
+#include "win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,34 @@ const SizeCase kSizes[] = {
 
 TEST(GetDataTypeSizeTest, TypePrefixTimesCount) {
   for (const SizeCase& c : kSizes) EXPECT_EQ(GetDataTypeSize(c.type), c.size) << c.type;
+}
+
+struct DpiCase {
+  int dpi;
+  int length;
+  int axis;
+  int scaled;
+};
+const DpiCase kDpis[] = {
+    {144, 10, LOGPIXELSX, 15}, {144, 10, LOGPIXELSY, 15},
+    // Any other axis, even one GetDeviceCaps answers, counts as LOGPIXELSY.
+    {144, 10, 0, 15}, {144, 10, HORZRES, 15},
+    // Truncated toward zero: 8.75 and -8.75.
+    {120, 7, LOGPIXELSX, 8}, {120, -7, LOGPIXELSY, -8}, {96, 26, LOGPIXELSY, 26},
+};
+
+TEST(ScaleForDpiTest, ScalesA96DpiLengthToTheContext) {
+  for (const DpiCase& c : kDpis) {
+    host::resetAll();
+    host::setScreenDpi(c.dpi);
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(ScaleForDpi(dc, c.length, c.axis), c.scaled)
+        << c.dpi << " dpi, length " << c.length << ", axis " << c.axis;
+    ReleaseDC(nullptr, dc);
+  }
+  host::setScreenDpi(96);
+  host::resetAll();
 }
 
 }  // namespace attr_number_test

@@ -6,6 +6,7 @@
 
 #include "control_bench.h"
 #include "qvui/controls/checkbox.h"
+#include "qvui/controls/combobox.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
 #include "qvui/controls/radiobuttons.h"
@@ -43,6 +44,8 @@ const TypeCase kTypes[] = {
     {"TXT_D900_StapleTitle", 7, &typeid(CStaticTextTitle), 3},
     {"TXT_D900_FoldDescription", 8, &typeid(CStaticTextDescription), 0},
     {"TXT_D900_Template", 32, &typeid(CStaticControl), 3},
+    {"CMB_D906_CoverStock", 9, &typeid(CComboBox), 3},
+    {"CMB_D906_StampStyle", 10, &typeid(CIconicComboBox), 3},
     {"LST_D901_MediaWeight", 11, &typeid(CListBox), 3},
     {"RBN_D901_BindingSide", 15, &typeid(CRadioButtons), 3},
     {"RBN_D901_Units", 16, &typeid(CRadioButtons_withGroupBox), 0},

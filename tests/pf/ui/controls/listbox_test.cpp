@@ -6,6 +6,7 @@
 #include "qvui/controls/listbox.h"
 
 #include "control_bench.h"
+#include "fixed_option_states.h"
 #include "qvui/controls/dspinfo.h"
 
 #include "host/window.h"
@@ -92,21 +93,6 @@ TEST_F(ListBoxTest, OnlyTheFixedOwnerDrawnListGetsItsItemHeight) {
 
 // --- Owner-drawn rows --------------------------------------------------------------------------
 
-// The list's options with states of its own, as the rules could give them.
-class FixedStates : public CDspInfo_Select {
- public:
-  FixedStates(IDataMgr* data, std::vector<int32_t> states)
-      : CDspInfo_Select(data, nullptr), m_states(std::move(states)) {}
-  bool RefreshOptionStates() override {
-    for (size_t i = 0; i < m_options.size() && i < m_states.size(); ++i)
-      m_options[i].state = m_states[i];
-    return false;
-  }
-
- private:
-  std::vector<int32_t> m_states;
-};
-
 class OwnerDrawTest : public ListBoxTest {
  protected:
   static constexpr int kWidth = 120, kHeight = 16;
@@ -125,7 +111,7 @@ class OwnerDrawTest : public ListBoxTest {
   }
   CListBox* OpenList(std::vector<int32_t> states) {
     auto list = Make<CListBox>("LST_D901_MediaWeight", 3);
-    list->SetDspInfo(new FixedStates(&m_data, std::move(states)));
+    list->SetDspInfo(new pftest::FixedStates(&m_data, std::move(states)));
     CListBox* raw = m_screen->Add(std::move(list));
     if (raw != nullptr) m_screen->InitDone();
     return raw;

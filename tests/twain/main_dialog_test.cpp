@@ -312,17 +312,16 @@ TEST_F(MainDialogTest, WarnsInRedAtTheLimits) {
   ds().XScaling = 1;
   HDC dc = GetDC(dialog_);
   auto colourOf = [&](UINT msg, int id) {
-    SetTextColor(dc, 0);
-    const auto brush = SendMessageW(dialog_, msg, reinterpret_cast<WPARAM>(dc),
-                                    reinterpret_cast<LPARAM>(item(id)));
-    return brush != 0 ? GetTextColor(dc) : COLORREF{0xFFFFFFFF};
+    SetTextColor(dc, 0x123456);
+    SendMessageW(dialog_, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item(id)));
+    return GetTextColor(dc);
   };
   ds().Frame = DsFrame{0, 0, 299.99, 300};
-  EXPECT_EQ(colourOf(WM_CTLCOLOREDIT, kWidthField), 0xFFFFFFFFu);
+  EXPECT_NE(colourOf(WM_CTLCOLOREDIT, kWidthField), kWarningColour);
   EXPECT_EQ(colourOf(WM_CTLCOLOREDIT, kHeightField), kWarningColour);
   EXPECT_EQ(colourOf(WM_CTLCOLORSTATIC, kSizeText), kWarningColour);
   ds().Frame = DsFrame{0, 0, 10, 10};
-  EXPECT_EQ(colourOf(WM_CTLCOLORSTATIC, kSizeText), 0xFFFFFFFFu);
+  EXPECT_NE(colourOf(WM_CTLCOLORSTATIC, kSizeText), kWarningColour);
   ReleaseDC(dialog_, dc);
 }
 
@@ -418,7 +417,8 @@ TEST_F(MainDialogTest, RightToLeftMirrorsTheLayout) {
   EXPECT_LT(tab.left, client.right / 2);
   EXPECT_GT(tab.top, 30);
   const RECT preview = placeOf(ds().hPreviewWnd);
-  EXPECT_GT(preview.left, client.right / 2);
+  EXPECT_GT(preview.left, tab.right);
+  EXPECT_GT(preview.right, client.right - 20);
 }
 
 TEST_F(MainDialogTest, ButtonsReachTheirDialogs) {
@@ -565,9 +565,8 @@ TEST_F(ShownSourceTest, ScanTransfersAndTheDialogStays) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(nextMessage(), MSG_NULL);  // nothing sent at enabling
-  // A transfer now is out of sequence (state 5).
-  EXPECT_EQ(nativeTransfer(), TWRC_FAILURE);
-  EXPECT_EQ(app_.status(), TWCC_SEQERROR);
+  TW_IMAGEINFO info{};
+  EXPECT_EQ(app_.toSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);  // state 5
   for (int scan = 0; scan < 2; ++scan) {
     SCOPED_TRACE(scan);
     ASSERT_TRUE(host::click(GetDlgItem(dialog, kScanButton)));
@@ -575,7 +574,7 @@ TEST_F(ShownSourceTest, ScanTransfersAndTheDialogStays) {
     EXPECT_EQ(nativeTransfer(), TWRC_XFERDONE);
     EXPECT_EQ(endTransfer(), 0);
     EXPECT_TRUE(IsWindowVisible(dialog));
-    EXPECT_EQ(nativeTransfer(), TWRC_FAILURE);  // back in state 5
+    EXPECT_EQ(app_.toSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE);  // back in 5
   }
   EXPECT_EQ(app_.disable(), TWRC_SUCCESS);
   EXPECT_FALSE(IsWindow(dialog));

@@ -823,6 +823,7 @@ int main(int argc, char** argv) {
   if ((command != "list" && command != "scan") || (command == "scan" && out.empty()) ||
       (mech != "native" && mech != "file" && mech != "memory") || dpi <= 0)
     return usage();
+  if (withUi) host::setFontFamilies(host::systemFontFamilies());  // for the pictures
   if (!install()) {
     std::fprintf(stderr, "qv-twain: the data source could not be installed\n");
     return 1;

@@ -598,9 +598,17 @@ HWND CreateMainDialog(CDataSource& ds, HWND owner) {
                             reinterpret_cast<LPARAM>(&ds));
 }
 
-INT_PTR CALLBACK PageStandInProc(HWND, UINT msg, WPARAM, LPARAM) {
+INT_PTR CALLBACK PageStandInProc(HWND page, UINT msg, WPARAM, LPARAM) {
   using namespace maindlg_detail;
-  return msg == kWmRefreshPage || msg == WM_INITDIALOG ? TRUE : FALSE;
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != kWmRefreshPage) return FALSE;
+  // The Basic Scanning page's refresh of the scan source: preview only from the glass.
+  CDataSource* ds = g_ds;
+  if (ds != nullptr && page == ds->hPages[kBasicPage]) {
+    ds->PreviewButtonEnabled = ScanSourceKind(*ds) == 0 ? 1 : 0;
+    PostMessageW(GetParent(page), kWmPreviewPossible, 0, ds->PreviewButtonEnabled);
+  }
+  return TRUE;
 }
 
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {

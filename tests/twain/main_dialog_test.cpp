@@ -77,7 +77,7 @@ struct ByteSizeCase {
   unsigned long long bytes;
 };
 constexpr ByteSizeCase kByteSizes[] = {
-    {"LineArt", 0, 100, 10, 16 * 10 + 48},          // 128 bits a row
+    {"LineArt", 0, 100, 10, 16 * 10 + 48},           // 128 bits a row
     {"HighQualityDiffusion", 3, 32, 2, 4 * 2 + 48},  // exactly 32 bits
     {"Grey", 4, 101, 10, 104 * 10 + 1064},
     {"Colour", 5, 101, 10, 304 * 10 + 40},
@@ -170,8 +170,8 @@ TEST_F(MainDialogTest, OpensInPixelsWithTheTabsTextsAndArea) {
   EXPECT_EQ(units, (std::vector<std::u16string>{u"Inches", u"Millimeters", u"Pixels"}));
   // The area in pixels at the resolution, digits only, five at most.
   const DsFrame& f = ds().Frame;
-  EXPECT_EQ(textOf(kWidthField), host::fromUtf8(std::to_string(
-                                     static_cast<long long>((f.right - f.left + 1e-10) * ds().XResolution))));
+  EXPECT_EQ(textOf(kWidthField), host::fromUtf8(std::to_string(static_cast<long long>(
+                                     (f.right - f.left + 1e-10) * ds().XResolution))));
   EXPECT_EQ(textOf(kWidthUnit), u"px");
   EXPECT_NE(GetWindowLongPtrW(item(kWidthField), GWL_STYLE) & ES_NUMBER, 0);
   EXPECT_EQ(SendMessageW(item(kWidthField), EM_GETLIMITTEXT, 0, 0), 5);
@@ -195,7 +195,8 @@ constexpr FieldCase kFields[] = {
     {"Pixels", u"Pixels", u"600", 5, true},
 };
 
-class MainDialogFieldTest : public MainDialogTest, public ::testing::WithParamInterface<FieldCase> {};
+class MainDialogFieldTest : public MainDialogTest,
+                            public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(MainDialogFieldTest, ShowsTheAreaInTheUnitChosen) {
   ASSERT_NO_FATAL_FAILURE(show());
@@ -204,7 +205,8 @@ TEST_P(MainDialogFieldTest, ShowsTheAreaInTheUnitChosen) {
   ASSERT_NO_FATAL_FAILURE(chooseUnit(GetParam().unit));
   EXPECT_EQ(textOf(kWidthField), GetParam().shown);
   EXPECT_EQ(SendMessageW(item(kWidthField), EM_GETLIMITTEXT, 0, 0), GetParam().limit);
-  EXPECT_EQ((GetWindowLongPtrW(item(kWidthField), GWL_STYLE) & ES_NUMBER) != 0, GetParam().digitsOnly);
+  EXPECT_EQ((GetWindowLongPtrW(item(kWidthField), GWL_STYLE) & ES_NUMBER) != 0,
+            GetParam().digitsOnly);
 }
 INSTANTIATE_TEST_SUITE_P(Units, MainDialogFieldTest, ::testing::ValuesIn(kFields),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -288,7 +290,8 @@ constexpr SizeCheckCase kSizeChecks[] = {
     {"ScalingIgnoredBelow100", 99, 2, 303.03, 1, true},
 };
 
-class CheckImageSizeTest : public MainDialogTest, public ::testing::WithParamInterface<SizeCheckCase> {};
+class CheckImageSizeTest : public MainDialogTest,
+                           public ::testing::WithParamInterface<SizeCheckCase> {};
 
 TEST_P(CheckImageSizeTest, RefusesTooLargeImages) {
   const SizeCheckCase& c = GetParam();
@@ -358,7 +361,8 @@ TEST_F(MainDialogTest, ScanWritesTheSettingsThenAsksForTheTransfer) {
   ASSERT_TRUE(host::click(item(kScanButton)));
   EXPECT_EQ(ds().DSState, 600);
   EXPECT_EQ(ds().fPreviewAfterScan, 1);
-  EXPECT_EQ(readHostFile(GetSettingsFolder(ds()) + u"\\PrevSetting.cfg").size(), kSettingsRecordSize);
+  EXPECT_EQ(readHostFile(GetSettingsFolder(ds()) + u"\\PrevSetting.cfg").size(),
+            kSettingsRecordSize);
 }
 
 TEST_F(MainDialogTest, TooLargeAnAreaIsNotScanned) {
@@ -437,7 +441,8 @@ TEST_F(MainDialogTest, ButtonsReachTheirDialogs) {
   const auto& about = host::twainOutside().oem.versionDialogs;
   ASSERT_EQ(about.size(), 1u);
   EXPECT_EQ(about[0].owner, dialog_);
-  EXPECT_EQ(std::vector<WORD>(about[0].version, about[0].version + 4), (std::vector<WORD>{3, 2, 1, 0}));
+  EXPECT_EQ(std::vector<WORD>(about[0].version, about[0].version + 4),
+            (std::vector<WORD>{3, 2, 1, 0}));
   EXPECT_EQ(about[0].rightToLeft, FALSE);
 
   int settingsRuns = 0;
@@ -482,13 +487,13 @@ TEST_F(MainDialogTest, PowerEventsDuringATransfer) {
   };
   EXPECT_EQ(answer(PBT_APMQUERYSUSPEND), TRUE);
   // A transfer runs while its progress dialog exists.
-  HWND progress = CreateDialogParamW(ds().hModule, MAKEINTRESOURCEW(116), dialog_,
-                                     [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-                                       if (m == WM_COMMAND && LOWORD(w) == IDCANCEL)
-                                         TheDataSource()->fCancelByUser = 1;
-                                       return m == WM_INITDIALOG;
-                                     },
-                                     0);
+  HWND progress = CreateDialogParamW(
+      ds().hModule, MAKEINTRESOURCEW(116), dialog_,
+      [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) TheDataSource()->fCancelByUser = 1;
+        return m == WM_INITDIALOG;
+      },
+      0);
   ds().hProgressDlg = progress;
   EXPECT_EQ(answer(PBT_APMQUERYSUSPEND), BROADCAST_QUERY_DENY);
   EXPECT_EQ(ds().fCancelByUser, 0);
@@ -619,7 +624,8 @@ TEST_F(ShownSourceTest, CloseAfterAnUnscannedPreviewAsks) {
   host::queueMessageBoxAnswer(IDNO);
   ASSERT_TRUE(host::click(GetDlgItem(dialog, kCloseButton)));
   ASSERT_EQ(host::messageBoxes().size(), 1u);
-  EXPECT_EQ(host::messageBoxes()[0].text, u"The document hasn't been scanned. Are you sure you want to quit?");
+  EXPECT_EQ(host::messageBoxes()[0].text,
+            u"The document hasn't been scanned. Are you sure you want to quit?");
   EXPECT_EQ(nextMessage(), MSG_NULL);
   host::queueMessageBoxAnswer(IDYES);
   ASSERT_TRUE(host::key(GetDlgItem(dialog, kTab), VK_ESCAPE));  // Escape takes the same road
@@ -640,14 +646,14 @@ TEST_F(ShownSourceTest, ModalUiDisablesOnlyAParentItWasGiven) {
     bool modal, disabledBefore, disabledWhileShown, disabledAfter;
   };
   const Case cases[] = {
-      {true, false, true, false},   // disabled, then enabled again
-      {false, false, false, false}, // left alone
-      {true, true, true, true},     // the application's own disabling stays
+      {true, false, true, false},    // disabled, then enabled again
+      {false, false, false, false},  // left alone
+      {true, true, true, true},      // the application's own disabling stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.modal) + std::to_string(c.disabledBefore));
-    HWND parent = CreateWindowExW(0, u"Static", u"app", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                  300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExW(0, u"Static", u"app", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                  200, nullptr, nullptr, nullptr, nullptr);
     EnableWindow(parent, c.disabledBefore ? FALSE : TRUE);
     ASSERT_EQ(enableShown(c.modal ? TRUE : FALSE, parent), TWRC_SUCCESS);
     EXPECT_EQ(!IsWindowEnabled(parent), c.disabledWhileShown);

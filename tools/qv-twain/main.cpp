@@ -300,6 +300,7 @@ int scan(App& app, const std::string& mech, double dpi, bool grey, int orientati
 // ---- The source's dialog with a scripted user ----
 
 bool writePicture(const std::optional<host::Picture>& picture, const std::filesystem::path& file);
+HWND shownDialogWith(int id);
 
 struct UiOptions {
   bool modal = false, callback = false;
@@ -350,7 +351,7 @@ class UiSession {
     enabled_ = true;
     std::printf("MSG_ENABLEDS: state 5\n");
     reportParent();
-    dialog_ = shownDialog();
+    dialog_ = shownDialogWith(1009);
     if (!loop()) return 1;
     std::string text;
     if (!options_.script.empty()) {
@@ -378,13 +379,6 @@ class UiSession {
   }
 
  private:
-  static HWND shownDialog() {
-    for (HWND w = FindWindowExW(nullptr, nullptr, u"#32770", nullptr); w != nullptr;
-         w = FindWindowExW(nullptr, w, u"#32770", nullptr))
-      if (IsWindowVisible(w) && GetDlgItem(w, 1009) != nullptr) return w;
-    return nullptr;
-  }
-
   HWND currentPage() const {
     if (page_ < 0 || dialog_ == nullptr) return nullptr;
     TCITEMW item{};
@@ -565,10 +559,12 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
 constexpr char16_t kGuideFile[] = u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
 
 // A fresh host with the data source installed, its fonts and an application on the manager.
-bool freshSession(App*& app) {
-  host::resetAll();
-  host::setFontFamilies(host::systemFontFamilies());
-  if (!install()) return false;
+bool freshSession(App*& app, bool reset = true) {
+  if (reset) {
+    host::resetAll();
+    host::setFontFamilies(host::systemFontFamilies());
+    if (!install()) return false;
+  }
   app = new App;
   HWND parent = nullptr;
   if (!app->ready() || app->manager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS)
@@ -609,6 +605,7 @@ bool writePicture(const std::optional<host::Picture>& picture, const std::filesy
 }
 
 const double kInch[4] = {0, 0, 1, 1};
+const double kFrame[4] = {1, 1, 3, 2.5};
 
 // A scan the scanner refuses for its password: Yes to the question, the password typed
 // into the Settings dialog, which is taken before OK.
@@ -756,6 +753,40 @@ bool previewPicture(const std::filesystem::path& dir, const PreviewScene& scene)
   return writePicture(picture, dir / scene.file);
 }
 
+// The main dialog as the application's user sees it through the source manager: as it
+// opens, with the OEM banner, after a preview scan of the test page (frame 1, 1, 3, 2.5 in),
+// and in evaluation mode.
+struct MainDialogScene {
+  const char* file;
+  int banner = 0;
+  bool preview = false, evaluation = false;
+};
+
+bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& scene) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  host::twainOutside().oem.bannerHeight = scene.banner;
+  if (scene.evaluation) {
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
+  }
+  App* app = nullptr;
+  std::optional<host::Picture> picture;
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      HWND dialog = shownDialogWith(1009);
+      if (scene.preview && dialog != nullptr) host::click(GetDlgItem(dialog, 5));
+      host::pump();
+      if (dialog != nullptr) picture = host::renderWindow(dialog);
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return writePicture(picture, dir / scene.file);
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -772,6 +803,13 @@ int samples(const std::filesystem::path& dir) {
       {"twain_preview_feeder.png", TWUN_INCHES, 100, false, true},
   };
   for (const PreviewScene& scene : scenes) ok = previewPicture(dir, scene) && ok;
+  const MainDialogScene dialogs[] = {
+      {"twain_main_dialog.png"},
+      {"twain_main_dialog_banner.png", 40},
+      {"twain_main_dialog_preview.png", 0, true},
+      {"twain_main_dialog_evaluation.png", 0, false, true},
+  };
+  for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }

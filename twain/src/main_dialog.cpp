@@ -48,10 +48,11 @@ SubclassRecord g_fieldRecords[2];
 long long g_shown[2] = {};
 
 const ControlText kTexts[] = {
-    {kPreviewButton, 10022}, {kCloseButton, 10024}, {kAboutButton, 10020},
-    {kHelpButton, 10021},    {kSettingsButton, 10025}, {kUnitsLabel, 10030},
-    {kWidthLabel, 10040},    {kHeightLabel, 10041},  {kSizeLabel, 10042},
-    {-1, -1},
+    {kPreviewButton, 10022},  {kCloseButton, 10024},
+    {kAboutButton, 10020},    {kHelpButton, 10021},
+    {kSettingsButton, 10025}, {kUnitsLabel, 10030},
+    {kWidthLabel, 10040},     {kHeightLabel, 10041},
+    {kSizeLabel, 10042},      {-1, -1},
 };
 const int kTabStrings[kPageCount] = {10001, 10002, 10003};
 
@@ -110,7 +111,8 @@ void writeField(HWND dialog, int index) {
   CDataSource& ds = *g_ds;
   const bool horizontal = index == 0;
   HWND field = GetDlgItem(dialog, kFieldIds[index]);
-  SetWindowTextW(field, formatExtent(ds, horizontal, extentOf(ds, horizontal), g_shown[index]).c_str());
+  SetWindowTextW(field,
+                 formatExtent(ds, horizontal, extentOf(ds, horizontal), g_shown[index]).c_str());
   SendMessageW(field, EM_SETSEL, 0, -1);
 }
 
@@ -237,7 +239,8 @@ void fillUnits(HWND dialog, CDataSource& ds) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   const DsCapabilityItem* units = FindCapability(ds, ICAP_UNITS);
   bool millimetres = false;
-  for (TW_UINT32 i = 0; units != nullptr && units->Values != nullptr && i < units->ValueCount; ++i) {
+  for (TW_UINT32 i = 0; units != nullptr && units->Values != nullptr && i < units->ValueCount;
+       ++i) {
     auto value = static_cast<const TW_UINT16*>(units->Values)[i];
     if (value == TWUN_MILLIMETERS) value = TWUN_CENTIMETERS;
     int stringId = 0;
@@ -347,12 +350,14 @@ void enableZoomButtons(HWND dialog, CDataSource& ds) {
 }
 
 void redrawZoomButtons(HWND dialog) {
-  for (int id : {kZoomFrame, kZoomIn, kZoomOut}) InvalidateRect(GetDlgItem(dialog, id), nullptr, TRUE);
+  for (int id : {kZoomFrame, kZoomIn, kZoomOut})
+    InvalidateRect(GetDlgItem(dialog, id), nullptr, TRUE);
 }
 
 int zoomBitmap(const CDataSource& ds, UINT id, bool disabled) {
   switch (id) {
-    case kZoomFrame: return ds.PreviewZoomMode == preview::kFrameMode ? kBitmapFrameChosen : kBitmapFrame;
+    case kZoomFrame:
+      return ds.PreviewZoomMode == preview::kFrameMode ? kBitmapFrameChosen : kBitmapFrame;
     case kZoomIn:
       if (ds.PreviewZoomMode == preview::kZoomIn) return kBitmapInChosen;
       return disabled ? kBitmapInDisabled : kBitmapIn;
@@ -426,7 +431,8 @@ bool command(HWND dialog, CDataSource& ds, WORD id, WORD code) {
         HWND combo = GetDlgItem(dialog, kUnits);
         const auto index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
         if (index < 0) return true;
-        ds.UnitsUI = static_cast<TW_UINT16>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+        ds.UnitsUI = static_cast<TW_UINT16>(
+            SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
         PostMessageW(dialog, kWmRefreshArea, ds.UnitsUI, 0);
       }
       return true;
@@ -452,8 +458,10 @@ bool command(HWND dialog, CDataSource& ds, WORD id, WORD code) {
 // Red text for a side of 30000 pixels or more, or an image of 218,000,000 or more.
 INT_PTR sizeWarning(CDataSource& ds, HDC dc, HWND control, bool edit) {
   const double s = ScanScaleX(ds);
-  const auto width = static_cast<long long>((ds.Frame.right - ds.Frame.left + kEpsilon) * ds.XResolution * s);
-  const auto height = static_cast<long long>((ds.Frame.bottom - ds.Frame.top + kEpsilon) * ScanYResolution(ds) * s);
+  const auto width =
+      static_cast<long long>((ds.Frame.right - ds.Frame.left + kEpsilon) * ds.XResolution * s);
+  const auto height =
+      static_cast<long long>((ds.Frame.bottom - ds.Frame.top + kEpsilon) * ScanYResolution(ds) * s);
   const int id = GetDlgCtrlID(control);
   bool red = false;
   if (edit && id == kWidthField) red = width >= kMaxSidePixels;
@@ -485,7 +493,8 @@ BOOL initDialog(HWND dialog, CDataSource& ds) {
   if (HANDLE icon = LoadResourceImage(MAKEINTRESOURCEW(kDialogIcon), IMAGE_ICON))
     SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   if (HWND w = CreatePreviewWindow(dialog))
-    SetWindowPos(w, GetDlgItem(dialog, kPlaceholder), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(w, GetDlgItem(dialog, kPlaceholder), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ds.UnitsUI = TWUN_PIXELS;
 
   std::u16string title = ds.DialogTitle + ds.preference.connectDispName;
@@ -505,7 +514,8 @@ BOOL initDialog(HWND dialog, CDataSource& ds) {
       dialogFont != nullptr && GetObjectW(dialogFont, sizeof font, &font) != 0) {
     font.lfWeight = FW_BOLD;
     g_boldFont = CreateFontIndirectW(&font);
-    SendMessageW(GetDlgItem(dialog, kScanButton), WM_SETFONT, reinterpret_cast<WPARAM>(g_boldFont), FALSE);
+    SendMessageW(GetDlgItem(dialog, kScanButton), WM_SETFONT, reinterpret_cast<WPARAM>(g_boldFont),
+                 FALSE);
   }
   PostMessageW(dialog, kWmRefreshArea, static_cast<WPARAM>(-1), 0);
 
@@ -541,7 +551,8 @@ double ToUiUnits(const CDataSource& ds, bool horizontal, double inches) {
   if (ds.UnitsUI == TWUN_INCHES) return inches;
   if (inMillimetres(ds)) return inches * 25.4;
   if (ds.UnitsUI == TWUN_PIXELS)
-    return static_cast<double>(static_cast<long long>((inches + kEpsilon) * resolutionOf(ds, horizontal)));
+    return static_cast<double>(
+        static_cast<long long>((inches + kEpsilon) * resolutionOf(ds, horizontal)));
   return 0;
 }
 
@@ -561,7 +572,8 @@ double FromUiUnits(const CDataSource& ds, bool horizontal, double value) {
 
 unsigned long long ImageByteSize(int mode, long long width, long long height) {
   using namespace maindlg_detail;
-  const auto w = static_cast<unsigned long long>(width), h = static_cast<unsigned long long>(height);
+  const auto w = static_cast<unsigned long long>(width),
+             h = static_cast<unsigned long long>(height);
   switch (mode) {
     case 0:
     case 1:
@@ -579,15 +591,19 @@ std::u16string FormatImageSize(CDataSource& ds) {
   long long width = 0, height = 0;
   ImagePixelSize(ds, width, height);
   WCHAR buffer[260] = {};
-  StrFormatByteSizeW(static_cast<LONGLONG>(ImageByteSize(ColourMode(ds), width, height)), buffer, 260);
+  StrFormatByteSizeW(static_cast<LONGLONG>(ImageByteSize(ColourMode(ds), width, height)), buffer,
+                     260);
   return buffer;
 }
 
 bool CheckImageSize(CDataSource& ds, HWND owner) {
   using namespace maindlg_detail;
-  const auto width = static_cast<long long>((ds.Frame.right - ds.Frame.left + kEpsilon) * ds.XResolution * ScanScaleX(ds));
-  const auto height = static_cast<long long>((ds.Frame.bottom - ds.Frame.top + kEpsilon) * ScanYResolution(ds) * ScanScaleY(ds));
-  if (width < kMaxSidePixels && height < kMaxSidePixels && width * height < kMaxImagePixels) return true;
+  const auto width = static_cast<long long>((ds.Frame.right - ds.Frame.left + kEpsilon) *
+                                            ds.XResolution * ScanScaleX(ds));
+  const auto height = static_cast<long long>((ds.Frame.bottom - ds.Frame.top + kEpsilon) *
+                                             ScanYResolution(ds) * ScanScaleY(ds));
+  if (width < kMaxSidePixels && height < kMaxSidePixels && width * height < kMaxImagePixels)
+    return true;
   InformationMessageBox(owner, text(60104).c_str(), &ds);
   return false;
 }
@@ -624,14 +640,18 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_SETFONT) {
     if (g_ds != nullptr && g_ds->rightToLeft)
-      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+      SetWindowLongPtrW(dialog, GWL_EXSTYLE,
+                        GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
     return FALSE;
   }
   CDataSource* source = g_ds;
   if (source == nullptr || !source->ShowUI) return FALSE;
   CDataSource& ds = *source;
   switch (msg) {
-    case WM_COMMAND: return command(dialog, ds, LOWORD(static_cast<DWORD>(wp)), HIWORD(static_cast<DWORD>(wp))) ? TRUE : FALSE;
+    case WM_COMMAND:
+      return command(dialog, ds, LOWORD(static_cast<DWORD>(wp)), HIWORD(static_cast<DWORD>(wp)))
+                 ? TRUE
+                 : FALSE;
     case WM_CLOSE: askToClose(dialog, ds); return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lp);
@@ -648,7 +668,8 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
-      return sizeWarning(ds, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp), msg == WM_CTLCOLOREDIT);
+      return sizeWarning(ds, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp),
+                         msg == WM_CTLCOLOREDIT);
     case WM_POWERBROADCAST: return powerEvent(dialog, ds, wp);
     case WM_SETCURSOR:
       if (ds.hProgressDlg == nullptr) return FALSE;

@@ -41,11 +41,11 @@ HBITMAP bannerBitmap() {
   const DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
   std::u16string folder(path, n);
   folder.resize(folder.rfind(u'\\') + 1);
-  HMODULE resources = LoadLibraryExW((folder + u"tvres.dll").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE resources =
+      LoadLibraryExW((folder + u"tvres.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (resources == nullptr) return nullptr;
-  auto bitmap = static_cast<HBITMAP>(
-      LoadImageW(resources, MAKEINTRESOURCEW(4100), IMAGE_BITMAP, 0, 0, 0));
+  auto bitmap =
+      static_cast<HBITMAP>(LoadImageW(resources, MAKEINTRESOURCEW(4100), IMAGE_BITMAP, 0, 0, 0));
   FreeLibrary(resources);
   return bitmap;
 }

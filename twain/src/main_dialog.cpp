@@ -639,12 +639,19 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     return initDialog(dialog, *g_ds);
   }
   if (msg == WM_SETFONT) {
-    if (g_ds != nullptr && g_ds->rightToLeft)
+    // Sent before WM_INITDIALOG: the session is the process-wide one.
+    const CDataSource* session = TheDataSource();
+    if (session != nullptr && session->rightToLeft)
       SetWindowLongPtrW(dialog, GWL_EXSTYLE,
                         GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
     return FALSE;
   }
   CDataSource* source = g_ds;
+  if (msg == WM_DESTROY) {
+    if (source != nullptr && source->ShowUI) destroyDialog(dialog, *source);
+    g_ds = nullptr;
+    return FALSE;
+  }
   if (source == nullptr || !source->ShowUI) return FALSE;
   CDataSource& ds = *source;
   switch (msg) {
@@ -690,7 +697,6 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
       redrawZoomButtons(dialog);
       return TRUE;
     }
-    case WM_DESTROY: destroyDialog(dialog, ds); return FALSE;
   }
   return FALSE;
 }

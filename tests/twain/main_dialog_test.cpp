@@ -429,7 +429,10 @@ TEST_F(MainDialogTest, ButtonsReachTheirDialogs) {
   ASSERT_TRUE(installHelpFile("ENU"));
   ASSERT_NO_FATAL_FAILURE(show());
   ASSERT_TRUE(IsWindowEnabled(item(kHelpButton)));
+  EXPECT_TRUE(IsWindowVisible(ds().hPages[kBasicPage]));
   ASSERT_TRUE(host::choose(item(kTab), 2));
+  EXPECT_FALSE(IsWindowVisible(ds().hPages[kBasicPage]));
+  EXPECT_TRUE(IsWindowVisible(ds().hPages[kOptionPage]));
   ASSERT_TRUE(host::click(item(kHelpButton)));
   const auto help = host::htmlHelpCalls();
   ASSERT_FALSE(help.empty());

@@ -552,6 +552,8 @@ class ShownSourceTest : public TwainTest {
     TW_USERINTERFACE ui{TRUE, modal, parent};
     return app_.toSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
   }
+  /// Enables the source with its dialog shown. \returns the dialog; null when it failed.
+  HWND showDialog() { return enableShown() == TWRC_SUCCESS ? shownDialog() : nullptr; }
   TW_UINT16 nativeTransfer() {
     HGLOBAL dib = nullptr;
     const TW_UINT16 rc = app_.toSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib);
@@ -568,8 +570,7 @@ class ShownSourceTest : public TwainTest {
 };
 
 TEST_F(ShownSourceTest, ScanTransfersAndTheDialogStays) {
-  ASSERT_EQ(enableShown(), TWRC_SUCCESS);
-  HWND dialog = shownDialog();
+  HWND dialog = showDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(nextMessage(), MSG_NULL);  // nothing sent at enabling
@@ -589,8 +590,7 @@ TEST_F(ShownSourceTest, ScanTransfersAndTheDialogStays) {
 }
 
 TEST_F(ShownSourceTest, FileAndMemoryTransfersFromTheDialog) {
-  ASSERT_EQ(enableShown(), TWRC_SUCCESS);
-  HWND dialog = shownDialog();
+  HWND dialog = showDialog();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(host::click(GetDlgItem(dialog, kScanButton)));
   ASSERT_EQ(nextMessage(), MSG_XFERREADY);
@@ -619,8 +619,7 @@ TEST_F(ShownSourceTest, FileAndMemoryTransfersFromTheDialog) {
 }
 
 TEST_F(ShownSourceTest, CloseAfterAnUnscannedPreviewAsks) {
-  ASSERT_EQ(enableShown(), TWRC_SUCCESS);
-  HWND dialog = shownDialog();
+  HWND dialog = showDialog();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(host::click(GetDlgItem(dialog, kPreviewButton)));
   host::pump();
@@ -695,8 +694,7 @@ TEST_F(ShownSourceTest, ProcessEventTakesOnlyTheDialogsMessages) {
 }
 
 TEST_F(ShownSourceTest, SuspendDuringATransferCancelsIt) {
-  ASSERT_EQ(enableShown(), TWRC_SUCCESS);
-  HWND dialog = shownDialog();
+  HWND dialog = showDialog();
   ASSERT_NE(dialog, nullptr);
   auto& scan = host::twainOutside().device.scan;
   scan.deliveredHeight = 300;

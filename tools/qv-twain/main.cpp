@@ -37,6 +37,7 @@
 #include "qvtwain/preview_window.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/transfer_image.h"
+#include "qvtwain/twain_names.h"
 #include "support/preview_parent.h"
 #include "win/commctrl.h"
 #include "win/memory.h"
@@ -318,15 +319,6 @@ TW_UINT16 onSourceMessage(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_U
   return TWRC_SUCCESS;
 }
 
-const char* messageName(TW_UINT16 msg) {
-  switch (msg) {
-    case MSG_XFERREADY: return "MSG_XFERREADY";
-    case MSG_CLOSEDSREQ: return "MSG_CLOSEDSREQ";
-    case MSG_CLOSEDSOK: return "MSG_CLOSEDSOK";
-  }
-  return "MSG_NULL";
-}
-
 class UiSession {
  public:
   UiSession(App& app, const std::string& mech, bool grey, std::string out, const UiOptions& o)
@@ -495,7 +487,7 @@ class UiSession {
 
   bool handle(TW_UINT16 msg) {
     if (msg == MSG_XFERREADY) {
-      std::printf("%s: state 6\n", messageName(msg));
+      std::printf("%s: state 6\n", MsgName(msg).c_str());
       std::string out = out_;
       if (++scans_ > 1) {
         const auto dot = out.rfind('.');
@@ -507,7 +499,7 @@ class UiSession {
       return true;
     }
     if (msg == MSG_CLOSEDSREQ || msg == MSG_CLOSEDSOK) {
-      std::printf("%s\n", messageName(msg));
+      std::printf("%s\n", MsgName(msg).c_str());
       disable();
     }
     return true;

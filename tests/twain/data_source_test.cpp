@@ -258,15 +258,28 @@ TEST_F(DataSourceTest, XferReadyWaitsForTheNextProcessEventWithoutCallback) {
   EXPECT_EQ(app.toSource(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event), TWRC_NOTDSEVENT);
 }
 
-TEST_F(DataSourceTest, UserInterfaceCannotBeShownYet) {
+TEST_F(DataSourceTest, UserInterfaceAndSettingsOnlyShowTheDialog) {
   installSource();
   Application app;
   app.openManager();
   ASSERT_EQ(app.openSource(), TWRC_SUCCESS);
-  EXPECT_EQ(app.enable(TRUE), TWRC_FAILURE);
-  EXPECT_EQ(app.status(), TWCC_LOWMEMORY);
-  EXPECT_EQ(app.enable(FALSE, MSG_ENABLEDSUIONLY), TWRC_FAILURE);
-  EXPECT_EQ(app.status(), TWCC_LOWMEMORY);
+  auto shown = [] {
+    for (HWND w = FindWindowExW(nullptr, nullptr, u"#32770", nullptr); w != nullptr;
+         w = FindWindowExW(nullptr, w, u"#32770", nullptr))
+      if (IsWindowVisible(w) && GetDlgItem(w, 1009) != nullptr) return w;
+    return static_cast<HWND>(nullptr);
+  };
+  EXPECT_EQ(app.enable(TRUE), TWRC_SUCCESS);
+  EXPECT_NE(shown(), nullptr);
+  EXPECT_EQ(app.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(shown(), nullptr);
+  // Settings only shows the dialog whatever ShowUI says.
+  EXPECT_EQ(app.enable(FALSE, MSG_ENABLEDSUIONLY), TWRC_SUCCESS);
+  ASSERT_NE(shown(), nullptr);
+  WCHAR text[32] = {};
+  GetWindowTextW(GetDlgItem(shown(), 1002), text, 32);
+  EXPECT_EQ(std::u16string(text), u"&OK");
+  EXPECT_EQ(app.disable(), TWRC_SUCCESS);
 }
 
 TEST_F(DataSourceTest, OpenTwiceIsOutOfSequence) {

@@ -1,4 +1,5 @@
-# tools/qv-twain/check.cmake - one page by the three transfers, read back with ImageMagick
+# tools/qv-twain/check.cmake - one page by the three transfers, read back with ImageMagick,
+# and the source's dialog driven by a script
 # cmake -DTOOL=<qv-twain> [-DEMULATOR=<runner>] -DCOMPARE=<compare> -DIDENTIFY=<identify>
 #       -DWORK=<folder> -P check.cmake
 # Each BMP must be pixel-identical to the stand-in scanner's page over the same area; a
@@ -38,3 +39,53 @@ foreach(mech native file memory)
   run(turned-${mech} --mech ${mech} --dpi 150 --orientation 1 --frame 0,0,1,0.5)
   size(turned-${mech} 75x150)
 endforeach()
+
+# With the dialog shown, a scripted user: Preview, a picture of the dialog, Scan. The page
+# is the same as without the dialog; Close asks for the source to be closed; with ModalUI
+# the tool's own window is disabled while the dialog shows; a bad line fails by number.
+function(ui name script)
+  file(WRITE ${WORK}/${name}.txt "${script}")
+  execute_process(COMMAND ${EMULATOR} ${TOOL} scan --ui ${ARGN} --script ${WORK}/${name}.txt
+                          --pictures ${WORK}/${name} ${WORK}/${name}.bmp
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${name}_rc ${rc} PARENT_SCOPE)
+  set(${name}_out "${out}${err}" PARENT_SCOPE)
+  message(STATUS "${name}: ${out}${err}")
+endfunction()
+
+function(says name text)
+  string(FIND "${${name}_out}" "${text}" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "${name}: no \"${text}\" in: ${${name}_out}")
+  endif()
+endfunction()
+
+ui(shown "click 5\nshot previewed\nclick 1002\n" --dpi 150 --frame 1,1,3,2.5)
+if(NOT shown_rc EQUAL 0)
+  message(FATAL_ERROR "shown: qv-twain failed (${shown_rc})")
+endif()
+same(shown ${WORK}/colour.ppm)
+if(NOT EXISTS ${WORK}/shown/previewed.png)
+  message(SEND_ERROR "shown: no picture of the dialog")
+endif()
+says(shown "MSG_XFERREADY: state 6")
+says(shown "MSG_ENDXFER: state 5")
+
+ui(closed "page 2\nselect 1005 Inches\nshot inches\nclick 1003\n")
+if(NOT EXISTS ${WORK}/closed/inches.png)
+  message(SEND_ERROR "closed: no picture of the dialog in inches")
+endif()
+says(closed "MSG_CLOSEDSREQ")
+says(closed "MSG_DISABLEDS: state 4")
+
+ui(modal "click 1002\nclick 1003\n" --modal --callback)
+string(REGEX MATCH "parent disabled.*MSG_XFERREADY.*MSG_CLOSEDSREQ.*parent enabled" order "${modal_out}")
+if(NOT order)
+  message(SEND_ERROR "modal: parent not disabled, then enabled: ${modal_out}")
+endif()
+
+ui(badline "click 5\nfrobnicate 12\n")
+if(badline_rc EQUAL 0)
+  message(SEND_ERROR "badline: a bad script line was taken")
+endif()
+says(badline "line 2")

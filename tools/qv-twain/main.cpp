@@ -4,7 +4,16 @@
 // then lists the sources, or opens the data source, sets the area, resolution and colour,
 // enables it without its dialog and takes one page by native, file or memory transfer into
 // a BMP file. --expected writes the stand-in scanner's page over the same area as a PPM,
-// to compare the scan with.
+// to compare the scan with. With --ui the source shows its dialog (owned by a parent
+// window of the tool's with --modal) and the tool acts as its user from a script, a line
+// at a time: the dialog actions of host/dialog_picture.h ("click ID", "choose ID INDEX",
+// "type ID TEXT", "tab N"), "page N" (tab page N shown; the next ids are its controls',
+// then the dialog's), "select ID TEXT" (the list entry with that text) and "shot NAME"
+// (NAME.png of the dialog into --pictures). After each line it runs an application's
+// loop: every message through MSG_PROCESSEVENT, the source's messages from TWMessage (or
+// the DAT_CALLBACK callback with --callback); MSG_XFERREADY takes the page into the BMP
+// (the next ones into <out>-2.bmp, ...) and ends it with MSG_ENDXFER, a close request
+// disables the source. Each message is printed with the application's state.
 //
 // --samples writes the data source's reviewed pictures into a folder, each dialog reached as
 // a user reaches it, and the preview window under a stand-in of the main dialog (tests/twain
@@ -12,9 +21,11 @@
 //
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
-//                 [--frame l,t,r,b] [--expected <page.ppm>] <out.bmp>
+//                 [--frame l,t,r,b] [--expected <page.ppm>]
+//                 [--ui [--modal] [--callback] [--script <file>] [--pictures <dir>]] <out.bmp>
 //   qv-twain --samples <folder>
 
+#include "host/dialog_picture.h"
 #include "host/messagebox.h"
 #include "host/module.h"
 #include "host/picture.h"
@@ -26,6 +37,7 @@
 #include "qvtwain/preview_window.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/transfer_image.h"
+#include "qvtwain/twain_names.h"
 #include "support/preview_parent.h"
 #include "win/commctrl.h"
 #include "win/memory.h"
@@ -53,7 +65,8 @@ int usage() {
                "usage: qv-twain list\n"
                "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
                "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
-               "                     <out.bmp>\n"
+               "                     [--ui [--modal] [--callback] [--script <file>]\n"
+               "                      [--pictures <dir>]] <out.bmp>\n"
                "       qv-twain --samples <folder>\n");
   return 2;
 }
@@ -186,8 +199,8 @@ std::vector<uint8_t> bmpOfRows(const std::vector<uint8_t>& rows, uint32_t width,
   return f;
 }
 
-int scan(App& app, const std::string& mech, double dpi, bool grey, int orientation,
-         const double frame[4], const std::string& out) {
+// The area, resolution, colour and orientation of the scan. \returns false when refused.
+bool applySettings(App& app, double dpi, bool grey, int orientation, const double frame[4]) {
   TW_IMAGELAYOUT layout{};
   layout.Frame = {fix32(frame[0]), fix32(frame[1]), fix32(frame[2]), fix32(frame[3])};
   TW_UINT32 dpiFix = 0;
@@ -199,13 +212,15 @@ int scan(App& app, const std::string& mech, double dpi, bool grey, int orientati
       app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) != TWRC_SUCCESS ||
       app.source(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) {
     std::fprintf(stderr, "qv-twain: the settings were refused (condition %d)\n", app.status());
-    return 1;
+    return false;
   }
-  TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
-  if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
-    std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
-    return 1;
-  }
+  return true;
+}
+
+// One page by \p mech into the BMP file \p out, ended with MSG_ENDXFER. \returns 0, or 1
+// when the transfer failed. \p pending gets the count MSG_ENDXFER leaves.
+int transfer(App& app, const std::string& mech, bool grey, const std::string& out,
+             TW_INT16& pending) {
   TW_IMAGEINFO info{};
   app.source(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
   std::vector<uint8_t> bmp;
@@ -261,13 +276,254 @@ int scan(App& app, const std::string& mech, double dpi, bool grey, int orientati
                  mech.c_str(), rc, app.status());
     return 1;
   }
-  TW_PENDINGXFERS pending{};
-  app.source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
-  app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+  TW_PENDINGXFERS ended{};
+  app.source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &ended);
+  pending = ended.Count;
   std::printf("%s transfer: %d x %d, %d bits, %u bytes\n", mech.c_str(), info.ImageWidth,
               info.ImageLength, info.BitsPerPixel, static_cast<unsigned>(bmp.size()));
   return writeFile(out, bmp) ? 0 : 1;
 }
+
+int scan(App& app, const std::string& mech, double dpi, bool grey, int orientation,
+         const double frame[4], const std::string& out) {
+  if (!applySettings(app, dpi, grey, orientation, frame)) return 1;
+  TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
+  if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+    std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
+    return 1;
+  }
+  TW_INT16 pending = 0;
+  const int result = transfer(app, mech, grey, out, pending);
+  app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+  return result;
+}
+
+// ---- The source's dialog with a scripted user ----
+
+bool writePicture(const std::optional<host::Picture>& picture, const std::filesystem::path& file);
+HWND shownDialogWith(int id);
+
+struct UiOptions {
+  bool modal = false, callback = false;
+  std::string script, pictures;
+};
+
+// The source's messages as its callback delivers them, handled by the loop.
+std::vector<TW_UINT16>& callbackMessages() {
+  static std::vector<TW_UINT16> messages;
+  return messages;
+}
+
+TW_UINT16 onSourceMessage(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
+  callbackMessages().push_back(msg);
+  return TWRC_SUCCESS;
+}
+
+class UiSession {
+ public:
+  UiSession(App& app, const std::string& mech, bool grey, std::string out, const UiOptions& o)
+      : app_(app), mech_(mech), grey_(grey), out_(std::move(out)), options_(o) {}
+
+  int run() {
+    if (options_.callback) {
+      TW_CALLBACK cb{reinterpret_cast<TW_MEMREF>(&onSourceMessage), 0, 0};
+      if (app_.source(DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &cb) != TWRC_SUCCESS) {
+        std::fprintf(stderr, "qv-twain: the callback was refused\n");
+        return 1;
+      }
+    }
+    if (options_.modal)
+      parent_ = CreateWindowExW(0, u"Static", u"qv-twain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                640, 480, nullptr, nullptr, nullptr, nullptr);
+    TW_USERINTERFACE ui{TRUE, static_cast<TW_BOOL>(options_.modal ? 1 : 0), parent_};
+    if (app_.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
+      std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app_.status());
+      return 1;
+    }
+    enabled_ = true;
+    std::printf("MSG_ENABLEDS: state 5\n");
+    reportParent();
+    dialog_ = shownDialogWith(1009);
+    if (!loop()) return 1;
+    std::string text;
+    if (!options_.script.empty()) {
+      std::ifstream in(options_.script, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "qv-twain: cannot read %s\n", options_.script.c_str());
+        return 1;
+      }
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; enabled_ && std::getline(lines, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string why;
+      if (!act(line, why)) {
+        std::fprintf(stderr, "qv-twain: %s: line %d: %s\n", options_.script.c_str(), number,
+                     why.c_str());
+        return 2;
+      }
+      if (!loop()) return 1;
+    }
+    if (enabled_) disable();
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  HWND currentPage() const {
+    if (page_ < 0 || dialog_ == nullptr) return nullptr;
+    TCITEMW item{};
+    item.mask = TCIF_PARAM;
+    if (SendMessageW(GetDlgItem(dialog_, 1009), TCM_GETITEMW, static_cast<WPARAM>(page_),
+                     reinterpret_cast<LPARAM>(&item)) == 0)
+      return nullptr;
+    return reinterpret_cast<HWND>(item.lParam);
+  }
+
+  // The control \p id of the current page, else of the dialog.
+  HWND control(int id) const {
+    if (HWND p = currentPage())
+      if (HWND c = GetDlgItem(p, id)) return c;
+    return dialog_ != nullptr ? GetDlgItem(dialog_, id) : nullptr;
+  }
+
+  void reportParent() const {
+    if (parent_ != nullptr)
+      std::printf("parent %s\n", IsWindowEnabled(parent_) ? "enabled" : "disabled");
+  }
+
+  static bool readNumber(std::istringstream& words, int& n) {
+    std::string w;
+    if (!(words >> w)) return false;
+    char* end = nullptr;
+    const long v = std::strtol(w.c_str(), &end, 10);
+    n = static_cast<int>(v);
+    return end != nullptr && *end == 0 && v >= 0 && v <= 0xFFFF;
+  }
+
+  static std::string rest(std::istringstream& words) {
+    std::string r;
+    std::getline(words, r);
+    const size_t start = r.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : r.substr(start);
+  }
+
+  bool act(const std::string& line, std::string& why) {
+    std::istringstream words(line);
+    std::string verb;
+    if (!(words >> verb) || verb[0] == '#') return true;
+    if (dialog_ == nullptr) {
+      why = "the dialog is not shown";
+      return false;
+    }
+    int n = 0;
+    if (verb == "page") {
+      if (!readNumber(words, n) || !rest(words).empty()) return (why = "page N", false);
+      page_ = n;
+      if (currentPage() == nullptr) return (why = "no page " + std::to_string(n), false);
+      return host::choose(GetDlgItem(dialog_, 1009), n) || (why = "the tab cannot be reached", false);
+    }
+    if (verb == "select") {
+      if (!readNumber(words, n)) return (why = "select ID TEXT", false);
+      const std::u16string wanted = host::fromUtf8(rest(words));
+      HWND list = control(n);
+      if (list == nullptr) return (why = "no control " + std::to_string(n), false);
+      WCHAR cls[32] = {};
+      GetClassNameW(list, cls, 32);
+      const bool combo = std::u16string(cls) == u"ComboBox";
+      const auto index = SendMessageW(list, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.c_str()));
+      if (index < 0) return (why = "no entry \"" + host::toUtf8(wanted) + "\"", false);
+      return host::choose(list, static_cast<int>(index)) || (why = "the list cannot be reached", false);
+    }
+    if (verb == "shot") {
+      const std::string name = rest(words);
+      if (name.empty() || options_.pictures.empty()) return (why = "shot NAME needs --pictures", false);
+      std::error_code ec;
+      std::filesystem::create_directories(options_.pictures, ec);
+      return writePicture(host::renderWindow(dialog_), std::filesystem::path(options_.pictures) / (name + ".png")) ||
+             (why = "the picture was not made", false);
+    }
+    auto actions = host::parseDialogScript(line, &why);
+    if (!actions) {
+      const size_t colon = why.find(": ");
+      if (colon != std::string::npos) why = why.substr(colon + 2);  // our own line number
+      return false;
+    }
+    for (const host::DialogAction& a : *actions) {
+      HWND root = dialog_;
+      if (HWND p = currentPage(); p != nullptr && a.kind != host::DialogAction::Kind::Tab && GetDlgItem(p, a.id) != nullptr)
+        root = p;
+      if (!host::actOnDialog(root, false, a, &why)) {
+        if (why.empty()) why = "the control cannot be reached";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The application's message loop until nothing is left for it.
+  bool loop() {
+    for (int rounds = 0; rounds < 100000 && enabled_; ++rounds) {
+      MSG m{};
+      const bool got = PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) != FALSE;
+      TW_EVENT event{&m, MSG_NULL};
+      const TW_UINT16 rc = app_.source(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
+      if (got && rc == TWRC_NOTDSEVENT) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+      std::vector<TW_UINT16> messages;
+      messages.swap(callbackMessages());
+      if (event.TWMessage != MSG_NULL) messages.push_back(event.TWMessage);
+      for (TW_UINT16 msg : messages)
+        if (!handle(msg)) return false;
+      if (!got && messages.empty()) break;
+    }
+    host::pump();
+    return true;
+  }
+
+  bool handle(TW_UINT16 msg) {
+    if (msg == MSG_XFERREADY) {
+      std::printf("%s: state 6\n", MsgName(msg).c_str());
+      std::string out = out_;
+      if (++scans_ > 1) {
+        const auto dot = out.rfind('.');
+        out = out.substr(0, dot) + "-" + std::to_string(scans_) + (dot == std::string::npos ? "" : out.substr(dot));
+      }
+      TW_INT16 pending = 0;
+      if (transfer(app_, mech_, grey_, out, pending) != 0) failed_ = true;
+      std::printf("MSG_ENDXFER: state %d\n", pending == 0 ? 5 : 6);
+      return true;
+    }
+    if (msg == MSG_CLOSEDSREQ || msg == MSG_CLOSEDSOK) {
+      std::printf("%s\n", MsgName(msg).c_str());
+      disable();
+    }
+    return true;
+  }
+
+  void disable() {
+    TW_USERINTERFACE ui{TRUE, FALSE, parent_};
+    const TW_UINT16 rc = app_.source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    enabled_ = false;
+    dialog_ = nullptr;
+    if (rc != TWRC_SUCCESS) failed_ = true;
+    std::printf("MSG_DISABLEDS: state 4\n");
+    reportParent();
+  }
+
+  App& app_;
+  std::string mech_;
+  bool grey_;
+  std::string out_;
+  UiOptions options_;
+  HWND parent_ = nullptr, dialog_ = nullptr;
+  int page_ = -1, scans_ = 0;
+  bool enabled_ = false, failed_ = false;
+};
 
 // The stand-in's page over the frame at \p dpi, as the scanner delivers it.
 bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4]) {
@@ -295,10 +551,12 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
 constexpr char16_t kGuideFile[] = u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
 
 // A fresh host with the data source installed, its fonts and an application on the manager.
-bool freshSession(App*& app) {
-  host::resetAll();
-  host::setFontFamilies(host::systemFontFamilies());
-  if (!install()) return false;
+bool freshSession(App*& app, bool reset = true) {
+  if (reset) {
+    host::resetAll();
+    host::setFontFamilies(host::systemFontFamilies());
+    if (!install()) return false;
+  }
   app = new App;
   HWND parent = nullptr;
   if (!app->ready() || app->manager(DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent) != TWRC_SUCCESS)
@@ -339,6 +597,7 @@ bool writePicture(const std::optional<host::Picture>& picture, const std::filesy
 }
 
 const double kInch[4] = {0, 0, 1, 1};
+const double kFrame[4] = {1, 1, 3, 2.5};
 
 // A scan the scanner refuses for its password: Yes to the question, the password typed
 // into the Settings dialog, which is taken before OK.
@@ -486,6 +745,40 @@ bool previewPicture(const std::filesystem::path& dir, const PreviewScene& scene)
   return writePicture(picture, dir / scene.file);
 }
 
+// The main dialog as the application's user sees it through the source manager: as it
+// opens, with the OEM banner, after a preview scan of the test page (frame 1, 1, 3, 2.5 in),
+// and in evaluation mode.
+struct MainDialogScene {
+  const char* file;
+  int banner = 0;
+  bool preview = false, evaluation = false;
+};
+
+bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& scene) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  host::twainOutside().oem.bannerHeight = scene.banner;
+  if (scene.evaluation) {
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
+  }
+  App* app = nullptr;
+  std::optional<host::Picture> picture;
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      HWND dialog = shownDialogWith(1009);
+      if (scene.preview && dialog != nullptr) host::click(GetDlgItem(dialog, 5));
+      host::pump();
+      if (dialog != nullptr) picture = host::renderWindow(dialog);
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return writePicture(picture, dir / scene.file);
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -502,6 +795,13 @@ int samples(const std::filesystem::path& dir) {
       {"twain_preview_feeder.png", TWUN_INCHES, 100, false, true},
   };
   for (const PreviewScene& scene : scenes) ok = previewPicture(dir, scene) && ok;
+  const MainDialogScene dialogs[] = {
+      {"twain_main_dialog.png"},
+      {"twain_main_dialog_banner.png", 40},
+      {"twain_main_dialog_preview.png", 0, true},
+      {"twain_main_dialog_evaluation.png", 0, false, true},
+  };
+  for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }
@@ -514,7 +814,8 @@ int main(int argc, char** argv) {
   if (command == "--samples") return argc == 3 ? samples(argv[2]) : usage();
   std::string mech = "native", out, expected;
   double dpi = 150, frame[4] = {1, 1, 3, 2.5};
-  bool grey = false;
+  bool grey = false, withUi = false;
+  UiOptions ui;
   int orientation = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
@@ -533,6 +834,16 @@ int main(int argc, char** argv) {
         return usage();
     } else if (a == "--expected" && (v = next())) {
       expected = v;
+    } else if (a == "--ui") {
+      withUi = true;
+    } else if (a == "--modal") {
+      ui.modal = true;
+    } else if (a == "--callback") {
+      ui.callback = true;
+    } else if (a == "--script" && (v = next())) {
+      ui.script = v;
+    } else if (a == "--pictures" && (v = next())) {
+      ui.pictures = v;
     } else if (!a.empty() && a[0] != '-' && out.empty()) {
       out = a;
     } else {
@@ -542,6 +853,7 @@ int main(int argc, char** argv) {
   if ((command != "list" && command != "scan") || (command == "scan" && out.empty()) ||
       (mech != "native" && mech != "file" && mech != "memory") || dpi <= 0)
     return usage();
+  if (withUi) host::setFontFamilies(host::systemFontFamilies());  // for the pictures
   if (!install()) {
     std::fprintf(stderr, "qv-twain: the data source could not be installed\n");
     return 1;
@@ -565,7 +877,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-twain: the source could not be opened\n");
     return 1;
   }
-  int result = scan(app, mech, dpi, grey, orientation, frame, out);
+  if (!withUi && (ui.modal || ui.callback || !ui.script.empty() || !ui.pictures.empty())) return usage();
+  int result = 1;
+  if (!withUi) {
+    result = scan(app, mech, dpi, grey, orientation, frame, out);
+  } else if (applySettings(app, dpi, grey, orientation, frame)) {
+    result = UiSession(app, mech, grey, out, ui).run();
+  }
   app.manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app.sourceId());
   if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame)) result = 1;
   return result;

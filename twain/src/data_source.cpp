@@ -7,12 +7,14 @@
 #include "qvtwain/capability_store.h"
 #include "qvtwain/ds_text.h"
 #include "qvtwain/image_transfer.h"
+#include "qvtwain/main_dialog.h"
 #include "qvtwain/scan_errors.h"
 #include "qvtwain/message_box.h"
 #include "qvtwain/session_settings.h"
 #include "qvtwain/settings_record.h"
 #include "qvtwain/trace.h"
 #include "qvtwain/twain_names.h"
+#include "win/commctrl.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/memory.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace datasource_detail {
 
@@ -233,8 +236,17 @@ TW_UINT16 DsEntry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 ms
   CDataSource& ds = *g_source;
   if (origin == nullptr) return fail(ds, TWCC_BADVALUE);
   if (ds.appIdentity.Id != 0 && ds.appIdentity.Id != origin->Id) return TWRC_DATANOTAVAILABLE;
-  // The dialogs are headless stand-ins that take no events yet.
-  if (msg == MSG_PROCESSEVENT) return TWRC_NOTDSEVENT;
+  if (msg == MSG_PROCESSEVENT) {
+    auto* event = static_cast<TW_EVENT*>(data);
+    auto* message = event != nullptr ? static_cast<MSG*>(event->pEvent) : nullptr;
+    if (message == nullptr) return TWRC_NOTDSEVENT;
+    if ((ds.hMainDlg != nullptr && IsDialogMessageW(ds.hMainDlg, message)) ||
+        (ds.hProgressDlg != nullptr && IsDialogMessageW(ds.hProgressDlg, message))) {
+      event->TWMessage = MSG_NULL;
+      return TWRC_DSEVENT;
+    }
+    return TWRC_NOTDSEVENT;
+  }
   if (dg != DG_CONTROL && dat != DAT_STATUS) ds.DSStatus.ConditionCode = TWCC_SUCCESS;
   TraceInfo("DS_Entry [%s / %s / %s]\n", DatName(dat).c_str(), DgName(dg).c_str(),
             MsgName(msg).c_str());
@@ -377,6 +389,8 @@ TW_UINT16 UserInterfaceMsg(pTW_IDENTITY, TW_UINT16 msg, TW_MEMREF data) {
 TW_UINT16 EnableDS(CDataSource& ds, const TW_USERINTERFACE& ui, bool uiOnly) {
   ds.DSStatus.ConditionCode = TWCC_SUCCESS;
   ds.ScanCount = 0;
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0x2FF};
+  InitCommonControlsEx(&controls);
   if (ds.DSState != 400) return fail(ds, TWCC_SEQERROR);
   TraceInfo("  hParent: 0x%08X, ShowUI: %d, ModalUI: %d\n",
             static_cast<unsigned>(reinterpret_cast<uintptr_t>(ui.hParent)), ui.ShowUI, ui.ModalUI);
@@ -385,22 +399,26 @@ TW_UINT16 EnableDS(CDataSource& ds, const TW_USERINTERFACE& ui, bool uiOnly) {
   ds.UIOnly = uiOnly ? 1 : 0;
   if (uiOnly) ds.ShowUI = 1;
   if (ds.ShowUI) LoadCurrentUIFromReg(GetSettingsFolder(ds), kPrevSettingFile, ds, false);
-  // The main dialog needs the window system's dialogs; without them only the hidden
-  // stand-in of a source without user interface can be made.
-  HWND dialog = nullptr;
-  if (!ds.ShowUI) {
-    HWND owner = IsWindow(static_cast<HWND>(ui.hParent)) ? static_cast<HWND>(ui.hParent) : nullptr;
-    dialog = CreateWindowExW(0, u"#32770", ds.DialogTitle.c_str(), WS_POPUP, 0, 0, 0, 0, owner,
-                             nullptr, ds.hModule, &ds);
-  }
+  auto parent = static_cast<HWND>(ui.hParent);
+  HWND dialog = CreateMainDialog(ds, IsWindow(parent) ? parent : nullptr);
   if (dialog == nullptr) {
     TraceError("EnableDS: Low Memory\n");
     LogParameters(&ds, nullptr, "EnableDS", "Low Memory");
     return fail(ds, TWCC_LOWMEMORY);
   }
   ds.hMainDlg = dialog;
-  ds.hParent = static_cast<HWND>(ui.hParent);
-  NotifyXferReady(ds);
+  ds.hParent = parent;
+  // Only a parent this call disabled is enabled again at MSG_DISABLEDS.
+  ds.parentDisabled = false;
+  if (ui.ModalUI && parent != nullptr) ds.parentDisabled = EnableWindow(parent, FALSE) == FALSE;
+  if (!ds.ShowUI) {
+    NotifyXferReady(ds);
+    return TWRC_SUCCESS;
+  }
+  ShowWindow(dialog, SW_SHOW);
+  UpdateWindow(dialog);
+  if (parent == nullptr) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ds.DSState = 500;
   return TWRC_SUCCESS;
 }
 
@@ -409,6 +427,8 @@ TW_UINT16 DisableDS(CDataSource& ds) {
   if (ds.DSState < 500 || ds.DSState > 700) return fail(ds, TWCC_SEQERROR);
   if (ds.hMainDlg != nullptr) DestroyWindow(ds.hMainDlg);
   ds.hMainDlg = nullptr;
+  if (ds.hParent != nullptr && std::exchange(ds.parentDisabled, false))
+    EnableWindow(ds.hParent, TRUE);
   ds.DSState = 400;
   return TWRC_SUCCESS;
 }

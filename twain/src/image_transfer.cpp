@@ -484,7 +484,8 @@ TW_UINT16 endTransfer(CDataSource& ds, TW_PENDINGXFERS& pending) {
     }
   }
   if (ds.DSState != 600 && ds.DSState != 700) return failWith(ds, TWCC_SEQERROR);
-  ds.DSState = 600;
+  // With the dialog shown and no page left, the user scans again from state 500.
+  ds.DSState = pending.Count == 0 && ds.ShowUI ? 500 : 600;
   return rc;
 }
 

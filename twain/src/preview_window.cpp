@@ -931,6 +931,10 @@ void destroy(PreviewState& s) {
 
 }  // namespace
 
+void PreviewMinimumFrameSize(const CDataSource& ds, double& width, double& height) {
+  minimumSize(ds, width, height);
+}
+
 HWND CreatePreviewWindow(HWND dialog) {
   auto* ds = reinterpret_cast<CDataSource*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
   HWND placeholder = GetDlgItem(dialog, kPlaceholder);

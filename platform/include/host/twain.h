@@ -108,6 +108,14 @@ struct TwainDeviceScript {
   TwainScanScript scan;
 };
 
+/// One VersionDialog call of the OEM library: its arguments.
+struct TwainVersionDialogCall {
+  HWND owner = nullptr;
+  WORD version[4] = {};
+  BOOL rightToLeft = FALSE;
+  int last = 0;
+};
+
 struct TwainOemScript {
   std::u16string stiDevice = u"TQ7140 Scanner";
   std::u16string registryKey = u"SOFTWARE\\Tarvenic\\TQ7140 Scanner";
@@ -120,7 +128,12 @@ struct TwainOemScript {
   std::string colorProfile = "TQ7140.icm";
   std::vector<uint8_t> key = {0x51, 0x56, 0x37, 0x31, 0x34, 0x30};
   int favoritesLength = 32;
+  /// What SetCIWindow answers: the banner's height in pixels; above 0 the control shows
+  /// bitmap 4100 of the resource library beside the OEM library.
+  int bannerHeight = 0;
   int openCalls = 0;  ///< Open entry point calls
+  std::vector<HWND> bannerWindows;  ///< SetCIWindow's controls
+  std::vector<TwainVersionDialogCall> versionDialogs;
 };
 
 struct TwainFilterScript {

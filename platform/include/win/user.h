@@ -941,6 +941,7 @@ inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_SETSTYLE = 0x00F4;
 inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WORD BN_DOUBLECLICKED = 5;
 inline constexpr WORD BN_SETFOCUS = 6;
 inline constexpr WORD BN_KILLFOCUS = 7;
 inline constexpr UINT BST_UNCHECKED = 0;

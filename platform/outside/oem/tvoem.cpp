@@ -2,6 +2,9 @@
 // Product identity and branding texts from the host script (host/twain.h).
 
 #include "win/file.h"
+#include "win/gdi.h"
+#include "win/resource.h"
+#include "win/user.h"
 #include "win/module.h"
 #include "win/text.h"
 #include "win/types.h"
@@ -30,11 +33,31 @@ void copyAnsi(const std::string& text, LPSTR buffer, int size) {
 
 const host::TwainOemScript& oem() { return host::twainOutside().oem; }
 
+HINSTANCE g_self = nullptr;
+
+// Bitmap 4100 of the resource library in this library's folder; null when missing.
+HBITMAP bannerBitmap() {
+  WCHAR path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(g_self, path, MAX_PATH);
+  std::u16string folder(path, n);
+  folder.resize(folder.rfind(u'\\') + 1);
+  HMODULE resources =
+      LoadLibraryExW((folder + u"tvres.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (resources == nullptr) return nullptr;
+  auto bitmap =
+      static_cast<HBITMAP>(LoadImageW(resources, MAKEINTRESOURCEW(4100), IMAGE_BITMAP, 0, 0, 0));
+  FreeLibrary(resources);
+  return bitmap;
+}
+
 }  // namespace
 
 extern "C" {
 
-QV_DLLEXPORT BOOL DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+QV_DLLEXPORT BOOL DllMain(HINSTANCE self, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_self = self;
+  return TRUE;
+}
 
 QV_DLLEXPORT void Open(HMODULE) { ++host::twainOutside().oem.openCalls; }
 
@@ -66,8 +89,24 @@ QV_DLLEXPORT int GetOEMInfo(BYTE* buffer, int size) {
 }
 
 QV_DLLEXPORT int GetFavoritesLength() { return oem().favoritesLength; }
-QV_DLLEXPORT int SetCIWindow(HWND) { return 0; }
-QV_DLLEXPORT void VersionDialog(HWND, WORD, WORD, WORD, WORD, BOOL, int) {}
+// The banner: the scripted height, the bitmap shown in the control.
+QV_DLLEXPORT int SetCIWindow(HWND control) {
+  auto& script = host::twainOutside().oem;
+  script.bannerWindows.push_back(control);
+  if (script.bannerHeight <= 0 || control == nullptr) return script.bannerHeight;
+  if (HBITMAP bitmap = bannerBitmap()) {
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    SetWindowLongPtrW(control, GWL_STYLE, (style & ~LONG_PTR{SS_TYPEMASK}) | SS_BITMAP);
+    if (auto old = reinterpret_cast<HGDIOBJ>(
+            SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap))))
+      DeleteObject(old);
+  }
+  return script.bannerHeight;
+}
+
+QV_DLLEXPORT void VersionDialog(HWND owner, WORD a, WORD b, WORD c, WORD d, BOOL rtl, int last) {
+  host::twainOutside().oem.versionDialogs.push_back({owner, {a, b, c, d}, rtl, last});
+}
 QV_DLLEXPORT int GetPreviewButtonState() { return 1; }
 
 }  // extern "C"

@@ -72,6 +72,7 @@ HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
                           command, data, nullptr};
   switch (command) {
     case HH_DISPLAY_TOPIC:
+    case HH_HELP_CONTEXT:
       if (hhctrl_detail::helpFileExists(call.file)) {
         hhctrl_detail::registerViewerClass();
         call.answer = CreateWindowExW(0, u"HH Parent", u"HTML Help", WS_OVERLAPPEDWINDOW, 0, 0, 640,

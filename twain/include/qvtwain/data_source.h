@@ -53,6 +53,7 @@ class CDataSource : public DsTwainParameters {
   ScanGeometry scanGeometry;  ///< of scannedImage
 
   HWND hPages[kPageCount] = {};  ///< the main dialog's pages, while it exists
+  bool parentDisabled = false;   ///< MSG_ENABLEDS disabled hParent (ModalUI)
 
   CPreference preference;
   TW_INT32 isSBMScan = 0;

@@ -70,6 +70,9 @@ struct View {
 HWND CreatePreviewWindow(HWND dialog);
 LRESULT CALLBACK PreviewWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
+/// The smallest frame the preview allows, in inches: 0.4 on the glass, 5 on the feeder,
+/// widened for the edges erased.
+void PreviewMinimumFrameSize(const CDataSource& ds, double& width, double& height);
 /// The preview window's state.
 preview::View PreviewView();
 /// The frame \p f on the screen (client coordinates): x truncated before the zoom, y

@@ -25,6 +25,7 @@
 #include "win/sync.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -400,11 +401,44 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD index,
   return hr;
 }
 
-HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD, PVOID, PDEVMODEW, PVOID, DWORD,
-                                       DWORD*) {
+HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD index, PVOID output,
+                                       PDEVMODEW publicDm, PVOID privateDm, DWORD old,
+                                       DWORD* result) {
+  if (result == nullptr) return E_NOTIMPL;
   if (!m_caps) m_caps = CreateCapabilityHandler(printer);
-  // The capability handler holds no answer objects yet: the core answers.
-  return E_NOTIMPL;
+  if (!m_caps) return E_NOTIMPL;
+  Qvpf::CDevCaps* caps = m_caps->FindOrCreate(index);
+  if (caps == nullptr) return E_NOTIMPL;
+  const HRESULT code = caps->GetResultCode();
+  DWORD value = *result;
+  if (m_caps->Answer(false, index, output, old, &value)) {
+    *result = value;
+    return code;
+  }
+  // Not stored: bind the model to a copy of this DEVMODE and compute. The model reads its
+  // whole part at fixed offsets; a shorter part reads zeros past its end, never past the
+  // caller's buffer.
+  BYTE* bound = static_cast<BYTE*>(privateDm);
+  if (publicDm != nullptr && privateDm != nullptr) {
+    const size_t whole = size_t{publicDm->dmSize} + publicDm->dmDriverExtra;
+    const auto* base = reinterpret_cast<const BYTE*>(publicDm);
+    const auto* part = static_cast<const BYTE*>(privateDm);
+    if (part < base || part > base + whole) return E_NOTIMPL;
+    constexpr size_t kPartRoom = 65536;
+    m_capsDevmode.assign(whole + kPartRoom, 0);
+    std::memcpy(m_capsDevmode.data(), base, whole);
+    publicDm = reinterpret_cast<PDEVMODEW>(m_capsDevmode.data());
+    bound = m_capsDevmode.data() + (part - base);
+  }
+  BindDescription(printer);
+  m_manager.SetPrinterHandle(printer);
+  m_manager.SetPublicDevmode(publicDm);
+  if (FAILED(InitDeviceModel(bound))) return E_NOTIMPL;
+  m_manager.LoadSettingsOfKind(printer, 0, false, false);
+  value = *result;
+  if (!m_caps->Answer(true, index, output, old, &value)) return E_NOTIMPL;
+  *result = value;
+  return code;
 }
 
 // --- Document events ------------------------------------------------------------------

@@ -255,16 +255,18 @@ TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
   EXPECT_EQ(m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, 0, nullptr, nullptr, nullptr, 0,
                                      &result),
             E_NOTIMPL);
+  // The papers replace the core's list.
   EXPECT_EQ(m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, DC_PAPERS, nullptr, nullptr,
                                      nullptr, 0, &result),
-            E_NOTIMPL);
+            static_cast<HRESULT>(0x0004DC01));
   const std::string trace = ReadHostFile(kTraceLog);
   for (const char* line :
        {"IN <<IOemUI::DevMode\r\n", "IN <<Mode = OEMDM_SIZE\r\n",
         "OUT>>IOemUI::DevMode RetValue = S_OK\r\n", "OUT>>IOemUI::DevMode -> Calling Time is ",
         " microseconds.\r\n\r\n", "IN <<IOemUI::DeviceCapabilities\r\n",
         "IN <<Capability = UNKNOWN\r\n", "IN <<Capability = DC_PAPERS\r\n",
-        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X80004001\r\n"})
+        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X80004001\r\n",
+        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X4DC01\r\n"})
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 }
 

@@ -14,6 +14,7 @@
 #include "win/types.h"
 
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace Qvpf {
@@ -139,6 +140,8 @@ class IOemUI : public IPrintOemUI2 {
   std::unique_ptr<Qvpf::CResourceHandler> m_resources;
   bool m_postScript = false;
   std::unique_ptr<Qvpf::CDevCaps_Handler> m_caps;
+  /// The DEVMODE a capability is computed over, with room past its plug-in part.
+  std::vector<BYTE> m_capsDevmode;
 };
 
 /// The DDI trace switch (bit 28 of the log word, read when the process's first DEVMODE

@@ -1,34 +1,19 @@
 // pf/framework/src/devcaps/devcaps_device.cpp - answers of the printer's defaults
 // Its own model over a copy of the printer's default DEVMODE, with the caller's change flags.
+// The copy's plug-in part is whole: a stored DEVMODE without one, or with a shorter one of
+// another layout, gets the default part with what it carries converted into it.
 #include "qvpf/devcaps_handler.h"
 
 #include "devcaps_classes.h"
 
 #include "qvpf/devicemodelmgr.h"
+#include "qvpf/devmodehandler.h"
+#include "qvpf/privatedevmode.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace Qvpf {
-namespace {
-
-/// The plug-in's part behind the core's own private part.
-// Room past a stored DEVMODE's own bytes: the largest plug-in part a DEVMODE may carry.
-constexpr size_t kCapsPartRoom = 65536;
-
-BYTE* CapsPrivatePart(BYTE* whole, bool isPS) {
-  const auto* dm = reinterpret_cast<const DEVMODEW*>(whole);
-  BYTE* extra = whole + dm->dmSize;
-  uint16_t core = 0;
-  if (isPS && dm->dmDriverExtra >= 117) {
-    std::memcpy(&core, extra + 114, 2);
-  } else if (!isPS && dm->dmDriverExtra >= 11) {
-    std::memcpy(&core, extra + 8, 2);
-  }
-  return extra + std::min<uint16_t>(core, dm->dmDriverExtra);
-}
-
-}  // namespace
 
 CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(IDeviceModelMgr* manager, bool isPS,
                                                      HANDLE printer)
@@ -39,18 +24,30 @@ CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(IDeviceModelMgr* manager, b
   std::vector<BYTE> info(needed);
   if (!GetPrinterW(printer, 8, info.data(), needed, &needed)) return;
   const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(info.data())->pDevMode;
-  if (dm == nullptr || static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra < sizeof(DEVMODEW))
-    return;
-  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
-  m_devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
-  // The model reads its whole part at fixed offsets; a stored DEVMODE with a shorter part
-  // (or none) reads zeros past its end, never past the copy.
-  m_devmode.resize(m_devmode.size() + kCapsPartRoom, 0);
+  if (dm == nullptr || dm->dmSize < sizeof(DEVMODEW)) return;
   auto* caller = dynamic_cast<CDeviceModelMgr*>(manager);
   if (caller == nullptr) return;
+  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+  std::vector<BYTE> copy(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  auto* whole = reinterpret_cast<DEVMODEW*>(copy.data());
+  const size_t core = std::min<size_t>(CoreDriverPartSize(whole, isPS ? 1 : 0), dm->dmDriverExtra);
+  BYTE* stored = copy.data() + dm->dmSize + core;
+  std::vector<BYTE> room;
+  CDevmodeHandler parts(printer, kDevmodeOwnerUi);
+  const BYTE* part = parts.PartForModel(whole, stored, caller, room);
+  if (part == nullptr) return;
+  if (part == room.data()) {
+    // The converted part takes the stored one's place.
+    if (core + room.size() > 0xFFFF) return;
+    copy.resize(dm->dmSize + core);
+    copy.insert(copy.end(), room.begin(), room.end());
+    reinterpret_cast<DEVMODEW*>(copy.data())->dmDriverExtra = static_cast<WORD>(core + room.size());
+  }
+  m_devmode = std::move(copy);
+
   auto own = std::make_unique<CDeviceModelMgr>();
   own->SetPrinterHandle(caller->GetPrinterHandle());
-  own->SetPrivateDevmode(CapsPrivatePart(m_devmode.data(), isPS));
+  own->SetPrivateDevmode(m_devmode.data() + dm->dmSize + core);
   own->SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
   if (isPS) {
     own->SetCoreHelperPS(caller->GetCoreHelperPS());

@@ -25,7 +25,6 @@
 #include "win/sync.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -415,25 +414,18 @@ HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD index, PVOID output,
     *result = value;
     return code;
   }
-  // Not stored: bind the model to a copy of this DEVMODE and compute. The model reads its
-  // whole part at fixed offsets; a shorter part reads zeros past its end, never past the
-  // caller's buffer.
-  BYTE* bound = static_cast<BYTE*>(privateDm);
-  if (publicDm != nullptr && privateDm != nullptr) {
-    const size_t whole = size_t{publicDm->dmSize} + publicDm->dmDriverExtra;
-    const auto* base = reinterpret_cast<const BYTE*>(publicDm);
-    const auto* part = static_cast<const BYTE*>(privateDm);
-    if (part < base || part > base + whole) return E_NOTIMPL;
-    constexpr size_t kPartRoom = 65536;
-    m_capsDevmode.assign(whole + kPartRoom, 0);
-    std::memcpy(m_capsDevmode.data(), base, whole);
-    publicDm = reinterpret_cast<PDEVMODEW>(m_capsDevmode.data());
-    bound = m_capsDevmode.data() + (part - base);
-  }
+  // Not stored: bind the model to this DEVMODE and compute. A plug-in part shorter than
+  // the model's layout is read through a converted copy, never past its end.
   BindDescription(printer);
   m_manager.SetPrinterHandle(printer);
   m_manager.SetPublicDevmode(publicDm);
-  if (FAILED(InitDeviceModel(bound))) return E_NOTIMPL;
+  BYTE* part = static_cast<BYTE*>(privateDm);
+  if (part != nullptr) {
+    if (!m_devmode) MakeDevmodeHandler(printer);
+    part = m_devmode ? m_devmode->PartForModel(publicDm, part, &m_manager, m_capsPart) : nullptr;
+    if (part == nullptr) return E_NOTIMPL;
+  }
+  if (FAILED(InitDeviceModel(part))) return E_NOTIMPL;
   m_manager.LoadSettingsOfKind(printer, 0, false, false);
   value = *result;
   if (!m_caps->Answer(true, index, output, old, &value)) return E_NOTIMPL;

@@ -35,8 +35,7 @@ class CDevCapsCache {
                               DWORD result, bool stamp);
   /// "Data" into \p buffer (exactly \p size bytes must be stored; else false) and
   /// "Result"; without a buffer "Result" only.
-  virtual bool ReadUserEntry(const std::u16string& name, BYTE* buffer, DWORD size,
-                             DWORD* result);
+  virtual bool ReadUserEntry(const std::u16string& name, BYTE* buffer, DWORD size, DWORD* result);
   virtual bool WritePrinterEntry(const std::u16string& name, const BYTE* data, DWORD size,
                                  DWORD result, bool stamp);
   /// A stored "Data" of exactly \p size bytes is read into \p buffer, one of another size
@@ -65,6 +64,10 @@ class CDevCapsCache {
   virtual bool StampUserEntryNow(const std::u16string& name);
 
   HANDLE GetPrinter() const { return m_printer; }
+  /// Whether the user's entry \p name holds a "Data" of exactly \p size bytes.
+  bool UserDataFits(const std::u16string& name, DWORD size);
+  /// Whether the printer entry \p name holds no "Data" or one of exactly \p size bytes.
+  bool PrinterDataFits(const std::u16string& name, DWORD size);
 
  private:
   /// The forms key's last-write time; false when it cannot be read.
@@ -154,5 +157,12 @@ class CDevCaps_HandlerForDevice : public CDevCaps_Handler {
   std::vector<BYTE> m_devmode;
   std::unique_ptr<IDeviceModelMgr> m_ownManager;
 };
+
+/// The refresh when a property sheet of \p origin is confirmed: origin 0 (the device sheet,
+/// only with \p mayChange and when the device changed) and 1 refresh the printer's entries,
+/// 2 the user's copies, through a handler made for it; any other origin nothing. Only what
+/// the change flags mark is refreshed, then the flags go "Off".
+void RefreshCapabilitiesAfterSheet(IDeviceModelMgr* manager, bool isPS, HANDLE printer, int origin,
+                                   bool mayChange);
 
 }  // namespace Qvpf

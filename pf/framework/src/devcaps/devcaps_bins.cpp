@@ -148,8 +148,7 @@ bool CDevCap_InputBinCaps::ComputeAndStore(WORD index, void* output, DWORD old, 
   if (m_store == nullptr) return true;
   std::vector<BYTE> numbers(GetDataSize(DC_BINS, *result), 0);
   Fill(DC_BINS, numbers.data());
-  if (!WriteStored(DC_BINS, numbers.empty() ? nullptr : numbers.data(), *result, kind))
-    return true;
+  if (!WriteStored(DC_BINS, numbers.empty() ? nullptr : numbers.data(), *result, kind)) return true;
   std::vector<BYTE> names(GetDataSize(DC_BINNAMES, *result), 0);
   Fill(DC_BINNAMES, names.data());
   WriteStored(DC_BINNAMES, names.empty() ? nullptr : names.data(), *result, kind);

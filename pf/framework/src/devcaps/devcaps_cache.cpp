@@ -24,7 +24,8 @@ bool CapsIsZero(const FILETIME& t) { return t.dwLowDateTime == 0 && t.dwHighDate
 bool CapsEqual(const FILETIME& a, const FILETIME& b) { return CompareFileTime(&a, &b) == 0; }
 
 /// A binary value of exactly \p size bytes.
-bool CapsReadExact(CCurrentUserRegAccess& key, const std::u16string& name, BYTE* buffer, DWORD size) {
+bool CapsReadExact(CCurrentUserRegAccess& key, const std::u16string& name, BYTE* buffer,
+                   DWORD size) {
   DWORD stored = 0;
   if (!key.ReadBinary(name, nullptr, stored) || stored != size) return false;
   return size == 0 || key.ReadBinary(name, buffer, stored);
@@ -85,6 +86,24 @@ bool CDevCapsCache::WritePrinterEntry(const std::u16string& name, const BYTE* da
   return !stamp || StampPrinterEntry(name);
 }
 
+bool CDevCapsCache::UserDataFits(const std::u16string& name, DWORD size) {
+  std::u16string userKey;
+  if (!GetUserPrinterKey(userKey)) return false;
+  DWORD stored = 0;
+  return CCurrentUserRegAccess(GetUserEntryPath(userKey, name))
+             .ReadBinary(u"Data", nullptr, stored) &&
+         stored == size;
+}
+
+bool CDevCapsCache::PrinterDataFits(const std::u16string& name, DWORD size) {
+  const std::u16string path = GetPrinterEntryPath(name);
+  DWORD type = 0, needed = 0;
+  const DWORD rc = GetPrinterDataExW(m_printer, path.c_str(), u"Data", &type, nullptr, 0, &needed);
+  const bool exists =
+      (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) && type == REG_BINARY && needed != 0;
+  return !exists || needed == size;
+}
+
 bool CDevCapsCache::ReadPrinterEntry(const std::u16string& name, BYTE* buffer, DWORD size,
                                      DWORD* result) {
   const std::u16string path = GetPrinterEntryPath(name);
@@ -92,8 +111,8 @@ bool CDevCapsCache::ReadPrinterEntry(const std::u16string& name, BYTE* buffer, D
     DWORD type = 0, needed = 0;
     const DWORD rc =
         GetPrinterDataExW(m_printer, path.c_str(), u"Data", &type, nullptr, 0, &needed);
-    const bool exists = (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) && type == REG_BINARY &&
-                        needed != 0;
+    const bool exists =
+        (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) && type == REG_BINARY && needed != 0;
     if (exists) {
       // Never more than the caller's entries: another size is a miss.
       if (needed != size) return false;
@@ -103,8 +122,8 @@ bool CDevCapsCache::ReadPrinterEntry(const std::u16string& name, BYTE* buffer, D
     }
   }
   DWORD type = 0, needed = 0, value = 0;
-  if (GetPrinterDataExW(m_printer, path.c_str(), u"Result", &type,
-                        reinterpret_cast<BYTE*>(&value), 4, &needed) != ERROR_SUCCESS)
+  if (GetPrinterDataExW(m_printer, path.c_str(), u"Result", &type, reinterpret_cast<BYTE*>(&value),
+                        4, &needed) != ERROR_SUCCESS)
     return false;
   *result = value;
   return true;
@@ -127,7 +146,8 @@ bool CDevCapsCache::StampUserEntry(const std::u16string& name) {
   BYTE bytes[8];
   std::memcpy(bytes, &m_printerStamp.dwLowDateTime, 4);
   std::memcpy(bytes + 4, &m_printerStamp.dwHighDateTime, 4);
-  return CCurrentUserRegAccess(GetUserEntryPath(userKey, name)).WriteBinary(u"UpdateTime", bytes, 8);
+  return CCurrentUserRegAccess(GetUserEntryPath(userKey, name))
+      .WriteBinary(u"UpdateTime", bytes, 8);
 }
 
 bool CDevCapsCache::StampUserEntryNow(const std::u16string& name) {
@@ -135,11 +155,12 @@ bool CDevCapsCache::StampUserEntryNow(const std::u16string& name) {
   if (!GetUserPrinterKey(userKey)) return false;
   SYSTEMTIME now{};
   GetSystemTime(&now);
-  const WORD fields[8] = {now.wYear,   now.wMonth,  now.wDayOfWeek, now.wDay,
-                          now.wHour,   now.wMinute, now.wSecond,    now.wMilliseconds};
+  const WORD fields[8] = {now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                          now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
   BYTE bytes[16];
   std::memcpy(bytes, fields, 16);
-  return CCurrentUserRegAccess(GetUserEntryPath(userKey, name)).WriteBinary(u"UpdateTime", bytes, 16);
+  return CCurrentUserRegAccess(GetUserEntryPath(userKey, name))
+      .WriteBinary(u"UpdateTime", bytes, 16);
 }
 
 bool CDevCapsCache::IsUserEntryRecent(const std::u16string& name) {
@@ -162,7 +183,8 @@ bool CDevCapsCache::IsUserEntryRecent(const std::u16string& name) {
 bool CDevCapsCache::ReadPrinterTime(const std::u16string& key, const std::u16string& value,
                                     FILETIME& time) {
   DWORD type = 0, needed = 0;
-  const DWORD rc = GetPrinterDataExW(m_printer, key.c_str(), value.c_str(), &type, nullptr, 0, &needed);
+  const DWORD rc =
+      GetPrinterDataExW(m_printer, key.c_str(), value.c_str(), &type, nullptr, 0, &needed);
   if ((rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) || needed != 8) return false;
   BYTE bytes[8];
   if (GetPrinterDataExW(m_printer, key.c_str(), value.c_str(), &type, bytes, 8, &needed) !=
@@ -250,7 +272,8 @@ bool CDevCapsCache::StampUserForms() {
   BYTE bytes[8];
   std::memcpy(bytes, &m_formsTime.dwLowDateTime, 4);
   std::memcpy(bytes + 4, &m_formsTime.dwHighDateTime, 4);
-  return CCurrentUserRegAccess(userKey + u"\\" + kCapsUserCapsKey).WriteBinary(u"FormDBTime", bytes, 8);
+  return CCurrentUserRegAccess(userKey + u"\\" + kCapsUserCapsKey)
+      .WriteBinary(u"FormDBTime", bytes, 8);
 }
 
 bool CDevCapsCache::IsLocalPrinter() {

@@ -14,7 +14,7 @@ namespace Qvpf {
 
 /// The change flags, in the order they are read and reset.
 inline constexpr const char* kCapsChangeFlags[] = {"CapsOtherChanged", "CapsInputBinsChanged",
-                                                  "CapsExtentChanged", "CapsPapersChanged"};
+                                                   "CapsExtentChanged", "CapsPapersChanged"};
 
 /// Slot widths of the name lists, in UTF-16 units.
 inline constexpr size_t kPaperNameUnits = 64;
@@ -40,13 +40,15 @@ class CDevCap_Single : public CDevCaps {
 
 class CDevCap_Duplex : public CDevCap_Single {
  public:
-  CDevCap_Duplex(IDeviceModelMgr* m, CDevCapsCache* s) : CDevCap_Single(m, s, DC_DUPLEX, u"DC_DUPLEX") {}
+  CDevCap_Duplex(IDeviceModelMgr* m, CDevCapsCache* s)
+      : CDevCap_Single(m, s, DC_DUPLEX, u"DC_DUPLEX") {}
   bool Compute(WORD index, void* output, DWORD old, DWORD* result) override;
 };
 
 class CDevCap_Staple : public CDevCap_Single {
  public:
-  CDevCap_Staple(IDeviceModelMgr* m, CDevCapsCache* s) : CDevCap_Single(m, s, DC_STAPLE, u"DC_STAPLE") {}
+  CDevCap_Staple(IDeviceModelMgr* m, CDevCapsCache* s)
+      : CDevCap_Single(m, s, DC_STAPLE, u"DC_STAPLE") {}
   bool Compute(WORD index, void* output, DWORD old, DWORD* result) override;
 };
 
@@ -92,7 +94,8 @@ class CDevCap_CollateCaps : public CDevCap_Constant {
 /// PostScript collate: answered only when bound, from the memory and storage options.
 class CDevCap_CollateCaps_PS : public CDevCap_Single {
  public:
-  explicit CDevCap_CollateCaps_PS(IDeviceModelMgr* m) : CDevCap_Single(m, nullptr, DC_COLLATE, nullptr) {}
+  explicit CDevCap_CollateCaps_PS(IDeviceModelMgr* m)
+      : CDevCap_Single(m, nullptr, DC_COLLATE, nullptr) {}
   bool Answer(WORD index, bool bound, void* output, DWORD old, DWORD* result) override;
   bool Compute(WORD index, void* output, DWORD old, DWORD* result) override;
 };
@@ -203,9 +206,7 @@ class CDevCap_PaperCaps_PS : public CDevCap_PaperCaps {
   bool BuildList() override;
   bool MakeEntry(const std::string& option) override;
   void AddSelectedForm() override {}
-  const std::u16string& NameOf(const PaperCapEntry& entry) const override {
-    return entry.formName;
-  }
+  const std::u16string& NameOf(const PaperCapEntry& entry) const override { return entry.formName; }
 
  private:
   struct SpoolerForm {

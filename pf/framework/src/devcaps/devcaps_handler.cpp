@@ -51,9 +51,11 @@ bool CDevCaps::ReadRecent(WORD index, void* output, DWORD* result) {
   std::u16string name;
   if (m_store == nullptr || !GetStoreName(index, name)) return false;
   DWORD count = 0;
-  // The size of the stored array follows from its count, read first.
+  // The size of the stored array follows from its count, read first. A count is answered
+  // only where its list would be: the caller sizes the buffer of its next query by it.
   if (!m_store->ReadUserEntry(name, nullptr, 0, &count)) return false;
   const DWORD size = GetDataSize(index, count);
+  if (size != 0 && !m_store->UserDataFits(name, size)) return false;
   if (output != nullptr && size != 0 &&
       !m_store->ReadUserEntry(name, static_cast<BYTE*>(output), size, &count))
     return false;
@@ -73,12 +75,14 @@ bool CDevCaps::TryStored(WORD index, void* output, DWORD old, DWORD* result, boo
     if (!m_store->IsUserCopyValid(userKey, name, CapsIsPaperIndex(index))) return false;
     if (!m_store->ReadUserEntry(name, nullptr, 0, &count)) return false;
     const DWORD size = GetDataSize(index, count);
+    if (size != 0 && !m_store->UserDataFits(name, size)) return false;
     if (buffer != nullptr && size != 0 && !m_store->ReadUserEntry(name, buffer, size, &count))
       return false;
   } else {
     if (CapsIsPaperIndex(index) && !m_store->IsFormsUnchanged()) return false;
     if (!m_store->ReadPrinterEntry(name, nullptr, 0, &count)) return false;
     const DWORD size = GetDataSize(index, count);
+    if (size != 0 && !m_store->PrinterDataFits(name, size)) return false;
     if (buffer != nullptr && size != 0 && !m_store->ReadPrinterEntry(name, buffer, size, &count))
       return false;
   }
@@ -186,7 +190,8 @@ bool CDevCaps_Handler::Answer(bool bound, WORD index, void* output, DWORD old, D
 HRESULT CDevCaps_Handler::Refresh(const WORD* indices, DWORD count, int kind, int onlyIfChanged) {
   for (DWORD i = 0; indices != nullptr && i < count; ++i) {
     if (!IsPluginDeviceCapability(indices[i], m_isPS)) continue;
-    if (CDevCaps* caps = FindOrCreate(indices[i])) caps->Refresh(indices[i], kind, onlyIfChanged != 0);
+    if (CDevCaps* caps = FindOrCreate(indices[i]))
+      caps->Refresh(indices[i], kind, onlyIfChanged != 0);
   }
   if (onlyIfChanged != 0) ResetChangeFlags();
   return S_OK;
@@ -205,6 +210,29 @@ bool CDevCaps_Handler::IsDeviceChanged(HANDLE printer, IDeviceModelMgr* manager)
   }
   CDevCapsCache store(printer, true);
   return !store.IsFormsUnchanged();
+}
+
+void RefreshCapabilitiesAfterSheet(IDeviceModelMgr* manager, bool isPS, HANDLE printer, int origin,
+                                   bool mayChange) {
+  static constexpr WORD kSheetRefresh[] = {DC_PAPERS,  DC_BINS,   DC_MAXEXTENT,
+                                           DC_COLLATE, DC_DUPLEX, DC_STAPLE};
+  std::unique_ptr<CDevCaps_Handler> handler;
+  int kind = 1;
+  if (origin == 0) {
+    if (!mayChange || !CDevCaps_Handler::IsDeviceChanged(printer, manager)) return;
+    handler = std::make_unique<CDevCaps_HandlerForDevice>(manager, isPS, printer);
+  } else if (origin == 1) {
+    handler = std::make_unique<CDevCaps_Handler>(manager, isPS, printer, 0);
+  } else if (origin == 2) {
+    handler = std::make_unique<CDevCaps_Handler>(manager, isPS, printer, 1);
+    kind = 2;
+  } else {
+    return;
+  }
+  handler->Refresh(kSheetRefresh, 6, kind, 1);
+  // The device sheet's handler resets the flags of its own model: the sheet's go too.
+  if (origin == 0 && handler->GetManager() != manager)
+    for (const char* flag : kCapsChangeFlags) manager->SetOptionString(flag, "Off");
 }
 
 }  // namespace Qvpf

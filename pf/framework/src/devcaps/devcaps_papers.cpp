@@ -116,7 +116,8 @@ bool CDevCap_PaperCaps::GetPaperDimension(const std::string& option, int32_t& wi
 bool CDevCap_PaperCaps::MakeFirstEntry(const std::string& option, PaperCapEntry& entry) {
   std::vector<std::string> ids;
   uint32_t number = 0;
-  if (m_manager->GetOptionKeywordValue("PaperSize", option, "FormID", ids) == S_OK && !ids.empty()) {
+  if (m_manager->GetOptionKeywordValue("PaperSize", option, "FormID", ids) == S_OK &&
+      !ids.empty()) {
     if (!ParseUInt(ids.front().c_str(), &number)) return false;
   } else {
     // The model answers the form number as an attribute where it keeps no keyword.
@@ -224,8 +225,8 @@ CDevCap_PaperCaps_PS::CDevCap_PaperCaps_PS(IDeviceModelMgr* m, CDevCapsCache* s,
   const DWORD count = CapsReadForms(printer, bytes);
   const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(bytes.data());
   for (DWORD i = 0; i < count; ++i)
-    m_formList.push_back({forms[i].pName != nullptr ? forms[i].pName : u"", forms[i].Size.cx,
-                          forms[i].Size.cy});
+    m_formList.push_back(
+        {forms[i].pName != nullptr ? forms[i].pName : u"", forms[i].Size.cx, forms[i].Size.cy});
 }
 
 bool CDevCap_PaperCaps_PS::BuildList() {

@@ -83,10 +83,9 @@ bool CDevCap_CollateCaps_PS::Compute(WORD, void*, DWORD, DWORD* result) {
   EvaluateConstraintMacro(m_manager->GetDeviceDescription(), m_manager,
                           "@CM_InstalledMemory_NotEnough_forCollate", "", notEnough);
   const bool short_ = std::find(notEnough.begin(), notEnough.end(), memory) != notEnough.end();
-  const bool cannot =
-      short_ && hardDisk == "False" &&
-      (ramDisk == "False" ||
-       (ramDisk == "True" && jobType != "SecurePrint" && jobType != "SamplePrint"));
+  const bool cannot = short_ && hardDisk == "False" &&
+                      (ramDisk == "False" ||
+                       (ramDisk == "True" && jobType != "SecurePrint" && jobType != "SamplePrint"));
   *result = spooling == "False" && cannot ? 0 : 1;
   return true;
 }
@@ -110,8 +109,8 @@ bool CDevCap_xxxExtentCaps::BuildList() {
   for (const std::string& option : options) {
     DWORD type = 0, size = 0;
     const BYTE* value = nullptr;
-    if (m_manager->GetOptionAttribute("PaperSize", option.c_str(), "PaperDimension", &type,
-                                      &value, &size) != S_OK ||
+    if (m_manager->GetOptionAttribute("PaperSize", option.c_str(), "PaperDimension", &type, &value,
+                                      &size) != S_OK ||
         value == nullptr || size != 8)
       continue;
     int32_t wl[2];
@@ -133,8 +132,7 @@ bool CDevCap_xxxExtentCaps::Compute(WORD index, void*, DWORD, DWORD* result) {
   return true;
 }
 
-bool CDevCap_xxxExtentCaps::ComputeAndStore(WORD index, void*, DWORD old, DWORD* result,
-                                            int kind) {
+bool CDevCap_xxxExtentCaps::ComputeAndStore(WORD index, void*, DWORD old, DWORD* result, int kind) {
   DWORD maxExtent = old, minExtent = old;
   if (!Compute(DC_MAXEXTENT, nullptr, old, &maxExtent) ||
       !Compute(DC_MINEXTENT, nullptr, old, &minExtent))
@@ -197,9 +195,9 @@ bool CDevCap_EnumResolutions::TryStored(WORD index, void* output, DWORD, DWORD* 
   const std::u16string name = u"DC_ENUMRESOLUTIONS_LONGTIME";
   DWORD count = 0;
   if (!m_store->ReadPrinterEntry(name, nullptr, 0, &count)) return false;
-  if (output != nullptr &&
-      !m_store->ReadPrinterEntry(name, static_cast<BYTE*>(output), GetDataSize(index, count),
-                                 &count))
+  if (!m_store->PrinterDataFits(name, GetDataSize(index, count))) return false;
+  if (output != nullptr && !m_store->ReadPrinterEntry(name, static_cast<BYTE*>(output),
+                                                      GetDataSize(index, count), &count))
     return false;
   *result = count;
   return true;

@@ -244,6 +244,26 @@ TEST_F(OemUITest, DevModeSizeIsTheHandlersPrivateSize) {
   EXPECT_FALSE(IsOemUITraceOn());
 }
 
+// A capability computed over a DEVMODE whose part holds less than the model's layout (a
+// header and a few bytes, as an older layout wrote it) reads a converted copy of it.
+TEST_F(OemUITest, CapabilityOverAShortPartStaysInsideTheDevmode) {
+  BuildDevmode();
+  constexpr DWORD kShort = 40;
+  ASSERT_GT(m_size, kShort);
+  std::vector<uint8_t> shortDm(m_devmode.begin(),
+                               m_devmode.begin() + static_cast<ptrdiff_t>(m_partAt + kShort));
+  auto* dm = reinterpret_cast<DEVMODEW*>(shortDm.data());
+  dm->dmDriverExtra = static_cast<WORD>(m_partAt - dm->dmSize + kShort);
+  std::memcpy(shortDm.data() + m_partAt, &kShort, sizeof kShort);  // the part's size field
+  for (WORD index : {DC_PAPERS, DC_BINS, DC_DUPLEX}) {
+    DWORD result = 0;
+    std::vector<uint8_t> output(64 * 1024);
+    const HRESULT hr = m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, index, output.data(),
+                                                dm, shortDm.data() + m_partAt, 0, &result);
+    EXPECT_TRUE(hr == S_OK || hr == static_cast<HRESULT>(0x0004DC01)) << index << " " << hr;
+  }
+}
+
 TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", u"0x10000000", kCfgPath.c_str()));
   OEMDMPARAM param{};

@@ -6,7 +6,9 @@
 # dmCopies 3 (offset 86) and dmDuplex DMDUP_VERTICAL 2 (offset 94), collation on
 # (dmCollate 1 at offset 100), and prints the two-page sample on the application road (a
 # printer DC made with it, the same UI plug-in hearing its document events), a job the
-# PCL XL reader takes with both pages.
+# PCL XL reader takes: the driver collates the three copies itself, so the two pages go
+# out three times, on both sides of a sheet each time, and the job information says
+# long-edge duplex.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/flow.txt
@@ -57,6 +59,13 @@ execute_process(COMMAND ${EMULATOR} ${DUMP} ${WORK}/flow.job
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "[0-9a-f]+ EndPage\n" ends "${out}")
 list(LENGTH ends pages)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^PJL:\n" OR NOT pages EQUAL 2)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^PJL:\n" OR NOT pages EQUAL 6)
   message(FATAL_ERROR "the job (${rc}, ${pages} pages): ${out}${err}")
 endif()
+file(STRINGS ${WORK}/flow.job info REGEX "^@PJL COMMENT QVJOBINFO (JOBCOPIES|PAGECOPIES|DUPLEXTYPE)=")
+foreach(line "JOBCOPIES=1" "PAGECOPIES=1" "DUPLEXTYPE=DUPLEX")
+  string(FIND "${info}" "QVJOBINFO ${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the job information lacks ${line}: ${info}")
+  endif()
+endforeach()

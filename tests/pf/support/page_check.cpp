@@ -131,6 +131,10 @@ class Drawer {
         for (char& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
         if (v.rfind("dm", 0) == 0) v = v.substr(2);
         if (v.rfind("color=", 0) == 0) m_grey = v == "color=monochrome" || v == "color=1";
+        if (v.rfind("copies=", 0) == 0) copies = std::max(1, std::atoi(v.c_str() + 7));
+        if (v.rfind("collate=", 0) == 0) collate = v == "collate=true" || v == "collate=1";
+        if (v.rfind("duplex=", 0) == 0)
+          twoSided = v != "duplex=simplex" && v != "duplex=none" && v != "duplex=1";
         if (v.rfind("orientation=", 0) == 0)
           v = v.substr(12);
         else if (op == "devmode" || v.find('=') != std::string::npos)
@@ -246,6 +250,10 @@ class Drawer {
   }
 
   std::vector<host::Picture> pages;
+  // The copies the DEVMODE asks for, collated as the sample's default is, and its sides.
+  int copies = 1;
+  bool collate = true;
+  bool twoSided = false;
 
  private:
   void beginPage() {
@@ -493,6 +501,17 @@ DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& fra
   }
   d.freeBrushes();
   out.pages = std::move(d.pages);
+  if (d.copies > 1 && d.collate && !out.pages.empty()) {
+    // The driver collates: each copy starts on a sheet of its own.
+    std::vector<host::Picture> copy = std::move(out.pages);
+    if (d.twoSided && copy.size() % 2 != 0) {
+      host::Picture blank = copy.back();
+      std::fill(blank.pixels.begin(), blank.pixels.end(), RGB(255, 255, 255));
+      copy.push_back(std::move(blank));
+    }
+    out.pages.clear();
+    for (int i = 0; i < d.copies; ++i) out.pages.insert(out.pages.end(), copy.begin(), copy.end());
+  }
   out.ok = true;
   return out;
 }

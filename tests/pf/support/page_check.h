@@ -38,7 +38,8 @@ struct DrawOptions {
 };
 
 /// The script's pages drawn with GDI; "reset landscape" or "reset portrait" turns the
-/// frame of the pages after it.
+/// frame of the pages after it. Collated copies that a "devmode" line asks for repeat the
+/// pages, each copy on sheets of its own (a blank back after an odd count when two-sided).
 DrawnPages drawScriptPages(const host::PrintScript& script, const PageFrame& frame,
                            const DrawOptions& options = {});
 

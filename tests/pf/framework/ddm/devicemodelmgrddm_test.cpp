@@ -211,7 +211,7 @@ TEST_F(DdmManagerTest, TheSimpleMapWinsAnIdABuiltInAdapterAlsoNames) {
   EXPECT_EQ(Count(ids, 258), 1u);
   // The simple map's ids come first, in ascending order.
   const Ids head(ids.begin(), ids.begin() + 6);
-  EXPECT_EQ(head, (Ids{7, 16, 20, 267, 270, 274}));
+  EXPECT_EQ(head, (Ids{7, 12, 16, 20, 267, 270}));
 }
 
 TEST_F(DdmManagerTest, ItemZeroIsNeverMapped) {

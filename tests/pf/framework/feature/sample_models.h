@@ -5,6 +5,7 @@
 // it is given in memory, as the settings stores would.
 #pragma once
 
+#include "mgr/standin_models.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/vnf_desc.h"
 #include "win/error.h"
@@ -39,6 +40,7 @@ class SampleDescriptionModel : public Qvpf::CDeviceModel {
     return GetOptionNameArrayOfNode(&node, names, count);
   }
   HRESULT GetOption(const char* feature, const char** option) override {
+    if (mgrtest::KeptInPublicDevmode(m_desc, feature)) return E_FAIL;
     auto it = values.find(feature);
     if (it != values.end()) {
       *option = it->second.c_str();
@@ -54,7 +56,8 @@ class SampleDescriptionModel : public Qvpf::CDeviceModel {
   }
   HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override {
     Qvpf::VnfNodeHandle node;
-    if (FAILED(m_desc.FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature)))
+    if (FAILED(m_desc.FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature)) ||
+        mgrtest::KeptInPublicDevmode(m_desc, pair->pszFeature))
       return E_FAIL;
     ++setCalls;
     values[pair->pszFeature] = pair->pszOption;

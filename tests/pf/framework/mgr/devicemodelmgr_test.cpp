@@ -123,10 +123,12 @@ TEST_P(ManagerTest, InitializeBuildsTheFeatureSetOnce) {
 
   // The first registration of a name wins: the description's "Collate" answers.
   EXPECT_EQ(Option("Collate"), "On");
-  // Public-DEVMODE and system features are held but not listed.
+  // Public-DEVMODE and system features are held but not listed; a description feature
+  // kept in the public DEVMODE ("Copies") is listed and answers from the public model.
   EXPECT_EQ(Option("Copies"), "1");
   EXPECT_EQ(Option("PluginType"), PostScript() ? "PScript" : "UniDrv");
-  for (const char* unlisted : {"Copies", "PluginType", "OSType", "CPUType"}) {
+  EXPECT_NE(std::find(all.begin(), all.end(), "Copies"), all.end());
+  for (const char* unlisted : {"YResolution", "PluginType", "OSType", "CPUType"}) {
     EXPECT_EQ(std::find(all.begin(), all.end(), unlisted), all.end()) << unlisted;
   }
 

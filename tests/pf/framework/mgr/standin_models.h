@@ -12,12 +12,24 @@
 #include "qvpf/vnf_desc.h"
 #include "win/error.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace mgrtest {
+
+/// A "PUBDM" feature lives in the public DEVMODE: a description model holds no value of
+/// it, as the description's stores hold none.
+inline bool KeptInPublicDevmode(Qvpf::CDeviceDescription_PlugIn& d, const char* feature) {
+  Qvpf::VnfNodeHandle node;
+  const char* text = nullptr;
+  uint32_t n = 0;
+  return SUCCEEDED(d.FindKeywordValue(nullptr, &node, "*Feature:", feature)) &&
+         SUCCEEDED(d.GetAttribute(&node, &text, &n, "*OEMDataType:", 0)) && text != nullptr &&
+         std::strcmp(text, "PUBDM") == 0;
+}
 
 class StandinDescriptionModel : public Qvpf::CDeviceModel {
  public:
@@ -39,6 +51,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     return hr;
   }
   HRESULT GetOption(const char* feature, const char** option) override {
+    if (KeptInPublicDevmode(*m_d, feature)) return E_FAIL;
     auto it = options.find(feature);
     if (it == options.end()) {
       const BYTE* value = nullptr;
@@ -53,7 +66,8 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   }
   HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override {
     Qvpf::VnfNodeHandle node;
-    if (FAILED(m_d->FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature))) {
+    if (FAILED(m_d->FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature)) ||
+        KeptInPublicDevmode(*m_d, pair->pszFeature)) {
       return E_FAIL;
     }
     options[pair->pszFeature] = pair->pszOption;

@@ -50,10 +50,10 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 297u)
+  ASSERT_EQ(features.size(), 298u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
-         "manager, 9 specialised, 15 of derived paper sizes, 113 of "
+         "manager, 9 specialised, 15 of derived paper sizes, 114 of "
          "the numbered items, the device configuration, 4 of the "
          "output bin, the installable options, 14 of the "
          "packages, 3 of the DEVMODE handler, 4 of the job header, 6 of the "

@@ -189,8 +189,11 @@ const PageCheck kChecks[] = {
 
 using DevmodeFieldsTest = PageCheckTest;
 
-TEST_F(DevmodeFieldsTest, TheApplicationsColourAndSidesReachTheJobHeaderAndTrailer) {
-  // devmode.qvdoc asks for monochrome and long-edge duplex in the public fields only.
+TEST_F(DevmodeFieldsTest, TheApplicationsColourSidesAndCopiesReachTheJobHeaderAndTrailer) {
+  // devmode.qvdoc asks for monochrome, long-edge duplex and two collated copies in the
+  // public fields only. The driver collates the copies itself: its one page goes out
+  // twice, each time on a sheet of its own with a blank back, and the job information
+  // asks the printer for one copy.
   std::ifstream in(fixture("devmode.qvdoc"), std::ios::binary);
   ASSERT_TRUE(in);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -209,8 +212,16 @@ TEST_F(DevmodeFieldsTest, TheApplicationsColourAndSidesReachTheJobHeaderAndTrail
     job.append(j.bytes.begin(), j.bytes.end());
   for (const char* line :
        {"@PJL SET RENDERMODE=GRAYSCALE", "@PJL COMMENT QVJOBINFO DUPLEXTYPE=DUPLEX",
-        "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE"})
+        "@PJL COMMENT QVJOBINFO COLORMODE=GRAYSCALE", "@PJL COMMENT QVJOBINFO JOBCOPIES=1",
+        "@PJL COMMENT QVJOBINFO PAGECOPIES=1"})
     EXPECT_NE(job.find(line), std::string::npos) << line << "\n" << job.substr(0, 400);
+  const pclxl::Result decoded = pclxl::decodeJob(std::vector<uint8_t>(job.begin(), job.end()));
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  const auto sides = std::count_if(decoded.stream.elements.begin(), decoded.stream.elements.end(),
+                                   [](const pclxl::Element& e) {
+                                     return std::string(pclxl::operatorName(e.op)) == "BeginPage";
+                                   });
+  EXPECT_EQ(sides, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PageCheckTest, ::testing::ValuesIn(kChecks),

@@ -155,6 +155,7 @@ class CDevCaps_HandlerForDevice : public CDevCaps_Handler {
 
  private:
   std::vector<BYTE> m_devmode;
+  std::vector<BYTE> m_part;  ///< the converted plug-in part, when the stored one was short
   std::unique_ptr<IDeviceModelMgr> m_ownManager;
 };
 

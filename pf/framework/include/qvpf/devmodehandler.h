@@ -98,8 +98,9 @@ class CDevmodeHandler {
   int ConvertOlderVersion(const BYTE* in, size_t inSize, BYTE* out, size_t outSize);
   /// The part the device model may read whole for \p part of \p devmode: \p part itself
   /// when the bytes at hand (InputPartSize) hold the current layout, else \p room, the
-  /// default part (built with \p manager when none is stored) with \p part converted into
-  /// it. Null when no default part can be had.
+  /// default part (built with \p manager when none is stored and \p manager is given; the
+  /// build sets the manager's defaults) with \p part converted into it. Null when no default
+  /// part can be had.
   BYTE* PartForModel(const DEVMODEW* devmode, BYTE* part, IDeviceModelMgr* manager,
                      std::vector<BYTE>& room);
 

@@ -34,20 +34,17 @@ CDevCaps_HandlerForDevice::CDevCaps_HandlerForDevice(IDeviceModelMgr* manager, b
   BYTE* stored = copy.data() + dm->dmSize + core;
   std::vector<BYTE> room;
   CDevmodeHandler parts(printer, kDevmodeOwnerUi);
-  const BYTE* part = parts.PartForModel(whole, stored, caller, room);
+  const BYTE* part = parts.PartForModel(whole, stored, nullptr, room);
+  // Without a stored default part the caller's model answers: building one would reset
+  // the caller's settings to their defaults.
   if (part == nullptr) return;
-  if (part == room.data()) {
-    // The converted part takes the stored one's place.
-    if (core + room.size() > 0xFFFF) return;
-    copy.resize(dm->dmSize + core);
-    copy.insert(copy.end(), room.begin(), room.end());
-    reinterpret_cast<DEVMODEW*>(copy.data())->dmDriverExtra = static_cast<WORD>(core + room.size());
-  }
+  // A converted part stays beside the copy, which keeps its own sizes.
+  if (part == room.data()) m_part = std::move(room);
   m_devmode = std::move(copy);
 
   auto own = std::make_unique<CDeviceModelMgr>();
   own->SetPrinterHandle(caller->GetPrinterHandle());
-  own->SetPrivateDevmode(m_devmode.data() + dm->dmSize + core);
+  own->SetPrivateDevmode(m_part.empty() ? m_devmode.data() + dm->dmSize + core : m_part.data());
   own->SetPublicDevmode(reinterpret_cast<DEVMODEW*>(m_devmode.data()));
   if (isPS) {
     own->SetCoreHelperPS(caller->GetCoreHelperPS());

@@ -151,13 +151,14 @@ BYTE* CDevmodeHandler::PartForModel(const DEVMODEW* devmode, BYTE* part, IDevice
   const DWORD layout = (kQvpfHeaderSize + store->GetDataSize() + 3) & ~3u;
   if (part != nullptr && InputPartSize(devmode, part) >= layout) return part;
   const DWORD size = std::max(layout, GetPrivateDevmodeSize());
-  room.assign(size, 0);
+  // The copy has the room of the largest part, so that no store of the model reads past it.
+  room.assign(std::max<size_t>(size, kDefaultDevmodeCapacity), 0);
   OEMDMPARAM param{};
   param.pPublicDMIn = const_cast<DEVMODEW*>(devmode);
   param.pOEMDMOut = room.data();
   param.cbBufSize = size;
   if (FAILED(GetDefaultDevmode(&param)) &&
-      (devmode == nullptr || FAILED(BuildDefaultDevmode(&param, manager))))
+      (devmode == nullptr || manager == nullptr || FAILED(BuildDefaultDevmode(&param, manager))))
     return nullptr;
   param.pOEMDMIn = part;
   if (FAILED(ConvertDevmode(&param))) return nullptr;

@@ -302,7 +302,7 @@ class PrintUiCapsTest : public PrintUiTest, public ::testing::WithParamInterface
 
 TEST_P(PrintUiCapsTest, PluginFirstThenCore) {
   setKnob(u"UiCapsAnswer", GetParam().pluginAnswer);
-  WORD papers[8] = {};
+  WORD papers[8] = {7, 7, 7, 7, 7, 7, 7, 7};
   EXPECT_EQ(DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, DC_PAPERS,
                                 reinterpret_cast<LPWSTR>(papers), nullptr),
             GetParam().expected);
@@ -315,6 +315,9 @@ TEST_P(PrintUiCapsTest, PluginFirstThenCore) {
     EXPECT_EQ(papers[1], DMPAPER_LETTER);
     EXPECT_EQ(papers[2], DMPAPER_A5);
     EXPECT_EQ(papers[3], DMPAPER_USER);
+  } else {
+    // The plug-in's answer stands: the core's longer list never reaches a buffer sized by it.
+    for (WORD paper : papers) EXPECT_EQ(paper, 7);
   }
 }
 INSTANTIATE_TEST_SUITE_P(Answers, PrintUiCapsTest, ::testing::ValuesIn(kCaps),

@@ -34,6 +34,10 @@ std::optional<RegValue> regValue(HKEY root, std::u16string_view path, std::u16st
 std::optional<std::u16string> regString(HKEY root, std::u16string_view path,
                                         std::u16string_view name);
 bool regKeyExists(HKEY root, std::u16string_view path);
+/// Sets the last-write time of the key (made when missing), which RegQueryInfoKeyW and
+/// RegEnumKeyExW answer; every change made through the registry calls sets it from the
+/// host clock. The forms key starts with time 0, as one written long ago.
+void setRegKeyLastWriteTime(HKEY root, std::u16string_view path, FILETIME time);
 /// Names of the direct sub-keys (in enumeration order) and of the values (in order made).
 std::vector<std::u16string> regSubKeys(HKEY root, std::u16string_view path);
 std::vector<std::u16string> regValueNames(HKEY root, std::u16string_view path);

@@ -1,7 +1,8 @@
 // platform/src/printui/device_capabilities.cpp - DeviceCapabilitiesW
 // The core answers first from the GPD or PPD (what it knows), then hands its answer to the
 // plug-in as the old result; the plug-in's answer counts unless it fails (E_NOTIMPL: the
-// core's stands).
+// core's stands). The core's list reaches the caller's buffer only when its answer stands:
+// the caller sized that buffer by the answer to its count query, which may be the plug-in's.
 
 #include "printui/ui_session.h"
 
@@ -107,15 +108,15 @@ std::vector<std::pair<LONG, LONG>> resolutions(const host::CoreDescription& d) {
 }
 
 template <class T>
-int writeList(const std::vector<T>& values, LPWSTR output) {
-  if (output != nullptr && !values.empty())
-    std::memcpy(output, values.data(), values.size() * sizeof(T));
+int writeList(const std::vector<T>& values, std::vector<uint8_t>& output) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(values.data());
+  output.assign(bytes, bytes + values.size() * sizeof(T));
   return static_cast<int>(values.size());
 }
 
-/// The core's own answer.
+/// The core's own answer; a list goes to \p output.
 int coreAnswer(const host::CoreDescription& d, const std::vector<uint8_t>& devmode, WORD index,
-               LPWSTR output) {
+               std::vector<uint8_t>& output) {
   DEVMODEW dm{};
   std::memcpy(&dm, devmode.data(), std::min(devmode.size(), sizeof dm));
   switch (index) {
@@ -146,8 +147,7 @@ int coreAnswer(const host::CoreDescription& d, const std::vector<uint8_t>& devmo
           n.resize(kBinNameChars, u'\0');
           names.insert(names.end(), n.begin(), n.end());
         }
-      if (output != nullptr && !names.empty())
-        std::memcpy(output, names.data(), names.size() * sizeof(WCHAR));
+      writeList(names, output);
       return static_cast<int>(names.size() / kBinNameChars);
     }
     case DC_ENUMRESOLUTIONS: {
@@ -156,8 +156,7 @@ int coreAnswer(const host::CoreDescription& d, const std::vector<uint8_t>& devmo
         pairs.push_back(x);
         pairs.push_back(y);
       }
-      if (output != nullptr && !pairs.empty())
-        std::memcpy(output, pairs.data(), pairs.size() * sizeof(LONG));
+      writeList(pairs, output);
       return static_cast<int>(pairs.size() / 2);
     }
     case DC_DUPLEX: {
@@ -207,8 +206,13 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOut
   WORD core = 0;
   if (!buildDevmode(s, setup->devmode, s != nullptr ? pluginSize : 0, devmode, core)) return -1;
   if (pDevMode != nullptr && s != nullptr) mergeInput(*s, pDevMode, devmode, core, pluginSize);
-  const int answer = coreAnswer(*description, devmode, fwCapability, pOutput);
-  if (s == nullptr) return answer;
+  std::vector<uint8_t> list;
+  const int answer = coreAnswer(*description, devmode, fwCapability, list);
+  const auto coreStands = [&] {
+    if (pOutput != nullptr && !list.empty()) std::memcpy(pOutput, list.data(), list.size());
+    return answer;
+  };
+  if (s == nullptr) return coreStands();
   DWORD result = static_cast<DWORD>(answer);
   auto* dm = reinterpret_cast<PDEVMODEW>(devmode.data());
   const HRESULT hr =
@@ -216,5 +220,5 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOut
              s->oem()->DeviceCapabilities(s->uiObject(), printer, name.data(), fwCapability,
                                           pOutput, dm, devmode.data() + sizeof(DEVMODEW) + core,
                                           static_cast<DWORD>(answer), &result));
-  return SUCCEEDED(hr) ? static_cast<int>(result) : answer;
+  return SUCCEEDED(hr) ? static_cast<int>(result) : coreStands();
 }

@@ -8,6 +8,7 @@
 #include "host/registry.h"
 #include "registry/registry_rights.h"
 #include "win/error.h"
+#include "win/system.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,6 +37,7 @@ struct Key {
   bool deleted = false;
   std::map<std::u16string, std::shared_ptr<Key>> subKeys;  // by folded name
   std::vector<Value> values;                                // in the order made
+  FILETIME lastWrite{};                                     // host clock of the last change
 
   Value* findValue(std::u16string_view n) {
     for (auto& v : values)
@@ -43,6 +45,9 @@ struct Key {
     return nullptr;
   }
 };
+
+/// The key changed now (the host clock).
+void touch(Key& k) { GetSystemTimeAsFileTime(&k.lastWrite); }
 
 struct Handle {
   std::shared_ptr<Key> key;
@@ -59,6 +64,14 @@ struct Registry {
   Registry() { clear(); }
   void clear() {
     for (auto& r : roots) r = std::make_shared<Key>();
+    // The spooler's forms key exists as on Windows, last written long ago.
+    std::shared_ptr<Key> k = roots[2];
+    for (const char16_t* part : {u"SYSTEM", u"CurrentControlSet", u"Control", u"Print", u"Forms"}) {
+      auto sub = std::make_shared<Key>();
+      sub->name = part;
+      sub->parent = k.get();
+      k = k->subKeys.emplace(qv::folded(part), sub).first->second;
+    }
     handles.clear();
     localMachineDenied = false;
   }
@@ -197,6 +210,8 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
       sub->name = part;
       sub->parent = key.get();
       it = key->subKeys.emplace(folded, sub).first;
+      touch(*sub);
+      touch(*key);
       created = true;
     }
     key = it->second;
@@ -242,6 +257,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
   }
   v->type = dwType;
   v->data.assign(lpData, lpData + cbData);
+  touch(*h.key);
   return ERROR_SUCCESS;
 }
 
@@ -256,6 +272,7 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
                          [&](const Value& v) { return qv::equalsNoCase(v.name, name); });
   if (it == vals.end()) return ERROR_FILE_NOT_FOUND;
   vals.erase(it);
+  touch(*h.key);
   return ERROR_SUCCESS;
 }
 
@@ -273,6 +290,7 @@ LSTATUS deleteKey(HKEY hKey, LPCWSTR subKey, bool tree) {
   if (writeDenied(*key)) return ERROR_ACCESS_DENIED;
   if (!tree && !key->subKeys.empty()) return ERROR_ACCESS_DENIED;
   markDeleted(*key);
+  touch(*key->parent);
   key->parent->subKeys.erase(qv::folded(key->name));
   return ERROR_SUCCESS;
 }
@@ -296,7 +314,7 @@ LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName
     lpClass[0] = 0;
     *lpcchClass = 0;
   }
-  if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = FILETIME{0, 0};
+  if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = it->second->lastWrite;
   return ERROR_SUCCESS;
 }
 
@@ -345,7 +363,7 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD,
   if (lpcbMaxValueNameLen != nullptr) *lpcbMaxValueNameLen = maxName;
   if (lpcbMaxValueLen != nullptr) *lpcbMaxValueLen = maxData;
   if (lpcbSecurityDescriptor != nullptr) *lpcbSecurityDescriptor = 0;
-  if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = FILETIME{0, 0};
+  if (lpftLastWriteTime != nullptr) *lpftLastWriteTime = k.lastWrite;
   return ERROR_SUCCESS;
 }
 
@@ -506,6 +524,11 @@ std::optional<std::u16string> regString(HKEY root, std::u16string_view path,
   std::u16string text(v->data.size() / 2, u'\0');
   std::memcpy(text.data(), v->data.data(), text.size() * 2);
   return text.substr(0, text.find(u'\0'));
+}
+
+void setRegKeyLastWriteTime(HKEY root, std::u16string_view path, FILETIME time) {
+  std::lock_guard<std::mutex> g(reg().lock);
+  if (auto key = hostKey(root, path, true)) key->lastWrite = time;
 }
 
 bool regKeyExists(HKEY root, std::u16string_view path) {

@@ -577,6 +577,22 @@ BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWOR
   return fail(ERROR_INVALID_FORM_NAME);
 }
 
+namespace {
+
+/// The forms database lives under this key: each change of a form changes the key.
+void touchFormsKey(std::u16string_view name) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms", 0,
+                      nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const std::u16string value(name);
+  const DWORD stamp = 1;
+  RegSetValueExW(key, value.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stamp), 4);
+  RegCloseKey(key);
+}
+
+}  // namespace
+
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   if (handleOf(hPrinter) == nullptr) return FALSE;
@@ -587,6 +603,7 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
   if (isPredefined(f->pName) || findUserForm(f->pName) != nullptr) return fail(ERROR_FILE_EXISTS);
   DWORD flags = f->Flags == FORM_PRINTER ? FORM_PRINTER : FORM_USER;
   spooler().userForms.push_back({f->pName, flags, f->Size, f->ImageableArea});
+  touchFormsKey(qv::view(f->pName));
   return TRUE;
 }
 
@@ -602,6 +619,7 @@ BOOL SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) {
   if (form == nullptr) return fail(ERROR_INVALID_FORM_NAME);
   form->size = f->Size;
   form->imageableArea = f->ImageableArea;
+  touchFormsKey(qv::view(pFormName));
   return TRUE;
 }
 
@@ -616,6 +634,7 @@ BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) {
   });
   if (it == forms.end()) return fail(ERROR_INVALID_FORM_NAME);
   forms.erase(it);
+  touchFormsKey(qv::view(pFormName));
   return TRUE;
 }
 

@@ -96,6 +96,13 @@ class CDevmodeHandler {
   void InitDefaultFlags(BYTE* part, IDeviceModelMgr* manager);
   /// ConvertOlderVersion over the bounded input and output. \returns 0.
   int ConvertOlderVersion(const BYTE* in, size_t inSize, BYTE* out, size_t outSize);
+  /// The part the device model may read whole for \p part of \p devmode: \p part itself
+  /// when the bytes at hand (InputPartSize) hold the current layout, else \p room, the
+  /// default part (built with \p manager when none is stored and \p manager is given; the
+  /// build sets the manager's defaults) with \p part converted into it. Null when no default
+  /// part can be had.
+  BYTE* PartForModel(const DEVMODEW* devmode, BYTE* part, IDeviceModelMgr* manager,
+                     std::vector<BYTE>& room);
 
   /// Whether \p data (\p size bytes read) is a usable stored default: at least 33 bytes,
   /// the version's first three numbers those of this driver, and a size field between 32

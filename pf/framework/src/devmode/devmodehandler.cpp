@@ -143,6 +143,28 @@ bool CDevmodeHandler::ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size,
   return true;
 }
 
+BYTE* CDevmodeHandler::PartForModel(const DEVMODEW* devmode, BYTE* part, IDeviceModelMgr* manager,
+                                    std::vector<BYTE>& room) {
+  CPreservation* store = EnsureMustStore();
+  if (store == nullptr) return nullptr;
+  // The model reads its header and every stored feature at fixed offsets.
+  const DWORD layout = (kQvpfHeaderSize + store->GetDataSize() + 3) & ~3u;
+  if (part != nullptr && InputPartSize(devmode, part) >= layout) return part;
+  const DWORD size = std::max(layout, GetPrivateDevmodeSize());
+  // The copy has the room of the largest part, so that no store of the model reads past it.
+  room.assign(std::max<size_t>(size, kDefaultDevmodeCapacity), 0);
+  OEMDMPARAM param{};
+  param.pPublicDMIn = const_cast<DEVMODEW*>(devmode);
+  param.pOEMDMOut = room.data();
+  param.cbBufSize = size;
+  if (FAILED(GetDefaultDevmode(&param)) &&
+      (devmode == nullptr || manager == nullptr || FAILED(BuildDefaultDevmode(&param, manager))))
+    return nullptr;
+  param.pOEMDMIn = part;
+  if (FAILED(ConvertDevmode(&param))) return nullptr;
+  return room.data();
+}
+
 // --- Header and flags ------------------------------------------------------------------
 
 void CDevmodeHandler::StampHeader(BYTE* part) { StampPrivateDevmodeHeader(part, GetPrivateDevmodeSize()); }

@@ -400,11 +400,37 @@ HRESULT IOemUI::DeviceCapabilities(POEMUIOBJ, HANDLE printer, PWSTR, WORD index,
   return hr;
 }
 
-HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD, PVOID, PDEVMODEW, PVOID, DWORD,
-                                       DWORD*) {
+HRESULT IOemUI::AnswerDeviceCapability(HANDLE printer, WORD index, PVOID output,
+                                       PDEVMODEW publicDm, PVOID privateDm, DWORD old,
+                                       DWORD* result) {
+  if (result == nullptr) return E_NOTIMPL;
   if (!m_caps) m_caps = CreateCapabilityHandler(printer);
-  // The capability handler holds no answer objects yet: the core answers.
-  return E_NOTIMPL;
+  if (!m_caps) return E_NOTIMPL;
+  Qvpf::CDevCaps* caps = m_caps->FindOrCreate(index);
+  if (caps == nullptr) return E_NOTIMPL;
+  const HRESULT code = caps->GetResultCode();
+  DWORD value = *result;
+  if (m_caps->Answer(false, index, output, old, &value)) {
+    *result = value;
+    return code;
+  }
+  // Not stored: bind the model to this DEVMODE and compute. A plug-in part shorter than
+  // the model's layout is read through a converted copy, never past its end.
+  BindDescription(printer);
+  m_manager.SetPrinterHandle(printer);
+  m_manager.SetPublicDevmode(publicDm);
+  BYTE* part = static_cast<BYTE*>(privateDm);
+  if (part != nullptr) {
+    if (!m_devmode) MakeDevmodeHandler(printer);
+    part = m_devmode ? m_devmode->PartForModel(publicDm, part, &m_manager, m_capsPart) : nullptr;
+    if (part == nullptr) return E_NOTIMPL;
+  }
+  if (FAILED(InitDeviceModel(part))) return E_NOTIMPL;
+  m_manager.LoadSettingsOfKind(printer, 0, false, false);
+  value = *result;
+  if (!m_caps->Answer(true, index, output, old, &value)) return E_NOTIMPL;
+  *result = value;
+  return code;
 }
 
 // --- Document events ------------------------------------------------------------------

@@ -160,8 +160,7 @@ void IOemUI::SetUpDeviceConfiguration(HANDLE printer) {
 }
 
 void IOemUI::RefreshCapabilityCache(HANDLE printer) {
-  if (!m_caps) m_caps = CreateCapabilityHandler(printer);
-  if (!m_caps) return;
+  if (!m_caps) m_caps = std::make_unique<Qvpf::CDevCaps_HandlerForDevice>(&m_manager, m_postScript, printer);
   m_manager.LoadSettingsOfKind(printer, 0, false, false);
   m_caps->Refresh(kRefreshedCapabilities, 8, 1, 0);
 }

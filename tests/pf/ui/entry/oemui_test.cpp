@@ -244,6 +244,26 @@ TEST_F(OemUITest, DevModeSizeIsTheHandlersPrivateSize) {
   EXPECT_FALSE(IsOemUITraceOn());
 }
 
+// A capability computed over a DEVMODE whose part holds less than the model's layout (a
+// header and a few bytes, as an older layout wrote it) reads a converted copy of it.
+TEST_F(OemUITest, CapabilityOverAShortPartStaysInsideTheDevmode) {
+  BuildDevmode();
+  constexpr DWORD kShort = 40;
+  ASSERT_GT(m_size, kShort);
+  std::vector<uint8_t> shortDm(m_devmode.begin(),
+                               m_devmode.begin() + static_cast<ptrdiff_t>(m_partAt + kShort));
+  auto* dm = reinterpret_cast<DEVMODEW*>(shortDm.data());
+  dm->dmDriverExtra = static_cast<WORD>(m_partAt - dm->dmSize + kShort);
+  std::memcpy(shortDm.data() + m_partAt, &kShort, sizeof kShort);  // the part's size field
+  for (WORD index : {DC_PAPERS, DC_BINS, DC_DUPLEX}) {
+    DWORD result = 0;
+    std::vector<uint8_t> output(64 * 1024);
+    const HRESULT hr = m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, index, output.data(),
+                                                dm, shortDm.data() + m_partAt, 0, &result);
+    EXPECT_TRUE(hr == S_OK || hr == static_cast<HRESULT>(0x0004DC01)) << index << " " << hr;
+  }
+}
+
 TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", u"0x10000000", kCfgPath.c_str()));
   OEMDMPARAM param{};
@@ -255,16 +275,18 @@ TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
   EXPECT_EQ(m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, 0, nullptr, nullptr, nullptr, 0,
                                      &result),
             E_NOTIMPL);
+  // The papers replace the core's list.
   EXPECT_EQ(m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, DC_PAPERS, nullptr, nullptr,
                                      nullptr, 0, &result),
-            E_NOTIMPL);
+            static_cast<HRESULT>(0x0004DC01));
   const std::string trace = ReadHostFile(kTraceLog);
   for (const char* line :
        {"IN <<IOemUI::DevMode\r\n", "IN <<Mode = OEMDM_SIZE\r\n",
         "OUT>>IOemUI::DevMode RetValue = S_OK\r\n", "OUT>>IOemUI::DevMode -> Calling Time is ",
         " microseconds.\r\n\r\n", "IN <<IOemUI::DeviceCapabilities\r\n",
         "IN <<Capability = UNKNOWN\r\n", "IN <<Capability = DC_PAPERS\r\n",
-        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X80004001\r\n"})
+        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X80004001\r\n",
+        "OUT>>IOemUI::DeviceCapabilities RetValue = 0X4DC01\r\n"})
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 }
 

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Qvpf {
 class CDeviceDescription_PlugIn;
@@ -139,6 +140,8 @@ class IOemUI : public IPrintOemUI2 {
   std::unique_ptr<Qvpf::CResourceHandler> m_resources;
   bool m_postScript = false;
   std::unique_ptr<Qvpf::CDevCaps_Handler> m_caps;
+  /// A converted plug-in part a capability is computed over, when the core's was short.
+  std::vector<BYTE> m_capsPart;
 };
 
 /// The DDI trace switch (bit 28 of the log word, read when the process's first DEVMODE

@@ -1,0 +1,112 @@
+// tests/pf/ui/devcaps/devcaps_test.cpp - device capabilities through DeviceCapabilitiesW
+// The built pdui answers on the sample device; the stored answers land in printer data.
+
+#include "host/printui.h"
+#include "host/registry.h"
+#include "host/sample_device.h"
+#include "host/system.h"
+#include "win/error.h"
+#include "win/gdi.h"
+#include "win/printoemui.h"
+#include "win/registry.h"
+#include "win/spooler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char16_t* kCapsKey = u"PrinterDriverData\\DriverSettings\\Capabilities\\";
+
+class DevCapsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    host::installSampleDevice();
+    host::setOsVersion(6, 2, 9200);
+    ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_BUILT).empty());
+  }
+
+  static int Caps(WORD index, void* output = nullptr) {
+    return DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, index,
+                               static_cast<LPWSTR>(output), nullptr);
+  }
+
+  /// "Result" of a printer entry; -1 when it is missing.
+  static long StoredResult(const std::u16string& entry) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr)) return -1;
+    const std::u16string key = kCapsKey + entry;
+    DWORD type = 0, value = 0, needed = 0;
+    const DWORD rc = GetPrinterDataExW(printer, key.c_str(), u"Result", &type,
+                                       reinterpret_cast<BYTE*>(&value), 4, &needed);
+    ClosePrinter(printer);
+    return rc == ERROR_SUCCESS ? static_cast<long>(value) : -1;
+  }
+};
+
+TEST_F(DevCapsTest, ConstantAnswersUnderUnidrv) {
+  EXPECT_EQ(Caps(DC_TRUETYPE), 7);
+  EXPECT_EQ(Caps(DC_ORIENTATION), 90);
+  EXPECT_EQ(Caps(DC_COLLATE), 1);
+  DWORD nup[2] = {0, 0xFFFFFFFF};
+  EXPECT_EQ(Caps(DC_NUP, nup), 1);
+  EXPECT_EQ(nup[0], 1u);
+  EXPECT_EQ(nup[1], 0xFFFFFFFFu);
+  // Left to the core: its own answer (the sample's GPD has no "*MaxCopies:").
+  EXPECT_EQ(Caps(DC_COPIES), 999);
+}
+
+TEST_F(DevCapsTest, PaperListsAgreeAndNamesAreTerminatedInTheirSlots) {
+  const int count = Caps(DC_PAPERS);
+  ASSERT_GT(count, 0);
+  std::vector<WORD> numbers(static_cast<size_t>(count));
+  std::vector<LONG> sizes(static_cast<size_t>(count) * 2);
+  std::vector<WCHAR> names(static_cast<size_t>(count) * 64, u'x');
+  EXPECT_EQ(Caps(DC_PAPERS, numbers.data()), count);
+  EXPECT_EQ(Caps(DC_PAPERSIZE, sizes.data()), count);
+  EXPECT_EQ(Caps(DC_PAPERNAMES, names.data()), count);
+  for (int i = 0; i < count; ++i) {
+    const WCHAR* slot = names.data() + i * 64;
+    EXPECT_EQ(std::char_traits<char16_t>::find(slot, 64, u'\0') != nullptr, true) << i;
+    EXPECT_GT(sizes[static_cast<size_t>(i) * 2], 0) << i;
+  }
+  // A4 (dmPaperSize 9) is 4960 x 7015 dots at 600 dpi in the sample: 209.97 x 296.97 mm,
+  // cut to whole tenths of a millimetre.
+  bool a4 = false;
+  for (int i = 0; i < count; ++i)
+    if (numbers[static_cast<size_t>(i)] == DMPAPER_A4) {
+      a4 = true;
+      EXPECT_EQ(sizes[static_cast<size_t>(i) * 2], 2099);
+      EXPECT_EQ(sizes[static_cast<size_t>(i) * 2 + 1], 2969);
+    }
+  EXPECT_TRUE(a4);
+}
+
+TEST_F(DevCapsTest, ExtentsSpanThePaperSizes) {
+  const DWORD maxExtent = static_cast<DWORD>(Caps(DC_MAXEXTENT));
+  const DWORD minExtent = static_cast<DWORD>(Caps(DC_MINEXTENT));
+  // A4 of the sample is 2099 x 2969 tenths of a millimetre.
+  EXPECT_GE(maxExtent & 0xFFFF, 2099u);
+  EXPECT_GE(maxExtent >> 16, 2969u);
+  EXPECT_LE(minExtent & 0xFFFF, 2099u);
+  EXPECT_LE(minExtent >> 16, 2969u);
+  EXPECT_NE(minExtent, 0xFFFFFFFFu);
+}
+
+TEST_F(DevCapsTest, InitialisingThePrinterStoresTheEightAnswers) {
+  ASSERT_EQ(host::sendPrinterEvent(host::kSamplePrinterName, PRINTER_EVENT_INITIALIZE), S_OK);
+  EXPECT_EQ(StoredResult(u"DC_PAPERS_LONGTIME"), Caps(DC_PAPERS));
+  EXPECT_EQ(StoredResult(u"DC_PAPERNAMES_LONGTIME"), Caps(DC_PAPERS));
+  EXPECT_EQ(StoredResult(u"DC_BINS_LONGTIME"), Caps(DC_BINS));
+  EXPECT_NE(StoredResult(u"DC_MAXEXTENT_LONGTIME"), -1);
+  EXPECT_NE(StoredResult(u"DC_MINEXTENT_LONGTIME"), -1);
+  // The sample's description lists no "Resolution" options: nothing to store.
+  EXPECT_EQ(StoredResult(u"DC_ENUMRESOLUTIONS_LONGTIME"), -1);
+  EXPECT_NE(StoredResult(u"DC_COLORDEVICE_LONGTIME"), -1);
+  EXPECT_NE(StoredResult(u"DC_STAPLE_LONGTIME"), -1);
+}
+
+}  // namespace

@@ -57,8 +57,8 @@ TEST(RenderSendDataTest, ItemsKeepTheirOrderAndEmptyOnesAreNotAdded) {
   c.AddItem(8195, 1, one);
   const ContainerBytes two = Laid(c);
   ASSERT_EQ(two.size(), 28u + 12 + 12);
-  EXPECT_EQ(two[12], 2);                     // item count
-  EXPECT_EQ(two[16], 24);                    // payload
+  EXPECT_EQ(two[12], 2);   // item count
+  EXPECT_EQ(two[16], 24);  // payload
   EXPECT_EQ(ContainerBytes(two.begin() + 20, two.begin() + 32),
             (ContainerBytes{0x01, 0x20, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4}));
   EXPECT_EQ(ContainerBytes(two.begin() + 32, two.begin() + 44),
@@ -70,7 +70,7 @@ TEST(RenderSendDataTest, ItemsKeepTheirOrderAndEmptyOnesAreNotAdded) {
 TEST(JobInfoFileNameTest, KeyBytesAndNames) {
   JOB_INFO_1W job{};
   job.Submitted.wYear = 0x0AAF;  // key bytes AF 0A: "0E" "00"
-  job.Submitted.wMonth = 12;  // 0x0C: "0B", the table has two "0"
+  job.Submitted.wMonth = 12;     // 0x0C: "0B", the table has two "0"
   job.Submitted.wDay = 17;
   job.Submitted.wHour = 3;
   job.Submitted.wMinute = 4;

@@ -6,6 +6,7 @@
 #include "fuzz_sample.h"
 
 #include "qvui/docevent/docpropfile.h"
+#include "win/error.h"
 #include "win/registry.h"
 
 #include <map>

@@ -49,7 +49,7 @@ long long g_shown[2] = {};
 
 const ControlText kTexts[] = {
     {kPreviewButton, 10022},  {kCloseButton, 10024},
-    {kAboutButton, 10020},    {kHelpButton, 10021},
+    {kAboutButton, 10020},    {maindlg::kHelpButton, 10021},
     {kSettingsButton, 10025}, {kUnitsLabel, 10030},
     {kWidthLabel, 10040},     {kHeightLabel, 10041},
     {kSizeLabel, 10042},      {-1, -1},
@@ -424,7 +424,7 @@ bool command(HWND dialog, CDataSource& ds, WORD id, WORD code) {
     case kCloseButton:
     case IDCANCEL: askToClose(dialog, ds); return true;
     case kAboutButton: showAbout(dialog, ds); return true;
-    case kHelpButton: showHelp(dialog, ds); return true;
+    case maindlg::kHelpButton: showHelp(dialog, ds); return true;
     case kSettingsButton: RunSettingsDialog(ds, dialog); return true;
     case kUnits:
       if (code == CBN_SELCHANGE) {
@@ -521,7 +521,7 @@ BOOL initDialog(HWND dialog, CDataSource& ds) {
 
   CHtmlHelp& help = SessionHtmlHelp(ds);
   if (help.Path().empty() || GetFileAttributesW(help.Path().c_str()) == INVALID_FILE_ATTRIBUTES)
-    EnableWindow(GetDlgItem(dialog, kHelpButton), FALSE);
+    EnableWindow(GetDlgItem(dialog, maindlg::kHelpButton), FALSE);
   for (int i = 0; i < 2; ++i) SubclassNumericField(dialog, kFieldIds[i], &g_fieldRecords[i]);
   if (ds.resource.Instance() == nullptr) {
     ErrorMessageBox(dialog, 60108, &ds);

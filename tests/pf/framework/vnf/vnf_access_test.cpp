@@ -194,18 +194,35 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
-  // is listed too; the UI tests' control bench and its menus, then their screens, come
-  // last.
+  // is listed too; the UI tests' control bench and its menus, then their screens, the
+  // picture bench and the combo-box bench come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
-  EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding", "PerfectBindingSizes", "Finishing", "Paper",
-                          "Finishing", "StapleDialog", "DeviceOptions", "TrayDialog",
-                          "DLG_D900_ControlBench", "MN_ContextMenu", "MN_D900_Button",
-                          "MN_D900_Separators", "MN_D900_Choices", "MN_D900_Staple",
+  EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
+                          "PerfectBindingSizes",
+                          "Finishing",
+                          "Paper",
+                          "Finishing",
+                          "StapleDialog",
+                          "DeviceOptions",
+                          "TrayDialog",
+                          "DLG_D900_ControlBench",
+                          "MN_ContextMenu",
+                          "MN_D900_Button",
+                          "MN_D900_Separators",
+                          "MN_D900_Choices",
+                          "MN_D900_Staple",
                           "DLG_D901_ChoiceBench",
-                          "DLG_D901_Screen", "DLG_D903_NoResource", "TAB_T900_Plain",
-                          "TAB_T012_Fax", "PS_D902_Sheet", "PP_D902_First", "PP_D902_Second",
-                          "PS_D904_Empty"}));
+                          "DLG_D901_Screen",
+                          "DLG_D903_NoResource",
+                          "TAB_T900_Plain",
+                          "TAB_T012_Fax",
+                          "PS_D902_Sheet",
+                          "PP_D902_First",
+                          "PP_D902_Second",
+                          "PS_D904_Empty",
+                          "DLG_D910_PictureBench",
+                          "DLG_D906_ComboBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

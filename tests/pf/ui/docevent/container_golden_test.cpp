@@ -13,20 +13,20 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ContainerBytes = std::vector<uint8_t>;
 
-Bytes Laid(Qvpf::CRenderSendData& c) {
+ContainerBytes Laid(Qvpf::CRenderSendData& c) {
   uint32_t size = 0;
   const BYTE* data = nullptr;
   EXPECT_EQ(c.GetBuffer(&size, &data), size);
-  return data == nullptr ? Bytes{} : Bytes(data, data + size);
+  return data == nullptr ? ContainerBytes{} : ContainerBytes(data, data + size);
 }
 
 TEST(RenderSendDataTest, OneItemOfFiveBytes) {
   Qvpf::CRenderSendData c;
   const uint8_t data[5] = {0x11, 0x22, 0x33, 0x44, 0x55};
   EXPECT_EQ(c.AddItem(4098, 5, data), 5u);
-  const Bytes expected = {
+  const ContainerBytes expected = {
       0xFE, 0xFF, 0xFF, 0xFF,  // begin mark
       0x0C, 0x00, 0x00, 0x00,  // 12 header bytes follow
       0x00, 0x00, 0x01, 0x00,  // version 0x00010000
@@ -53,16 +53,16 @@ TEST(RenderSendDataTest, ItemsKeepTheirOrderAndEmptyOnesAreNotAdded) {
   const uint8_t four[4] = {1, 2, 3, 4}, one[1] = {9};
   EXPECT_EQ(c.AddItem(8193, 0, four), 0u);
   c.AddItem(8193, 4, four);
-  const Bytes first = Laid(c);
+  const ContainerBytes first = Laid(c);
   c.AddItem(8195, 1, one);
-  const Bytes two = Laid(c);
+  const ContainerBytes two = Laid(c);
   ASSERT_EQ(two.size(), 28u + 12 + 12);
-  EXPECT_EQ(two[12], 2);                     // item count
-  EXPECT_EQ(two[16], 24);                    // payload
-  EXPECT_EQ(Bytes(two.begin() + 20, two.begin() + 32),
-            (Bytes{0x01, 0x20, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4}));
-  EXPECT_EQ(Bytes(two.begin() + 32, two.begin() + 44),
-            (Bytes{0x03, 0x20, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0}));
+  EXPECT_EQ(two[12], 2);   // item count
+  EXPECT_EQ(two[16], 24);  // payload
+  EXPECT_EQ(ContainerBytes(two.begin() + 20, two.begin() + 32),
+            (ContainerBytes{0x01, 0x20, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(ContainerBytes(two.begin() + 32, two.begin() + 44),
+            (ContainerBytes{0x03, 0x20, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0}));
   EXPECT_NE(first, two) << "an added item lays the container out again";
 }
 
@@ -70,7 +70,7 @@ TEST(RenderSendDataTest, ItemsKeepTheirOrderAndEmptyOnesAreNotAdded) {
 TEST(JobInfoFileNameTest, KeyBytesAndNames) {
   JOB_INFO_1W job{};
   job.Submitted.wYear = 0x0AAF;  // key bytes AF 0A: "0E" "00"
-  job.Submitted.wMonth = 12;  // 0x0C: "0B", the table has two "0"
+  job.Submitted.wMonth = 12;     // 0x0C: "0B", the table has two "0"
   job.Submitted.wDay = 17;
   job.Submitted.wHour = 3;
   job.Submitted.wMinute = 4;

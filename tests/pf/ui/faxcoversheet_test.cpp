@@ -13,7 +13,7 @@ namespace {
 using Qvpf::ByteBlock;
 
 std::string Text(const ByteBlock& b) { return {b.bytes().begin(), b.bytes().end()}; }
-std::vector<uint8_t> BlockBytes(const ByteBlock& b) { return {b.bytes().begin(), b.bytes().end()}; }
+std::vector<uint8_t> Bytes(const ByteBlock& b) { return {b.bytes().begin(), b.bytes().end()}; }
 
 constexpr Qvpf::FaxPaperSize kA4{210000, 297000};
 constexpr Qvpf::FaxPaperSize kLetter{215900, 279400};
@@ -68,8 +68,8 @@ TEST(FaxCoverPclTest, LetterAndA4Frames) {
         0x43, 0x61,                 // BeginPage PushGS
         0x60, 0x44,                 // PopGS EndPage
     };
-    EXPECT_EQ(BlockBytes(b), expected) << c.paper;
-    const auto decoded = pclxl::decodeOperators(BlockBytes(b));
+    EXPECT_EQ(Bytes(b), expected) << c.paper;
+    const auto decoded = pclxl::decodeOperators(Bytes(b));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     ASSERT_EQ(decoded.stream.elements.size(), 4u);
     EXPECT_STREQ(pclxl::operatorName(decoded.stream.elements[0].op), "BeginPage");

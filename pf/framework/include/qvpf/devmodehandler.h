@@ -97,7 +97,8 @@ class CDevmodeHandler {
   /// ConvertOlderVersion over the bounded input and output. \returns 0.
   int ConvertOlderVersion(const BYTE* in, size_t inSize, BYTE* out, size_t outSize);
   /// The part the device model may read whole for \p part of \p devmode: \p part itself
-  /// when the bytes at hand (InputPartSize) hold the current layout, else \p room, the
+  /// when the bytes at hand (InputPartSize) hold the current layout and the layout under
+  /// either core (the model lays its part out under the core it finds), else \p room, the
   /// default part (built with \p manager when none is stored and \p manager is given; the
   /// build sets the manager's defaults) with \p part converted into it. Null when no default
   /// part can be had.

@@ -147,8 +147,15 @@ BYTE* CDevmodeHandler::PartForModel(const DEVMODEW* devmode, BYTE* part, IDevice
                                     std::vector<BYTE>& room) {
   CPreservation* store = EnsureMustStore();
   if (store == nullptr) return nullptr;
-  // The model reads its header and every stored feature at fixed offsets.
-  const DWORD layout = (kQvpfHeaderSize + store->GetDataSize() + 3) & ~3u;
+  // The model reads its header and every stored feature at fixed offsets. It lays the
+  // features out under the core kind it finds when it is made, which need not be the one
+  // this handler's store was built under: the part must hold the larger layout.
+  uint32_t dataSize = store->GetDataSize();
+  for (int32_t core : {kCoreKindUnidrv, kCoreKindPostScript}) {
+    std::vector<FeatureLayoutEntry> entries;
+    dataSize = std::max(dataSize, BuildPrivateDevmodeLayout(*EnsureDescription(), core, entries));
+  }
+  const DWORD layout = (kQvpfHeaderSize + dataSize + 3) & ~3u;
   if (part != nullptr && InputPartSize(devmode, part) >= layout) return part;
   const DWORD size = std::max(layout, GetPrivateDevmodeSize());
   // The copy has the room of the largest part, so that no store of the model reads past it.

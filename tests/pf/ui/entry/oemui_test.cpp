@@ -264,6 +264,38 @@ TEST_F(OemUITest, CapabilityOverAShortPartStaysInsideTheDevmode) {
   }
 }
 
+// A part exactly as long as the size the plug-in answered, in a buffer of exactly that
+// length: the model, laid out under the core it finds, may read more, so the capability
+// reads a converted copy and never past the part's end.
+TEST_F(OemUITest, CapabilityOverAPartOfTheAnsweredSizeStaysInsideIt) {
+  BuildDevmode();
+  ASSERT_EQ(m_devmode.size(), m_partAt + m_size);
+  const std::unique_ptr<uint8_t[]> exact(new uint8_t[m_devmode.size()]);
+  std::memcpy(exact.get(), m_devmode.data(), m_devmode.size());
+  std::memcpy(exact.get() + m_partAt, &m_size, sizeof m_size);  // the part's size field
+  auto* dm = reinterpret_cast<DEVMODEW*>(exact.get());
+  for (WORD index : {DC_PAPERS, DC_BINS, DC_DUPLEX, DC_COLORDEVICE}) {
+    DWORD result = 0;
+    std::vector<uint8_t> output(64 * 1024);
+    const HRESULT hr = m_ui->DeviceCapabilities(nullptr, m_printer, nullptr, index, output.data(),
+                                                dm, exact.get() + m_partAt, 0, &result);
+    EXPECT_TRUE(hr == S_OK || hr == static_cast<HRESULT>(0x0004DC01)) << index << " " << hr;
+  }
+  // The model stays bound to what it was given: every feature it keeps is read whole.
+  const char* const* names = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(m_ui->Manager().GetFeatureArray(&names, &count), S_OK);
+  ASSERT_GT(count, 0u);
+  for (DWORD i = 0; i < count; ++i) {
+    std::string option;
+    if (names[i] != nullptr) m_ui->Manager().GetOptionString(names[i], option);
+  }
+  // The part itself is left as it was handed in.
+  EXPECT_EQ(std::memcmp(exact.get() + m_partAt, &m_size, sizeof m_size), 0);
+  EXPECT_EQ(std::memcmp(exact.get() + m_partAt + 4, m_devmode.data() + m_partAt + 4, m_size - 4),
+            0);
+}
+
 TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"Log", u"Log", u"0x10000000", kCfgPath.c_str()));
   OEMDMPARAM param{};

@@ -31,6 +31,7 @@
 #include "host/picture.h"
 #include "host/printhost.h"
 #include "host/registry.h"
+#include "host/system.h"
 #include "host/twain.h"
 #include "host/window.h"
 #include "qvtwain/data_source.h"
@@ -704,8 +705,16 @@ struct PreviewScene {
   bool dragging = false;
 };
 
+// The preview frame's dashes move on a timer: the pictures are taken on a stopped clock
+// that only Sleep moves, so a slow machine makes the same picture as a fast one.
+void stopClock() {
+  host::setClock(SYSTEMTIME{2024, 5, 0, 14, 9, 30, 0, 0});
+  host::setSleepAdvancesClock(true);
+}
+
 bool previewPicture(const std::filesystem::path& dir, const PreviewScene& scene) {
   host::resetAll();
+  stopClock();
   host::setFontFamilies(host::systemFontFamilies());
   if (!install()) return false;
   std::optional<host::Picture> picture;
@@ -756,6 +765,7 @@ struct MainDialogScene {
 
 bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& scene) {
   host::resetAll();
+  stopClock();
   host::setFontFamilies(host::systemFontFamilies());
   if (!install()) return false;
   host::twainOutside().oem.bannerHeight = scene.banner;

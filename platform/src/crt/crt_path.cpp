@@ -47,7 +47,7 @@ errno_t _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir,
   for (size_t i = 0; i < 4; ++i) {
     if (parts[i].buffer == nullptr) continue;
     const size_t n = fits ? texts[i].size() : 0;
-    std::memcpy(parts[i].buffer, texts[i].data(), n);
+    if (n != 0) std::memcpy(parts[i].buffer, texts[i].data(), n);  // an empty part has no data
     parts[i].buffer[n] = '\0';
   }
   return fits ? 0 : ERANGE;

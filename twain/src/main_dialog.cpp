@@ -11,7 +11,9 @@
 #include "qvtwain/dialog_messages.h"
 #include "qvtwain/language.h"
 #include "qvtwain/message_box.h"
+#include "qvtwain/option_page.h"
 #include "qvtwain/preview_window.h"
+#include "qvtwain/quality_page.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/session_settings.h"
 #include "qvtwain/settings_record.h"
@@ -55,6 +57,7 @@ const ControlText kTexts[] = {
     {kSizeLabel, 10042},      {-1, -1},
 };
 const int kTabStrings[kPageCount] = {10001, 10002, 10003};
+const DLGPROC kPageProcs[kPageCount] = {PageStandInProc, QualityPageProc, OptionPageProc};
 
 bool inMillimetres(const CDataSource& ds) { return ds.UnitsUI == 1 || ds.UnitsUI == 6; }
 
@@ -196,7 +199,7 @@ void createPages(HWND dialog, CDataSource& ds) {
   const int pages = ds.fEvaluationMode ? 1 : kPageCount;
   for (int i = 0; i < pages; ++i) {
     HWND p = CreateDialogParamW(ds.hModule, MAKEINTRESOURCEW(kPageTemplates[i]), dialog,
-                                PageStandInProc, 0);
+                                kPageProcs[i], 0);
     ds.hPages[i] = p;
     std::u16string name = text(kTabStrings[i]);
     TCITEMW item{};

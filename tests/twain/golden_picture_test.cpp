@@ -42,7 +42,7 @@ TEST(TwainGoldenPictureTest, EachDialogMatchesItsReviewedPicture) {
   for (const auto& e : std::filesystem::directory_iterator(goldens))
     kept.insert(e.path().filename().string());
   EXPECT_EQ(made, kept);
-  EXPECT_EQ(made.size(), 14u);
+  EXPECT_EQ(made.size(), 19u);
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
     auto golden = host::readPng(goldens / name);

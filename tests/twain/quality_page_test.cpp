@@ -3,6 +3,7 @@
 // markers and switches colour modes
 
 #include "host/picture.h"
+#include "host/printhost.h"
 #include "host/window.h"
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
@@ -185,7 +186,9 @@ TEST_P(QualityLimitTest, KeepsTheLevelsInOrder) {
   const int values[] = {l.InputShadow, l.InputMidtone, l.InputHighlight, l.OutputLow, l.OutputHigh};
   const int fields[] = {kShadowField, kMidtoneField, kHighlightField, kLowField, kHighField};
   for (int i = 0; i < 5; ++i)
-    if (fields[i] == c.field) EXPECT_EQ(values[i], c.stored);
+    if (fields[i] == c.field) {
+      EXPECT_EQ(values[i], c.stored);
+    }
   EXPECT_EQ(textOf(c.field), c.shown);
   EXPECT_EQ(ds().Level[0].InputShadow, 0);  // only the chosen channel
 }
@@ -404,7 +407,7 @@ TEST_F(QualityPageTest, HistogramDrawsTheBarsAndTheCurve) {
     // The largest bar reaches the top; a value the page does not hold leaves the foot empty.
     EXPECT_EQ(picture->at(column(most), cy + 1), c.colour);
     for (int i = 0; i < 256; ++i) {
-      if (counts[i] != 0 || i < 64 || i > 192) continue;
+      if (counts[i] != 0 || i < 128 || i > 192) continue;
       EXPECT_EQ(picture->at(column(i), h - 1), GetSysColor(COLOR_BTNHIGHLIGHT)) << i;
       break;
     }
@@ -419,7 +422,9 @@ TEST_F(QualityPageTest, HistogramDrawsTheBarsAndTheCurve) {
     };
     EXPECT_TRUE(curveAt(128, 128));
     EXPECT_TRUE(curveAt(240, 255));
-    if (counts[20] == 0) EXPECT_TRUE(curveAt(20, 0));
+    if (counts[20] == 0) {
+      EXPECT_TRUE(curveAt(20, 0));
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 // window of the tool's with --modal) and the tool acts as its user from a script, a line
 // at a time: the dialog actions of host/dialog_picture.h ("click ID", "choose ID INDEX",
 // "type ID TEXT", "tab N"), "page N" (tab page N shown; the next ids are its controls',
-// then the dialog's), "select ID TEXT" (the list entry with that text) and "shot NAME"
+// then the dialog's), "select ID TEXT" (the list entry with that text), "enter ID TEXT"
+// (TEXT typed into the cleared field, then Enter), "slide ID N" (a trackbar's thumb to N)
+// and "shot NAME"
 // (NAME.png of the dialog into --pictures). After each line it runs an application's
 // loop: every message through MSG_PROCESSEVENT, the source's messages from TWMessage (or
 // the DAT_CALLBACK callback with --callback); MSG_XFERREADY takes the page into the BMP
@@ -22,6 +24,8 @@
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
 //                 [--frame l,t,r,b] [--expected <page.ppm>]
+//                 [--bw [--threshold n]]  (line art with the dialog; the expected page
+//                                           in black and white at threshold n)
 //                 [--ui [--modal] [--callback] [--script <file>] [--pictures <dir>]] <out.bmp>
 //   qv-twain --samples <folder>
 
@@ -66,6 +70,7 @@ int usage() {
                "usage: qv-twain list\n"
                "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
                "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
+               "                     [--bw [--threshold n]]\n"
                "                     [--ui [--modal] [--callback] [--script <file>]\n"
                "                      [--pictures <dir>]] <out.bmp>\n"
                "       qv-twain --samples <folder>\n");
@@ -201,14 +206,18 @@ std::vector<uint8_t> bmpOfRows(const std::vector<uint8_t>& rows, uint32_t width,
 }
 
 // The area, resolution, colour and orientation of the scan. \returns false when refused.
-bool applySettings(App& app, double dpi, bool grey, int orientation, const double frame[4]) {
+// \p lineArt scans black and white (ICAP_PIXELTYPE TWPT_BW, one bit) in place of colour.
+bool applySettings(App& app, double dpi, bool grey, int orientation, const double frame[4],
+                   bool lineArt = false) {
   TW_IMAGELAYOUT layout{};
   layout.Frame = {fix32(frame[0]), fix32(frame[1]), fix32(frame[2]), fix32(frame[3])};
   TW_UINT32 dpiFix = 0;
   TW_FIX32 d = fix32(dpi);
   std::memcpy(&dpiFix, &d, 4);
-  if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, grey ? TWPT_GRAY : TWPT_RGB) != TWRC_SUCCESS ||
-      app.setCap(ICAP_BITDEPTH, TWTY_UINT16, grey ? 8 : 24) != TWRC_SUCCESS ||
+  const uint32_t pixelType = lineArt ? TWPT_BW : grey ? TWPT_GRAY : TWPT_RGB;
+  const uint32_t depth = lineArt ? 1 : grey ? 8 : 24;
+  if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, pixelType) != TWRC_SUCCESS ||
+      app.setCap(ICAP_BITDEPTH, TWTY_UINT16, depth) != TWRC_SUCCESS ||
       app.setCap(ICAP_XRESOLUTION, TWTY_FIX32, dpiFix) != TWRC_SUCCESS ||
       app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) != TWRC_SUCCESS ||
       app.source(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) {
@@ -286,8 +295,8 @@ int transfer(App& app, const std::string& mech, bool grey, const std::string& ou
 }
 
 int scan(App& app, const std::string& mech, double dpi, bool grey, int orientation,
-         const double frame[4], const std::string& out) {
-  if (!applySettings(app, dpi, grey, orientation, frame)) return 1;
+         const double frame[4], const std::string& out, bool lineArt = false) {
+  if (!applySettings(app, dpi, grey, orientation, frame, lineArt)) return 1;
   TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
   if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
     std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
@@ -438,6 +447,25 @@ class UiSession {
       if (index < 0) return (why = "no entry \"" + host::toUtf8(wanted) + "\"", false);
       return host::choose(list, static_cast<int>(index)) || (why = "the list cannot be reached", false);
     }
+    // The Image Quality page's fields and slider: "enter ID TEXT" types TEXT into a
+    // cleared field and presses Enter, "slide ID N" drags a trackbar's thumb to N.
+    if (verb == "enter") {
+      if (!readNumber(words, n)) return (why = "enter ID TEXT", false);
+      HWND field = control(n);
+      if (field == nullptr) return (why = "no control " + std::to_string(n), false);
+      SetWindowTextW(field, u"");
+      if (!host::type(field, host::fromUtf8(rest(words))) || !host::key(field, VK_RETURN))
+        return (why = "the field cannot be reached", false);
+      return true;
+    }
+    if (verb == "slide") {
+      int position = 0;
+      if (!readNumber(words, n) || !readNumber(words, position) || !rest(words).empty())
+        return (why = "slide ID N", false);
+      HWND bar = control(n);
+      if (bar == nullptr) return (why = "no control " + std::to_string(n), false);
+      return host::slide(bar, position) || (why = "the slider cannot be reached", false);
+    }
     if (verb == "shot") {
       const std::string name = rest(words);
       if (name.empty() || options_.pictures.empty()) return (why = "shot NAME needs --pictures", false);
@@ -527,7 +555,11 @@ class UiSession {
 };
 
 // The stand-in's page over the frame at \p dpi, as the scanner delivers it.
-bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4]) {
+// With \p threshold (1-255) the page in black and white as a line-art scan delivers it:
+// white where its grey is at least the threshold.
+bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4],
+                   int threshold = 0) {
+  if (threshold > 0) grey = true;
   const auto x0 = static_cast<long>((frame[0] + 1e-10) * dpi), y0 = static_cast<long>((frame[1] + 1e-10) * dpi);
   const auto w = static_cast<long>((frame[2] - frame[0] + 1e-10) * dpi);
   const auto h = static_cast<long>((frame[3] - frame[1] + 1e-10) * dpi);
@@ -539,8 +571,11 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
     for (long x = 0; x < w; ++x) {
       uint8_t rgb[3];
       host::twainTestPagePixel(static_cast<double>(x0 + x) / dpi, static_cast<double>(y0 + y) / dpi, rgb);
-      if (grey)
-        out.push_back(static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000));
+      const auto level = static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000);
+      if (threshold > 0)
+        out.push_back(level >= threshold ? 255 : 0);
+      else if (grey)
+        out.push_back(level);
       else
         out.insert(out.end(), rgb, rgb + 3);
     }
@@ -789,6 +824,88 @@ bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& 
   return writePicture(picture, dir / scene.file);
 }
 
+// ---- The Image Quality and Image Option pages ----
+
+// A page of the main dialog as its user leaves it: the source enabled with its dialog
+// after the application's settings (line art, grey or colour, through the capabilities),
+// a preview of the test page taken, tab \p tab chosen and \p act done on the page.
+struct SettingPageScene {
+  const char* file;
+  int tab;
+  bool grey, lineArt;
+  std::function<void(HWND page)> act;
+};
+
+// TEXT typed into the cleared field \p id of \p page, then Enter.
+void enterOnPage(HWND page, int id, const char16_t* text) {
+  HWND field = GetDlgItem(page, id);
+  SetWindowTextW(field, u"");
+  host::type(field, text);
+  host::key(field, VK_RETURN);
+  host::pump();
+}
+
+bool settingPagePicture(const std::filesystem::path& dir, const SettingPageScene& scene) {
+  host::resetAll();
+  stopClock();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  App* app = nullptr;
+  std::optional<host::Picture> picture;
+  if (freshSession(app, false) && applySettings(*app, 150, scene.grey, 0, kFrame, scene.lineArt)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      if (HWND dialog = shownDialogWith(1009)) {
+        host::click(GetDlgItem(dialog, 5));
+        host::pump();
+        HWND tabs = GetDlgItem(dialog, 1009);
+        host::choose(tabs, scene.tab);
+        host::pump();
+        TCITEMW item{};
+        item.mask = TCIF_PARAM;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(scene.tab), reinterpret_cast<LPARAM>(&item));
+        auto page = reinterpret_cast<HWND>(item.lParam);
+        if (page != nullptr) {
+          if (scene.act) scene.act(page);
+          host::pump();
+          picture = host::renderWindow(page);
+        }
+      }
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return writePicture(picture, dir / scene.file);
+}
+
+bool settingPagePictures(const std::filesystem::path& dir) {
+  const SettingPageScene scenes[] = {
+      // Line art: the threshold slider at 160.
+      {"twain_quality_threshold.png", 1, false, true,
+       [](HWND page) { enterOnPage(page, 1049, u"160"); }},
+      // Colour: the test page's histogram with the curve of bent levels.
+      {"twain_quality_levels.png", 1, false, false,
+       [](HWND page) {
+         enterOnPage(page, 1042, u"30");
+         enterOnPage(page, 1045, u"220");
+         enterOnPage(page, 1044, u"1.60");
+         enterOnPage(page, 1047, u"235");
+       }},
+      // Grey: the levels without the channel list and the correction.
+      {"twain_quality_grey.png", 1, true, false, nullptr},
+      {"twain_option_reset.png", 2, false, false, nullptr},
+      // The top and the left edges switched off.
+      {"twain_option_edges_off.png", 2, false, false,
+       [](HWND page) {
+         host::click(GetDlgItem(page, 1040));
+         host::click(GetDlgItem(page, 1041));
+       }},
+  };
+  bool ok = true;
+  for (const SettingPageScene& scene : scenes) ok = settingPagePicture(dir, scene) && ok;
+  return ok;
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -812,6 +929,7 @@ int samples(const std::filesystem::path& dir) {
       {"twain_main_dialog_evaluation.png", 0, false, true},
   };
   for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
+  ok = settingPagePictures(dir) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }
@@ -824,7 +942,8 @@ int main(int argc, char** argv) {
   if (command == "--samples") return argc == 3 ? samples(argv[2]) : usage();
   std::string mech = "native", out, expected;
   double dpi = 150, frame[4] = {1, 1, 3, 2.5};
-  bool grey = false, withUi = false;
+  bool grey = false, withUi = false, lineArt = false;
+  int threshold = 0;
   UiOptions ui;
   int orientation = 0;
   for (int i = 2; i < argc; ++i) {
@@ -837,6 +956,10 @@ int main(int argc, char** argv) {
       dpi = std::atof(v);
     } else if (a == "--grey") {
       grey = true;
+    } else if (a == "--bw") {
+      lineArt = true;
+    } else if (a == "--threshold" && (v = next())) {
+      threshold = std::atoi(v);
     } else if (a == "--orientation" && (v = next())) {
       orientation = std::atoi(v);
     } else if (a == "--frame" && (v = next())) {
@@ -890,11 +1013,12 @@ int main(int argc, char** argv) {
   if (!withUi && (ui.modal || ui.callback || !ui.script.empty() || !ui.pictures.empty())) return usage();
   int result = 1;
   if (!withUi) {
-    result = scan(app, mech, dpi, grey, orientation, frame, out);
-  } else if (applySettings(app, dpi, grey, orientation, frame)) {
+    result = scan(app, mech, dpi, grey, orientation, frame, out, lineArt);
+  } else if (applySettings(app, dpi, grey, orientation, frame, lineArt)) {
     result = UiSession(app, mech, grey, out, ui).run();
   }
   app.manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app.sourceId());
-  if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame)) result = 1;
+  if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame, threshold))
+    result = 1;
   return result;
 }

@@ -8,9 +8,8 @@
 // window of the tool's with --modal) and the tool acts as its user from a script, a line
 // at a time: the dialog actions of host/dialog_picture.h ("click ID", "choose ID INDEX",
 // "type ID TEXT", "tab N"), "page N" (tab page N shown; the next ids are its controls',
-// then the dialog's), "select ID TEXT" (the list entry with that text), "enter ID TEXT"
-// (TEXT typed into the cleared field, then Enter), "slide ID N" (a trackbar's thumb to N)
-// and "shot NAME"
+// then the dialog's), "select ID TEXT" (the list entry with that text), "slide ID N" (a
+// trackbar's thumb to N) and "shot NAME"
 // (NAME.png of the dialog into --pictures). After each line it runs an application's
 // loop: every message through MSG_PROCESSEVENT, the source's messages from TWMessage (or
 // the DAT_CALLBACK callback with --callback); MSG_XFERREADY takes the page into the BMP
@@ -447,17 +446,7 @@ class UiSession {
       if (index < 0) return (why = "no entry \"" + host::toUtf8(wanted) + "\"", false);
       return host::choose(list, static_cast<int>(index)) || (why = "the list cannot be reached", false);
     }
-    // The Image Quality page's fields and slider: "enter ID TEXT" types TEXT into a
-    // cleared field and presses Enter, "slide ID N" drags a trackbar's thumb to N.
-    if (verb == "enter") {
-      if (!readNumber(words, n)) return (why = "enter ID TEXT", false);
-      HWND field = control(n);
-      if (field == nullptr) return (why = "no control " + std::to_string(n), false);
-      SetWindowTextW(field, u"");
-      if (!host::type(field, host::fromUtf8(rest(words))) || !host::key(field, VK_RETURN))
-        return (why = "the field cannot be reached", false);
-      return true;
-    }
+    // The Image Quality page's slider: "slide ID N" drags a trackbar's thumb to N.
     if (verb == "slide") {
       int position = 0;
       if (!readNumber(words, n) || !readNumber(words, position) || !rest(words).empty())
@@ -836,12 +825,14 @@ struct SettingPageScene {
   std::function<void(HWND page)> act;
 };
 
-// TEXT typed into the cleared field \p id of \p page, then Enter.
+// TEXT typed into the cleared field \p id of \p page, which the user then leaves (Enter
+// would press the dialog's default button, Scan).
 void enterOnPage(HWND page, int id, const char16_t* text) {
   HWND field = GetDlgItem(page, id);
   SetWindowTextW(field, u"");
+  host::focus(field);
   host::type(field, text);
-  host::key(field, VK_RETURN);
+  host::focus(GetDlgItem(page, 1034));
   host::pump();
 }
 

@@ -130,13 +130,14 @@ TEST_F(OptionPageTest, CheckEdgeEraseCountsOnlyTheEdgesSwitchedOn) {
     bool fits;
   };
   const Case cases[] = {
-      {true, 12, true, 12, false, 20, true},   {true, 13, false, 20, false, 0, false},
-      {false, 20, true, 13, false, 0, false},  {false, 20, false, 20, true, 20, true},
-      {true, 4, false, 0, true, 17, true},     {true, 4, false, 0, true, 18, false},
+      {true, 12, true, 12, false, 20, true},  {true, 13, false, 20, false, 0, false},
+      {false, 20, true, 13, false, 0, false}, {false, 20, false, 20, true, 20, true},
+      {true, 4, false, 0, true, 17, true},    {true, 4, false, 0, true, 18, false},
   };
   size_t boxes = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckEdgeErase(ds(), c.top, c.topMm, c.left, c.leftMm, c.binding, c.bindingMm), c.fits);
+    EXPECT_EQ(CheckEdgeErase(ds(), c.top, c.topMm, c.left, c.leftMm, c.binding, c.bindingMm),
+              c.fits);
     if (!c.fits) ++boxes;
     EXPECT_EQ(host::messageBoxes().size(), boxes);
   }
@@ -177,7 +178,10 @@ TEST_F(OptionPageTest, RotationIsWhatTheApplicationReads) {
   EXPECT_EQ(ds().Orientation, TWOR_ROT90);
   Bytes answer;
   // The one value's type and item (the container may be longer).
-  auto head = [&](size_t bytes) { return Bytes(answer.begin(), answer.begin() + static_cast<long>(std::min(bytes, answer.size()))); };
+  auto head = [&](size_t bytes) {
+    return Bytes(answer.begin(),
+                 answer.begin() + static_cast<long>(std::min(bytes, answer.size())));
+  };
   ASSERT_EQ(ask(MSG_GETCURRENT, ICAP_ROTATION, &answer), TWRC_SUCCESS);
   EXPECT_EQ(head(6), one(TWTY_FIX32, 90u));
   ASSERT_EQ(ask(MSG_GETCURRENT, ICAP_ORIENTATION, &answer), TWRC_SUCCESS);

@@ -28,13 +28,14 @@ struct MidtoneRowCase {
   int index, entry;
 };
 constexpr MidtoneRowCase kMidtoneRows[] = {
-    {0, 16},    {5, 16},    {10, 16},   {20, 31},   {25, 39},   {50, 71},  {75, 103},
-    {100, 127}, {150, 163}, {200, 190}, {300, 222}, {500, 247}, {700, 253}, {1000, 255},
-    {1001, 0},  {-1, -1},   {1002, -1},
+    {0, 16},    {5, 16},     {10, 16},   {20, 31},   {25, 39},   {50, 71},
+    {75, 103},  {100, 127},  {150, 163}, {200, 190}, {300, 222}, {500, 247},
+    {700, 253}, {1000, 255}, {1001, 0},  {-1, -1},   {1002, -1},
 };
 
 TEST(MidtoneTableTest, KeepsTheRowsAndFollowsTheCurveBetweenThem) {
-  for (const MidtoneRowCase& c : kMidtoneRows) EXPECT_EQ(MidtoneTableEntry(c.index), c.entry) << c.index;
+  for (const MidtoneRowCase& c : kMidtoneRows)
+    EXPECT_EQ(MidtoneTableEntry(c.index), c.entry) << c.index;
   for (int i = 11; i <= 1000; ++i) {
     SCOPED_TRACE(i);
     const double curve = 255 - 256 * std::pow(0.5, i / 100.0);
@@ -88,10 +89,10 @@ struct ReadCase {
   unsigned integer, hundredths;  // with the fallback 7
 };
 constexpr ReadCase kReads[] = {
-    {u"", 7, 7},           {u" \t", 7, 7},         {u".", 7, 7},       {u"..", 7, 7},
-    {u"12", 12, 1200},     {u" 12\t", 12, 1200},   {u".12.", 12, 12},  {u"0.05", 0, 5},
-    {u"12.5", 0, 1250},    {u"3.", 3, 300},        {u"1.234", 0, 123}, {u"1a", 0, 100},
-    {u"300", 300, 30000},  {u"0", 0, 0},
+    {u"", 7, 7},          {u" \t", 7, 7},       {u".", 7, 7},       {u"..", 7, 7},
+    {u"12", 12, 1200},    {u" 12\t", 12, 1200}, {u".12.", 12, 12},  {u"0.05", 0, 5},
+    {u"12.5", 0, 1250},   {u"3.", 3, 300},      {u"1.234", 0, 123}, {u"1a", 0, 100},
+    {u"300", 300, 30000}, {u"0", 0, 0},
 };
 
 TEST(QualityFieldReadTest, ReadsIntegersAndHundredths) {
@@ -278,7 +279,8 @@ TEST_F(QualityPageTest, SrgbBoxByMode) {
       ds().sRGBConversion = on;
       switchMode(c.mode);
       EXPECT_EQ(IsWindowEnabled(item(kSrgb)) != FALSE, c.enabled);
-      EXPECT_EQ(IsDlgButtonChecked(page_, kSrgb) == BST_CHECKED, on ? c.checkedWhenOn : c.checkedWhenOff);
+      EXPECT_EQ(IsDlgButtonChecked(page_, kSrgb) == BST_CHECKED,
+                on ? c.checkedWhenOn : c.checkedWhenOff);
     }
   }
   switchMode(5);

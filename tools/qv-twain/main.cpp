@@ -854,7 +854,8 @@ bool settingPagePicture(const std::filesystem::path& dir, const SettingPageScene
         host::pump();
         TCITEMW item{};
         item.mask = TCIF_PARAM;
-        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(scene.tab), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(scene.tab),
+                     reinterpret_cast<LPARAM>(&item));
         auto page = reinterpret_cast<HWND>(item.lParam);
         if (page != nullptr) {
           if (scene.act) scene.act(page);

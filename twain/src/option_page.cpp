@@ -35,11 +35,8 @@ const ControlText kOptionTexts[] = {
     {kBindingEdge, 42403},    {kDefaults, 10100},      {-1, -1},
 };
 const ValueEntry kSharpnessNames[] = {{0, 42101}, {1, 42103}, {2, 42104}, {-1, -1}};
-const ValueEntry kOrientationNames[] = {{TWOR_ROT0, 42201},
-                                        {TWOR_ROT90, 42202},
-                                        {TWOR_ROT180, 42203},
-                                        {TWOR_ROT270, 42204},
-                                        {-1, -1}};
+const ValueEntry kOrientationNames[] = {
+    {TWOR_ROT0, 42201}, {TWOR_ROT90, 42202}, {TWOR_ROT180, 42203}, {TWOR_ROT270, 42204}, {-1, -1}};
 
 const ValueEntry kSharpnessIcons[] = {{0, 130}, {1, 131}, {2, 129}, {-1, -1}};
 const ValueEntry kOrientationIcons[] = {
@@ -98,7 +95,8 @@ void optionFillSharpness(HWND page, CDataSource& ds) {
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
   FillComboFromTable(list, kSharpnessNames, ds.Sharpness);
   const BOOL on = optionSharpnessOff(ds) ? FALSE : TRUE;
-  for (int id : {kSharpness, kSharpnessLabel, kSharpnessIcon}) EnableWindow(GetDlgItem(page, id), on);
+  for (int id : {kSharpness, kSharpnessLabel, kSharpnessIcon})
+    EnableWindow(GetDlgItem(page, id), on);
   SelectComboByData(list, ds.Sharpness, 0);
   optionRedraw(page, kSharpnessIcon);
 }
@@ -193,14 +191,12 @@ void optionEditEdge(HWND page, CDataSource& ds, const OptionEdge& edge, bool lis
 }
 
 void optionDefaults(HWND page, CDataSource& ds) {
-  const TW_UINT16 before[8] = {ds.Sharpness,   ds.Invert,      ds.EdgesTop,
-                               ds.EdgesTop_mm, ds.EdgesLeft,   ds.EdgesLeft_mm,
-                               ds.EdgesBinding, ds.EdgesBinding_mm};
+  const TW_UINT16 before[8] = {ds.Sharpness, ds.Invert,       ds.EdgesTop,     ds.EdgesTop_mm,
+                               ds.EdgesLeft, ds.EdgesLeft_mm, ds.EdgesBinding, ds.EdgesBinding_mm};
   ResetOptionSettings(ds);
   PostMessageW(page, kWmRefreshPage, 0, 0);
-  const TW_UINT16 after[8] = {ds.Sharpness,   ds.Invert,      ds.EdgesTop,
-                              ds.EdgesTop_mm, ds.EdgesLeft,   ds.EdgesLeft_mm,
-                              ds.EdgesBinding, ds.EdgesBinding_mm};
+  const TW_UINT16 after[8] = {ds.Sharpness, ds.Invert,       ds.EdgesTop,     ds.EdgesTop_mm,
+                              ds.EdgesLeft, ds.EdgesLeft_mm, ds.EdgesBinding, ds.EdgesBinding_mm};
   if (!std::equal(std::begin(before), std::end(before), std::begin(after))) optionSendPreview(ds);
 }
 
@@ -336,8 +332,8 @@ INT_PTR CALLBACK OptionPageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
   if (ds == nullptr) return FALSE;
   switch (msg) {
     case WM_COMMAND:
-      return optionCommand(page, *ds, LOWORD(static_cast<DWORD>(wp)), HIWORD(static_cast<DWORD>(wp)),
-                           reinterpret_cast<HWND>(lp))
+      return optionCommand(page, *ds, LOWORD(static_cast<DWORD>(wp)),
+                           HIWORD(static_cast<DWORD>(wp)), reinterpret_cast<HWND>(lp))
                  ? TRUE
                  : FALSE;
     case WM_DRAWITEM: {

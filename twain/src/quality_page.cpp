@@ -34,9 +34,9 @@ using namespace qualitypage;
 struct MidtoneRow {
   int index, entry;
 };
-constexpr MidtoneRow kMidtoneRows[] = {{10, 16},   {20, 31},   {25, 39},  {50, 71},  {75, 103},
-                                       {100, 127}, {150, 163}, {200, 190}, {300, 222}, {500, 247},
-                                       {700, 253}, {1000, 255}};
+constexpr MidtoneRow kMidtoneRows[] = {{10, 16},   {20, 31},   {25, 39},   {50, 71},
+                                       {75, 103},  {100, 127}, {150, 163}, {200, 190},
+                                       {300, 222}, {500, 247}, {700, 253}, {1000, 255}};
 
 double midtoneCurve(int index) { return 255.0 - 256.0 * std::pow(0.5, index / 100.0); }
 
@@ -62,12 +62,15 @@ const std::array<int, kMidtoneEntries>& midtoneTable() {
 // The five level fields in the order of the preview's last-sent values.
 constexpr int kLevelFields[5] = {kShadowField, kMidtoneField, kHighlightField, kLowField,
                                  kHighField};
-constexpr int kLevelControls[] = {kInputLabel, kShadowField, kMidtoneField, kHighlightField,
-                                  kOutputLabel, kLowField,    kHighField,    kInputBar,
-                                  kOutputBar};
+constexpr int kLevelControls[] = {kInputLabel,     kShadowField, kMidtoneField,
+                                  kHighlightField, kOutputLabel, kLowField,
+                                  kHighField,      kInputBar,    kOutputBar};
 const ControlText kQualityTexts[] = {
-    {kAutoCorrection, 41100}, {kUserSettings, 41101}, {kInputLabel, 41200},
-    {kOutputLabel, 41201},    {-1, -1},
+    {kAutoCorrection, 41100},
+    {kUserSettings, 41101},
+    {kInputLabel, 41200},
+    {kOutputLabel, 41201},
+    {-1, -1},
 };
 const ValueEntry kChannels[] = {{0, 41103}, {1, 41104}, {2, 41105}, {3, 41106}, {-1, -1}};
 
@@ -102,7 +105,9 @@ int qualityColourMode(CDataSource& ds) { return ColourMode(ds); }
 
 bool qualityThresholdLayout(int mode) { return mode == 0 || mode == 2; }
 
-void qualityForgetSent() { std::fill(std::begin(g_qualityLastSent), std::end(g_qualityLastSent), -1); }
+void qualityForgetSent() {
+  std::fill(std::begin(g_qualityLastSent), std::end(g_qualityLastSent), -1);
+}
 
 void qualitySendPreview(CDataSource& ds) {
   if (ds.hPreviewWnd == nullptr) return;
@@ -208,8 +213,8 @@ void qualityComputeBars(HWND page) {
 }
 
 void qualityTriangle(HDC dc, const POINT (&p)[3], int dx, int dy, HBRUSH brush) {
-  const POINT shadow[3] = {{p[0].x + dx, p[0].y + dy}, {p[1].x + dx, p[1].y + dy},
-                           {p[2].x + dx, p[2].y + dy}};
+  const POINT shadow[3] = {
+      {p[0].x + dx, p[0].y + dy}, {p[1].x + dx, p[1].y + dy}, {p[2].x + dx, p[2].y + dy}};
   HPEN shadowPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   HGDIOBJ oldPen = SelectObject(dc, shadowPen);
   HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -280,8 +285,8 @@ void qualityPaintHistogram(HWND w, HDC dc) {
   HWND page = GetParent(w);
   if (IsWindowVisible(GetDlgItem(page, kInputBar))) {
     const DsLevel& l = currentLevel(*ds);
-    ds->colorFilter.MakeGammaTable(g_qualityCurve, l.InputMidtone, l.InputShadow,
-                                   l.InputHighlight, l.OutputLow, l.OutputHigh);
+    ds->colorFilter.MakeGammaTable(g_qualityCurve, l.InputMidtone, l.InputShadow, l.InputHighlight,
+                                   l.OutputLow, l.OutputHigh);
     SetWindowExtEx(dc, 256, 256, nullptr);
     POINT curve[256];
     for (int i = 0; i < 256; ++i) curve[i] = POINT{i, g_qualityCurve[i] + 1};
@@ -413,8 +418,8 @@ LRESULT CALLBACK QualityBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void qualitySubclass(HWND w, QualitySubclass& record, WNDPROC proc) {
   if (w == nullptr) return;
-  record.original =
-      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  record.original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
 // ---- Edits ----
@@ -443,8 +448,9 @@ void qualityEditLevel(HWND page, CDataSource& ds, int field, WORD code) {
   stored = static_cast<TW_UINT16>(v);
   qualityRedrawBars(page);
   if (code != EN_KILLFOCUS && code != kMarkerReleased) return;
-  const size_t slot = static_cast<size_t>(std::find(std::begin(kLevelFields), std::end(kLevelFields), field) -
-                                          std::begin(kLevelFields));
+  const size_t slot =
+      static_cast<size_t>(std::find(std::begin(kLevelFields), std::end(kLevelFields), field) -
+                          std::begin(kLevelFields));
   if (g_qualityLastSent[slot] == v) return;
   g_qualityLastSent[slot] = v;
   qualitySendPreview(ds);
@@ -573,7 +579,8 @@ int MidtoneTableEntry(int midtone) {
   return midtoneTable()[static_cast<size_t>(midtone)];
 }
 
-QualityMarkers MarkerPositions(const QualityBarGeometry& g, const DsLevel& level, bool rightToLeft) {
+QualityMarkers MarkerPositions(const QualityBarGeometry& g, const DsLevel& level,
+                               bool rightToLeft) {
   // Right to left the values run from the track's right end.
   auto across = [&](int v) {
     if (rightToLeft) return g.inputRight - (g.inputRight - g.inputLeft) * v / 256;
@@ -708,7 +715,8 @@ INT_PTR CALLBACK QualityPageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
                  : FALSE;
     case WM_HSCROLL: {
       if (reinterpret_cast<HWND>(lp) != GetDlgItem(page, kSlider)) return FALSE;
-      const auto position = static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lp), TBM_GETPOS, 0, 0));
+      const auto position =
+          static_cast<int>(SendMessageW(reinterpret_cast<HWND>(lp), TBM_GETPOS, 0, 0));
       qualityWriteNumber(page, kThresholdField, position);
       if (LOWORD(static_cast<DWORD>(wp)) != TB_THUMBTRACK)
         PostMessageW(page, WM_COMMAND, static_cast<WPARAM>(MAKELONG(kThresholdField, EN_KILLFOCUS)),

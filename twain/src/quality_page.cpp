@@ -622,10 +622,10 @@ unsigned ReadIntegerText(std::u16string_view text, unsigned fallback) {
   using namespace qualitypage_detail;
   const std::u16string_view t = qualityTrim(text, true);
   if (t.empty()) return fallback;
-  // As GetDlgItemInt reads it: digits only, else 0.
+  // As GetDlgItemInt reads it: the digits up to the first other character.
   unsigned long long v = 0;
   for (char16_t c : t) {
-    if (c < u'0' || c > u'9') return 0;
+    if (c < u'0' || c > u'9') break;
     v = std::min<unsigned long long>(v * 10 + static_cast<unsigned>(c - u'0'), 0xFFFFFFFFull);
   }
   return static_cast<unsigned>(v);

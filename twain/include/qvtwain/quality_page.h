@@ -56,8 +56,8 @@ struct QualityMarkers {
 /// v / 256, or with \p rightToLeft at right - (right - left) x v / 256.
 QualityMarkers MarkerPositions(const QualityBarGeometry& g, const DsLevel& level, bool rightToLeft);
 
-/// The number of \p text without leading and trailing dots, blanks and tabs; \p fallback
-/// when nothing is left.
+/// The number of \p text without leading and trailing dots, blanks and tabs, read up to
+/// its first character that is not a digit; \p fallback when nothing is left.
 unsigned ReadIntegerText(std::u16string_view text, unsigned fallback);
 /// Hundredths of the decimal number \p text (blanks and tabs trimmed, trailing dots
 /// dropped); \p fallback for nothing or ".".

@@ -205,9 +205,14 @@ TEST_F(QualityPageTest, ThresholdFieldKeepsTheShownValueInRange) {
   ds().Threshold = 128;
   SendMessageW(page_, kWmRefreshPage, 0, 0);
   const Case cases[] = {{u"", 128}, {u"0", 1}, {u"200", 200}, {u"1", 1}, {u"300", 255}, {u"2", 2}};
+  ASSERT_NO_FATAL_FAILURE(takePreview());
   for (const Case& c : cases) {
     SCOPED_TRACE(host::toUtf8(c.typed));
+    const int before = renders();
+    const double threshold = ds().Threshold;
     ASSERT_NO_FATAL_FAILURE(enter(kThresholdField, c.typed));
+    // The preview is rendered again once for a new threshold, not for the same one.
+    EXPECT_EQ(renders(), before + (ds().Threshold != threshold ? 1 : 0));
     EXPECT_EQ(textOf(kThresholdField), host::fromUtf8(std::to_string(c.shown)));
     EXPECT_EQ(ds().Threshold, 256 - c.shown);
     EXPECT_EQ(SendMessageW(item(kSlider), TBM_GETPOS, 0, 0), c.shown);

@@ -14,6 +14,7 @@
 #include "win/commctrl.h"
 #include "win/gdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -365,6 +366,45 @@ TEST_F(QualityPageTest, DraggedMarkerWritesItsFieldAndSendsThePreviewOnce) {
   host::pump();
   EXPECT_NEAR(ds().Level[0].OutputHigh, 128, 1);
   EXPECT_EQ(renders(), start + 2);
+}
+
+// Right to left the values run from the right: the shadow marker starts at the track's
+// right end and moving it left raises the shadow; the histogram is drawn the same way.
+TEST_F(QualityPageTest, RightToLeftRunsTheBarAndHistogramFromTheRight) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ds().rightToLeft = true;
+  SetColourMode(ds(), 5);
+  TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+  ASSERT_EQ(EnableDS(ds(), ui, false), TWRC_SUCCESS);
+  dialog_ = ds().hMainDlg;
+  page_ = ds().hPages[kQualityPage];
+  ASSERT_TRUE(host::choose(GetDlgItem(dialog_, maindlg::kTab), 1));
+  host::pump();
+  HWND bar = item(kInputBar);
+  RECT h{}, b{};
+  GetWindowRect(item(kHistogramBox), &h);
+  GetWindowRect(bar, &b);
+  const int left = h.left + GetSystemMetrics(SM_CYEDGE) - b.left;
+  const int right = h.right - 2 * GetSystemMetrics(SM_CXEDGE) - b.left;
+  const int width = right - left;
+  ASSERT_TRUE(host::mousePress(bar, POINT{right - 1, 5}));
+  const int x = right - (40 * width + 255) / 256;
+  ASSERT_TRUE(host::mouseMove(bar, POINT{x, 5}, MK_LBUTTON));
+  ASSERT_TRUE(host::mouseRelease(bar, POINT{x, 5}));
+  host::pump();
+  EXPECT_EQ(ds().Level[0].InputShadow, 40);
+  EXPECT_EQ(ds().Level[0].InputHighlight, 255);
+
+  // One bar at value 0 only: it stands at the histogram's right edge.
+  std::fill(&ds().histogram[0][0], &ds().histogram[0][0] + 256, 0);
+  ds().histogram[0][0] = 10;
+  const auto picture = host::renderWindow(item(kHistogramBox));
+  ASSERT_TRUE(picture);
+  RECT client{};
+  GetClientRect(item(kHistogramBox), &client);
+  const int cx = GetSystemMetrics(SM_CXEDGE), y = client.bottom / 2;
+  EXPECT_EQ(picture->at(client.right - cx - 1, y), 0x000000u);
+  EXPECT_EQ(picture->at(cx + 1, y), GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
 TEST_F(QualityPageTest, DefaultsResetAndRenderOnlyAfterAChange) {

@@ -18,6 +18,7 @@
 #include "qvpf/vnf_cache.h"
 #include "qvpf/vnf_desc.h"
 #include "qvui/entry/docevent_entry.h"
+#include "qvui/entry/propsheet.h"
 #include "qvui/entry/ui_entry.h"
 #include "qvui/entry/ui_statics.h"
 #include "win/error.h"
@@ -317,12 +318,16 @@ HRESULT IOemUI::UpdateExternalFonts(HANDLE, HANDLE, PWSTR) { return E_NOTIMPL; }
 
 // --- Sheets ---------------------------------------------------------------------------
 
-std::unique_ptr<IOemSheet> IOemUI::CreateDocumentSheet(PPROPSHEETUI_INFO, OEMUIPSPARAM*) {
-  return nullptr;
+std::unique_ptr<Qvpf::CPropSheet> IOemUI::CreateDocumentSheet(PPROPSHEETUI_INFO info,
+                                                              OEMUIPSPARAM* param) {
+  return std::make_unique<Qvpf::CDocumentPropSheet>(info->hComPropSheet, param,
+                                                    info->pfnComPropSheet, &m_dataMgr);
 }
 
-std::unique_ptr<IOemSheet> IOemUI::CreateDeviceSheet(PPROPSHEETUI_INFO, OEMUIPSPARAM*) {
-  return nullptr;
+std::unique_ptr<Qvpf::CPropSheet> IOemUI::CreateDeviceSheet(PPROPSHEETUI_INFO info,
+                                                            OEMUIPSPARAM* param) {
+  return std::make_unique<Qvpf::CDevicePropSheet>(info->hComPropSheet, param,
+                                                  info->pfnComPropSheet, &m_dataMgr);
 }
 
 HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {

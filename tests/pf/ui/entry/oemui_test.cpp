@@ -204,7 +204,7 @@ TEST(OemUIInterfaceTest, CommonUIAndUnsupportedCalls) {
             E_NOTIMPL);
   EXPECT_EQ(ui->FontInstallerDlgProc(nullptr, 0, 0, 0), E_NOTIMPL);
   EXPECT_EQ(ui->UpdateExternalFonts(nullptr, nullptr, nullptr), E_NOTIMPL);
-  // Without a sheet (none is made yet) both sheet calls answer 0.
+  // Without the core's parameters no sheet is made: both sheet calls answer 0.
   PROPSHEETUI_INFO info{};
   EXPECT_EQ(ui->DevicePropertySheets(&info, 0), 0);
   EXPECT_EQ(ui->DocumentPropertySheets(&info, 0), 0);

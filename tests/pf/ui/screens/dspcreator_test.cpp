@@ -204,9 +204,13 @@ TEST_P(DspCreatorRowTest, BuildsTheRowsClassOnItsBase) {
   EXPECT_EQ(screen->IsToolTipEnabled(), row.alwaysTips);
 
   // Deleted without being opened, a dialog with an open flag clears it.
-  if (row.openFlag != nullptr) ASSERT_EQ(Value(row.openFlag), "True");
+  if (row.openFlag != nullptr) {
+    ASSERT_EQ(Value(row.openFlag), "True");
+  }
   screen.reset();
-  if (row.openFlag != nullptr) EXPECT_EQ(Value(row.openFlag), "False");
+  if (row.openFlag != nullptr) {
+    EXPECT_EQ(Value(row.openFlag), "False");
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Tables, DspCreatorRowTest, ::testing::ValuesIn(kRows),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -293,10 +297,18 @@ TEST_P(DspCreatorFallbackTest, NameOutsideTheTableGetsThePlainScreenOfItsType) {
   ASSERT_NE(screen, nullptr);
   const std::string made = c.made;
   const std::type_index type(typeid(*screen));
-  if (made == "tab") EXPECT_EQ(type, Type<CDspTab>());
-  if (made == "dialog") EXPECT_EQ(type, Type<CDspDlg>());
-  if (made == "page") EXPECT_EQ(type, Type<CDspPropPage>());
-  if (made == "sheet") EXPECT_EQ(type, Type<CDspPropSheet>());
+  if (made == "tab") {
+    EXPECT_EQ(type, Type<CDspTab>());
+  }
+  if (made == "dialog") {
+    EXPECT_EQ(type, Type<CDspDlg>());
+  }
+  if (made == "page") {
+    EXPECT_EQ(type, Type<CDspPropPage>());
+  }
+  if (made == "sheet") {
+    EXPECT_EQ(type, Type<CDspPropSheet>());
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Fallbacks, DspCreatorFallbackTest, ::testing::ValuesIn(kFallbacks),
                          [](const auto& i) { return std::string(i.param.label); });

@@ -5,6 +5,7 @@
 
 #include "qvui/entry/oemui.h"
 
+#include "qvpf/corekind.h"
 #include "qvpf/cst_handler.h"
 #include "qvpf/devcaps_handler.h"
 #include "qvpf/devicemodel_plugin.h"
@@ -271,6 +272,9 @@ HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
       m_coreHelper = m_coreHelperPS;
       m_postScript = true;
       UiSetPostScriptCore(true);
+      // The settings stores lay the private part out by the core kind: it is known from
+      // now on, before the first DEVMODE call sizes the part.
+      Qvpf::SetCoreKind(Qvpf::kCoreKindPostScript);
       m_manager.SetCoreHelperPS(m_coreHelperPS);
       return S_OK;
     }
@@ -280,6 +284,7 @@ HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
       m_coreHelper = m_coreHelperUni;
       m_postScript = false;
       UiSetPostScriptCore(false);
+      Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
       m_manager.SetCoreHelperUni(m_coreHelperUni);
       return S_OK;
     }

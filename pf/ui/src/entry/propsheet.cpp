@@ -31,9 +31,8 @@
 namespace Qvpf {
 namespace {
 
-constexpr int kOriginPrinterProperties = 0;
-constexpr int kOriginUserPreferences = 2;
-constexpr int kOriginApplication = 3;
+constexpr int kSheetOriginUserPreferences = 2;
+constexpr int kSheetOriginApplication = 3;
 
 WCHAR g_sheetTitle[] = u"OEM UI Page";
 
@@ -112,19 +111,20 @@ bool CPropSheet::IsHandOverFileUsable(HANDLE printer, const std::u16string& file
 
 LONG CPropSheet::SetResult(PPROPSHEETUI_INFO info, const SETRESULT_INFO* result) {
   info->Result = static_cast<ULONG_PTR>(result->Result);
-  if (m_data == nullptr) return 0;
+  // Only a confirmed sheet is applied: a cancelled one leaves the stores as they were.
+  if (m_data == nullptr || result->Result == CPSUI_CANCEL) return 0;
   const OEMUIPSPARAM* param = m_info.GetSheetParams();
   HANDLE printer = param != nullptr ? param->hPrinter : nullptr;
   const int origin = m_info.GetStoredSheetOrigin();
 
-  if (origin == kOriginApplication) {
+  if (origin == kSheetOriginApplication) {
     std::string name;
     m_data->GetOptionString("DocPropFileName", name);
     if (!IsHandOverFileUsable(printer, Utf8ToWide(name))) {
       const std::u16string made = CDocPropFile(printer).Create(m_info.GetSheetWindow());
       m_data->SetOptionString("DocPropFileName", WideToUtf8(made));
     }
-  } else if (origin == kOriginUserPreferences) {
+  } else if (origin == kSheetOriginUserPreferences) {
     m_data->SetOptionString("PrinterPreference", "True");
   }
 

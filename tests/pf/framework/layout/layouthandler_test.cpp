@@ -196,6 +196,7 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
+  names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet", "Paper",
                           "PerfectBindingSizes", "StapleDialog", "TAB_T018_PerfectBinding",

@@ -381,6 +381,18 @@ TEST_F(PropSheetTest, SeveralOutputBinChangesRefuseTheResultAndSaveNothing) {
   EXPECT_EQ(Value("CapsOtherChanged"), "On");
 }
 
+TEST_F(PropSheetTest, CancelledSheetSavesNothing) {
+  ASSERT_EQ(m_mgr.SetOptionString("CapsOtherChanged", "On"), S_OK);
+  CoreCaller caller;
+  const LONG answer =
+      RunSheet(caller, 2, [](HWND sheet) { host::clickSheetButton(sheet, IDCANCEL); });
+  EXPECT_EQ(answer, CPSUI_CANCEL);
+  EXPECT_EQ(caller.Answer(PROPSHEETUI_REASON_SET_RESULT), 0);
+  EXPECT_TRUE(m_ed.saves.empty());
+  EXPECT_EQ(Value("PrinterPreference"), "False");
+  EXPECT_FALSE(HasUserCapsEntry(u"DC_DUPLEX_LONGTIME"));
+}
+
 BOOL g_propSheetProtected = FALSE;
 HRESULT PropSheetIsProtected(BOOL* isProtected) {
   *isProtected = g_propSheetProtected;

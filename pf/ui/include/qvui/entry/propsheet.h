@@ -34,8 +34,9 @@ class CPropSheet {
 
   /// CreatePages. \returns 0.
   virtual LONG Init();
-  /// Applies and saves the confirmed settings. \returns 0, E_FAIL when the output-bin rule
-  /// proposes more than one change (then nothing is saved).
+  /// Applies and saves the confirmed settings; a result of CPSUI_CANCEL saves nothing.
+  /// \returns 0, E_FAIL when the output-bin rule proposes more than one change (then
+  /// nothing is saved).
   virtual LONG SetResult(PPROPSHEETUI_INFO info, const SETRESULT_INFO* result);
   /// Deletes every page object. \returns 0.
   virtual LONG Destroy();

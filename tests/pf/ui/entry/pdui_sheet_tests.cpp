@@ -1,17 +1,14 @@
-// tests/pf/ui/entry/pdui_sheet_test.cpp - the sample printer's sheets through the built
+// tests/pf/ui/entry/pdui_sheet_tests.cpp - the sample printer's sheets through the built
 // pdui, opened by the core printer UI as the printers folder opens them: the layout's tabs
 // of the printing preferences and of the printer's properties, a two-sided printing choice
 // made as a user and confirmed, shown again on the next open, and the sheets' reviewed
 // pictures. After a change of the looks the goldens are written again with
-//   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_tests
-//   --gtest_filter='*PduiSheet*' --gtest_also_run_disabled_tests
-// They are disabled for now: saving a confirmed (or cancelled) sheet through the built pdui
-// reads past the end of the core's private DEVMODE part (the settings stores' layout is
-// longer than the part the DEVMODE handler makes), which the sanitizer build reports and
-// which crashes a later sheet of the same process. Run one at a time with
-// --gtest_also_run_disabled_tests until the part's size is mended.
+//   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_sheet_tests
+// They run in a process of their own and in one test: the loaded pdui keeps its
+// process-wide objects (the description, the default part) for the process, which a host
+// reset between tests does not reach.
 
-#ifdef QV_PDUI_BUILT
+#ifdef QV_PDUI_SHEET_BUILT
 
 #include "golden_picture.h"
 
@@ -46,7 +43,7 @@ class PduiSheetTest : public ::testing::Test {
     host::installSampleDevice();
     host::setCommandLine(u"C:\\Windows\\explorer.exe");
     host::setFontFamilies(host::systemFontFamilies());  // the sheets' texts are drawn
-    ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_BUILT).empty());
+    ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_SHEET_BUILT).empty());
   }
   static std::u16string Text(HWND window) {
     WCHAR text[128] = {};
@@ -73,11 +70,22 @@ class PduiSheetTest : public ::testing::Test {
   }
 };
 
-TEST_F(PduiSheetTest, DISABLED_PreferencesShowTheLayoutsTabsAndKeepAChoice) {
+// The core sheet's pictures are taken as the sheets first show.
+std::string MatchPicture(const std::optional<host::Picture>& shot, const char* name) {
+  if (!shot) return std::string("no picture of ") + name;
+  return qvtest::matchReviewedPicture(*shot, name, host::fixturesDir() / "pictures" / "pdui",
+                                      QV_PICTURE_OUTPUT_DIR);
+}
+
+TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
+  // The user's printing preferences: the document sheet's tabs, two-sided printing chosen.
   std::vector<std::u16string> titles;
   LRESULT before = -1, count = 0, chosen = -1;
   int pages = 0;
+  std::optional<host::Picture> preferences;
   host::scriptSheet([&](HWND sheet) {
+    host::pump();
+    preferences = host::renderWindow(sheet);
     titles = TabTitles(sheet);
     for (size_t i = 0; i < titles.size(); ++i)
       if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
@@ -103,7 +111,10 @@ TEST_F(PduiSheetTest, DISABLED_PreferencesShowTheLayoutsTabsAndKeepAChoice) {
   EXPECT_EQ(before, 0);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(chosen, 1);
+  const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
+  EXPECT_TRUE(why.empty()) << why;
 
+  // Stored for the user: the next open shows the choice.
   LRESULT after = -1;
   host::scriptSheet([&](HWND sheet) {
     after = SendMessageW(GetDlgItem(host::sheetPage(sheet, 0), kDuplexList), CB_GETCURSEL, 0, 0);
@@ -113,50 +124,24 @@ TEST_F(PduiSheetTest, DISABLED_PreferencesShowTheLayoutsTabsAndKeepAChoice) {
       host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
       IDCANCEL);
   EXPECT_EQ(after, 1) << "the confirmed choice is shown on the next open";
-}
 
-TEST_F(PduiSheetTest, DISABLED_PrinterPropertiesShowTheDeviceTab) {
-  std::vector<std::u16string> titles;
+  // The printer's properties: the device sheet's one tab.
+  titles.clear();
+  std::optional<host::Picture> properties;
   host::scriptSheet([&](HWND sheet) {
+    host::pump();
+    properties = host::renderWindow(sheet);
     titles = TabTitles(sheet);
     host::clickSheetButton(sheet, IDOK);
   });
   EXPECT_EQ(host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrinterProperties),
             TRUE);
   EXPECT_EQ(titles, std::vector<std::u16string>{u"Trays"});
+  const std::string whyDevice = MatchPicture(properties, "sheet_printer_properties");
+  EXPECT_TRUE(whyDevice.empty()) << whyDevice;
 }
-
-class PduiSheetPictureTest : public PduiSheetTest,
-                             public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(PduiSheetPictureTest, DISABLED_MatchesItsReviewedPicture) {
-  const std::string name = GetParam();
-  const bool device = name == "sheet_printer_properties";
-  std::optional<host::Picture> shot;
-  host::scriptSheet([&](HWND sheet) {
-    host::pump();
-    shot = host::renderWindow(sheet);
-    host::clickSheetButton(sheet, IDCANCEL);
-  });
-  host::openSettingsSheet(host::kSamplePrinterName, device
-                                                        ? host::SheetOrigin::PrinterProperties
-                                                        : host::SheetOrigin::PrintingPreferences);
-  ASSERT_TRUE(shot) << name;
-  const std::string why = qvtest::matchReviewedPicture(
-      *shot, name, host::fixturesDir() / "pictures" / "pdui", QV_PICTURE_OUTPUT_DIR);
-  EXPECT_TRUE(why.empty()) << why;
-}
-INSTANTIATE_TEST_SUITE_P(Pictures, PduiSheetPictureTest,
-                         ::testing::Values("sheet_printing_preferences",
-                                           "sheet_printer_properties"),
-                         [](const auto& i) {
-                           std::string n;
-                           for (char ch : std::string(i.param))
-                             if (ch != '_') n += ch;
-                           return n;
-                         });
 
 }  // namespace
 }  // namespace pdui_sheet_test
 
-#endif  // QV_PDUI_BUILT
+#endif  // QV_PDUI_SHEET_BUILT

@@ -4,6 +4,7 @@
 
 #include "qvui/entry/oemui.h"
 
+#include "qvpf/corekind.h"
 #include "qvpf/devmodehandler.h"
 #include "qvpf/log.h"
 #include "qvpf/printerdata.h"
@@ -172,6 +173,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, OemUIGetInfoTest, ::testing::ValuesIn(kInfoCases
                          [](const auto& i) { return std::string(i.param.name); });
 
 // --- Core interfaces, common UI, unsupported calls -------------------------------------
+
+TEST_F(OemUITest, CoreHelperFixesTheCoreKindBeforeAnyPartIsSized) {
+  // The settings stores lay the private part out by the core kind; a part sized before it
+  // was known would be shorter than the layout they read.
+  Qvpf::SetCoreKind(Qvpf::kCoreKindNone);
+  UiObjectCreated();
+  OemUIPtr ui(new IOemUI(m_holder.get()));
+  ASSERT_EQ(ui->PublishDriverInterface(m_helper), S_OK);
+  EXPECT_EQ(Qvpf::GetCoreKind(), Qvpf::kCoreKindUnidrv);
+  EXPECT_FALSE(UiIsPostScriptCore());
+}
 
 TEST(OemUIInterfaceTest, CoreUIOnlyObjectIsStoredOnceThenRefused) {
   UiObjectCreated();

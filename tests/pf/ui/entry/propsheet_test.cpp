@@ -302,7 +302,9 @@ TEST_P(PropSheetResultTest, ConfirmedSheetSavesForItsOrigin) {
   const ResultCase& c = GetParam();
   // A device configuration changed the capabilities; the forms time is stored, so that
   // only the flag decides.
-  ASSERT_EQ(m_mgr.SetOptionString("CapsOtherChanged", "On"), S_OK);
+  for (const char* flag :
+       {"CapsOtherChanged", "CapsInputBinsChanged", "CapsExtentChanged", "CapsPapersChanged"})
+    ASSERT_EQ(m_mgr.SetOptionString(flag, "On"), S_OK) << flag;
   ASSERT_TRUE(CDevCapsCache(m_printer, true).StampPrinterForms());
   CQmbInfo* qmb = m_mgr.GetQmbInfo();
   ASSERT_NE(qmb, nullptr);
@@ -354,8 +356,15 @@ TEST_P(PropSheetResultTest, ConfirmedSheetSavesForItsOrigin) {
     EXPECT_TRUE(name.empty());
   }
 
-  EXPECT_EQ(HasPrinterCapsEntry(u"DC_DUPLEX_LONGTIME"), c.printerCaps);
-  EXPECT_EQ(HasUserCapsEntry(u"DC_DUPLEX_LONGTIME"), c.userCaps);
+  // The indices the sheet refreshes, in the printer's entries or the user's copies (the
+  // capability handler keeps no stored collate answer for the sample).
+  for (const char16_t* entry :
+       {u"DC_PAPERS_LONGTIME", u"DC_BINS_LONGTIME", u"DC_MAXEXTENT_LONGTIME", u"DC_DUPLEX_LONGTIME",
+        u"DC_STAPLE_LONGTIME"}) {
+    const std::string name(entry, entry + std::char_traits<char16_t>::length(entry));
+    EXPECT_EQ(HasPrinterCapsEntry(entry), c.printerCaps) << name;
+    EXPECT_EQ(HasUserCapsEntry(entry), c.userCaps) << name;
+  }
   DWORD type = 0, needed = 0;
   BYTE data[8] = {};
   EXPECT_EQ(GetPrinterDataExW(m_printer, u"PrinterDriverData\\QMBInfo", u"QMBInfo", &type, data,

@@ -4,6 +4,8 @@
 
 #include "qvtwain/capability_store.h"
 #include "qvtwain/data_source.h"
+#include "qvtwain/dialog_messages.h"
+#include "win/user.h"
 
 namespace colourmode_detail {
 
@@ -52,4 +54,12 @@ bool SetColourMode(CDataSource& ds, int mode) {
     SetCurrentNumber(pixel, TWPT_RGB);
   }
   return true;
+}
+
+int SelectedColourMode(CDataSource& ds) {
+  constexpr int kColourModeList = 1015;  // on the Basic Scanning page
+  HWND list = GetDlgItem(ds.hPages[kBasicPage], kColourModeList);
+  const auto index = list != nullptr ? SendMessageW(list, CB_GETCURSEL, 0, 0) : -1;
+  if (index < 0) return ColourMode(ds);
+  return static_cast<int>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }

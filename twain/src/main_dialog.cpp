@@ -4,6 +4,7 @@
 
 #include "qvtwain/main_dialog.h"
 
+#include "qvtwain/basic_page.h"
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/controls.h"
@@ -191,12 +192,20 @@ void placeBanner(HWND dialog, CDataSource& ds) {
   MoveWindow(banner, 0, 0, client.right, h, FALSE);
 }
 
+// The procedure of page \p index; a page not built yet gets the stand-in.
+DLGPROC pageProcOf(int index) {
+  switch (index) {
+    case kBasicPage: return BasicPageProc;
+  }
+  return PageStandInProc;
+}
+
 void createPages(HWND dialog, CDataSource& ds) {
   HWND tab = GetDlgItem(dialog, kTab);
   const int pages = ds.fEvaluationMode ? 1 : kPageCount;
   for (int i = 0; i < pages; ++i) {
     HWND p = CreateDialogParamW(ds.hModule, MAKEINTRESOURCEW(kPageTemplates[i]), dialog,
-                                PageStandInProc, 0);
+                                pageProcOf(i), 0);
     ds.hPages[i] = p;
     std::u16string name = text(kTabStrings[i]);
     TCITEMW item{};

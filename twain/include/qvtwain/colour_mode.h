@@ -21,3 +21,6 @@ int ColourMode(CDataSource& ds);
 /// Writes the values of \p mode (0-6) into the records. \returns false when \p mode is
 /// already the current one or is not a mode (nothing changes then).
 bool SetColourMode(CDataSource& ds, int mode);
+/// The colour mode chosen on the Basic Scanning page: the item data of the current
+/// selection of its colour-mode list; ColourMode while the page or a selection is missing.
+int SelectedColourMode(CDataSource& ds);

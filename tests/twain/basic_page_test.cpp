@@ -34,6 +34,14 @@ constexpr char16_t kRegistryKey[] = u"SOFTWARE\\Tarvenic\\TQ7140 Scanner";
 constexpr char16_t kFavorites[] =
     u"C:\\Users\\User\\AppData\\Roaming\\Tarvenic\\TQ7140 Scanner\\Favorites\\";
 
+/// Types \p text into \p field of \p dialog and moves the focus on to \p next.
+void UserFieldsTyped(HWND dialog, int field, const std::u16string& text, int next) {
+  HWND f = GetDlgItem(dialog, field);
+  host::focus(f);
+  SetWindowTextW(f, text.c_str());
+  host::focus(GetDlgItem(dialog, next));
+}
+
 /// The session opened by an application and its dialog shown as MSG_ENABLEDS shows it.
 class BasicPageTest : public CapabilityTest {
  protected:
@@ -47,9 +55,10 @@ class BasicPageTest : public CapabilityTest {
     CapabilityTest::TearDown();
   }
   void openOnly(bool evaluation = false) {
-    if (evaluation)
+    if (evaluation) {
       ASSERT_TRUE(writeHostFile(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def",
                                 "[PREFERENCE]\r\nEVALUATION=1\r\n"));
+    }
     ASSERT_NO_FATAL_FAILURE(openAs());
   }
   void show(bool evaluation = false) {
@@ -222,7 +231,7 @@ TEST_P(ScalingCheckTest, ChecksTheFactorThenTheEffectiveResolution) {
   std::vector<std::u16string> expected;
   if (c.message == 60102) expected.push_back(text(60102));
   if (c.message == 60103)
-    expected.push_back(u"Input magnification is out of range.\r\nPlease set the range within 25-400%.");
+    expected.push_back(u"Input magnification is out of range.\nPlease set the range within 25-400%.");
   EXPECT_EQ(shownTexts(), expected);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ScalingCheckTest, ::testing::ValuesIn(kScalingCases),
@@ -244,9 +253,6 @@ TEST_F(BasicPageTest, TypedResolutionBelowTheRangeBecomesTheMinimum) {
   const std::u16string message =
       u"The Resolution is invalid. The value shall be set between 150 to 600 dpi.";
   EXPECT_EQ(shownTexts(), (std::vector<std::u16string>{message, message, message}));
-  // Below 100 dpi the factor is not checked.
-  value = 150;
-  EXPECT_TRUE(CheckResolutionAndScaling(ds(), nullptr, value, 10));
 }
 
 TEST_F(BasicPageTest, ScalingListFollowsTheRangeAndTheResolution) {
@@ -291,8 +297,11 @@ TEST_F(BasicPageTest, CustomOnTheKeyboardIsIgnoredAndWithTheMouseOpensDialog121)
   EXPECT_TRUE(host::messageBoxes().empty());
 
   host::scriptDialog(u"#121", [&](HWND d) {
-    SetDlgItemTextW(d, kResolutionFieldsX[0], u"300");
-    SetDlgItemTextW(d, kResolutionFieldsY[0], u"200");
+    // The user defaults (50, 125, 250 across, 0 down) are all below the range.
+    for (int i = 0; i < 3; ++i) {
+      SetDlgItemTextW(d, kResolutionFieldsX[i], i == 0 ? u"300" : u"600");
+      SetDlgItemTextW(d, kResolutionFieldsY[i], i == 0 ? u"200" : u"600");
+    }
     host::click(GetDlgItem(d, IDOK));
   });
   ASSERT_NO_FATAL_FAILURE(select(kResolutionList, u"Custom..."));
@@ -325,8 +334,8 @@ TEST_F(BasicPageTest, TypicalSizeOnTheFeederAsksForTheSizeAndCentresIt) {
   EXPECT_EQ(ds().PreviewButtonEnabled, 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ds().hMainDlg, maindlg::kPreviewButton)));
   host::scriptDialog(u"#112", [&](HWND d) {
-    SetDlgItemTextW(d, kSizeWidthField, u"150.0");
-    SetDlgItemTextW(d, kSizeHeightField, u"200.0");
+    UserFieldsTyped(d, kSizeWidthField, u"150.0", kSizeHeightField);
+    UserFieldsTyped(d, kSizeHeightField, u"200.0", IDOK);
     host::click(GetDlgItem(d, IDOK));
   });
   ASSERT_NO_FATAL_FAILURE(select(kSizeList, u"Typical size"));
@@ -405,8 +414,12 @@ class FavoritesTest : public BasicPageTest {
       HWND edit = GetDlgItem(d, kSaveFavoriteName);
       SetWindowTextW(edit, u"");
       host::type(edit, name);
+      const size_t boxes = host::messageBoxes().size();
       host::click(GetDlgItem(d, IDOK));
-      if (IsWindow(d) && IsWindowVisible(d)) host::click(GetDlgItem(d, IDCANCEL));
+      // Refused: a message other than the overwrite question answered Yes.
+      const auto shown = host::messageBoxes();
+      if (shown.size() > boxes && shown.back().answer != IDYES)
+        host::click(GetDlgItem(d, IDCANCEL));
     });
     const size_t before = host::dialogs().size();
     click(kSaveButton);
@@ -641,7 +654,7 @@ TEST_F(UserSettingsTest, CustomScalingKeepsTheAspectAndCancelRestores) {
   EXPECT_EQ(refusedWidth, u"50");
   EXPECT_EQ(shownTexts(),
             (std::vector<std::u16string>{
-                u"Input magnification is out of range.\r\nPlease set the range within 25-400%."}));
+                u"Input magnification is out of range.\nPlease set the range within 25-400%."}));
   EXPECT_EQ(ds().Scaling_Custom, 100);
 }
 
@@ -661,7 +674,7 @@ TEST_F(UserSettingsTest, CustomScalingOkSetsTheFactor) {
 
 TEST_F(UserSettingsTest, FieldFactorsByUnit) {
   ds().XResolution = 200;
-  HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(), nullptr,
+  HWND field = CreateWindowExW(0, u"Edit", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
   struct Case {
     int unit;

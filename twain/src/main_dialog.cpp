@@ -222,9 +222,10 @@ void createPages(HWND dialog, CDataSource& ds) {
   SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   const RECT at = placeOf(dialog, tab);
   const int border = 2 * GetSystemMetrics(SM_CXBORDER);
+  // The pages lie over the tab control, which was made before them.
   for (int i = 0; i < pages; ++i)
-    MoveWindow(ds.hPages[i], at.left + area.left - border, at.top + area.top,
-               area.right - area.left + border, area.bottom - area.top, FALSE);
+    SetWindowPos(ds.hPages[i], HWND_TOP, at.left + area.left - border, at.top + area.top,
+                 area.right - area.left + border, area.bottom - area.top, SWP_NOACTIVATE);
 }
 
 void showPage(HWND dialog) {

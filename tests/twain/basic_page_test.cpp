@@ -56,8 +56,9 @@ class BasicPageTest : public CapabilityTest {
   }
   void openOnly(bool evaluation = false) {
     if (evaluation) {
-      ASSERT_TRUE(writeHostFile(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def",
-                                "[PREFERENCE]\r\nEVALUATION=1\r\n"));
+      ASSERT_TRUE(
+          writeHostFile(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def",
+                        "[PREFERENCE]\r\nEVALUATION=1\r\n"));
     }
     ASSERT_NO_FATAL_FAILURE(openAs());
   }
@@ -160,7 +161,8 @@ const ColourCase kColourCases[] = {
     {"EvaluationMemory", TWSX_MEMORY, false, true, {6, 5, 4}},
 };
 
-class ColourModeListTest : public BasicPageTest, public ::testing::WithParamInterface<ColourCase> {};
+class ColourModeListTest : public BasicPageTest,
+                           public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(ColourModeListTest, OffersTheModesOfTheMechanismAndSwitches) {
   const ColourCase& c = GetParam();
@@ -170,10 +172,13 @@ TEST_P(ColourModeListTest, OffersTheModesOfTheMechanismAndSwitches) {
   ASSERT_NO_FATAL_FAILURE(showOpened());
   EXPECT_EQ(dataOf(kColourList), c.modes);
   EXPECT_EQ(OfferedColourModes(ds()), c.modes);
-  const char16_t* names[7] = {u"Black (Line Art)", u"Black (Error Diffusion)",
+  const char16_t* names[7] = {u"Black (Line Art)",
+                              u"Black (Error Diffusion)",
                               u"High Quality Binary (Line Art)",
-                              u"High Quality Binary (Error Diffusion)", u"8-bit Grayscale",
-                              u"24-bit Full Color", u"48-bit Full Color"};
+                              u"High Quality Binary (Error Diffusion)",
+                              u"8-bit Grayscale",
+                              u"24-bit Full Color",
+                              u"48-bit Full Color"};
   EXPECT_EQ(textsOf(kColourList)[0], names[c.modes[0]]);
   // The last mode of the list, as the application reads it.
   ASSERT_NO_FATAL_FAILURE(select(kColourList, names[c.modes.back()]));
@@ -181,6 +186,8 @@ TEST_P(ColourModeListTest, OffersTheModesOfTheMechanismAndSwitches) {
   EXPECT_EQ(SelectedColourMode(ds()), c.modes.back());
   const TW_UINT16 pixel = c.modes.back() < 4 ? TWPT_BW : c.modes.back() == 4 ? TWPT_GRAY : TWPT_RGB;
   EXPECT_EQ(current(ICAP_PIXELTYPE), pixel);
+  const int depths[7] = {1, 1, 1, 1, 8, 24, 48};
+  EXPECT_EQ(current(ICAP_BITDEPTH), depths[c.modes.back()]);
 }
 INSTANTIATE_TEST_SUITE_P(Mechanisms, ColourModeListTest, ::testing::ValuesIn(kColourCases),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -196,16 +203,18 @@ TEST_F(BasicPageTest, ColourDrops600DpiAndFallsBackTo400) {
   EXPECT_EQ(current(ICAP_XRESOLUTION), 600);
   HWND width = GetDlgItem(ds().hMainDlg, maindlg::kWidthField);
   const DsFrame f = ds().Frame;
-  EXPECT_EQ(windowText(width),
-            host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 600))));
+  EXPECT_EQ(
+      windowText(width),
+      host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 600))));
 
   ASSERT_NO_FATAL_FAILURE(select(kColourList, u"24-bit Full Color"));
   EXPECT_EQ(dataOf(kResolutionList), (std::vector<int>{150, 200, 300, 400}));
   EXPECT_EQ(selectedData(kResolutionList), 400);
   EXPECT_EQ(current(ICAP_XRESOLUTION), 400);
   // The main dialog refreshed its area at the new resolution (0x8105).
-  EXPECT_EQ(windowText(width),
-            host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 400))));
+  EXPECT_EQ(
+      windowText(width),
+      host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 400))));
 }
 
 struct ScalingCase {
@@ -214,12 +223,9 @@ struct ScalingCase {
   int message;  // 0: passes
 };
 constexpr ScalingCase kScalingCases[] = {
-    {"Effective1600", 400, 400, 0},
-    {"Effective150", 600, 25, 0},
-    {"Effective50", 200, 25, 0},
-    {"Effective37", 150, 25, 60102},
-    {"BelowTheRange", 300, 10, 60103},
-    {"AboveTheRange", 300, 401, 60103},
+    {"Effective1600", 400, 400, 0},    {"Effective150", 600, 25, 0},
+    {"Effective50", 200, 25, 0},       {"Effective37", 150, 25, 60102},
+    {"BelowTheRange", 300, 10, 60103}, {"AboveTheRange", 300, 401, 60103},
 };
 
 class ScalingCheckTest : public BasicPageTest, public ::testing::WithParamInterface<ScalingCase> {};
@@ -231,7 +237,8 @@ TEST_P(ScalingCheckTest, ChecksTheFactorThenTheEffectiveResolution) {
   std::vector<std::u16string> expected;
   if (c.message == 60102) expected.push_back(text(60102));
   if (c.message == 60103)
-    expected.push_back(u"Input magnification is out of range.\nPlease set the range within 25-400%.");
+    expected.push_back(
+        u"Input magnification is out of range.\nPlease set the range within 25-400%.");
   EXPECT_EQ(shownTexts(), expected);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ScalingCheckTest, ::testing::ValuesIn(kScalingCases),
@@ -257,7 +264,8 @@ TEST_F(BasicPageTest, TypedResolutionBelowTheRangeBecomesTheMinimum) {
 
 TEST_F(BasicPageTest, ScalingListFollowsTheRangeAndTheResolution) {
   ASSERT_NO_FATAL_FAILURE(show());
-  EXPECT_EQ(dataOf(kScalingList), (std::vector<int>{25, 50, 75, 100, 150, 200, 250, 400, kUserEntry}));
+  EXPECT_EQ(dataOf(kScalingList),
+            (std::vector<int>{25, 50, 75, 100, 150, 200, 250, 400, kUserEntry}));
   EXPECT_EQ(textsOf(kScalingList).back(), u"User Settings (100)");
   EXPECT_TRUE(IsWindowEnabled(item(kScalingList)));
   ASSERT_NO_FATAL_FAILURE(select(kScalingList, u"200"));
@@ -426,7 +434,8 @@ class FavoritesTest : public BasicPageTest {
     return host::dialogs().size() > before ? host::dialogs().back().result : -1;
   }
   bool favoriteFile(const std::u16string& file) {
-    return GetFileAttributesW((std::u16string(kFavorites) + file).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW((std::u16string(kFavorites) + file).c_str()) !=
+           INVALID_FILE_ATTRIBUTES;
   }
   COLORREF iconCentre(int id) {
     auto picture = host::renderWindow(item(id));
@@ -674,8 +683,8 @@ TEST_F(UserSettingsTest, CustomScalingOkSetsTheFactor) {
 
 TEST_F(UserSettingsTest, FieldFactorsByUnit) {
   ds().XResolution = 200;
-  HWND field = CreateWindowExW(0, u"Edit", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND field =
+      CreateWindowExW(0, u"Edit", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   struct Case {
     int unit;
     const char16_t* text;

@@ -7,8 +7,9 @@
 // preview of the test page, in evaluation mode), the Basic Scanning page (on the glass, on
 // the feeder, in evaluation mode) and the dialogs it opens (111, 112 in millimetres and
 // inches, 114, 121, 115); each is
-// held against its golden in tests/fixtures/pictures/twain within the shared tolerance. On a mismatch the new picture and a difference picture go to the build's
-// tests/twain/pictures folder. After a reviewed change of the looks:
+// held against its golden in tests/fixtures/pictures/twain within the shared tolerance. On a
+// mismatch the new picture and a difference picture go to the build's tests/twain/pictures folder.
+// After a reviewed change of the looks:
 //   build/dev/tools/qv-twain --samples tests/fixtures/pictures/twain
 
 #include "golden_picture.h"

@@ -55,26 +55,31 @@ constexpr int kScalingCandidates[8] = {25, 50, 75, 100, 150, 200, 250, 400};
 // Scan sizes in list order; the ISO table when fB_SeriesStandard is set, else the JIS one.
 // The glass and the feeder share them.
 constexpr ValueEntry kIsoSizes[] = {
-    {TWSS_A3, 40312},     {TWSS_JISB4, 40313},     {0x8006, 40322},        {TWSS_A4, 40302},
-    {TWSS_ISOB4, 40323},  {TWSS_ISOB5, 40317},     {TWSS_ISOB6, 40318},    {0x8001, 40314},
-    {0x8004, 40320},      {0x8008, 40324},         {0x8002, 40315},        {0x8009, 40325},
-    {0x8005, 40321},      {TWSS_USLEDGER, 40316},  {TWSS_USLEGAL, 40311},  {0x8000, 40310},
-    {0x8010, 40326},      {TWSS_USLETTER, 40309},  {TWSS_NONE, 40301},     {0x8003, 40319},
-    {-1, -1}};
+    {TWSS_A3, 40312},    {TWSS_JISB4, 40313},    {0x8006, 40322},
+    {TWSS_A4, 40302},    {TWSS_ISOB4, 40323},    {TWSS_ISOB5, 40317},
+    {TWSS_ISOB6, 40318}, {0x8001, 40314},        {0x8004, 40320},
+    {0x8008, 40324},     {0x8002, 40315},        {0x8009, 40325},
+    {0x8005, 40321},     {TWSS_USLEDGER, 40316}, {TWSS_USLEGAL, 40311},
+    {0x8000, 40310},     {0x8010, 40326},        {TWSS_USLETTER, 40309},
+    {TWSS_NONE, 40301},  {0x8003, 40319},        {-1, -1}};
 constexpr ValueEntry kJisSizes[] = {
-    {TWSS_A3, 40312},    {TWSS_JISB4, 40313},    {0x8006, 40322},       {TWSS_A4, 40302},
-    {0x8007, 40323},     {TWSS_JISB5, 40304},    {TWSS_A5, 40303},      {0x8001, 40314},
-    {0x8004, 40320},     {0x8008, 40324},        {0x8002, 40315},       {0x8009, 40325},
-    {0x8005, 40321},     {TWSS_USLEDGER, 40316}, {TWSS_USLEGAL, 40311}, {0x8000, 40310},
-    {0x8010, 40326},     {TWSS_USLETTER, 40309}, {TWSS_NONE, 40301},    {0x8003, 40319},
+    {TWSS_A3, 40312}, {TWSS_JISB4, 40313},    {0x8006, 40322},       {TWSS_A4, 40302},
+    {0x8007, 40323},  {TWSS_JISB5, 40304},    {TWSS_A5, 40303},      {0x8001, 40314},
+    {0x8004, 40320},  {0x8008, 40324},        {0x8002, 40315},       {0x8009, 40325},
+    {0x8005, 40321},  {TWSS_USLEDGER, 40316}, {TWSS_USLEGAL, 40311}, {0x8000, 40310},
+    {0x8010, 40326},  {TWSS_USLETTER, 40309}, {TWSS_NONE, 40301},    {0x8003, 40319},
     {-1, -1}};
 
 constexpr ValueEntry kSourceIcons[] = {
     {0, kBitmapGlass}, {1, kBitmapFeeder}, {2, kBitmapBothSides}, {-1, -1}};
-constexpr ValueEntry kColourIcons[] = {
-    {6, kBitmapColour48},       {5, kBitmapColour24},         {4, kBitmapGrey},
-    {0, kBitmapLineArt},        {1, kBitmapDiffusion},        {2, kBitmapQualityLineArt},
-    {3, kBitmapQualityDiffusion}, {-1, -1}};
+constexpr ValueEntry kColourIcons[] = {{6, kBitmapColour48},
+                                       {5, kBitmapColour24},
+                                       {4, kBitmapGrey},
+                                       {0, kBitmapLineArt},
+                                       {1, kBitmapDiffusion},
+                                       {2, kBitmapQualityLineArt},
+                                       {3, kBitmapQualityDiffusion},
+                                       {-1, -1}};
 constexpr ValueEntry kExposureIcons[] = {{0, kBitmapExposureOff},
                                          {1, kBitmapExposureOn},
                                          {2, kBitmapExposureOn},
@@ -87,10 +92,18 @@ constexpr ValueEntry kSizeIcons[] = {{0, kBitmapScanSize}, {-1, -1}};
 constexpr ValueEntry kScalingIcons[] = {{0, kBitmapScaling}, {-1, -1}};
 
 const ControlText kBasicTexts[] = {
-    {kSourceLabel, 40100},    {kBindingLabel, 40110},   {kColourLabel, 40200},
-    {kSizeLabel, 40300},      {kResolutionLabel, 40400}, {kResolutionUnit, 40402},
-    {kScalingLabel, 40500},   {kScalingUnit, 40501},    {kExposureLabel, 40600},
-    {kFavoritesLabel, 40700}, {kDeleteButton, 40702},   {kSaveButton, 40703},
+    {kSourceLabel, 40100},
+    {kBindingLabel, 40110},
+    {kColourLabel, 40200},
+    {kSizeLabel, 40300},
+    {kResolutionLabel, 40400},
+    {kResolutionUnit, 40402},
+    {kScalingLabel, 40500},
+    {kScalingUnit, 40501},
+    {kExposureLabel, 40600},
+    {kFavoritesLabel, 40700},
+    {kDeleteButton, 40702},
+    {kSaveButton, 40703},
     {-1, -1},
 };
 
@@ -120,8 +133,8 @@ int basicSelectedData(HWND list) {
 }
 
 int basicAdd(HWND list, const std::u16string& text, int data) {
-  const auto index = static_cast<int>(
-      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  const auto index =
+      static_cast<int>(SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
   if (index >= 0)
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
   return index;
@@ -131,7 +144,8 @@ std::u16string basicEntryText(HWND list, int index) {
   const auto length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length <= 0) return {};
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(length));
   return text;
 }
@@ -143,9 +157,7 @@ std::u16string basicWindowText(HWND w, int chars) {
   return text;
 }
 
-bool basicHasEdit(HWND list) {
-  return (GetWindowLongPtrW(list, GWL_STYLE) & 3) == CBS_DROPDOWN;
-}
+bool basicHasEdit(HWND list) { return (GetWindowLongPtrW(list, GWL_STYLE) & 3) == CBS_DROPDOWN; }
 
 int basicDecimal(const std::u16string& text) {
   std::string digits;
@@ -567,7 +579,8 @@ void fillScaling(HWND page, CDataSource& ds) {
     for (int c : kScalingCandidates)
       if (c >= minimum && c <= maximum && (c - minimum) % step == 0)
         basicAdd(list, basicFormat(u"%d", c), c);
-    basicAdd(list, basicFormat(basicText(40502).c_str(), static_cast<int>(ds.Scaling_Custom)), kUserEntry);
+    basicAdd(list, basicFormat(basicText(40502).c_str(), static_cast<int>(ds.Scaling_Custom)),
+             kUserEntry);
   } else {
     for (TW_UINT32 i = 0; i < r->ValueCount; ++i) {
       const int p = scalingPercent(basicListValue(r, i));
@@ -927,7 +940,8 @@ bool CheckResolution(CDataSource& ds, HWND owner, int& value) {
   if (onStep(l, value)) return true;
   const bool inside = value >= l.minimum && value <= l.maximum;
   g_resolutionCheckBusy = true;
-  InformationMessageBox(owner, basicFormat(basicText(60101).c_str(), l.minimum, l.maximum).c_str(), &ds);
+  InformationMessageBox(owner, basicFormat(basicText(60101).c_str(), l.minimum, l.maximum).c_str(),
+                        &ds);
   g_resolutionCheckBusy = false;
   if (inside) return false;
   value = value < l.minimum ? l.minimum : l.maximum;
@@ -951,7 +965,8 @@ bool CheckScaling(CDataSource& ds, HWND owner, int resolution, int percent) {
   g_scalingCheckBusy = true;
   bool passed = true;
   if (percent < minimum || percent > maximum || (percent - minimum) % step != 0) {
-    InformationMessageBox(owner, basicFormat(basicText(60103).c_str(), minimum, maximum).c_str(), &ds);
+    InformationMessageBox(owner, basicFormat(basicText(60103).c_str(), minimum, maximum).c_str(),
+                          &ds);
     passed = false;
   } else {
     const long long effective = static_cast<long long>(resolution) * percent / 100;
@@ -997,7 +1012,8 @@ std::vector<std::u16string> ListFavorites(CDataSource& ds) {
 INT_PTR CALLBACK BasicPageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
   using namespace basicpage_detail;
   if (msg == WM_INITDIALOG) {
-    g_basicSource = reinterpret_cast<CDataSource*>(GetWindowLongPtrW(GetParent(page), GWLP_USERDATA));
+    g_basicSource =
+        reinterpret_cast<CDataSource*>(GetWindowLongPtrW(GetParent(page), GWLP_USERDATA));
     if (g_basicSource == nullptr) g_basicSource = TheDataSource();
     return g_basicSource != nullptr ? initPage(page, *g_basicSource) : TRUE;
   }

@@ -53,6 +53,9 @@ bool SetColourMode(CDataSource& ds, int mode) {
     SetCurrentNumber(FindCapability(ds, kCapColourBitDepth), mode == 5 ? 24 : 48);
     SetCurrentNumber(pixel, TWPT_RGB);
   }
+  // The bit depth the application reads (and IMAGEINFO answers) follows the mode.
+  constexpr int kDepths[7] = {1, 1, 1, 1, 8, 24, 48};
+  SetCurrentNumber(FindCapability(ds, ICAP_BITDEPTH), kDepths[mode]);
   return true;
 }
 

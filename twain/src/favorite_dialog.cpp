@@ -147,9 +147,8 @@ INT_PTR RunSaveFavoriteDialog(CDataSource& ds, HWND owner, std::u16string& name)
   using namespace favoritedlg_detail;
   std::u16string buffer(ds.uMaxFavoritesLength + 1, u'\0');
   SaveFavoriteArgs args{ds.uMaxFavoritesLength + 1, buffer.data(), &ds};
-  const INT_PTR result =
-      DialogBoxParamW(ds.hModule, MAKEINTRESOURCEW(kSaveFavoriteDialog), owner, SaveFavoriteProc,
-                      reinterpret_cast<LPARAM>(&args));
+  const INT_PTR result = DialogBoxParamW(ds.hModule, MAKEINTRESOURCEW(kSaveFavoriteDialog), owner,
+                                         SaveFavoriteProc, reinterpret_cast<LPARAM>(&args));
   if (result == IDOK) name = buffer.c_str();
   return result;
 }

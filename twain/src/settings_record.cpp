@@ -408,8 +408,8 @@ void SaveCurrentUI(const std::u16string& folder, const std::u16string& fileName,
 namespace record_detail {
 
 // The whole record of a file, when it belongs to this product and mode.
-bool readRecordFile(const std::u16string& folder, const std::u16string& fileName,
-                    CDataSource& ds, DsUiSettingsRecord& record) {
+bool readRecordFile(const std::u16string& folder, const std::u16string& fileName, CDataSource& ds,
+                    DsUiSettingsRecord& record) {
   BYTE bytes[kSettingsRecordSize] = {};
   DWORD read = 0;
   HANDLE file = CreateFileW(joinPath(folder, fileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -436,7 +436,8 @@ int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fil
   ResetCustomValues(ds);
 
   DsUiSettingsRecord record;
-  if (!readRecordFile(folder, fileName, ds, record) || ApplySettingsRecord(ds, record, applyAll) == 0) {
+  if (!readRecordFile(folder, fileName, ds, record) ||
+      ApplySettingsRecord(ds, record, applyAll) == 0) {
     TraceError("Registory read error: data miss match!\n");
     LogParameters(nullptr, nullptr, "LoadCurrentUIFromReg",
                   "Registory read error: data miss match!");

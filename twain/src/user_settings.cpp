@@ -76,10 +76,11 @@ int pixelsOf(const CDataSource& ds, double inches) {
 double roundTenths(double x) { return std::trunc((x + 0.05) * 10) / 10; }
 double roundHundredths(double x) { return std::trunc((x + 0.005) * 100) / 100; }
 
-void layoutRightToLeft(HWND dialog) {
+void userRightToLeft(HWND dialog) {
   const CDataSource* ds = TheDataSource();
   if (ds != nullptr && ds->rightToLeft)
-    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE,
+                      GetWindowLongPtrW(dialog, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
 }
 
 void setStyle(HWND field, bool digits, int chars) {
@@ -150,7 +151,8 @@ std::u16string limitText(const CDataSource& ds, int unit, bool width, double min
   if (unit == kMillimetres)
     return userFormat(userText(width ? 56001 : 56004).c_str(), minimum * 25.4, maximum * 25.4);
   if (unit == kPixels)
-    return userFormat(userText(width ? 56003 : 56006).c_str(), pixelsOf(ds, minimum), pixelsOf(ds, maximum));
+    return userFormat(userText(width ? 56003 : 56006).c_str(), pixelsOf(ds, minimum),
+                      pixelsOf(ds, maximum));
   return userFormat(userText(width ? 56002 : 56005).c_str(), minimum, maximum);
 }
 
@@ -305,8 +307,7 @@ RecordLimits limitsOf(const DsCapabilityItem* r) {
 bool resolutionAllowed(const DsCapabilityItem* r, int value) {
   if (r == nullptr || r->Values == nullptr) return false;
   const RecordLimits l = limitsOf(r);
-  if (l.range)
-    return value >= l.minimum && value <= l.maximum && (value - l.minimum) % l.step == 0;
+  if (l.range) return value >= l.minimum && value <= l.maximum && (value - l.minimum) % l.step == 0;
   for (TW_UINT32 i = 0; i < r->ValueCount; ++i)
     if (static_cast<int>(userListValue(r, i)) == value) return true;
   return false;
@@ -327,7 +328,8 @@ bool checkResolutionField(HWND dialog, CDataSource& ds, int index, bool vertical
     return true;
   const RecordLimits l = limitsOf(FindCapability(ds, ICAP_XRESOLUTION));
   g_resolutionBusy = true;
-  InformationMessageBox(dialog, userFormat(userText(60101).c_str(), l.minimum, l.maximum).c_str(), &ds);
+  InformationMessageBox(dialog, userFormat(userText(60101).c_str(), l.minimum, l.maximum).c_str(),
+                        &ds);
   int shown = storedPart(ds, index, vertical);
   if (value > l.maximum) shown = l.maximum;
   if (value < l.minimum) shown = l.minimum;
@@ -360,8 +362,9 @@ BOOL initResolution(HWND dialog, CDataSource& ds) {
                  i == 0 ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   const RecordLimits l = limitsOf(FindCapability(ds, ICAP_XRESOLUTION));
-  SetDlgItemTextW(dialog, kResolutionRange,
-                  userFormat(userText(53001).c_str(), l.minimum, l.range ? 600 : l.maximum).c_str());
+  SetDlgItemTextW(
+      dialog, kResolutionRange,
+      userFormat(userText(53001).c_str(), l.minimum, l.range ? 600 : l.maximum).c_str());
   for (int i = 0; i < 3; ++i)
     for (bool vertical : {false, true}) {
       if (vertical && !g_resolutionPairs) continue;
@@ -399,8 +402,7 @@ void acceptResolutions(HWND dialog, CDataSource& ds) {
   int x = settings[chosen] & 0xFFFF;
   const int y = static_cast<int>(static_cast<TW_UINT32>(settings[chosen]) >> 16);
   g_resolutionBusy = true;
-  const bool passed =
-      CheckResolutionAndScaling(ds, dialog, x, static_cast<int>(ds.XScaling * 100));
+  const bool passed = CheckResolutionAndScaling(ds, dialog, x, static_cast<int>(ds.XScaling * 100));
   g_resolutionBusy = false;
   if (!passed) {
     HWND field = GetDlgItem(dialog, kResolutionFieldsX[chosen]);
@@ -446,7 +448,9 @@ double extentOf(const CDataSource& ds, int index) {
   return index == 0 ? ds.Frame.right - ds.Frame.left : ds.Frame.bottom - ds.Frame.top;
 }
 
-int unitOf(HWND dialog, int index) { return selectedUnit(GetDlgItem(dialog, kScalingUnitLists[index])); }
+int unitOf(HWND dialog, int index) {
+  return selectedUnit(GetDlgItem(dialog, kScalingUnitLists[index]));
+}
 
 double factorOf(HWND dialog, CDataSource& ds, int index) {
   return FieldFactor(ds, GetDlgItem(dialog, kScalingFields[index]), unitOf(dialog, index),
@@ -478,8 +482,10 @@ std::u16string originalText(const CDataSource& ds, double extent) {
 }
 
 void writeOutputSize(HWND dialog, CDataSource& ds, double factor) {
-  const auto width = static_cast<long long>((extentOf(ds, 0) * factor + kUserEpsilon) * ds.XResolution);
-  const auto height = static_cast<long long>((extentOf(ds, 1) * factor + kUserEpsilon) * ds.XResolution);
+  const auto width =
+      static_cast<long long>((extentOf(ds, 0) * factor + kUserEpsilon) * ds.XResolution);
+  const auto height =
+      static_cast<long long>((extentOf(ds, 1) * factor + kUserEpsilon) * ds.XResolution);
   WCHAR size[64] = {};
   StrFormatByteSizeW(static_cast<LONGLONG>(ImageByteSize(ColourMode(ds), width, height)), size, 64);
   SetDlgItemTextW(dialog, kScalingOutputGroup, (userText(54002) + u" " + size).c_str());
@@ -584,7 +590,8 @@ BOOL scalingCommand(HWND dialog, CDataSource& ds, WORD id, WORD code) {
 }
 
 INT_PTR runDialog(CDataSource& ds, HWND owner, int id, DLGPROC proc) {
-  return DialogBoxParamW(ds.hModule, MAKEINTRESOURCEW(id), owner, proc, reinterpret_cast<LPARAM>(&ds));
+  return DialogBoxParamW(ds.hModule, MAKEINTRESOURCEW(id), owner, proc,
+                         reinterpret_cast<LPARAM>(&ds));
 }
 
 }  // namespace usersettings_detail
@@ -635,7 +642,8 @@ bool CheckCustomScaling(CDataSource& ds, HWND owner, int percent) {
   const int minimum = percentOf(v[0]), maximum = percentOf(v[1]);
   const int step = std::max(1, percentOf(v[2]));
   if (percent < minimum || percent > maximum || (percent - minimum) % step != 0) {
-    InformationMessageBox(owner, userFormat(userText(60103).c_str(), minimum, maximum).c_str(), &ds);
+    InformationMessageBox(owner, userFormat(userText(60103).c_str(), minimum, maximum).c_str(),
+                          &ds);
     return false;
   }
   return CheckScaling(ds, owner, static_cast<int>(ds.XResolution), percent);
@@ -669,7 +677,7 @@ void WriteFieldForFactor(CDataSource& ds, HWND field, int unit, double extent, d
 INT_PTR CALLBACK CustomSizeProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   using namespace usersettings_detail;
   switch (msg) {
-    case WM_SETFONT: layoutRightToLeft(dialog); return FALSE;
+    case WM_SETFONT: userRightToLeft(dialog); return FALSE;
     case WM_INITDIALOG:
       g_sizeSource = reinterpret_cast<CDataSource*>(lp);
       return g_sizeSource != nullptr ? initSize(dialog, *g_sizeSource) : TRUE;
@@ -685,7 +693,7 @@ INT_PTR CALLBACK CustomSizeProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 INT_PTR CALLBACK CustomResolutionProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   using namespace usersettings_detail;
   switch (msg) {
-    case WM_SETFONT: layoutRightToLeft(dialog); return FALSE;
+    case WM_SETFONT: userRightToLeft(dialog); return FALSE;
     case WM_INITDIALOG:
       g_resolutionSource = reinterpret_cast<CDataSource*>(lp);
       if (g_resolutionSource == nullptr) return TRUE;
@@ -703,7 +711,7 @@ INT_PTR CALLBACK CustomResolutionProc(HWND dialog, UINT msg, WPARAM wp, LPARAM l
 INT_PTR CALLBACK CustomScalingProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   using namespace usersettings_detail;
   switch (msg) {
-    case WM_SETFONT: layoutRightToLeft(dialog); return FALSE;
+    case WM_SETFONT: userRightToLeft(dialog); return FALSE;
     case WM_INITDIALOG:
       g_scalingSource = reinterpret_cast<CDataSource*>(lp);
       return g_scalingSource != nullptr ? initScaling(dialog, *g_scalingSource) : TRUE;

@@ -75,8 +75,7 @@ int usage() {
 }
 
 bool install() {
-  const std::filesystem::path fixtures =
-      std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140";
+  const std::filesystem::path fixtures = std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140";
   if (host::installTwainSource(QV_TWAIN_SOURCE, kSourceFile,
                                fixtures / "twain" / "tq7140_twain.ds.qvres")
           .empty())
@@ -89,14 +88,12 @@ bool install() {
                             fixtures / "twain" / "tvres.dll.qvres"))
     return false;
   // The resource library's pictures lie beside it.
-  std::vector<std::filesystem::path> pictures = {fixtures / "tq7140.ico",
-                                                 fixtures / "tq7140_logo.bmp"};
+  std::vector<std::filesystem::path> pictures = {fixtures / "tq7140.ico", fixtures / "tq7140_logo.bmp"};
   for (const auto& e : std::filesystem::directory_iterator(fixtures / "twain" / "pictures"))
     pictures.push_back(e.path());
   std::error_code ec;
   for (const auto& picture : pictures)
-    std::filesystem::copy_file(picture,
-                               host::hostPath(folder + host::fromUtf8(picture.filename().string())),
+    std::filesystem::copy_file(picture, host::hostPath(folder + host::fromUtf8(picture.filename().string())),
                                std::filesystem::copy_options::overwrite_existing, ec);
   return !ec;
 }
@@ -107,8 +104,7 @@ void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -216,8 +212,7 @@ bool applySettings(App& app, double dpi, bool grey, int orientation, const doubl
   if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, grey ? TWPT_GRAY : TWPT_RGB) != TWRC_SUCCESS ||
       app.setCap(ICAP_BITDEPTH, TWTY_UINT16, grey ? 8 : 24) != TWRC_SUCCESS ||
       app.setCap(ICAP_XRESOLUTION, TWTY_FIX32, dpiFix) != TWRC_SUCCESS ||
-      app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) !=
-          TWRC_SUCCESS ||
+      app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) != TWRC_SUCCESS ||
       app.source(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) {
     std::fprintf(stderr, "qv-twain: the settings were refused (condition %d)\n", app.status());
     return false;
@@ -297,8 +292,7 @@ int scan(App& app, const std::string& mech, double dpi, bool grey, int orientati
   if (!applySettings(app, dpi, grey, orientation, frame)) return 1;
   TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
   if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
-    std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n",
-                 app.status());
+    std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
     return 1;
   }
   TW_INT16 pending = 0;
@@ -323,8 +317,7 @@ std::vector<TW_UINT16>& callbackMessages() {
   return messages;
 }
 
-TW_UINT16 onSourceMessage(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg,
-                          TW_MEMREF) {
+TW_UINT16 onSourceMessage(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
   callbackMessages().push_back(msg);
   return TWRC_SUCCESS;
 }
@@ -347,8 +340,7 @@ class UiSession {
                                 640, 480, nullptr, nullptr, nullptr, nullptr);
     TW_USERINTERFACE ui{TRUE, static_cast<TW_BOOL>(options_.modal ? 1 : 0), parent_};
     if (app_.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
-      std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n",
-                   app_.status());
+      std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app_.status());
       return 1;
     }
     enabled_ = true;
@@ -433,8 +425,7 @@ class UiSession {
       if (!readNumber(words, n) || !rest(words).empty()) return (why = "page N", false);
       page_ = n;
       if (currentPage() == nullptr) return (why = "no page " + std::to_string(n), false);
-      return host::choose(GetDlgItem(dialog_, 1009), n) ||
-             (why = "the tab cannot be reached", false);
+      return host::choose(GetDlgItem(dialog_, 1009), n) || (why = "the tab cannot be reached", false);
     }
     if (verb == "select") {
       if (!readNumber(words, n)) return (why = "select ID TEXT", false);
@@ -444,21 +435,17 @@ class UiSession {
       WCHAR cls[32] = {};
       GetClassNameW(list, cls, 32);
       const bool combo = std::u16string(cls) == u"ComboBox";
-      const auto index =
-          SendMessageW(list, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
-                       static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.c_str()));
+      const auto index = SendMessageW(list, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wanted.c_str()));
       if (index < 0) return (why = "no entry \"" + host::toUtf8(wanted) + "\"", false);
-      return host::choose(list, static_cast<int>(index)) ||
-             (why = "the list cannot be reached", false);
+      return host::choose(list, static_cast<int>(index)) || (why = "the list cannot be reached", false);
     }
     if (verb == "shot") {
       const std::string name = rest(words);
-      if (name.empty() || options_.pictures.empty())
-        return (why = "shot NAME needs --pictures", false);
+      if (name.empty() || options_.pictures.empty()) return (why = "shot NAME needs --pictures", false);
       std::error_code ec;
       std::filesystem::create_directories(options_.pictures, ec);
-      return writePicture(host::renderWindow(dialog_),
-                          std::filesystem::path(options_.pictures) / (name + ".png")) ||
+      return writePicture(host::renderWindow(dialog_), std::filesystem::path(options_.pictures) / (name + ".png")) ||
              (why = "the picture was not made", false);
     }
     auto actions = host::parseDialogScript(line, &why);
@@ -469,8 +456,7 @@ class UiSession {
     }
     for (const host::DialogAction& a : *actions) {
       HWND root = dialog_;
-      if (HWND p = currentPage();
-          p != nullptr && a.kind != host::DialogAction::Kind::Tab && GetDlgItem(p, a.id) != nullptr)
+      if (HWND p = currentPage(); p != nullptr && a.kind != host::DialogAction::Kind::Tab && GetDlgItem(p, a.id) != nullptr)
         root = p;
       if (!host::actOnDialog(root, false, a, &why)) {
         if (why.empty()) why = "the control cannot be reached";
@@ -508,8 +494,7 @@ class UiSession {
       std::string out = out_;
       if (++scans_ > 1) {
         const auto dot = out.rfind('.');
-        out = out.substr(0, dot) + "-" + std::to_string(scans_) +
-              (dot == std::string::npos ? "" : out.substr(dot));
+        out = out.substr(0, dot) + "-" + std::to_string(scans_) + (dot == std::string::npos ? "" : out.substr(dot));
       }
       TW_INT16 pending = 0;
       if (transfer(app_, mech_, grey_, out, pending) != 0) failed_ = true;
@@ -545,8 +530,7 @@ class UiSession {
 
 // The stand-in's page over the frame at \p dpi, as the scanner delivers it.
 bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4]) {
-  const auto x0 = static_cast<long>((frame[0] + 1e-10) * dpi),
-             y0 = static_cast<long>((frame[1] + 1e-10) * dpi);
+  const auto x0 = static_cast<long>((frame[0] + 1e-10) * dpi), y0 = static_cast<long>((frame[1] + 1e-10) * dpi);
   const auto w = static_cast<long>((frame[2] - frame[0] + 1e-10) * dpi);
   const auto h = static_cast<long>((frame[3] - frame[1] + 1e-10) * dpi);
   std::ostringstream head;
@@ -556,8 +540,7 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
   for (long y = 0; y < h; ++y)
     for (long x = 0; x < w; ++x) {
       uint8_t rgb[3];
-      host::twainTestPagePixel(static_cast<double>(x0 + x) / dpi, static_cast<double>(y0 + y) / dpi,
-                               rgb);
+      host::twainTestPagePixel(static_cast<double>(x0 + x) / dpi, static_cast<double>(y0 + y) / dpi, rgb);
       if (grey)
         out.push_back(static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000));
       else
@@ -568,8 +551,7 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
 
 // ---- The reviewed pictures ----
 
-constexpr char16_t kGuideFile[] =
-    u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
+constexpr char16_t kGuideFile[] = u"C:\\Program Files\\Tarvenic\\TQ7140 Scanner\\TQ7140 User Guide.chm";
 
 // A fresh host with the data source installed, its fonts and an application on the manager.
 bool freshSession(App*& app, bool reset = true) {
@@ -648,9 +630,8 @@ bool settingsPicture(const std::filesystem::path& dir) {
 // session attached with the source's module and opened for an application. \returns
 // whether the session could be opened.
 bool inSession(const std::function<void(CDataSource&)>& scene) {
-  HMODULE module =
-      LoadLibraryExW((std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.ds").c_str(),
-                     nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = LoadLibraryExW((std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.ds").c_str(),
+                                  nullptr, LOAD_LIBRARY_AS_DATAFILE);
   bool opened = false;
   if (module != nullptr && DsProcessAttach(module) && TheDataSource() != nullptr) {
     TW_IDENTITY app{}, id{};
@@ -673,8 +654,7 @@ bool deviceErrorPicture(const std::filesystem::path& dir) {
   host::resetAll();
   host::setFontFamilies(host::systemFontFamilies());
   if (!install()) return false;
-  host::setRegString(HKEY_LOCAL_MACHINE, host::twainOutside().oem.guideKey, u"GUIDEPATH",
-                     kGuideFile);
+  host::setRegString(HKEY_LOCAL_MACHINE, host::twainOutside().oem.guideKey, u"GUIDEPATH", kGuideFile);
   host::twainOutside().device.scan.startResults = {0x25300};
   std::optional<host::Picture> picture;
   inSession([&](CDataSource& ds) {
@@ -792,8 +772,7 @@ bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& 
   if (!install()) return false;
   host::twainOutside().oem.bannerHeight = scene.banner;
   if (scene.evaluation) {
-    const auto def =
-        host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
     std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
   }
   App* app = nullptr;
@@ -822,8 +801,7 @@ bool withBasicPage(bool evaluation, const std::function<void(HWND dialog, HWND p
   host::setFontFamilies(host::systemFontFamilies());
   if (!install()) return false;
   if (evaluation) {
-    const auto def =
-        host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
     std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
   }
   App* app = nullptr;
@@ -834,8 +812,8 @@ bool withBasicPage(bool evaluation, const std::function<void(HWND dialog, HWND p
       HWND dialog = shownDialogWith(1009);
       TCITEMW item{};
       item.mask = TCIF_PARAM;
-      if (dialog != nullptr && SendMessageW(GetDlgItem(dialog, 1009), TCM_GETITEMW, 0,
-                                            reinterpret_cast<LPARAM>(&item)) != 0) {
+      if (dialog != nullptr &&
+          SendMessageW(GetDlgItem(dialog, 1009), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0) {
         host::pump();
         user(dialog, reinterpret_cast<HWND>(item.lParam));
         ok = true;
@@ -850,15 +828,14 @@ bool withBasicPage(bool evaluation, const std::function<void(HWND dialog, HWND p
 // Chooses the entry \p text of list \p id, as a user does with the mouse.
 void chooseEntry(HWND parent, int id, const std::u16string& text) {
   HWND list = GetDlgItem(parent, id);
-  const auto index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                  reinterpret_cast<LPARAM>(text.c_str()));
+  const auto index =
+      SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   if (index >= 0) host::choose(list, static_cast<int>(index));
   host::pump();
 }
 
 // The page on the glass, on the feeder (both sides) and in evaluation mode.
-bool basicPagePicture(const std::filesystem::path& dir, const char* file, bool evaluation,
-                      bool feeder) {
+bool basicPagePicture(const std::filesystem::path& dir, const char* file, bool evaluation, bool feeder) {
   std::optional<host::Picture> picture;
   const bool ok = withBasicPage(evaluation, [&](HWND, HWND page) {
     if (feeder) chooseEntry(page, 1012, u"Document Feeder (Scan both sides)");
@@ -870,8 +847,7 @@ bool basicPagePicture(const std::filesystem::path& dir, const char* file, bool e
 // A dialog the page opens: \p open acts on the page (and the main dialog); the dialog of
 // template \p name is taken, then cancelled.
 bool pageDialogPicture(const std::filesystem::path& dir, const char* file, bool evaluation,
-                       const char16_t* name,
-                       const std::function<void(HWND dialog, HWND page)>& open) {
+                       const char16_t* name, const std::function<void(HWND dialog, HWND page)>& open) {
   std::optional<host::Picture> picture;
   const bool ok = withBasicPage(evaluation, [&](HWND dialog, HWND page) {
     host::scriptDialog(name, [&](HWND d) {
@@ -908,8 +884,7 @@ bool basicSamples(const std::filesystem::path& dir) {
   ok = basicPagePicture(dir, "twain_basic_feeder.png", false, true) && ok;
   ok = basicPagePicture(dir, "twain_basic_evaluation.png", true, false) && ok;
   ok = pageDialogPicture(dir, "twain_save_favorite.png", false, u"#111",
-                         [](HWND, HWND page) { host::click(GetDlgItem(page, 1033)); }) &&
-       ok;
+                         [](HWND, HWND page) { host::click(GetDlgItem(page, 1033)); }) && ok;
   auto customSize = [](bool inches) {
     return [inches](HWND dialog, HWND page) {
       if (inches) chooseEntry(dialog, 1005, u"Inches");
@@ -918,16 +893,12 @@ bool basicSamples(const std::filesystem::path& dir) {
     };
   };
   ok = pageDialogPicture(dir, "twain_custom_size_mm.png", false, u"#112", customSize(false)) && ok;
-  ok = pageDialogPicture(dir, "twain_custom_size_inches.png", false, u"#112", customSize(true)) &&
-       ok;
+  ok = pageDialogPicture(dir, "twain_custom_size_inches.png", false, u"#112", customSize(true)) && ok;
   ok = customResolutionPicture(dir) && ok;
   ok = pageDialogPicture(dir, "twain_custom_resolution_pairs.png", true, u"#121",
-                         [](HWND, HWND page) { chooseEntry(page, 1021, u"Custom..."); }) &&
-       ok;
-  ok =
-      pageDialogPicture(dir, "twain_custom_scaling.png", false, u"#115",
-                        [](HWND, HWND page) { chooseEntry(page, 1024, u"User Settings (100)"); }) &&
-      ok;
+                         [](HWND, HWND page) { chooseEntry(page, 1021, u"Custom..."); }) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_scaling.png", false, u"#115",
+                         [](HWND, HWND page) { chooseEntry(page, 1024, u"User Settings (100)"); }) && ok;
   return ok;
 }
 
@@ -1019,8 +990,8 @@ int main(int argc, char** argv) {
   }
   if (command == "list") {
     TW_IDENTITY id{};
-    for (TW_UINT16 rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id);
-         rc == TWRC_SUCCESS; rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
+    for (TW_UINT16 rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+         rc = app.manager(DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
       std::printf("%u: %.34s / %.34s / %.34s\n", id.Id, id.Manufacturer, id.ProductFamily,
                   id.ProductName);
     return 0;
@@ -1030,8 +1001,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-twain: the source could not be opened\n");
     return 1;
   }
-  if (!withUi && (ui.modal || ui.callback || !ui.script.empty() || !ui.pictures.empty()))
-    return usage();
+  if (!withUi && (ui.modal || ui.callback || !ui.script.empty() || !ui.pictures.empty())) return usage();
   int result = 1;
   if (!withUi) {
     result = scan(app, mech, dpi, grey, orientation, frame, out);

@@ -4,6 +4,7 @@
 
 #include "support/twain_caps.h"
 
+#include "host/htmlhelp.h"
 #include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/printhost.h"
@@ -17,6 +18,7 @@
 #include "qvtwain/settings_record.h"
 #include "qvtwain/user_settings.h"
 #include "win/file.h"
+#include "win/htmlhelp.h"
 #include "win/registry.h"
 #include "win/user.h"
 
@@ -548,6 +550,24 @@ TEST_F(FavoritesTest, TheNameEnablesOk) {
   EXPECT_TRUE(namedOn);
   ASSERT_EQ(host::dialogs().size(), 1u);
   EXPECT_EQ(host::dialogs()[0].result, IDCANCEL);
+}
+
+TEST_F(FavoritesTest, HelpOpensTheMainDialogsTopic) {
+  ASSERT_TRUE(installHelpFile("ENU"));
+  ASSERT_NO_FATAL_FAILURE(show());
+  bool helpOn = false;
+  host::scriptDialog(u"#111", [&](HWND d) {
+    helpOn = IsWindowEnabled(GetDlgItem(d, kSaveFavoriteHelp)) != FALSE;
+    host::click(GetDlgItem(d, kSaveFavoriteHelp));
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  click(kSaveButton);
+  EXPECT_TRUE(helpOn);
+  const auto help = host::htmlHelpCalls();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(help.back().command, HH_HELP_CONTEXT);
+  EXPECT_EQ(help.back().data, 4000u);
+  EXPECT_EQ(help.back().caller, ds().hMainDlg);
 }
 
 // ---- User Settings dialogs ----

@@ -389,6 +389,33 @@ TEST_F(BasicPageTest, GlassFeederGlassRestoresTheGlassArea) {
   EXPECT_EQ(ds().PreviewButtonEnabled, 1);
 }
 
+TEST_F(BasicPageTest, AnAreaTypedInTheMainDialogIsKeptForTheSource) {
+  ASSERT_NO_FATAL_FAILURE(show());
+  ASSERT_NO_FATAL_FAILURE(select(kSizeList, u"A4 (210 x 297mm)"));
+  HWND width = GetDlgItem(ds().hMainDlg, maindlg::kWidthField);
+  SetWindowTextW(width, u"");
+  ASSERT_TRUE(host::type(width, u"300"));  // pixels at 300 dpi: one inch
+  ASSERT_TRUE(host::key(width, VK_RETURN));
+  host::pump();
+  EXPECT_EQ(windowText(item(kSizeList)), u"Typical size");
+  EXPECT_EQ(current(ICAP_SUPPORTEDSIZES), TWSS_NONE);
+  EXPECT_EQ(ds().flatBedPaperSize, TWSS_NONE);
+  EXPECT_NEAR(ds().flatbedFrame.right - ds().flatbedFrame.left, 1.0, 1e-9);
+}
+
+TEST_F(BasicPageTest, EvaluationModeShowsTheFirstEntryOfItsDisabledLists) {
+  ASSERT_NO_FATAL_FAILURE(show(true));
+  EXPECT_EQ(ds().Exposure, 1);
+  EXPECT_FALSE(IsWindowEnabled(item(kExposureList)));
+  EXPECT_EQ(windowText(item(kExposureList)), u"Off");
+  EXPECT_FALSE(IsWindowEnabled(item(kScalingList)));
+  EXPECT_EQ(windowText(item(kScalingList)), u"25");
+  EXPECT_FALSE(IsWindowEnabled(item(kDefaultAllButton)));
+  // The replaced resolution list: a plain drop-down list after its label.
+  EXPECT_EQ(GetWindowLongPtrW(item(kResolutionList), GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_EQ(GetWindow(item(kResolutionLabel), GW_HWNDNEXT), item(kResolutionList));
+}
+
 TEST_F(BasicPageTest, IconsStepThroughTheirLists) {
   ASSERT_NO_FATAL_FAILURE(show());
   const int exposure = ds().Exposure;

@@ -44,6 +44,15 @@ class OptionPageTest : public CapabilityTest {
     host::pump();
   }
   void refresh() { SendMessageW(page_, kWmRefreshPage, 0, 0); }
+  /// Colour mode \p mode as the Basic Scanning page shows it (every mode offered there).
+  void switchMode(int mode) {
+    ds().fBWEnhanced = 1;
+    ds().XferMech = TWSX_MEMORY;
+    SetColourMode(ds(), mode);
+    SendMessageW(ds().hPages[kBasicPage], kWmRefreshPage, 0, 0);
+    ASSERT_EQ(SelectedColourMode(ds()), mode);
+    refresh();
+  }
   HWND item(int id) { return GetDlgItem(page_, id); }
   std::u16string selectedText(int id) {
     const auto index = SendMessageW(item(id), CB_GETCURSEL, 0, 0);
@@ -148,8 +157,7 @@ TEST_F(OptionPageTest, SharpnessIsOffInLineArtAndDeepColour) {
   ds().Sharpness = 1;
   for (int mode : {0, 1, 2, 3, 4, 5, 6}) {
     SCOPED_TRACE(mode);
-    SetColourMode(ds(), mode);
-    refresh();
+    ASSERT_NO_FATAL_FAILURE(switchMode(mode));
     const bool off = mode == 0 || mode == 2 || mode == 6;
     EXPECT_EQ(IsWindowEnabled(item(kSharpness)) == FALSE, off);
     EXPECT_EQ(IsWindowEnabled(item(kSharpnessLabel)) == FALSE, off);
@@ -158,8 +166,7 @@ TEST_F(OptionPageTest, SharpnessIsOffInLineArtAndDeepColour) {
   }
   EXPECT_EQ(ds().Sharpness, 1);
   // The icon steps through the list.
-  SetColourMode(ds(), 5);
-  refresh();
+  ASSERT_NO_FATAL_FAILURE(switchMode(5));
   ASSERT_TRUE(host::click(item(kSharpnessIcon)));
   host::pump();
   EXPECT_EQ(ds().Sharpness, 2);
@@ -256,8 +263,7 @@ TEST_F(OptionPageTest, IconsShowTheSettings) {
   ASSERT_TRUE(host::choose(item(kRotation), 2));
   EXPECT_NE(picture(kRotationIcon), upright);
   // In 48-bit colour the sharpness icon is the normal one in grey: no coloured pixel.
-  SetColourMode(ds(), 6);
-  refresh();
+  ASSERT_NO_FATAL_FAILURE(switchMode(6));
   for (COLORREF c : picture(kSharpnessIcon)) {
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     EXPECT_TRUE(r == g && g == b) << std::hex << c;

@@ -126,11 +126,17 @@ class QualityPageTest : public SessionTest {
     ASSERT_NE(dialog_, nullptr);
     page_ = ds().hPages[kQualityPage];
     ASSERT_NE(page_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(switchMode(mode));
     ASSERT_TRUE(host::choose(GetDlgItem(dialog_, maindlg::kTab), 1));
     host::pump();
   }
+  /// Colour mode \p mode as the Basic Scanning page shows it (every mode offered there).
   void switchMode(int mode) {
+    ds().fBWEnhanced = 1;
+    ds().XferMech = TWSX_MEMORY;
     SetColourMode(ds(), mode);
+    SendMessageW(ds().hPages[kBasicPage], kWmRefreshPage, 0, 0);
+    ASSERT_EQ(SelectedColourMode(ds()), mode);
     SendMessageW(page_, kWmRefreshPage, 0, 0);
   }
   HWND item(int id) { return GetDlgItem(page_, id); }
@@ -229,7 +235,7 @@ TEST_F(QualityPageTest, ThresholdLayoutForTheLineArtModes) {
     SCOPED_TRACE(mode);
     ds().Threshold = 100;
     ds().ImageAutoCorrection = 1;
-    switchMode(mode);
+    ASSERT_NO_FATAL_FAILURE(switchMode(mode));
     EXPECT_EQ(textOf(kChannelLabel), u"&Threshold:");
     EXPECT_EQ(SendMessageW(item(kSlider), TBM_GETRANGEMIN, 0, 0), static_cast<LRESULT>(range[0]));
     EXPECT_EQ(SendMessageW(item(kSlider), TBM_GETRANGEMAX, 0, 0), static_cast<LRESULT>(range[1]));
@@ -252,13 +258,13 @@ TEST_F(QualityPageTest, ThresholdLayoutForTheLineArtModes) {
 TEST_F(QualityPageTest, GreyShowsTheLevelsWhateverTheCorrection) {
   ASSERT_NO_FATAL_FAILURE(show(5));
   ds().ImageAutoCorrection = 1;
-  switchMode(5);
+  ASSERT_NO_FATAL_FAILURE(switchMode(5));
   EXPECT_TRUE(IsWindowEnabled(item(kAutoCorrection)));
   EXPECT_EQ(IsDlgButtonChecked(page_, kAutoCorrection), BST_CHECKED);
   EXPECT_FALSE(IsWindowVisible(item(kInputBar)));  // colour with correction: no levels
   EXPECT_TRUE(IsWindowEnabled(item(kChannel)));
 
-  switchMode(4);
+  ASSERT_NO_FATAL_FAILURE(switchMode(4));
   for (int id : {kInputBar, kOutputBar, kShadowField, kMidtoneField, kHighField, kHistogramBox})
     EXPECT_TRUE(IsWindowVisible(item(id))) << id;
   EXPECT_FALSE(IsWindowEnabled(item(kChannel)));
@@ -283,13 +289,13 @@ TEST_F(QualityPageTest, SrgbBoxByMode) {
     for (TW_UINT16 on : {1, 0}) {
       SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(on));
       ds().sRGBConversion = on;
-      switchMode(c.mode);
+      ASSERT_NO_FATAL_FAILURE(switchMode(c.mode));
       EXPECT_EQ(IsWindowEnabled(item(kSrgb)) != FALSE, c.enabled);
       EXPECT_EQ(IsDlgButtonChecked(page_, kSrgb) == BST_CHECKED,
                 on ? c.checkedWhenOn : c.checkedWhenOff);
     }
   }
-  switchMode(5);
+  ASSERT_NO_FATAL_FAILURE(switchMode(5));
   ds().sRGBConversion = 0;
   SendMessageW(page_, kWmRefreshPage, 0, 0);
   ASSERT_TRUE(host::click(item(kSrgb)));

@@ -18,13 +18,13 @@
 //
 // --samples writes the data source's reviewed pictures into a folder, each dialog reached as
 // a user reaches it, and the preview window under a stand-in of the main dialog (tests/twain
-// hold them against tests/fixtures/pictures/twain).
+// hold them against tests/fixtures/pictures/twain): the Basic Scanning page on the glass, on
+// the feeder and in evaluation mode, and the dialogs it opens.
 //
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
 //                 [--frame l,t,r,b] [--expected <page.ppm>]
-//                 [--bw [--threshold n]]  (line art with the dialog; the expected page
-//                                           in black and white at threshold n)
+//                 [--threshold n]  (the expected page in black and white at threshold n)
 //                 [--ui [--modal] [--callback] [--script <file>] [--pictures <dir>]] <out.bmp>
 //   qv-twain --samples <folder>
 
@@ -41,6 +41,7 @@
 #include "qvtwain/preview_window.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/transfer_image.h"
+#include "qvtwain/user_settings.h"
 #include "qvtwain/twain_names.h"
 #include "support/preview_parent.h"
 #include "win/commctrl.h"
@@ -69,7 +70,7 @@ int usage() {
                "usage: qv-twain list\n"
                "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
                "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
-               "                     [--bw [--threshold n]]\n"
+               "                     [--threshold n]\n"
                "                     [--ui [--modal] [--callback] [--script <file>]\n"
                "                      [--pictures <dir>]] <out.bmp>\n"
                "       qv-twain --samples <folder>\n");
@@ -205,18 +206,14 @@ std::vector<uint8_t> bmpOfRows(const std::vector<uint8_t>& rows, uint32_t width,
 }
 
 // The area, resolution, colour and orientation of the scan. \returns false when refused.
-// \p lineArt scans black and white (ICAP_PIXELTYPE TWPT_BW, one bit) in place of colour.
-bool applySettings(App& app, double dpi, bool grey, int orientation, const double frame[4],
-                   bool lineArt = false) {
+bool applySettings(App& app, double dpi, bool grey, int orientation, const double frame[4]) {
   TW_IMAGELAYOUT layout{};
   layout.Frame = {fix32(frame[0]), fix32(frame[1]), fix32(frame[2]), fix32(frame[3])};
   TW_UINT32 dpiFix = 0;
   TW_FIX32 d = fix32(dpi);
   std::memcpy(&dpiFix, &d, 4);
-  const uint32_t pixelType = lineArt ? TWPT_BW : grey ? TWPT_GRAY : TWPT_RGB;
-  const uint32_t depth = lineArt ? 1 : grey ? 8 : 24;
-  if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, pixelType) != TWRC_SUCCESS ||
-      app.setCap(ICAP_BITDEPTH, TWTY_UINT16, depth) != TWRC_SUCCESS ||
+  if (app.setCap(ICAP_PIXELTYPE, TWTY_UINT16, grey ? TWPT_GRAY : TWPT_RGB) != TWRC_SUCCESS ||
+      app.setCap(ICAP_BITDEPTH, TWTY_UINT16, grey ? 8 : 24) != TWRC_SUCCESS ||
       app.setCap(ICAP_XRESOLUTION, TWTY_FIX32, dpiFix) != TWRC_SUCCESS ||
       app.setCap(ICAP_ORIENTATION, TWTY_UINT16, static_cast<uint32_t>(orientation)) != TWRC_SUCCESS ||
       app.source(DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, &layout) != TWRC_SUCCESS) {
@@ -294,8 +291,8 @@ int transfer(App& app, const std::string& mech, bool grey, const std::string& ou
 }
 
 int scan(App& app, const std::string& mech, double dpi, bool grey, int orientation,
-         const double frame[4], const std::string& out, bool lineArt = false) {
-  if (!applySettings(app, dpi, grey, orientation, frame, lineArt)) return 1;
+         const double frame[4], const std::string& out) {
+  if (!applySettings(app, dpi, grey, orientation, frame)) return 1;
   TW_USERINTERFACE ui{FALSE, FALSE, nullptr};
   if (app.source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) != TWRC_SUCCESS) {
     std::fprintf(stderr, "qv-twain: the source could not be enabled (condition %d)\n", app.status());
@@ -813,15 +810,126 @@ bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& 
   return writePicture(picture, dir / scene.file);
 }
 
+// ---- The Basic Scanning page and its dialogs ----
+
+// The main dialog through the source manager, its first page handed to \p user; in
+// evaluation mode with \p evaluation.
+bool withBasicPage(bool evaluation, const std::function<void(HWND dialog, HWND page)>& user) {
+  host::resetAll();
+  stopClock();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  if (evaluation) {
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
+  }
+  App* app = nullptr;
+  bool ok = false;
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      HWND dialog = shownDialogWith(1009);
+      TCITEMW item{};
+      item.mask = TCIF_PARAM;
+      if (dialog != nullptr &&
+          SendMessageW(GetDlgItem(dialog, 1009), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0) {
+        host::pump();
+        user(dialog, reinterpret_cast<HWND>(item.lParam));
+        ok = true;
+      }
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return ok;
+}
+
+// Chooses the entry \p text of list \p id, as a user does with the mouse.
+void chooseEntry(HWND parent, int id, const std::u16string& text) {
+  HWND list = GetDlgItem(parent, id);
+  const auto index =
+      SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  if (index >= 0) host::choose(list, static_cast<int>(index));
+  host::pump();
+}
+
+// The page on the glass, on the feeder (both sides) and in evaluation mode.
+bool basicPagePicture(const std::filesystem::path& dir, const char* file, bool evaluation, bool feeder) {
+  std::optional<host::Picture> picture;
+  const bool ok = withBasicPage(evaluation, [&](HWND, HWND page) {
+    if (feeder) chooseEntry(page, 1012, u"Document Feeder (Scan both sides)");
+    picture = host::renderWindow(page);
+  });
+  return ok && writePicture(picture, dir / file);
+}
+
+// A dialog the page opens: \p open acts on the page (and the main dialog); the dialog of
+// template \p name is taken, then cancelled.
+bool pageDialogPicture(const std::filesystem::path& dir, const char* file, bool evaluation,
+                       const char16_t* name, const std::function<void(HWND dialog, HWND page)>& open) {
+  std::optional<host::Picture> picture;
+  const bool ok = withBasicPage(evaluation, [&](HWND dialog, HWND page) {
+    host::scriptDialog(name, [&](HWND d) {
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    open(dialog, page);
+    host::pump();
+  });
+  return ok && writePicture(picture, dir / file);
+}
+
+// Dialog 114 (the page offers "Custom..." in evaluation mode only, with dialog 121).
+bool customResolutionPicture(const std::filesystem::path& dir) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  std::optional<host::Picture> picture;
+  inSession([&](CDataSource& ds) {
+    ds.Resolution_Custom[0] = 200;
+    ds.Resolution_Custom[1] = 300;
+    ds.Resolution_Custom[2] = 400;
+    host::scriptDialog(u"#114", [&](HWND d) {
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    RunCustomResolutionDialog(ds, nullptr);
+  });
+  return writePicture(picture, dir / "twain_custom_resolution.png");
+}
+
+bool basicSamples(const std::filesystem::path& dir) {
+  bool ok = basicPagePicture(dir, "twain_basic_glass.png", false, false);
+  ok = basicPagePicture(dir, "twain_basic_feeder.png", false, true) && ok;
+  ok = basicPagePicture(dir, "twain_basic_evaluation.png", true, false) && ok;
+  ok = pageDialogPicture(dir, "twain_save_favorite.png", false, u"#111",
+                         [](HWND, HWND page) { host::click(GetDlgItem(page, 1033)); }) && ok;
+  auto customSize = [](bool inches) {
+    return [inches](HWND dialog, HWND page) {
+      if (inches) chooseEntry(dialog, 1005, u"Inches");
+      chooseEntry(page, 1012, u"Document Feeder (Scan one side)");
+      chooseEntry(page, 1018, u"Typical size");
+    };
+  };
+  ok = pageDialogPicture(dir, "twain_custom_size_mm.png", false, u"#112", customSize(false)) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_size_inches.png", false, u"#112", customSize(true)) && ok;
+  ok = customResolutionPicture(dir) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_resolution_pairs.png", true, u"#121",
+                         [](HWND, HWND page) { chooseEntry(page, 1021, u"Custom..."); }) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_scaling.png", false, u"#115",
+                         [](HWND, HWND page) { chooseEntry(page, 1024, u"User Settings (100)"); }) && ok;
+  return ok;
+}
+
 // ---- The Image Quality and Image Option pages ----
 
-// A page of the main dialog as its user leaves it: the source enabled with its dialog
-// after the application's settings (line art, grey or colour, through the capabilities),
-// a preview of the test page taken, tab \p tab chosen and \p act done on the page.
+// A page of the main dialog as its user leaves it: the source enabled with its dialog,
+// the colour mode \p colour chosen on the Basic Scanning page (null: the application's
+// colour), a preview of the test page taken, tab \p tab chosen and \p act done on it.
 struct SettingPageScene {
   const char* file;
   int tab;
-  bool grey, lineArt;
+  const char16_t* colour;
   std::function<void(HWND page)> act;
 };
 
@@ -843,13 +951,17 @@ bool settingPagePicture(const std::filesystem::path& dir, const SettingPageScene
   if (!install()) return false;
   App* app = nullptr;
   std::optional<host::Picture> picture;
-  if (freshSession(app, false) && applySettings(*app, 150, scene.grey, 0, kFrame, scene.lineArt)) {
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
     TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
     if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
       if (HWND dialog = shownDialogWith(1009)) {
+        HWND tabs = GetDlgItem(dialog, 1009);
+        TCITEMW basic{};
+        basic.mask = TCIF_PARAM;
+        SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&basic));
+        if (scene.colour != nullptr) chooseEntry(reinterpret_cast<HWND>(basic.lParam), 1015, scene.colour);
         host::click(GetDlgItem(dialog, 5));
         host::pump();
-        HWND tabs = GetDlgItem(dialog, 1009);
         host::choose(tabs, scene.tab);
         host::pump();
         TCITEMW item{};
@@ -873,10 +985,10 @@ bool settingPagePicture(const std::filesystem::path& dir, const SettingPageScene
 bool settingPagePictures(const std::filesystem::path& dir) {
   const SettingPageScene scenes[] = {
       // Line art: the threshold slider at 160.
-      {"twain_quality_threshold.png", 1, false, true,
+      {"twain_quality_threshold.png", 1, u"Black (Line Art)",
        [](HWND page) { enterOnPage(page, 1049, u"160"); }},
       // Colour: the test page's histogram with the curve of bent levels.
-      {"twain_quality_levels.png", 1, false, false,
+      {"twain_quality_levels.png", 1, nullptr,
        [](HWND page) {
          enterOnPage(page, 1042, u"30");
          enterOnPage(page, 1045, u"220");
@@ -884,10 +996,10 @@ bool settingPagePictures(const std::filesystem::path& dir) {
          enterOnPage(page, 1047, u"235");
        }},
       // Grey: the levels without the channel list and the correction.
-      {"twain_quality_grey.png", 1, true, false, nullptr},
-      {"twain_option_reset.png", 2, false, false, nullptr},
+      {"twain_quality_grey.png", 1, u"8-bit Grayscale", nullptr},
+      {"twain_option_reset.png", 2, nullptr, nullptr},
       // The top and the left edges switched off.
-      {"twain_option_edges_off.png", 2, false, false,
+      {"twain_option_edges_off.png", 2, nullptr,
        [](HWND page) {
          host::click(GetDlgItem(page, 1040));
          host::click(GetDlgItem(page, 1041));
@@ -921,6 +1033,7 @@ int samples(const std::filesystem::path& dir) {
       {"twain_main_dialog_evaluation.png", 0, false, true},
   };
   for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
+  ok = basicSamples(dir) && ok;
   ok = settingPagePictures(dir) && ok;
   host::resetAll();
   return ok ? 0 : 1;
@@ -934,7 +1047,7 @@ int main(int argc, char** argv) {
   if (command == "--samples") return argc == 3 ? samples(argv[2]) : usage();
   std::string mech = "native", out, expected;
   double dpi = 150, frame[4] = {1, 1, 3, 2.5};
-  bool grey = false, withUi = false, lineArt = false;
+  bool grey = false, withUi = false;
   int threshold = 0;
   UiOptions ui;
   int orientation = 0;
@@ -948,8 +1061,6 @@ int main(int argc, char** argv) {
       dpi = std::atof(v);
     } else if (a == "--grey") {
       grey = true;
-    } else if (a == "--bw") {
-      lineArt = true;
     } else if (a == "--threshold" && (v = next())) {
       threshold = std::atoi(v);
     } else if (a == "--orientation" && (v = next())) {
@@ -1005,8 +1116,8 @@ int main(int argc, char** argv) {
   if (!withUi && (ui.modal || ui.callback || !ui.script.empty() || !ui.pictures.empty())) return usage();
   int result = 1;
   if (!withUi) {
-    result = scan(app, mech, dpi, grey, orientation, frame, out, lineArt);
-  } else if (applySettings(app, dpi, grey, orientation, frame, lineArt)) {
+    result = scan(app, mech, dpi, grey, orientation, frame, out);
+  } else if (applySettings(app, dpi, grey, orientation, frame)) {
     result = UiSession(app, mech, grey, out, ui).run();
   }
   app.manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app.sourceId());

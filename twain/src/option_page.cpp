@@ -69,7 +69,7 @@ std::u16string optionText(int id) {
 }
 
 // The colour mode the page follows.
-int optionColourMode(CDataSource& ds) { return ColourMode(ds); }
+int optionColourMode(CDataSource& ds) { return SelectedColourMode(ds); }
 
 bool optionSharpnessOff(CDataSource& ds) {
   const int mode = optionColourMode(ds);

@@ -101,7 +101,7 @@ std::u16string qualityText(int id) {
 }
 
 // The colour mode the page follows.
-int qualityColourMode(CDataSource& ds) { return ColourMode(ds); }
+int qualityColourMode(CDataSource& ds) { return SelectedColourMode(ds); }
 
 bool qualityThresholdLayout(int mode) { return mode == 0 || mode == 2; }
 

@@ -340,6 +340,8 @@ struct TextRun {
 };
 
 void textEmit(const Canvas& c, const TextFont& font, const TextRun& run) {
+  // A printer DC keeps no pixels: the driver drew the text already.
+  if (c.surface == nullptr && !pathRecording(*c.dc)) return;
   int width = 0;
   for (int a : run.adv) width += a;
   int baseline = run.top + font.ascent;

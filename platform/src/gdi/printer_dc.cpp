@@ -389,6 +389,16 @@ std::optional<PrinterDc> printerDc(HDC dc) {
   return std::nullopt;
 }
 
+size_t printerDcCallCount(HDC dc, std::string_view name) {
+  PrnGuard g(gdiLock());
+  const auto& all = prnTable().records;
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->dc == dc)
+      return static_cast<size_t>(std::count_if(it->calls.begin(), it->calls.end(),
+                                               [&](const PrinterDcCall& c) { return c.name == name; }));
+  return 0;
+}
+
 void setPrinterDcRaster(bool on) {
   PrnGuard g(gdiLock());
   prnTable().raster = on;

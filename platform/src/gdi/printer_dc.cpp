@@ -603,7 +603,8 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
 }
 
 void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
-                       const std::vector<bool>& closed, bool fill, bool stroke) {
+                       const std::vector<bool>& closed, const std::vector<bool>& beziers,
+                       bool fill, bool stroke) {
   host::PrintHost* h = prnRendering(dc);
   if (h == nullptr || figures.empty()) return;
   std::vector<host::FigureSpec> path;
@@ -611,6 +612,7 @@ void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures
     if (figures[i].empty()) continue;
     host::FigureSpec f;
     f.closed = i < closed.size() && closed[i];
+    f.beziers = i < beziers.size() && beziers[i];
     // 28.4 to whole device pixels.
     for (const POINT& p : figures[i]) f.points.push_back(POINTL{(p.x + 8) >> 4, (p.y + 8) >> 4});
     path.push_back(std::move(f));

@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
   }
   if (!render.empty()) {
     std::vector<uint8_t> bytes;
-    for (const auto& j : host::jobs(printer)) bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());
+    for (const auto& j : host::jobs(printer))
+      bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());
     if (!renderPages(bytes, render)) return 1;
   }
   std::printf("pages: %u\nbytes: %llu\nhooked calls: %zu\nengine calls: %zu\n",

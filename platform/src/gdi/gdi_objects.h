@@ -273,8 +273,8 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
 /// units, each closed or open, and each of lines or (\p beziers) of Bézier curves: a start
 /// point and three points a curve.
 void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
-                       const std::vector<bool>& closed, const std::vector<bool>& beziers,
-                       bool fill, bool stroke);
+                       const std::vector<bool>& closed, const std::vector<bool>& beziers, bool fill,
+                       bool stroke);
 /// Text at device baseline point \p origin, \p em device pixels high, in the DC's font:
 /// a device font of the plug-in by that name, else the TrueType family \p family.
 void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,

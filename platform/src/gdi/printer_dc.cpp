@@ -414,9 +414,8 @@ size_t printerDcCallCount(HDC dc, std::string_view name) {
   for (size_t i = all.size(); i-- > 0;)
     if (all[i].dc == dc) {
       const auto& calls = prnTable().journals[i];
-      return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const PrinterDcCall& c) {
-        return c.name == name;
-      }));
+      return static_cast<size_t>(std::count_if(
+          calls.begin(), calls.end(), [&](const PrinterDcCall& c) { return c.name == name; }));
     }
   return 0;
 }
@@ -603,8 +602,8 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
 }
 
 void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
-                       const std::vector<bool>& closed, const std::vector<bool>& beziers,
-                       bool fill, bool stroke) {
+                       const std::vector<bool>& closed, const std::vector<bool>& beziers, bool fill,
+                       bool stroke) {
   host::PrintHost* h = prnRendering(dc);
   if (h == nullptr || figures.empty()) return;
   std::vector<host::FigureSpec> path;

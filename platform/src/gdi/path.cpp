@@ -170,8 +170,9 @@ bool pathUse(HDC hdc, bool fill, bool stroke) {
   std::vector<bool> closed, beziers;
   pathPrinterFigures(dc, points, closed, beziers);
   printerRenderPath(dc, points, closed, beziers, fill, stroke);
-  const std::vector<PathFigure> figures = pathFigures(dc, dc.pathPoints, dc.pathKinds);
-  pathRender(c, figures, fill, stroke);
+  // A printer DC without pixels has nothing to flatten for.
+  if (c.surface != nullptr)
+    pathRender(c, pathFigures(dc, dc.pathPoints, dc.pathKinds), fill, stroke);
   pathForget(dc);
   return true;
 }

@@ -85,7 +85,7 @@ void CEditComboBox::ApplyChanges(uint8_t flags, bool valueChanged) {
   if (info != nullptr && (flags != 0 || valueChanged) &&
       info->GetCurrentIndex() < info->GetOptionCount())
     SendMessageW(box, CB_SETCURSEL, info->CountVisibleOptions(info->GetCurrentIndex()), 0);
-  CCtrlBase::UpdateLabel(flags, valueChanged);
+  UpdateLabel(flags, valueChanged);
   UpdateState();
   UpdateToolTipText();
 }

@@ -33,7 +33,7 @@ struct FileDialogRecord {
   bool hasFileTitleBuffer = false;
   size_t activationDepth = 0;  ///< activations on the calling thread during the call
   bool scripted = false;
-  DWORD error = 0;  ///< CommDlgExtendedError after the call
+  DWORD error = 0;        ///< CommDlgExtendedError after the call
   bool answered = false;  ///< returned TRUE
 };
 

@@ -121,8 +121,7 @@ BOOL runDialog(LPOPENFILENAMEW ofn, bool save) {
       }
       const size_t dot = name.find_last_of(u'.');
       ofn->nFileOffset = static_cast<WORD>(nameAt);
-      ofn->nFileExtension =
-          static_cast<WORD>(dot == std::u16string::npos ? 0 : nameAt + dot + 1);
+      ofn->nFileExtension = static_cast<WORD>(dot == std::u16string::npos ? 0 : nameAt + dot + 1);
       result = TRUE;
     }
   }

@@ -213,10 +213,10 @@ void paintEdit(HWND w, HDC dc, const EditState& s) {
 LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<EditState>(w);
   // A change by other means, a caret move or a focus change ends a run of typed characters.
-  const bool caretKey = msg == WM_KEYDOWN && (wp == VK_DELETE || wp == VK_LEFT ||
-                                              wp == VK_RIGHT || wp == VK_HOME || wp == VK_END);
-  if (caretKey || msg == WM_SETTEXT || msg == EM_SETSEL || msg == EM_REPLACESEL ||
-      msg == EM_UNDO || msg == EM_EMPTYUNDOBUFFER || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+  const bool caretKey = msg == WM_KEYDOWN && (wp == VK_DELETE || wp == VK_LEFT || wp == VK_RIGHT ||
+                                              wp == VK_HOME || wp == VK_END);
+  if (caretKey || msg == WM_SETTEXT || msg == EM_SETSEL || msg == EM_REPLACESEL || msg == EM_UNDO ||
+      msg == EM_EMPTYUNDOBUFFER || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
     s.typing = false;
   switch (msg) {
     case WM_CREATE: {

@@ -17,10 +17,10 @@
 namespace pftest {
 
 inline constexpr int kEditBench = 1530;
-inline constexpr int kEditNote = 1532, kEditSingle = 1534, kEditComment = 1536,
-                     kEditRemark = 1538, kEditUser = 1540, kEditSerial = 1542,
-                     kEditSummary = 1544, kEditFavoriteName = 1546, kEditBrowse = 1547,
-                     kEditKeys = 1548, kEditRestore = 3110, kEditClear = 3033;
+inline constexpr int kEditNote = 1532, kEditSingle = 1534, kEditComment = 1536, kEditRemark = 1538,
+                     kEditUser = 1540, kEditSerial = 1542, kEditSummary = 1544,
+                     kEditFavoriteName = 1546, kEditBrowse = 1547, kEditKeys = 1548,
+                     kEditRestore = 3110, kEditClear = 3033;
 
 /// A summary box of the bench: "<fold position label>: <its option>", menu "MN_D907_Summary".
 class BenchSummaryBox : public Qvpf::CEditBox_Summary {

@@ -104,8 +104,8 @@ void CEditBox::UpdateLabel(uint8_t, bool) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return;
   SendMessageW(GetControlWindow(), EM_LIMITTEXT, static_cast<WPARAM>(info->GetMaxLength()), 0);
-  m_checker = std::make_unique<CCheckStringCode>(GetDataMgr()->GetDeviceModelMgr(),
-                                                 GetFeatureName());
+  m_checker =
+      std::make_unique<CCheckStringCode>(GetDataMgr()->GetDeviceModelMgr(), GetFeatureName());
 }
 
 void CEditBox::UpdateState() {

@@ -25,7 +25,7 @@ LRESULT CALLBACK EditComboSubclassProc(HWND window, UINT message, WPARAM wParam,
   return self->EditWindowProc(info);
 }
 
-BOOL CALLBACK KeepLastChild(HWND child, LPARAM last) {
+BOOL CALLBACK KeepLastComboChild(HWND child, LPARAM last) {
   *reinterpret_cast<HWND*>(last) = child;
   return TRUE;
 }
@@ -128,7 +128,7 @@ bool CEditComboBox::ShouldCheckOnKillFocus(CMsgInfo* message) {
 void CEditComboBox::SubclassEdit() {
   if (m_previousProc != nullptr || GetControlWindow() == nullptr) return;
   HWND last = nullptr;
-  EnumChildWindows(GetControlWindow(), &KeepLastChild, reinterpret_cast<LPARAM>(&last));
+  EnumChildWindows(GetControlWindow(), &KeepLastComboChild, reinterpret_cast<LPARAM>(&last));
   if (last == nullptr) return;  // no edit: keys reach it without the hook
   m_edit = last;
   m_previousProc = SubclassControlWindow(m_edit, &EditComboSubclassProc, this);

@@ -144,9 +144,8 @@ const RefusalCase kRefusals[] = {
      u"Comment takes 0 to 10 characters (5 when they are double-byte).\n"},
     {"MbcsUtf8WithUnicodeRangesGives54", false, "EDT_D907_Comment", kEditComment, "On", "Printer",
      u"abcdefghijk", u"Invalid Length", u"Comment takes 0 to 10 characters.\n"},
-    {"MbcsUtf8WithoutUnicodeRangesGives119", false, "EDT_D907_Remark", kEditRemark, "On",
-     "Printer", u"abcdefghijk", u"Invalid Length",
-     u"Remark takes 0 to 10 characters in any script.\n"},
+    {"MbcsUtf8WithoutUnicodeRangesGives119", false, "EDT_D907_Remark", kEditRemark, "On", "Printer",
+     u"abcdefghijk", u"Invalid Length", u"Remark takes 0 to 10 characters in any script.\n"},
     {"UserIdOfPrinterGives54", true, "EDT_D907_User", kEditUser, "Off", "Printer", u"",
      u"Invalid Length", u"User ID takes 1 to 8 characters.\n"},
     {"UserIdOfMfpGives54", true, "EDT_D907_User", kEditUser, "On", "MFP", u"", u"Invalid Length",
@@ -157,8 +156,7 @@ const RefusalCase kRefusals[] = {
      u"Invalid Length", u"User ID takes 1 to 8 characters in any script.\n"},
 };
 
-class RefusalMessageTest : public EditBoxTest,
-                           public ::testing::WithParamInterface<RefusalCase> {};
+class RefusalMessageTest : public EditBoxTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalMessageTest, ShowsItsMessageAndPutsTheLastTextBack) {
   const RefusalCase& c = GetParam();
@@ -191,10 +189,8 @@ struct CancelCase {
   bool tested;
 };
 const CancelCase kCancels[] = {
-    {"CancelWithFlag", IDCANCEL, "True", false},
-    {"RestoreWithFlag", kEditRestore, "True", false},
-    {"ClearWithFlag", kEditClear, "True", false},
-    {"CancelWithoutFlag", IDCANCEL, "False", true},
+    {"CancelWithFlag", IDCANCEL, "True", false},  {"RestoreWithFlag", kEditRestore, "True", false},
+    {"ClearWithFlag", kEditClear, "True", false}, {"CancelWithoutFlag", IDCANCEL, "False", true},
     {"OkWithFlag", IDOK, "True", true},
 };
 

@@ -152,8 +152,7 @@ const NameCase kNames[] = {
     {"FiveWideUnitsOnUtf8", "On", 932, u"\u3042\u3044\u3046\u3048\u304A", true, true},
 };
 
-class FavoriteNameTest : public EditComboBoxTest, public ::testing::WithParamInterface<NameCase> {
-};
+class FavoriteNameTest : public EditComboBoxTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(FavoriteNameTest, TextRules) {
   const NameCase& c = GetParam();

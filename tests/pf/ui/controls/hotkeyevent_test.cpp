@@ -100,10 +100,10 @@ TEST_F(HotKeyTest, RowsOfOnKey) {
     LRESULT handled;
   };
   const Row rows[] = {
-      {WM_KEYDOWN, VK_F1, 1},     {WM_KEYDOWN, 'A', 0},        {WM_KEYDOWN, VK_RETURN, 0},
-      {WM_SYSKEYDOWN, VK_F1, 0},  {WM_SYSKEYDOWN, VK_MENU, 0}, {WM_SYSKEYDOWN, 'D', 1},
-      {WM_SYSKEYDOWN, 'H', 1},    {WM_SYSKEYDOWN, '7', 1},     {WM_SYSKEYDOWN, 'Q', 1},
-      {WM_SYSKEYUP, 'D', 1},      {WM_SYSKEYUP, 'Q', 0},       {WM_CHAR, 'D', 0},
+      {WM_KEYDOWN, VK_F1, 1},    {WM_KEYDOWN, 'A', 0},        {WM_KEYDOWN, VK_RETURN, 0},
+      {WM_SYSKEYDOWN, VK_F1, 0}, {WM_SYSKEYDOWN, VK_MENU, 0}, {WM_SYSKEYDOWN, 'D', 1},
+      {WM_SYSKEYDOWN, 'H', 1},   {WM_SYSKEYDOWN, '7', 1},     {WM_SYSKEYDOWN, 'Q', 1},
+      {WM_SYSKEYUP, 'D', 1},     {WM_SYSKEYUP, 'Q', 0},       {WM_CHAR, 'D', 0},
       {WM_KEYUP, VK_F1, 0},
   };
   for (const Row& r : rows) {
@@ -122,9 +122,12 @@ struct MnemonicCase {
   bool asked;
 };
 const MnemonicCase kMnemonics[] = {
-    {"Digit1", '1', "1", true},        {"LowerK", 'K', "k", true},
-    {"UpperK", 'K', "K", true},        {"LowerX", 'X', "ax", true},
-    {"UpperZ", 'Z', "Z", true},        {"FWithoutMnemonic", 'F', "k1", false},
+    {"Digit1", '1', "1", true},
+    {"LowerK", 'K', "k", true},
+    {"UpperK", 'K', "K", true},
+    {"LowerX", 'X', "ax", true},
+    {"UpperZ", 'Z', "Z", true},
+    {"FWithoutMnemonic", 'F', "k1", false},
     {"OnlyTheFirstMatch", 'Z', "zZ", true},
 };
 

@@ -30,8 +30,7 @@ class CHotKeyEvent {
   /// \p control; \p screen is the dialog that rebuilds the hot-key table.
   CHotKeyEvent(const CMsgInfo& message, IDataMgr* data, CCtrlBase* control, HWND window,
                HWND screen)
-      : m_message(message), m_data(data), m_control(control), m_window(window),
-        m_screen(screen) {}
+      : m_message(message), m_data(data), m_control(control), m_window(window), m_screen(screen) {}
   virtual ~CHotKeyEvent() = default;
 
   /// \returns 1 when the key was handled (the edit must not see it), else 0.

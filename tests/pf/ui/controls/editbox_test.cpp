@@ -140,12 +140,12 @@ struct RefusalCase {
 };
 const RefusalCase kRefusals[] = {
     {"MbcsWithoutUtf8Gives24", false, "EDT_D907_Comment", kEditComment, "Off", "Printer",
-     u"abcdefghijk", u"Text Too Long",
+     u"caf\u00E9", u"Text Too Long",
      u"Comment takes 0 to 10 characters (5 when they are double-byte).\n"},
     {"MbcsUtf8WithUnicodeRangesGives54", false, "EDT_D907_Comment", kEditComment, "On", "Printer",
-     u"abcdefghijk", u"Invalid Length", u"Comment takes 0 to 10 characters.\n"},
+     u"caf\u00E9", u"Invalid Length", u"Comment takes 0 to 10 characters.\n"},
     {"MbcsUtf8WithoutUnicodeRangesGives119", false, "EDT_D907_Remark", kEditRemark, "On", "Printer",
-     u"abcdefghijk", u"Invalid Length", u"Remark takes 0 to 10 characters in any script.\n"},
+     u"", u"Invalid Length", u"Remark takes 1 to 10 characters in any script.\n"},
     {"UserIdOfPrinterGives54", true, "EDT_D907_User", kEditUser, "Off", "Printer", u"",
      u"Invalid Length", u"User ID takes 1 to 8 characters.\n"},
     {"UserIdOfMfpGives54", true, "EDT_D907_User", kEditUser, "On", "MFP", u"", u"Invalid Length",
@@ -200,7 +200,7 @@ TEST_P(CancelFocusTest, SkipsTheCheckOnlyForACancellingButtonWithTheFlag) {
   const CancelCase& c = GetParam();
   ASSERT_NE(Add<CEditBoxSBCS>("EDT_D907_Single"), nullptr);
   m_screen->InitDone();
-  Retype(kEditSingle, u"far too long");
+  Retype(kEditSingle, u"caf\u00E9");
   Set("IsDefultCancelBtnDown", c.flag);
   host::queueMessageBoxAnswer(IDOK);
   SetFocus(Item(c.focusTo));  // as the mouse-down on the button does; nothing pumped yet
@@ -234,12 +234,12 @@ TEST_F(EditBoxTest, CommittedBoxTestsNoLossOfFocusUntilTheNextInit) {
   ASSERT_NE(box, nullptr);
   m_screen->InitDone();
   EXPECT_TRUE(box->Commit());
-  Retype(kEditSingle, u"far too long");
+  Retype(kEditSingle, u"caf\u00E9");
   ASSERT_TRUE(host::focus(Item(kEditNote)));
   EXPECT_TRUE(host::messageBoxes().empty());
   EXPECT_EQ(Current("EditSingle"), "Plain");
   m_screen->InitDone();
-  Retype(kEditSingle, u"far too long");
+  Retype(kEditSingle, u"caf\u00E9");
   host::queueMessageBoxAnswer(IDOK);
   ASSERT_TRUE(host::focus(Item(kEditNote)));
   EXPECT_EQ(host::messageBoxes().size(), 1u);
@@ -252,7 +252,7 @@ TEST_F(EditBoxTest, ValidityPassRefusesShownBoxWithBadTextOnly) {
   ASSERT_NE(remark, nullptr);
   m_screen->InitDone();
   EXPECT_TRUE(m_screen->AreControlsValid());
-  SetWindowTextW(Item(kEditSingle), u"far too long");
+  SetWindowTextW(Item(kEditSingle), u"caf\u00E9");
   host::queueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(box->IsValid());
   ASSERT_EQ(host::messageBoxes().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(EditBoxTest, ValidityPassRefusesShownBoxWithBadTextOnly) {
   // A greyed box is valid whatever it holds.
   Set("EditBenchLevel", "Mixed");
   m_screen->Refresh();
-  SetWindowTextW(Item(kEditRemark), u"far too long");
+  SetWindowTextW(Item(kEditRemark), u"");
   EXPECT_TRUE(remark->IsValid());
   EXPECT_EQ(host::messageBoxes().size(), 1u);
 }

@@ -51,7 +51,7 @@ class HotKeyTest : public pftest::EditBenchTest {
   }
   HWND Edit() { return Item(kEditSingle); }
   void Refuse() {
-    SetWindowTextW(Edit(), u"far too long");
+    SetWindowTextW(Edit(), u"caf\u00E9");
     host::setUnscriptedMessageBoxAnswer(IDOK);
   }
   CEditBoxSBCS* m_box = nullptr;
@@ -141,7 +141,7 @@ TEST_P(MnemonicTest, RefusedInputKeepsTheFocusAgainstAMnemonic) {
   EXPECT_EQ(Current("HotKeyTable"), c.mnemonics) << "the screen rebuilt the table";
   EXPECT_EQ(host::messageBoxes().size(), c.asked ? 1u : 0u);
   EXPECT_EQ(GetFocus(), Edit());
-  EXPECT_EQ(Text(kEditSingle), c.asked ? u"Plain" : u"far too long") << "key swallowed";
+  EXPECT_EQ(Text(kEditSingle), c.asked ? u"Plain" : u"caf\u00E9") << "key swallowed";
 }
 INSTANTIATE_TEST_SUITE_P(Keys, MnemonicTest, ::testing::ValuesIn(kMnemonics),
                          [](const auto& i) { return std::string(i.param.name); });

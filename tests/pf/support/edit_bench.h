@@ -7,6 +7,7 @@
 #include "control_bench.h"
 
 #include "qvpf/datamgr.h"
+#include "qvpf/textutil.h"
 #include "qvui/controls/editbox.h"
 
 #include "host/messagebox.h"
@@ -33,7 +34,7 @@ class BenchSummaryBox : public Qvpf::CEditBox_Summary {
     std::u16string shown;
     if (SUCCEEDED(GetDataMgr()->GetOptionString("FoldPosition", option)) &&
         GetDataMgr()->GetOptionDisplayName("FoldPosition", option, shown))
-      SetWindowTextW(GetControlWindow(), (u"Fold: " + shown).c_str());
+      SetWindowTextW(GetControlWindow(), (u"Fold: " + Qvpf::RemoveAcceleratorMarks(shown)).c_str());
     return result;
   }
   std::string GetMenuName() override { return menu; }

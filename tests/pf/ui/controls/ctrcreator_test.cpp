@@ -50,7 +50,6 @@ const TypeCase kTypes[] = {
     {"CMB_D906_StampStyle", 10, &typeid(CIconicComboBox), 3},
     {"LST_D901_MediaWeight", 11, &typeid(CListBox), 3},
     {"EDT_D907_Note", 12, &typeid(CEditBox), 3},  // "*InputType:" "Text"
-    {"EDT_D907_Summary", 12, nullptr, 0},         // "PickOne": no edit box
     {"CMB_D907_FavoriteName", 13, &typeid(CEditComboBox), 3},
     {"RBN_D901_BindingSide", 15, &typeid(CRadioButtons), 3},
     {"RBN_D901_Units", 16, &typeid(CRadioButtons_withGroupBox), 0},

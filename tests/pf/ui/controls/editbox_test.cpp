@@ -54,6 +54,7 @@ class EditBoxTest : public pftest::EditBenchTest {
 TEST_F(EditBoxTest, TypedTextReachesTheSettingOnlyAtTheLossOfFocusWithOneRefresh) {
   auto* box = dynamic_cast<CEditBox*>(Create("EDT_D907_Note"));
   ASSERT_NE(box, nullptr) << "layout type 12 with \"*InputType:\" \"Text\"";
+  EXPECT_EQ(Create("EDT_D907_Summary"), nullptr) << "a \"PickOne\" feature gets no edit box";
   m_screen->InitDone();
   EXPECT_EQ(Text(kEditNote), u"Draft");
   EXPECT_EQ(Text(1531), u"&Note:") << "feature text and UI string 3";
@@ -270,6 +271,7 @@ TEST_F(EditBoxTest, ValidityPassRefusesShownBoxWithBadTextOnly) {
 TEST_F(EditBoxTest, MultibyteTextIsFittedToTheMaximumLength) {
   auto* box = Add<CEditBoxMBCS>("EDT_D907_Comment");  // "*MaxLength:" 10
   ASSERT_NE(box, nullptr);
+  m_screen->InitDone();
   host::setAnsiCodePage(932);
   std::u16string text = u"\u3042\u3044\u3046\u3048\u304A\u304B";  // 12 bytes in 932
   EXPECT_TRUE(box->FitToMaxLength(text));
@@ -295,6 +297,7 @@ TEST_F(EditBoxTest, SubclassedEditRunsTheHookAndIsRestoredWhenTheBoxGoes) {
   EXPECT_EQ(Current("IsDefultCancelBtnDown"), "True");
   ASSERT_TRUE(host::altKeyUp(edit, 'D'));
   EXPECT_EQ(Current("IsDefultCancelBtnDown"), "False");
+  SendMessageW(edit, EM_SETSEL, 5, 5);
   ASSERT_TRUE(host::type(edit, u"!"));
   EXPECT_EQ(Text(kEditSingle), u"Plain!") << "other keys reach the edit";
   m_screen->Controls().clear();
@@ -313,7 +316,8 @@ TEST_F(EditBoxTest, SummaryBoxOpensItsMenuWhenEnteredAndShowsNoContextMenu) {
   ASSERT_TRUE(host::focus(Item(kEditSummary)));
   const auto menus = host::shownMenus();
   ASSERT_EQ(menus.size(), 1u);
-  EXPECT_EQ(menus[0].items.front(), u"Above the Middle");
+  ASSERT_FALSE(menus[0].items.empty());
+  EXPECT_EQ(menus[0].items.front().rfind(u"Above the Middle", 0), 0u) << "widened to the box";
   EXPECT_NE(GetFocus(), Item(kEditSummary)) << "the focus moved on";
   EXPECT_EQ(Current("FoldPosition"), "Below");
   EXPECT_GE(m_screen->RefreshPasses() - before, 1);

@@ -10,14 +10,13 @@
 // that shows several settings as text and opens a menu when it is entered.
 #pragma once
 
+#include "qvpf/checkstring.h"
 #include "qvui/controls/ctrlbase.h"
 
 #include <memory>
 #include <string>
 
 namespace Qvpf {
-
-class CCheckStringCode;
 
 /// Posted to a cancelling button with the item id of the edit box whose loss-of-focus
 /// check it put off (lParam; wParam 0).

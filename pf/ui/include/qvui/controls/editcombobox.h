@@ -6,6 +6,7 @@
 // checker of the feature's characters, limits its subclasses give, blank names refused.
 #pragma once
 
+#include "qvpf/checkstring.h"
 #include "qvui/controls/combobox.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace Qvpf {
-
-class CCheckStringCode;
 
 /// Flags of an edit combo box.
 inline constexpr uint8_t kEditComboShowingError = 1;

@@ -28,8 +28,7 @@ class BenchSummaryBox : public Qvpf::CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
   bool Update() override {
-    const bool result = CCtrlBase::Update();
-    SubclassEdit();
+    const bool result = CEditBox::Update();
     std::string option;
     std::u16string shown;
     if (SUCCEEDED(GetDataMgr()->GetOptionString("FoldPosition", option)) &&

@@ -4,6 +4,7 @@
 #include "qvui/controls/editbox.h"
 
 #include "control_window.h"
+#include "edit_chain.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/checkstring.h"
 #include "qvpf/cst_messages.h"
@@ -28,7 +29,7 @@ constexpr int kCancelLikeItems[] = {2, 3110, 3033};
 
 LRESULT CALLBACK EditSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<CEditBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (self == nullptr) return CallOrphanedEdit(window, message, wParam, lParam);
   CMsgInfo info(message, wParam, lParam, self->GetDialogWindow());
   return self->EditWindowProc(info);
 }
@@ -69,7 +70,7 @@ CEditBox::~CEditBox() { RestoreEditProc(); }
 
 void CEditBox::RestoreEditProc() {
   if (m_previousProc == nullptr) return;
-  RestoreControlWindow(GetControlWindow(), &EditSubclassProc, m_previousProc, this);
+  RestoreEditWindow(GetControlWindow(), &EditSubclassProc, m_previousProc, this);
   m_previousProc = nullptr;
 }
 
@@ -202,7 +203,7 @@ bool CEditBox::IsRelatedControlFocused(CMsgInfo* message) {
 
 void CEditBox::SubclassEdit() {
   if (m_previousProc != nullptr || GetControlWindow() == nullptr) return;
-  m_previousProc = SubclassControlWindow(GetControlWindow(), &EditSubclassProc, this);
+  m_previousProc = SubclassEditWindow(GetControlWindow(), &EditSubclassProc, this);
 }
 
 LRESULT CEditBox::EditWindowProc(CMsgInfo& message) {

@@ -2,6 +2,7 @@
 #include "qvui/controls/editcombobox.h"
 
 #include "control_window.h"
+#include "edit_chain.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/checkstring.h"
 #include "qvpf/datamgr.h"
@@ -20,7 +21,7 @@ constexpr int kEditComboCancelItems[] = {2, 3110, 3033};
 
 LRESULT CALLBACK EditComboSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<CEditComboBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (self == nullptr) return CallOrphanedEdit(window, message, wParam, lParam);
   CMsgInfo info(message, wParam, lParam, self->GetControlWindow());
   return self->EditWindowProc(info);
 }
@@ -41,7 +42,7 @@ int32_t ByteLength(const std::u16string& text, UINT codePage) {
 
 CEditComboBox::~CEditComboBox() {
   if (m_previousProc != nullptr)
-    RestoreControlWindow(m_edit, &EditComboSubclassProc, m_previousProc, this);
+    RestoreEditWindow(m_edit, &EditComboSubclassProc, m_previousProc, this);
 }
 
 bool CEditComboBox::Commit() {
@@ -131,7 +132,7 @@ void CEditComboBox::SubclassEdit() {
   EnumChildWindows(GetControlWindow(), &KeepLastComboChild, reinterpret_cast<LPARAM>(&last));
   if (last == nullptr) return;  // no edit: keys reach it without the hook
   m_edit = last;
-  m_previousProc = SubclassControlWindow(m_edit, &EditComboSubclassProc, this);
+  m_previousProc = SubclassEditWindow(m_edit, &EditComboSubclassProc, this);
 }
 
 LRESULT CEditComboBox::EditWindowProc(CMsgInfo& message) {

@@ -305,6 +305,31 @@ TEST_F(EditBoxTest, SubclassedEditRunsTheHookAndIsRestoredWhenTheBoxGoes) {
   EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_USERDATA), 0);
 }
 
+// A spy procedure put over the box's own.
+WNDPROC g_underSpy = nullptr;
+LRESULT CALLBACK SpyOverEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(g_underSpy, w, message, wParam, lParam);
+}
+
+TEST_F(EditBoxTest, GoingBoxLeavesAProcedurePutOverItsOwn) {
+  HWND edit = Item(kEditSingle);
+  auto* box = Add<CEditBoxSBCS>("EDT_D907_Single");
+  ASSERT_NE(box, nullptr);
+  // Not subclassed yet: the box still answers as a window, never E_FAIL.
+  CMsgInfo early(WM_USER + 77, 0, 0, m_screen->Dialog());
+  EXPECT_EQ(box->EditWindowProc(early), 0);
+  m_screen->InitDone();
+  g_underSpy = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpyOverEdit)));
+  m_screen->Controls().clear();
+  EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&SpyOverEdit));
+  EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_USERDATA), 0) << "the window names the box no more";
+  // The chain under the spy still reaches the edit's own procedure.
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 10);
+  SetWindowTextW(edit, u"after");
+  EXPECT_EQ(Text(kEditSingle), u"after");
+}
+
 TEST_F(EditBoxTest, SummaryBoxOpensItsMenuWhenEnteredAndShowsNoContextMenu) {
   auto* summary = Add<pftest::BenchSummaryBox>("EDT_D907_Summary");
   ASSERT_NE(summary, nullptr);

@@ -174,7 +174,8 @@ class CEditBox_Summary : public CEditBox {
 
   /// Attaches the subclass, clears the committed flag, then the update. \returns 0.
   int OnInitDone() override;
-  /// The concrete class's text builder.
+  /// The concrete class's text builder: CEditBox::Update (binding and subclassing), then
+  /// the summary text into the edit.
   bool Update() override = 0;
   /// EN_SETFOCUS moves the focus on and opens the menu (the screen updated when it ran);
   /// other notifications as the plain box.

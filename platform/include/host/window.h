@@ -64,6 +64,13 @@ bool type(HWND control, std::u16string_view text);
 /// (their own WM_KEYDOWN) and up last (WM_KEYUP), and GetKeyState answers each key as
 /// held between its two messages.
 bool key(HWND control, UINT vk, bool shift = false, bool ctrl = false);
+/// Alt with \p vk on \p control: WM_SYSKEYDOWN of VK_MENU and of \p vk (context bit 29
+/// set), then WM_SYSKEYUP of \p vk and WM_KEYUP of VK_MENU, through IsDialogMessageW of the
+/// control's dialog. altKeyDown and altKeyUp are the two halves, for a key held meanwhile;
+/// GetKeyState answers VK_MENU (and \p vk) as held between them.
+bool altKey(HWND control, UINT vk);
+bool altKeyDown(HWND control, UINT vk);
+bool altKeyUp(HWND control, UINT vk);
 /// The mouse at \p client of \p window: a press and a release of \p button (MK_LBUTTON,
 /// MK_RBUTTON or MK_MBUTTON), with \p keys (MK_SHIFT, MK_CONTROL) held, which GetKeyState
 /// answers meanwhile; a move with \p held (the MK_ buttons and keys down; 0 for a move

@@ -29,5 +29,8 @@ host::ModuleSpec imm32Module();
 host::ModuleSpec compstuiModule();
 /// "comctl32.dll": the common controls' entry points bound by name (comctl/comctl32.cpp).
 host::ModuleSpec comctl32Module();
+/// "comdlg32.dll": the open and save dialogs, answered from the host's script
+/// (comdlg/comdlg32.cpp).
+host::ModuleSpec comdlg32Module();
 
 }  // namespace qv

@@ -113,6 +113,7 @@ void addBuiltins(Table& t) {
       {qv::htmlHelpModule(), true, {}},
       {qv::imm32Module(), true, {}},
       {qv::comctl32Module(), true, {}},
+      {qv::comdlg32Module(), true, {}},
       {qv::compstuiModule(), true, qv::platformResourceFile("compstui.dll.qvres")}};
   for (const auto& spec : t.extraBuiltins) builtins.push_back({spec, true, {}});
   for (auto& r : builtins) {

@@ -1,7 +1,8 @@
 // platform/src/user/edit.cpp - the "Edit" class: single and multi-line text with one
 // level of undo
-// Every change of the text (typing, EM_REPLACESEL, undo, and for a single-line edit
-// WM_SETTEXT too) sends EN_UPDATE and then EN_CHANGE to the parent.
+// A run of typed characters is one undo step, as the real edit merges them: the text
+// before the run comes back. Every change of the text (typing, EM_REPLACESEL, undo, and
+// for a single-line edit WM_SETTEXT too) sends EN_UPDATE and then EN_CHANGE to the parent.
 
 #include "win/user.h"
 
@@ -23,6 +24,7 @@ struct EditState : ControlState {
   std::u16string text;
   std::u16string undo;
   bool canUndo = false;
+  bool typing = false;  // inside a run of typed characters: the undo text is its start
   bool modified = false;
   size_t selStart = 0, selEnd = 0;
   size_t limit = kDefaultLimit;
@@ -75,7 +77,7 @@ void typeChar(HWND w, EditState& s, WCHAR c) {
       if (s.selStart == 0) return;
       s.selStart -= 1;
     }
-    replaceSelection(w, s, u"", true);
+    if (replaceSelection(w, s, u"", !s.typing)) s.typing = true;
     return;
   }
   if (c == u'\r') {
@@ -85,7 +87,7 @@ void typeChar(HWND w, EditState& s, WCHAR c) {
     return;
   }
   if ((style & ES_NUMBER) != 0 && (c < u'0' || c > u'9')) return;
-  replaceSelection(w, s, std::u16string(1, c), true);
+  if (replaceSelection(w, s, std::u16string(1, c), !s.typing)) s.typing = true;
 }
 
 // One line of text at \p y with the part [a, b) of it highlighted as selected.
@@ -210,6 +212,12 @@ void paintEdit(HWND w, HDC dc, const EditState& s) {
 
 LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<EditState>(w);
+  // A change by other means, a caret move or a focus change ends a run of typed characters.
+  const bool caretKey = msg == WM_KEYDOWN && (wp == VK_DELETE || wp == VK_LEFT || wp == VK_RIGHT ||
+                                              wp == VK_HOME || wp == VK_END);
+  if (caretKey || msg == WM_SETTEXT || msg == EM_SETSEL || msg == EM_REPLACESEL || msg == EM_UNDO ||
+      msg == EM_EMPTYUNDOBUFFER || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+    s.typing = false;
   switch (msg) {
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);

@@ -219,6 +219,49 @@ bool key(HWND control, UINT vk, bool shift, bool ctrl) {
 
 namespace {
 
+// The context code (bit 29: Alt held) of the system keys' lParam.
+constexpr LPARAM kAltContext = 0x20000001;
+
+void deliverSysKey(HWND target, UINT msg, WPARAM vk, LPARAM lp) {
+  MSG m{target, msg, vk, lp, 0, {}};
+  if (HWND dlg = dialogOf(target)) {
+    IsDialogMessageW(dlg, &m);
+    return;
+  }
+  DispatchMessageW(&m);
+}
+
+}  // namespace
+
+bool altKeyDown(HWND control, UINT vk) {
+  if (!reachable(control)) return false;
+  if (GetFocus() != control) SetFocus(control);
+  HWND target = GetFocus();
+  setHeld(static_cast<int>(VK_MENU), true);
+  if (IsWindow(target)) deliverSysKey(target, WM_SYSKEYDOWN, VK_MENU, kAltContext);
+  setHeld(static_cast<int>(vk), true);
+  if (IsWindow(target)) deliverSysKey(target, WM_SYSKEYDOWN, vk, kAltContext);
+  pump();
+  return true;
+}
+
+bool altKeyUp(HWND control, UINT vk) {
+  if (!IsWindow(control)) return false;
+  HWND target = GetFocus() != nullptr ? GetFocus() : control;
+  setHeld(static_cast<int>(vk), false);
+  if (IsWindow(target))
+    deliverSysKey(target, WM_SYSKEYUP, vk, kAltContext | static_cast<LPARAM>(0xC0000000u));
+  setHeld(static_cast<int>(VK_MENU), false);
+  if (IsWindow(target))
+    deliverSysKey(target, WM_KEYUP, VK_MENU, 1 | static_cast<LPARAM>(0xC0000000u));
+  pump();
+  return true;
+}
+
+bool altKey(HWND control, UINT vk) { return altKeyDown(control, vk) && altKeyUp(control, vk); }
+
+namespace {
+
 UINT buttonMessage(WPARAM button, bool down) {
   if (button == MK_RBUTTON) return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
   if (button == MK_MBUTTON) return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;

@@ -24,6 +24,7 @@ _SPEC.loader.exec_module(_PICTURES)
 
 import ui_resources_combo
 import ui_resources_sheets
+import ui_resources_edit
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -340,7 +341,7 @@ DIALOGS = [
 ]
 
 # The benches of other areas, each in a module of its own.
-BENCHES = [ui_resources_combo, ui_resources_sheets]
+BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

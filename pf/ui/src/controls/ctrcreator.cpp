@@ -8,6 +8,8 @@
 #include "qvui/controls/bitmapctrl.h"
 #include "qvui/controls/checkbox.h"
 #include "qvui/controls/combobox.h"
+#include "qvui/controls/editbox.h"
+#include "qvui/controls/editcombobox.h"
 #include "qvui/controls/iconctrl.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
@@ -62,6 +64,8 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutComboBox: return new CComboBox(m_owner, m_data, dialog, name);
     case kLayoutIconicComboBox: return new CIconicComboBox(m_owner, m_data, dialog, name);
     case kLayoutListBox: return new CListBox(m_owner, m_data, dialog, name, 3);
+    case kLayoutEditBox: return CreateByInputType(name, dialog, templateName);
+    case kLayoutEditComboBox: return new CEditComboBox(m_owner, m_data, dialog, name);
     case kLayoutRadioButtons: return new CRadioButtons(m_owner, m_data, dialog, name, 3);
     case kLayoutRadioButtonsWithGroup:
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
@@ -76,6 +80,17 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutStaticControl: return new CStaticControl(m_owner, m_data, dialog, name, 3);
     default: return nullptr;
   }
+}
+
+CCtrlBase* CCtrCreator::CreateByInputType(const std::string& name, HWND dialog,
+                                          const std::string&) {
+  std::string feature;
+  if (!m_data->GetFeature(name, feature)) feature.clear();
+  std::vector<std::string> values;
+  if (FAILED(m_data->GetFeatureKeywordValue(feature, "*InputType:", values)) || values.empty())
+    return nullptr;
+  if (values.front() == "Text") return new CEditBox(m_owner, m_data, dialog, name);
+  return nullptr;
 }
 
 CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,

@@ -13,6 +13,7 @@
 #include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
+#include "win/system.h"
 
 #include <cstdlib>
 #include <vector>

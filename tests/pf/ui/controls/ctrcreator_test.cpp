@@ -7,6 +7,8 @@
 #include "control_bench.h"
 #include "qvui/controls/checkbox.h"
 #include "qvui/controls/combobox.h"
+#include "qvui/controls/editbox.h"
+#include "qvui/controls/editcombobox.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
 #include "qvui/controls/radiobuttons.h"
@@ -47,6 +49,8 @@ const TypeCase kTypes[] = {
     {"CMB_D906_CoverStock", 9, &typeid(CComboBox), 3},
     {"CMB_D906_StampStyle", 10, &typeid(CIconicComboBox), 3},
     {"LST_D901_MediaWeight", 11, &typeid(CListBox), 3},
+    {"EDT_D907_Note", 12, &typeid(CEditBox), 3},  // "*InputType:" "Text"
+    {"CMB_D907_FavoriteName", 13, &typeid(CEditComboBox), 3},
     {"RBN_D901_BindingSide", 15, &typeid(CRadioButtons), 3},
     {"RBN_D901_Units", 16, &typeid(CRadioButtons_withGroupBox), 0},
     {"CHK_D901_EcoPrint", 18, &typeid(CCheckBox), 0},

@@ -25,6 +25,8 @@ inline constexpr int32_t kLayoutStaticTextDescription = 8;
 inline constexpr int32_t kLayoutComboBox = 9;
 inline constexpr int32_t kLayoutIconicComboBox = 10;
 inline constexpr int32_t kLayoutListBox = 11;
+inline constexpr int32_t kLayoutEditBox = 12;
+inline constexpr int32_t kLayoutEditComboBox = 13;
 inline constexpr int32_t kLayoutRadioButtons = 15;
 inline constexpr int32_t kLayoutRadioButtonsWithGroup = 16;
 inline constexpr int32_t kLayoutCheckBox = 18;
@@ -64,6 +66,10 @@ class CCtrCreator {
   /// else a CSelectOptionBitmap for a feature with options, else a CClickBitmap.
   virtual CCtrlBase* CreateByLayoutType(const std::string& name, HWND dialog,
                                         const std::string& templateName);
+  /// The edit box of an entry of layout type 12 by its feature's "*InputType:": a
+  /// CEditBox for "Text"; null for any other value (numbers have no box here yet).
+  virtual CCtrlBase* CreateByInputType(const std::string& name, HWND dialog,
+                                       const std::string& templateName);
   /// The controls of their own classes, by the name tables; none yet.
   virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
                                   const std::string& templateName, void* favoriteInfo);

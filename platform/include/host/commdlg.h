@@ -1,0 +1,51 @@
+// platform/include/host/commdlg.h - the scripted common file dialogs ("comdlg32.dll")
+// GetOpenFileNameW and GetSaveFileNameW show nothing: each call takes the next answer a
+// test queued (a path, a cancel or a failure code) and records what the caller filled in.
+// A call with no answer queued is cancelled and recorded as unscripted. resetAll() empties
+// the queue and the records.
+#pragma once
+
+#include "host/host.h"
+#include "win/types.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+/// One file dialog that was shown, as its caller filled the OPENFILENAMEW.
+struct FileDialogRecord {
+  bool save = false;  ///< GetSaveFileNameW
+  HWND owner = nullptr;
+  DWORD structSize = 0;
+  DWORD flags = 0;
+  /// The filter list split at its NULs: description, pattern, description, ...
+  std::vector<std::u16string> filters;
+  DWORD filterIndex = 0;
+  std::u16string initialFolder;  ///< lpstrInitialDir, empty when null
+  std::u16string title;          ///< lpstrTitle, empty when null
+  bool hasTitle = false;
+  std::u16string defaultExtension;  ///< lpstrDefExt, empty when null
+  bool hasDefaultExtension = false;
+  std::u16string initialFile;  ///< what lpstrFile held on the way in
+  DWORD maxFile = 0;
+  DWORD maxFileTitle = 0;
+  bool hasFileTitleBuffer = false;
+  size_t activationDepth = 0;  ///< activations on the calling thread during the call
+  bool scripted = false;
+  DWORD error = 0;        ///< CommDlgExtendedError after the call
+  bool answered = false;  ///< returned TRUE
+};
+
+/// The user picks \p path (a full Windows path) in the next file dialog.
+void queueFileDialogPath(std::u16string path);
+/// The user cancels the next file dialog.
+void queueFileDialogCancel();
+/// The next file dialog fails with CommDlgExtendedError \p code.
+void queueFileDialogFailure(DWORD code);
+/// Answers still queued.
+size_t pendingFileDialogAnswers();
+/// The file dialogs shown so far, oldest first.
+std::vector<FileDialogRecord> fileDialogs();
+
+}  // namespace host

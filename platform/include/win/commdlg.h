@@ -1,0 +1,63 @@
+// platform/include/win/commdlg.h - the common open and save dialogs of "comdlg32.dll"
+// The system does not link the common dialogs: it loads "comdlg32.dll" by name on first use
+// and binds GetOpenFileNameW and GetSaveFileNameW with GetProcAddress. The record is the
+// documented OPENFILENAMEW (152 bytes in a 64-bit process).
+#pragma once
+
+#include "win/types.h"
+
+using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct OPENFILENAMEW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HINSTANCE hInstance;
+  LPCWSTR lpstrFilter;  ///< pairs of description and pattern, each NUL-ended, then a NUL
+  LPWSTR lpstrCustomFilter;
+  DWORD nMaxCustFilter;
+  DWORD nFilterIndex;  ///< 1 for the first pair
+  LPWSTR lpstrFile;    ///< in: the first name shown; out: the full path chosen
+  DWORD nMaxFile;
+  LPWSTR lpstrFileTitle;  ///< out: name and extension of the file chosen
+  DWORD nMaxFileTitle;
+  LPCWSTR lpstrInitialDir;
+  LPCWSTR lpstrTitle;
+  DWORD Flags;
+  WORD nFileOffset;     ///< out: where the name begins in lpstrFile
+  WORD nFileExtension;  ///< out: where the extension begins (0 without one)
+  LPCWSTR lpstrDefExt;
+  LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  void* pvReserved;
+  DWORD dwReserved;
+  DWORD FlagsEx;
+};
+using LPOPENFILENAMEW = OPENFILENAMEW*;
+
+inline constexpr DWORD OFN_READONLY = 0x00000001;
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+inline constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+inline constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
+inline constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+// CommDlgExtendedError codes.
+inline constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;
+inline constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
+inline constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+inline constexpr DWORD FNERR_SUBCLASSFAILURE = 0x3001;
+inline constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
+inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+/// Shows the open (save) dialog over \p ofn->hwndOwner. TRUE with the chosen path in
+/// lpstrFile (and its name in lpstrFileTitle when given); FALSE when the user cancels
+/// (CommDlgExtendedError 0) or the dialog fails (its code). A path that does not fit
+/// nMaxFile fails with FNERR_BUFFERTOOSMALL.
+using GETOPENFILENAMEWPROC = BOOL (*)(LPOPENFILENAMEW ofn);
+BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);
+BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn);
+/// The failure code of the calling thread's last dialog; 0 after success or a cancel.
+DWORD CommDlgExtendedError();

@@ -1,0 +1,184 @@
+// platform/src/comdlg/comdlg32.cpp - "comdlg32.dll" in the module table: the open and save
+// dialogs, answered from the host's script
+// Every buffer the caller hands over is read only within the sizes it gives; the answer is
+// written only when it fits, as the real dialog refuses a too small file buffer.
+
+#include "win/commdlg.h"
+
+#include "host/actctx.h"
+#include "host/commdlg.h"
+#include "module/builtin_modules.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace comdlg_impl {
+
+struct Answer {
+  enum Kind { Path, Cancel, Failure } kind = Cancel;
+  std::u16string path;
+  DWORD code = 0;
+};
+
+struct DialogHost {
+  std::mutex lock;
+  std::deque<Answer> answers;
+  std::vector<host::FileDialogRecord> records;
+};
+
+DialogHost& dialogHost() {
+  static DialogHost* h = new DialogHost;  // lives to the end of the process
+  return *h;
+}
+
+thread_local DWORD t_lastError = 0;
+
+[[maybe_unused]] const bool kComdlgResetRegistered = host::registerReset([] {
+  auto& h = dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.answers.clear();
+  h.records.clear();
+});
+
+std::u16string textOf(LPCWSTR text) { return text != nullptr ? std::u16string(text) : u""; }
+
+// The NUL-separated list up to its empty entry.
+std::vector<std::u16string> filtersOf(LPCWSTR list) {
+  std::vector<std::u16string> out;
+  if (list == nullptr) return out;
+  for (const char16_t* p = list; *p != 0;) {
+    std::u16string entry(p);
+    p += entry.size() + 1;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+// The text in \p buffer of \p size characters, up to its NUL or its end.
+std::u16string bufferText(LPCWSTR buffer, DWORD size) {
+  std::u16string out;
+  if (buffer == nullptr) return out;
+  for (DWORD i = 0; i < size && buffer[i] != 0; ++i) out += buffer[i];
+  return out;
+}
+
+BOOL runDialog(LPOPENFILENAMEW ofn, bool save) {
+  t_lastError = 0;
+  if (ofn == nullptr || ofn->lStructSize != sizeof(OPENFILENAMEW)) {
+    t_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  host::FileDialogRecord record;
+  record.save = save;
+  record.owner = ofn->hwndOwner;
+  record.structSize = ofn->lStructSize;
+  record.flags = ofn->Flags;
+  record.filters = filtersOf(ofn->lpstrFilter);
+  record.filterIndex = ofn->nFilterIndex;
+  record.initialFolder = textOf(ofn->lpstrInitialDir);
+  record.hasTitle = ofn->lpstrTitle != nullptr;
+  record.title = textOf(ofn->lpstrTitle);
+  record.hasDefaultExtension = ofn->lpstrDefExt != nullptr;
+  record.defaultExtension = textOf(ofn->lpstrDefExt);
+  record.initialFile = bufferText(ofn->lpstrFile, ofn->nMaxFile);
+  record.maxFile = ofn->nMaxFile;
+  record.maxFileTitle = ofn->nMaxFileTitle;
+  record.hasFileTitleBuffer = ofn->lpstrFileTitle != nullptr;
+  record.activationDepth = host::activationDepth();
+
+  Answer answer;
+  auto& h = dialogHost();
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    if (!h.answers.empty()) {
+      answer = h.answers.front();
+      h.answers.pop_front();
+      record.scripted = true;
+    }
+  }
+  BOOL result = FALSE;
+  if (ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) {
+    t_lastError = FNERR_INVALIDFILENAME;
+  } else if (answer.kind == Answer::Failure) {
+    t_lastError = answer.code;
+  } else if (answer.kind == Answer::Path) {
+    const std::u16string& path = answer.path;
+    const size_t slash = path.find_last_of(u"\\/");
+    const size_t nameAt = slash == std::u16string::npos ? 0 : slash + 1;
+    const std::u16string name = path.substr(nameAt);
+    if (path.size() + 1 > ofn->nMaxFile) {
+      t_lastError = FNERR_BUFFERTOOSMALL;
+    } else if (ofn->lpstrFileTitle != nullptr && name.size() + 1 > ofn->nMaxFileTitle) {
+      t_lastError = FNERR_BUFFERTOOSMALL;
+    } else {
+      path.copy(ofn->lpstrFile, path.size());
+      ofn->lpstrFile[path.size()] = 0;
+      if (ofn->lpstrFileTitle != nullptr) {
+        name.copy(ofn->lpstrFileTitle, name.size());
+        ofn->lpstrFileTitle[name.size()] = 0;
+      }
+      const size_t dot = name.find_last_of(u'.');
+      ofn->nFileOffset = static_cast<WORD>(nameAt);
+      ofn->nFileExtension = static_cast<WORD>(dot == std::u16string::npos ? 0 : nameAt + dot + 1);
+      result = TRUE;
+    }
+  }
+  record.error = t_lastError;
+  record.answered = result != FALSE;
+  std::lock_guard<std::mutex> g(h.lock);
+  h.records.push_back(std::move(record));
+  return result;
+}
+
+}  // namespace comdlg_impl
+
+BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) { return comdlg_impl::runDialog(ofn, false); }
+BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn) { return comdlg_impl::runDialog(ofn, true); }
+DWORD CommDlgExtendedError() { return comdlg_impl::t_lastError; }
+
+namespace host {
+
+namespace {
+void queueFileDialogAnswer(comdlg_impl::Answer answer) {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.answers.push_back(std::move(answer));
+}
+}  // namespace
+
+void queueFileDialogPath(std::u16string path) {
+  queueFileDialogAnswer({comdlg_impl::Answer::Path, std::move(path), 0});
+}
+void queueFileDialogCancel() { queueFileDialogAnswer({comdlg_impl::Answer::Cancel, u"", 0}); }
+void queueFileDialogFailure(DWORD code) {
+  queueFileDialogAnswer({comdlg_impl::Answer::Failure, u"", code});
+}
+
+size_t pendingFileDialogAnswers() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.answers.size();
+}
+
+std::vector<FileDialogRecord> fileDialogs() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.records;
+}
+
+}  // namespace host
+
+namespace qv {
+
+host::ModuleSpec comdlg32Module() {
+  return {u"comdlg32.dll",
+          u"",
+          {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
+           host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
+           host::entry("CommDlgExtendedError", &::CommDlgExtendedError)},
+          u""};
+}
+
+}  // namespace qv

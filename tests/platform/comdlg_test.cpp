@@ -1,0 +1,112 @@
+// tests/platform/comdlg_test.cpp - the scripted open and save dialogs of "comdlg32.dll"
+// Bound by name as the system binds them; each call takes the queued answer, writes it
+// only into buffers that hold it, and records what its caller filled in.
+
+#include "host/commdlg.h"
+#include "host/host.h"
+#include "host/module.h"
+#include "win/commdlg.h"
+#include "win/module.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace comdlg_test {
+namespace {
+
+class ComdlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    m_library = LoadLibraryW(u"comdlg32.dll");
+    ASSERT_NE(m_library, nullptr);
+    m_open = reinterpret_cast<GETOPENFILENAMEWPROC>(GetProcAddress(m_library, "GetOpenFileNameW"));
+    m_save = reinterpret_cast<GETOPENFILENAMEWPROC>(GetProcAddress(m_library, "GetSaveFileNameW"));
+    m_error = reinterpret_cast<DWORD (*)()>(GetProcAddress(m_library, "CommDlgExtendedError"));
+    ASSERT_NE(m_open, nullptr);
+    ASSERT_NE(m_save, nullptr);
+    ASSERT_NE(m_error, nullptr);
+  }
+  void TearDown() override {
+    if (m_library != nullptr) FreeLibrary(m_library);
+  }
+  OPENFILENAMEW Record() {
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFile = m_file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrFileTitle = m_title;
+    ofn.nMaxFileTitle = 260;
+    return ofn;
+  }
+  HMODULE m_library = nullptr;
+  GETOPENFILENAMEWPROC m_open = nullptr;
+  GETOPENFILENAMEWPROC m_save = nullptr;
+  DWORD (*m_error)() = nullptr;
+  WCHAR m_file[260] = {};
+  WCHAR m_title[260] = {};
+};
+
+TEST_F(ComdlgTest, ChosenPathFillsTheBuffersAndTheRecordIsKept) {
+  static const WCHAR kFilters[] = u"Text\0*.txt\0All\0*.*\0";
+  OPENFILENAMEW ofn = Record();
+  ofn.lpstrFilter = kFilters;
+  ofn.nFilterIndex = 2;
+  ofn.lpstrInitialDir = u"C:\\Docs";
+  ofn.lpstrTitle = u"Pick";
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  host::queueFileDialogPath(u"C:\\Docs\\notes.txt");
+  ASSERT_TRUE(m_open(&ofn));
+  EXPECT_EQ(std::u16string(m_file), u"C:\\Docs\\notes.txt");
+  EXPECT_EQ(std::u16string(m_title), u"notes.txt");
+  EXPECT_EQ(ofn.nFileOffset, 8);
+  EXPECT_EQ(ofn.nFileExtension, 14);
+  EXPECT_EQ(m_error(), 0u);
+  const auto records = host::fileDialogs();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].scripted);
+  EXPECT_TRUE(records[0].answered);
+  EXPECT_EQ(records[0].filters, (std::vector<std::u16string>{u"Text", u"*.txt", u"All", u"*.*"}));
+  EXPECT_EQ(records[0].filterIndex, 2u);
+  EXPECT_EQ(records[0].initialFolder, u"C:\\Docs");
+  EXPECT_EQ(records[0].title, u"Pick");
+  EXPECT_EQ(records[0].flags, OFN_FILEMUSTEXIST);
+}
+
+TEST_F(ComdlgTest, CancelFailureAndUnscriptedCalls) {
+  OPENFILENAMEW ofn = Record();
+  host::queueFileDialogCancel();
+  EXPECT_FALSE(m_save(&ofn));
+  EXPECT_EQ(m_error(), 0u);
+  host::queueFileDialogFailure(CDERR_INITIALIZATION);
+  EXPECT_FALSE(m_open(&ofn));
+  EXPECT_EQ(m_error(), CDERR_INITIALIZATION);
+  EXPECT_FALSE(m_open(&ofn)) << "nothing queued: cancelled";
+  EXPECT_EQ(m_error(), 0u);
+  const auto records = host::fileDialogs();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_TRUE(records[0].save);
+  EXPECT_FALSE(records[2].scripted);
+  EXPECT_EQ(std::u16string(m_file), u"") << "nothing written";
+}
+
+TEST_F(ComdlgTest, BuffersTooSmallAndWrongSizesAreRefused) {
+  OPENFILENAMEW ofn = Record();
+  ofn.nMaxFile = 10;
+  host::queueFileDialogPath(u"C:\\Docs\\notes.txt");
+  EXPECT_FALSE(m_open(&ofn));
+  EXPECT_EQ(m_error(), FNERR_BUFFERTOOSMALL);
+  EXPECT_EQ(std::u16string(m_file), u"");
+  ofn = Record();
+  ofn.lStructSize = 88;
+  host::queueFileDialogPath(u"C:\\a.txt");
+  EXPECT_FALSE(m_open(&ofn));
+  EXPECT_EQ(m_error(), CDERR_STRUCTSIZE);
+  EXPECT_EQ(host::pendingFileDialogAnswers(), 1u) << "a refused record takes no answer";
+  EXPECT_EQ(sizeof(OPENFILENAMEW), sizeof(void*) == 8 ? 152u : 88u);
+}
+
+}  // namespace
+}  // namespace comdlg_test

@@ -168,6 +168,17 @@ LPDEVMODEW devmodeIn(Packer& p, const std::vector<BYTE>& dm) {
 void fillPrinter(Packer& p, BYTE* at, DWORD level, const Printer& pr) {
   const auto& s = pr.setup;
   switch (level) {
+    case 1: {
+      // As the spooler describes a printer: "name,driver,location", the icon flag.
+      constexpr DWORD kPrinterIconFlag = 0x00800000;  // PRINTER_ENUM_ICON8
+      PRINTER_INFO_1W i{};
+      i.Flags = kPrinterIconFlag;
+      i.pDescription = p.str(s.name + u"," + s.driverName + u"," + s.location);
+      i.pName = p.str(s.name);
+      i.pComment = p.str(s.comment);
+      if (p.writing()) std::memcpy(at, &i, sizeof i);
+      break;
+    }
     case 2: {
       PRINTER_INFO_2W i{};
       i.pServerName = p.str(s.server, true);
@@ -222,6 +233,7 @@ void fillPrinter(Packer& p, BYTE* at, DWORD level, const Printer& pr) {
 
 size_t printerInfoSize(DWORD level) {
   switch (level) {
+    case 1: return sizeof(PRINTER_INFO_1W);
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 5: return sizeof(PRINTER_INFO_5W);
@@ -336,8 +348,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
   if ((Level == 2 || Level == 8) && !mayAdminister(*handleOf(hPrinter)))
     return fail(ERROR_ACCESS_DENIED);
   switch (Level) {
-    case 0:
-      return TRUE;
+    case 0: return TRUE;
     case 2: {
       if (pPrinter == nullptr) return fail(ERROR_INVALID_PARAMETER);
       auto* i = reinterpret_cast<PRINTER_INFO_2W*>(pPrinter);
@@ -354,8 +365,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
       (Level == 8 ? p->setup.devmode : p->userDevmode) = copyDevmode(i->pDevMode);
       return TRUE;
     }
-    default:
-      return fail(ERROR_INVALID_LEVEL);
+    default: return fail(ERROR_INVALID_LEVEL);
   }
 }
 
@@ -464,8 +474,8 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
   }
   qv::RegistryServiceScope service;
   HKEY h = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
-                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
+  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_ALL_ACCESS, nullptr, &h, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegSetValueExW(h, pValueName, 0, Type, pData, cbData);
   RegCloseKey(h);
@@ -490,8 +500,8 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
   return rc;
 }
 
-DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues,
-                         DWORD cbEnumValues, LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
+DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
+                         LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
   if (pnEnumValues != nullptr) *pnEnumValues = 0;
   std::u16string key;
   {
@@ -536,14 +546,13 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues,
   return ERROR_SUCCESS;
 }
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
-                      DWORD nSize, LPDWORD pcbNeeded) {
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                      LPDWORD pcbNeeded) {
   return GetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, pType, pData, nSize,
                            pcbNeeded);
 }
 
-DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
-                      DWORD cbData) {
+DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
   return SetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, Type, pData, cbData);
 }
 
@@ -790,7 +799,8 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
   DWORD position = 0;
   for (const auto& other : spooler().jobs)
-    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id) ++position;
+    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id)
+      ++position;
   size_t structBytes = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
   return pack(pJob, cbBuf, pcbNeeded, structBytes, [&](Packer& pk) {
     if (Level == 1) {

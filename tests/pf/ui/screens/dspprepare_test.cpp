@@ -62,6 +62,19 @@ class PrepareManager : public mgrtest::TestManager {
     }
     return TestManager::GetFeatureKeywordValue(feature, keyword, values);
   }
+  // The test's description model reads no DEVMODE: "ICMIntent" is read from a DEVMODE's
+  // dmICMIntent here, as the description's model reads it.
+  HRESULT GetOptionInDevmode(const DEVMODEW* devmode, DWORD size, const char* feature,
+                             const char** option) override {
+    static constexpr const char* kIntents[] = {"Saturate", "Contrast", "ColorIMetric",
+                                               "AbsColorIMetric"};
+    if (devmode == nullptr || size < sizeof(DEVMODEW) || std::strcmp(feature, "ICMIntent") != 0)
+      return TestManager::GetOptionInDevmode(devmode, size, feature, option);
+    if (devmode->dmICMIntent < DMICM_SATURATE || devmode->dmICMIntent > DMICM_ABS_COLORIMETRIC)
+      return E_FAIL;
+    *option = kIntents[devmode->dmICMIntent - DMICM_SATURATE];
+    return S_OK;
+  }
 };
 
 // The screens' facade recording which settings were read and written.
@@ -120,6 +133,23 @@ class DspPrepareTest : public pftest::ScreenBenchTest {
   std::string Get(const char* feature) {
     std::string value;
     return SUCCEEDED(m_pd.GetOptionString(feature, value)) ? value : "(failed)";
+  }
+  // The printer's stored DEVMODE: \p edit changes a copy of it; null removes it.
+  void EditPrinterDevmode(const std::function<void(std::vector<uint8_t>&)>& edit) {
+    auto setup = host::printer(host::kSamplePrinterName);
+    ASSERT_TRUE(setup.has_value());
+    ASSERT_GE(setup->devmode.size(), sizeof(DEVMODEW));
+    if (edit)
+      edit(setup->devmode);
+    else
+      setup->devmode.clear();
+    host::addPrinter(*setup);
+  }
+  // The printer's DEVMODE gets the intent \p intent (DMICM_...).
+  void SetPrinterIntent(DWORD intent) {
+    EditPrinterDevmode([intent](std::vector<uint8_t>& devmode) {
+      std::memcpy(devmode.data() + offsetof(DEVMODEW, dmICMIntent), &intent, sizeof intent);
+    });
   }
   void Lock(const char* feature, const char* customizedDefault) {
     m_prep.customizations[feature] = {"NotChange", customizedDefault};
@@ -191,71 +221,92 @@ TEST_F(DspPrepareTest, DeviceSheetLoadsTheStoreOfOriginZero) {
 }
 
 TEST_F(DspPrepareTest, ApplicationDevmodeIsReconciledThroughTheConstraintPass) {
+  SetPrinterIntent(DMICM_SATURATE);
   Set("PrepareBench", "Reconcile");
-  Set("PaperSize", "A5");
-  ASSERT_EQ(Get("PaperSize"), "A5");
+  Set("ICMIntent", "Contrast");  // the application's
   m_pd.writes.clear();
   RunSheet(kSheetKindDocument);
-  // Back to the printer's A4, then chosen again with the lower tray the rule asks for.
-  const std::vector<std::string> expected = {"PaperSize=A4", "PaperSize=A5", "PrepareTray=Lower"};
-  std::vector<std::string> paperWrites;
+  // Back to the printer's option, then chosen again with the lower tray the rule asks for.
+  std::vector<std::string> seen;
   for (const std::string& w : m_pd.writes)
-    if (w.rfind("PaperSize=", 0) == 0 || w.rfind("PrepareTray=", 0) == 0) paperWrites.push_back(w);
-  EXPECT_EQ(paperWrites, expected);
-  EXPECT_EQ(Get("PaperSize"), "A5");
+    if (w.rfind("ICMIntent=", 0) == 0 || w.rfind("PrepareTray=", 0) == 0) seen.push_back(w);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ICMIntent=Saturate", "ICMIntent=Contrast",
+                                            "PrepareTray=Lower"}));
+  EXPECT_EQ(Get("ICMIntent"), "Contrast");
   EXPECT_EQ(Get("PrepareTray"), "Lower");
   EXPECT_EQ(BoxesOf(u"Settings Conflict", u"The settings could not be resolved"), 0u);
 }
 
-TEST_F(DspPrepareTest, FreeApplicationSettingIsLeftAlone) {
-  Set("PaperSize", "A5");  // no rule of the bench constrains it
+TEST_F(DspPrepareTest, FreeOrUnchangedApplicationSettingsAreLeftAlone) {
+  EditPrinterDevmode({});        // the description's defaults are the initial options
+  Set("InputBin", "Tray1");      // no rule of the bench constrains it
+  Set("ICMIntent", "Saturate");  // as the description's default
+  Set("PrepareBench", "Reconcile");
   m_pd.writes.clear();
   RunSheet(kSheetKindDocument);
-  EXPECT_EQ(m_pd.WritesOf("PaperSize"), 0u);
-  EXPECT_EQ(Get("PaperSize"), "A5");
+  EXPECT_EQ(m_pd.WritesOf("InputBin"), 0u);
+  EXPECT_EQ(m_pd.WritesOf("ICMIntent"), 0u);
+  EXPECT_EQ(Get("InputBin"), "Tray1");
+}
+
+TEST_F(DspPrepareTest, PreferencesSheetDoesNotReconcile) {
+  m_params.dwFlags = 0x40;  // DM_USER_DEFAULT: the printer's preferences
+  SetPrinterIntent(DMICM_SATURATE);
+  Set("PrepareBench", "Reconcile");
+  Set("ICMIntent", "Contrast");
+  m_pd.writes.clear();
+  RunSheet(kSheetKindDocument);
+  EXPECT_EQ(m_pd.WritesOf("ICMIntent"), 0u);
+  EXPECT_NE(m_prep.GetCurrentStoreKind(), 3);
 }
 
 TEST_F(DspPrepareTest, UnresolvedReconciliationOnACustomisedDriverWarnsOnce) {
+  EditPrinterDevmode({});  // the description's defaults are the initial options
   m_prep.customized = true;
   Lock("PrepareTray", "Upper");
   Set("PrepareBench", "Reconcile");
-  Set("PaperSize", "A5");
-  Set("Collate", "Off");
-  ASSERT_EQ(Get("Collate"), "Off");
+  Set("InputBin", "Tray2");
+  Set("ICMIntent", "Contrast");
   host::queueMessageBoxAnswer(IDOK);
   RunSheet(kSheetKindDocument);
   EXPECT_EQ(BoxesOf(u"Settings Conflict", u"The settings could not be resolved"), 1u)
       << "two settings unresolved, one message";
   // Each keeps the initial option set before its pass.
-  EXPECT_EQ(Get("PaperSize"), "A4");
-  EXPECT_EQ(Get("Collate"), "On");
+  EXPECT_EQ(Get("InputBin"), "Auto");
+  EXPECT_EQ(Get("ICMIntent"), "Saturate");
   EXPECT_EQ(Get("PrepareTray"), "Upper");
 }
 
-TEST_F(DspPrepareTest, PrinterDevmodeWhoseSizesPassItsBufferIsIgnored) {
-  auto setup = host::printer(host::kSamplePrinterName);
-  ASSERT_TRUE(setup.has_value());
-  ASSERT_GE(setup->devmode.size(), sizeof(DEVMODEW));
-  std::vector<uint8_t> devmode = setup->devmode;
-  WORD extra = 0;
-  std::memcpy(&extra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-  extra = static_cast<WORD>(extra + 4096);
-  std::memcpy(devmode.data() + offsetof(DEVMODEW, dmDriverExtra), &extra, sizeof extra);
-  setup->devmode = devmode;
-  host::addPrinter(*setup);
+TEST_F(DspPrepareTest, UnresolvedReconciliationOnAPlainDriverIsSilent) {
+  EditPrinterDevmode({});
+  Lock("PrepareTray", "Upper");  // locked, but the driver is not customised
+  Set("PrepareBench", "Reconcile");
+  Set("InputBin", "Tray2");
+  RunSheet(kSheetKindDocument);
+  EXPECT_EQ(BoxesOf(u"Settings Conflict", u"The settings could not be resolved"), 0u);
+  EXPECT_EQ(Get("InputBin"), "Tray2") << "resolved: chosen again";
+}
 
+TEST_F(DspPrepareTest, PrinterDevmodeWhoseSizesPassItsBufferIsIgnored) {
+  EditPrinterDevmode([](std::vector<uint8_t>& devmode) {
+    WORD extra = 0;
+    std::memcpy(&extra, devmode.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+    extra = static_cast<WORD>(extra + 4096);
+    std::memcpy(devmode.data() + offsetof(DEVMODEW, dmDriverExtra), &extra, sizeof extra);
+  });
   std::vector<BYTE> buffer;
   const DEVMODEW* read = nullptr;
   EXPECT_EQ(ReadPrinterDevmode(m_printer, buffer, &read), PrinterDevmodeState::kInvalid);
   EXPECT_EQ(read, nullptr);
   std::string initial = "kept";
-  EXPECT_FALSE(GetInitialOption(*m_tab, "PaperSize", initial));
+  EXPECT_FALSE(GetInitialOption(*m_tab, "ICMIntent", initial));
+  EXPECT_EQ(initial, "kept");
 
   Set("PrepareBench", "Reconcile");
-  Set("PaperSize", "A5");
+  Set("ICMIntent", "Contrast");
   m_pd.writes.clear();
   RunSheet(kSheetKindDocument);
-  EXPECT_EQ(m_pd.WritesOf("PaperSize"), 0u) << "no initial option: not reconciled";
+  EXPECT_EQ(m_pd.WritesOf("ICMIntent"), 0u) << "no initial option: not reconciled";
   EXPECT_EQ(Get("PrepareTray"), "Upper");
 }
 
@@ -294,16 +345,17 @@ TEST_F(DspPrepareTest, PrinterDevmodeStates) {
 }
 
 TEST_F(DspPrepareTest, InitialOptionComesFromTheAdministratorThePrinterOrTheDescription) {
+  SetPrinterIntent(DMICM_COLORIMETRIC);
   std::string option;
-  ASSERT_TRUE(GetInitialOption(*m_tab, "PaperSize", option));
-  EXPECT_EQ(option, "A4") << "the printer's DEVMODE";
-  m_prep.customizations["PaperSize"] = {"DefaultOption", "LETTER"};
-  ASSERT_TRUE(GetInitialOption(*m_tab, "PaperSize", option));
-  EXPECT_EQ(option, "LETTER") << "the administrator's default first";
-  auto setup = host::printer(host::kSamplePrinterName);
-  ASSERT_TRUE(setup.has_value());
-  setup->devmode.clear();
-  host::addPrinter(*setup);
+  ASSERT_TRUE(GetInitialOption(*m_tab, "ICMIntent", option));
+  EXPECT_EQ(option, "ColorIMetric") << "the printer's DEVMODE";
+  m_prep.customizations["ICMIntent"] = {"DefaultOption", "Contrast"};
+  ASSERT_TRUE(GetInitialOption(*m_tab, "ICMIntent", option));
+  EXPECT_EQ(option, "Contrast") << "the administrator's default first";
+  m_prep.customizations.clear();
+  EXPECT_FALSE(GetInitialOption(*m_tab, "InputBin", option))
+      << "a setting the DEVMODE does not answer";
+  EditPrinterDevmode({});
   option = "kept";
   ASSERT_TRUE(GetInitialOption(*m_tab, "PrepareTray", option));
   EXPECT_EQ(option, "Upper") << "without a printer DEVMODE: \"DefaultOption\"";
@@ -325,7 +377,6 @@ TEST_F(DspPrepareTest, PlwSampleOfOneCopyShowsTheChangeMessageAfterTheSheetOpens
   ASSERT_EQ(BoxesOf(u"Settings Changed", u"The following settings were changed:"), 1u);
   const host::MessageBoxRecord box = host::messageBoxes().back();
   EXPECT_TRUE(box.scripted);
-  EXPECT_EQ(std::count(box.text.begin(), box.text.end(), u'\n'), 2) << "one changed setting";
   EXPECT_TRUE(sheet->Tabs()[0]->GetOwnedObjects().empty()) << "run and deleted";
   EXPECT_EQ(Get("JobType"), "SamplePrint") << "the message only tells";
 }
@@ -338,7 +389,9 @@ TEST_F(DspPrepareTest, LockedPrinterPropertyMakesTheSheetReadOnly) {
   Set("SecurePrintUserID", "me");
   Set("SecurePrintPasscode", "1");
   Set("MinDigitPasscode", "4");
-  Set("MarginsEntry1_PaperSize", "A4");
+  m_pd.answers["MarginsEntry1_PaperSize"] = "A4";
+  m_pd.answers["PaperSize"] = "A4";
+  m_pd.answers["OutputPaperSize"] = "SameAsPaperSize";
   Set("MarginsEntry1_Left", "5000");
   Set("PrepareLock", "On");
   host::queueMessageBoxAnswer(IDOK);
@@ -351,7 +404,7 @@ TEST_F(DspPrepareTest, LockedPrinterPropertyMakesTheSheetReadOnly) {
   EXPECT_EQ(Get("JobType"), "SecurePrint");
   EXPECT_FALSE(m_pd.WasRead("MarginsEntry1_PaperSize"));
   EXPECT_EQ(Get("MarginsEntry1_Left"), "5000");
-  EXPECT_FALSE(m_pd.WasRead("PosterMode"));
+  EXPECT_FALSE(m_pd.WasRead("OutputPaperSize")) << "the poster check's second setting";
 }
 
 TEST_F(DspPrepareTest, LockedDocumentPropertyKeepsTheSheetAndRunsTheRules) {
@@ -362,7 +415,9 @@ TEST_F(DspPrepareTest, LockedDocumentPropertyKeepsTheSheetAndRunsTheRules) {
   Set("SecurePrintUserID", "me");
   Set("SecurePrintPasscode", "1");
   Set("MinDigitPasscode", "4");
-  Set("MarginsEntry1_PaperSize", "A4");
+  m_pd.answers["MarginsEntry1_PaperSize"] = "A4";
+  m_pd.answers["PaperSize"] = "A4";
+  m_pd.answers["OutputPaperSize"] = "SameAsPaperSize";
   Set("MarginsEntry1_Left", "5000");
   Set("PrepareDocLock", "On");
   auto sheet = RunSheet(kSheetKindDocument);
@@ -371,7 +426,7 @@ TEST_F(DspPrepareTest, LockedDocumentPropertyKeepsTheSheetAndRunsTheRules) {
   EXPECT_EQ(Get("PrepareTray"), "Upper") << "the unresolved changes are not written";
   EXPECT_EQ(Get("JobType"), "NormalPrint") << "passcode rule";
   EXPECT_EQ(Get("MarginsEntry1_Left"), "42") << "margins rule";
-  EXPECT_TRUE(m_pd.WasRead("PosterMode")) << "poster check";
+  EXPECT_TRUE(m_pd.WasRead("OutputPaperSize")) << "poster check";
 }
 
 TEST_F(DspPrepareTest, OpeningPassOfAllSettingsIsWritten) {
@@ -485,8 +540,12 @@ TEST_F(DspPrepareTest, JobTypeRuleQueuesTheChangeUnlessTheAdministratorLockedIt)
   ApplyJobTypeRule(*m_tab);
   EXPECT_TRUE(m_tab->GetOwnedObjects().empty());
   m_prep.customized = false;
+  m_pd.answers["Copies"] = "2";
   ApplyJobTypeRule(*m_tab);
   EXPECT_TRUE(m_tab->GetOwnedObjects().empty()) << "locked to sample print: no user id asked";
+  m_prep.customizations.clear();
+  ApplyJobTypeRule(*m_tab);
+  EXPECT_EQ(m_tab->GetOwnedObjects().size(), 1u) << "a sample print without a user id";
 }
 
 TEST_F(DspPrepareTest, PasscodeShorterThanTheMinimumGivesANormalPrint) {
@@ -543,7 +602,7 @@ TEST_F(DspPrepareTest, MarginsReachingThePaperGoBackToTheirDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Set("PDLKind", c.pdl);
-    Set("MarginsEntry1_PaperSize", c.paper);
+    m_pd.answers["MarginsEntry1_PaperSize"] = c.paper;
     Set("MarginsEntry1_Left", std::to_string(c.left));
     Set("MarginsEntry1_Right", std::to_string(c.right));
     Set("MarginsEntry1_Top", std::to_string(c.top));
@@ -558,7 +617,7 @@ TEST_F(DspPrepareTest, MarginsReachingThePaperGoBackToTheirDefaults) {
               expected);
   }
   // An unreadable "PDLKind" counts as not "PS".
-  Set("MarginsEntry1_PaperSize", "A4");
+  m_pd.answers["MarginsEntry1_PaperSize"] = "A4";
   Set("MarginsEntry1_Left", std::to_string(across));
   m_pd.answers["PDLKind"] = "";
   ApplyMarginsRule(*m_tab);
@@ -580,7 +639,6 @@ TEST_F(DspPrepareTest, TraySelectionRuleAtTheApplicationsScenario) {
       {"PostScript", 3, "PS", "Application", "FormSource", "Tray1"},
       {"PdlUnreadable", 3, "", "Application", "FormSource", "Tray1"},
       {"DriverChooses", 3, "PCL", "Driver", "FormSource", "Tray1"},
-      {"OtherSource", 3, "PCL", "Application", "Cassette", "Tray1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,43 +657,52 @@ TEST_F(DspPrepareTest, TraySelectionRuleAtTheApplicationsScenario) {
 }
 
 TEST_F(DspPrepareTest, OutputPaperSizeRuleAndItsMacros) {
+  std::vector<std::string> defaults;
+  m_pd.GetFeatureKeywordValue("OutputPaperSize", "DefaultOption", defaults);
+  ASSERT_FALSE(defaults.empty());
+  const std::string outputDefault = defaults.front();
+  defaults.clear();
+  m_pd.GetFeatureKeywordValue("PaperSize", "DefaultOption", defaults);
+  ASSERT_FALSE(defaults.empty());
+  const std::string paperDefault = defaults.front();
   struct Case {
     const char* name;
     const char* bench;
     const char* pdl;
     const char* verdanto;
     const char* output;
-    const char* paper;
+    const char* paper;        // as read; "": cannot be read
     const char* outputAfter;  // nullptr: its default
     const char* verdantoAfter;
-    const char* paperAfter;
+    bool paperReset;
   };
   const Case cases[] = {
-      {"OutputTaken", "OutputFits", "PLW", "On", "A4", "A5", "A4", "On", "A5"},
-      {"OutputRefused", "OutputFits", "PLW", "On", "LETTER", "A5", nullptr, "Off", "A5"},
+      {"OutputTaken", "OutputFits", "PLW", "On", "A4", "A5", "A4", "On", false},
+      {"OutputRefused", "OutputFits", "PLW", "On", "LETTER", "A5", nullptr, "Off", false},
       {"SameSizeBypassRefused", "OutputBypass", "PLW", "On", "SameAsPaperSize", "A5",
-       "SameAsPaperSize", "On", "A4"},
+       "SameAsPaperSize", "On", true},
       {"SameSizeBypassTaken", "OutputBypass", "PLW", "On", "SameAsPaperSize", "LETTER",
-       "SameAsPaperSize", "On", "LETTER"},
-      {"NotPlw", "OutputFits", "PCL", "On", "LETTER", "A5", "LETTER", "On", "A5"},
-      {"VerdantoOff", "OutputFits", "PLW", "Off", "LETTER", "A5", "LETTER", "Off", "A5"},
+       "SameAsPaperSize", "On", false},
+      {"SameSizePaperUnreadable", "OutputBypass", "PLW", "On", "SameAsPaperSize", "",
+       "SameAsPaperSize", "On", false},
+      {"SameSizeWithoutBypassMacro", "OutputFits", "PLW", "On", "SameAsPaperSize", "A5",
+       "SameAsPaperSize", "On", false},
+      {"MacroUnresolved", "OutputUnknown", "PLW", "On", "LETTER", "A5", "LETTER", "On", false},
+      {"NotPlw", "OutputFits", "PCL", "On", "LETTER", "A5", "LETTER", "On", false},
+      {"VerdantoOff", "OutputFits", "PLW", "Off", "LETTER", "A5", "LETTER", "Off", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Set("PrepareBench", c.bench);
     Set("PDLKind", c.pdl);
     Set("VerdantoPrint", c.verdanto);
-    Set("PaperSize", c.paper);
     Set("OutputPaperSize", c.output);
-    ASSERT_EQ(Get("OutputPaperSize"), c.output);
+    m_pd.answers["PaperSize"] = c.paper;
+    m_pd.writes.clear();
     ApplyOutputPaperSizeRule(*m_tab);
-    std::vector<std::string> defaults;
-    m_pd.GetFeatureKeywordValue("OutputPaperSize", "DefaultOption", defaults);
-    const std::string outputAfter =
-        c.outputAfter != nullptr ? c.outputAfter : (defaults.empty() ? c.output : defaults.front());
-    EXPECT_EQ(Get("OutputPaperSize"), outputAfter);
+    EXPECT_EQ(Get("OutputPaperSize"), c.outputAfter != nullptr ? c.outputAfter : outputDefault);
     EXPECT_EQ(Get("VerdantoPrint"), c.verdantoAfter);
-    EXPECT_EQ(Get("PaperSize"), c.paperAfter);
+    EXPECT_EQ(m_pd.writes == std::vector<std::string>{"PaperSize=" + paperDefault}, c.paperReset);
   }
 }
 

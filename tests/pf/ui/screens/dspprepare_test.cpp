@@ -425,7 +425,7 @@ TEST_F(DspPrepareTest, LockedDocumentPropertyKeepsTheSheetAndRunsTheRules) {
   EXPECT_TRUE(sheet->Info()->MayChangeSettings());
   EXPECT_EQ(Get("PrepareTray"), "Upper") << "the unresolved changes are not written";
   EXPECT_EQ(Get("JobType"), "NormalPrint") << "passcode rule";
-  EXPECT_EQ(Get("MarginsEntry1_Left"), "42") << "margins rule";
+  EXPECT_EQ(Get("MarginsEntry1_Left"), "0") << "margins rule";
   EXPECT_TRUE(m_pd.WasRead("OutputPaperSize")) << "poster check";
 }
 
@@ -609,19 +609,37 @@ TEST_F(DspPrepareTest, MarginsReachingThePaperGoBackToTheirDefaults) {
     Set("MarginsEntry1_Bottom", std::to_string(c.bottom));
     ApplyMarginsRule(*m_tab);
     const std::vector<std::string> expected =
-        c.reset ? std::vector<std::string>{"42", "43", "44", "45"}
+        c.reset ? std::vector<std::string>{"0", "0", "0", "0"}
                 : std::vector<std::string>{std::to_string(c.left), std::to_string(c.right),
                                            std::to_string(c.top), std::to_string(c.bottom)};
     EXPECT_EQ((std::vector<std::string>{Get("MarginsEntry1_Left"), Get("MarginsEntry1_Right"),
                                         Get("MarginsEntry1_Top"), Get("MarginsEntry1_Bottom")}),
               expected);
   }
+  // Each paper's own extent, rounded to the nearest unit.
+  Set("PDLKind", "PCL");
+  for (const char* paper : {"A5", "LETTER"}) {
+    SCOPED_TRACE(paper);
+    std::unique_ptr<CPaperInfo> info(CPaperInfo::Create(&manager, paper));
+    ASSERT_NE(info, nullptr);
+    const int32_t extent = (info->GetWidth() + 50) / 100;
+    for (int32_t sum : {extent - 1, extent}) {
+      m_pd.answers["MarginsEntry1_PaperSize"] = paper;
+      Set("MarginsEntry1_Left", std::to_string(sum));
+      Set("MarginsEntry1_Right", "0");
+      Set("MarginsEntry1_Top", "0");
+      Set("MarginsEntry1_Bottom", "0");
+      ApplyMarginsRule(*m_tab);
+      EXPECT_EQ(Get("MarginsEntry1_Left"), sum == extent ? "0" : std::to_string(sum))
+          << "width " << info->GetWidth();
+    }
+  }
   // An unreadable "PDLKind" counts as not "PS".
   m_pd.answers["MarginsEntry1_PaperSize"] = "A4";
   Set("MarginsEntry1_Left", std::to_string(across));
   m_pd.answers["PDLKind"] = "";
   ApplyMarginsRule(*m_tab);
-  EXPECT_EQ(Get("MarginsEntry1_Left"), "42");
+  EXPECT_EQ(Get("MarginsEntry1_Left"), "0");
 }
 
 TEST_F(DspPrepareTest, TraySelectionRuleAtTheApplicationsScenario) {

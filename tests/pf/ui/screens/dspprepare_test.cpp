@@ -435,6 +435,29 @@ TEST_F(DspPrepareTest, OpeningPassOfAllSettingsIsWritten) {
   EXPECT_EQ(Get("PrepareOpened"), "Yes");
 }
 
+TEST_F(DspPrepareTest, DeviceIsAskedSilentlyOnlyWhenBidiQueriesAreAllowed) {
+  struct Case {
+    const char* name;
+    const char* trayInformation;  // the device-information feature of the sample's set
+    const char* protectedProcess;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"Allowed", "On", "False", true},
+      {"Off", "Off", "False", false},
+      {"ProtectedProcess", "On", "True", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("GetTrayInfomation", c.trayInformation);
+    m_pd.answers["IsIEProtectedProcess"] = c.protectedProcess;
+    m_pd.reads.clear();
+    m_tab->PrepareSettings(false, nullptr);
+    // The run starts from the address in the settings.
+    EXPECT_EQ(m_pd.WasRead("NetworkAddress"), c.asked);
+  }
+}
+
 TEST_F(DspPrepareTest, DecimalSeparatorOfOneCharacter) {
   struct Case {
     const char16_t* separator;

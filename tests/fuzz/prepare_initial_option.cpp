@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   changed.devmode.assign(data, data + size);
   host::addPrinter(changed);
   InitialOptionScreen screen(&dataMgr);
-  for (const char* feature : {"PaperSize", "PaperType", "Resolution", "Duplex", "Collate",
-                              "Orientation", "ColorMode", "InputBin", "AppZoomValue", "TTOption",
-                              "ICMMethod", "ICMIntent"}) {
+  for (const char* feature :
+       {"PaperSize", "PaperType", "Resolution", "Duplex", "Collate", "Orientation", "ColorMode",
+        "InputBin", "AppZoomValue", "TTOption", "ICMMethod", "ICMIntent"}) {
     std::string option;
     Qvpf::GetInitialOption(screen, feature, option);
   }

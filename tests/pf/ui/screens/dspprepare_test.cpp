@@ -449,6 +449,7 @@ TEST_F(DspPrepareTest, DeviceIsAskedSilentlyOnlyWhenBidiQueriesAreAllowed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    m_pd.answers["pfsst_FeatureSet"] = "QV";  // whose device information is "GetTrayInfomation"
     Set("GetTrayInfomation", c.trayInformation);
     m_pd.answers["IsIEProtectedProcess"] = c.protectedProcess;
     m_pd.reads.clear();

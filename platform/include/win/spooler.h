@@ -251,7 +251,7 @@ struct PRINTER_ENUM_VALUESW {
 /// Opens a printer by name; null \p pDefault gives PRINTER_ACCESS_USE.
 BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 BOOL ClosePrinter(HANDLE hPrinter);
-/// Levels 2, 4, 5, 8 and 9.
+/// Levels 1, 2, 4, 5, 8 and 9.
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
 /// Levels 2 (DEVMODE, attributes, comment), 8 and 9 (DEVMODE); level 0 accepts a command.
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);

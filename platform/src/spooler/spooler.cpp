@@ -198,6 +198,17 @@ LPDEVMODEW devmodeIn(Packer& p, const std::vector<BYTE>& dm) {
 void fillPrinter(Packer& p, BYTE* at, DWORD level, const Printer& pr) {
   const auto& s = pr.setup;
   switch (level) {
+    case 1: {
+      // As the spooler describes a printer: "name,driver,location", the icon flag.
+      constexpr DWORD kPrinterIconFlag = 0x00800000;  // PRINTER_ENUM_ICON8
+      PRINTER_INFO_1W i{};
+      i.Flags = kPrinterIconFlag;
+      i.pDescription = p.str(s.name + u"," + s.driverName + u"," + s.location);
+      i.pName = p.str(s.name);
+      i.pComment = p.str(s.comment);
+      if (p.writing()) std::memcpy(at, &i, sizeof i);
+      break;
+    }
     case 2: {
       PRINTER_INFO_2W i{};
       i.pServerName = p.str(s.server, true);
@@ -252,6 +263,7 @@ void fillPrinter(Packer& p, BYTE* at, DWORD level, const Printer& pr) {
 
 size_t printerInfoSize(DWORD level) {
   switch (level) {
+    case 1: return sizeof(PRINTER_INFO_1W);
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 5: return sizeof(PRINTER_INFO_5W);

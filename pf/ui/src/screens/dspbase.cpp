@@ -15,12 +15,7 @@ CDspBase::CDspBase(CSystemUIInfo* info, IDataMgr* data, const std::string& templ
 
 CDspBase::~CDspBase() { DeleteOwnedObjects(); }
 
-void CDspBase::PrepareSettings(bool, HWND window) {
-  if (m_info == nullptr) return;
-  if (m_info->GetSheetWindow() == nullptr) m_info->SetSheetWindow(window);
-  int extra = 0;
-  m_info->GetSheetOrigin(m_info->GetSheetWindow(), &extra);
-}
+// CDspBase::PrepareSettings is in dspprepare.cpp with the rules it runs.
 
 bool CDspBase::IsToolTipEnabled() {
   std::string value;

@@ -53,11 +53,11 @@ TEST_F(ModifyDevmodeManagerTest, MergePassWritesTheDevmode) {
   EXPECT_EQ(Option("AppZoomValue"), "100");
 }
 
-TEST_F(ModifyDevmodeManagerTest, SheetPassRunsEveryRuleAfterAFailure) {
-  // The sample has no "TrueTypeFont", tray method or halftone features: those rules fail,
-  // the ICM and zoom rules still run. (The paper-size rewrite at the end owns the paper
-  // bits of the mask.)
-  EXPECT_FALSE(CModifyDevmode(&m_mgr, nullptr).PrepareSheetDevmodeFeatures());
+TEST_F(ModifyDevmodeManagerTest, SheetPassRunsEveryRule) {
+  // The sample has no halftone features; its tray method leaves the paper source alone.
+  // The ICM and zoom rules run. (The paper-size rewrite at the end owns the paper bits of
+  // the mask.)
+  EXPECT_TRUE(CModifyDevmode(&m_mgr, nullptr).PrepareSheetDevmodeFeatures());
   const DWORD ruleBits = DM_ICMMETHOD | DM_SCALE | DM_COLLATE;
   EXPECT_EQ(Devmode()->dmFields & ruleBits, ruleBits);
   EXPECT_EQ(Devmode()->dmICMMethod, 1u);

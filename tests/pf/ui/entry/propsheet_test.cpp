@@ -308,7 +308,6 @@ TEST_P(PropSheetResultTest, ConfirmedSheetSavesForItsOrigin) {
   ASSERT_TRUE(CDevCapsCache(m_printer, true).StampPrinterForms());
   CQmbInfo* qmb = m_mgr.GetQmbInfo();
   ASSERT_NE(qmb, nullptr);
-  qmb->SetData({0x51, 0x4D, 0x42});
 
   const std::string kind = c.handOver;
   std::u16string given;
@@ -331,7 +330,14 @@ TEST_P(PropSheetResultTest, ConfirmedSheetSavesForItsOrigin) {
   }
 
   CoreCaller caller;
-  const LONG answer = RunSheet(caller, c.origin, &PropSheetTest::ClickOk, c.mayChange);
+  // The marking data changes once the sheet has loaded the store of its origin.
+  const LONG answer = RunSheet(
+      caller, c.origin,
+      [qmb](HWND sheet) {
+        qmb->SetData({0x51, 0x4D, 0x42});
+        ClickOk(sheet);
+      },
+      c.mayChange);
   EXPECT_EQ(answer, CPSUI_OK);
   ASSERT_NE(caller.sheet, nullptr);
   EXPECT_EQ(caller.sheet->GetUIInfo().GetStoredSheetOrigin(), c.origin);

@@ -105,7 +105,12 @@ TEST_F(DspTabTest, PagesAreAddedAndApplyReportsTheirResult) {
     EXPECT_EQ(sheet->ResultsOf(sheet->PageHandles()[1]).size(), 0u) << "never shown, never asked";
     // Without a manifest of the module the pages run without an activation context.
     EXPECT_EQ(sheet->Tabs()[0]->GetActivationContext(), INVALID_HANDLE_VALUE);
-    ASSERT_NE(sheet->Info()->GetSheetWindow(), nullptr) << "the first page's window";
+    // The first sheet prepares the data manager and records its first page's window; the
+    // second finds the settings prepared and records none.
+    if (kind == kSheetKindDocument)
+      ASSERT_NE(sheet->Info()->GetSheetWindow(), nullptr) << "the first page's window";
+    else
+      EXPECT_EQ(sheet->Info()->GetSheetWindow(), nullptr);
   }
 }
 

@@ -50,8 +50,9 @@ class CDspBase {
   virtual bool MayChangeSettings() const { return m_mayChange; }
   virtual LONG_PTR GetPageHandle() const { return m_page; }
   virtual void SetPageHandle(LONG_PTR page) { m_page = page; }
-  /// The first screen shown records its window as the sheet's owner window; the sheet's
-  /// origin is classified with it.
+  /// Makes the settings of the data manager consistent before the sheet shows (once per
+  /// data manager while \p check is set); \p window becomes the sheet's owner window
+  /// (qvui/screens/dspprepare.h).
   virtual void PrepareSettings(bool check, HWND window);
   /// False only when "pfsst_UseToolTip" reads exactly "Off".
   virtual bool IsToolTipEnabled();

@@ -1,0 +1,365 @@
+// tests/pf/ui/specialpages/pagelist_dialog_test.cpp - the page list in its dialogs
+// The check at kill focus and OK, the "Before" rule, the OK button's state, the multi-edit
+// rule of the insert position and the OK step of the custom size dialogs, over the sample
+// and a window holding one edit item.
+
+#include "qvui/specialpages/cst_insertoptions.h"
+#include "qvui/specialpages/dlg_specifypapersize.h"
+#include "qvui/specialpages/pagelist.h"
+#include "qvui/specialpages/sp_listviewdisplayinfo.h"
+
+#include "qvpf/checkstring.h"
+#include "qvpf/cst.h"
+#include "qvpf/datamgr.h"
+#include "support/fake_cst_handler.h"
+#include "support/sample_manager.h"
+#include "win/error.h"
+#include "win/user.h"
+
+#include "host/messagebox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pagelist_dialog_test {
+
+using namespace Qvpf;
+
+constexpr int kPagesEditId = 1201;
+
+/// The sample's facade; the page edits of the Add dialogs are item kPagesEditId.
+class PagesDataMgr : public CDataMgr {
+ public:
+  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& libraries,
+                   uint32_t& id) override {
+    if (attribute == "Resource" &&
+        (name == "EDT_D036_InsertPages" || name == "EDT_D037_ExceptionPages")) {
+      libraries = u"tq7140res.dll";
+      id = kPagesEditId;
+      return true;
+    }
+    return CDataMgr::GetResource(name, attribute, libraries, id);
+  }
+};
+
+class PageListDialogTest : public pftest::SampleManagerTest {
+ protected:
+  void SetUp() override {
+    pftest::SampleManagerTest::SetUp();
+    m_data.SetDeviceModelMgr(&m_mgr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"QvPagesDialog";
+    RegisterClassW(&wc);
+    m_dialog = CreateWindowExW(0, u"QvPagesDialog", u"Add", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+    m_edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 10, 120, 20, m_dialog,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPagesEditId)), nullptr,
+                             nullptr);
+    m_other = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 10, 40, 120, 20, m_dialog,
+                              nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
+    DestroySPDisplayInfoMap();
+    pftest::SampleManagerTest::TearDown();
+  }
+  std::u16string EditText() {
+    WCHAR text[128] = {};
+    GetWindowTextW(m_edit, text, 128);
+    return text;
+  }
+  std::u16string Wide(const char* feature) {
+    std::u16string value;
+    EXPECT_EQ(m_data.GetOptionWide(feature, value), S_OK) << feature;
+    return value;
+  }
+  int32_t Int(const char* feature) {
+    int32_t value = 0;
+    EXPECT_EQ(m_data.GetOptionInt(feature, value), S_OK) << feature;
+    return value;
+  }
+
+  PagesDataMgr m_data;
+  HWND m_dialog = nullptr;
+  HWND m_edit = nullptr;
+  HWND m_other = nullptr;
+};
+
+// --- kill focus and OK -----------------------------------------------------------------
+
+TEST_F(PageListDialogTest, ValidListReachesTheFeature) {
+  CDspInfo_Pages info(&m_data, nullptr);
+  ASSERT_TRUE(info.SetFeature("ExceptionPages"));
+  CCheckStringCode rules(&m_mgr, "ExceptionPages");
+  info.SetText(u"2, 5-7");
+  EXPECT_TRUE(CommitPageListText(info, &rules, m_dialog, kPagesEditId));
+  EXPECT_EQ(Wide("ExceptionPages"), u"2, 5-7");  // as typed
+  EXPECT_TRUE(host::messageBoxes().empty());
+}
+
+TEST_F(PageListDialogTest, RefusedListRestoresTheFeatureTextAndKeepsTheFocus) {
+  ASSERT_EQ(m_data.SetOptionWide("ExceptionPages", u"4"), S_OK);
+  CDspInfo_Pages info(&m_data, nullptr);
+  ASSERT_TRUE(info.SetFeature("ExceptionPages"));
+  CCheckStringCode rules(&m_mgr, "ExceptionPages");
+  struct Refused {
+    const char16_t* text;
+    const char16_t* textPart;
+  };
+  for (const Refused& r :
+       {Refused{u"9-3", u"ends before it starts"},
+        Refused{u"0", u"takes page numbers"},  // ExceptionPages starts at 1
+        Refused{u"1-2-", u"only one end open"}, Refused{u"a", u"takes page numbers"}}) {
+    host::clearMessageBoxes();
+    SetFocus(m_other);
+    SetWindowTextW(m_edit, r.text);
+    info.SetText(r.text);
+    EXPECT_FALSE(CommitPageListText(info, &rules, m_dialog, kPagesEditId));
+    EXPECT_EQ(Wide("ExceptionPages"), u"4");
+    EXPECT_EQ(EditText(), u"4");
+    EXPECT_EQ(GetFocus(), m_edit);
+    const auto boxes = host::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, m_dialog);
+    EXPECT_NE(boxes[0].text.find(r.textPart), std::u16string::npos);
+  }
+}
+
+TEST_F(PageListDialogTest, BeforeEmptiesTheInsertPagesOfTheOpenDialog) {
+  ASSERT_EQ(m_data.SetOptionWide("InsertPages", u"3, 8"), S_OK);
+  SetWindowTextW(m_edit, u"3, 8");
+  ASSERT_EQ(m_data.SetOptionString("InsertOptions", "Before"), S_OK);
+  // Closed dialog: nothing happens.
+  EXPECT_FALSE(ClearPagesBeforeFirstPage(&m_data, m_edit));
+  EXPECT_EQ(Wide("InsertPages"), u"3, 8");
+  ASSERT_EQ(m_data.SetOptionString("IsOpenAddInsertsDialog", "True"), S_OK);
+  ASSERT_EQ(m_data.SetOptionString("InsertOptions", "After"), S_OK);
+  EXPECT_FALSE(ClearPagesBeforeFirstPage(&m_data, m_edit));
+  ASSERT_EQ(m_data.SetOptionString("InsertOptions", "Before"), S_OK);
+  EXPECT_TRUE(ClearPagesBeforeFirstPage(&m_data, m_edit));
+  EXPECT_EQ(Wide("InsertPages"), u"");
+  EXPECT_EQ(EditText(), u"");
+}
+
+TEST_F(PageListDialogTest, OkButtonIsDisabledWhileANeededListIsEmpty) {
+  struct Case {
+    const char* button;
+    const char* insertsOpen;
+    const char* position;
+    const char* exceptionsOpen;
+    const char16_t* text;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"BTN_D036_OK", "True", "After", "False", u"", kDspDisabled},
+      {"BTN_D036_OK", "True", "After", "False", u"3", kDspNormal},
+      {"BTN_D036_OK", "True", "Before", "False", u"", kDspNormal},  // no pages needed
+      {"BTN_D037_OK", "False", "After", "True", u"", kDspDisabled},
+      {"BTN_D037_OK", "False", "Before", "True", u"", kDspDisabled},
+      {"BTN_D037_OK", "False", "After", "True", u"1-2", kDspNormal},
+      {"BTN_D037_OK", "False", "After", "False", u"", kDspNormal},  // no dialog open
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(m_data.SetOptionString("IsOpenAddInsertsDialog", c.insertsOpen), S_OK);
+    ASSERT_EQ(m_data.SetOptionString("InsertOptions", c.position), S_OK);
+    ASSERT_EQ(m_data.SetOptionString("IsOpenAddExceptionsDialog", c.exceptionsOpen), S_OK);
+    SetWindowTextW(m_edit, c.text);
+    EXPECT_EQ(PageListOkState(&m_data, m_dialog, c.button, kDspNormal), c.state)
+        << c.button << " " << c.insertsOpen << " " << c.position << " " << c.exceptionsOpen;
+  }
+  // Its own state stays when the rule does not disable it.
+  SetWindowTextW(m_edit, u"3");
+  EXPECT_EQ(PageListOkState(&m_data, m_dialog, "BTN_D037_OK", kDspHidden), kDspHidden);
+}
+
+// --- the insert position's rule --------------------------------------------------------
+
+class StateSource : public pftest::FakeCstHandler {
+ public:
+  int32_t GetFeatureState(const char*) override { return kCstMarked; }
+};
+
+TEST_F(PageListDialogTest, PageListIsDimmedInMultiEdit) {
+  StateSource wrapped;
+  CCstHandler_InsertOptions handler(&wrapped, &m_data);
+  CSP_ListViewDisplayInfo* model = GetSPDisplayInfo(GetSPDisplayInfoMap(), 0);
+  auto insert = [](int32_t page, int32_t state) {
+    return std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "", 1, page,
+                                               0, 0, state);
+  };
+  auto exception = [](int32_t page, int32_t state) {
+    return std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "", 0, 0, state, "None",
+                                                  page, page);
+  };
+  struct Case {
+    const char* name;
+    int32_t openDialog;
+    std::function<void(CSP_ListViewDisplayInfo::ElementList&)> fill;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"two inserts edited", 4,
+       [&](auto& l) {
+         l.push_back(insert(2, kSPSelected));
+         l.push_back(insert(5, kSPSelected));
+       },
+       kCstDimOut},
+      {"two exceptions edited", 4,
+       [&](auto& l) {
+         l.push_back(exception(2, kSPSelected));
+         l.push_back(insert(3, kSPNotSelected));
+         l.push_back(exception(5, kSPSelected));
+       },
+       kCstDimOut},
+      {"one insert edited", 4, [&](auto& l) { l.push_back(insert(2, kSPSelected)); }, kCstMarked},
+      {"insert and exception", 4,
+       [&](auto& l) {
+         l.push_back(insert(2, kSPSelected));
+         l.push_back(exception(5, kSPSelected));
+       },
+       kCstMarked},
+      {"two inserts while adding", 2,
+       [&](auto& l) {
+         l.push_back(insert(2, kSPSelected));
+         l.push_back(insert(5, kSPSelected));
+       },
+       kCstMarked},
+  };
+  for (const Case& c : cases) {
+    model->Elements().clear();
+    c.fill(model->Elements());
+    model->SetOpenDialog(c.openDialog);
+    EXPECT_EQ(handler.GetFeatureState("InsertPages"), c.state) << c.name;
+    EXPECT_EQ(handler.GetWrappedHandler(), &wrapped);
+  }
+}
+
+TEST(SPSelectionKindTest, KindOfTheSelectedElements) {
+  auto cover = [](int32_t kind, int32_t state) {
+    return std::make_unique<CSP_CoverElement>("Both", "A4", "White", "Plain", "NoPrint", "Off", "",
+                                              0, 0, kind, state);
+  };
+  auto insert = [](int32_t state) {
+    return std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "", 1, 1, 0,
+                                               0, state);
+  };
+  auto exception = [](int32_t state) {
+    return std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "", 0, 0, state, "None",
+                                                  1, 1);
+  };
+  CSP_ListViewDisplayInfo model;
+  auto& l = model.Elements();
+  size_t count = 9;
+  EXPECT_EQ(model.GetSelectionKind(count), 5);  // empty
+  EXPECT_EQ(count, 0u);
+  l.push_back(cover(kSPFrontCover, kSPNotSelected));
+  l.push_back(insert(kSPNotSelected));
+  l.push_back(exception(kSPNotSelected));
+  l.push_back(cover(kSPBackCover, kSPNotSelected));
+  EXPECT_EQ(model.GetSelectionKind(count), 5);  // nothing selected
+  l[3]->SetState(kSPSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), kSPBackCover);
+  l[0]->SetState(kSPSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), kSPFrontCover);  // both covers: the first's kind
+  EXPECT_EQ(count, 2u);
+  l[1]->SetState(kSPSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), 5);  // a cover and an insert
+  l[0]->SetState(kSPNotSelected);
+  l[3]->SetState(kSPNotSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), kSPInsert);
+  l[2]->SetState(kSPSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), 5);  // an insert and an exception
+  EXPECT_EQ(count, 2u);
+  l[1]->SetState(kSPNotSelected);
+  EXPECT_EQ(model.GetSelectionKind(count), kSPException);
+}
+
+// --- the custom sizes ------------------------------------------------------------------
+
+TEST_F(PageListDialogTest, CustomSizeLengthBelowWidthIsToldAndSwapped) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CDspDlg>()> dialog;
+    const char* width;
+    const char* length;
+    const char* coverOptions;
+    const char* otherWidth;  // null: nothing copied
+    const char* otherLength;
+  };
+  auto make = [this](auto tag, const char* name) {
+    using Dialog = typename decltype(tag)::type;
+    return [this, name] { return std::make_unique<Dialog>(nullptr, &m_data, name, true); };
+  };
+  struct Job {
+    using type = CDlgSpecifyPaperSize;
+  };
+  struct First {
+    using type = CDlgSPSpecifyPaperSize;
+  };
+  struct Second {
+    using type = CDlgSPSpecifyPaperSize2nd;
+  };
+  const Case cases[] = {
+      {"Job", make(Job{}, "DLG_D034_SpecifyPaperSize"), "CustomPageWidth", "CustomPageLength",
+       "Both", nullptr, nullptr},
+      {"FirstBoth", make(First{}, "DLG_D040_SPSpecifyPaperSize"), "SPCustomPageWidth",
+       "SPCustomPageLength", "Both", "SPCustomPageWidth2nd", "SPCustomPageLength2nd"},
+      {"FirstDifferent", make(First{}, "DLG_D040_SPSpecifyPaperSize"), "SPCustomPageWidth",
+       "SPCustomPageLength", "BothDifferent", nullptr, nullptr},
+      {"SecondBoth", make(Second{}, "DLG_D040_SPSpecifyPaperSize2nd"), "SPCustomPageWidth2nd",
+       "SPCustomPageLength2nd", "Both", "SPCustomPageWidth", "SPCustomPageLength"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_data.SetOptionString("CoverOptions", c.coverOptions), S_OK);
+    ASSERT_EQ(m_data.SetOptionString("PaperSize", "A4"), S_OK);
+    for (const char* f : {"SPCustomPageWidth", "SPCustomPageWidth2nd"})
+      ASSERT_EQ(m_data.SetOptionInt(f, 1000), S_OK);
+    for (const char* f : {"SPCustomPageLength", "SPCustomPageLength2nd"})
+      ASSERT_EQ(m_data.SetOptionInt(f, 1500), S_OK);
+    // 297 x 210 as shown: width 2970, length 2100.
+    ASSERT_EQ(m_data.SetOptionInt(c.width, 2970), S_OK);
+    ASSERT_EQ(m_data.SetOptionInt(c.length, 2100), S_OK);
+    host::clearMessageBoxes();
+    auto dialog = c.dialog();
+    CMsgInfo ok(WM_COMMAND, IDOK, 0, nullptr);
+    dialog->SetParentWindow(m_dialog);
+    dialog->OnOK(ok);
+    const auto boxes = host::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Custom Size");
+    EXPECT_EQ(boxes[0].owner, m_dialog);
+    EXPECT_EQ(Int(c.width), 2100);
+    EXPECT_EQ(Int(c.length), 2970);
+    if (c.otherWidth != nullptr) {
+      EXPECT_EQ(Int(c.otherWidth), 2100);
+      EXPECT_EQ(Int(c.otherLength), 2970);
+    } else if (std::string(c.width) == "SPCustomPageWidth") {
+      EXPECT_EQ(Int("SPCustomPageWidth2nd"), 1000);
+      EXPECT_EQ(Int("SPCustomPageLength2nd"), 1500);
+    }
+    std::string paper;
+    ASSERT_EQ(m_data.GetOptionString("PaperSize", paper), S_OK);
+    EXPECT_EQ(paper, std::string(c.name) == "Job" ? "SpecifySize" : "A4");
+  }
+}
+
+TEST_F(PageListDialogTest, CustomSizeInOrderIsKeptWithoutAMessage) {
+  ASSERT_EQ(m_data.SetOptionString("CoverOptions", "Both"), S_OK);
+  ASSERT_EQ(m_data.SetOptionInt("SPCustomPageWidth", 2100), S_OK);
+  ASSERT_EQ(m_data.SetOptionInt("SPCustomPageLength", 2100), S_OK);  // equal is in order
+  CDlgSPSpecifyPaperSize dialog(nullptr, &m_data, "DLG_D040_SPSpecifyPaperSize", true);
+  CMsgInfo ok(WM_COMMAND, IDOK, 0, nullptr);
+  dialog.OnOK(ok);
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(Int("SPCustomPageWidth"), 2100);
+  EXPECT_EQ(Int("SPCustomPageLength"), 2100);
+  EXPECT_EQ(Int("SPCustomPageWidth2nd"), 2100);
+  EXPECT_EQ(Int("SPCustomPageLength2nd"), 2100);
+}
+
+}  // namespace pagelist_dialog_test

@@ -105,27 +105,10 @@ void ParsePageItem(const std::string& item, std::vector<PageRange>& ranges) {
   }
 }
 
-}  // namespace
-
-void ParsePageList(const std::string& text, std::vector<PageRange>& ranges) {
-  for (const std::string& item : PageListItems(text)) ParsePageItem(item, ranges);
-}
-
-int32_t ValidatePageList(const std::u16string& text, CCheckStringCode* checker, int32_t lowest,
-                         int32_t highest) {
-  const std::string narrow = WideToAnsi(text);
-  if (text.empty()) return kPagesValid;
-  if (checker != nullptr && !checker->CheckText(text.c_str(), true)) return kPagesTextRefused;
-  if (narrow.find_first_of("0123456789") == std::string::npos) return kPagesNoDigit;
-  for (size_t at = 0; at < narrow.size();) {
-    if (!IsPageDigit(narrow[at])) {
-      ++at;
-      continue;
-    }
-    const int32_t n = ReadPageNumber(narrow, at);
-    if (n < lowest || n > highest) return kPagesOutOfRange;
-  }
-  for (const std::string& item : PageListItems(narrow)) {
+/// Per comma-separated item, at its first faulty range: 4 for a range ending before it
+/// starts, 5 for a second open bound in the item; else 0.
+int32_t CheckPageItems(const std::string& text) {
+  for (const std::string& item : PageListItems(text)) {
     std::vector<PageRange> ranges;
     ParsePageItem(item, ranges);
     int open = 0;
@@ -136,6 +119,36 @@ int32_t ValidatePageList(const std::u16string& text, CCheckStringCode* checker, 
     }
   }
   return kPagesValid;
+}
+
+bool HasItemWithTwoOpenBounds(const std::string& text) {
+  return CheckPageItems(text) == kPagesTwoOpenBounds;
+}
+
+}  // namespace
+
+void ParsePageList(const std::string& text, std::vector<PageRange>& ranges) {
+  for (const std::string& item : PageListItems(text)) ParsePageItem(item, ranges);
+}
+
+int32_t ValidatePageList(const std::u16string& text, CCheckStringCode* checker, int32_t lowest,
+                         int32_t highest) {
+  if (text.empty()) return kPagesValid;
+  const std::string narrow = WideToAnsi(text);
+  if (checker != nullptr && !checker->CheckText(text.c_str(), true)) return kPagesTextRefused;
+  // A text of dashes only ("-", "--") names open ranges without a digit: it is judged by
+  // its open bounds (5); any other text without a digit is 2.
+  if (narrow.find_first_of("0123456789") == std::string::npos)
+    return HasItemWithTwoOpenBounds(narrow) ? kPagesTwoOpenBounds : kPagesNoDigit;
+  for (size_t at = 0; at < narrow.size();) {
+    if (!IsPageDigit(narrow[at])) {
+      ++at;
+      continue;
+    }
+    const int32_t n = ReadPageNumber(narrow, at);
+    if (n < lowest || n > highest) return kPagesOutOfRange;
+  }
+  return CheckPageItems(narrow);
 }
 
 int32_t ShowPageListMessage(int32_t code, IDataMgr* data, const std::string& feature, HWND owner) {

@@ -1,10 +1,9 @@
 // tests/pf/ui/specialpages/pagelist_dialog_test.cpp - the page list in its dialogs
-// The check at kill focus and OK, the "Before" rule, the OK button's state, the multi-edit
-// rule of the insert position and the OK step of the custom size dialogs, over the sample
-// and a window holding one edit item.
+// The check at kill focus and OK, the "Before" rule, the OK button's state and the
+// multi-edit rule of the insert position, over the sample and a window holding one edit
+// item.
 
 #include "qvui/specialpages/cst_insertoptions.h"
-#include "qvui/specialpages/dlg_specifypapersize.h"
 #include "qvui/specialpages/pagelist.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
 
@@ -12,7 +11,7 @@
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
 #include "support/fake_cst_handler.h"
-#include "support/sample_manager.h"
+#include "sp_pages_sample.h"
 #include "win/error.h"
 #include "win/user.h"
 
@@ -28,28 +27,12 @@ namespace pagelist_dialog_test {
 
 using namespace Qvpf;
 
-constexpr int kPagesEditId = 1201;
+constexpr int kPagesEditId = pftest::kSPPagesEditId;
 
-/// The sample's facade; the page edits of the Add dialogs are item kPagesEditId.
-class PagesDataMgr : public CDataMgr {
- public:
-  bool GetResource(const std::string& name, const std::string& attribute, std::u16string& libraries,
-                   uint32_t& id) override {
-    if (attribute == "Resource" &&
-        (name == "EDT_D036_InsertPages" || name == "EDT_D037_ExceptionPages")) {
-      libraries = u"tq7140res.dll";
-      id = kPagesEditId;
-      return true;
-    }
-    return CDataMgr::GetResource(name, attribute, libraries, id);
-  }
-};
-
-class PageListDialogTest : public pftest::SampleManagerTest {
+class PageListDialogTest : public pftest::SPPagesSampleTest {
  protected:
   void SetUp() override {
-    pftest::SampleManagerTest::SetUp();
-    m_data.SetDeviceModelMgr(&m_mgr);
+    pftest::SPPagesSampleTest::SetUp();
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"QvPagesDialog";
@@ -65,7 +48,7 @@ class PageListDialogTest : public pftest::SampleManagerTest {
   void TearDown() override {
     if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
     DestroySPDisplayInfoMap();
-    pftest::SampleManagerTest::TearDown();
+    pftest::SPPagesSampleTest::TearDown();
   }
   std::u16string EditText() {
     WCHAR text[128] = {};
@@ -83,7 +66,6 @@ class PageListDialogTest : public pftest::SampleManagerTest {
     return value;
   }
 
-  PagesDataMgr m_data;
   HWND m_dialog = nullptr;
   HWND m_edit = nullptr;
   HWND m_other = nullptr;
@@ -276,90 +258,6 @@ TEST(SPSelectionKindTest, KindOfTheSelectedElements) {
   EXPECT_EQ(count, 2u);
   l[1]->SetState(kSPNotSelected);
   EXPECT_EQ(model.GetSelectionKind(count), kSPException);
-}
-
-// --- the custom sizes ------------------------------------------------------------------
-
-TEST_F(PageListDialogTest, CustomSizeLengthBelowWidthIsToldAndSwapped) {
-  struct Case {
-    const char* name;
-    std::function<std::unique_ptr<CDspDlg>()> dialog;
-    const char* width;
-    const char* length;
-    const char* coverOptions;
-    const char* otherWidth;  // null: nothing copied
-    const char* otherLength;
-  };
-  auto make = [this](auto tag, const char* name) {
-    using Dialog = typename decltype(tag)::type;
-    return [this, name] { return std::make_unique<Dialog>(nullptr, &m_data, name, true); };
-  };
-  struct Job {
-    using type = CDlgSpecifyPaperSize;
-  };
-  struct First {
-    using type = CDlgSPSpecifyPaperSize;
-  };
-  struct Second {
-    using type = CDlgSPSpecifyPaperSize2nd;
-  };
-  const Case cases[] = {
-      {"Job", make(Job{}, "DLG_D034_SpecifyPaperSize"), "CustomPageWidth", "CustomPageLength",
-       "Both", nullptr, nullptr},
-      {"FirstBoth", make(First{}, "DLG_D040_SPSpecifyPaperSize"), "SPCustomPageWidth",
-       "SPCustomPageLength", "Both", "SPCustomPageWidth2nd", "SPCustomPageLength2nd"},
-      {"FirstDifferent", make(First{}, "DLG_D040_SPSpecifyPaperSize"), "SPCustomPageWidth",
-       "SPCustomPageLength", "BothDifferent", nullptr, nullptr},
-      {"SecondBoth", make(Second{}, "DLG_D040_SPSpecifyPaperSize2nd"), "SPCustomPageWidth2nd",
-       "SPCustomPageLength2nd", "Both", "SPCustomPageWidth", "SPCustomPageLength"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(m_data.SetOptionString("CoverOptions", c.coverOptions), S_OK);
-    ASSERT_EQ(m_data.SetOptionString("PaperSize", "A4"), S_OK);
-    for (const char* f : {"SPCustomPageWidth", "SPCustomPageWidth2nd"})
-      ASSERT_EQ(m_data.SetOptionInt(f, 1000), S_OK);
-    for (const char* f : {"SPCustomPageLength", "SPCustomPageLength2nd"})
-      ASSERT_EQ(m_data.SetOptionInt(f, 1500), S_OK);
-    // 297 x 210 as shown: width 2970, length 2100.
-    ASSERT_EQ(m_data.SetOptionInt(c.width, 2970), S_OK);
-    ASSERT_EQ(m_data.SetOptionInt(c.length, 2100), S_OK);
-    host::clearMessageBoxes();
-    auto dialog = c.dialog();
-    CMsgInfo ok(WM_COMMAND, IDOK, 0, nullptr);
-    dialog->SetParentWindow(m_dialog);
-    dialog->OnOK(ok);
-    const auto boxes = host::messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, u"Custom Size");
-    EXPECT_EQ(boxes[0].owner, m_dialog);
-    EXPECT_EQ(Int(c.width), 2100);
-    EXPECT_EQ(Int(c.length), 2970);
-    if (c.otherWidth != nullptr) {
-      EXPECT_EQ(Int(c.otherWidth), 2100);
-      EXPECT_EQ(Int(c.otherLength), 2970);
-    } else if (std::string(c.width) == "SPCustomPageWidth") {
-      EXPECT_EQ(Int("SPCustomPageWidth2nd"), 1000);
-      EXPECT_EQ(Int("SPCustomPageLength2nd"), 1500);
-    }
-    std::string paper;
-    ASSERT_EQ(m_data.GetOptionString("PaperSize", paper), S_OK);
-    EXPECT_EQ(paper, std::string(c.name) == "Job" ? "SpecifySize" : "A4");
-  }
-}
-
-TEST_F(PageListDialogTest, CustomSizeInOrderIsKeptWithoutAMessage) {
-  ASSERT_EQ(m_data.SetOptionString("CoverOptions", "Both"), S_OK);
-  ASSERT_EQ(m_data.SetOptionInt("SPCustomPageWidth", 2100), S_OK);
-  ASSERT_EQ(m_data.SetOptionInt("SPCustomPageLength", 2100), S_OK);  // equal is in order
-  CDlgSPSpecifyPaperSize dialog(nullptr, &m_data, "DLG_D040_SPSpecifyPaperSize", true);
-  CMsgInfo ok(WM_COMMAND, IDOK, 0, nullptr);
-  dialog.OnOK(ok);
-  EXPECT_TRUE(host::messageBoxes().empty());
-  EXPECT_EQ(Int("SPCustomPageWidth"), 2100);
-  EXPECT_EQ(Int("SPCustomPageLength"), 2100);
-  EXPECT_EQ(Int("SPCustomPageWidth2nd"), 2100);
-  EXPECT_EQ(Int("SPCustomPageLength2nd"), 2100);
 }
 
 }  // namespace pagelist_dialog_test

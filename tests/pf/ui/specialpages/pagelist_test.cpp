@@ -6,7 +6,7 @@
 
 #include "qvpf/checkstring.h"
 #include "qvpf/datamgr.h"
-#include "support/sample_manager.h"
+#include "sp_pages_sample.h"
 #include "win/user.h"
 
 #include "host/messagebox.h"
@@ -101,14 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ValidatePageListTest, ::testing::ValuesIn(kCheck
 
 // --- over the sample -------------------------------------------------------------------
 
-class PageListSampleTest : public pftest::SampleManagerTest {
- protected:
-  void SetUp() override {
-    pftest::SampleManagerTest::SetUp();
-    m_data.SetDeviceModelMgr(&m_mgr);
-  }
-  CDataMgr m_data;
-};
+using PageListSampleTest = pftest::SPPagesSampleTest;
 
 TEST_F(PageListSampleTest, TextRulesRefuseLettersBeforeTheDigitCheck) {
   CCheckStringCode rules(&m_mgr, "InsertPages");

@@ -46,9 +46,9 @@ void ParsePageList(const std::string& text, std::vector<PageRange>& ranges);
 
 /// The check of a page list before it reaches its feature: 0 for a valid or empty text;
 /// 1 when \p checker (when given) refuses it, double-byte characters included; 2 without
-/// a digit; 3 when a run of digits lies outside [\p lowest, \p highest]; then per
-/// comma-separated item, at its first faulty range, 4 for a range ending before it starts
-/// and 5 for a second open bound in the item.
+/// a digit (5 for one of dashes only, "-" or "--", which names two open bounds); 3 when a run of
+/// digits lies outside [\p lowest, \p highest]; then per comma-separated item, at its first faulty
+/// range, 4 for a range ending before it starts and 5 for a second open bound in the item.
 int32_t ValidatePageList(const std::u16string& text, CCheckStringCode* checker, int32_t lowest,
                          int32_t highest);
 

@@ -184,6 +184,11 @@ bool CommitPageListText(CDspInfo& info, CCheckStringCode* checker, HWND dialog, 
   return false;
 }
 
+bool IsPageListValidAtOk(CDspInfo& info, CCheckStringCode* checker, HWND dialog, int editId) {
+  if (info.GetDisplayState() != kDspNormal) return true;
+  return CommitPageListText(info, checker, dialog, editId);
+}
+
 bool ClearPagesBeforeFirstPage(IDataMgr* data, HWND edit) {
   if (!SPOptionIs(data, "InsertOptions", "Before") ||
       !SPOptionIs(data, "IsOpenAddInsertsDialog", "True"))

@@ -220,6 +220,28 @@ TEST_F(PageListDialogTest, PageListIsDimmedInMultiEdit) {
   }
 }
 
+TEST_F(PageListDialogTest, DimmedPageListIsValidAtOkUnchecked) {
+  CCstHandler_InsertOptions handler(m_data.GetCstHandler(), &m_data);
+  CSP_ListViewDisplayInfo* model = GetSPDisplayInfo(GetSPDisplayInfoMap(), 0);
+  for (int i = 0; i < 2; ++i)
+    model->Elements().push_back(std::make_unique<CSP_ExceptionElement>(
+        "A4", "White", "Plain", "", 0, 0, kSPSelected, "None", i + 1, i + 1));
+  model->SetOpenDialog(4);
+  CDspInfo_Pages info(&m_data, &handler);
+  ASSERT_TRUE(info.SetFeature("ExceptionPages"));
+  info.RefreshState();
+  EXPECT_EQ(info.GetDisplayState(), kDspDisabled);
+  info.SetText(u"9-3");
+  EXPECT_TRUE(IsPageListValidAtOk(info, nullptr, m_dialog, kPagesEditId));
+  EXPECT_TRUE(host::messageBoxes().empty());
+  // Out of multi-edit it is checked: refused, the dialog stays.
+  model->SetOpenDialog(0);
+  info.RefreshState();
+  EXPECT_EQ(info.GetDisplayState(), kDspNormal);
+  EXPECT_FALSE(IsPageListValidAtOk(info, nullptr, m_dialog, kPagesEditId));
+  EXPECT_EQ(host::messageBoxes().size(), 1u);
+}
+
 TEST(SPSelectionKindTest, KindOfTheSelectedElements) {
   auto cover = [](int32_t kind, int32_t state) {
     return std::make_unique<CSP_CoverElement>("Both", "A4", "White", "Plain", "NoPrint", "Off", "",

@@ -64,6 +64,10 @@ int32_t ShowPageListMessage(int32_t code, IDataMgr* data, const std::string& fea
 /// \returns whether the text was valid.
 bool CommitPageListText(CDspInfo& info, CCheckStringCode* checker, HWND dialog, int editId);
 
+/// The validity at the dialog's OK: a page list not shown normally (disabled or hidden)
+/// is valid; any other is checked as by CommitPageListText.
+bool IsPageListValidAtOk(CDspInfo& info, CCheckStringCode* checker, HWND dialog, int editId);
+
 /// While "InsertOptions" is "Before" in the open Add Inserts dialog, empties \p edit (when
 /// given) and "InsertPages". \returns whether it did.
 bool ClearPagesBeforeFirstPage(IDataMgr* data, HWND edit);

@@ -64,12 +64,14 @@ std::string JoinPageDashes(const std::string& item) {
   return joined;
 }
 
+// A bound after a "-" is read only where a digit follows: a dash before any other
+// character leaves its end open, so no page 0 is made up from a text without its digits.
 void ParsePageWord(const std::string& word, std::vector<PageRange>& ranges) {
   size_t at = 0;
   while (at < word.size()) {
     const char c = word[at];
     if (c == '-') {
-      if (at + 1 < word.size() && word[at + 1] != '-') {
+      if (at + 1 < word.size() && IsPageDigit(word[at + 1])) {
         ++at;
         ranges.push_back({kPageOpenStart, ReadPageNumber(word, at)});
       } else {
@@ -80,7 +82,7 @@ void ParsePageWord(const std::string& word, std::vector<PageRange>& ranges) {
       const int32_t first = ReadPageNumber(word, at);
       if (at < word.size() && word[at] == '-') {
         ++at;
-        if (at < word.size() && word[at] != '-')
+        if (at < word.size() && IsPageDigit(word[at]))
           ranges.push_back({first, ReadPageNumber(word, at)});
         else
           ranges.push_back({first, kPageOpenEnd});

@@ -44,6 +44,8 @@ const ParseCase kParse[] = {
     {"TwoDashes", "--", {{kOpenS, kOpenE}, {kOpenS, kOpenE}}},
     {"DashDashAfterANumber", "9--", {{9, kOpenE}, {kOpenS, kOpenE}}},
     {"OtherCharactersSkipped", "a5b", {{5, 5}}},
+    {"DashBeforeALetter", "-x", {{kOpenS, kOpenE}}},
+    {"NumberDashLetter", "5-x", {{5, kOpenE}}},
     {"SaturatesAtTheLargestPage", "99999999999", {{kOpenE, kOpenE}}},
     {"Empty", "", {}},
 };
@@ -86,6 +88,7 @@ const CheckCase kCheck[] = {
     {"PastTheLargestNumber", u"99999999999", 1, 9999, kPagesOutOfRange},
     {"RangeBeforeReversedAndOpen", u"5-3 -2 4-", 1, 9999, kPagesReversed},
     {"NoDigit", u"abc", 1, 9999, kPagesNoDigit},
+    {"DashBeforeALetterMakesNoPage", u"3, -x", 1, 9999, kPagesTwoOpenBounds},
     {"OutOfRangeBeforeReversed", u"9-10000", 1, 9999, kPagesOutOfRange},
 };
 

@@ -40,8 +40,9 @@ inline constexpr int32_t kPagesTwoOpenBounds = 5;  ///< one item with more than 
 /// Appends the ranges of \p text (read as 8-bit characters) to \p ranges, checking
 /// nothing. Items are separated by commas and split at blanks into words; a word is read
 /// range after range: "7" {7, 7}, "2-4" {2, 4}, "9-" {9, open}, "-3" {open, 3}, "-"
-/// {open, open}, "1-3-5" {1, 3} and {open, 5}. Other characters start no range. A number
-/// past 2147483647 is read as 2147483647.
+/// {open, open}, "1-3-5" {1, 3} and {open, 5}. Other characters start no range, and a
+/// "-" not followed by a digit leaves that end open ("-x" {open, open}, "5-x" {5, open}).
+/// A number past 2147483647 is read as 2147483647.
 void ParsePageList(const std::string& text, std::vector<PageRange>& ranges);
 
 /// The check of a page list before it reaches its feature: 0 for a valid or empty text;

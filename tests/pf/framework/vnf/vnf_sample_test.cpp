@@ -61,7 +61,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "colour and quality settings, 10 of the special-pages list, 17 of the "
          "control bench, 3 of the screens, 1 of the document events, 13 of the "
          "picture bench, 11 of the device configuration's run, 5 of the combo-box "
-         "bench, 1 of the capability answers, the font "
+         "bench, 1 of the capability answers, 8 of the printer sheets, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

@@ -16,7 +16,7 @@ namespace {
 using CodeMap = CSP_ListViewDisplayInfo::CodeMap;
 
 /// The features whose "*Value:" codes fill each map, in filling order; the paper-size
-/// rows (no byte map) fill the 16-bit map.
+/// rows (no byte map) fill the unsigned 16-bit map.
 struct CodeSource {
   const char* feature;
   bool paperSize;
@@ -76,7 +76,7 @@ void CSP_ListViewDisplayInfo::FillOptionCodeMaps(IDataMgr* data) {
         continue;
       const int32_t code = LeadingDecimal(values.front());
       if (source.paperSize) {
-        m_paperSizes[static_cast<int16_t>(static_cast<uint16_t>(code & 0xFFFF))] = option;
+        m_paperSizes[static_cast<uint16_t>(code & 0xFFFF)] = option;
       } else {
         m_byteMaps[static_cast<size_t>(source.map)][static_cast<uint8_t>(code & 0xFF)] = option;
       }
@@ -90,7 +90,7 @@ uint8_t CSP_ListViewDisplayInfo::FindByteCode(CodeMap map, const std::string& ke
   return 0;
 }
 
-int16_t CSP_ListViewDisplayInfo::FindPaperSizeCode(const std::string& keyword) const {
+uint16_t CSP_ListViewDisplayInfo::FindPaperSizeCode(const std::string& keyword) const {
   for (const auto& [code, option] : m_paperSizes)
     if (option == keyword) return code;
   return 0;
@@ -102,7 +102,7 @@ std::string CSP_ListViewDisplayInfo::FindByteKeyword(CodeMap map, uint8_t code) 
   return it == m.end() ? std::string() : it->second;
 }
 
-std::string CSP_ListViewDisplayInfo::FindPaperSizeKeyword(int16_t code) const {
+std::string CSP_ListViewDisplayInfo::FindPaperSizeKeyword(uint16_t code) const {
   const auto it = m_paperSizes.find(code);
   return it == m_paperSizes.end() ? std::string() : it->second;
 }
@@ -161,8 +161,7 @@ bool CSP_ListViewDisplayInfo::AddCoverFromRecord() {
   SpecialPagesEntry r;
   if (!m_parsed.Next(&r)) return false;
   m_elements.push_back(std::make_unique<CSP_CoverElement>(
-      FindByteKeyword(CodeMap::Cover, r.Byte(1)),
-      FindPaperSizeKeyword(static_cast<int16_t>(r.Word(4))),
+      FindByteKeyword(CodeMap::Cover, r.Byte(1)), FindPaperSizeKeyword(r.Word(4)),
       FindByteKeyword(CodeMap::Color, r.Byte(11)), FindByteKeyword(CodeMap::Type, r.Byte(10)),
       FindByteKeyword(CodeMap::Printing, r.Byte(2)), FindByteKeyword(CodeMap::Tray8, r.Byte(12)),
       FindByteKeyword(CodeMap::Units, r.Byte(14)), r.Word(6), r.Word(8),
@@ -174,8 +173,7 @@ bool CSP_ListViewDisplayInfo::AddInsertFromRecord() {
   SpecialPagesEntry r;
   if (!m_parsed.Next(&r)) return false;
   m_elements.push_back(std::make_unique<CSP_InsertElement>(
-      FindByteKeyword(CodeMap::Insert, r.Byte(1)),
-      FindPaperSizeKeyword(static_cast<int16_t>(r.Word(2))),
+      FindByteKeyword(CodeMap::Insert, r.Byte(1)), FindPaperSizeKeyword(r.Word(2)),
       FindByteKeyword(CodeMap::Color, r.Byte(9)), FindByteKeyword(CodeMap::Type, r.Byte(8)),
       FindByteKeyword(CodeMap::Tray8, r.Byte(10)), FindByteKeyword(CodeMap::Units, r.Byte(12)),
       r.Word(16), r.Word(14), r.Word(4), r.Word(6), kSPNotSelected));
@@ -186,10 +184,10 @@ bool CSP_ListViewDisplayInfo::AddExceptionFromRecord() {
   SpecialPagesEntry r;
   if (!m_parsed.Next(&r)) return false;
   m_elements.push_back(std::make_unique<CSP_ExceptionElement>(
-      FindPaperSizeKeyword(static_cast<int16_t>(r.Word(2))),
-      FindByteKeyword(CodeMap::Color, r.Byte(9)), FindByteKeyword(CodeMap::Type, r.Byte(8)),
-      FindByteKeyword(CodeMap::Units, r.Byte(13)), r.Word(4), r.Word(6), kSPNotSelected,
-      FindByteKeyword(CodeMap::Duplex, r.Byte(12)), r.Word(14), r.Word(16)));
+      FindPaperSizeKeyword(r.Word(2)), FindByteKeyword(CodeMap::Color, r.Byte(9)),
+      FindByteKeyword(CodeMap::Type, r.Byte(8)), FindByteKeyword(CodeMap::Units, r.Byte(13)),
+      r.Word(4), r.Word(6), kSPNotSelected, FindByteKeyword(CodeMap::Duplex, r.Byte(12)),
+      r.Word(14), r.Word(16)));
   return true;
 }
 
@@ -275,6 +273,35 @@ size_t CSP_ListViewDisplayInfo::WriteExceptionRecord(BYTE* out, const CSPElement
   w.Word(12, e.GetCustomLength());
   w.Word(14, e.GetCustomWidth());
   return kSPExceptionRecordSize;
+}
+
+// --- the selection ---------------------------------------------------------------------
+
+int32_t CSP_ListViewDisplayInfo::GetSelectionKind(size_t& count) const {
+  count = 0;
+  int32_t kind = 5;
+  for (const auto& e : m_elements) {
+    if (e->GetState() != kSPSelected) continue;
+    const int32_t k = e->GetKind();
+    if (count++ == 0) {
+      kind = k;
+      continue;
+    }
+    const bool cover = k == kSPFrontCover || k == kSPBackCover;
+    if (kind == kSPFrontCover || kind == kSPBackCover) {
+      if (!cover) kind = 5;
+    } else if (kind != 5 && k != kind) {
+      kind = 5;
+    }
+  }
+  return kind;
+}
+
+bool CSP_ListViewDisplayInfo::IsMultiEdit() const {
+  if (GetOpenDialog() != 4) return false;
+  size_t count = 0;
+  const int32_t kind = GetSelectionKind(count);
+  return (kind == kSPInsert || kind == kSPException) && count > 1;
 }
 
 // --- the rest --------------------------------------------------------------------------

@@ -276,6 +276,79 @@ INSTANTIATE_TEST_SUITE_P(Values, SPRefused, ::testing::ValuesIn(kRefused), kRefu
 INSTANTIATE_TEST_SUITE_P(Values, SPRefusedStored, ::testing::ValuesIn(RefusedWhenStored()),
                          kRefusedName);
 
+TEST_F(SPModelTest, LongerRecordIsReadByItsKnownFieldsAndSkippedWhole) {
+  // An insert whose length byte is 20 (three bytes this format does not know), then an
+  // exception 20 bytes after the insert's start, then the end byte.
+  Bytes value = {2, 0, 0, 0,
+                 // insert: After 0, A5 11, White 1, Plain 1, inserter Off 1, units 0,
+                 // 2 sheets, page 3, then 0xee 0xee 0xee
+                 3, 20, 0, 11, 0, 1, 1, 1, 0, 2, 0, 3, 0, 0, 0, 0, 0, 0xee, 0xee, 0xee,
+                 // exception: A4 9, White 1, Plain 1, None 0, pages 4 to 6
+                 4, 16, 9, 0, 1, 1, 0, 0, 4, 0, 6, 0, 0, 0, 0, 0, 0};
+  CSP_ListViewDisplayInfo model;
+  ASSERT_TRUE(Parse(model, Padded(value)));
+  ASSERT_EQ(model.Elements().size(), 2u);
+  EXPECT_EQ(model.Elements()[0]->GetKind(), kSPInsert);
+  EXPECT_EQ(model.Elements()[0]->GetPaperSize(), "A5");
+  EXPECT_EQ(model.Elements()[0]->GetInsertPage(), 3);
+  EXPECT_EQ(model.Elements()[0]->GetInsertQuantity(), 2);
+  EXPECT_EQ(model.Elements()[1]->GetKind(), kSPException);
+  EXPECT_EQ(model.Elements()[1]->GetFirstPage(), 4);
+  EXPECT_EQ(model.Elements()[1]->GetLastPage(), 6);
+  // An unknown type behind the good records refuses them all.
+  value[40] = 5;
+  value.insert(value.end(), {14, 1, 9, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(Parse(model, Padded(value)));
+  EXPECT_TRUE(model.Elements().empty());
+}
+
+TEST_F(SPModelTest, PaperSizeCodesAreUnsignedSixteenBits) {
+  // A5 is 11 in SPPaperSize and 40000 (0x9c40) in SPPaperSize2nd: 40000 reads as A5, and A5
+  // is written with the smaller 11.
+  CSP_ListViewDisplayInfo model;
+  Bytes value = {1, 0, 0, 0, 4, 16, 0x40, 0x9c, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(Parse(model, Padded(value)));
+  ASSERT_EQ(model.Elements().size(), 1u);
+  EXPECT_EQ(model.Elements()[0]->GetPaperSize(), "A5");
+  EXPECT_EQ(model.FindPaperSizeCode("A5"), 11);
+  EXPECT_EQ(model.FindPaperSizeKeyword(0x9c40), "A5");
+  const Bytes built = Build(model);
+  ASSERT_EQ(built.size(), kSPSummarySize);
+  EXPECT_EQ(built[6], 11);
+  EXPECT_EQ(built[7], 0);
+}
+
+// The model reads over the description's record walk: both take and refuse the same values.
+TEST_F(SPModelTest, ReaderAndRecordWalkGiveOneVerdict) {
+  const Bytes insert = {3, 17, 0, 9, 0, 1, 1, 1, 0, 1, 0, 5, 0, 0, 0, 0, 0};
+  const Bytes cover = {1, 14, 1, 9, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0};
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes head = {9, 9, 9, 9};  // the count is not checked
+  const std::vector<std::pair<const char*, Bytes>> values = {
+      {"cover and insert", join({head, cover, insert, {0}})},
+      {"no end byte", join({head, cover, insert})},
+      {"cut insert", join({head, cover, Bytes(insert.begin(), insert.begin() + 10)})},
+      {"length 0", join({head, {3, 0}, Bytes(insert.begin() + 2, insert.end()), {0}})},
+      {"length 13 of a cover", join({head, {1, 13}, Bytes(cover.begin() + 2, cover.end()), {0}})},
+      {"type 7", join({head, {7, 14}, Bytes(cover.begin() + 2, cover.end()), {0}})},
+      {"next beyond the size", join({head, {3, 40}, Bytes(insert.begin() + 2, insert.end()), {0}})},
+      {"end first", join({head, {0}, cover})},
+      {"five bytes", join({head, {0}})},
+      {"nothing after the head", head},
+  };
+  for (const auto& [name, value] : values) {
+    SpecialPagesEntryList walk;
+    const size_t records = walk.Parse(value.data(), value.size());
+    CSP_ListViewDisplayInfo model;
+    ASSERT_TRUE(Parse(model, value)) << name;
+    EXPECT_EQ(model.Elements().size(), records) << name;
+  }
+}
+
 // --- the cached copy -------------------------------------------------------------------
 
 TEST_F(SPModelTest, SameStoredValueRebuildsOnce) {

@@ -79,6 +79,9 @@ class CDspInfo {
   virtual int32_t GetValue() const { return 0; }
   virtual void SetValue(int32_t) {}
   virtual IDataMgr* GetDataMgr() const { return m_data; }
+  /// The page bounds of a page list; 0 but for page lists.
+  virtual int32_t GetMaxPage() const { return 0; }
+  virtual int32_t GetMinPage() const { return 0; }
   /// The state source given, else the data manager's constraint handler.
   virtual ICstHandler* GetStateSource() const;
 

@@ -42,6 +42,11 @@ class CSP_ListViewDisplayInfo {
   virtual void SetLastOperation(int32_t code) { m_lastOperation = code; }
   virtual int32_t GetOpenDialog() const { return m_openDialog; }
   virtual void SetOpenDialog(int32_t code) { m_openDialog = code; }
+  /// The kind of the selected elements: 1 or 2 for covers only (the first one's kind), 3
+  /// inserts only, 4 exceptions only, 5 none or mixed; \p count the selected elements.
+  virtual int32_t GetSelectionKind(size_t& count) const;
+  /// Open dialog 4 (edit) over more than one insert or more than one exception.
+  bool IsMultiEdit() const;
   virtual bool IsChanged() const { return m_changed; }
   virtual void SetChanged(bool changed) { m_changed = changed; }
 
@@ -94,10 +99,10 @@ class CSP_ListViewDisplayInfo {
   enum class CodeMap { Cover, Color, Type, Printing, Insert, Duplex, Tray8, Units, Count };
   /// The first code (ascending) whose keyword is \p keyword; 0 when none.
   uint8_t FindByteCode(CodeMap map, const std::string& keyword) const;
-  int16_t FindPaperSizeCode(const std::string& keyword) const;
+  uint16_t FindPaperSizeCode(const std::string& keyword) const;
   /// The keyword of \p code; "" when the code is unknown.
   std::string FindByteKeyword(CodeMap map, uint8_t code) const;
-  std::string FindPaperSizeKeyword(int16_t code) const;
+  std::string FindPaperSizeKeyword(uint16_t code) const;
 
  private:
   void DestroyLists();
@@ -111,7 +116,7 @@ class CSP_ListViewDisplayInfo {
   SpecialPagesEntryList m_parsed;
   int32_t m_numberInSequence = 1;
   std::map<uint8_t, std::string> m_byteMaps[static_cast<size_t>(CodeMap::Count)];
-  std::map<int16_t, std::string> m_paperSizes;
+  std::map<uint16_t, std::string> m_paperSizes;
 };
 
 using SPDisplayInfoMap = std::map<int32_t, std::unique_ptr<CSP_ListViewDisplayInfo>>;

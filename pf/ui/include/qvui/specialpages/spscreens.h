@@ -1,9 +1,11 @@
 // pf/ui/include/qvui/specialpages/spscreens.h - the special-pages screens
 // The special-pages tab, its list dialog, the cover, insert and exception dialogs and
-// their paper-size dialogs. For now they have their bases' behaviour.
+// their paper-size dialogs. All but the paper-size dialogs (dlg_specifypapersize.h) have
+// their bases' behaviour for now.
 #pragma once
 
 #include "qvui/screens/dsptab.h"
+#include "qvui/specialpages/dlg_specifypapersize.h"
 
 namespace Qvpf {
 
@@ -28,21 +30,6 @@ class CDlgAddInserts : public CDspDlg {
 };
 
 class CDlgAddExceptions : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-};
-
-class CDlgSpecifyPaperSize : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-};
-
-class CDlgSPSpecifyPaperSize : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-};
-
-class CDlgSPSpecifyPaperSize2nd : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
 };

@@ -1,0 +1,71 @@
+// pf/ui/src/specialpages/dlg_specifypapersize.cpp - OK of the custom size dialogs
+#include "qvui/specialpages/dlg_specifypapersize.h"
+
+#include "qvpf/cst_messages.h"
+#include "qvpf/datamgr.h"
+#include "win/error.h"
+
+#include <utility>
+
+namespace Qvpf {
+
+namespace {
+
+bool SPCoverOptionsAreBoth(IDataMgr* data) {
+  std::string option;
+  return SUCCEEDED(data->GetOptionString("CoverOptions", option)) && option == "Both";
+}
+
+/// The custom size of one paper kept in order, copied to the other with "Both".
+void SPCustomSizeOK(IDataMgr* data, HWND owner, const char* width, const char* length,
+                    const char* otherWidth, const char* otherLength) {
+  int32_t w = 0, l = 0;
+  KeepCustomLengthAtLeastWidth(data, owner, width, length, w, l);
+  if (!SPCoverOptionsAreBoth(data)) return;
+  data->SetOptionInt(otherWidth, w);
+  data->SetOptionInt(otherLength, l);
+}
+
+}  // namespace
+
+bool KeepCustomLengthAtLeastWidth(IDataMgr* data, HWND owner, const char* widthFeature,
+                                  const char* lengthFeature, int32_t& width, int32_t& length) {
+  width = 0;
+  length = 0;
+  data->GetOptionInt(widthFeature, width);
+  data->GetOptionInt(lengthFeature, length);
+  if (length >= width) return false;
+  std::u16string libraries;
+  data->GetResourceDllNames(u"String", libraries);
+  CCstMessage_87(data, libraries, owner).Show();
+  std::swap(width, length);
+  data->SetOptionInt(widthFeature, width);
+  data->SetOptionInt(lengthFeature, length);
+  return true;
+}
+
+LRESULT CDlgSpecifyPaperSize::OnOK(CMsgInfo& message) {
+  if (IDataMgr* data = GetDataMgr()) {
+    int32_t w = 0, l = 0;
+    KeepCustomLengthAtLeastWidth(data, GetParentWindow(), "CustomPageWidth", "CustomPageLength", w,
+                                 l);
+    data->SetOptionString("PaperSize", "SpecifySize");
+  }
+  return CDspDlg::OnOK(message);
+}
+
+LRESULT CDlgSPSpecifyPaperSize::OnOK(CMsgInfo& message) {
+  if (IDataMgr* data = GetDataMgr())
+    SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth", "SPCustomPageLength",
+                   "SPCustomPageWidth2nd", "SPCustomPageLength2nd");
+  return CDspDlg::OnOK(message);
+}
+
+LRESULT CDlgSPSpecifyPaperSize2nd::OnOK(CMsgInfo& message) {
+  if (IDataMgr* data = GetDataMgr())
+    SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
+                   "SPCustomPageWidth", "SPCustomPageLength");
+  return CDspDlg::OnOK(message);
+}
+
+}  // namespace Qvpf

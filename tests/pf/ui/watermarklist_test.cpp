@@ -10,7 +10,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/layouthandler.h"
 #include "qvpf/textutil.h"
-#include "qvpf/userreg.h"
+#include "qvpf/vnf_cache.h"
 #include "qvpf/watermark.h"
 
 #include "support/sample_manager.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +31,26 @@ namespace {
 
 using Names = std::vector<std::u16string>;
 
+/// The sample's data manager, answering chosen settings with chosen texts ("" fails).
+class AnsweringDataMgr : public Qvpf::CDataMgr {
+ public:
+  std::map<std::string, std::string> answers;
+
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    const auto it = answers.find(feature);
+    if (it == answers.end()) return CDataMgr::GetOptionString(feature, option);
+    if (it->second.empty()) return E_FAIL;
+    option = it->second;
+    return S_OK;
+  }
+};
+
 class WaterMarkListTest : public pftest::SampleManagerTest {
  protected:
   std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_wmlist.vnfi"}; }
 
   void SetUp() override {
-    SampleManagerTest::SetUp();
+    pftest::SampleManagerTest::SetUp();
     if (HasFatalFailure()) return;
     m_cst.reset(Qvpf::CCstHandler::Create(m_desc.get(), &m_mgr));
     ASSERT_NE(m_cst, nullptr);
@@ -54,7 +69,7 @@ class WaterMarkListTest : public pftest::SampleManagerTest {
     m_user.reset();
     m_pre.reset();
     m_cst.reset();
-    SampleManagerTest::TearDown();
+    pftest::SampleManagerTest::TearDown();
   }
 
   std::string Text(const char* feature) {
@@ -74,7 +89,7 @@ class WaterMarkListTest : public pftest::SampleManagerTest {
 
   std::unique_ptr<Qvpf::ICstHandler> m_cst;
   Qvpf::CLayoutHandler m_layout;
-  Qvpf::CDataMgr m_dm;
+  AnsweringDataMgr m_dm;
   std::unique_ptr<Qvpf::CWaterMarkPreDef> m_pre;
   std::unique_ptr<Qvpf::CWaterMarkUserDef> m_user;
   std::unique_ptr<Qvpf::CWaterMarkList> m_list;
@@ -102,7 +117,7 @@ constexpr EditFeature kEditFeatures[] = {
     {"wmPosition", "Top", "Center"},
     {"wmHorizontal", "12", "0"},
     {"wmVertical", "-7", "0"},
-    {"Units", "inch", "mm"},
+    {"Units", "Millimeter", "Inches"},  // computed: the US user's measure
     {"wmRepeatOnWholePage", "On", "Off"},
     {"wmPreviewInColor", "Off", "On"},
 };
@@ -273,14 +288,18 @@ constexpr PlacementCase kPlacements[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, WaterMarkListPlacementTest, ::testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WaterMarkListTest, PreviewSettingsFollowTheJob) {
-  Set("PaperSize", "A5");
-  Set("Orientation", "Landscape");
+TEST_F(WaterMarkListTest, PreviewSettingsFollowTheJobWhereItCanBeRead) {
+  m_dm.answers = {{"PaperSize", "A5"}, {"Orientation", "Landscape"}};
   Set("wmPreviewInColor", "Off");
   Qvpf::SyncWatermarkPreviewSettings(&m_dm);
   EXPECT_EQ(Text("wmPreviewPaperSize"), "A5");
   EXPECT_EQ(Text("wmPreviewOrientation"), "Landscape");
-  EXPECT_EQ(Text("wmPreviewInColor"), "On");
+  EXPECT_EQ(Text("wmPreviewInColor"), "On");  // its default
+
+  m_dm.answers = {{"PaperSize", ""}, {"Orientation", "Portrait"}};  // the paper cannot be read
+  Qvpf::SyncWatermarkPreviewSettings(&m_dm);
+  EXPECT_EQ(Text("wmPreviewPaperSize"), "A5");
+  EXPECT_EQ(Text("wmPreviewOrientation"), "Portrait");
 }
 
 TEST_F(WaterMarkListTest, TheProcessWideListKeepsTheFirstCallersWatermarks) {

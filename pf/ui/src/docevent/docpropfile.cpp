@@ -7,6 +7,7 @@
 #include "qvui/docevent/docpropfile.h"
 
 #include "qvpf/vnf_cache.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/registry.h"
 #include "win/system.h"

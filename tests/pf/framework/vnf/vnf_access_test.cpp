@@ -195,7 +195,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the UI tests' control bench and its menus, then their screens, the
-  // picture bench and the combo-box bench come last.
+  // picture bench, the combo-box bench and the watermark editor come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -222,7 +222,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "PP_D902_Second",
                           "PS_D904_Empty",
                           "DLG_D910_PictureBench",
-                          "DLG_D906_ComboBench"}));
+                          "DLG_D906_ComboBench",
+                          "DLG_D026_EditWatermark"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

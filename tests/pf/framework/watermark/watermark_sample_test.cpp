@@ -5,7 +5,6 @@
 
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodelmgr.h"
-#include "qvpf/userreg.h"
 
 #include "support/sample_manager.h"
 

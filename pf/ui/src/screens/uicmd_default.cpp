@@ -63,8 +63,6 @@ void AppendOnce(std::vector<std::string>& features, const std::string& feature) 
 
 }  // namespace uicmd_default
 
-using namespace uicmd_default;
-
 bool CUICmd_Default::Keyword(const std::string& feature, const char* keyword, std::string& value) {
   std::vector<std::string> values;
   if (FAILED(m_dataMgr->GetFeatureKeywordValue(feature, keyword, values)) || values.empty())
@@ -76,7 +74,7 @@ bool CUICmd_Default::Keyword(const std::string& feature, const char* keyword, st
 bool CUICmd_Default::IsTextFeature(const std::string& feature) {
   std::string type;
   if (!Keyword(feature, "*DataType:", type)) return false;
-  const std::vector<std::string> items = SplitDataType(type);
+  const std::vector<std::string> items = uicmd_default::SplitDataType(type);
   return items.size() > 1 && items.front() == "STR";
 }
 
@@ -89,29 +87,34 @@ bool CUICmd_Default::HasFeatureData(const std::string& feature) {
 
 void CUICmd_Default::CollectScreenFeatures(const std::string& screen,
                                            std::vector<std::string>& features) {
+  // A menu or tree that holds itself is walked once.
+  if (!m_visited.insert(screen).second) return;
   std::list<std::string> entries;
   m_dataMgr->EnumLayout(screen, entries, true);
   for (const std::string& entry : entries) {
-    if (IsNestedScreen(m_dataMgr->GetLayoutTypeID(entry))) CollectScreenFeatures(entry, features);
+    if (uicmd_default::IsNestedScreen(m_dataMgr->GetLayoutTypeID(entry)))
+      CollectScreenFeatures(entry, features);
     std::vector<std::string> bound;
     m_dataMgr->GetLayoutFeatures(entry, bound);
-    for (const std::string& feature : bound) AppendOnce(features, feature);
+    for (const std::string& feature : bound) uicmd_default::AppendOnce(features, feature);
   }
   if (screen == "DLG_D008_SeparatorsCovers") {
     for (int i = 1; i <= 20; ++i) {
       const std::string number = std::to_string(i);
-      AppendOnce(features, "SeparatorLocation" + std::string(i < 10 ? "0" : "") + number);
+      uicmd_default::AppendOnce(features,
+                                "SeparatorLocation" + std::string(i < 10 ? "0" : "") + number);
     }
   } else if (screen == "DLG_D026_EditWatermark") {
-    AppendOnce(features, "wmLogfont");
-    AppendOnce(features, "wmColor");
+    uicmd_default::AppendOnce(features, "wmLogfont");
+    uicmd_default::AppendOnce(features, "wmColor");
   } else if (screen == "TAB_T014_WatermarkForm") {
-    AppendOnce(features, "wmName");
+    uicmd_default::AppendOnce(features, "wmName");
   }
 }
 
 void CUICmd_Default::CollectCommandFeatures(std::vector<std::string>& features) {
   features.clear();
+  m_visited.clear();
   if (m_dataMgr->GetLayoutHandler() == nullptr || m_screenName == nullptr) return;
   try {
     CollectScreenFeatures(m_screenName, features);
@@ -128,8 +131,9 @@ void CUICmd_Default::CollectCommandFeatures(std::vector<std::string>& features) 
   if (SUCCEEDED(m_dataMgr->GetOptionString("IsEnableChangeHF", changeable)) &&
       changeable != "True") {
     std::erase_if(features, [](const std::string& feature) {
-      return std::find(std::begin(kHeaderFooterFeatures), std::end(kHeaderFooterFeatures),
-                       feature) != std::end(kHeaderFooterFeatures);
+      return std::find(std::begin(uicmd_default::kHeaderFooterFeatures),
+                       std::end(uicmd_default::kHeaderFooterFeatures),
+                       feature) != std::end(uicmd_default::kHeaderFooterFeatures);
     });
   }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class CUICmd_Default : public CUICmd_DefaultBase {
   bool Keyword(const std::string& feature, const char* keyword, std::string& value);
   bool IsTextFeature(const std::string& feature);
   bool HasFeatureData(const std::string& feature);
+
+  std::set<std::string> m_visited;  ///< screens collected so far
 };
 
 }  // namespace Qvpf

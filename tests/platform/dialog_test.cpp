@@ -528,6 +528,10 @@ TEST_F(DialogTest, EditKeepsOneLevelOfUndoAndNotifiesEveryChange) {
   WCHAR small[3];
   EXPECT_EQ(GetWindowTextW(edit, small, 3), 2);  // cut to the buffer, terminated
   EXPECT_EQ(std::u16string(small), u"10");
+  // A text the program sets is kept whole past the limit.
+  SetWindowTextW(edit, u"12345");
+  GetWindowTextW(edit, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"12345");
 }
 
 LRESULT CALLBACK DestroyingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

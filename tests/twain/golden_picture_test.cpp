@@ -4,9 +4,12 @@
 // 37 %) and the preview window after a preview scan of the test page (rulers in each unit,
 // zoom 200 scrolled, a corner being dragged, right to left, the feeder's page), and the
 // main dialog through the source manager (as it opens, with the OEM banner, after a
-// preview of the test page, in evaluation mode); each is
-// held against its golden in tests/fixtures/pictures/twain within the shared tolerance. On a mismatch the new picture and a difference picture go to the build's
-// tests/twain/pictures folder. After a reviewed change of the looks:
+// preview of the test page, in evaluation mode), the Basic Scanning page (on the glass, on
+// the feeder, in evaluation mode) and the dialogs it opens (111, 112 in millimetres and
+// inches, 114, 121, 115); each is
+// held against its golden in tests/fixtures/pictures/twain within the shared tolerance. On a
+// mismatch the new picture and a difference picture go to the build's tests/twain/pictures folder.
+// After a reviewed change of the looks:
 //   build/dev/tools/qv-twain --samples tests/fixtures/pictures/twain
 
 #include "golden_picture.h"
@@ -42,7 +45,7 @@ TEST(TwainGoldenPictureTest, EachDialogMatchesItsReviewedPicture) {
   for (const auto& e : std::filesystem::directory_iterator(goldens))
     kept.insert(e.path().filename().string());
   EXPECT_EQ(made, kept);
-  EXPECT_EQ(made.size(), 14u);
+  EXPECT_EQ(made.size(), 23u);
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
     auto golden = host::readPng(goldens / name);

@@ -89,3 +89,14 @@ if(badline_rc EQUAL 0)
   message(SEND_ERROR "badline: a bad script line was taken")
 endif()
 says(badline "line 2")
+
+# The Basic Scanning page: 8-bit grey and 200 dpi chosen on the page over the application's
+# colour at 150 dpi, then Preview and Scan. The transfer is the scanner's grey page over the
+# frame at 200 dpi.
+ui(basic "page 0\nselect 1015 8-bit Grayscale\nselect 1021 200\nclick 5\nclick 1002\n"
+   --dpi 150 --frame 0.5,0.5,2.5,2)
+if(NOT basic_rc EQUAL 0)
+  message(FATAL_ERROR "basic: qv-twain failed (${basic_rc})")
+endif()
+same(basic ${WORK}/grey.pgm)
+says(basic "native transfer: 400 x 300, 8 bits")

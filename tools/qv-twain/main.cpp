@@ -17,7 +17,8 @@
 //
 // --samples writes the data source's reviewed pictures into a folder, each dialog reached as
 // a user reaches it, and the preview window under a stand-in of the main dialog (tests/twain
-// hold them against tests/fixtures/pictures/twain).
+// hold them against tests/fixtures/pictures/twain): the Basic Scanning page on the glass, on
+// the feeder and in evaluation mode, and the dialogs it opens.
 //
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
@@ -38,6 +39,7 @@
 #include "qvtwain/preview_window.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/transfer_image.h"
+#include "qvtwain/user_settings.h"
 #include "qvtwain/twain_names.h"
 #include "support/preview_parent.h"
 #include "win/commctrl.h"
@@ -789,6 +791,117 @@ bool mainDialogPicture(const std::filesystem::path& dir, const MainDialogScene& 
   return writePicture(picture, dir / scene.file);
 }
 
+// ---- The Basic Scanning page and its dialogs ----
+
+// The main dialog through the source manager, its first page handed to \p user; in
+// evaluation mode with \p evaluation.
+bool withBasicPage(bool evaluation, const std::function<void(HWND dialog, HWND page)>& user) {
+  host::resetAll();
+  stopClock();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  if (evaluation) {
+    const auto def = host::hostPath(std::u16string(kSourceFolder) + u"TV M318t for Ravelline TQ7140.def");
+    std::ofstream(def, std::ios::binary) << "[PREFERENCE]\r\nEVALUATION=1\r\n";
+  }
+  App* app = nullptr;
+  bool ok = false;
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      HWND dialog = shownDialogWith(1009);
+      TCITEMW item{};
+      item.mask = TCIF_PARAM;
+      if (dialog != nullptr &&
+          SendMessageW(GetDlgItem(dialog, 1009), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != 0) {
+        host::pump();
+        user(dialog, reinterpret_cast<HWND>(item.lParam));
+        ok = true;
+      }
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return ok;
+}
+
+// Chooses the entry \p text of list \p id, as a user does with the mouse.
+void chooseEntry(HWND parent, int id, const std::u16string& text) {
+  HWND list = GetDlgItem(parent, id);
+  const auto index =
+      SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  if (index >= 0) host::choose(list, static_cast<int>(index));
+  host::pump();
+}
+
+// The page on the glass, on the feeder (both sides) and in evaluation mode.
+bool basicPagePicture(const std::filesystem::path& dir, const char* file, bool evaluation, bool feeder) {
+  std::optional<host::Picture> picture;
+  const bool ok = withBasicPage(evaluation, [&](HWND, HWND page) {
+    if (feeder) chooseEntry(page, 1012, u"Document Feeder (Scan both sides)");
+    picture = host::renderWindow(page);
+  });
+  return ok && writePicture(picture, dir / file);
+}
+
+// A dialog the page opens: \p open acts on the page (and the main dialog); the dialog of
+// template \p name is taken, then cancelled.
+bool pageDialogPicture(const std::filesystem::path& dir, const char* file, bool evaluation,
+                       const char16_t* name, const std::function<void(HWND dialog, HWND page)>& open) {
+  std::optional<host::Picture> picture;
+  const bool ok = withBasicPage(evaluation, [&](HWND dialog, HWND page) {
+    host::scriptDialog(name, [&](HWND d) {
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    open(dialog, page);
+    host::pump();
+  });
+  return ok && writePicture(picture, dir / file);
+}
+
+// Dialog 114 (the page offers "Custom..." in evaluation mode only, with dialog 121).
+bool customResolutionPicture(const std::filesystem::path& dir) {
+  host::resetAll();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  std::optional<host::Picture> picture;
+  inSession([&](CDataSource& ds) {
+    ds.Resolution_Custom[0] = 200;
+    ds.Resolution_Custom[1] = 300;
+    ds.Resolution_Custom[2] = 400;
+    host::scriptDialog(u"#114", [&](HWND d) {
+      picture = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    RunCustomResolutionDialog(ds, nullptr);
+  });
+  return writePicture(picture, dir / "twain_custom_resolution.png");
+}
+
+bool basicSamples(const std::filesystem::path& dir) {
+  bool ok = basicPagePicture(dir, "twain_basic_glass.png", false, false);
+  ok = basicPagePicture(dir, "twain_basic_feeder.png", false, true) && ok;
+  ok = basicPagePicture(dir, "twain_basic_evaluation.png", true, false) && ok;
+  ok = pageDialogPicture(dir, "twain_save_favorite.png", false, u"#111",
+                         [](HWND, HWND page) { host::click(GetDlgItem(page, 1033)); }) && ok;
+  auto customSize = [](bool inches) {
+    return [inches](HWND dialog, HWND page) {
+      if (inches) chooseEntry(dialog, 1005, u"Inches");
+      chooseEntry(page, 1012, u"Document Feeder (Scan one side)");
+      chooseEntry(page, 1018, u"Typical size");
+    };
+  };
+  ok = pageDialogPicture(dir, "twain_custom_size_mm.png", false, u"#112", customSize(false)) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_size_inches.png", false, u"#112", customSize(true)) && ok;
+  ok = customResolutionPicture(dir) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_resolution_pairs.png", true, u"#121",
+                         [](HWND, HWND page) { chooseEntry(page, 1021, u"Custom..."); }) && ok;
+  ok = pageDialogPicture(dir, "twain_custom_scaling.png", false, u"#115",
+                         [](HWND, HWND page) { chooseEntry(page, 1024, u"User Settings (100)"); }) && ok;
+  return ok;
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -812,6 +925,7 @@ int samples(const std::filesystem::path& dir) {
       {"twain_main_dialog_evaluation.png", 0, false, true},
   };
   for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
+  ok = basicSamples(dir) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 
 #include "qvtwain/capability_store.h"
 #include "qvtwain/data_source.h"
+#include "qvtwain/dialog_messages.h"
+#include "win/user.h"
 
 namespace colourmode_detail {
 
@@ -51,5 +53,16 @@ bool SetColourMode(CDataSource& ds, int mode) {
     SetCurrentNumber(FindCapability(ds, kCapColourBitDepth), mode == 5 ? 24 : 48);
     SetCurrentNumber(pixel, TWPT_RGB);
   }
+  // The bit depth the application reads (and IMAGEINFO answers) follows the mode.
+  constexpr int kDepths[7] = {1, 1, 1, 1, 8, 24, 48};
+  SetCurrentNumber(FindCapability(ds, ICAP_BITDEPTH), kDepths[mode]);
   return true;
+}
+
+int SelectedColourMode(CDataSource& ds) {
+  constexpr int kColourModeList = 1015;  // on the Basic Scanning page
+  HWND list = GetDlgItem(ds.hPages[kBasicPage], kColourModeList);
+  const auto index = list != nullptr ? SendMessageW(list, CB_GETCURSEL, 0, 0) : -1;
+  if (index < 0) return ColourMode(ds);
+  return static_cast<int>(SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }

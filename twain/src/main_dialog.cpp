@@ -4,6 +4,7 @@
 
 #include "qvtwain/main_dialog.h"
 
+#include "qvtwain/basic_page.h"
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/controls.h"
@@ -191,12 +192,20 @@ void placeBanner(HWND dialog, CDataSource& ds) {
   MoveWindow(banner, 0, 0, client.right, h, FALSE);
 }
 
+// The procedure of page \p index; a page not built yet gets the stand-in.
+DLGPROC pageProcOf(int index) {
+  switch (index) {
+    case kBasicPage: return BasicPageProc;
+  }
+  return PageStandInProc;
+}
+
 void createPages(HWND dialog, CDataSource& ds) {
   HWND tab = GetDlgItem(dialog, kTab);
   const int pages = ds.fEvaluationMode ? 1 : kPageCount;
   for (int i = 0; i < pages; ++i) {
     HWND p = CreateDialogParamW(ds.hModule, MAKEINTRESOURCEW(kPageTemplates[i]), dialog,
-                                PageStandInProc, 0);
+                                pageProcOf(i), 0);
     ds.hPages[i] = p;
     std::u16string name = text(kTabStrings[i]);
     TCITEMW item{};
@@ -213,9 +222,10 @@ void createPages(HWND dialog, CDataSource& ds) {
   SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   const RECT at = placeOf(dialog, tab);
   const int border = 2 * GetSystemMetrics(SM_CXBORDER);
+  // The pages lie over the tab control, which was made before them.
   for (int i = 0; i < pages; ++i)
-    MoveWindow(ds.hPages[i], at.left + area.left - border, at.top + area.top,
-               area.right - area.left + border, area.bottom - area.top, FALSE);
+    SetWindowPos(ds.hPages[i], HWND_TOP, at.left + area.left - border, at.top + area.top,
+                 area.right - area.left + border, area.bottom - area.top, SWP_NOACTIVATE);
 }
 
 void showPage(HWND dialog) {

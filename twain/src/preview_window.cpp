@@ -32,7 +32,7 @@ namespace {
 using namespace preview;
 
 constexpr int P = kPageOrigin;
-constexpr double kEpsilon = 1e-10;
+constexpr double kPreviewEpsilon = 1e-10;
 constexpr UINT kTickMs = 700;
 constexpr int kTolerance = 3;
 constexpr COLORREF kGuideColour = RGB(75, 255, 255);
@@ -435,10 +435,10 @@ template <class F>
 void forEachTick(const CDataSource& ds, double size, double resolution, F f) {
   const int z = zoomOf(ds);
   if (ds.UnitsUI == TWUN_INCHES) {
-    for (int half = 1; half * 0.5 <= size + kEpsilon; ++half)
+    for (int half = 1; half * 0.5 <= size + kPreviewEpsilon; ++half)
       f(Tick{half * 0.5, half % 2 == 0 ? 5 : 3, half % 2 == 0 ? half / 2 : -1});
   } else if (ds.UnitsUI == TWUN_PIXELS) {
-    const int total = static_cast<int>((size + kEpsilon) * resolution);
+    const int total = static_cast<int>((size + kPreviewEpsilon) * resolution);
     const int res = std::max(1, static_cast<int>(resolution));
     const int step = std::max(1, res / 2);
     const int every = z == 100 ? 2 * res : res;
@@ -446,7 +446,7 @@ void forEachTick(const CDataSource& ds, double size, double resolution, F f) {
       f(Tick{px / resolution, px % res == 0 ? 5 : 3, px % every == 0 ? px : -1});
   } else {
     const int every = z == 100 ? 50 : 25;
-    for (int mm = 5; mm / 25.4 <= size + kEpsilon; mm += 5)
+    for (int mm = 5; mm / 25.4 <= size + kPreviewEpsilon; mm += 5)
       f(Tick{mm / 25.4, mm % 10 == 0 ? 5 : 3, mm % every == 0 ? mm : -1});
   }
 }
@@ -725,8 +725,8 @@ void drag(HWND w, CDataSource& ds, PreviewState& s, POINT p) {
     }
   }
   s.lastMouse = p;
-  const bool valid = f.left >= 0 && f.left < f.right && f.right <= s.pageW + kEpsilon &&
-                     f.top >= 0 && f.top < f.bottom && f.bottom <= s.pageH + kEpsilon;
+  const bool valid = f.left >= 0 && f.left < f.right && f.right <= s.pageW + kPreviewEpsilon &&
+                     f.top >= 0 && f.top < f.bottom && f.bottom <= s.pageH + kPreviewEpsilon;
   if (valid && !sameFrame(f, ds.Frame)) {
     ds.Frame = f;
     s.frameChanged = true;

@@ -3,12 +3,15 @@
 
 #include "qvtwain/settings_record.h"
 
+#include "qvtwain/user_settings.h"
+
 #include "qvtwain/capability_msg.h"
 #include "qvtwain/capability_store.h"
 #include "qvtwain/colour_mode.h"
 #include "qvtwain/data_source.h"
 #include "qvtwain/session_settings.h"
 #include "qvtwain/trace.h"
+#include "qvtwain/user_settings.h"
 #include "win/file.h"
 #include "win/handle.h"
 #include "win/memory.h"
@@ -402,21 +405,11 @@ void SaveCurrentUI(const std::u16string& folder, const std::u16string& fileName,
   CloseHandle(file);
 }
 
-int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fileName,
-                         CDataSource& ds, bool applyAll) {
-  DsFrame frame = ds.Frame_Custom_ScanSize;
-  DsCapabilityItem* sizes = FindCapability(ds, ICAP_SUPPORTEDSIZES);
-  if (sizes != nullptr && sizes->Default != nullptr) {
-    TW_UINT16 size;
-    std::memcpy(&size, sizes->Default, sizeof size);
-    PaperSizeFrame(ds, size, frame);
-  }
-  ds.Frame_Custom_ScanSize = frame;
-  ds.Scaling_Custom = 100;
-  ds.Resolution_Custom[0] = 50;
-  ds.Resolution_Custom[1] = 125;
-  ds.Resolution_Custom[2] = 250;
+namespace record_detail {
 
+// The whole record of a file, when it belongs to this product and mode.
+bool readRecordFile(const std::u16string& folder, const std::u16string& fileName, CDataSource& ds,
+                    DsUiSettingsRecord& record) {
   BYTE bytes[kSettingsRecordSize] = {};
   DWORD read = 0;
   HANDLE file = CreateFileW(joinPath(folder, fileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -425,10 +418,25 @@ int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fil
     if (!ReadFile(file, bytes, sizeof bytes, &read, nullptr)) read = 0;
     CloseHandle(file);
   }
-  DsUiSettingsRecord record;
   DecodeSettingsRecord(bytes, record);
-  if (read != sizeof bytes || !belongsHere(ds, record) ||
-      !sameProduct(record.ProductName, ds.ProductName) ||
+  return read == sizeof bytes && belongsHere(ds, record) &&
+         sameProduct(record.ProductName, ds.ProductName);
+}
+
+}  // namespace record_detail
+
+bool IsSettingsRecordFile(const std::u16string& folder, const std::u16string& fileName,
+                          CDataSource& ds) {
+  DsUiSettingsRecord record;
+  return readRecordFile(folder, fileName, ds, record);
+}
+
+int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fileName,
+                         CDataSource& ds, bool applyAll) {
+  ResetCustomValues(ds);
+
+  DsUiSettingsRecord record;
+  if (!readRecordFile(folder, fileName, ds, record) ||
       ApplySettingsRecord(ds, record, applyAll) == 0) {
     TraceError("Registory read error: data miss match!\n");
     LogParameters(nullptr, nullptr, "LoadCurrentUIFromReg",

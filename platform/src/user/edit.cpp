@@ -221,8 +221,8 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_SETTEXT: {
       auto text = reinterpret_cast<LPCWSTR>(lp);
+      // As Windows: the limit holds for typing, not for a text set by the program.
       s.text = text != nullptr ? text : u"";
-      if (s.text.size() > s.limit) s.text.resize(s.limit);
       s.selStart = s.selEnd = 0;
       s.canUndo = false;
       s.undo.clear();

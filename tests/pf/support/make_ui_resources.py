@@ -23,6 +23,7 @@ _PICTURES = importlib.util.module_from_spec(_SPEC)
 _SPEC.loader.exec_module(_PICTURES)
 
 import ui_resources_combo
+import ui_resources_sheets
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -339,7 +340,7 @@ DIALOGS = [
 ]
 
 # The benches of other areas, each in a module of its own.
-BENCHES = [ui_resources_combo]
+BENCHES = [ui_resources_combo, ui_resources_sheets]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

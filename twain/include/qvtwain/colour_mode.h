@@ -18,6 +18,10 @@ inline constexpr TW_UINT16 kTwbrHighQualityDiffusion = 0x8003;
 /// 0-3 black and white (line art, diffusion, their high-quality forms), 4 8-bit grey,
 /// 5 24-bit colour, 6 48-bit colour; -1 for any other combination.
 int ColourMode(CDataSource& ds);
-/// Writes the values of \p mode (0-6) into the records. \returns false when \p mode is
-/// already the current one or is not a mode (nothing changes then).
+/// Writes the values of \p mode (0-6) into the records, ICAP_BITDEPTH (1, 8, 24 or 48)
+/// with them. \returns false when \p mode is already the current one or is not a mode
+/// (nothing changes then).
 bool SetColourMode(CDataSource& ds, int mode);
+/// The colour mode chosen on the Basic Scanning page: the item data of the current
+/// selection of its colour-mode list; ColourMode while the page or a selection is missing.
+int SelectedColourMode(CDataSource& ds);

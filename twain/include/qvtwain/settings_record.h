@@ -64,6 +64,10 @@ void SaveCurrentUI(const std::u16string& folder, const std::u16string& fileName,
 int LoadCurrentUIFromReg(const std::u16string& folder, const std::u16string& fileName,
                          CDataSource& ds, bool applyAll);
 
+/// Whether \p folder\\\p fileName holds a whole record of this product and mode.
+bool IsSettingsRecordFile(const std::u16string& folder, const std::u16string& fileName,
+                          CDataSource& ds);
+
 /// A favourite's name as a file name: the reserved characters, a leading or trailing dot
 /// or space and the first letter of a reserved device name as "%" and lower-case hex.
 std::u16string EscapeFavoriteName(const std::u16string& name);

@@ -142,6 +142,22 @@ bool CDocPropFile::ReadEntries(std::map<std::u16string, Entry>* entries) {
   return !entries->empty();
 }
 
+bool CDocPropFile::IsListedHandOverFile(const std::u16string& file) {
+  if (m_subKey.empty() || !IsHandOverFile(file, TempFolder())) return false;
+  WIN32_FIND_DATAW found{};
+  if (!FindFile(file, &found)) return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, m_subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  BYTE data[kEntrySize] = {};
+  DWORD type = 0, size = sizeof data;
+  const bool listed =
+      RegQueryValueExW(key, file.c_str(), nullptr, &type, data, &size) == ERROR_SUCCESS &&
+      size == kEntrySize;
+  RegCloseKey(key);
+  return listed;
+}
+
 void CDocPropFile::CleanUpStale() {
   std::map<std::u16string, Entry> entries;
   if (!ReadEntries(&entries)) return;

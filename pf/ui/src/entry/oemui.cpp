@@ -5,6 +5,7 @@
 
 #include "qvui/entry/oemui.h"
 
+#include "qvpf/corekind.h"
 #include "qvpf/cst_handler.h"
 #include "qvpf/devcaps_handler.h"
 #include "qvpf/devicemodel_plugin.h"
@@ -18,6 +19,7 @@
 #include "qvpf/vnf_cache.h"
 #include "qvpf/vnf_desc.h"
 #include "qvui/entry/docevent_entry.h"
+#include "qvui/entry/propsheet.h"
 #include "qvui/entry/ui_entry.h"
 #include "qvui/entry/ui_statics.h"
 #include "win/error.h"
@@ -270,6 +272,9 @@ HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
       m_coreHelper = m_coreHelperPS;
       m_postScript = true;
       UiSetPostScriptCore(true);
+      // The settings stores lay the private part out by the core kind: it is known from
+      // now on, before the first DEVMODE call sizes the part.
+      Qvpf::SetCoreKind(Qvpf::kCoreKindPostScript);
       m_manager.SetCoreHelperPS(m_coreHelperPS);
       return S_OK;
     }
@@ -279,6 +284,7 @@ HRESULT IOemUI::PublishDriverInterface(IUnknown* unknown) {
       m_coreHelper = m_coreHelperUni;
       m_postScript = false;
       UiSetPostScriptCore(false);
+      Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
       m_manager.SetCoreHelperUni(m_coreHelperUni);
       return S_OK;
     }
@@ -317,12 +323,16 @@ HRESULT IOemUI::UpdateExternalFonts(HANDLE, HANDLE, PWSTR) { return E_NOTIMPL; }
 
 // --- Sheets ---------------------------------------------------------------------------
 
-std::unique_ptr<IOemSheet> IOemUI::CreateDocumentSheet(PPROPSHEETUI_INFO, OEMUIPSPARAM*) {
-  return nullptr;
+std::unique_ptr<Qvpf::CPropSheet> IOemUI::CreateDocumentSheet(PPROPSHEETUI_INFO info,
+                                                              OEMUIPSPARAM* param) {
+  return std::make_unique<Qvpf::CDocumentPropSheet>(info->hComPropSheet, param,
+                                                    info->pfnComPropSheet, &m_dataMgr);
 }
 
-std::unique_ptr<IOemSheet> IOemUI::CreateDeviceSheet(PPROPSHEETUI_INFO, OEMUIPSPARAM*) {
-  return nullptr;
+std::unique_ptr<Qvpf::CPropSheet> IOemUI::CreateDeviceSheet(PPROPSHEETUI_INFO info,
+                                                            OEMUIPSPARAM* param) {
+  return std::make_unique<Qvpf::CDevicePropSheet>(info->hComPropSheet, param,
+                                                  info->pfnComPropSheet, &m_dataMgr);
 }
 
 HRESULT IOemUI::DocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {

@@ -224,7 +224,7 @@ void CDspPropSheet::CreatePages() {
   CSystemUIInfo* info = GetUIInfo();
   const bool mayChange = info != nullptr && info->MayChangeSettings();
   for (const std::string& child : children)
-    if (CDspPropPage* page = CDspCreator::CreatePropPage(info, data, mayChange, child))
+    if (CDspPropPage* page = CDspCreator().CreatePropPage(info, data, mayChange, child))
       m_pages.push_back(page);
 }
 

@@ -192,17 +192,18 @@ TEST_F(LayoutHandlerTest, ChildrenByKindOrInDescriptionOrder) {
 TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   Names names;
   EXPECT_TRUE(m_layout.EnumTabs("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Paper", "Finishing", "TAB_T018_PerfectBinding"}));
+  EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "TAB_T018_PerfectBinding"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
-  EXPECT_TRUE(names.empty()) << "the device sheet has a property page, no tab";
+  EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
+  names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet",
-                          "Paper", "PerfectBindingSizes", "StapleDialog",
-                          "TAB_T018_PerfectBinding"}));
+  EXPECT_EQ(names, (Names{"Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet", "Paper",
+                          "PerfectBindingSizes", "StapleDialog", "TAB_T018_PerfectBinding",
+                          "TAB_T920_Basics"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
-  EXPECT_EQ(names, (Names{"DeviceOptions", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"DeviceOptions", "TAB_T016_TrayOutput", "TrayDialog"}));
 
   try {
     m_layout.EnumTopLevels("XYZ", names);
@@ -221,14 +222,16 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
 TEST_F(LayoutHandlerTest, HierarchyOfBothSheets) {
   Names names;
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, false));
-  EXPECT_EQ(names, (Names{"Paper", "Finishing", "StapleDialog", "TAB_T018_PerfectBinding",
-                          "PerfectBindingSizes", "PS_D902_Sheet", "PP_D902_First",
-                          "PP_D902_Second", "DeviceOptions", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "StapleDialog",
+                          "TAB_T018_PerfectBinding", "PerfectBindingSizes", "PS_D902_Sheet",
+                          "PP_D902_First", "PP_D902_Second", "TAB_T016_TrayOutput", "DeviceOptions",
+                          "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, true));
-  EXPECT_EQ(names, (Names{"DeviceOptions", "Finishing", "PP_D902_First", "PP_D902_Second",
-                          "PS_D902_Sheet", "Paper", "PerfectBindingSizes", "StapleDialog",
-                          "TAB_T018_PerfectBinding", "TrayDialog"}));
+  EXPECT_EQ(names,
+            (Names{"DeviceOptions", "Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet",
+                   "Paper", "PerfectBindingSizes", "StapleDialog", "TAB_T016_TrayOutput",
+                   "TAB_T018_PerfectBinding", "TAB_T920_Basics", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Finishing", names, false));
   EXPECT_EQ(names, Names{"StapleDialog"});

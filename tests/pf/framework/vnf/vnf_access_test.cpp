@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 346u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 354u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -195,7 +195,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the UI tests' control bench and its menus, then their screens, the
-  // picture bench, the combo-box bench and the watermark editor come last.
+  // picture bench, the combo-box bench, the printer sheets' tabs and the watermark editor
+  // come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -223,6 +224,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "PS_D904_Empty",
                           "DLG_D910_PictureBench",
                           "DLG_D906_ComboBench",
+                          "TAB_T920_Basics",
+                          "TAB_T016_TrayOutput",
                           "DLG_D026_EditWatermark"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());

@@ -4,6 +4,7 @@
 
 #include "qvui/entry/oemui.h"
 
+#include "qvpf/corekind.h"
 #include "qvpf/devmodehandler.h"
 #include "qvpf/log.h"
 #include "qvpf/printerdata.h"
@@ -173,6 +174,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, OemUIGetInfoTest, ::testing::ValuesIn(kInfoCases
 
 // --- Core interfaces, common UI, unsupported calls -------------------------------------
 
+TEST_F(OemUITest, CoreHelperFixesTheCoreKindBeforeAnyPartIsSized) {
+  // The settings stores lay the private part out by the core kind; a part sized before it
+  // was known would be shorter than the layout they read.
+  Qvpf::SetCoreKind(Qvpf::kCoreKindNone);
+  UiObjectCreated();
+  OemUIPtr ui(new IOemUI(m_holder.get()));
+  ASSERT_EQ(ui->PublishDriverInterface(m_helper), S_OK);
+  EXPECT_EQ(Qvpf::GetCoreKind(), Qvpf::kCoreKindUnidrv);
+  EXPECT_FALSE(UiIsPostScriptCore());
+}
+
 TEST(OemUIInterfaceTest, CoreUIOnlyObjectIsStoredOnceThenRefused) {
   UiObjectCreated();
   OemUIPtr ui(new IOemUI);
@@ -204,7 +216,7 @@ TEST(OemUIInterfaceTest, CommonUIAndUnsupportedCalls) {
             E_NOTIMPL);
   EXPECT_EQ(ui->FontInstallerDlgProc(nullptr, 0, 0, 0), E_NOTIMPL);
   EXPECT_EQ(ui->UpdateExternalFonts(nullptr, nullptr, nullptr), E_NOTIMPL);
-  // Without a sheet (none is made yet) both sheet calls answer 0.
+  // Without the core's parameters no sheet is made: both sheet calls answer 0.
   PROPSHEETUI_INFO info{};
   EXPECT_EQ(ui->DevicePropertySheets(&info, 0), 0);
   EXPECT_EQ(ui->DocumentPropertySheets(&info, 0), 0);

@@ -230,7 +230,7 @@ TEST_F(DspTabTest, ModalSheetMakesItsPagesAndFindsTheStartPage) {
     sheet.SetStartPage(c.name);
     EXPECT_EQ(sheet.GetStartPage(), c.index) << c.name;
   }
-  EXPECT_EQ(CDspCreator::CreatePropPage(m_info.get(), &m_sd, true, kPlain), nullptr)
+  EXPECT_EQ(CDspCreator().CreatePropPage(m_info.get(), &m_sd, true, kPlain), nullptr)
       << "a tab is no page";
 }
 

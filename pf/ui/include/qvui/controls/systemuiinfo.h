@@ -29,6 +29,8 @@ class CSystemUIInfo {
 
   /// The sheet's origin, classified on the first call and kept.
   int GetSheetOrigin(HWND owner, int* extra);
+  /// The origin as classified so far; 10 while unclassified.
+  int GetStoredSheetOrigin() const { return m_origin; }
 
   HANDLE GetPrinterHandle() const { return m_printer; }
   const std::u16string& GetPrinterName() const { return m_printerName; }

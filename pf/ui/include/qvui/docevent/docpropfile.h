@@ -40,6 +40,9 @@ class CDocPropFile {
   /// The listed files that exist, by name; values of vanished files are removed, values
   /// not of 16 bytes skipped. true when at least one entry was found.
   bool ReadEntries(std::map<std::u16string, Entry>* entries);
+  /// Whether \p file exists, is a "qv*.tmp" file directly in the user's temporary folder
+  /// and is listed with an entry of 16 bytes.
+  bool IsListedHandOverFile(const std::u16string& file);
 
   const std::u16string& GetSubKey() const { return m_subKey; }
 

@@ -22,18 +22,11 @@ class CDeviceDescription_PlugIn;
 class CDevCaps_Handler;
 class CDevmodeHandler;
 class CLayoutHandler;
+class CPropSheet;
 class CResourceHandler;
 class CVNFSingleton;
 class ICstHandler;
 }  // namespace Qvpf
-
-/// A property sheet of the plug-in, made by the first sheet call and kept.
-class IOemSheet {
- public:
-  virtual ~IOemSheet() = default;
-  /// One call of the core's sheet entry. \returns the value the sheet call answers.
-  virtual LONG Dispatch(PPROPSHEETUI_INFO info, LPARAM lParam) = 0;
-};
 
 /// The last comma-separated entry of \p list (the whole text without a comma), blanks
 /// around it removed.
@@ -106,12 +99,13 @@ class IOemUI : public IPrintOemUI2 {
   Qvpf::CDeviceDescription_PlugIn* Description() { return m_description; }
 
  protected:
-  /// The document sheet over the core's parameter block; none yet (the sheet call then
-  /// answers 0).
-  virtual std::unique_ptr<IOemSheet> CreateDocumentSheet(PPROPSHEETUI_INFO info,
-                                                         OEMUIPSPARAM* param);
-  virtual std::unique_ptr<IOemSheet> CreateDeviceSheet(PPROPSHEETUI_INFO info,
-                                                       OEMUIPSPARAM* param);
+  /// The document sheet (a CDocumentPropSheet) and the device sheet (a CDevicePropSheet)
+  /// over the core's sheet handle, its parameter block and its sheet function, with the
+  /// embedded data manager.
+  virtual std::unique_ptr<Qvpf::CPropSheet> CreateDocumentSheet(PPROPSHEETUI_INFO info,
+                                                                OEMUIPSPARAM* param);
+  virtual std::unique_ptr<Qvpf::CPropSheet> CreateDeviceSheet(PPROPSHEETUI_INFO info,
+                                                              OEMUIPSPARAM* param);
   /// One silent device-configuration run through \p dm. \returns its result (0 success).
   virtual int32_t RunDeviceConfiguration(Qvpf::IDataMgr* dm);
   /// The capability handler made on first need.
@@ -132,7 +126,7 @@ class IOemUI : public IPrintOemUI2 {
   IPrintCoreHelperPS* m_coreHelperPS = nullptr;
   IPrintCoreHelperUni* m_coreHelperUni = nullptr;
   IPrintCoreUI2* m_coreUI = nullptr;
-  std::unique_ptr<IOemSheet> m_sheet;
+  std::unique_ptr<Qvpf::CPropSheet> m_sheet;
   std::unique_ptr<Qvpf::CDevmodeHandler> m_devmode;
   Qvpf::CDeviceDescription_PlugIn* m_description = nullptr;
   std::unique_ptr<Qvpf::CLayoutHandler> m_layout;

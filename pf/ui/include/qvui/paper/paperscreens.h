@@ -1,0 +1,124 @@
+// pf/ui/include/qvui/paper/paperscreens.h - the paper, output and job screens
+// The configuration tab, the tray, accounting, job-type, user-details, custom-form,
+// trimmer, poster, envelope and password dialogs and the profile and body-finishing pages
+// of modal sheets. For now they have their bases' behaviour with the members they are
+// made with; the dialogs that record their opening clear that setting when destroyed, and
+// the poster-booklet and envelope dialogs always want tool tips.
+#pragma once
+
+#include "qvui/screens/dsptab.h"
+
+#include <string>
+
+namespace Qvpf {
+
+class CForm;
+
+class CTabConfiguration : public CDspTab {
+ public:
+  using CDspTab::CDspTab;
+  const std::string& GetFirstText() const { return m_first; }
+  const std::string& GetSecondText() const { return m_second; }
+
+ private:
+  std::string m_first;
+  std::string m_second;
+};
+
+class CDlgAdvancedTraySelection : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  /// "IsOpenAdvancedTraySelection" "False".
+  ~CDlgAdvancedTraySelection() override;
+};
+
+class CDlgAccounting : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+};
+
+/// The job-type dialogs keep one wide text, empty when made.
+class CDlgJobEntry : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  const std::u16string& GetEntryText() const { return m_entry; }
+
+ protected:
+  std::u16string m_entry;
+};
+
+class CDlgSecurePrint : public CDlgJobEntry {
+ public:
+  using CDlgJobEntry::CDlgJobEntry;
+};
+
+class CDlgSamplePrint : public CDlgJobEntry {
+ public:
+  using CDlgJobEntry::CDlgJobEntry;
+};
+
+class CDlgPrivateMailbox : public CDlgJobEntry {
+ public:
+  using CDlgJobEntry::CDlgJobEntry;
+};
+
+class CDlgPublicMailbox : public CDlgJobEntry {
+ public:
+  using CDlgJobEntry::CDlgJobEntry;
+};
+
+class CDlgEnterUserDetails : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+};
+
+class CDlgCustomForm : public CDspDlg {
+ public:
+  /// Holds the process-wide forms object of the data manager's device-model manager.
+  CDlgCustomForm(CSystemUIInfo* info, IDataMgr* data, const std::string& templateName,
+                 bool mayChange);
+  CForm* GetForms() const { return m_forms; }
+
+ private:
+  CForm* m_forms = nullptr;
+};
+
+class CDlgTrimmerSquareFold : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  /// "IsOpenTrimmerSquareFoldDialog" "False".
+  ~CDlgTrimmerSquareFold() override;
+};
+
+class CDlgPosterBooklet : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  /// "IsOpenPosterBookletDialog" "False".
+  ~CDlgPosterBooklet() override;
+  /// True whatever "pfsst_UseToolTip" says.
+  bool IsToolTipEnabled() override { return true; }
+};
+
+class CDlgEnvowiz : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+  /// True whatever "pfsst_UseToolTip" says.
+  bool IsToolTipEnabled() override { return true; }
+};
+
+class CDlgCACPassword : public CDspDlg {
+ public:
+  using CDspDlg::CDspDlg;
+};
+
+class CDlgProFileSettings : public CDspPropPage {
+ public:
+  using CDspPropPage::CDspPropPage;
+};
+
+class CDlgBodyFinishingSettings : public CDspPropPage {
+ public:
+  using CDspPropPage::CDspPropPage;
+};
+
+}  // namespace Qvpf

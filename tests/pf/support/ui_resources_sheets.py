@@ -1,0 +1,35 @@
+# tests/pf/support/ui_resources_sheets.py - the printer sheets' tabs of the sample
+# Part of what make_ui_resources.py writes into the sample's resource library: the titles
+# and labels of the document sheet's "Basics" tab (dialog 1460: the two-sided printing
+# choice and the collation) and of the device sheet's "Trays" tab (dialog 1465).
+
+# UI strings: id, text.
+STRINGS = [
+    (40086, "Basics"),
+    (40087, "Trays"),
+]
+
+ICONS = []
+
+STATIC = "0x50000000"  # WS_CHILD | WS_VISIBLE | SS_LEFT
+COMBO = "0x50210003"   # WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST
+PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK
+
+DIALOGS = [
+    ("The document sheet's Basics tab: a labelled two-sided printing list and a text.",
+     "DIALOG 1460 0 0 252 120\n" + PAGE, "", [
+         ("", 1461, "STATIC", STATIC, 7, 7, 238, 9),
+         ("", 1462, "COMBOBOX", COMBO, 7, 18, 150, 60),
+         ("", 1463, "STATIC", STATIC, 7, 40, 238, 9),
+     ]),
+    ("The device sheet's Trays tab: two texts.",
+     "DIALOG 1465 0 0 252 120\n" + PAGE, "", [
+         ("", 1466, "STATIC", STATIC, 7, 7, 238, 9),
+         ("", 1467, "STATIC", STATIC, 7, 20, 238, 9),
+     ]),
+]
+
+
+def files():
+    """No files beside the library."""
+    return []

@@ -1,0 +1,147 @@
+// tests/pf/ui/entry/pdui_sheet_tests.cpp - the sample printer's sheets through the built
+// pdui, opened by the core printer UI as the printers folder opens them: the layout's tabs
+// of the printing preferences and of the printer's properties, a two-sided printing choice
+// made as a user and confirmed, shown again on the next open, and the sheets' reviewed
+// pictures. After a change of the looks the goldens are written again with
+//   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_sheet_tests
+// They run in a process of their own and in one test: the loaded pdui keeps its
+// process-wide objects (the description, the default part) for the process, which a host
+// reset between tests does not reach.
+
+#ifdef QV_PDUI_SHEET_BUILT
+
+#include "golden_picture.h"
+
+#include "host/dialog_picture.h"
+#include "host/host.h"
+#include "host/picture.h"
+#include "host/printhost.h"
+#include "host/printui.h"
+#include "host/propsheet.h"
+#include "host/sample_device.h"
+#include "host/system.h"
+#include "host/window.h"
+#include "win/commctrl.h"
+#include "win/prsht.h"
+#include "win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pdui_sheet_test {
+namespace {
+
+constexpr int kDuplexList = 1462;  // the Basics tab's two-sided printing list
+
+class PduiSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    host::installSampleDevice();
+    host::setCommandLine(u"C:\\Windows\\explorer.exe");
+    host::setFontFamilies(host::systemFontFamilies());  // the sheets' texts are drawn
+    ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_SHEET_BUILT).empty());
+  }
+  static std::u16string Text(HWND window) {
+    WCHAR text[128] = {};
+    const int n = GetWindowTextW(window, text, 128);
+    return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  // The titles of the sheet's tabs; each tab is visited once, so that its page is made.
+  static std::vector<std::u16string> TabTitles(HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    const auto count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    std::vector<std::u16string> titles;
+    for (int i = 0; i < count; ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      titles.emplace_back(text);
+      host::clickSheetTab(sheet, i);
+    }
+    host::clickSheetTab(sheet, 0);
+    return titles;
+  }
+};
+
+// The core sheet's pictures are taken as the sheets first show.
+std::string MatchPicture(const std::optional<host::Picture>& shot, const char* name) {
+  if (!shot) return std::string("no picture of ") + name;
+  return qvtest::matchReviewedPicture(*shot, name, host::fixturesDir() / "pictures" / "pdui",
+                                      QV_PICTURE_OUTPUT_DIR);
+}
+
+TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
+  // The user's printing preferences: the document sheet's tabs, two-sided printing chosen.
+  std::vector<std::u16string> titles;
+  LRESULT before = -1, count = 0, chosen = -1;
+  int pages = 0;
+  std::optional<host::Picture> preferences;
+  host::scriptSheet([&](HWND sheet) {
+    host::pump();
+    preferences = host::renderWindow(sheet);
+    titles = TabTitles(sheet);
+    for (size_t i = 0; i < titles.size(); ++i)
+      if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
+    HWND page = host::sheetPage(sheet, 0);
+    before = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCURSEL, 0, 0);
+    count = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCOUNT, 0, 0);
+    host::DialogAction choose;
+    choose.kind = host::DialogAction::Kind::Choose;
+    choose.id = kDuplexList;
+    choose.number = 1;
+    std::string error;
+    EXPECT_TRUE(host::actOnDialog(sheet, true, choose, &error)) << error;
+    chosen = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCURSEL, 0, 0);
+    host::clickSheetButton(sheet, IDOK);
+  });
+  EXPECT_EQ(
+      host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
+      IDOK);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), u"Basics");
+  EXPECT_EQ(titles.size(), 4u) << "the layout's four tabs";
+  EXPECT_EQ(pages, 3) << "the perfect-binding tab names no dialog template";
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(chosen, 1);
+  const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
+  EXPECT_TRUE(why.empty()) << why;
+
+  // Stored for the user: the next open shows the choice.
+  LRESULT after = -1;
+  host::scriptSheet([&](HWND sheet) {
+    after = SendMessageW(GetDlgItem(host::sheetPage(sheet, 0), kDuplexList), CB_GETCURSEL, 0, 0);
+    host::clickSheetButton(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(
+      host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
+      IDCANCEL);
+  EXPECT_EQ(after, 1) << "the confirmed choice is shown on the next open";
+
+  // The printer's properties: the device sheet's one tab.
+  titles.clear();
+  std::optional<host::Picture> properties;
+  host::scriptSheet([&](HWND sheet) {
+    host::pump();
+    properties = host::renderWindow(sheet);
+    titles = TabTitles(sheet);
+    host::clickSheetButton(sheet, IDOK);
+  });
+  EXPECT_EQ(host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrinterProperties),
+            TRUE);
+  EXPECT_EQ(titles, std::vector<std::u16string>{u"Trays"});
+  const std::string whyDevice = MatchPicture(properties, "sheet_printer_properties");
+  EXPECT_TRUE(whyDevice.empty()) << whyDevice;
+}
+
+}  // namespace
+}  // namespace pdui_sheet_test
+
+#endif  // QV_PDUI_SHEET_BUILT

@@ -6,6 +6,7 @@
 
 #include "qvpf/codepage.h"
 #include "qvpf/datamgr.h"
+#include "win/error.h"
 
 #include <algorithm>
 #include <list>

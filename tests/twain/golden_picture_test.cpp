@@ -45,7 +45,7 @@ TEST(TwainGoldenPictureTest, EachDialogMatchesItsReviewedPicture) {
   for (const auto& e : std::filesystem::directory_iterator(goldens))
     kept.insert(e.path().filename().string());
   EXPECT_EQ(made, kept);
-  EXPECT_EQ(made.size(), 23u);
+  EXPECT_EQ(made.size(), 28u);
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
     auto golden = host::readPng(goldens / name);

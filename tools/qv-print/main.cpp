@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // One install for one print: the plug-ins are linked into place, not copied.
+  host::setInstallLinks(true);
   std::u16string printer = host::installSampleDevice();
 #ifdef QV_PDRENDER_BUILT
   if (plugin.empty()) plugin = QV_PDRENDER_BUILT;
@@ -174,21 +176,23 @@ int main(int argc, char** argv) {
     r = host::runPrintScript(h, *script);
     h.close();
   }
-  auto jobs = host::jobs(printer);
-  std::vector<uint8_t> bytes;
-  for (const auto& j : jobs) bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());
   if (!out.empty()) {
     std::ofstream o(out, std::ios::binary);
-    o.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-    if (!o) {
+    if (!host::writeJobBytes(printer, o) || !o.flush()) {
       std::fprintf(stderr, "qv-print: cannot write %s\n", out.c_str());
       return 1;
     }
   }
-  if (!render.empty() && !renderPages(bytes, render)) return 1;
-  std::printf("pages: %u\nbytes: %zu\nhooked calls: %zu\nengine calls: %zu\n",
-              static_cast<unsigned>(r.pages), bytes.size(), r.hookedCalls, r.engineCalls);
+  if (!render.empty()) {
+    std::vector<uint8_t> bytes;
+    for (const auto& j : host::jobs(printer))
+      bytes.insert(bytes.end(), j.bytes.begin(), j.bytes.end());
+    if (!renderPages(bytes, render)) return 1;
+  }
+  std::printf("pages: %u\nbytes: %llu\nhooked calls: %zu\nengine calls: %zu\n",
+              static_cast<unsigned>(r.pages),
+              static_cast<unsigned long long>(host::jobByteCount(printer)), r.hookedCalls,
+              r.engineCalls);
   if (!r.ok) {
     std::fprintf(stderr, "qv-print: %s: %s\n", scriptFile.c_str(), r.error.c_str());
     return 1;

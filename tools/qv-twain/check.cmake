@@ -100,3 +100,27 @@ if(NOT basic_rc EQUAL 0)
 endif()
 same(basic ${WORK}/grey.pgm)
 says(basic "native transfer: 400 x 300, 8 bits")
+# The Image Option and Image Quality pages from a script. "90 degrees Clockwise" chosen
+# on the Image Option page turns the page: a 1 x 0.5 inch area arrives 0.5 x 1. Line art
+# is chosen on the Basic Scanning page; a threshold set with the Image Quality page's
+# slider gives a page whose black pixels are the scanner page's below it, so two
+# thresholds give two different pages.
+ui(rotated "page 2\nselect 1019 90 degrees Clockwise\nclick 1002\n" --dpi 150 --frame 0,0,1,0.5)
+if(NOT rotated_rc EQUAL 0)
+  message(FATAL_ERROR "rotated: qv-twain failed (${rotated_rc})")
+endif()
+size(rotated 75x150)
+foreach(level 90 200)
+  ui(threshold${level} "page 0\nselect 1015 Black (Line Art)\npage 1\nslide 1043 ${level}\nclick 1002\n" --dpi 150
+     --frame 1,1,3,2.5 --threshold ${level} --expected ${WORK}/threshold${level}.pgm)
+  if(NOT threshold${level}_rc EQUAL 0)
+    message(FATAL_ERROR "threshold${level}: qv-twain failed (${threshold${level}_rc})")
+  endif()
+  says(threshold${level} "1 bits")
+  same(threshold${level} ${WORK}/threshold${level}.pgm)
+endforeach()
+execute_process(COMMAND ${COMPARE} -metric AE ${WORK}/threshold90.bmp ${WORK}/threshold200.bmp null:
+                RESULT_VARIABLE rc ERROR_VARIABLE differ)
+if(rc EQUAL 0)
+  message(SEND_ERROR "threshold: the two thresholds gave the same page")
+endif()

@@ -8,7 +8,8 @@
 // window of the tool's with --modal) and the tool acts as its user from a script, a line
 // at a time: the dialog actions of host/dialog_picture.h ("click ID", "choose ID INDEX",
 // "type ID TEXT", "tab N"), "page N" (tab page N shown; the next ids are its controls',
-// then the dialog's), "select ID TEXT" (the list entry with that text) and "shot NAME"
+// then the dialog's), "select ID TEXT" (the list entry with that text), "slide ID N" (a
+// trackbar's thumb to N) and "shot NAME"
 // (NAME.png of the dialog into --pictures). After each line it runs an application's
 // loop: every message through MSG_PROCESSEVENT, the source's messages from TWMessage (or
 // the DAT_CALLBACK callback with --callback); MSG_XFERREADY takes the page into the BMP
@@ -23,6 +24,7 @@
 //   qv-twain list
 //   qv-twain scan [--mech native|file|memory] [--dpi n] [--grey] [--orientation n]
 //                 [--frame l,t,r,b] [--expected <page.ppm>]
+//                 [--threshold n]  (the expected page in black and white at threshold n)
 //                 [--ui [--modal] [--callback] [--script <file>] [--pictures <dir>]] <out.bmp>
 //   qv-twain --samples <folder>
 
@@ -68,6 +70,7 @@ int usage() {
                "usage: qv-twain list\n"
                "       qv-twain scan [--mech native|file|memory] [--dpi n] [--grey]\n"
                "                     [--orientation n] [--frame l,t,r,b] [--expected <page.ppm>]\n"
+               "                     [--threshold n]\n"
                "                     [--ui [--modal] [--callback] [--script <file>]\n"
                "                      [--pictures <dir>]] <out.bmp>\n"
                "       qv-twain --samples <folder>\n");
@@ -440,6 +443,15 @@ class UiSession {
       if (index < 0) return (why = "no entry \"" + host::toUtf8(wanted) + "\"", false);
       return host::choose(list, static_cast<int>(index)) || (why = "the list cannot be reached", false);
     }
+    // The Image Quality page's slider: "slide ID N" drags a trackbar's thumb to N.
+    if (verb == "slide") {
+      int position = 0;
+      if (!readNumber(words, n) || !readNumber(words, position) || !rest(words).empty())
+        return (why = "slide ID N", false);
+      HWND bar = control(n);
+      if (bar == nullptr) return (why = "no control " + std::to_string(n), false);
+      return host::slide(bar, position) || (why = "the slider cannot be reached", false);
+    }
     if (verb == "shot") {
       const std::string name = rest(words);
       if (name.empty() || options_.pictures.empty()) return (why = "shot NAME needs --pictures", false);
@@ -529,7 +541,11 @@ class UiSession {
 };
 
 // The stand-in's page over the frame at \p dpi, as the scanner delivers it.
-bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4]) {
+// With \p threshold (1-255) the page in black and white as a line-art scan delivers it:
+// white where its grey is at least the threshold.
+bool writeExpected(const std::string& path, double dpi, bool grey, const double frame[4],
+                   int threshold = 0) {
+  if (threshold > 0) grey = true;
   const auto x0 = static_cast<long>((frame[0] + 1e-10) * dpi), y0 = static_cast<long>((frame[1] + 1e-10) * dpi);
   const auto w = static_cast<long>((frame[2] - frame[0] + 1e-10) * dpi);
   const auto h = static_cast<long>((frame[3] - frame[1] + 1e-10) * dpi);
@@ -541,8 +557,11 @@ bool writeExpected(const std::string& path, double dpi, bool grey, const double 
     for (long x = 0; x < w; ++x) {
       uint8_t rgb[3];
       host::twainTestPagePixel(static_cast<double>(x0 + x) / dpi, static_cast<double>(y0 + y) / dpi, rgb);
-      if (grey)
-        out.push_back(static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000));
+      const auto level = static_cast<uint8_t>((rgb[0] * 299 + rgb[1] * 587 + rgb[2] * 114) / 1000);
+      if (threshold > 0)
+        out.push_back(level >= threshold ? 255 : 0);
+      else if (grey)
+        out.push_back(level);
       else
         out.insert(out.end(), rgb, rgb + 3);
     }
@@ -902,6 +921,95 @@ bool basicSamples(const std::filesystem::path& dir) {
   return ok;
 }
 
+// ---- The Image Quality and Image Option pages ----
+
+// A page of the main dialog as its user leaves it: the source enabled with its dialog,
+// the colour mode \p colour chosen on the Basic Scanning page (null: the application's
+// colour), a preview of the test page taken, tab \p tab chosen and \p act done on it.
+struct SettingPageScene {
+  const char* file;
+  int tab;
+  const char16_t* colour;
+  std::function<void(HWND page)> act;
+};
+
+// TEXT typed into the cleared field \p id of \p page, which the user then leaves (Enter
+// would press the dialog's default button, Scan).
+void enterOnPage(HWND page, int id, const char16_t* text) {
+  HWND field = GetDlgItem(page, id);
+  SetWindowTextW(field, u"");
+  host::focus(field);
+  host::type(field, text);
+  host::focus(GetDlgItem(page, 1034));
+  host::pump();
+}
+
+bool settingPagePicture(const std::filesystem::path& dir, const SettingPageScene& scene) {
+  host::resetAll();
+  stopClock();
+  host::setFontFamilies(host::systemFontFamilies());
+  if (!install()) return false;
+  App* app = nullptr;
+  std::optional<host::Picture> picture;
+  if (freshSession(app, false) && applySettings(*app, 150, false, 0, kFrame)) {
+    TW_USERINTERFACE ui{TRUE, FALSE, nullptr};
+    if (app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS) {
+      if (HWND dialog = shownDialogWith(1009)) {
+        HWND tabs = GetDlgItem(dialog, 1009);
+        TCITEMW basic{};
+        basic.mask = TCIF_PARAM;
+        SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&basic));
+        if (scene.colour != nullptr) chooseEntry(reinterpret_cast<HWND>(basic.lParam), 1015, scene.colour);
+        host::click(GetDlgItem(dialog, 5));
+        host::pump();
+        host::choose(tabs, scene.tab);
+        host::pump();
+        TCITEMW item{};
+        item.mask = TCIF_PARAM;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(scene.tab),
+                     reinterpret_cast<LPARAM>(&item));
+        auto page = reinterpret_cast<HWND>(item.lParam);
+        if (page != nullptr) {
+          if (scene.act) scene.act(page);
+          host::pump();
+          picture = host::renderWindow(page);
+        }
+      }
+      app->source(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    }
+  }
+  endSession(app);
+  return writePicture(picture, dir / scene.file);
+}
+
+bool settingPagePictures(const std::filesystem::path& dir) {
+  const SettingPageScene scenes[] = {
+      // Line art: the threshold slider at 160.
+      {"twain_quality_threshold.png", 1, u"Black (Line Art)",
+       [](HWND page) { enterOnPage(page, 1049, u"160"); }},
+      // Colour: the test page's histogram with the curve of bent levels.
+      {"twain_quality_levels.png", 1, nullptr,
+       [](HWND page) {
+         enterOnPage(page, 1042, u"30");
+         enterOnPage(page, 1045, u"220");
+         enterOnPage(page, 1044, u"1.60");
+         enterOnPage(page, 1047, u"235");
+       }},
+      // Grey: the levels without the channel list and the correction.
+      {"twain_quality_grey.png", 1, u"8-bit Grayscale", nullptr},
+      {"twain_option_reset.png", 2, nullptr, nullptr},
+      // The top and the left edges switched off.
+      {"twain_option_edges_off.png", 2, nullptr,
+       [](HWND page) {
+         host::click(GetDlgItem(page, 1040));
+         host::click(GetDlgItem(page, 1041));
+       }},
+  };
+  bool ok = true;
+  for (const SettingPageScene& scene : scenes) ok = settingPagePicture(dir, scene) && ok;
+  return ok;
+}
+
 int samples(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -926,6 +1034,7 @@ int samples(const std::filesystem::path& dir) {
   };
   for (const MainDialogScene& scene : dialogs) ok = mainDialogPicture(dir, scene) && ok;
   ok = basicSamples(dir) && ok;
+  ok = settingPagePictures(dir) && ok;
   host::resetAll();
   return ok ? 0 : 1;
 }
@@ -939,6 +1048,7 @@ int main(int argc, char** argv) {
   std::string mech = "native", out, expected;
   double dpi = 150, frame[4] = {1, 1, 3, 2.5};
   bool grey = false, withUi = false;
+  int threshold = 0;
   UiOptions ui;
   int orientation = 0;
   for (int i = 2; i < argc; ++i) {
@@ -951,6 +1061,8 @@ int main(int argc, char** argv) {
       dpi = std::atof(v);
     } else if (a == "--grey") {
       grey = true;
+    } else if (a == "--threshold" && (v = next())) {
+      threshold = std::atoi(v);
     } else if (a == "--orientation" && (v = next())) {
       orientation = std::atoi(v);
     } else if (a == "--frame" && (v = next())) {
@@ -1009,6 +1121,7 @@ int main(int argc, char** argv) {
     result = UiSession(app, mech, grey, out, ui).run();
   }
   app.manager(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &app.sourceId());
-  if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame)) result = 1;
+  if (result == 0 && !expected.empty() && !writeExpected(expected, dpi, grey, frame, threshold))
+    result = 1;
   return result;
 }

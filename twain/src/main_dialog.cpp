@@ -12,7 +12,9 @@
 #include "qvtwain/dialog_messages.h"
 #include "qvtwain/language.h"
 #include "qvtwain/message_box.h"
+#include "qvtwain/option_page.h"
 #include "qvtwain/preview_window.h"
+#include "qvtwain/quality_page.h"
 #include "qvtwain/scan_exec.h"
 #include "qvtwain/session_settings.h"
 #include "qvtwain/settings_record.h"
@@ -196,6 +198,8 @@ void placeBanner(HWND dialog, CDataSource& ds) {
 DLGPROC pageProcOf(int index) {
   switch (index) {
     case kBasicPage: return BasicPageProc;
+    case kQualityPage: return QualityPageProc;
+    case kOptionPage: return OptionPageProc;
   }
   return PageStandInProc;
 }

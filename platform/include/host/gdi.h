@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -87,6 +88,8 @@ struct PrinterDc {
 std::vector<PrinterDc> printerDcs();
 /// The latest printer DC of the handle \p dc, or none.
 std::optional<PrinterDc> printerDc(HDC dc);
+/// How many calls named \p name the last record of \p dc holds (no copy of the record).
+size_t printerDcCallCount(HDC dc, std::string_view name);
 
 /// Printer DCs made from now on draw their pages as pixels too (a 32-bit page of the
 /// DC's size, white at StartPage, kept at EndPage); off until set. A page over the

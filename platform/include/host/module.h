@@ -58,6 +58,11 @@ bool libraryMapped(std::u16string_view windowsPath);
 /// a copy still mapped from before is never overwritten. \returns false on failure.
 bool installLibrary(const std::filesystem::path& built, std::u16string_view windowsPath,
                     const std::filesystem::path& resources = {});
+/// While set, installLibrary puts a hard link of the built file into place instead of a
+/// copy where the file system allows it (else it copies). For a tool that installs and
+/// prints once: the installed file shares the built one's contents, and the dynamic
+/// loader takes the two names for one library. Off by default and after resetAll().
+void setInstallLinks(bool on);
 /// installLibrary into the driver folder of a printer added before, under \p fileName
 /// ("tq7140ui.dll"). \returns the Windows path, empty without printer or driver folder.
 std::u16string installDriverLibrary(std::u16string_view printerName,

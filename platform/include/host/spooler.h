@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct Job {
 };
 /// Every job of the process in the order started (\p printer empty: of all printers).
 std::vector<Job> jobs(std::u16string_view printer = {});
+/// Writes the bytes of those jobs to \p out one after the other, without a copy of them;
+/// false when \p out fails.
+bool writeJobBytes(std::u16string_view printer, std::ostream& out);
+/// The number of bytes of those jobs.
+uint64_t jobByteCount(std::u16string_view printer = {});
 
 /// Makes WritePrinter write at most \p maxBytes a call: a short write answers TRUE with
 /// fewer bytes written. nullopt: no limit. resetAll() ends it.

@@ -2,7 +2,9 @@
 // The default threshold comes from the host script. ImageReduceEnlarge scales raw lines
 // by nearest neighbour; ImageProcessingTwain packs binary images eight pixels a byte, most
 // significant bit first (white at or above the record's threshold), turns and mirrors
-// them, and passes 8-, 24- and 48-bit images through. Both keep the last record's bytes.
+// them, and passes 8-, 24- and 48-bit images through; a preview (24-bit whatever the type)
+// of a binary type is made black and white by the threshold. Both keep the last record's
+// bytes. MakeGammaTable gives the levels curve of one channel.
 
 #include "win/file.h"
 #include "win/handle.h"
@@ -11,6 +13,8 @@
 
 #include "host/twain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -154,7 +158,15 @@ QV_DLLEXPORT int ImageProcessingTwain(FilterRecord* r) {
     return writeWhole(r->outputFile, raw) ? 1 : 0;
   }
   if (r->target == nullptr) return 0;
-  if (binary) {
+  if (binary && r->preview != 0) {
+    if (r->source == nullptr) return 0;
+    const int64_t pixels = static_cast<int64_t>(r->sourceWidth) * r->sourceHeight;
+    for (int64_t i = 0; i < pixels; ++i) {
+      const uint8_t* in = r->source + 3 * i;  // blue, green, red
+      const int grey = (in[2] * 299 + in[1] * 587 + in[0] * 114) / 1000;
+      std::memset(r->target + 3 * i, grey >= r->threshold ? 255 : 0, 3);
+    }
+  } else if (binary) {
     std::vector<uint8_t> packed = packBinary(*r, r->source);
     std::memcpy(r->target, packed.data(), packed.size());
   } else if (r->source != r->target && r->source != nullptr) {
@@ -166,10 +178,22 @@ QV_DLLEXPORT int ImageProcessingTwain(FilterRecord* r) {
 
 QV_DLLEXPORT int SaveImageFile() { return 0; }
 
-// A straight line from OutputLow to OutputHigh.
-QV_DLLEXPORT void MakeGammaTable(BYTE* table, int, int, int, int low, int high) {
+// Levels: OutputLow up to the shadow, OutputHigh from the highlight, between them the
+// input stretched and bent by the gamma (midtone / 100) onto the output range.
+QV_DLLEXPORT void MakeGammaTable(BYTE* table, int midtone, int shadow, int highlight, int low,
+                                 int high) {
   if (table == nullptr) return;
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<BYTE>(low + (high - low) * i / 255);
+  const double gamma = midtone > 0 ? midtone / 100.0 : 1.0;
+  for (int i = 0; i < 256; ++i) {
+    double v = low;
+    if (i >= highlight) {
+      v = high;
+    } else if (i > shadow) {
+      const double t = static_cast<double>(i - shadow) / (highlight - shadow);
+      v = low + (high - low) * std::pow(t, 1.0 / gamma);
+    }
+    table[i] = static_cast<BYTE>(std::clamp<long>(std::lround(v), 0, 255));
+  }
 }
 
 }  // extern "C"

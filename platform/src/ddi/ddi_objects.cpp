@@ -115,6 +115,17 @@ const bool kParsedFontsReset = host::registerReset([] {
 
 }  // namespace
 
+std::vector<uint8_t> readFontFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
+}
+
 uint64_t trueTypeFileReads() {
   std::lock_guard<std::mutex> g(parsedFonts().lock);
   return parsedFonts().reads;
@@ -126,9 +137,7 @@ bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16
   std::lock_guard<std::mutex> g(all.lock);
   auto it = all.byFile.find(file);
   if (it == all.byFile.end()) {
-    std::ifstream in(file, std::ios::binary);
-    auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                        std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<std::vector<uint8_t>>(readFontFile(file));
     ++all.reads;
     ParsedFont parsed;
     parsed.face = openTrueType(*bytes);

@@ -144,6 +144,8 @@ uint64_t trueTypeFileReads();
 // TrueType through FreeType (64-bit builds); without it every call fails.
 /// Opens the face of \p file; null when it cannot be read.
 std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>& file);
+/// The whole of a font file in one read; empty when it cannot be read.
+std::vector<uint8_t> readFontFile(const std::filesystem::path& file);
 /// IFIMETRICS with the family and face names behind it.
 std::vector<uint8_t> trueTypeMetrics(TrueTypeFace& face, std::u16string_view family);
 /// The glyph index of a character (0 for none) and its advance in 28.4 pixels at \p em.

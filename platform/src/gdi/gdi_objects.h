@@ -269,10 +269,12 @@ void printerDcBeforeDelete(HDC hdc);
 /// with the brush and outlined with the pen (logical points). No effect on other DCs.
 void printerRenderLine(DcObj& dc, POINT to);
 void printerRenderPolygon(DcObj& dc, const POINT* points, int count);
-/// A path filled with the brush and (or) stroked with the pen: its figures flattened, in
-/// 28.4 device units, each closed or open.
+/// A path filled with the brush and (or) stroked with the pen: its figures in 28.4 device
+/// units, each closed or open, and each of lines or (\p beziers) of Bézier curves: a start
+/// point and three points a curve.
 void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
-                       const std::vector<bool>& closed, bool fill, bool stroke);
+                       const std::vector<bool>& closed, const std::vector<bool>& beziers, bool fill,
+                       bool stroke);
 /// Text at device baseline point \p origin, \p em device pixels high, in the DC's font:
 /// a device font of the plug-in by that name, else the TrueType family \p family.
 void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,

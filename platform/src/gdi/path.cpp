@@ -75,6 +75,47 @@ std::vector<PathFigure> pathFigures(const DcObj& dc, const std::vector<POINT>& p
   return figures;
 }
 
+// The recorded path as the driver takes it, in 28.4 device units: Béziers stay curves (a
+// figure with one is all curves, its lines curves whose control points are their ends),
+// so that the printer draws them smooth.
+void pathPrinterFigures(const DcObj& dc, std::vector<std::vector<POINT>>& figures,
+                        std::vector<bool>& closed, std::vector<bool>& beziers) {
+  const auto& pts = dc.pathPoints;
+  const auto& kinds = dc.pathKinds;
+  size_t i = 0;
+  while (i < pts.size()) {
+    // One figure: its start point and what follows up to the next move.
+    size_t end = i + 1;
+    while (end < pts.size() && (kinds[end] & ~PT_CLOSEFIGURE) != PT_MOVETO) ++end;
+    bool curves = false, shut = false;
+    for (size_t k = i; k < end; ++k) {
+      if ((kinds[k] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) curves = true;
+      if (kinds[k] & PT_CLOSEFIGURE) shut = true;
+    }
+    std::vector<POINT> f{mapFix(dc, pts[i])};
+    for (size_t k = i + 1; k < end; ++k) {
+      const POINT p = mapFix(dc, pts[k]);
+      if ((kinds[k] & ~PT_CLOSEFIGURE) == PT_BEZIERTO && k + 2 < end) {
+        f.push_back(p);
+        f.push_back(mapFix(dc, pts[k + 1]));
+        f.push_back(mapFix(dc, pts[k + 2]));
+        k += 2;
+      } else if (curves) {
+        const POINT from = f.back();
+        f.push_back(from);
+        f.push_back(p);
+        f.push_back(p);
+      } else {
+        f.push_back(p);
+      }
+    }
+    figures.push_back(std::move(f));
+    closed.push_back(shut);
+    beziers.push_back(curves);
+    i = end;
+  }
+}
+
 POINT pathPixel(POINT fix) { return POINT{(fix.x + 8) >> 4, (fix.y + 8) >> 4}; }
 
 void pathRender(const Canvas& c, const std::vector<PathFigure>& figures, bool fill, bool stroke) {
@@ -125,15 +166,13 @@ bool pathUse(HDC hdc, bool fill, bool stroke) {
     SetLastError(ERROR_CAN_NOT_COMPLETE);
     return false;
   }
-  const std::vector<PathFigure> figures = pathFigures(dc, dc.pathPoints, dc.pathKinds);
   std::vector<std::vector<POINT>> points;
-  std::vector<bool> closed;
-  for (const PathFigure& f : figures) {
-    points.push_back(f.points);
-    closed.push_back(f.closed);
-  }
-  printerRenderPath(dc, points, closed, fill, stroke);
-  pathRender(c, figures, fill, stroke);
+  std::vector<bool> closed, beziers;
+  pathPrinterFigures(dc, points, closed, beziers);
+  printerRenderPath(dc, points, closed, beziers, fill, stroke);
+  // A printer DC without pixels has nothing to flatten for.
+  if (c.surface != nullptr)
+    pathRender(c, pathFigures(dc, dc.pathPoints, dc.pathKinds), fill, stroke);
   pathForget(dc);
   return true;
 }

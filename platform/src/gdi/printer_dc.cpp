@@ -19,12 +19,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace qv::gdi {
 namespace {
 
 struct PrinterDcTable {
   std::vector<host::PrinterDc> records;
+  /// The calls of each record (its own \c calls stay empty): a long journal grows in
+  /// blocks and never moves.
+  std::vector<std::deque<host::PrinterDcCall>> journals;
   size_t live = 0;  ///< printer DCs not yet deleted: no journal lookups while 0
   bool raster = false;
   host::EscapeResponder responder;
@@ -241,6 +245,7 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   HDC handle = static_cast<HDC>(addObject(std::move(dc)));
   record.dc = handle;
   t.records.push_back(std::move(record));
+  t.journals.emplace_back();
   ++t.live;
   if (events) {
     std::vector<uint8_t> copy = t.records.back().devmode;
@@ -315,7 +320,7 @@ void journal(HDC hdc, const char* name, std::vector<int64_t> args, std::u16strin
     const auto* b = static_cast<const uint8_t*>(data);
     call.data.assign(b, b + size);
   }
-  prnRecord(*dc).calls.push_back(std::move(call));
+  prnTable().journals[dc->printer->record].push_back(std::move(call));
 }
 
 std::vector<int64_t> journalObject(HGDIOBJ h, std::u16string& text) {
@@ -376,17 +381,43 @@ using namespace qv::gdi;
 
 namespace host {
 
+namespace {
+
+// Record \p i of the table with its calls.
+PrinterDc prnWholeRecord(size_t i) {
+  PrinterDc r = prnTable().records[i];
+  const auto& calls = prnTable().journals[i];
+  r.calls.assign(calls.begin(), calls.end());
+  return r;
+}
+
+}  // namespace
+
 std::vector<PrinterDc> printerDcs() {
   PrnGuard g(gdiLock());
-  return prnTable().records;
+  std::vector<PrinterDc> out;
+  for (size_t i = 0; i < prnTable().records.size(); ++i) out.push_back(prnWholeRecord(i));
+  return out;
 }
 
 std::optional<PrinterDc> printerDc(HDC dc) {
   PrnGuard g(gdiLock());
   const auto& all = prnTable().records;
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if (it->dc == dc) return *it;
+  for (size_t i = all.size(); i-- > 0;)
+    if (all[i].dc == dc) return prnWholeRecord(i);
   return std::nullopt;
+}
+
+size_t printerDcCallCount(HDC dc, std::string_view name) {
+  PrnGuard g(gdiLock());
+  const auto& all = prnTable().records;
+  for (size_t i = all.size(); i-- > 0;)
+    if (all[i].dc == dc) {
+      const auto& calls = prnTable().journals[i];
+      return static_cast<size_t>(std::count_if(
+          calls.begin(), calls.end(), [&](const PrinterDcCall& c) { return c.name == name; }));
+    }
+  return 0;
 }
 
 void setPrinterDcRaster(bool on) {
@@ -461,7 +492,7 @@ int prnStartDoc(HDC hdc, const DOCINFOW* lpdi, const PrnLinks& l) {
   std::u16string type = lpdi->lpszDatatype != nullptr ? lpdi->lpszDatatype : u"";
   journal(hdc, "StartDocW", {static_cast<int64_t>(lpdi->fwType)}, name);
   const size_t record = p.record;
-  const size_t call = prnTable().records[record].calls.size() - 1;
+  const size_t call = prnTable().journals[record].size() - 1;
   DWORD job = 0;
   if (l.render) {
     // The rendering plug-in's host runs the spooler job.
@@ -475,7 +506,7 @@ int prnStartDoc(HDC hdc, const DOCINFOW* lpdi, const PrnLinks& l) {
   }
   auto& records = prnTable().records;
   if (record >= records.size() || records[record].dc != hdc) return SP_ERROR;
-  records[record].calls[call].answer = job;
+  prnTable().journals[record][call].answer = job;
   if (job == 0) return SP_ERROR;
   records[record].jobId = job;
   if (DcObj* again = prnFind(hdc)) again->printer->docOpen = true;
@@ -571,7 +602,8 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
 }
 
 void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures,
-                       const std::vector<bool>& closed, bool fill, bool stroke) {
+                       const std::vector<bool>& closed, const std::vector<bool>& beziers, bool fill,
+                       bool stroke) {
   host::PrintHost* h = prnRendering(dc);
   if (h == nullptr || figures.empty()) return;
   std::vector<host::FigureSpec> path;
@@ -579,6 +611,7 @@ void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures
     if (figures[i].empty()) continue;
     host::FigureSpec f;
     f.closed = i < closed.size() && closed[i];
+    f.beziers = i < beziers.size() && beziers[i];
     // 28.4 to whole device pixels.
     for (const POINT& p : figures[i]) f.points.push_back(POINTL{(p.x + 8) >> 4, (p.y + 8) >> 4});
     path.push_back(std::move(f));
@@ -825,7 +858,7 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     journal(hdc, "ExtEscape", {iEscape, cjInput, cjOutput}, {}, lpInData,
             static_cast<size_t>(cjInput));
     record = dc->printer->record;
-    call = prnTable().records[record].calls.size() - 1;
+    call = prnTable().journals[record].size() - 1;
     responder = prnTable().responder;
     request.dc = hdc;
     request.printer = prnTable().records[record].printer;
@@ -861,7 +894,8 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
   PrnGuard g(gdiLock());
   auto& records = prnTable().records;
   // The table may have been reset by the responder.
-  if (record < records.size() && records[record].dc == hdc && call < records[record].calls.size())
-    records[record].calls[call].answer = answer;
+  auto& journals = prnTable().journals;
+  if (record < records.size() && records[record].dc == hdc && call < journals[record].size())
+    journals[record][call].answer = answer;
   return answer;
 }

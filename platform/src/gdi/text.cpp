@@ -80,8 +80,7 @@ TextFace* textOpenFace(const host::FontFamily& family) {
   auto& cache = textFaces().byFile;
   auto it = cache.find(family.file);
   if (it != cache.end()) return it->second.get();
-  std::ifstream in(family.file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::vector<uint8_t> bytes = ddi::readFontFile(family.file);
   auto face = bytes.empty() ? nullptr : ddi::openTrueType(bytes);
   if (face == nullptr) return nullptr;  // a file FreeType cannot open is refused
   std::vector<uint8_t> ifiBytes = ddi::trueTypeMetrics(*face, family.name);
@@ -340,6 +339,8 @@ struct TextRun {
 };
 
 void textEmit(const Canvas& c, const TextFont& font, const TextRun& run) {
+  // A printer DC keeps no pixels: the driver drew the text already.
+  if (c.surface == nullptr && !pathRecording(*c.dc)) return;
   int width = 0;
   for (int a : run.adv) width += a;
   int baseline = run.top + font.ascent;

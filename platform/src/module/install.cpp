@@ -22,19 +22,33 @@ bool endsWithIniNoCase(std::u16string_view file) {
   return true;
 }
 
-// Copies to a new file beside the target and renames it into place: a library mapped
-// from the old file keeps its pages.
+bool& installLinks() {
+  static bool on = false;
+  return on;
+}
+
+const bool kInstallLinksResetRegistered = host::registerReset([] { installLinks() = false; });
+
+// Copies (or links) to a new file beside the target and renames it into place: a library
+// mapped from the old file keeps its pages.
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   auto partial = to;
   partial += ".installing";
-  std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::remove(partial, ec);
+  ec.clear();
+  if (installLinks()) std::filesystem::create_hard_link(from, partial, ec);
+  if (!installLinks() || ec)
+    std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing,
+                               ec);
   if (!ec) std::filesystem::rename(partial, to, ec);
   if (ec) std::filesystem::remove(partial, ec);
   return !ec;
 }
 
 }  // namespace
+
+void setInstallLinks(bool on) { installLinks() = on; }
 
 bool libraryMapped(std::u16string_view windowsPath) {
   auto real = hostPath(windowsPath);

@@ -869,11 +869,7 @@ ScriptResult runPrintScript(HDC dc, const PrintScript& script) {
       AbortDoc(dc);
     }
   }
-  auto rec = printerDc(dc);
-  if (rec) {
-    for (const auto& c : rec->calls)
-      if (c.name == "StartPage") ++r.pages;
-  }
+  r.pages = static_cast<decltype(r.pages)>(printerDcCallCount(dc, "StartPage"));
   const auto calls = printCalls();
   for (size_t i = firstCall; i < calls.size(); ++i) {
     if (calls[i].side == CallSide::Hook) ++r.hookedCalls;

@@ -34,6 +34,36 @@ struct OpenHandle {
   bool pageOpen = false;
 };
 
+// A job as the spooler keeps it: its bytes in pieces that never move, so that a long
+// stream of WritePrinter calls copies each byte once.
+struct SpoolJob : host::Job {
+  static constexpr size_t kPiece = size_t{1} << 20;
+  std::vector<std::vector<uint8_t>> pieces;
+  size_t size = 0;
+
+  void append(const BYTE* b, size_t n) {
+    size += n;
+    while (n > 0) {
+      if (pieces.empty() || pieces.back().size() == pieces.back().capacity()) {
+        pieces.emplace_back();
+        pieces.back().reserve(std::max(kPiece, n));
+      }
+      std::vector<uint8_t>& last = pieces.back();
+      const size_t take = std::min(n, last.capacity() - last.size());
+      last.insert(last.end(), b, b + take);
+      b += take;
+      n -= take;
+    }
+  }
+  /// The job with its bytes in one piece.
+  host::Job whole() const {
+    host::Job j = *this;
+    j.bytes.reserve(size);
+    for (const auto& p : pieces) j.bytes.insert(j.bytes.end(), p.begin(), p.end());
+    return j;
+  }
+};
+
 struct Spooler {
   std::recursive_mutex lock;
   std::map<std::u16string, Printer> printers;  // by folded name
@@ -41,7 +71,7 @@ struct Spooler {
   ULONG_PTR nextHandle = 0x2000;
   std::vector<host::Form> userForms;
   host::FormAccess formAccess = host::FormAccess::Full;
-  std::vector<host::Job> jobs;
+  std::vector<SpoolJob> jobs;
   DWORD nextJob = 1;
   std::set<std::u16string> notAdministered;  // folded names of printers the user cannot administer
 
@@ -86,7 +116,7 @@ Printer* printerOf(HANDLE h) {
   return &it->second;
 }
 
-host::Job* jobOf(DWORD id) {
+SpoolJob* jobOf(DWORD id) {
   for (auto& j : spooler().jobs)
     if (j.id == id) return &j;
   return nullptr;
@@ -654,24 +684,24 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     return 0;
   }
   auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
-  host::Job job;
+  SpoolJob job;
   job.id = spooler().nextJob++;
   job.printer = p->setup.name;
   job.document = std::u16string(qv::view(doc->pDocName));
   job.datatype = doc->pDatatype != nullptr ? doc->pDatatype : p->setup.defaultDataType;
   job.status = JOB_STATUS_SPOOLING;
-  spooler().jobs.push_back(job);
   h->job = job.id;
+  spooler().jobs.push_back(std::move(job));
   return job.id;
 }
 
 namespace {
 
-host::Job* currentJob(HANDLE hPrinter, OpenHandle** out = nullptr) {
+SpoolJob* currentJob(HANDLE hPrinter, OpenHandle** out = nullptr) {
   OpenHandle* h = handleOf(hPrinter);
   if (h == nullptr) return nullptr;
   if (out != nullptr) *out = h;
-  host::Job* j = h->job == 0 ? nullptr : jobOf(h->job);
+  SpoolJob* j = h->job == 0 ? nullptr : jobOf(h->job);
   if (j == nullptr) SetLastError(ERROR_INVALID_PRINTER_COMMAND);
   return j;
 }
@@ -706,7 +736,7 @@ const bool kWriteFaultResetRegistered = host::registerReset([] { writeFault() = 
 BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   if (pcWritten != nullptr) *pcWritten = 0;
-  host::Job* j = currentJob(hPrinter);
+  SpoolJob* j = currentJob(hPrinter);
   if (j == nullptr) return FALSE;
   if (cbBuf != 0 && pBuf == nullptr) return fail(ERROR_INVALID_PARAMETER);
   j->writes.push_back(cbBuf);
@@ -716,7 +746,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
   if (writeFault().discards)
     j->discardedBytes += n;
   else
-    j->bytes.insert(j->bytes.end(), b, b + n);
+    j->append(b, n);
   if (pcWritten != nullptr) *pcWritten = n;
   return TRUE;
 }
@@ -784,7 +814,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   Printer* p = printerOf(hPrinter);
   if (p == nullptr) return FALSE;
-  host::Job* j = jobOf(JobId);
+  SpoolJob* j = jobOf(JobId);
   if (j == nullptr || !qv::equalsNoCase(j->printer, p->setup.name))
     return fail(ERROR_INVALID_PARAMETER);
   if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
@@ -824,7 +854,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
     i.Priority = j->priority;
     i.Position = position;
     i.TotalPages = j->pages;
-    i.Size = static_cast<DWORD>(j->bytes.size());
+    i.Size = static_cast<DWORD>(j->size);
     if (pk.writing()) std::memcpy(pk.buffer(), &i, sizeof i);
   });
 }
@@ -911,8 +941,25 @@ std::vector<Job> jobs(std::u16string_view printer) {
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   std::vector<Job> out;
   for (const auto& j : spooler().jobs)
-    if (printer.empty() || qv::equalsNoCase(j.printer, printer)) out.push_back(j);
+    if (printer.empty() || qv::equalsNoCase(j.printer, printer)) out.push_back(j.whole());
   return out;
+}
+
+bool writeJobBytes(std::u16string_view printer, std::ostream& out) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  for (const auto& j : spooler().jobs)
+    if (printer.empty() || qv::equalsNoCase(j.printer, printer))
+      for (const auto& p : j.pieces)
+        out.write(reinterpret_cast<const char*>(p.data()), static_cast<std::streamsize>(p.size()));
+  return static_cast<bool>(out);
+}
+
+uint64_t jobByteCount(std::u16string_view printer) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  uint64_t n = 0;
+  for (const auto& j : spooler().jobs)
+    if (printer.empty() || qv::equalsNoCase(j.printer, printer)) n += j.size;
+  return n;
 }
 
 }  // namespace host

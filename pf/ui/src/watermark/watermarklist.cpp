@@ -1,31 +1,18 @@
 // pf/ui/src/watermark/watermarklist.cpp - CWaterMarkList and the preview settings' sync
 #include "qvui/watermark/watermarklist.h"
 
-#include "qvpf/codepage.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/watermark.h"
+#include "qvui/screens/uicmd_default.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace Qvpf {
 
 namespace wm_list {
 
-/// The editor's settings. Until the editor's template reset exists, these are reset by
-/// their own "DefaultOption".
-constexpr const char* kEditTexts[] = {"wmType",
-                                      "wmTimeFormat",
-                                      "wmColor",
-                                      "wmAngle",
-                                      "wmScale",
-                                      "wmDensity",
-                                      "wmPosition",
-                                      "wmHorizontal",
-                                      "wmVertical",
-                                      "wmBorder",
-                                      "wmRepeatOnWholePage"};
-constexpr const char* kEditWides[] = {"wmName", "wmText", "wmBitmap"};
+/// The watermark editor, whose controls are bound to the wm* settings.
+constexpr char kEditTemplate[] = "DLG_D026_EditWatermark";
 
 bool FirstDefault(IDataMgr* dm, const char* feature, std::string& value) {
   std::vector<std::string> values;
@@ -116,11 +103,8 @@ HRESULT CWaterMarkList::GetNames(std::vector<std::u16string>& names) {
 }
 
 void CWaterMarkList::ResetEditDefaults(IDataMgr* dm) {
-  std::string value;
-  for (const char* feature : kEditTexts)
-    if (FirstDefault(dm, feature, value)) dm->SetOptionString(feature, value);
-  for (const char* feature : kEditWides)
-    if (FirstDefault(dm, feature, value)) dm->SetOptionWide(feature, Utf8ToWide(value));
+  // The editor belongs to the document properties.
+  CUICmd_Default(dm, 1, 0, kEditTemplate).Execute();
 }
 
 void SyncWatermarkPreviewSettings(IDataMgr* dm) {

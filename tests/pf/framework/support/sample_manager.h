@@ -27,6 +27,7 @@ class BasicSampleManagerTest : public SamplePrinterTest {
     SamplePrinterTest::SetUp();
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
     Qvpf::CVnfTree tree(path);
+    for (const std::u16string& file : MergedFiles()) tree.AddFile(vnftest::kSampleFolder + file);
     m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
     m_desc->SetFolder(path);
     m_helper = host::createCoreHelper(host::kSamplePrinterName);
@@ -49,6 +50,8 @@ class BasicSampleManagerTest : public SamplePrinterTest {
     if (m_helper != nullptr) m_helper->Release();
     SamplePrinterTest::TearDown();
   }
+  /// Description files of the sample folder merged on top of tq7140.vnf; none here.
+  virtual std::vector<std::u16string> MergedFiles() const { return {}; }
   /// Sets a current option of the sample.
   void Set(const char* feature, const char* option) {
     ASSERT_EQ(m_mgr.SetOptionString(feature, option), S_OK) << feature << "=" << option;

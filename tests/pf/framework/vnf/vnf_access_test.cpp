@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 374u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 391u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -195,8 +195,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the UI tests' control bench and its menus, then their screens, the
-  // picture bench, the combo-box bench, the printer sheets' tabs and the edit-box bench come
-  // last.
+  // picture bench, the combo-box bench, the printer sheets' tabs, the edit-box bench and the
+  // watermark editor come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -227,7 +227,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TAB_T920_Basics",
                           "TAB_T016_TrayOutput",
                           "MN_D907_Summary",
-                          "DLG_D907_EditBench"}));
+                          "DLG_D907_EditBench",
+                          "DLG_D026_EditWatermark"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -48,7 +48,7 @@ class CWaterMarkList {
   virtual DWORD GetCount();
   /// The predefined names, then the user's in their order (a name in both is listed twice).
   virtual HRESULT GetNames(std::vector<std::u16string>& names);
-  /// Every wm* setting of the editor back to its description default.
+  /// Every feature bound to the watermark editor's controls back to its default.
   virtual void ResetEditDefaults(IDataMgr* dm);
 
  private:

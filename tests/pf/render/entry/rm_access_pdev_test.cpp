@@ -82,8 +82,11 @@ TEST_F(RmAccessPdevTest, MarginsOfAnEntryOrNone) {
   EXPECT_EQ(m.right, 60);
   EXPECT_EQ(m.top, 70);
   EXPECT_EQ(m.bottom, -80);
-  Mgr().settings.erase("MarginsEntry2_Top");
-  EXPECT_FALSE(paper.ReadMargins(9, 9, 2, &m));
+  // The sample defines the sides of the first two entries only: entry 3 lacks its top.
+  Set("MarginsEntry3_Left", "50");
+  Set("MarginsEntry3_Right", "60");
+  Set("MarginsEntry3_Bottom", "-80");
+  EXPECT_FALSE(paper.ReadMargins(9, 9, 3, &m));
   EXPECT_EQ(m.left, 0);
   EXPECT_EQ(m.bottom, 0);
   EXPECT_FALSE(paper.ReadMargins(9, 9, 7, &m));

@@ -54,6 +54,8 @@ class OemUITest : public pftest::SamplePrinterTest {
   explicit OemUITest(host::CoreDriver core = host::CoreDriver::Unidrv) : SamplePrinterTest(core) {}
   void SetUp() override {
     SamplePrinterTest::SetUp();
+    m_coreKind = Qvpf::GetCoreKind();
+    m_postScriptCore = UiIsPostScriptCore();
     Qvpf::CLog::ResetProcessState();
     ResetOemUIProcessState();
     // The copy options merged on top of the sample, with the description keys a case adds.
@@ -72,8 +74,13 @@ class OemUITest : public pftest::SamplePrinterTest {
     if (m_helper != nullptr) m_helper->Release();
     m_holder.reset();
     Qvpf::CLog::ResetProcessState();
+    // Publishing the core helper fixes the process's core kind; later tests start as before.
+    Qvpf::SetCoreKind(m_coreKind);
+    UiSetPostScriptCore(m_postScriptCore);
     SamplePrinterTest::TearDown();
   }
+  int32_t m_coreKind = 0;
+  bool m_postScriptCore = false;
   /// The printer's default DEVMODE with the plug-in's part made by DevMode SIZE and
   /// DEFAULT behind the core's part, as the core builds it.
   void BuildDevmode() {

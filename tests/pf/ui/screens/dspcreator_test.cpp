@@ -187,7 +187,8 @@ TEST_P(DspCreatorRowTest, BuildsTheRowsClassOnItsBase) {
   m_fd.answers["pfsst_UseToolTip"] = "Off";
   std::unique_ptr<CDspBase> screen = Make(row.factory, row.name);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(std::type_index(typeid(*screen)), row.type);
+  const CDspBase& made = *screen;
+  EXPECT_EQ(std::type_index(typeid(made)), row.type);
   switch (row.base) {
     case Base::Tab:
       EXPECT_NE(dynamic_cast<CDspTab*>(screen.get()), nullptr);
@@ -296,7 +297,8 @@ TEST_P(DspCreatorFallbackTest, NameOutsideTheTableGetsThePlainScreenOfItsType) {
   }
   ASSERT_NE(screen, nullptr);
   const std::string made = c.made;
-  const std::type_index type(typeid(*screen));
+  const CDspBase& object = *screen;
+  const std::type_index type(typeid(object));
   if (made == "tab") {
     EXPECT_EQ(type, Type<CDspTab>());
   }

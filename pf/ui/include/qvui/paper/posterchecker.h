@@ -38,7 +38,7 @@ class CCstPosterChecker {
 
  private:
   IDataMgr* m_data;
-  HWND m_owner;
+  [[maybe_unused]] HWND m_owner;  // the owner of the full check's message boxes
   bool m_opening = false;
   std::vector<std::pair<std::string, std::string>> m_recorded;
 };

@@ -100,7 +100,8 @@ TEST_F(ComdlgTest, BuffersTooSmallAndWrongSizesAreRefused) {
   EXPECT_EQ(m_error(), FNERR_BUFFERTOOSMALL);
   EXPECT_EQ(std::u16string(m_file), u"");
   ofn = Record();
-  ofn.lStructSize = 88;
+  // Without the last three members (pvReserved, dwReserved, FlagsEx), as old callers fill it.
+  ofn.lStructSize = static_cast<DWORD>(sizeof(OPENFILENAMEW) - sizeof(void*) - 8);
   host::queueFileDialogPath(u"C:\\a.txt");
   EXPECT_FALSE(m_open(&ofn));
   EXPECT_EQ(m_error(), CDERR_STRUCTSIZE);

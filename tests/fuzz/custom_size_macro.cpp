@@ -1,8 +1,9 @@
 // tests/fuzz/custom_size_macro.cpp - custom-size macro texts through the limits reader
-// The input is the "*Return:" text of one constraint macro (line breaks, braces and
-// quotes dropped, so that it stays one value). The limits read must carry only the four
+// The input is the "*Return:" text of one constraint macro (line breaks, braces,
+// quotes and '*' dropped, so that it stays one value). The limits read must carry only the four
 // operators or none, and the custom-size test must write its rule either way.
 
+#include "fake_cst_handler.h"
 #include "fake_devicemodelmgr.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/vnf_desc.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,9 @@ class FuzzTextMgr : public pftest::FakeDeviceModelMgr {
 class FuzzRuleData : public Qvpf::CDataMgr {
  public:
   std::map<std::string, std::string> values;
+  bool EvaluateMacro(const char*, const char*, std::vector<std::string>&) override {
+    return false;  // no constraint handler behind this facade
+  }
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     values[feature] = option;
     return S_OK;
@@ -53,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     value += c;
   }
-  const std::string text = "*ConstraintMacro: CM_Fuzz\n{\n    *Return: " + value + "\n}\n";
+  const std::string text = "*ConstraintMacro: CM_Fuzz\n{\n    *Return: \"" + value + "\"\n}\n";
   std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> description;
   try {
     Qvpf::CVnfTree tree;
@@ -64,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FuzzTextMgr manager;
   manager.description = description.get();
+  pftest::FakeCstHandler handler;
   FuzzRuleData rules;
   rules.SetDeviceModelMgr(&manager);
+  rules.SetCstHandler(&handler);
   Qvpf::CSPRuleChecker checker(&rules);
   Qvpf::CustomSizeLimits limits;
   checker.ReadCustomSizeLimits("@CM_Fuzz", limits);

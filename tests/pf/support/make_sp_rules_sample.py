@@ -137,8 +137,11 @@ def section():
         lines += [f"*Feature: {name}", "{", '    *DataType: "CHAR"', '    *OEMDataType: "TEMPORARY"',
                   "    *DefaultOption: False", "    *Option: False", "    *Option: True", "}", ""]
     lines.append("*% The macros the rules test special pages against.")
-    for name, value in MACROS + CUSTOM_MACROS:
+    for name, value in MACROS:
         lines += [f"*ConstraintMacro: {name}", "{", f"    *Return: {value}", "}", ""]
+    # Quoted: a word ends after its parentheses.
+    for name, value in CUSTOM_MACROS:
+        lines += [f"*ConstraintMacro: {name}", "{", f'    *Return: "{value}"', "}", ""]
     lines.append("*% Rules on the pseudo-features and on the open Add dialogs.")
     for name, constraints in RULES:
         lines += [f"*ConstraintsArray: {name}", "{"]

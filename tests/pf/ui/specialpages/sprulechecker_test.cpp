@@ -5,6 +5,7 @@
 
 #include "qvui/specialpages/sprulechecker.h"
 
+#include "fake_cst_handler.h"
 #include "fake_devicemodelmgr.h"
 #include "qvpf/cst.h"
 #include "qvpf/cst_handler.h"
@@ -256,8 +257,9 @@ TEST_P(SPRuleRows, BreakingListSetsTheRulesAndAPassingOneClearsThem) {
   const RuleCase& c = GetParam();
   RunOver(c.breaks);
   for (const std::string& f : c.features) EXPECT_EQ(Get(f), "True") << f;
-  if (c.byAction)
+  if (c.byAction) {
     for (const std::string& f : c.features) EXPECT_EQ(m_data.actions[f], 1) << f;
+  }
   RunOver(c.passes);
   for (const std::string& f : c.features) EXPECT_EQ(Get(f), "False") << f;
 }
@@ -396,6 +398,9 @@ class CustomDataMgr : public CDataMgr {
  public:
   std::map<std::string, std::string> values;
   int actions = 0;
+  bool EvaluateMacro(const char*, const char*, std::vector<std::string>&) override {
+    return false;  // no constraint handler behind this facade
+  }
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     values[feature] = option;
     return S_OK;
@@ -420,14 +425,14 @@ struct CustomCase {
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
 
 const CustomCase kCustom[] = {
-    {"RangeInside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000},
+    {"RangeInside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000, 0, 0, "", ""},
      2000, 3000, false},
-    {"RangeOutside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000},
+    {"RangeOutside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000, 0, 0, "", ""},
      2980, 3000, true},
-    {"BoundsAreInside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000},
+    {"BoundsAreInside", "SIZE^(100000,148000,297000,432000)-", {100000, 148000, 297000, 432000, 0, 0, "", ""},
      1000, 4320, false},
     {"BoundsAreInsideToo", "SIZE^(100000,148000,297000,432000)-",
-     {100000, 148000, 297000, 432000}, 2970, 1480, false},
+     {100000, 148000, 297000, 432000, 0, 0, "", ""}, 2970, 1480, false},
     {"WidthGreater", "SIZE^(0,0,400000,400000)^>WIDTH(200000)^>=LENGTH(1)-",
      {0, 0, 400000, 400000, 200000, 1, ">", ">="}, 2001, 100, true},
     {"WidthGreaterNot", "SIZE^(0,0,400000,400000)^>WIDTH(200000)^>=LENGTH(1)-",
@@ -452,13 +457,13 @@ const CustomCase kCustom[] = {
      {0, 0, 400000, 400000, 200000, 1, "<", ">="}, 2000, 100, false},
     {"OtherConditionsIgnored", "SIZE^(0,0,400000,400000)^=WIDTH(5)^>HEIGHT(5)^>=LENGTH(7)-",
      {0, 0, 400000, 400000, 0, 7, "", ">="}, 100, 100, false},
-    {"NoDash", "^(1,2,3,4)", {1, 2, 3, 4}, 0, 0, true},
+    {"NoDash", "^(1,2,3,4)", {1, 2, 3, 4, 0, 0, "", ""}, 0, 0, true},
     {"CaretWithoutParenthesisEnds", "SIZE^(0,0,400000,400000)^>=WIDTH(1)^<LENGTH(5",
      {0, 0, 400000, 400000, 1, 0, ">=", ""}, 100, 100, false},
-    {"BlanksAndSigns", "SIZE^( 5, +6,-7 ,8x)-", {5, 6, -7, 8}, 0, 0, true},
+    {"BlanksAndSigns", "SIZE^( 5, +6,-7 ,8x)-", {5, 6, -7, 8, 0, 0, "", ""}, 0, 0, true},
     {"NumbersSaturate", "SIZE^(-99999999999,0,99999999999,99999999999)-",
-     {-kMax32 - 1, 0, kMax32, kMax32}, 0, 0, false},
-    {"LargeSizeComputedWide", "SIZE^(0,0,2147483647,2147483647)-", {0, 0, kMax32, kMax32},
+     {-kMax32 - 1, 0, kMax32, kMax32, 0, 0, "", ""}, 0, 0, false},
+    {"LargeSizeComputedWide", "SIZE^(0,0,2147483647,2147483647)-", {0, 0, kMax32, kMax32, 0, 0, "", ""},
      kMax32 / 50, 10, true},
     {"NoMacro", nullptr, {}, 1, 0, true},
     {"NoMacroZeroSize", nullptr, {}, 0, 0, false},
@@ -471,11 +476,13 @@ TEST_P(SPCustomSizeTest, LimitsAndRule) {
   TextDescriptionMgr manager;
   const std::string text =
       c.text == nullptr ? std::string("*ConstraintMacro: CM_Other\n{\n    *Return: LIST(A4)\n}\n")
-                        : std::string("*ConstraintMacro: CM_Custom\n{\n    *Return: ") + c.text +
-                              "\n}\n";
+                        : std::string("*ConstraintMacro: CM_Custom\n{\n    *Return: \"") + c.text +
+                              "\"\n}\n";
   manager.description = vnftest::DescriptionOf(text.c_str());
+  pftest::FakeCstHandler handler;
   CustomDataMgr data;
   data.SetDeviceModelMgr(&manager);
+  data.SetCstHandler(&handler);
   CSPRuleChecker checker(&data);
 
   CustomSizeLimits limits;

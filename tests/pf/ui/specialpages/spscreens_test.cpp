@@ -60,12 +60,12 @@ class SPTabTest : public pftest::ScreenBenchTest {
     DestroySPDisplayInfoMap();
     pftest::ScreenBenchTest::TearDown();
   }
-  /// "SpecialPagesSummary" of one thick insert.
-  void StoreThickInsert() {
+  /// "SpecialPagesSummary" of one insert of a custom size.
+  void StoreCustomInsert() {
     CSP_ListViewDisplayInfo model;
     model.FillOptionCodeMaps(&m_hd);
     model.Elements().push_back(std::make_unique<CSP_InsertElement>(
-        "After", "A4", "White", "Thick", "Off", "", 1, 3, 0, 0));
+        "After", "SpecifySize", "White", "Plain", "Off", "", 1, 3, 2970, 2100));
     DWORD size = 0;
     const BYTE* value = model.BuildSummaryValue(size);
     ASSERT_NE(value, nullptr);
@@ -106,7 +106,7 @@ class SPTabTest : public pftest::ScreenBenchTest {
 };
 
 TEST_F(SPTabTest, HooksRunInOrderAndLeaveTheRulesInForce) {
-  StoreThickInsert();
+  StoreCustomInsert();
   m_hd.log = &m_log;
   std::vector<std::string> activation, leaving;
   std::string coated, inserterUsed;
@@ -116,7 +116,8 @@ TEST_F(SPTabTest, HooksRunInOrderAndLeaveTheRulesInForce) {
   sheet->Run([&](HWND s) {
     m_log.clear();
     host::clickSheetTab(s, 1);
-    activation = m_log;
+    for (const std::string& step : m_log)
+      if (step.find(" sp") == std::string::npos) activation.push_back(step);
     const auto& list = GetSPDisplayInfo(GetSPDisplayInfoMap(), 0)->Elements();
     unavailable = list.size() == 1 &&
                   CSPConstraintMgr::GetInstance()->IsElementUnavailable(nullptr, list[0].get());
@@ -132,7 +133,7 @@ TEST_F(SPTabTest, HooksRunInOrderAndLeaveTheRulesInForce) {
   });
   const std::vector<std::string> expectActivation = {"refresh", "read", "activate"};
   EXPECT_EQ(activation, expectActivation);
-  EXPECT_TRUE(unavailable) << "Thick is hidden while Add Inserts is open";
+  EXPECT_TRUE(unavailable) << "custom sizes are dimmed while Add Inserts is open";
   ASSERT_GE(leaving.size(), 3u);
   const std::vector<std::string> expectLeaving = {"run", "valid sp", "commit sp"};
   EXPECT_EQ(std::vector<std::string>(leaving.begin(), leaving.begin() + 3), expectLeaving);

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string value;
   for (size_t i = 0; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
-    if (data[i] < 0x20 || c == '{' || c == '}' || c == '"' || c == '*' || data[i] >= 0x7F)
-      continue;
+    if (data[i] < 0x20 || c == '{' || c == '}' || c == '"' || c == '*' || data[i] >= 0x7F) continue;
     value += c;
   }
   const std::string text = "*ConstraintMacro: CM_Fuzz\n{\n    *Return: \"" + value + "\"\n}\n";

@@ -197,9 +197,8 @@ bool CSPRuleChecker::CompareWithLimit(std::string_view op, int64_t limit, int64_
 
 int32_t CSPRuleChecker::ReadNumber(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() &&
-         (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-          text[i] == '\v' || text[i] == '\f'))
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
     ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -215,9 +214,8 @@ int32_t CSPRuleChecker::ReadNumberInParentheses(std::string_view text) {
   const size_t open = text.find('(');
   if (open == std::string_view::npos) return 0;
   const size_t close = text.find(')', open + 1);
-  return ReadNumber(text.substr(open + 1, close == std::string_view::npos
-                                              ? std::string_view::npos
-                                              : close - open - 1));
+  return ReadNumber(text.substr(
+      open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
 }
 
 void CSPRuleChecker::ParseCustomSizeCondition(std::string_view condition,
@@ -241,8 +239,7 @@ void CSPRuleChecker::ReadCustomSizeLimits(const char* macro, CustomSizeLimits& l
       manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   if (description == nullptr) return;
   VnfNodeHandle node, result;
-  if (description->FindKeywordValue(nullptr, &node, "*ConstraintMacro:", macro + 1) != S_OK)
-    return;
+  if (description->FindKeywordValue(nullptr, &node, "*ConstraintMacro:", macro + 1) != S_OK) return;
   if (description->FindChild(&node, &result, "*Return:", 0) != S_OK) return;
   const char* text = nullptr;
   uint32_t size = 0;
@@ -257,8 +254,7 @@ void CSPRuleChecker::ReadCustomSizeLimits(const char* macro, CustomSizeLimits& l
   const size_t open = part.find('(');
   if (open != std::string_view::npos) {
     std::string_view numbers = part.substr(open + 1);
-    int32_t* fields[] = {&limits.minWidth, &limits.minLength, &limits.maxWidth,
-                         &limits.maxLength};
+    int32_t* fields[] = {&limits.minWidth, &limits.minLength, &limits.maxWidth, &limits.maxLength};
     for (size_t i = 0; i < 4; ++i) {
       *fields[i] = ReadNumber(numbers);
       const size_t end = numbers.find(i < 3 ? ',' : ')');

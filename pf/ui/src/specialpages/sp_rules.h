@@ -21,22 +21,22 @@ enum class SPRuleElements {
   Insert,
   FedInsert,
   Exception,
-  FromInserter,           ///< a cover or an insert from the inserter
-  PrePrintedCandidate,    ///< a cover printed "Both", an exception with a duplex setting
+  FromInserter,         ///< a cover or an insert from the inserter
+  PrePrintedCandidate,  ///< a cover printed "Both", an exception with a duplex setting
 };
 
 /// What breaks a row's rule. M is the variant's macro, M2 its second macro.
 enum class SPRuleTest {
   Always,
-  SizeNotIn,          ///< size not in M
-  TypeNotIn,          ///< type not in M
-  SizeInNeither,      ///< size in neither M nor M2 (both must have lists)
-  TypeNotInEither,    ///< type not in M or not in M2
-  SizeIn,             ///< size in M
-  TypeIn,             ///< type in M
+  SizeNotIn,        ///< size not in M
+  TypeNotIn,        ///< type not in M
+  SizeInNeither,    ///< size in neither M nor M2 (both must have lists)
+  TypeNotInEither,  ///< type not in M or not in M2
+  SizeIn,           ///< size in M
+  TypeIn,           ///< type in M
   CoverOptionNotBoth,
   CoverOptionNotNone,
-  PrintingPrinted,    ///< printing option "Printed"
+  PrintingPrinted,  ///< printing option "Printed"
   PrintingFrontOrBack,
   TypeThin,
   DuplexShortEdge,

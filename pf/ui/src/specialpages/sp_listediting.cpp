@@ -184,3 +184,173 @@ bool CSP_ListViewDisplayInfo::Undo(IDataMgr* data) {
 }
 
 }  // namespace Qvpf
+
+// --- covers ---------------------------------------------------------------------------------
+
+namespace Qvpf {
+
+namespace {
+
+std::string SpeSetting(IDataMgr* data, const char* feature) {
+  std::string value;
+  if (FAILED(data->GetOptionString(feature, value))) value.clear();
+  return value;
+}
+
+int32_t SpeIntSetting(IDataMgr* data, const char* feature) {
+  int32_t value = 0;
+  if (FAILED(data->GetOptionInt(feature, value))) value = 0;
+  return value;
+}
+
+/// The cover the settings describe: the front cover's or (\p back) the back cover's.
+std::unique_ptr<CSPElement> SpeCoverTemplate(IDataMgr* data, bool back) {
+  const char* const front[] = {"CoverPrintingOptions", "SPPaperSize",     "SPPaperColor",
+                               "SPPaperType",          "SPTray8Inserter", "SPCustomPageLength",
+                               "SPCustomPageWidth"};
+  const char* const second[] = {
+      "BackCoverPrintingOptions", "SPPaperSize2nd",        "SPPaperColor2nd",     "SPPaperType2nd",
+      "SPTray8Inserter2nd",       "SPCustomPageLength2nd", "SPCustomPageWidth2nd"};
+  const char* const* f = back ? second : front;
+  return std::make_unique<CSP_CoverElement>(
+      SpeSetting(data, "CoverOptions"), SpeSetting(data, f[1]), SpeSetting(data, f[2]),
+      SpeSetting(data, f[3]), SpeSetting(data, f[0]), SpeSetting(data, f[4]),
+      SpeSetting(data, "Units"), SpeIntSetting(data, f[5]), SpeIntSetting(data, f[6]),
+      back ? kSPBackCover : kSPFrontCover);
+}
+
+}  // namespace
+
+void CSP_ListViewDisplayInfo::SyncCoverOptions(IDataMgr* data) {
+  if (data == nullptr) return;
+  std::string option = "None";
+  if (!m_elements.empty() && m_elements.front()->GetKind() == kSPFrontCover)
+    option = m_elements.front()->GetCoverOption();
+  else if (!m_elements.empty() && m_elements.back()->GetKind() == kSPBackCover)
+    option = m_elements.back()->GetCoverOption();
+  data->SetOptionString("CoverOptions", option);
+}
+
+bool CSP_ListViewDisplayInfo::DeleteSelectedAndSync(IDataMgr* data) {
+  const bool deleted = DeleteSelected();
+  SyncCoverOptions(data);
+  return deleted;
+}
+
+bool CSP_ListViewDisplayInfo::DeleteAllAndSync(IDataMgr* data) {
+  if (data != nullptr && CachedValue().empty()) ReadSummaryValue(data);
+  const bool deleted = DeleteAll();
+  SyncCoverOptions(data);
+  return deleted;
+}
+
+int32_t CSP_ListViewDisplayInfo::ApplyCoverOptions(IDataMgr* data) {
+  if (data == nullptr) return 0;
+  const std::string option = SpeSetting(data, "CoverOptions");
+  if (option == "None")
+    RemoveCovers();
+  else if (option == "FrontOnly")
+    ApplyFrontOnlyCover(data);
+  else if (option == "BackOnly")
+    ApplyBackOnlyCover(data);
+  else
+    ApplyBothCovers(data);
+  return 0;
+}
+
+void CSP_ListViewDisplayInfo::RemoveBeforeInserts() {
+  size_t n = 0;
+  while (n < m_elements.size() && m_elements[n]->GetKind() == kSPInsert &&
+         m_elements[n]->GetInsertPage() == 0)
+    ++n;
+  m_elements.erase(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+namespace {
+
+bool SpeFrontPresent(const CSP_ListViewDisplayInfo::ElementList& l) {
+  return !l.empty() && l.front()->GetKind() == kSPFrontCover;
+}
+bool SpeBackPresent(const CSP_ListViewDisplayInfo::ElementList& l) {
+  return !l.empty() && l.back()->GetKind() == kSPBackCover;
+}
+void SpeRemoveFront(CSP_ListViewDisplayInfo::ElementList& l) {
+  if (SpeFrontPresent(l)) l.erase(l.begin());
+}
+void SpeRemoveBack(CSP_ListViewDisplayInfo::ElementList& l) {
+  if (SpeBackPresent(l)) l.pop_back();
+}
+
+}  // namespace
+
+int32_t CSP_ListViewDisplayInfo::ApplyFrontOnlyCover(IDataMgr* data) {
+  if (data == nullptr || SpeSetting(data, "CoverOptions") != "FrontOnly") return 7;
+  std::unique_ptr<CSPElement> front = SpeCoverTemplate(data, false);
+  const bool hasFront = SpeFrontPresent(m_elements), hasBack = SpeBackPresent(m_elements);
+  if (hasFront && !hasBack && !front->IsDifferent(m_elements.front().get())) return 7;
+  SaveUndo();
+  if (hasBack && !hasFront) {
+    SpeRemoveBack(m_elements);
+    RemoveBeforeInserts();
+  } else if (!hasFront && !hasBack) {
+    RemoveBeforeInserts();
+  } else {
+    SpeRemoveFront(m_elements);
+    SpeRemoveBack(m_elements);
+  }
+  m_elements.insert(m_elements.begin(), front->Clone());
+  SetChanged(true);
+  return 0;
+}
+
+int32_t CSP_ListViewDisplayInfo::ApplyBackOnlyCover(IDataMgr* data) {
+  if (data == nullptr || SpeSetting(data, "CoverOptions") != "BackOnly") return 7;
+  std::unique_ptr<CSPElement> back = SpeCoverTemplate(data, true);
+  const bool hasFront = SpeFrontPresent(m_elements), hasBack = SpeBackPresent(m_elements);
+  if (hasBack && !hasFront && !back->IsDifferent(m_elements.back().get())) return 7;
+  SaveUndo();
+  SpeRemoveFront(m_elements);
+  SpeRemoveBack(m_elements);
+  m_elements.push_back(back->Clone());
+  SetChanged(true);
+  return 0;
+}
+
+int32_t CSP_ListViewDisplayInfo::ApplyBothCovers(IDataMgr* data) {
+  if (data == nullptr) return 7;
+  const std::string option = SpeSetting(data, "CoverOptions");
+  if (option != "Both" && option != "BothDifferent") return 7;
+  std::unique_ptr<CSPElement> front = SpeCoverTemplate(data, false);
+  std::unique_ptr<CSPElement> back = SpeCoverTemplate(data, true);
+  const bool hasFront = SpeFrontPresent(m_elements), hasBack = SpeBackPresent(m_elements);
+  // A list of one front cover has it both first and last; it is no back cover.
+  if (hasFront && hasBack && m_elements.size() >= 2 &&
+      !front->IsDifferent(m_elements.front().get()) && !back->IsDifferent(m_elements.back().get()))
+    return 7;
+  SaveUndo();
+  if (!hasFront) RemoveBeforeInserts();
+  SpeRemoveFront(m_elements);
+  SpeRemoveBack(m_elements);
+  m_elements.insert(m_elements.begin(), front->Clone());
+  m_elements.push_back(back->Clone());
+  SetChanged(true);
+  return 0;
+}
+
+bool CSP_ListViewDisplayInfo::RemoveCovers() {
+  if (!SpeFrontPresent(m_elements) && !SpeBackPresent(m_elements)) return false;
+  SaveUndo();
+  SpeRemoveFront(m_elements);
+  SpeRemoveBack(m_elements);
+  SetChanged(true);
+  return true;
+}
+
+bool CSP_ListViewDisplayInfo::RemoveFrontOnlyCover() {
+  if (!SpeFrontPresent(m_elements) || m_elements.front()->GetCoverOption() != "FrontOnly")
+    return false;
+  m_elements.erase(m_elements.begin());
+  return true;
+}
+
+}  // namespace Qvpf

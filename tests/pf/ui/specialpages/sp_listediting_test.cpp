@@ -257,4 +257,165 @@ TEST_F(SPEditTest, UndoIsBlockedByADimmedAddDialogOrAnUnavailableOption) {
   EXPECT_TRUE(m_model.IsUndoBlocked(&m_data));
 }
 
+// --- covers ----------------------------------------------------------------------------------
+
+/// Lists by letters as above, read back with their paper types: a front template's is
+/// "Plain", a back template's "".
+std::string CoversOf(const CSP_ListViewDisplayInfo::ElementList& list) {
+  std::string out;
+  for (const auto& e : list) {
+    if (!out.empty()) out += ' ';
+    if (e->GetKind() == kSPFrontCover) out += "F:";
+    if (e->GetKind() == kSPBackCover) out += "B:";
+    if (e->GetKind() == kSPInsert) out += "I" + std::to_string(e->GetInsertPage()) + ":";
+    out += e->GetPaperType();
+  }
+  return out;
+}
+
+struct CoverCase {
+  const char* option;  // "CoverOptions"
+  const char* list;    // for 7: the list the same settings were applied to once already
+  int32_t result;
+  const char* after;
+};
+
+class SPCoverTest : public SPEditTest {
+ protected:
+  void SetUp() override {
+    SPEditTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The front template's type; the sample has no back-cover paper type ("").
+    ASSERT_EQ(m_data.SetOptionString("SPPaperType", "Plain"), S_OK);
+  }
+};
+
+TEST_F(SPCoverTest, EveryCellOfTheThreeTables) {
+  const CoverCase cases[] = {
+      // Front cover only.
+      {"FrontOnly", "", 0, "F:Plain"},
+      {"FrontOnly", "I0 I3", 7, ""},
+      {"FrontOnly", "F I3", 0, "F:Plain I3:T1"},
+      {"FrontOnly", "I0 I0 I3 B", 0, "F:Plain I3:T2"},
+      {"FrontOnly", "F I3 B", 0, "F:Plain I3:T1"},
+      {"FrontOnly", "I0 X", 0, "F:Plain T1"},
+      // Back cover only.
+      {"BackOnly", "", 0, "B:"},
+      {"BackOnly", "F I0", 0, "I0:T1 B:"},
+      {"BackOnly", "I3", 7, ""},
+      {"BackOnly", "I3 B", 0, "I3:T0 B:"},
+      {"BackOnly", "F I3 B", 0, "I3:T1 B:"},
+      {"BackOnly", "I0", 0, "I0:T0 B:"},
+      // Both covers.
+      {"Both", "", 0, "F:Plain B:"},
+      {"BothDifferent", "I3", 7, ""},
+      {"Both", "F I3 B", 0, "F:Plain I3:T1 B:"},
+      {"Both", "F I0", 0, "F:Plain I0:T1 B:"},
+      {"Both", "I0 I3 B", 0, "F:Plain I3:T1 B:"},
+      {"Both", "I0 X", 0, "F:Plain T1 B:"},
+  };
+  for (const CoverCase& c : cases) {
+    ASSERT_EQ(m_data.SetOptionString("CoverOptions", c.option), S_OK) << c.option;
+    const std::string option = c.option;
+    const auto apply = [&] {
+      return option == "FrontOnly"  ? m_model.ApplyFrontOnlyCover(&m_data)
+             : option == "BackOnly" ? m_model.ApplyBackOnlyCover(&m_data)
+                                    : m_model.ApplyBothCovers(&m_data);
+    };
+    Fill(c.list);
+    if (c.result == 7) {
+      ASSERT_EQ(apply(), 0) << c.option << " over " << c.list;
+    }
+    const std::string before = CoversOf(m_model.Elements());
+    m_model.UndoElements() = ListOf("X");
+    m_model.SetChanged(false);
+    const int32_t result = apply();
+    EXPECT_EQ(result, c.result) << c.option << " over " << c.list;
+    if (c.result == 7) {
+      EXPECT_EQ(CoversOf(m_model.Elements()), before) << c.list;
+      EXPECT_EQ(CoversOf(m_model.UndoElements()), "T0") << "undo kept: " << c.list;
+      EXPECT_FALSE(m_model.IsChanged()) << c.list;
+      continue;
+    }
+    EXPECT_EQ(CoversOf(m_model.Elements()), c.after) << c.option << " over " << c.list;
+    EXPECT_EQ(CoversOf(m_model.UndoElements()), before) << c.list;
+    EXPECT_TRUE(m_model.IsChanged()) << c.list;
+  }
+}
+
+TEST_F(SPCoverTest, ApplyingFollowsTheCoverSetting) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"None", "I3:T1"},
+      {"FrontOnly", "F:Plain I3:T1"},
+      {"BackOnly", "I3:T1 B:"},
+      {"BothDifferent", "F:Plain I3:T1 B:"},
+  };
+  for (const auto& [option, after] : cases) {
+    ASSERT_EQ(m_data.SetOptionString("CoverOptions", option), S_OK) << option;
+    Fill("F I3 B");
+    EXPECT_EQ(m_model.ApplyCoverOptions(&m_data), 0) << option;
+    EXPECT_EQ(CoversOf(m_model.Elements()), after) << option;
+  }
+  // A setting that is not theirs leaves each table's list alone.
+  ASSERT_EQ(m_data.SetOptionString("CoverOptions", "None"), S_OK);
+  Fill("F I3");
+  EXPECT_EQ(m_model.ApplyFrontOnlyCover(&m_data), 7);
+  EXPECT_EQ(m_model.ApplyBackOnlyCover(&m_data), 7);
+  EXPECT_EQ(m_model.ApplyBothCovers(&m_data), 7);
+  EXPECT_EQ(CoversOf(m_model.Elements()), "F:T0 I3:T1");
+}
+
+TEST_F(SPCoverTest, DeletingKeepsTheCoverSettingInStep) {
+  struct Case {
+    const char* list;
+    const char* option;  // of the covers F and B in the list
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"I3* I4 B", "BackOnly", "BackOnly"},
+      {"F I3* B", "Both", "Both"},
+      {"I3* I4", "Both", "None"},
+  };
+  for (const Case& c : cases) {
+    Fill(c.list);
+    for (auto& e : m_model.Elements())
+      if (auto* cover = dynamic_cast<CSP_CoverElement*>(e.get())) cover->SetCoverOption(c.option);
+    ASSERT_EQ(m_data.SetOptionString("CoverOptions", "FrontOnly"), S_OK);
+    EXPECT_TRUE(m_model.DeleteSelectedAndSync(&m_data)) << c.list;
+    std::string option;
+    m_data.GetOptionString("CoverOptions", option);
+    EXPECT_EQ(option, c.expected) << c.list;
+  }
+  // A model that has read no value reads the stored one (none here) first.
+  Fill("I3 B");
+  EXPECT_FALSE(m_model.DeleteAllAndSync(&m_data));
+  Fill("I3 B");
+  ASSERT_TRUE(m_model.DeleteAllAndSync(&m_data));
+  std::string option;
+  m_data.GetOptionString("CoverOptions", option);
+  EXPECT_EQ(option, "None");
+  EXPECT_EQ(m_model.UndoElements().size(), 2u);
+}
+
+TEST_F(SPCoverTest, RemovingCovers) {
+  Fill("I3");
+  EXPECT_FALSE(m_model.RemoveCovers());
+  Fill("F");
+  EXPECT_TRUE(m_model.RemoveCovers());
+  EXPECT_TRUE(m_model.Elements().empty());
+  Fill("B");
+  EXPECT_TRUE(m_model.RemoveCovers());
+  EXPECT_TRUE(m_model.Elements().empty());
+
+  Fill("F I3");
+  m_model.SetChanged(false);
+  EXPECT_FALSE(m_model.RemoveFrontOnlyCover()) << "its option is Both";
+  static_cast<CSP_CoverElement*>(m_model.Elements().front().get())->SetCoverOption("FrontOnly");
+  m_model.UndoElements() = ListOf("X");
+  EXPECT_TRUE(m_model.RemoveFrontOnlyCover());
+  EXPECT_EQ(CoversOf(m_model.Elements()), "I3:T1");
+  EXPECT_EQ(CoversOf(m_model.UndoElements()), "T0") << "no undo saved";
+  EXPECT_FALSE(m_model.IsChanged());
+}
+
 }  // namespace sp_listediting_test

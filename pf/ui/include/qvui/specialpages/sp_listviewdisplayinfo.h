@@ -70,8 +70,9 @@ class CSP_ListViewDisplayInfo {
   /// Drops the cached copy and both lists; operation, dialog and changed flag to 0.
   virtual void Clear();
 
-  /// The cover settings, kept by the list editing.
-  virtual void SyncCoverOptions(IDataMgr*) {}
+  /// "CoverOptions" from the covers: the first element's when it is a front cover, else
+  /// the last element's when it is a back cover, else "None".
+  virtual void SyncCoverOptions(IDataMgr* data);
 
   // Selection queries, moves, deletes and undo of the list editing.
   /// The selection has one kind (covers of both kinds count as one).
@@ -109,6 +110,28 @@ class CSP_ListViewDisplayInfo {
   /// selected (the first element when the first was added). \returns false when the last
   /// operation is 0 or 7.
   virtual bool Undo(IDataMgr* data);
+  /// DeleteSelected and DeleteAll (the value read first when none has been), then
+  /// SyncCoverOptions. \returns the deletion's result.
+  virtual bool DeleteSelectedAndSync(IDataMgr* data);
+  virtual bool DeleteAllAndSync(IDataMgr* data);
+
+  // Covers of the Add Covers dialog.
+  /// By "CoverOptions": "None" removes the covers, "FrontOnly" and "BackOnly" apply one
+  /// cover, any other both. \returns 0.
+  virtual int32_t ApplyCoverOptions(IDataMgr* data);
+  /// The covers the settings describe put into the list. \returns 0 after a change (undo
+  /// saved, changed flag raised), 7 when nothing changed or "CoverOptions" is not theirs.
+  virtual int32_t ApplyFrontOnlyCover(IDataMgr* data);
+  virtual int32_t ApplyBackOnlyCover(IDataMgr* data);
+  virtual int32_t ApplyBothCovers(IDataMgr* data);
+  /// Saves undo and removes a front cover at the start and a back cover at the end.
+  /// \returns false when there is none.
+  virtual bool RemoveCovers();
+  /// Removes the inserts before the first page at the start of the list.
+  virtual void RemoveBeforeInserts();
+  /// Removes a leading front cover whose cover option is "FrontOnly"; no undo, no changed
+  /// flag. \returns true when one was removed.
+  virtual bool RemoveFrontOnlyCover();
 
   /// Record readers: take the record at the parser's cursor, append its element.
   /// \returns false when no record is left.

@@ -20,8 +20,8 @@ namespace pftest {
 class UICmdDataMgr : public ScreenDataMgr {
  public:
   int snapshots = 0;
-  std::vector<std::string> silentChoices;  ///< "feature=option", in order
-  std::vector<std::string> binaryWrites;   ///< the features written with SetBinaryValue
+  std::vector<std::string> silentChoices;              ///< "feature=option", in order
+  std::vector<std::string> binaryWrites;               ///< the features written with SetBinaryValue
   std::map<std::string, std::list<std::string>> tabs;  ///< EnumTabs answers by sheet kind
 
   std::unique_ptr<Qvpf::OptionSnapshot> GetOptionSnapshot() override {

@@ -20,12 +20,23 @@ namespace Qvpf {
 
 namespace uicmd_default {
 
-constexpr const char* kHeaderFooterFeatures[] = {
-    "HFUserNameToPrint",   "HFUserIDToPrint",  "HFDocNameToPrint",  "HFPageNumberToPrint",
-    "HFDateToPrint",       "HFTimeToPrint",    "HFUserNamePosition", "HFUserIDPosition",
-    "HFDocNamePosition",   "HFPageNumberPosition", "HFDatePosition", "HFTimePosition",
-    "HFFont",              "HFFontSize",       "HFFontBold",        "HFFontItalic",
-    "HFFontColor"};
+constexpr const char* kHeaderFooterFeatures[] = {"HFUserNameToPrint",
+                                                 "HFUserIDToPrint",
+                                                 "HFDocNameToPrint",
+                                                 "HFPageNumberToPrint",
+                                                 "HFDateToPrint",
+                                                 "HFTimeToPrint",
+                                                 "HFUserNamePosition",
+                                                 "HFUserIDPosition",
+                                                 "HFDocNamePosition",
+                                                 "HFPageNumberPosition",
+                                                 "HFDatePosition",
+                                                 "HFTimePosition",
+                                                 "HFFont",
+                                                 "HFFontSize",
+                                                 "HFFontBold",
+                                                 "HFFontItalic",
+                                                 "HFFontColor"};
 
 /// Reset first, through the rules, by the all-defaults command.
 constexpr const char* kSilentFirst[] = {"PaperTraySelectionMethod", "MetafileSpool",
@@ -237,9 +248,8 @@ void CUICmd_Default::CollectScreenFeatures(const std::string& screen, FeatureLis
   m_visiting.pop_back();
   if (screen == "DLG_D008_SeparatorsCovers") {
     for (int i = 1; i <= 20; ++i)
-      uicmd_default::AppendOnce(features,
-                                (i < 10 ? "SeparatorLocation0" : "SeparatorLocation") +
-                                    std::to_string(i));
+      uicmd_default::AppendOnce(
+          features, (i < 10 ? "SeparatorLocation0" : "SeparatorLocation") + std::to_string(i));
   } else if (screen == "DLG_D026_EditWatermark") {
     uicmd_default::AppendOnce(features, "wmLogfont");
     uicmd_default::AppendOnce(features, "wmColor");
@@ -328,9 +338,9 @@ void CUICmd_DefaultAll::ApplyOpenConstraints() {
 }
 
 int64_t CUICmd_DefaultAll::Execute() {
-  ResetFeatures(FeatureList(std::begin(uicmd_default::kSilentFirst),
-                            std::end(uicmd_default::kSilentFirst)),
-                true);
+  ResetFeatures(
+      FeatureList(std::begin(uicmd_default::kSilentFirst), std::end(uicmd_default::kSilentFirst)),
+      true);
   FeatureList features;
   CollectAllFeatures(features);
   ResetFeatures(features, false);

@@ -93,7 +93,8 @@ int64_t CUICmd_OpenDlg_CustomPaperSize::Execute() {
     if (SUCCEEDED(m_data->GetOptionString("PaperSize", size))) select("PaperSize", size);
     select("IsCustomDlgReadyToClose", "True");
     m_data->SetOptionString("IsCustomDlgReadyToClose", "False");
-    if (SUCCEEDED(m_data->GetOptionString("OutputPaperSize", size))) select("OutputPaperSize", size);
+    if (SUCCEEDED(m_data->GetOptionString("OutputPaperSize", size)))
+      select("OutputPaperSize", size);
   }
   m_backup.FreeSnapshot();
   return result;

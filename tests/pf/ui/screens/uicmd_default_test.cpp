@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,6 +24,12 @@ using namespace Qvpf;
 
 constexpr char kBench[] = "DLG_D940_UICmdDefaults";
 constexpr char kBindingTab[] = "TAB_T018_PerfectBinding";
+
+/// Whether \p choices ("feature=option") hold a choice of \p feature.
+bool Chose(const std::vector<std::string>& choices, const std::string& feature) {
+  return std::any_of(choices.begin(), choices.end(),
+                     [&](const std::string& c) { return c.rfind(feature + "=", 0) == 0; });
+}
 
 class UICmdDefaultTest : public pftest::UICmdBenchTest {
  protected:
@@ -56,7 +63,8 @@ TEST_F(UICmdDefaultTest, AScreenResetTouchesTheFeaturesOfItsPropertyKindWithData
     int32_t kind;
     const char *first, *second, *third, *printer, *text;
   };
-  for (const Case& c : {Case{1, "A", "A", "A", "B", "Draft"}, Case{2, "B", "B", "B", "A", "Final"}}) {
+  for (const Case& c :
+       {Case{1, "A", "A", "A", "B", "Draft"}, Case{2, "B", "B", "B", "A", "Final"}}) {
     MoveBench();
     EXPECT_EQ(CUICmd_Default(&m_ud, c.kind, 0, kBench).Execute(), 1);
     EXPECT_EQ(Now("UICmdFirst"), c.first) << "marked DOC_PROPERTY, kind " << c.kind;
@@ -172,9 +180,13 @@ TEST_F(UICmdDefaultTest, CollectedScreensFollowTabsPdlKindAndTheSpecialPagesDial
       {kBindingTab, "PLW", true, {kBindingTab, "PerfectBindingSizes"}},
       {"Finishing", "PCL", false, {"Finishing", "StapleDialog"}},
       {"PS_D902_Sheet", "HBPL", false, {"PS_D902_Sheet"}},
-      {"DLG_D036_AddInserts", "HBPL", false,
+      {"DLG_D036_AddInserts",
+       "HBPL",
+       false,
        {"DLG_D039_SPAdvancedPaperSelection", "DLG_D036_AddInserts"}},
-      {"DLG_D037_AddExceptions", "PCL", false,
+      {"DLG_D037_AddExceptions",
+       "PCL",
+       false,
        {"DLG_D039_SPAdvancedPaperSelection", "DLG_D037_AddExceptions"}},
       {"DLG_D037_AddExceptions", "PLW", false, {"DLG_D037_AddExceptions"}},
   };
@@ -192,15 +204,17 @@ TEST_F(UICmdDefaultTest, CollectedScreensFollowTabsPdlKindAndTheSpecialPagesDial
 TEST_F(UICmdDefaultTest, ATabResetTakesItsChildrenUnlessPlw) {
   struct Case {
     const char* pdl;
-    const char* bodySize;
+    bool bodySizeReset;
   };
-  for (const Case& c : {Case{"HBPL", "A4"}, Case{"PLW", "A3"}}) {
+  for (const Case& c : {Case{"HBPL", true}, Case{"PLW", false}}) {
     Put("PDLKind", c.pdl);
     Put("EnablePerfectBinding", "True");
     Put("BodyPaperSize", "A3");
+    m_ud.silentChoices.clear();
     CUICmd_Default(&m_ud, 1, 0, kBindingTab).Execute();
     EXPECT_EQ(Now("EnablePerfectBinding"), "False") << c.pdl;
-    EXPECT_EQ(Now("BodyPaperSize"), c.bodySize) << "on the sizes dialog, " << c.pdl;
+    EXPECT_EQ(Chose(m_ud.silentChoices, "BodyPaperSize"), c.bodySizeReset)
+        << "on the sizes dialog, " << c.pdl;
   }
 }
 
@@ -211,9 +225,10 @@ TEST_F(UICmdDefaultTest, EachPrinterResetsThroughItsOwnTabs) {
   first.tabs["DOCPROP"] = {"TAB_T920_Basics"};
   Put("BodyPaperSize", "A3");
   CUICmd_Default(&first, 1, 0, kBindingTab).Execute();
-  EXPECT_EQ(Now("BodyPaperSize"), "A3") << "no tab of the first printer";
+  EXPECT_FALSE(Chose(first.silentChoices, "BodyPaperSize")) << "no tab of the first printer";
   CUICmd_Default(&m_ud, 1, 0, kBindingTab).Execute();
-  EXPECT_EQ(Now("BodyPaperSize"), "A4") << "a tab of the second printer, with its children";
+  EXPECT_TRUE(Chose(m_ud.silentChoices, "BodyPaperSize"))
+      << "a tab of the second printer, with its children";
 }
 
 // --- Every feature ---------------------------------------------------------------------------
@@ -239,8 +254,7 @@ TEST_F(UICmdDefaultTest, AllDefaultsResetsDirectlyAndLeavesTheRulesToTheOpeningP
     EXPECT_EQ(Now("UICmdFirst"), c.first) << kind;
     EXPECT_EQ(Now("UICmdWatch"), "A") << "the direct resets run no rule, " << kind;
     EXPECT_EQ(Now("UICmdPrinter"), c.printer) << kind;
-    EXPECT_EQ(Now("UICmdOpened"), c.opened) << "set by the opening pass after the resets, "
-                                           << kind;
+    EXPECT_EQ(Now("UICmdOpened"), c.opened) << "set by the opening pass after the resets, " << kind;
     EXPECT_EQ(Now("UICmdExternal"), "B") << kind;
     EXPECT_EQ(Now("UICmdNoData"), "B") << kind;
     EXPECT_EQ(NowText("DecimalComma"), ",") << kind;

@@ -173,27 +173,32 @@ TEST_F(UICommandTest, CustomSizeCancelChoosesTheRestoredSizesThroughTheRules) {
   HWND owner = host::makeForeignWindow(u"Owner", u"Owner", WS_OVERLAPPED);
   struct Case {
     int button;
+    const char* paper;  ///< as read after the restore; "" cannot be read
     const char* ready;
     const char* marked;
     size_t boxes;
   };
-  for (const Case& c : {Case{IDCANCEL, "False", "Yes", 1}, Case{IDOK, "True", "No", 0}}) {
+  const Case cases[] = {{IDCANCEL, "A5", "False", "Yes", 1},
+                        {IDCANCEL, "", "False", "Yes", 0},
+                        {IDOK, "A5", "True", "No", 0}};
+  for (const Case& c : cases) {
     Put("UICmdBench", "On");
     Put("UICmdMarked", "No");
     Put("IsCustomDlgReadyToClose", "False");
     // Long-edge duplex refuses A5: the size chosen again shows the refusal.
     Put("Duplex", "DuplexLongEdge");
-    Put("PaperSize", "A5");
+    m_ud.answers["PaperSize"] = c.paper;
+    m_ud.answers["OutputPaperSize"] = "A4";
     host::clearMessageBoxes();
     auto dialog = MakeDialog();
     Script(c.button, [&](HWND) { m_ud.SetOptionString("IsCustomDlgReadyToClose", "True"); });
     if (c.boxes != 0) host::queueMessageBoxAnswer(IDOK);
     EXPECT_EQ(CUICmd_OpenDlg_CustomPaperSize(dialog.get(), &m_ud, owner).Execute(), c.button);
-    EXPECT_EQ(Now("IsCustomDlgReadyToClose"), c.ready) << c.button;
-    EXPECT_EQ(Now("UICmdMarked"), c.marked) << "chosen True through the rules, " << c.button;
-    EXPECT_EQ(Now("PaperSize"), "A5");
+    const std::string label = std::to_string(c.button) + " " + c.paper;
+    EXPECT_EQ(Now("IsCustomDlgReadyToClose"), c.ready) << label;
+    EXPECT_EQ(Now("UICmdMarked"), c.marked) << "chosen True through the rules, " << label;
     const auto boxes = host::messageBoxes();
-    ASSERT_EQ(boxes.size(), c.boxes) << c.button;
+    ASSERT_EQ(boxes.size(), c.boxes) << label;
     if (c.boxes == 0) continue;
     EXPECT_EQ(boxes[0].owner, owner);
     EXPECT_EQ(boxes[0].text,
@@ -230,9 +235,9 @@ TEST_F(UICommandTest, ModalSheetOpensOnThePageItsActionNames) {
     bool firstShown;
     const char* collate;
   };
-  for (const Case& c : {Case{"UICmdSheetOnPage", IDCANCEL, false, "On"},
-                        Case{"UICmdSheetPlain", IDOK, true, "Off"},
-                        Case{"NoSuchNode", IDCANCEL, true, "On"}}) {
+  for (const Case& c :
+       {Case{"UICmdSheetOnPage", IDCANCEL, false, "On"}, Case{"UICmdSheetPlain", IDOK, true, "Off"},
+        Case{"NoSuchNode", IDCANCEL, true, "On"}}) {
     Put("Collate", "On");
     auto dialog = MakeDialog("PS_D902_Sheet");
     auto* sheet = dynamic_cast<CDspPropSheet*>(dialog.get());

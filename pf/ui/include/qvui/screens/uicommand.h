@@ -52,8 +52,7 @@ class CUICmd_SettingsBackup : public CUICommand {
 /// Runs a modal dialog (created and deleted by the caller) with a snapshot.
 class CUICmd_OpenDlg : public CUICommand {
  public:
-  CUICmd_OpenDlg(CDspDlg* dialog, IDataMgr* data)
-      : m_pDlg(dialog), m_backup(data), m_data(data) {}
+  CUICmd_OpenDlg(CDspDlg* dialog, IDataMgr* data) : m_pDlg(dialog), m_backup(data), m_data(data) {}
 
   /// Snapshot, the dialog's Open, the snapshot written back when it answers IDCANCEL
   /// (any other answer keeps what the dialog left), the snapshot freed. \returns the

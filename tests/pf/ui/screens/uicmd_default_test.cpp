@@ -56,6 +56,42 @@ class UICmdDefaultTest : public pftest::UICmdBenchTest {
   }
 };
 
+// --- Per-feature questions -----------------------------------------------------------------
+
+TEST_F(UICmdDefaultTest, FeatureKindsComeFromTheDescriptionKeywords) {
+  struct Case {
+    const char* feature;
+    bool persistent, data, text, binary, invocation;
+  };
+  const Case cases[] = {
+      {"Duplex", true, true, false, false, false},              // OEMDM_MUST, "CHAR"
+      {"UICmdFirst", false, true, false, false, false},         // TEMPORARY
+      {"UICmdNoData", true, false, false, false, false},        // NODATA
+      {"UICmdExternal", true, true, false, false, false},       // EXTERNAL
+      {"UICmdText", false, true, true, false, false},           // "STR(16)"
+      {"SpecialPagesSummary", true, true, false, true, false},  // "BYTE(8)"
+      {"UICmdInvoked", false, true, false, false, true},        // "*InvocationFeature:"
+      {"NoSuchFeature", false, false, false, false, false},     // nothing reads
+  };
+  CUICmd_Default command(&m_ud, 1, 0, kBench);
+  for (const Case& c : cases) {
+    EXPECT_EQ(command.IsPersistentFeature(c.feature), c.persistent) << c.feature;
+    EXPECT_EQ(command.HasFeatureData(c.feature), c.data) << c.feature;
+    EXPECT_EQ(command.IsTextFeature(c.feature), c.text) << c.feature;
+    EXPECT_EQ(command.IsBinaryFeature(c.feature), c.binary) << c.feature;
+    EXPECT_EQ(command.IsInvocationFeature(c.feature), c.invocation) << c.feature;
+  }
+  FeatureList features;
+  for (const Case& c : cases) features.push_back(c.feature);
+  command.RemoveTransientFeatures(features);
+  EXPECT_EQ(features,
+            (FeatureList{"Duplex", "UICmdNoData", "UICmdExternal", "SpecialPagesSummary"}))
+      << "the order of what remains kept";
+  command.RemoveFeaturesWithoutData(features);
+  command.RemoveExternalFeatures(features);
+  EXPECT_EQ(features, (FeatureList{"Duplex", "SpecialPagesSummary"}));
+}
+
 // --- One screen ----------------------------------------------------------------------------
 
 TEST_F(UICmdDefaultTest, AScreenResetTouchesTheFeaturesOfItsPropertyKindWithData) {

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace uicommand_test {
 namespace {
@@ -74,7 +76,12 @@ TEST_F(UICommandTest, OkKeepsEveryChangeAndCancelRestoresEveryFeature) {
       m_ud.SetOptionWide("UICmdText", u"Final");
     });
     const int snapshots = m_ud.snapshots;
+    std::vector<std::string>& sets = m_mgr.Description()->sets;
+    sets.clear();
     EXPECT_EQ(CUICmd_OpenDlg(dialog.get(), &m_ud).Execute(), c.button);
+    EXPECT_EQ(std::count(sets.begin(), sets.end(), "SpecifyZoomValue=" + Now("SpecifyZoomValue")),
+              c.button == IDCANCEL ? 1 : 0)
+        << "the zoom is written back unchanged, " << c.button;
     EXPECT_EQ(m_ud.snapshots, snapshots + 1);
     EXPECT_EQ(Now("UICmdFirst"), c.first) << c.button;
     EXPECT_EQ(Now("UICmdSecond"), c.second) << "a rule's solution, " << c.button;

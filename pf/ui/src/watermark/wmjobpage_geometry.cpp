@@ -98,8 +98,7 @@ bool CWMJobPage::ReadDocumentPaper(std::string& paper) const {
   if (m_manager == nullptr || m_devmode == nullptr) return false;
   const char* text = nullptr;
   const DWORD size = DWORD{m_devmode->dmSize} + DWORD{m_devmode->dmDriverExtra};
-  if (FAILED(m_manager->GetOptionInDevmode(m_devmode, size, "PaperSize", &text)) ||
-      text == nullptr)
+  if (FAILED(m_manager->GetOptionInDevmode(m_devmode, size, "PaperSize", &text)) || text == nullptr)
     return false;
   paper = text;
   return !paper.empty();

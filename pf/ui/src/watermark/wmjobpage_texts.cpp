@@ -19,7 +19,8 @@ std::string WmInt(int64_t v) { return std::to_string(v); }
 /// \p v with \p decimals places, as "%.*f" writes it in the C locale.
 std::string WmFixed(double v, int decimals) {
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   return std::string(buffer, r.ptr);
 }
 
@@ -101,8 +102,8 @@ void CWMJobPage::PlaceWatermark(std::string& out) const {
   if (!nup || (noRepeat && background) || (!noRepeat && mixed))
     out += "-" + WmInt(d.left) + " -" + WmInt(d.top) + " translate\r\n";
   if (nup && repeat) out += "initclip\r\ninitmatrix\r\n";
-  const bool across = (groupA && landscape) || (groupB && !landscape && repeat) ||
-                      (groupB && landscape && !repeat);
+  const bool across =
+      (groupA && landscape) || (groupB && !landscape && repeat) || (groupB && landscape && !repeat);
   if (gate && !across && !(mixed && landscape))
     out += "0 " + WmInt(HeightPoints()) + " translate \r\n";
   if (gate && across) out += "90 rotate \r\n";
@@ -170,8 +171,7 @@ void CWMJobPage::PlaceOnOutputPaper(std::string& out) const {
 void CWMJobPage::MakeBackground(std::string& out) const {
   if (!HasWatermarkName(m_manager) || !OptionEquals("WatermarkOptions", "Background")) return;
   if (OptionEquals("WatermarkFirstPageOnly", "On") && m_pageIndex != 0) return;
-  if (OptionEquals("wmRepeatOnWholePage", "On") && m_nupCount != 0 &&
-      m_pageIndex % m_nupCount != 0)
+  if (OptionEquals("wmRepeatOnWholePage", "On") && m_nupCount != 0 && m_pageIndex % m_nupCount != 0)
     return;
   if (UsesOutputPaper())
     PlaceOnOutputPaper(out);

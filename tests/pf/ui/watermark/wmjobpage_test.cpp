@@ -225,6 +225,23 @@ TEST_F(WMJobPageTest, NumbersIgnoreTheCLocale) {
   EXPECT_NE(text.find("0.12 -0.12 scale\r\n"), std::string::npos) << text;
 }
 
+TEST_F(WMJobPageTest, NoFitZoomNoOutputPaperWatermark) {
+  // Papers the sample cannot size give no zoom: the page gets no watermark rather than a
+  // division by zero.
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+  const Qvpf::CWMJobPage page = Page(0);
+  EXPECT_EQ(page.GetFitZoom(), 0);
+  std::string text;
+  page.PlaceOnOutputPaper(text);
+  EXPECT_EQ(text, "");
+  // Without another paper the output geometry is the page's own.
+  int32_t w = 0, h = 0;
+  page.GetOutputPaperSize(w, h);
+  EXPECT_EQ(w, 210000);
+  EXPECT_EQ(h, 297000);
+  EXPECT_EQ(page.GetOutputImageableArea().right, 206000);
+}
+
 TEST_F(WMJobPageTest, NoWatermarkNameWritesNothing) {
   ASSERT_EQ(m_mgr.SetOptionString("wmName", ""), S_OK);
   const Qvpf::CWMJobPage page = Page(0);

@@ -5,6 +5,7 @@
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
+#include "win/error.h"
 #include "qvui/specialpages/spelement.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
 
 #include "qvpf/datamgr.h"
+#include "win/error.h"
 #include "qvui/specialpages/sprulechecker.h"
 
 #include <algorithm>

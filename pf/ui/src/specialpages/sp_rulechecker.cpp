@@ -7,6 +7,7 @@
 #include "sp_rules.h"
 
 #include "qvpf/datamgr.h"
+#include "win/error.h"
 #include "qvpf/vnf_desc.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
 #include "qvui/specialpages/spelement.h"

@@ -128,7 +128,7 @@ int CDocEvent::OnStartDoc(ULONG, PVOID, ULONG, PVOID) {
   if (GetCreateJobType() == 0) {
     SetJobType();
     rc = CheckJobAtStart();
-    if (rc == DOCUMENTEVENT_SUCCESS && !CheckJobSettings()) rc = DOCUMENTEVENT_FAILURE;
+    if (rc == DOCUMENTEVENT_SUCCESS) rc = CheckJobSettings();
   }
   return rc;
 }
@@ -181,8 +181,6 @@ int CDocEvent::OnAbortDoc(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNS
 int CDocEvent::OnEndDoc(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
 int CDocEvent::OnEndDocPost(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
 int CDocEvent::OnDeleteDC(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
-
-int CDocEvent::CheckJobAtStart() { return DOCUMENTEVENT_SUCCESS; }
 
 int32_t CDocEvent::GetCreateJobType() {
   int32_t kind = 0;

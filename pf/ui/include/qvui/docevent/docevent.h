@@ -153,21 +153,25 @@ class CDocEvent {
   /// The job-type field: DetermineJobType's answer, else "NormalPrint".
   virtual void SetJobType();
   /// The job type from the pre-configuration, the lock or the setting and what the device
-  /// can store. eturns false when "JobType" cannot be read.
+  /// can store. 
+eturns false when "JobType" cannot be read.
   bool DetermineJobType(std::string& jobType);
   bool CheckMailboxJobType(std::string& jobType);
   bool CheckStoredJobType(std::string& jobType);
   bool CheckFaxJobType(std::string& jobType);
   /// User id and passcode of a secure, sample or mailbox job; messages 107, 78, 79.
-  /// eturns false when the job must stop.
+  /// 
+eturns false when the job must stop.
   bool CheckSecureJob(IDataMgr* data, HWND owner);
   /// The settings a job type and the accounting need; messages 108, 109, 110, 75, 55.
-  /// eturns 1 or -1.
+  /// 
+eturns 1 or -1.
   virtual int CheckJobSettings();
   bool IsBillingPasswordTooShort();
   /// "MinDigitPasscode" as a decimal number, 0 when it is none.
   int GetMinDigitPasscode();
-  /// The Form message of a shared network printer, escape 20523 after OK. eturns false
+  /// The Form message of a shared network printer, escape 20523 after OK. 
+eturns false
   /// when the job must stop.
   virtual bool CheckFormOnSharedPrinter();
   virtual bool IsFormJobOnSharedPrinter();
@@ -175,7 +179,8 @@ class CDocEvent {
   /// The fax data of "FileNameOneTime" into field 22: only a regular file directly in the
   /// user's temporary folder, 1 to 25711 bytes, deleted after it was read.
   bool ReadOneTimeFaxData(JobInfoRecord& record);
-  /// The direct-fax library's dialog; its answer into fields 23, 24, 22. eturns false
+  /// The direct-fax library's dialog; its answer into fields 23, 24, 22. 
+eturns false
   /// when it gave none, \p cancelled when the user cancelled.
   virtual bool RunDirectFaxDialog(IDataMgr* data, HWND owner, JobInfoRecord& record,
                                   bool& cancelled);

@@ -39,7 +39,10 @@ constexpr uint32_t kFaxSheetLimit = 250;
 CDocEvent::CDocEvent(HANDLE printer, int pdlKind, CVNFSingleton* holder)
     : m_printer(printer), m_pdlKind(pdlKind), m_holder(holder) {}
 
-CDocEvent::~CDocEvent() { delete[] m_devmode; }
+CDocEvent::~CDocEvent() {
+  delete[] m_devmode;
+  if (m_faxInfo.allocated != 0) delete[] m_faxInfo.block;
+}
 
 int CDocEvent::DocumentEvent(int event, HDC dc, ULONG cbIn, PVOID in, ULONG cbOut, PVOID out,
                              IPrintCoreHelper* core) {

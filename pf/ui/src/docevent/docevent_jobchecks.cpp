@@ -19,6 +19,7 @@
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/docevent/credentialprompt.h"
 #include "qvui/entry/docevent_entry.h"
+#include "qvui/entry/dfaxproxy.h"
 #include "qvui/screens/dspcreator.h"
 #include "qvui/screens/dspdlg.h"
 #include "win/error.h"
@@ -240,9 +241,41 @@ bool CDocEvent::ReadOneTimeFaxData(JobInfoRecord& record) {
   return stored;
 }
 
-bool CDocEvent::RunDirectFaxDialog(IDataMgr*, HWND, JobInfoRecord&, bool&) {
-  // Without the direct-fax library's binding no dialog can run: no fax data.
-  return false;
+bool CDocEvent::RunDirectFaxDialog(IDataMgr* data, HWND owner, JobInfoRecord& record,
+                                   bool& cancelled) {
+  CPrintingUIInfo info(m_printer);
+  CDFaxHandlerProxy proxy(&info, data);
+  proxy.SetupCallback();
+  std::string reply;
+  int32_t result = 0;
+  if (UsesAioFax())
+    result = proxy.StartFaxJobAio(owner, reply, cancelled);
+  else if (IsModelKeywordTrue(&m_manager, "CapSupport_ENABLE_FAX_COVER_SHEET"))
+    result = proxy.StartFaxJobEx(owner, reply, m_faxInfo, cancelled);
+  else
+    result = proxy.StartFaxJob(owner, reply, cancelled);
+  if (result != 1) return false;
+  SplitFaxReply(reply, record);
+  return true;
+}
+
+void SplitFaxReply(const std::string& reply, JobInfoRecord& record) {
+  // A missing line feed leaves the rest for this part and the following ones.
+  std::string line1 = reply, line2 = reply, data = reply;
+  const size_t first = reply.find('\n');
+  if (first != std::string::npos) {
+    line1 = reply.substr(0, first);
+    const std::string rest = reply.substr(first + 1);
+    line2 = data = rest;
+    const size_t second = rest.find('\n');
+    if (second != std::string::npos) {
+      line2 = rest.substr(0, second);
+      data = rest.substr(second + 1);
+    }
+  }
+  record.SetText(JobInfoField::FaxLine1, line1.c_str());
+  record.SetText(JobInfoField::FaxLine2, line2.c_str());
+  record.SetText(JobInfoField::FaxData, data.c_str());
 }
 
 bool CDocEvent::UsesAioFax() {

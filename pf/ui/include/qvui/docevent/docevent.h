@@ -10,6 +10,7 @@
 #include "qvpf/ddmif.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/jobinfo.h"
+#include "qvui/entry/dfaxproxy.h"
 #include "win/devmode.h"
 #include "win/docevent.h"
 #include "win/printcore.h"
@@ -224,6 +225,7 @@ eturns false
   DocEventCredentials m_credentials{};
   uint8_t m_credentialAccepted = 0;
   std::vector<BYTE> m_coverSheet;
+  DFaxPackedSlot m_faxInfo;  ///< the fax library's record of a cover-sheet fax job
   DWORD m_jobId = 0;
   uint8_t m_modelBound = 0;
   uint8_t m_settingPairsApplied = 0;
@@ -259,6 +261,9 @@ class CDocEventPCLPLW : public CDocEvent {
 
 /// Whether the accounting pop-up is needed for \p jobType by the settings of \p manager.
 bool NeedsAccountPopupFor(IDeviceModelMgr* manager, const std::string& jobType);
+/// The direct-fax dialog's reply into \p record: before the first line feed field 23,
+/// up to the second field 24, the rest field 22.
+void SplitFaxReply(const std::string& reply, JobInfoRecord& record);
 /// The user-details dialog for \p data's printer; kind-4 settings saved after OK, message
 /// 76 when it was not confirmed. \returns the dialog's result (2 when it cannot be made).
 INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner);

@@ -15,6 +15,17 @@
 #include "win/spooler.h"
 
 #include "host/acctool.h"
+#include "host/dfax.h"
+#include "host/jobowner.h"
+#include "host/module.h"
+#include "host/registry.h"
+#include "host/spooler.h"
+#include "qvpf/datamgr.h"
+#include "qvpf/jobowner.h"
+#include "qvpf/reshandler.h"
+#include "qvui/controls/systemuiinfo.h"
+#include "qvui/entry/dfaxproxy.h"
+#include "win/registry.h"
 #include "host/file.h"
 #include "host/gdi.h"
 #include "host/messagebox.h"
@@ -78,6 +89,7 @@ class JobChecksTest : public ::testing::Test {
     if (!m_preConfig.empty())
       std::ofstream(host::hostPath(kCfg), std::ios::app)
           << "\r\n[Ravelline_TQ7140_PCL]\r\n" << m_preConfig;
+    if (m_fax) SetUpFax();
     Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
     m_holder = std::make_unique<Qvpf::CVNFSingleton>();
@@ -99,6 +111,7 @@ class JobChecksTest : public ::testing::Test {
     if (m_dc != nullptr) DeleteDC(m_dc);
     host::setEscapeResponder({});
     m_holder.reset();
+    Qvpf::SetPluginModule(nullptr);
     Qvpf::CForm::ResetProcessState();
     if (m_helper != nullptr) m_helper->Release();
     if (m_helperUnknown != nullptr) m_helperUnknown->Release();
@@ -169,6 +182,24 @@ class JobChecksTest : public ::testing::Test {
   std::unique_ptr<Qvpf::CVNFSingleton> m_holder;
   IUnknown* m_helperUnknown = nullptr;
   IPrintCoreHelper* m_helper = nullptr;
+  /// The fax library beside the plug-in's module, a help file and the printer's port.
+  void SetUpFax() {
+    auto setup = host::printer(host::kSamplePrinterName);
+    ASSERT_TRUE(setup);
+    const std::u16string help = std::u16string(host::kDriverFolder) + u"\\tq7140.chm";
+    std::ofstream(host::hostPath(help)) << "help";
+    setup->dependentFiles.push_back(help);
+    setup->portName = m_port;
+    host::addPrinter(*setup);
+    if (!m_faxLibrary.empty())
+      ASSERT_FALSE(host::installDriverLibrary(host::kSamplePrinterName, m_faxLibrary, u"tvdfax.dll")
+                       .empty());
+    ASSERT_NE(host::loadDriverModuleStandIn(), nullptr);
+    Qvpf::SetPluginModule(GetModuleHandleW(u"pdui.dll"));
+  }
+  bool m_fax = false;
+  std::filesystem::path m_faxLibrary = QV_DFAX_BUILT;
+  std::u16string m_port = u"USB001";
   std::string m_vnfExtra;
   std::string m_preConfig;
   std::vector<uint8_t> m_devmode;
@@ -294,6 +325,319 @@ TEST_P(JobStartTest, DecidesTheJobAndShowsItsBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unidrv, JobStartTest, ::testing::ValuesIn(kStartCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// --- The direct-fax dialog and the one-time fax file ---------------------------------
+
+const Settings kFaxJob = {{"JobType", "Fax"}, {"FaxModule", "True"}};
+constexpr char16_t kTemp[] = u"C:\\Users\\User\\AppData\\Local\\Temp\\";
+constexpr char16_t kPhonebookKey[] = u"Software\\Ravelline\\TQ7140\\Phonebook";
+
+class FaxJobTest : public JobChecksTest {
+ protected:
+  FaxJobTest() { m_fax = true; }
+  std::string Field(uint32_t index) const { return m_doc->GetJobInfo().GetText(index); }
+};
+
+struct ReplyCase {
+  const char* name;
+  std::string reply, line1, line2, data;
+};
+const ReplyCase kReplies[] = {
+    {"TwoLineFeeds", "Ann Lee\nSales\n0301234;0305678", "Ann Lee", "Sales", "0301234;0305678"},
+    {"OneLineFeed", "Ann Lee\n0301234", "Ann Lee", "0301234", "0301234"},
+    {"NoLineFeed", "0301234", "0301234", "0301234", "0301234"},
+    {"LaterLineFeedsStayInTheData", "a\nb\nc\nd", "a", "b", "c\nd"},
+};
+
+class FaxReplyTest : public FaxJobTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+// The plain form on this model: callback, help file, then StartDocFax with the phone
+// book's location, whose key now names the shared folder.
+TEST_P(FaxReplyTest, SplitsTheReplyIntoTheFaxFields) {
+  const ReplyCase& c = GetParam();
+  host::directFax().reply = c.reply;
+  ASSERT_EQ(StartDoc(kFaxJob), 1);
+  auto& fax = host::directFax();
+  EXPECT_EQ(fax.calls, (std::vector<std::string>{"SetupGDPCallbackAio", "SetHelpFax", "StartDocFax"}));
+  EXPECT_EQ(fax.helpFile, std::u16string(host::kDriverFolder) + u"\\tq7140.chm");
+  EXPECT_EQ(fax.location, kPhonebookKey);
+  EXPECT_EQ(fax.flags, 0x100020u) << "the two bits that are always set";
+  const auto folder = host::regValue(std::u16string(u"HKEY_CURRENT_USER\\") + kPhonebookKey, u"");
+  ASSERT_TRUE(folder.has_value()) << "the key's default value names the folder";
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine1), c.line1);
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine2), c.line2);
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxData), c.data);
+}
+INSTANTIATE_TEST_SUITE_P(Replies, FaxReplyTest, ::testing::ValuesIn(kReplies),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// 63 only after the user's cancel; a library's failure stops the job without it.
+TEST_F(FaxJobTest, CancelledDialogSetsPrintCancelled) {
+  host::directFax().result = 0;
+  EXPECT_EQ(StartDoc(kFaxJob), -1);
+  EXPECT_EQ(m_lastError, ERROR_PRINT_CANCELLED);
+  host::directFax().result = 2;
+  m_doc = std::make_unique<CheckedDocEvent>(m_printer, m_holder.get());
+  EXPECT_EQ(StartDoc(kFaxJob), -1);
+  EXPECT_NE(m_lastError, ERROR_PRINT_CANCELLED);
+}
+
+TEST_F(FaxJobTest, SecureCheckRunsAfterAFailedDialog) {
+  host::directFax().result = 2;
+  EXPECT_EQ(StartDoc(kFaxJob), -1);
+  EXPECT_TRUE(Boxes().empty()) << "a fax job needs no user id";
+}
+
+// The whole answer buffer filled without a terminator is closed at its last byte.
+TEST_F(FaxJobTest, UnterminatedReplyIsClosedInsideTheBuffer) {
+  host::directFax().reply = "0123456789";
+  host::directFax().fillBuffer = true;
+  EXPECT_EQ(StartDoc(kFaxJob), 1);
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine1).substr(0, 10), "0123456789");
+}
+
+struct OneTimeCase {
+  const char* name;
+  std::u16string path;
+  size_t bytes;     ///< written to the path when it is a file of the case (0: empty file)
+  bool write;
+  bool dialog;      ///< the fax library's dialog ran
+  bool fileKept;
+};
+const std::u16string kTempFile = std::u16string(kTemp) + u"fax1.txt";
+const OneTimeCase kOneTime[] = {
+    {"GoodFileIsReadAndDeleted", kTempFile, 12, true, false, false},
+    {"PipeRunsTheDialog", u"\\\\.\\PIPE\\fax", 0, false, true, false},
+    {"TooLargeFileIsKept", kTempFile, 25712, true, true, true},
+    {"LargestFileIsRead", kTempFile, 25711, true, false, false},
+    {"EmptyFileIsKept", kTempFile, 0, true, true, true},
+    {"FileOutsideTheTemporaryFolderIsKept", u"C:\\Users\\User\\fax1.txt", 12, true, true, true},
+    {"FileInASubfolderIsKept", std::u16string(kTemp) + u"sub\\fax1.txt", 12, true, true, true},
+    {"ParentPartIsRefused", std::u16string(kTemp) + u"..\\fax1.txt", 12, false, true, false},
+    {"MissingFileRunsTheDialog", kTempFile, 0, false, true, false},
+};
+
+class OneTimeFaxTest : public FaxJobTest, public ::testing::WithParamInterface<OneTimeCase> {};
+
+TEST_P(OneTimeFaxTest, ReadsOnlyAFileOfTheTemporaryFolder) {
+  const OneTimeCase& c = GetParam();
+  const std::string content(c.bytes, 'f');
+  if (c.write) {
+    std::filesystem::create_directories(host::hostPath(c.path).parent_path());
+    std::ofstream(host::hostPath(c.path), std::ios::binary) << content;
+  }
+  host::directFax().reply = "dialog";
+  Settings settings = kFaxJob;
+  settings.emplace_back("FileNameOneTime", std::string(c.path.begin(), c.path.end()));
+  ASSERT_EQ(StartDoc(settings), 1);
+  const bool dialog = !host::directFax().calls.empty();
+  EXPECT_EQ(dialog, c.dialog);
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxData), c.dialog ? "dialog" : content);
+  if (c.write) EXPECT_EQ(std::filesystem::exists(host::hostPath(c.path)), c.fileKept);
+}
+INSTANTIATE_TEST_SUITE_P(Files, OneTimeFaxTest, ::testing::ValuesIn(kOneTime),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// --- The binding itself ---------------------------------------------------------------
+
+/// A data manager over the object's bound manager, with the sample's string libraries.
+class FaxProxyTest : public FaxJobTest {
+ protected:
+  void Bind(const Settings& settings) {
+    ASSERT_EQ(StartDoc(settings), 1);
+    host::directFax().calls.clear();
+    m_resources = std::make_unique<Qvpf::CResourceHandler>(std::u16string(host::kDriverFolder));
+    m_data.SetDeviceModelMgr(&m_doc->GetDeviceModelMgr());
+    m_data.SetResourceHandler(m_resources.get());
+    m_info = std::make_unique<Qvpf::CPrintingUIInfo>(m_printer);
+    m_proxy = std::make_unique<Qvpf::CDFaxHandlerProxy>(m_info.get(), &m_data);
+  }
+  void TearDown() override {
+    m_proxy.reset();
+    FaxJobTest::TearDown();
+  }
+  std::unique_ptr<Qvpf::CResourceHandler> m_resources;
+  Qvpf::CDataMgr m_data;
+  std::unique_ptr<Qvpf::CPrintingUIInfo> m_info;
+  std::unique_ptr<Qvpf::CDFaxHandlerProxy> m_proxy;
+  std::string m_answer;
+  bool m_cancelled = false;
+};
+
+TEST_F(FaxProxyTest, OptionFlagsFromTheSettings) {
+  Bind({{"PDLKind", "PS"}, {"PhonebookExpansion", "True"}, {"AddressSpecifyingMethod", "Addressbook"}});
+  EXPECT_EQ(m_proxy->GetOptionFlags(), 0x180032u);
+  EXPECT_EQ(m_proxy->GetOptionFlagsEx(), 0x180036u);
+  host::directFax().reply = "x";
+  Qvpf::DFaxPackedSlot slot;
+  EXPECT_EQ(m_proxy->StartFaxJobEx(nullptr, m_answer, slot, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().flags, 0x180036u);
+  EXPECT_EQ(host::directFax().printer, m_printer);
+  EXPECT_EQ(host::directFax().liveRecords, 0) << "the library's record is released";
+  delete[] slot.block;
+}
+
+TEST_F(FaxProxyTest, OptionFlagsOfTheOtherSettings) {
+  Bind({{"ReentryFaxAddress", "On"}, {"RestrictMultiaddressSend", "On"},
+        {"AddressSpecifyingMethod", "Speeddial"}});
+  EXPECT_EQ(m_proxy->GetOptionFlags(), 0x100020u | 0x10000u | 0x20000u | 0x40000u);
+}
+
+TEST_F(FaxProxyTest, AddressBookLocationOfTheModel) {
+  Bind({});
+  EXPECT_EQ(m_proxy->GetAddressBookLocation(), u"FaxAddress\\TQ7140");
+  host::directFax().reply = "aio";
+  EXPECT_EQ(m_proxy->StartFaxJobAio(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().location, u"FaxAddress\\TQ7140");
+  EXPECT_EQ(m_answer, "aio");
+}
+
+// The packed copy: the 72-byte header, then the multi-string and the texts in pointer
+// order, each pointer of the copy into the block.
+TEST_F(FaxProxyTest, PackedRecordPointsIntoItsBlock) {
+  Bind({});
+  auto& fax = host::directFax();
+  fax.reply = "x";
+  fax.recordValue = 0x11223344;
+  fax.recordBytes[0] = 1;
+  fax.recordBytes[1] = 2;
+  fax.recordBytes[2] = 3;
+  fax.recordBytes[3] = 4;
+  fax.recordList = std::vector<std::u16string>{u"a", u"bc"};
+  fax.recordTexts[0] = u"x";
+  fax.recordTexts[3] = u"yz";
+  Qvpf::DFaxPackedSlot slot;
+  ASSERT_EQ(m_proxy->StartFaxJobEx(nullptr, m_answer, slot, m_cancelled), 1);
+  ASSERT_NE(slot.block, nullptr);
+  EXPECT_EQ(slot.allocated, 1u);
+  const BYTE* b = slot.block;
+  // value, bytes 4-6, byte 7 not set
+  EXPECT_EQ(std::vector<BYTE>(b, b + 8), (std::vector<BYTE>{0x44, 0x33, 0x22, 0x11, 1, 2, 3, 0}));
+  Qvpf::DFaxInfoRecord head{};
+  std::memcpy(&head, b, sizeof head);
+  ASSERT_EQ(reinterpret_cast<const BYTE*>(head.list), b + sizeof head);
+  // "a" NUL "bc" NUL NUL: 12 bytes, then "x" NUL (4) and "yz" NUL (6).
+  const char16_t list[] = {u'a', 0, u'b', u'c', 0, 0};
+  EXPECT_EQ(std::memcmp(head.list, list, sizeof list), 0);
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(head.texts[0]), b + sizeof head + 12);
+  EXPECT_EQ(std::u16string(head.texts[0]), u"x");
+  EXPECT_EQ(head.texts[1], nullptr);
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(head.texts[3]), b + sizeof head + 16);
+  EXPECT_EQ(std::u16string(head.texts[3]), u"yz");
+  EXPECT_EQ(Qvpf::PackedDFaxInfoSize(head), sizeof head + 12 + 4 + 6);
+  std::vector<std::u16string> texts;
+  EXPECT_TRUE(Qvpf::CDFaxHandlerProxy::SplitMultiString(b, texts));
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"a", u"bc"}));
+  // A second answer replaces the block.
+  fax.recordList.reset();
+  ASSERT_EQ(m_proxy->StartFaxJobEx(nullptr, m_answer, slot, m_cancelled), 1);
+  EXPECT_FALSE(Qvpf::CDFaxHandlerProxy::SplitMultiString(slot.block, texts));
+  delete[] slot.block;
+}
+
+// The device-address callback during a job call: a USB port has no address.
+TEST_F(FaxProxyTest, CallbackOnALocalPortGivesNoAddress) {
+  Bind({});
+  host::directFax().callBackDuringCall = true;
+  host::directFax().reply = "x";
+  ASSERT_GT(m_proxy->SetupCallback(), 0);
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().callbackResult, TRUE);
+  EXPECT_EQ(host::directFax().callbackFlag, 0);
+}
+
+class FaxWithoutAioTest : public FaxProxyTest {
+ protected:
+  FaxWithoutAioTest() { m_faxLibrary = QV_DFAX_NOAIO_BUILT; }
+};
+
+TEST_F(FaxWithoutAioTest, PlainJobCallStillServed) {
+  Bind({});
+  host::directFax().reply = "plain";
+  EXPECT_EQ(m_proxy->StartFaxJobAio(nullptr, m_answer, m_cancelled), 0);
+  EXPECT_FALSE(m_cancelled);
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(m_answer, "plain");
+}
+
+class FaxLibraryMissingTest : public FaxProxyTest {
+ protected:
+  FaxLibraryMissingTest() { m_faxLibrary.clear(); }
+};
+
+TEST_F(FaxLibraryMissingTest, EveryOperationAnswersZero) {
+  Bind({});
+  EXPECT_FALSE(m_proxy->IsBound());
+  Qvpf::DFaxPackedSlot slot;
+  EXPECT_EQ(m_proxy->OpenPhonebook(nullptr), 0);
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 0);
+  EXPECT_EQ(m_proxy->StartFaxJobEx(nullptr, m_answer, slot, m_cancelled), 0);
+  EXPECT_EQ(m_proxy->StartFaxJobAio(nullptr, m_answer, m_cancelled), 0);
+  EXPECT_FALSE(m_cancelled);
+  EXPECT_TRUE(host::directFax().calls.empty());
+}
+
+// --- The accounting tool's prompt at the start of a document --------------------------
+
+class ToolPromptTest : public JobChecksTest {
+ protected:
+  void SetUp() override {
+    JobChecksTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(host::installAccountingTool(host::kSamplePrinterName, QV_ACCTOOL_BUILT));
+  }
+};
+
+TEST_F(ToolPromptTest, AcceptedCredentialsAreKeptScrambled) {
+  host::accountingTool().answer =
+      host::accountingAnswer({"UserID=ann", "AccountID=77", "Password=abcdefghijkl"});
+  ASSERT_EQ(StartDoc({{"AccountingSystem", "UseTool"}}), 1);
+  EXPECT_TRUE(m_doc->IsCredentialAccepted());
+  EXPECT_EQ(std::u16string(m_doc->GetCredentials().userId), u"ann");
+  EXPECT_EQ(std::u16string(m_doc->GetCredentials().password).size(), 16u);
+}
+
+TEST_F(ToolPromptTest, CancelledPromptSetsPrintCancelled) {
+  host::accountingTool().promptResult = 1;
+  EXPECT_EQ(StartDoc({{"AccountingSystem", "UseTool"}}), -1);
+  EXPECT_EQ(m_lastError, ERROR_PRINT_CANCELLED);
+  EXPECT_FALSE(m_doc->IsCredentialAccepted());
+}
+
+// --- Pictures of the pop-ups ------------------------------------------------------------
+
+struct PopupCase {
+  const char* name;
+  Settings settings;
+};
+const PopupCase kPopups[] = {
+    {"jobcheck_userid", {{"JobType", "SecurePrint"}, {"HardDisk", "True"}}},
+    {"jobcheck_passcode_short",
+     With(kSecure, {{"HardDisk", "True"}, {"SecurePrintPasscode", "1"}, {"MinDigitPasscode", "4"}})},
+    {"jobcheck_mailbox_zero",
+     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "0"}}},
+    {"jobcheck_owner_missing", {{"AccountPopup_Admin", "Off"}, {"SelectAccountingID", "List"}}},
+    {"jobcheck_user_details", {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}},
+};
+
+class PopupPictureTest : public JobChecksTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(PopupPictureTest, LooksAsReviewed) {
+  const PopupCase& c = GetParam();
+  std::optional<host::Picture> shot;
+  host::watchMessageBoxes([&](HWND box) {
+    if (!shot) shot = host::renderWindow(box);
+  });
+  host::queueMessageBoxAnswer(IDCANCEL);
+  StartDoc(c.settings);
+  host::watchMessageBoxes({});
+  ASSERT_TRUE(shot.has_value());
+  const std::string why = qvtest::matchReviewedPicture(
+      *shot, c.name, host::fixturesDir() / "pictures" / "jobchecks", QV_PICTURE_OUTPUT_DIR);
+  EXPECT_TRUE(why.empty()) << why;
+}
+INSTANTIATE_TEST_SUITE_P(Popups, PopupPictureTest, ::testing::ValuesIn(kPopups),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace jobchecks_test

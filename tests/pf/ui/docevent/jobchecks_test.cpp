@@ -363,7 +363,7 @@ TEST_P(FaxReplyTest, SplitsTheReplyIntoTheFaxFields) {
   EXPECT_EQ(fax.helpFile, std::u16string(host::kDriverFolder) + u"\\tq7140.chm");
   EXPECT_EQ(fax.location, kPhonebookKey);
   EXPECT_EQ(fax.flags, 0x100020u) << "the two bits that are always set";
-  const auto folder = host::regValue(std::u16string(u"HKEY_CURRENT_USER\\") + kPhonebookKey, u"");
+  const auto folder = host::regValue(HKEY_CURRENT_USER, kPhonebookKey, u"");
   ASSERT_TRUE(folder.has_value()) << "the key's default value names the folder";
   EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine1), c.line1);
   EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine2), c.line2);

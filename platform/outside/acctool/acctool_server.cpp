@@ -6,6 +6,7 @@
 #include "host/acctool.h"
 
 #include "win/com.h"
+#include "win/error.h"
 #include "win/module.h"
 #include "win/sync.h"
 #include "win/types.h"

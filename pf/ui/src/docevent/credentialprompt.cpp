@@ -46,8 +46,8 @@ constexpr int kPasswordAnsiBytes = 128;
 /// \p text widened into \p slot of \p chars characters when it fits with its terminator.
 void PutWhenFits(const char* text, WCHAR* slot, size_t chars) {
   if (text == nullptr) return;
-  WCHAR wide[kMultiSzCapacity] = {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(kMultiSzCapacity));
+  WCHAR wide[Qvps::kMultiSzCapacity] = {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(Qvps::kMultiSzCapacity));
   if (n > 0 && static_cast<size_t>(n) <= chars) std::memcpy(slot, wide, n * sizeof(WCHAR));
   SecureZeroMemory(wide, sizeof wide);
 }

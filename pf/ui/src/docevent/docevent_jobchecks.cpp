@@ -18,6 +18,7 @@
 #include "qvpf/vnf_desc.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/docevent/credentialprompt.h"
+#include "qvui/docevent/rendersenddata.h"
 #include "qvui/entry/docevent_entry.h"
 #include "qvui/entry/dfaxproxy.h"
 #include "qvui/screens/dspcreator.h"
@@ -66,11 +67,6 @@ int32_t ShowJobCheckMessage(JobCheckDataMgr& dm, HWND owner) {
 bool JobCheckOptionIs(IDeviceModelMgr* manager, const char* feature, const char* value) {
   std::string option;
   return manager->GetOptionString(feature, option) == S_OK && option == value;
-}
-
-bool JobCheckOptionIs(IDataMgr* data, const char* feature, const char* value) {
-  std::string option;
-  return data->GetOptionString(feature, option) == S_OK && option == value;
 }
 
 std::u16string JobCheckWide(IDeviceModelMgr* manager, const std::string& feature) {

@@ -18,6 +18,7 @@
 #include "win/spooler.h"
 #include "win/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -203,10 +204,12 @@ std::u16string CDFaxHandlerProxy::GetPhonebookLocation() {
   CDefaultFolder folders(manager != nullptr ? manager->GetDeviceDescription() : nullptr,
                          kPhonebookFolderId);
   std::u16string folder = folders.GetSharedFolderPath();
-  if (!folder.empty() && SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr) != ERROR_SUCCESS &&
-      GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS &&
-      !PathIsDirectoryW(folder.c_str()))
-    folder.clear();
+  if (!folder.empty()) {
+    // A folder that exists already is used as it is.
+    const DWORD made = static_cast<DWORD>(SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr));
+    if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
+      folder.clear();
+  }
   std::u16string key;
   if (folder.empty() || !m_data->LoadString(kPhonebookKeyId, key) || key.empty()) return {};
   CCurrentUserRegAccess registry(key);

@@ -66,8 +66,9 @@ class CheckedDocEvent : public Qvpf::CDocEventPCLPLW {
   void SetJobType() override {
     for (const auto& [feature, option] : settings) {
       const std::u16string wide(option.begin(), option.end());
-      if (GetDeviceModelMgr().SetOptionString(feature, option) != S_OK)
+      if (GetDeviceModelMgr().SetOptionString(feature, option) != S_OK) {
         EXPECT_EQ(GetDeviceModelMgr().SetOptionWide(feature, wide), S_OK) << feature;
+      }
     }
     CDocEventPCLPLW::SetJobType();
   }
@@ -191,9 +192,10 @@ class JobChecksTest : public ::testing::Test {
     setup->dependentFiles.push_back(help);
     setup->portName = m_port;
     host::addPrinter(*setup);
-    if (!m_faxLibrary.empty())
+    if (!m_faxLibrary.empty()) {
       ASSERT_FALSE(host::installDriverLibrary(host::kSamplePrinterName, m_faxLibrary, u"tvdfax.dll")
                        .empty());
+    }
     ASSERT_NE(host::loadDriverModuleStandIn(), nullptr);
     Qvpf::SetPluginModule(GetModuleHandleW(u"pdui.dll"));
   }
@@ -434,7 +436,9 @@ TEST_P(OneTimeFaxTest, ReadsOnlyAFileOfTheTemporaryFolder) {
   const bool dialog = !host::directFax().calls.empty();
   EXPECT_EQ(dialog, c.dialog);
   EXPECT_EQ(Field(Qvpf::JobInfoField::FaxData), c.dialog ? "dialog" : content);
-  if (c.write) EXPECT_EQ(std::filesystem::exists(host::hostPath(c.path)), c.fileKept);
+  if (c.write) {
+    EXPECT_EQ(std::filesystem::exists(host::hostPath(c.path)), c.fileKept);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Files, OneTimeFaxTest, ::testing::ValuesIn(kOneTime),
                          [](const auto& i) { return std::string(i.param.name); });

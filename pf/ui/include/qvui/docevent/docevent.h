@@ -134,6 +134,9 @@ class CDocEvent {
   uint8_t GetRendererState() const { return m_rendererState; }
   DWORD GetJobId() const { return m_jobId; }
   bool IsDocumentStarted() const { return m_documentStarted != 0; }
+  bool IsJobTypeFixed() const { return m_jobTypeFixed != 0; }
+  const DocEventCredentials& GetCredentials() const { return m_credentials; }
+  bool IsCredentialAccepted() const { return m_credentialAccepted != 0; }
 
   /// The job's "DocEventCreateJobType" (0 when it cannot be read).
   int32_t GetCreateJobType();
@@ -154,25 +157,21 @@ class CDocEvent {
   /// The job-type field: DetermineJobType's answer, else "NormalPrint".
   virtual void SetJobType();
   /// The job type from the pre-configuration, the lock or the setting and what the device
-  /// can store. 
-eturns false when "JobType" cannot be read.
+  /// can store. \returns false when "JobType" cannot be read.
   bool DetermineJobType(std::string& jobType);
   bool CheckMailboxJobType(std::string& jobType);
   bool CheckStoredJobType(std::string& jobType);
   bool CheckFaxJobType(std::string& jobType);
   /// User id and passcode of a secure, sample or mailbox job; messages 107, 78, 79.
-  /// 
-eturns false when the job must stop.
+  /// \returns false when the job must stop.
   bool CheckSecureJob(IDataMgr* data, HWND owner);
   /// The settings a job type and the accounting need; messages 108, 109, 110, 75, 55.
-  /// 
-eturns 1 or -1.
+  /// \returns 1 or -1.
   virtual int CheckJobSettings();
   bool IsBillingPasswordTooShort();
   /// "MinDigitPasscode" as a decimal number, 0 when it is none.
   int GetMinDigitPasscode();
-  /// The Form message of a shared network printer, escape 20523 after OK. 
-eturns false
+  /// The Form message of a shared network printer, escape 20523 after OK. \returns false
   /// when the job must stop.
   virtual bool CheckFormOnSharedPrinter();
   virtual bool IsFormJobOnSharedPrinter();
@@ -180,16 +179,12 @@ eturns false
   /// The fax data of "FileNameOneTime" into field 22: only a regular file directly in the
   /// user's temporary folder, 1 to 25711 bytes, deleted after it was read.
   bool ReadOneTimeFaxData(JobInfoRecord& record);
-  /// The direct-fax library's dialog; its answer into fields 23, 24, 22. 
-eturns false
+  /// The direct-fax library's dialog; its answer into fields 23, 24, 22. \returns false
   /// when it gave none, \p cancelled when the user cancelled.
   virtual bool RunDirectFaxDialog(IDataMgr* data, HWND owner, JobInfoRecord& record,
                                   bool& cancelled);
   bool UsesAioFax();
   bool NeedsAccountPopup();
-  bool IsJobTypeFixed() const { return m_jobTypeFixed != 0; }
-  const DocEventCredentials& GetCredentials() const { return m_credentials; }
-  bool IsCredentialAccepted() const { return m_credentialAccepted != 0; }
 
   virtual void SendToJobManagement() {}
   virtual void RunManualDuplexProgram() {}

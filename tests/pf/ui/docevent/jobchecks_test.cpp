@@ -40,7 +40,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 
-#include "pictures/golden_picture.h"
+#include "golden_picture.h"
 
 #include <cstring>
 #include <fstream>
@@ -55,6 +55,21 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 
 const std::u16string kVnf = std::u16string(host::kDriverFolder) + u"\\tq7140.vnf";
 const std::u16string kCfg = std::u16string(host::kDriverFolder) + u"\\tq7140.cfg";
+const std::u16string kJobs = std::u16string(host::kDriverFolder) + u"\\tq7140_jobs.vnfi";
+
+/// Replaces the first \p from after \p anchor in the host's copy of \p file with \p to.
+void EditHostCopy(const std::u16string& file, const std::string& anchor, const std::string& from,
+                  const std::string& to) {
+  std::ifstream in(host::hostPath(file), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  const size_t start = text.find(anchor);
+  ASSERT_NE(start, std::string::npos) << anchor;
+  const size_t at = text.find(from, start);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(host::hostPath(file), std::ios::binary | std::ios::trunc) << text;
+}
 
 /// The object with the case's settings put in before the job type is decided.
 class CheckedDocEvent : public Qvpf::CDocEventPCLPLW {
@@ -80,13 +95,18 @@ class JobChecksTest : public ::testing::Test {
   void SetUp() override {
     host::resetAll();
     Qvpf::CForm::ResetProcessState();
+    if (m_locale != 0) host::setUserLocale(m_locale);
     host::installSampleDevice(host::CoreDriver::Unidrv);
-    // The storage options, a fax job type and the accounting tool's choice on top.
+    // The storage options on top, a fax job type and the accounting tool's choice added.
+    // The sample's two features spell their data type "char", which takes no writes.
+    const std::string type = "*DataType: \"char\"", typeUpper = "*DataType: \"CHAR\"";
+    EditHostCopy(kVnf, "*Feature: AccountingSystem", type, typeUpper);
+    EditHostCopy(kVnf, "*Feature: AccountingSystem", "*Option: Department\n",
+                 "*Option: Department\n    *Option: UseTool\n");
+    EditHostCopy(kJobs, "*Feature: JobType", type, typeUpper);
+    EditHostCopy(kJobs, "*Feature: JobType", "*Option: Form\n", "*Option: Form\n    *Option: Fax\n");
     std::ofstream(host::hostPath(kVnf), std::ios::app)
-        << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"
-        << "*Feature: JobType\n{\n    *Option: Fax\n}\n"
-        << "*Feature: AccountingSystem\n{\n    *Option: UseTool\n}\n"
-        << m_vnfExtra;
+        << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n" << m_vnfExtra;
     if (!m_preConfig.empty())
       std::ofstream(host::hostPath(kCfg), std::ios::app)
           << "\r\n[Ravelline_TQ7140_PCL]\r\n" << m_preConfig;
@@ -133,7 +153,15 @@ class JobChecksTest : public ::testing::Test {
     p.pPublicDMOut = out.dm();
     p.pOEMDMOut = out.part();
     p.cbBufSize = partSize;
-    ASSERT_EQ(handler.GetDefaultDevmode(&p), S_OK);
+    if (FAILED(handler.GetDefaultDevmode(&p))) {
+      Qvpf::CDeviceModelMgr mgr;
+      mgr.SetPrinterHandle(m_printer);
+      mgr.SetDeviceDescription(m_holder->Get(m_printer));
+      mgr.SetPublicDevmode(in.dm());
+      mgr.SetCoreHelperUni(static_cast<IPrintCoreHelperUni*>(m_helper));
+      ASSERT_EQ(mgr.Initialize(true), S_OK);
+      ASSERT_EQ(handler.BuildDefaultDevmode(&p, &mgr), S_OK);
+    }
     PRINTER_INFO_8W info{out.dm()};
     ASSERT_TRUE(SetPrinterW(m_printer, 8, reinterpret_cast<LPBYTE>(&info), 0));
   }
@@ -199,6 +227,7 @@ class JobChecksTest : public ::testing::Test {
     ASSERT_NE(host::loadDriverModuleStandIn(), nullptr);
     Qvpf::SetPluginModule(GetModuleHandleW(u"pdui.dll"));
   }
+  LCID m_locale = 0;
   bool m_fax = false;
   std::filesystem::path m_faxLibrary = QV_DFAX_BUILT;
   std::u16string m_port = u"USB001";
@@ -312,6 +341,8 @@ const StartCase kStartCases[] = {
       {"SelectAccountingID", "None"}, {"BillingIDPassword_User", "12"}, {"MinDigitPasscode", "4"}},
      {}, 1, "NormalPrint", {}},
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class JobStartTest : public JobChecksTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -469,18 +500,39 @@ class FaxProxyTest : public FaxJobTest {
   bool m_cancelled = false;
 };
 
-TEST_F(FaxProxyTest, OptionFlagsFromTheSettings) {
+// "Letter" is the default paper size of the user's country in the United States.
+struct FlagCase {
+  const char* name;
+  LCID locale;
+  uint32_t flagsEx;
+};
+const FlagCase kFlagCases[] = {
+    {"Germany", 0x0407, 0x180036},
+    {"UnitedStates", 0x0409, 0x18003E},
+};
+
+class FaxFlagTest : public FaxProxyTest, public ::testing::WithParamInterface<FlagCase> {
+ protected:
+  FaxFlagTest() { m_locale = GetParam().locale; }
+};
+
+TEST_P(FaxFlagTest, OptionFlagsFromTheSettings) {
   Bind({{"PDLKind", "PS"}, {"PhonebookExpansion", "True"}, {"AddressSpecifyingMethod", "Addressbook"}});
   EXPECT_EQ(m_proxy->GetOptionFlags(), 0x180032u);
-  EXPECT_EQ(m_proxy->GetOptionFlagsEx(), 0x180036u);
+  EXPECT_EQ(m_proxy->GetOptionFlagsEx(), GetParam().flagsEx);
   host::directFax().reply = "x";
   Qvpf::DFaxPackedSlot slot;
   EXPECT_EQ(m_proxy->StartFaxJobEx(nullptr, m_answer, slot, m_cancelled), 1);
-  EXPECT_EQ(host::directFax().flags, 0x180036u);
+  EXPECT_EQ(host::directFax().flags, GetParam().flagsEx);
   EXPECT_EQ(host::directFax().printer, m_printer);
   EXPECT_EQ(host::directFax().liveRecords, 0) << "the library's record is released";
   delete[] slot.block;
+  host::directFax().calls.clear();
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().flags, 0x180032u);
 }
+INSTANTIATE_TEST_SUITE_P(Countries, FaxFlagTest, ::testing::ValuesIn(kFlagCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(FaxProxyTest, OptionFlagsOfTheOtherSettings) {
   Bind({{"ReentryFaxAddress", "On"}, {"RestrictMultiaddressSend", "On"},

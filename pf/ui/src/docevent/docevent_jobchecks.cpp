@@ -189,8 +189,10 @@ int CDocEvent::CheckJobAtStart() {
     if (NeedsAccountPopup()) {
       std::unique_ptr<ICstHandler> cst(CCstHandler::Create(m_description, &m_manager));
       dm.Data()->SetCstHandler(cst.get());
-      if (ShowEnterUserDetailsDialog(dm.Data(), owner) == IDCANCEL) {
-        SetLastError(ERROR_PRINT_CANCELLED);
+      bool shown = false;
+      if (ShowEnterUserDetailsDialog(dm.Data(), owner, &shown) == IDCANCEL) {
+        // A dialog that could not be made stops the job too, but no user cancelled it.
+        if (shown) SetLastError(ERROR_PRINT_CANCELLED);
         result = DOCUMENTEVENT_FAILURE;
       }
       dm.Data()->SetCstHandler(nullptr);
@@ -335,13 +337,14 @@ bool NeedsAccountPopupFor(IDeviceModelMgr* manager, const std::string& jobType) 
   return true;
 }
 
-INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner) {
+INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner, bool* shown) {
   HANDLE printer = data->GetPrinterHandle();
   CPrintingUIInfo info(printer);
   CDspCreator creator;
   std::unique_ptr<CDspDlg> dialog(
       creator.CreateDialog(&info, data, true, "DLG_D030_EnterUserDetails"));
   INT_PTR result = IDCANCEL;
+  if (shown != nullptr) *shown = dialog != nullptr;
   if (dialog != nullptr) {
     dialog->SetParentWindow(owner);
     result = dialog->Open();

@@ -100,7 +100,7 @@ class JobChecksTest : public ::testing::Test {
     // The storage options on top, a fax job type and the accounting tool's choice added.
     // The sample's two features spell their data type "char", which takes no writes.
     const std::string type = "*DataType: \"char\"", typeUpper = "*DataType: \"CHAR\"";
-    EditHostCopy(kVnf, "*Feature: AccountingSystem", type, typeUpper);
+    EditHostCopy(kVnf, "*Feature: AccountingSystem", type, "*DataType: \"CHAR(16)\"");
     EditHostCopy(kVnf, "*Feature: AccountingSystem", "*Option: Department\n",
                  "*Option: Department\n    *Option: UseTool\n");
     EditHostCopy(kJobs, "*Feature: JobType", type, typeUpper);
@@ -320,9 +320,11 @@ const StartCase kStartCases[] = {
      {{"AccountingSystem", "Standard"}, {"AccountMode", "User"}, {"AccountPopup_User", "On"},
       {"AccountIDSelection", "UserID_AccountID"}, {"SelectAccountingID", "None"}},
      {}, 1, "NormalPrint", {}},
-    {"PopupThatCannotBeShownTellsAndGoesOn",
-     {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}, {IDOK}, 1, "NormalPrint",
+    {"PopupThatCannotBeMadeTellsAndStops",
+     {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}, {IDOK}, -1, "NormalPrint",
      {u"User Details"}},
+    {"PopupOnlyWithTheStandardSystem",
+     {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "On"}}, {}, 1, "NormalPrint", {}},
     {"NoPopupNoOwnerAndAListedAccountStops",
      {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "Off"},
       {"SelectAccountingID", "List"}},
@@ -424,10 +426,11 @@ TEST_F(FaxJobTest, SecureCheckRunsAfterAFailedDialog) {
 
 // The whole answer buffer filled without a terminator is closed at its last byte.
 TEST_F(FaxJobTest, UnterminatedReplyIsClosedInsideTheBuffer) {
-  host::directFax().reply = "0123456789";
+  host::directFax().reply = "0123456789\n";
   host::directFax().fillBuffer = true;
   EXPECT_EQ(StartDoc(kFaxJob), 1);
-  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine1).substr(0, 10), "0123456789");
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine1), "0123456789");
+  EXPECT_EQ(Field(Qvpf::JobInfoField::FaxLine2), "0123456789");
 }
 
 struct OneTimeCase {

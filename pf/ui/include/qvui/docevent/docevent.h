@@ -260,8 +260,9 @@ bool NeedsAccountPopupFor(IDeviceModelMgr* manager, const std::string& jobType);
 /// up to the second field 24, the rest field 22.
 void SplitFaxReply(const std::string& reply, JobInfoRecord& record);
 /// The user-details dialog for \p data's printer; kind-4 settings saved after OK, message
-/// 76 when it was not confirmed. \returns the dialog's result (2 when it cannot be made).
-INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner);
+/// 76 when it was not confirmed. \returns the dialog's result (2 when it cannot be made);
+/// \p shown tells whether it was made, so that a cancel is the user's.
+INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner, bool* shown = nullptr);
 
 /// The object of \p pdlKind, null for any other kind.
 std::unique_ptr<CDocEvent> MakeDocEvent(HANDLE printer, int pdlKind,

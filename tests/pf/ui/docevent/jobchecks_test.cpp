@@ -28,6 +28,7 @@
 #include "win/registry.h"
 #include "host/file.h"
 #include "host/gdi.h"
+#include "host/printhost.h"
 #include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/system.h"
@@ -680,7 +681,14 @@ const PopupCase kPopups[] = {
     {"jobcheck_user_details", {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}},
 };
 
-class PopupPictureTest : public JobChecksTest, public ::testing::WithParamInterface<PopupCase> {};
+class PopupPictureTest : public JobChecksTest, public ::testing::WithParamInterface<PopupCase> {
+ protected:
+  void SetUp() override {
+    JobChecksTest::SetUp();
+    // The boxes' texts in the system's fonts.
+    host::setFontFamilies(host::systemFontFamilies());
+  }
+};
 
 TEST_P(PopupPictureTest, LooksAsReviewed) {
   const PopupCase& c = GetParam();

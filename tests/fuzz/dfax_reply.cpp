@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const BYTE* begin = block.data();
   const BYTE* end = block.data() + needed;
   for (const WCHAR* t : out.texts)
-    if (t != nullptr && (reinterpret_cast<const BYTE*>(t) < begin ||
-                         reinterpret_cast<const BYTE*>(t) >= end))
+    if (t != nullptr &&
+        (reinterpret_cast<const BYTE*>(t) < begin || reinterpret_cast<const BYTE*>(t) >= end))
       std::abort();
   std::vector<std::u16string> back;
   Qvpf::CDFaxHandlerProxy::SplitMultiString(block.data(), back);

@@ -19,8 +19,8 @@
 namespace host {
 
 struct DirectFaxScript {
-  int32_t helpResult = 1;   ///< SetHelpFax
-  int32_t result = 1;       ///< the job calls and uiPhonebook
+  int32_t helpResult = 1;  ///< SetHelpFax
+  int32_t result = 1;      ///< the job calls and uiPhonebook
   int32_t callbackSetupResult = 1;
   /// The answer of a job call: narrow text copied to the buffer's start with a NUL, or, with
   /// fillBuffer, repeated over the whole buffer without one.
@@ -36,16 +36,16 @@ struct DirectFaxScript {
   // What was seen.
   std::vector<std::string> calls;  ///< export names in call order
   std::u16string helpFile;
-  std::u16string location;     ///< the UTF-16 text at the start of the last buffer
-  uint32_t flags = 0;          ///< of the last StartDocFax or StartDocFaxEx
-  HANDLE printer = nullptr;    ///< StartDocFaxEx's
+  std::u16string location;   ///< the UTF-16 text at the start of the last buffer
+  uint32_t flags = 0;        ///< of the last StartDocFax or StartDocFaxEx
+  HANDLE printer = nullptr;  ///< StartDocFaxEx's
   HWND owner = nullptr;
   bool callbackSet = false;
-  BOOL callbackResult = FALSE; ///< of the call made during a job call
+  BOOL callbackResult = FALSE;  ///< of the call made during a job call
   WORD callbackFlag = 0xFFFF;
   std::string callbackText;
-  int frees = 0;               ///< FreeAllocatedMemory_Fax calls
-  int liveRecords = 0;         ///< records filled and not freed yet
+  int frees = 0;        ///< FreeAllocatedMemory_Fax calls
+  int liveRecords = 0;  ///< records filled and not freed yet
 };
 
 /// The script of the stand-in.

@@ -47,7 +47,8 @@ constexpr int kPasswordAnsiBytes = 128;
 void PutWhenFits(const char* text, WCHAR* slot, size_t chars) {
   if (text == nullptr) return;
   WCHAR wide[Qvps::kMultiSzCapacity] = {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(Qvps::kMultiSzCapacity));
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(Qvps::kMultiSzCapacity));
   if (n > 0 && static_cast<size_t>(n) <= chars) std::memcpy(slot, wide, n * sizeof(WCHAR));
   SecureZeroMemory(wide, sizeof wide);
 }
@@ -62,9 +63,9 @@ void PutScrambled(const char* password, WCHAR* slot) {
   BYTE ansi[kPasswordAnsiBytes] = {};
   BYTE mixed[kPasswordAnsiBytes] = {};
   BYTE text[kPasswordAnsiBytes * 2] = {};
-  const int len =
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, reinterpret_cast<LPSTR>(ansi), kPasswordAnsiBytes,
-                          nullptr, nullptr) - 1;
+  const int len = WideCharToMultiByte(CP_ACP, 0, wide, -1, reinterpret_cast<LPSTR>(ansi),
+                                      kPasswordAnsiBytes, nullptr, nullptr) -
+                  1;
   int32_t mixedLen = 0, textLen = 0;
   if (len == 0) {
     slot[0] = 0;
@@ -107,8 +108,8 @@ DWORD PromptThread(LPVOID parameter) {
   if (FAILED(CoInitialize(nullptr))) return 0;
   const AccountingComponentConfig config = GetAccountingComponentConfig();
   void* object = nullptr;
-  if (SUCCEEDED(CoCreateInstance(config.clsid, nullptr, CLSCTX_INPROC_SERVER, config.iid,
-                                 &object)) &&
+  if (SUCCEEDED(
+          CoCreateInstance(config.clsid, nullptr, CLSCTX_INPROC_SERVER, config.iid, &object)) &&
       object != nullptr) {
     data->request->component = static_cast<IQvAccountingPrompt*>(object);
     data->result = RunPromptSteps(*data->request, GetDesktopWindow(), data->cancelled);

@@ -325,8 +325,8 @@ bool CDocEvent::NeedsAccountPopup() {
 bool NeedsAccountPopupFor(IDeviceModelMgr* manager, const std::string& jobType) {
   std::string mode;
   if (manager->GetOptionString("AccountMode", mode) != S_OK) return false;
-  if (!JobCheckOptionIs(manager, mode == "Administrator" ? "AccountPopup_Admin" : "AccountPopup_User",
-                        "On"))
+  if (!JobCheckOptionIs(manager,
+                        mode == "Administrator" ? "AccountPopup_Admin" : "AccountPopup_User", "On"))
     return false;
   std::string selection, select;
   manager->GetOptionString("AccountIDSelection", selection);
@@ -386,9 +386,9 @@ int CDocEvent::CheckJobSettings() {
     return DOCUMENTEVENT_SUCCESS;
   const bool entered = JobCheckOptionIs(
       &m_manager, admin ? "SpecifyJobOwnerName_Admin" : "SpecifyJobOwnerName_User", "EnterName");
-  const std::u16string owner16 = JobCheckWide(
-      &m_manager, entered ? (admin ? "JobOwnerName_Admin" : "JobOwnerName_User")
-                          : "JobOwnerName_LoginName");
+  const std::u16string owner16 =
+      JobCheckWide(&m_manager, entered ? (admin ? "JobOwnerName_Admin" : "JobOwnerName_User")
+                                       : "JobOwnerName_LoginName");
   std::string selection, select;
   m_manager.GetOptionString("AccountIDSelection", selection);
   m_manager.GetOptionString("SelectAccountingID", select);

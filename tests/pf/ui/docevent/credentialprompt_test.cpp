@@ -42,7 +42,10 @@ struct RuleCase {
   Strings rules;
 };
 const RuleCase kRuleCases[] = {
-    {"UserID", 0x31, 1, 32,
+    {"UserID",
+     0x31,
+     1,
+     32,
      {"CodeRange=0x20-0x7e,0xa1-0xdf,0x8140-0xfcfc", "ValidLength=1-32", "NullValid=False"}},
     {"Password", 0x02, 4, 12, {"CodeRange=0x20-0x7e", "ValidLength=4-12", "NullValid=True"}},
     {"AccountID", 0x12, 0, 32, {"CodeRange=0x20-0x7e", "ValidLength=0-32", "NullValid=True"}},
@@ -117,8 +120,8 @@ TEST_F(CredentialPromptTest, PromptsOnItsOwnThreadAndTakesTheAnswer) {
   tool.answer = host::accountingAnswer({"UserID=ann", "AccountID=77", "Password=pw12"});
   ASSERT_TRUE(Run());
   EXPECT_FALSE(m_cancelled);
-  EXPECT_EQ(tool.calls, (Strings{"SetPromptValue", "SetFieldRule", "SetFieldRule",
-                                 "SetFieldRule", "Prompt"}));
+  EXPECT_EQ(tool.calls,
+            (Strings{"SetPromptValue", "SetFieldRule", "SetFieldRule", "SetFieldRule", "Prompt"}));
   EXPECT_EQ(tool.promptValue, 30) << "string 8308 of the printer library";
   ASSERT_EQ(tool.rules.size(), 3u);
   EXPECT_EQ(tool.rules[0].first, "UserID");
@@ -150,11 +153,20 @@ struct OutcomeCase {
   Strings calls;
 };
 const OutcomeCase kOutcomes[] = {
-    {"Cancelled", 1, "", true,
+    {"Cancelled",
+     1,
+     "",
+     true,
      {"SetPromptValue", "SetFieldRule", "SetFieldRule", "SetFieldRule", "Prompt"}},
-    {"Failed", 2, "", false,
+    {"Failed",
+     2,
+     "",
+     false,
      {"SetPromptValue", "SetFieldRule", "SetFieldRule", "SetFieldRule", "Prompt"}},
-    {"PasswordRuleRefused", 0, "Password", false,
+    {"PasswordRuleRefused",
+     0,
+     "Password",
+     false,
      {"SetPromptValue", "SetFieldRule", "SetFieldRule"}},
 };
 
@@ -196,15 +208,24 @@ const AnswerCase kAnswers[] = {
     {"NoAccountId", {"UserID=ann", "Password=abcd"}, false, u"ann", u"abcd", u"prior"},
     {"LongestFit",
      {"UserID=" + k32, "AccountID=" + k32, "Password=" + std::string(16, 'p')},
-     false, std::u16string(32, u'u'), std::u16string(16, u'p'), std::u16string(32, u'u')},
+     false,
+     std::u16string(32, u'u'),
+     std::u16string(16, u'p'),
+     std::u16string(32, u'u')},
     {"TooLong",
      {"UserID=" + k32 + "u", "AccountID=" + k32 + "a", "Password=" + std::string(17, 'p')},
-     false, u"prior", u"prior", u"prior"},
-    {"ScrambledTwelve", {"Password=abcdefghijkl"}, true, u"prior", Scrambled("abcdefghijkl"),
+     false,
+     u"prior",
+     u"prior",
+     u"prior"},
+    {"ScrambledTwelve",
+     {"Password=abcdefghijkl"},
+     true,
+     u"prior",
+     Scrambled("abcdefghijkl"),
      u"prior"},
     {"ScrambledEmpty", {"Password="}, true, u"prior", u"", u"prior"},
-    {"ScrambledTooLongForItsSlot", {"Password=abcdefghijklm"}, true, u"prior", u"prior",
-     u"prior"},
+    {"ScrambledTooLongForItsSlot", {"Password=abcdefghijklm"}, true, u"prior", u"prior", u"prior"},
 };
 
 class CredentialAnswerTest : public CredentialPromptTest,

@@ -105,12 +105,13 @@ class JobChecksTest : public ::testing::Test {
     EditHostCopy(kVnf, "*Feature: AccountingSystem", "*Option: Department\n",
                  "*Option: Department\n    *Option: UseTool\n");
     EditHostCopy(kJobs, "*Feature: JobType", type, typeUpper);
-    EditHostCopy(kJobs, "*Feature: JobType", "*Option: Form\n", "*Option: Form\n    *Option: Fax\n");
-    std::ofstream(host::hostPath(kVnf), std::ios::app)
-        << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n" << m_vnfExtra;
+    EditHostCopy(kJobs, "*Feature: JobType", "*Option: Form\n",
+                 "*Option: Form\n    *Option: Fax\n");
+    std::ofstream(host::hostPath(kVnf), std::ios::app) << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"
+                                                       << m_vnfExtra;
     if (!m_preConfig.empty())
-      std::ofstream(host::hostPath(kCfg), std::ios::app)
-          << "\r\n[Ravelline_TQ7140_PCL]\r\n" << m_preConfig;
+      std::ofstream(host::hostPath(kCfg), std::ios::app) << "\r\n[Ravelline_TQ7140_PCL]\r\n"
+                                                         << m_preConfig;
     if (m_fax) SetUpFax();
     Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
@@ -195,8 +196,8 @@ class JobChecksTest : public ::testing::Test {
   int StartDoc(const Settings& settings) {
     m_doc->settings = settings;
     SetLastError(0);
-    const int rc = m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOC, m_dc, 0, nullptr, 0, nullptr,
-                                        m_helper);
+    const int rc =
+        m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOC, m_dc, 0, nullptr, 0, nullptr, m_helper);
     m_lastError = GetLastError();
     return rc;
   }
@@ -264,85 +265,181 @@ Settings With(Settings base, const Settings& more) {
 
 const StartCase kStartCases[] = {
     {"NormalPrintPasses", {}, {}, 1, "NormalPrint", {}},
-    {"SecurePrintWithoutStorageBecomesNormal", With(kSecure, {{"HardDisk", "False"}}), {}, 1,
-     "NormalPrint", {}},
+    {"SecurePrintWithoutStorageBecomesNormal",
+     With(kSecure, {{"HardDisk", "False"}}),
+     {},
+     1,
+     "NormalPrint",
+     {}},
     {"SecurePrintKeptByHardDisk", With(kSecure, {{"HardDisk", "True"}}), {}, 1, "SecurePrint", {}},
     {"SecurePrintKeptWithoutRamDiskCheck",
-     With(kSecure, {{"HardDisk", "False"}, {"CheckNotRamDiskJobType", "True"}}), {}, 1,
-     "SecurePrint", {}},
+     With(kSecure, {{"HardDisk", "False"}, {"CheckNotRamDiskJobType", "True"}}),
+     {},
+     1,
+     "SecurePrint",
+     {}},
     {"SecurePrintKeptByRamDisk", With(kSecure, {{"RamDisk", "True"}}), {}, 1, "SecurePrint", {}},
-    {"MailboxNeedsHardDisk", {{"JobType", "SaveToMailBox"}, {"RamDisk", "True"}}, {}, 1,
-     "NormalPrint", {}},
+    {"MailboxNeedsHardDisk",
+     {{"JobType", "SaveToMailBox"}, {"RamDisk", "True"}},
+     {},
+     1,
+     "NormalPrint",
+     {}},
     {"FaxKeptByFaxKit2", {{"JobType", "Fax"}, {"FaxKit2", "True"}}, {}, -1, "Fax", {}},
     {"FaxWithoutFaxOptionIsNormalWithoutDialog", {{"JobType", "Fax"}}, {}, 1, "NormalPrint", {}},
-    {"UnknownTypePassesUnchanged", {{"JobType", "DelayedPrint"}, {"HardDisk", "True"}}, {}, 1,
-     "DelayedPrint", {}},
-    {"SecureWithoutUserId", {{"JobType", "SecurePrint"}, {"HardDisk", "True"}}, {IDOK}, -1,
-     "SecurePrint", {u"User ID"}},
+    {"UnknownTypePassesUnchanged",
+     {{"JobType", "DelayedPrint"}, {"HardDisk", "True"}},
+     {},
+     1,
+     "DelayedPrint",
+     {}},
+    {"SecureWithoutUserId",
+     {{"JobType", "SecurePrint"}, {"HardDisk", "True"}},
+     {IDOK},
+     -1,
+     "SecurePrint",
+     {u"User ID"}},
     {"SamplePrintNeedsNoPasscode",
-     {{"JobType", "SamplePrint"}, {"HardDisk", "True"}, {"SecurePrintUserID", "ann"},
+     {{"JobType", "SamplePrint"},
+      {"HardDisk", "True"},
+      {"SecurePrintUserID", "ann"},
       {"MinDigitPasscode", "4"}},
-     {}, 1, "SamplePrint", {}},
+     {},
+     1,
+     "SamplePrint",
+     {}},
     {"ShortPasscodeOkPrintsNormal",
-     With(kSecure, {{"HardDisk", "True"}, {"SecurePrintPasscode", "123"}, {"MinDigitPasscode", "4"}}),
-     {IDOK}, 1, "NormalPrint", {u"Passcode"}},
+     With(kSecure,
+          {{"HardDisk", "True"}, {"SecurePrintPasscode", "123"}, {"MinDigitPasscode", "4"}}),
+     {IDOK},
+     1,
+     "NormalPrint",
+     {u"Passcode"}},
     {"ShortPasscodeCancelStops",
-     With(kSecure, {{"HardDisk", "True"}, {"SecurePrintPasscode", "123"}, {"MinDigitPasscode", "4"}}),
-     {IDCANCEL}, -1, "SecurePrint", {u"Passcode"}},
+     With(kSecure,
+          {{"HardDisk", "True"}, {"SecurePrintPasscode", "123"}, {"MinDigitPasscode", "4"}}),
+     {IDCANCEL},
+     -1,
+     "SecurePrint",
+     {u"Passcode"}},
     {"PasscodeOfTheMinimumPasses",
-     With(kSecure, {{"HardDisk", "True"}, {"SecurePrintPasscode", "1234"}, {"MinDigitPasscode", "4"}}),
-     {}, 1, "SecurePrint", {}},
+     With(kSecure,
+          {{"HardDisk", "True"}, {"SecurePrintPasscode", "1234"}, {"MinDigitPasscode", "4"}}),
+     {},
+     1,
+     "SecurePrint",
+     {}},
     {"PasscodeMinimumNotANumberIsZero",
-     With(kSecure, {{"HardDisk", "True"}, {"MinDigitPasscode", "x"}}), {}, 1, "SecurePrint", {}},
+     With(kSecure, {{"HardDisk", "True"}, {"MinDigitPasscode", "x"}}),
+     {},
+     1,
+     "SecurePrint",
+     {}},
     {"PublicMailBoxOnTolvarSkipsThePasscode",
-     {{"JobType", "PublicMailBox"}, {"HardDisk", "True"}, {"pfsst_DevicePF", "Tolvar"},
-      {"SecurePrintUserID", "ann"}, {"MinDigitPasscode", "4"}},
-     {}, 1, "PublicMailBox", {}},
+     {{"JobType", "PublicMailBox"},
+      {"HardDisk", "True"},
+      {"pfsst_DevicePF", "Tolvar"},
+      {"SecurePrintUserID", "ann"},
+      {"MinDigitPasscode", "4"}},
+     {},
+     1,
+     "PublicMailBox",
+     {}},
     {"PublicMailBoxOnTolvarStillNeedsTheUserId",
      {{"JobType", "PublicMailBox"}, {"HardDisk", "True"}, {"pfsst_DevicePF", "Tolvar"}},
-     {IDOK}, -1, "PublicMailBox", {u"User ID"}},
+     {IDOK},
+     -1,
+     "PublicMailBox",
+     {u"User ID"}},
     {"PublicMailBoxElsewhereChecksThePasscode",
-     {{"JobType", "PublicMailBox"}, {"HardDisk", "True"}, {"SecurePrintUserID", "ann"},
+     {{"JobType", "PublicMailBox"},
+      {"HardDisk", "True"},
+      {"SecurePrintUserID", "ann"},
       {"MinDigitPasscode", "4"}},
-     {IDCANCEL}, -1, "PublicMailBox", {u"Passcode"}},
+     {IDCANCEL},
+     -1,
+     "PublicMailBox",
+     {u"Passcode"}},
     // Settings of the job.
     {"MailboxNumberOfTwoZerosPasses",
-     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "00"}}, {}, 1,
-     "SaveToMailBox", {}},
+     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "00"}},
+     {},
+     1,
+     "SaveToMailBox",
+     {}},
     {"MailboxNumberZeroStops",
-     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "0"}}, {IDOK}, -1,
-     "SaveToMailBox", {u"Mailbox"}},
+     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "0"}},
+     {IDOK},
+     -1,
+     "SaveToMailBox",
+     {u"Mailbox"}},
     {"ManualRetrievalNeedsADocumentName",
-     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"RetrieveDocType", "Manual"}}, {IDOK},
-     -1, "SaveToMailBox", {u"Document Name"}},
+     {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"RetrieveDocType", "Manual"}},
+     {IDOK},
+     -1,
+     "SaveToMailBox",
+     {u"Document Name"}},
     {"FormNotFixedNeedsNoName", {{"JobType", "Form"}}, {}, 1, "Form", {}},
     // The accounting pop-up.
     {"PopupWithUserIdAndNoAccountChoiceShowsNoDialog",
-     {{"AccountingSystem", "Standard"}, {"AccountMode", "User"}, {"AccountPopup_User", "On"},
-      {"AccountIDSelection", "UserID_AccountID"}, {"SelectAccountingID", "None"}},
-     {}, 1, "NormalPrint", {}},
+     {{"AccountingSystem", "Standard"},
+      {"AccountMode", "User"},
+      {"AccountPopup_User", "On"},
+      {"AccountIDSelection", "UserID_AccountID"},
+      {"SelectAccountingID", "None"}},
+     {},
+     1,
+     "NormalPrint",
+     {}},
     {"PopupThatCannotBeMadeTellsAndStops",
-     {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}, {IDOK}, -1, "NormalPrint",
+     {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}},
+     {IDOK},
+     -1,
+     "NormalPrint",
      {u"User Details"}},
     {"PopupOnlyWithTheStandardSystem",
-     {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "On"}}, {}, 1, "NormalPrint", {}},
+     {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "On"}},
+     {},
+     1,
+     "NormalPrint",
+     {}},
     {"NoPopupNoOwnerAndAListedAccountStops",
-     {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "Off"},
+     {{"AccountingSystem", "Department"},
+      {"AccountPopup_Admin", "Off"},
       {"SelectAccountingID", "List"}},
-     {IDOK}, -1, "NormalPrint", {u"Job Owner"}},
+     {IDOK},
+     -1,
+     "NormalPrint",
+     {u"Job Owner"}},
     {"NoPopupWithAnOwnerNamePasses",
-     {{"AccountPopup_Admin", "Off"}, {"SelectAccountingID", "List"},
+     {{"AccountPopup_Admin", "Off"},
+      {"SelectAccountingID", "List"},
       {"JobOwnerName_LoginName", "ann"}},
-     {}, 1, "NormalPrint", {}},
+     {},
+     1,
+     "NormalPrint",
+     {}},
     {"ShortBillingPasswordStops",
-     {{"AccountMode", "User"}, {"AccountIDSelection", "UserID_AccountID"},
-      {"SelectAccountingID", "None"}, {"BillingID_User", "77"}, {"BillingIDPassword_User", "12"},
+     {{"AccountMode", "User"},
+      {"AccountIDSelection", "UserID_AccountID"},
+      {"SelectAccountingID", "None"},
+      {"BillingID_User", "77"},
+      {"BillingIDPassword_User", "12"},
       {"MinDigitPasscode", "4"}},
-     {IDOK}, -1, "NormalPrint", {u"Value Too Large"}},
+     {IDOK},
+     -1,
+     "NormalPrint",
+     {u"Value Too Large"}},
     {"BillingPasswordWithoutBillingIdPasses",
-     {{"AccountMode", "User"}, {"AccountIDSelection", "UserID_AccountID"},
-      {"SelectAccountingID", "None"}, {"BillingIDPassword_User", "12"}, {"MinDigitPasscode", "4"}},
-     {}, 1, "NormalPrint", {}},
+     {{"AccountMode", "User"},
+      {"AccountIDSelection", "UserID_AccountID"},
+      {"SelectAccountingID", "None"},
+      {"BillingIDPassword_User", "12"},
+      {"MinDigitPasscode", "4"}},
+     {},
+     1,
+     "NormalPrint",
+     {}},
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -395,7 +492,8 @@ TEST_P(FaxReplyTest, SplitsTheReplyIntoTheFaxFields) {
   host::directFax().reply = c.reply;
   ASSERT_EQ(StartDoc(kFaxJob), 1);
   auto& fax = host::directFax();
-  EXPECT_EQ(fax.calls, (std::vector<std::string>{"SetupGDPCallbackAio", "SetHelpFax", "StartDocFax"}));
+  EXPECT_EQ(fax.calls,
+            (std::vector<std::string>{"SetupGDPCallbackAio", "SetHelpFax", "StartDocFax"}));
   EXPECT_EQ(fax.helpFile, std::u16string(host::kDriverFolder) + u"\\tq7140.chm");
   EXPECT_EQ(fax.location, kPhonebookKey);
   EXPECT_EQ(fax.flags, 0x100020u) << "the two bits that are always set";
@@ -437,9 +535,9 @@ TEST_F(FaxJobTest, UnterminatedReplyIsClosedInsideTheBuffer) {
 struct OneTimeCase {
   const char* name;
   std::u16string path;
-  size_t bytes;     ///< written to the path when it is a file of the case (0: empty file)
+  size_t bytes;  ///< written to the path when it is a file of the case (0: empty file)
   bool write;
-  bool dialog;      ///< the fax library's dialog ran
+  bool dialog;  ///< the fax library's dialog ran
   bool fileKept;
 };
 const std::u16string kTempFile = std::u16string(kTemp) + u"fax1.txt";
@@ -521,7 +619,9 @@ class FaxFlagTest : public FaxProxyTest, public ::testing::WithParamInterface<Fl
 };
 
 TEST_P(FaxFlagTest, OptionFlagsFromTheSettings) {
-  Bind({{"PDLKind", "PS"}, {"PhonebookExpansion", "True"}, {"AddressSpecifyingMethod", "Addressbook"}});
+  Bind({{"PDLKind", "PS"},
+        {"PhonebookExpansion", "True"},
+        {"AddressSpecifyingMethod", "Addressbook"}});
   EXPECT_EQ(m_proxy->GetOptionFlags(), 0x180032u);
   EXPECT_EQ(m_proxy->GetOptionFlagsEx(), GetParam().flagsEx);
   host::directFax().reply = "x";
@@ -539,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(Countries, FaxFlagTest, ::testing::ValuesIn(kFlagCases)
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(FaxProxyTest, OptionFlagsOfTheOtherSettings) {
-  Bind({{"ReentryFaxAddress", "On"}, {"RestrictMultiaddressSend", "On"},
+  Bind({{"ReentryFaxAddress", "On"},
+        {"RestrictMultiaddressSend", "On"},
         {"AddressSpecifyingMethod", "Speeddial"}});
   EXPECT_EQ(m_proxy->GetOptionFlags(), 0x100020u | 0x10000u | 0x20000u | 0x40000u);
 }
@@ -674,7 +775,8 @@ struct PopupCase {
 const PopupCase kPopups[] = {
     {"jobcheck_userid", {{"JobType", "SecurePrint"}, {"HardDisk", "True"}}},
     {"jobcheck_passcode_short",
-     With(kSecure, {{"HardDisk", "True"}, {"SecurePrintPasscode", "1"}, {"MinDigitPasscode", "4"}})},
+     With(kSecure,
+          {{"HardDisk", "True"}, {"SecurePrintPasscode", "1"}, {"MinDigitPasscode", "4"}})},
     {"jobcheck_mailbox_zero",
      {{"JobType", "SaveToMailBox"}, {"HardDisk", "True"}, {"MailboxNumber", "0"}}},
     {"jobcheck_owner_missing", {{"AccountPopup_Admin", "Off"}, {"SelectAccountingID", "List"}}},

@@ -11,9 +11,7 @@ using Qvps::CMultiSzA;
 using Qvps::CMultiSzPairA;
 using Qvps::kMultiSzCapacity;
 
-std::string Bytes(const CMultiSzA& list) {
-  return std::string(list.Data(), list.UsedSize() + 1);
-}
+std::string Bytes(const CMultiSzA& list) { return std::string(list.Data(), list.UsedSize() + 1); }
 
 TEST(MultiSzTest, AddKeepsStringsBackToBackWithAClosingEmptyOne) {
   CMultiSzA list;

@@ -19,8 +19,8 @@ class IDataMgr;
 /// The fax information record the library fills, laid out as the library lays it out.
 struct DFaxInfoRecord {
   uint32_t value;
-  BYTE flags[4];           ///< bytes 4 to 6; byte 7 is not kept
-  const WCHAR* list;       ///< multi-string, closed by an empty string
+  BYTE flags[4];      ///< bytes 4 to 6; byte 7 is not kept
+  const WCHAR* list;  ///< multi-string, closed by an empty string
   const WCHAR* texts[7];
 };
 #if UINTPTR_MAX > 0xFFFFFFFFu
@@ -60,8 +60,7 @@ class CDFaxHandlerProxy {
   /// The job calls. \returns the library's result (0 unbound or when a precondition
   /// fails); 0 from the library sets \p cancelled, 1 copies its answer into \p answer.
   int32_t StartFaxJob(HWND owner, std::string& answer, bool& cancelled);
-  int32_t StartFaxJobEx(HWND owner, std::string& answer, DFaxPackedSlot& packed,
-                        bool& cancelled);
+  int32_t StartFaxJobEx(HWND owner, std::string& answer, DFaxPackedSlot& packed, bool& cancelled);
   int32_t StartFaxJobAio(HWND owner, std::string& answer, bool& cancelled);
   /// Registers the device-address callback for this proxy's data manager. \returns the
   /// library's answer, 0 without the entry point.

@@ -708,6 +708,23 @@ TEST_F(FaxProxyTest, CallbackOnALocalPortGivesNoAddress) {
   EXPECT_EQ(host::directFax().callbackFlag, 0);
 }
 
+// On a network port the address comes from a device-configuration run; without the
+// device's configuration library that run fails and the callback says so.
+class FaxNetworkPortTest : public FaxProxyTest {
+ protected:
+  FaxNetworkPortTest() { m_port = u"IP_192.0.2.5"; }
+};
+
+TEST_F(FaxNetworkPortTest, CallbackWithoutAReachableDeviceFails) {
+  Bind({});
+  host::directFax().callBackDuringCall = true;
+  host::directFax().reply = "x";
+  ASSERT_GT(m_proxy->SetupCallback(), 0);
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().callbackResult, FALSE);
+  EXPECT_EQ(host::directFax().callbackFlag, 0xFFFF) << "nothing written";
+}
+
 class FaxWithoutAioTest : public FaxProxyTest {
  protected:
   FaxWithoutAioTest() { m_faxLibrary = QV_DFAX_NOAIO_BUILT; }

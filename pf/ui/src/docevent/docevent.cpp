@@ -12,6 +12,7 @@
 #include "qvui/docevent/docpropfile.h"
 #include "qvui/docevent/rendersenddata.h"
 #include "win/gdi.h"
+#include "win/memory.h"
 
 #include <cstring>
 #include <string>
@@ -40,6 +41,8 @@ CDocEvent::CDocEvent(HANDLE printer, int pdlKind, CVNFSingleton* holder)
     : m_printer(printer), m_pdlKind(pdlKind), m_holder(holder) {}
 
 CDocEvent::~CDocEvent() {
+  // The prompt's credentials hold a password.
+  SecureZeroMemory(&m_credentials, sizeof m_credentials);
   delete[] m_devmode;
   if (m_faxInfo.allocated != 0) delete[] m_faxInfo.block;
 }

@@ -22,6 +22,7 @@
 #include "host/spooler.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/jobowner.h"
+#include "qvpf/layouthandler.h"
 #include "qvpf/reshandler.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/entry/dfaxproxy.h"
@@ -587,6 +588,8 @@ class FaxProxyTest : public FaxJobTest {
     m_resources = std::make_unique<Qvpf::CResourceHandler>(std::u16string(host::kDriverFolder));
     m_data.SetDeviceModelMgr(&m_doc->GetDeviceModelMgr());
     m_data.SetResourceHandler(m_resources.get());
+    m_layout.Init(m_doc->GetDeviceModelMgr().GetDeviceDescription(), &m_doc->GetDeviceModelMgr());
+    m_data.SetLayoutHandler(&m_layout);
     m_info = std::make_unique<Qvpf::CPrintingUIInfo>(m_printer);
     m_proxy = std::make_unique<Qvpf::CDFaxHandlerProxy>(m_info.get(), &m_data);
   }
@@ -595,6 +598,7 @@ class FaxProxyTest : public FaxJobTest {
     FaxJobTest::TearDown();
   }
   std::unique_ptr<Qvpf::CResourceHandler> m_resources;
+  Qvpf::CLayoutHandler m_layout;
   Qvpf::CDataMgr m_data;
   std::unique_ptr<Qvpf::CPrintingUIInfo> m_info;
   std::unique_ptr<Qvpf::CDFaxHandlerProxy> m_proxy;

@@ -44,6 +44,7 @@
 
 #include "golden_picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -114,6 +115,12 @@ class JobChecksTest : public ::testing::Test {
       std::ofstream(host::hostPath(kCfg), std::ios::app) << "\r\n[Ravelline_TQ7140_PCL]\r\n"
                                                          << m_preConfig;
     if (m_fax) SetUpFax();
+    if (m_attributes != 0) {
+      auto setup = host::printer(host::kSamplePrinterName);
+      ASSERT_TRUE(setup);
+      setup->attributes = m_attributes;
+      host::addPrinter(*setup);
+    }
     Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
     m_holder = std::make_unique<Qvpf::CVNFSingleton>();
@@ -231,6 +238,7 @@ class JobChecksTest : public ::testing::Test {
     Qvpf::SetPluginModule(GetModuleHandleW(u"pdui.dll"));
   }
   LCID m_locale = 0;
+  DWORD m_attributes = 0;
   bool m_fax = false;
   std::filesystem::path m_faxLibrary = QV_DFAX_BUILT;
   std::u16string m_port = u"USB001";
@@ -460,6 +468,55 @@ TEST_P(JobStartTest, DecidesTheJobAndShowsItsBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(Unidrv, JobStartTest, ::testing::ValuesIn(kStartCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- A Form job on a shared network printer, after the job was made ---------------------
+
+struct SharedFormCase {
+  const char* name;
+  std::string pdl;
+  int answer;  ///< of the one box, 0 for none
+  int result;
+  std::vector<std::u16string> boxes;
+  bool escape;  ///< 20523 was sent with 1
+};
+const SharedFormCase kSharedForms[] = {
+    {"PclIsRefused", "PCL", IDOK, -1, {u"Form Registration"}, false},
+    {"OtherKindAsksAndTellsTheRenderer", "PS", IDOK, 1, {u"Form Registration"}, true},
+    {"CancelStops", "HBPL", IDCANCEL, -1, {u"Form Registration"}, false},
+};
+
+class SharedFormTest : public JobChecksTest, public ::testing::WithParamInterface<SharedFormCase> {
+ protected:
+  SharedFormTest() { m_attributes = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK; }
+};
+
+TEST_P(SharedFormTest, AsksBeforeTheFormIsRegistered) {
+  const SharedFormCase& c = GetParam();
+  m_streamed = 2;
+  ASSERT_EQ(StartDoc({{"JobType", "Form"}, {"PDLKind", c.pdl}}), 1);
+  if (c.answer != 0) host::queueMessageBoxAnswer(c.answer);
+  m_escapes.clear();
+  DWORD jobId = 5;
+  EXPECT_EQ(m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOCPOST, m_dc, sizeof jobId, &jobId, 0, nullptr,
+                                 m_helper),
+            c.result);
+  EXPECT_EQ(Boxes(), c.boxes);
+  const bool sent =
+      std::find(m_escapes.begin(), m_escapes.end(), Qvpf::kEscapeSharedForm) != m_escapes.end();
+  EXPECT_EQ(sent, c.escape);
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, SharedFormTest, ::testing::ValuesIn(kSharedForms),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(JobChecksTest, FormOnALocalPrinterAsksNothing) {
+  m_streamed = 2;
+  ASSERT_EQ(StartDoc({{"JobType", "Form"}}), 1);
+  DWORD jobId = 5;
+  EXPECT_EQ(m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOCPOST, m_dc, sizeof jobId, &jobId, 0, nullptr,
+                                 m_helper),
+            1);
+  EXPECT_TRUE(Boxes().empty());
+}
 
 // --- The direct-fax dialog and the one-time fax file ---------------------------------
 

@@ -23,6 +23,7 @@
 #include "qvui/entry/dfaxproxy.h"
 #include "qvui/screens/dspcreator.h"
 #include "qvui/screens/dspdlg.h"
+#include "qvui/screens/uicommand.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/memory.h"
@@ -347,7 +348,9 @@ INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner, bool* shown) {
   if (shown != nullptr) *shown = dialog != nullptr;
   if (dialog != nullptr) {
     dialog->SetParentWindow(owner);
-    result = dialog->Open();
+    // The command writes the settings back when the dialog is cancelled.
+    CUICmd_OpenDlg command(dialog.get(), data);
+    result = static_cast<INT_PTR>(command.Execute());
     dialog.reset();
   }
   if (result == IDOK && !IsIEProtectedModeProcess()) data->SaveSettingsOfKind(printer, 4);

@@ -8,6 +8,7 @@
 #include "qvpf/userreg.h"
 #include "support/sample_manager.h"
 
+#include "host/registry.h"
 #include "host/spooler.h"
 #include "host/system.h"
 #include "win/gdi.h"
@@ -42,6 +43,12 @@ class DevCapsHandlerTest : public pftest::BasicSampleManagerTest<CountingModel> 
  protected:
   void SetUp() override {
     BasicSampleManagerTest::SetUp();
+    // The forms were installed on the real clock: date them before the stopped one.
+    host::setClock(SYSTEMTIME{2026, 12, 4, 17, 9, 0, 0, 0});
+    FILETIME installed{};
+    GetSystemTimeAsFileTime(&installed);
+    host::setRegKeyLastWriteTime(HKEY_LOCAL_MACHINE,
+                                 u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms", installed);
     host::setClock(SYSTEMTIME{2026, 12, 4, 17, 10, 0, 0, 0});
   }
   /// Whether the printer entry \p entry has a "Result".

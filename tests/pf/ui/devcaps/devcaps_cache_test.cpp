@@ -35,6 +35,12 @@ class DevCapsCacheTest : public ::testing::Test {
   void SetUp() override {
     host::resetAll();
     host::installSampleDevice();
+    // The forms were installed on the real clock: date them before the stopped one.
+    host::setClock(At(9, 0, 0));
+    FILETIME installed{};
+    GetSystemTimeAsFileTime(&installed);
+    host::setRegKeyLastWriteTime(HKEY_LOCAL_MACHINE,
+                                 u"SYSTEM\\CurrentControlSet\\Control\\Print\\Forms", installed);
     host::setClock(At(10, 0, 0));
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
     // The user's printer key, as the settings stores make it.
@@ -77,15 +83,15 @@ TEST_F(DevCapsCacheTest, PrinterEntryWithoutDataLeavesTheBufferAndAWrongSizeIsAM
   ASSERT_TRUE(store.WritePrinterEntry(u"DC_BINS_LONGTIME", nullptr, 0, 3, false));
   WORD bins[3] = {7, 7, 7};
   DWORD result = 0;
-  EXPECT_TRUE(store.ReadPrinterEntry(u"DC_BINS_LONGTIME", reinterpret_cast<BYTE*>(bins), 6,
-                                     &result));
+  EXPECT_TRUE(
+      store.ReadPrinterEntry(u"DC_BINS_LONGTIME", reinterpret_cast<BYTE*>(bins), 6, &result));
   EXPECT_EQ(result, 3u);
   EXPECT_EQ(bins[0], 7);
   // Four bytes stored for three entries: never copied, a miss.
   const BYTE four[4] = {1, 0, 2, 0};
   ASSERT_TRUE(store.WritePrinterEntry(u"DC_BINS_LONGTIME", four, 4, 3, false));
-  EXPECT_FALSE(store.ReadPrinterEntry(u"DC_BINS_LONGTIME", reinterpret_cast<BYTE*>(bins), 6,
-                                      &result));
+  EXPECT_FALSE(
+      store.ReadPrinterEntry(u"DC_BINS_LONGTIME", reinterpret_cast<BYTE*>(bins), 6, &result));
   EXPECT_EQ(bins[2], 7);
 }
 

@@ -3,7 +3,8 @@
 # and labels of the document sheet's "Basics" tab (dialog 1460: the two-sided printing
 # choice and the collation), its "Perfect Binding" tab (dialog 1468: one check box) and of
 # the device sheet's "Trays" tab (dialog 1465); the two-sided printing choices and the
-# titles of the document sheet's paper tab and of the perfect-binding switch.
+# titles of the document sheet's paper tab and of the perfect-binding switch, the paper
+# sources.
 
 # UI strings: id, text.
 STRINGS = [
@@ -15,6 +16,10 @@ STRINGS = [
     (40091, "Paper"),
     (40092, "Perfect Binding"),
     (40093, "Perfect binding"),
+    (40094, "Automatic"),
+    (40095, "Tray 1"),
+    (40096, "Tray 2"),
+    (40097, "Manual Feed"),
 ]
 
 ICONS = []

@@ -118,7 +118,7 @@ const DisplayCase kDisplayCases[] = {
     {"StringResOptionText", "Duplex", "DuplexLongEdge", u"Long Edge"},
     {"OtherResdllText", "Staple", nullptr, u"RESDLL.Strings.105"},
     {"IntegerOptionIsItsName", "JobCopies", "2", u"2"},
-    {"PickOneOptionWithoutName", "InputBin", "Tray1", u"unknown"},
+    {"PickOneOptionWithoutName", "Collate", "On", u"unknown"},
 };
 
 class PlugInDisplayNameTest : public PlugInModelTest,

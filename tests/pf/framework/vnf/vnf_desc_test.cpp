@@ -266,7 +266,8 @@ TEST_F(DescriptionLookupTest, ValueListOfEveryChildWithTheStarPrefix) {
   const char* const* values = nullptr;
   uint32_t count = 0;
   ASSERT_EQ(Desc().GetValueList(At(Where::PaperSizeCombo), &values, &count, "*", true), S_OK);
-  EXPECT_EQ(Collect(values, count), (Strings{"PaperSize", "RESDLL.Strings.101"}));
+  EXPECT_EQ(Collect(values, count), (Strings{"PaperSize", "RESDLL.Strings.101",
+                                             "RESDLL.Layout.1002", "RESDLL.Layout.1001"}));
 }
 
 TEST_F(DescriptionLookupTest, ValueListWithoutMatchesIsEmpty) {

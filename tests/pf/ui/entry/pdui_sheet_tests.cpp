@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,10 @@ class PduiSheetTest : public ::testing::Test {
     const int n = GetWindowTextW(window, text, 128);
     return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
   }
-  // The titles of the sheet's tabs; each tab is visited once, so that its page is made.
-  static std::vector<std::u16string> TabTitles(HWND sheet) {
+  // The titles of the sheet's tabs; each tab is visited once, so that its page is made,
+  // and pictured from the second on when \p shots is given.
+  static std::vector<std::u16string> TabTitles(
+      HWND sheet, std::vector<std::optional<host::Picture>>* shots = nullptr) {
     HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
     const auto count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     std::vector<std::u16string> titles;
@@ -65,6 +68,7 @@ class PduiSheetTest : public ::testing::Test {
       SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       titles.emplace_back(text);
       host::clickSheetTab(sheet, i);
+      if (shots != nullptr && i > 0) shots->push_back(host::renderWindow(sheet));
     }
     host::clickSheetTab(sheet, 0);
     return titles;
@@ -105,10 +109,11 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   std::vector<std::u16string> items;
   int pages = 0;
   std::optional<host::Picture> preferences;
+  std::vector<std::optional<host::Picture>> otherTabs;
   host::scriptSheet([&](HWND sheet) {
     host::pump();
     preferences = host::renderWindow(sheet);
-    titles = TabTitles(sheet);
+    titles = TabTitles(sheet, &otherTabs);
     for (size_t i = 0; i < titles.size(); ++i)
       if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
     HWND page = host::sheetPage(sheet, 0);
@@ -134,6 +139,13 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   EXPECT_EQ(chosen, 1);
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
+  const char* const kOtherTabs[] = {"sheet_preferences_paper", "sheet_preferences_finishing",
+                                    "sheet_preferences_perfect_binding"};
+  ASSERT_EQ(otherTabs.size(), std::size(kOtherTabs));
+  for (size_t i = 0; i < otherTabs.size(); ++i) {
+    const std::string whyTab = MatchPicture(otherTabs[i], kOtherTabs[i]);
+    EXPECT_TRUE(whyTab.empty()) << whyTab;
+  }
 
   // Stored for the user's preferences: their next open shows the choice, the printer's
   // printing defaults do not have it.

@@ -327,8 +327,8 @@ TEST_F(DescriptionLookupTest, ChildrenOfNodesWithAndWithoutBlock) {
   EXPECT_NE(Desc().HasChildren(nullptr), 0u);
   EXPECT_EQ(Desc().HasChildren(&kNoNode), 0u);
   const VnfNodeHandle bin = Feature("InputBin");
-  const VnfNodeHandle duplex = Feature("Duplex");
-  const VnfNodeHandle plainOption = Node("*Option:", "None", &duplex);  // no block
+  const VnfNodeHandle collate = Feature("Collate");
+  const VnfNodeHandle plainOption = Node("*Option:", "On", &collate);  // no block
   EXPECT_EQ(Desc().HasChildren(&plainOption), 0u);
 
   VnfNodeHandle top;

@@ -10,16 +10,16 @@
 STRINGS = [
     (40086, "Basics"),
     (40087, "Trays"),
-    (40088, "Off"),
-    (40089, "Long Edge"),
-    (40090, "Short Edge"),
-    (40091, "Paper"),
-    (40092, "Perfect Binding"),
-    (40093, "Perfect binding"),
-    (40094, "Automatic"),
-    (40095, "Tray 1"),
-    (40096, "Tray 2"),
-    (40097, "Manual Feed"),
+    (40150, "Off"),
+    (40151, "Long Edge"),
+    (40152, "Short Edge"),
+    (40153, "Paper"),
+    (40154, "Perfect Binding"),
+    (40155, "Perfect binding"),
+    (40156, "Automatic"),
+    (40157, "Tray 1"),
+    (40158, "Tray 2"),
+    (40159, "Manual Feed"),
 ]
 
 ICONS = []

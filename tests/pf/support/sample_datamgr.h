@@ -1,7 +1,8 @@
 // tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
 // Features and options are titled by their "*rcNameID:" string of the description's
-// libraries, as the description's device model does (the tests' stand-in model keeps
-// values only); an option without one is titled as the manager titles it.
+// libraries, of any "RESDLL." option (the description's device model takes only
+// "RESDLL.StringRes." references; the tests' stand-in model keeps values only); an option
+// without one is titled as the manager titles it.
 #pragma once
 
 #include "qvpf/datamgr.h"

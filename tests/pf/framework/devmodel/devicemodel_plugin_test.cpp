@@ -114,9 +114,11 @@ const DisplayCase kDisplayCases[] = {
     {"FeatureName", "JobCopies", nullptr, u"Job Copies"},
     {"FeatureWithoutName", "RESDLL", nullptr, u"unknown"},
     // Only "RESDLL.StringRes." texts are string references; others are shown as written.
-    {"OtherResdllText", "PaperSize", nullptr, u"RESDLL.Strings.101"},
+    {"StringResText", "PaperSize", nullptr, u"Paper Size"},
+    {"StringResOptionText", "Duplex", "DuplexLongEdge", u"Long Edge"},
+    {"OtherResdllText", "Staple", nullptr, u"RESDLL.Strings.105"},
     {"IntegerOptionIsItsName", "JobCopies", "2", u"2"},
-    {"PickOneOptionWithoutName", "InputBin", "Tray1", u"unknown"},
+    {"PickOneOptionWithoutName", "Collate", "On", u"unknown"},
 };
 
 class PlugInDisplayNameTest : public PlugInModelTest,

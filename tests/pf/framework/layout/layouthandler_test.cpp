@@ -148,7 +148,7 @@ TEST_F(LayoutHandlerTest, ResourceReferences) {
   };
   const Case cases[] = {
       {"Finishing", "Resource", true, u"tq7140res.dll, tq7140ui.dll", 1100},
-      {"Finishing", "Title", true, u"tq7140res.dll, tq7140ui.dll", 105},
+      {"Finishing", "Name", true, u"tq7140res.dll, tq7140ui.dll", 210},
       {"DeviceOptions", "Resource", true, u"tq7140res.dll", 1000},
       {"PaperSizeCombo", "Name", true, u"tq7140res.dll, tq7140ui.dll", 101},
       {"TrayDialog", "Title", true, u"tq7140res.dll", 0},            // no number: 0

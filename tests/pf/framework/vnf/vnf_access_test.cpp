@@ -41,7 +41,7 @@ TEST_F(VnfAccessTest, CollectValuesAppendsCopiesInRunOrder) {
   // "*" with the prefix flag lists the value of every child.
   const VnfNodeHandle bin = Feature("InputBin");
   ASSERT_TRUE(Access().CollectValueList(&bin, "*", &list, true));
-  EXPECT_EQ(list, (Names{"CHAR", "OEMDM_MUST", "020", "PickOne", "Auto", "RESDLL.Strings.102",
+  EXPECT_EQ(list, (Names{"CHAR", "OEMDM_MUST", "020", "PickOne", "Auto", "RESDLL.StringRes.102",
                          "Auto", "Tray1", "Tray2", "Manual"}));
 }
 

@@ -28,7 +28,7 @@ TEST_F(DDAttributeTest, StringsAndSubAttributes) {
   ASSERT_EQ(m_paper.GetString("*DefaultOption:", &value), S_OK);
   EXPECT_EQ(value, "A4");
   ASSERT_EQ(m_paper.GetString("*rcNameID:", &value), S_OK);
-  EXPECT_EQ(value, "RESDLL.Strings.101") << "GetString does not resolve";
+  EXPECT_EQ(value, "RESDLL.StringRes.101") << "GetString does not resolve";
   value = "kept";
   EXPECT_EQ(m_paper.GetString("*Security:", &value), E_INVALIDARG);
   EXPECT_EQ(m_paper.GetString("", &value), E_INVALIDARG);

@@ -266,7 +266,8 @@ TEST_F(DescriptionLookupTest, ValueListOfEveryChildWithTheStarPrefix) {
   const char* const* values = nullptr;
   uint32_t count = 0;
   ASSERT_EQ(Desc().GetValueList(At(Where::PaperSizeCombo), &values, &count, "*", true), S_OK);
-  EXPECT_EQ(Collect(values, count), (Strings{"PaperSize", "RESDLL.Strings.101"}));
+  EXPECT_EQ(Collect(values, count), (Strings{"PaperSize", "RESDLL.Strings.101",
+                                             "RESDLL.Layout.1002", "RESDLL.Layout.1001"}));
 }
 
 TEST_F(DescriptionLookupTest, ValueListWithoutMatchesIsEmpty) {
@@ -326,8 +327,8 @@ TEST_F(DescriptionLookupTest, ChildrenOfNodesWithAndWithoutBlock) {
   EXPECT_NE(Desc().HasChildren(nullptr), 0u);
   EXPECT_EQ(Desc().HasChildren(&kNoNode), 0u);
   const VnfNodeHandle bin = Feature("InputBin");
-  const VnfNodeHandle duplex = Feature("Duplex");
-  const VnfNodeHandle plainOption = Node("*Option:", "None", &duplex);  // no block
+  const VnfNodeHandle collate = Feature("Collate");
+  const VnfNodeHandle plainOption = Node("*Option:", "On", &collate);  // no block
   EXPECT_EQ(Desc().HasChildren(&plainOption), 0u);
 
   VnfNodeHandle top;

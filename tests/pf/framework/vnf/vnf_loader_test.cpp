@@ -126,7 +126,7 @@ TEST_F(VnfLoaderTest, PreConfigurationIsMergedIntoTheDescription) {
       "ColorMode.display=hide\r\n");
   const std::string dump = DumpBlock(*Load());
   EXPECT_NE(dump.find("*DefaultOption:=DuplexLongEdge"), std::string::npos) << dump;
-  EXPECT_EQ(dump.find("*DefaultOption:=None;*rcNameID:=RESDLL.Strings.103"), std::string::npos);
+  EXPECT_EQ(dump.find("*DefaultOption:=None;*rcNameID:=RESDLL.StringRes.103"), std::string::npos);
   EXPECT_NE(dump.find("*ForcedConstraintsArray:=PreConfig_OutputColor_display_HIDE{"
                       "*Constraint:=LIST(OutputColor,HIDE,NONE)}"),
             std::string::npos)

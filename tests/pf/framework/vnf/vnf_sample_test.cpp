@@ -84,7 +84,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(Values(paper->GetFirstChild(), "*Option:"),
             (std::vector<std::string>{"A4", "LETTER", "A5", "SpecifySize"}));
   EXPECT_EQ(Attribute(paper, "*DefaultOption:"), "A4");
-  EXPECT_EQ(Attribute(paper, "*rcNameID:"), "RESDLL.Strings.101");
+  EXPECT_EQ(Attribute(paper, "*rcNameID:"), "RESDLL.StringRes.101");
   const CParseNode* a4 = Find(paper->GetFirstChild(), "*Option:", "A4");
   EXPECT_EQ(Attribute(a4, "*dmPaperSize:"), "9");
   EXPECT_EQ(Attribute(a4, "*PageDimensions:"), "(4960,7015)");

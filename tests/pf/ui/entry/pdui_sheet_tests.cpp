@@ -1,8 +1,9 @@
 // tests/pf/ui/entry/pdui_sheet_tests.cpp - the sample printer's sheets through the built
 // pdui, opened by the core printer UI as the printers folder opens them: the layout's tabs
 // of the printing preferences and of the printer's properties, a two-sided printing choice
-// made as a user and confirmed, shown again on the next open, and the sheets' reviewed
-// pictures. After a change of the looks the goldens are written again with
+// made as a user and confirmed, shown again on the next open of the preferences but not in
+// the printer's defaults, and the sheets' reviewed pictures. After a change of the looks the
+// goldens are written again with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_sheet_tests
 // They run in a process of their own and in one test: the loaded pdui keeps its
 // process-wide objects (the description, the default part) for the process, which a host
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +52,10 @@ class PduiSheetTest : public ::testing::Test {
     const int n = GetWindowTextW(window, text, 128);
     return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
   }
-  // The titles of the sheet's tabs; each tab is visited once, so that its page is made.
-  static std::vector<std::u16string> TabTitles(HWND sheet) {
+  // The titles of the sheet's tabs; each tab is visited once, so that its page is made,
+  // and pictured from the second on when \p shots is given.
+  static std::vector<std::u16string> TabTitles(
+      HWND sheet, std::vector<std::optional<host::Picture>>* shots = nullptr) {
     HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
     const auto count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     std::vector<std::u16string> titles;
@@ -64,9 +68,30 @@ class PduiSheetTest : public ::testing::Test {
       SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       titles.emplace_back(text);
       host::clickSheetTab(sheet, i);
+      if (shots != nullptr && i > 0) shots->push_back(host::renderWindow(sheet));
     }
     host::clickSheetTab(sheet, 0);
     return titles;
+  }
+  static std::vector<std::u16string> ListItems(HWND list) {
+    std::vector<std::u16string> items;
+    const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      items.emplace_back(text);
+    }
+    return items;
+  }
+  // The two-sided printing choice a document sheet of \p origin shows when it opens.
+  static LRESULT ShownDuplex(host::SheetOrigin origin) {
+    LRESULT shown = -1;
+    host::scriptSheet([&](HWND sheet) {
+      shown = SendMessageW(GetDlgItem(host::sheetPage(sheet, 0), kDuplexList), CB_GETCURSEL, 0, 0);
+      host::clickSheetButton(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(host::openSettingsSheet(host::kSamplePrinterName, origin), IDCANCEL);
+    return shown;
   }
 };
 
@@ -80,18 +105,20 @@ std::string MatchPicture(const std::optional<host::Picture>& shot, const char* n
 TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   // The user's printing preferences: the document sheet's tabs, two-sided printing chosen.
   std::vector<std::u16string> titles;
-  LRESULT before = -1, count = 0, chosen = -1;
+  LRESULT before = -1, chosen = -1;
+  std::vector<std::u16string> items;
   int pages = 0;
   std::optional<host::Picture> preferences;
+  std::vector<std::optional<host::Picture>> otherTabs;
   host::scriptSheet([&](HWND sheet) {
     host::pump();
     preferences = host::renderWindow(sheet);
-    titles = TabTitles(sheet);
+    titles = TabTitles(sheet, &otherTabs);
     for (size_t i = 0; i < titles.size(); ++i)
       if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
     HWND page = host::sheetPage(sheet, 0);
     before = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCURSEL, 0, 0);
-    count = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCOUNT, 0, 0);
+    items = ListItems(GetDlgItem(page, kDuplexList));
     host::DialogAction choose;
     choose.kind = host::DialogAction::Kind::Choose;
     choose.id = kDuplexList;
@@ -104,26 +131,27 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   EXPECT_EQ(
       host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
       IDOK);
-  ASSERT_FALSE(titles.empty());
-  EXPECT_EQ(titles.front(), u"Basics");
-  EXPECT_EQ(titles.size(), 4u) << "the layout's four tabs";
-  EXPECT_EQ(pages, 3) << "the perfect-binding tab names no dialog template";
+  EXPECT_EQ(titles,
+            (std::vector<std::u16string>{u"Basics", u"Paper", u"Finishing", u"Perfect Binding"}));
+  EXPECT_EQ(pages, 4);
   EXPECT_EQ(before, 0);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(items, (std::vector<std::u16string>{u"Off", u"Long Edge", u"Short Edge"}));
   EXPECT_EQ(chosen, 1);
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
+  const char* const kOtherTabs[] = {"sheet_preferences_paper", "sheet_preferences_finishing",
+                                    "sheet_preferences_perfect_binding"};
+  ASSERT_EQ(otherTabs.size(), std::size(kOtherTabs));
+  for (size_t i = 0; i < otherTabs.size(); ++i) {
+    const std::string whyTab = MatchPicture(otherTabs[i], kOtherTabs[i]);
+    EXPECT_TRUE(whyTab.empty()) << whyTab;
+  }
 
-  // Stored for the user: the next open shows the choice.
-  LRESULT after = -1;
-  host::scriptSheet([&](HWND sheet) {
-    after = SendMessageW(GetDlgItem(host::sheetPage(sheet, 0), kDuplexList), CB_GETCURSEL, 0, 0);
-    host::clickSheetButton(sheet, IDCANCEL);
-  });
-  EXPECT_EQ(
-      host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
-      IDCANCEL);
-  EXPECT_EQ(after, 1) << "the confirmed choice is shown on the next open";
+  // Stored for the user's preferences: their next open shows the choice, the printer's
+  // printing defaults do not have it.
+  EXPECT_EQ(ShownDuplex(host::SheetOrigin::PrintingPreferences), 1)
+      << "the confirmed choice is shown on the next open";
+  EXPECT_EQ(ShownDuplex(host::SheetOrigin::PrintingDefaults), 0);
 
   // The printer's properties: the device sheet's one tab.
   titles.clear();

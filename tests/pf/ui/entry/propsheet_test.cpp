@@ -21,6 +21,7 @@
 #include "win/compstui.h"
 #include "win/error.h"
 #include "win/file.h"
+#include "win/prsht.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/system.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +44,13 @@ using namespace Qvpf;
 class EntryDataMgr : public pftest::ScreenDataMgr {
  public:
   std::vector<int32_t> saves;
-  std::list<std::string> tabs;  ///< answered for every group when not empty
+  std::vector<std::string> savedDuplex;  ///< "Duplex" as each save found it
+  std::list<std::string> tabs;           ///< answered for every group when not empty
 
   HRESULT SaveSettingsOfKind(HANDLE target, int32_t kind) override {
     saves.push_back(kind);
+    std::string duplex;
+    savedDuplex.push_back(SUCCEEDED(GetOptionString("Duplex", duplex)) ? duplex : "(failed)");
     return ScreenDataMgr::SaveSettingsOfKind(target, kind);
   }
   bool EnumTabs(const std::string& group, std::list<std::string>& names) override {
@@ -74,11 +79,18 @@ struct CoreCaller {
   std::unique_ptr<CPropSheet> sheet;
   std::vector<std::pair<WORD, LONG>> answers;  // reason, Dispatch's answer
   LONG_PTR pagesAfterInit = -1;
+  WORD version = 0;         ///< when set, the block is handed on with this version
+  DWORD initLastError = 0;  ///< the last error after INIT
 
   static LONG CALLBACK SheetUI(PPROPSHEETUI_INFO info, LPARAM lParam) {
     auto* self = reinterpret_cast<CoreCaller*>(info->lParamInit);
     if (!self->sheet) self->sheet = self->make(info);
+    const WORD given = info->Version;
+    if (self->version != 0) info->Version = self->version;
+    SetLastError(0);
     const LONG answer = self->sheet->Dispatch(info, lParam);
+    if (info->Reason == PROPSHEETUI_REASON_INIT) self->initLastError = GetLastError();
+    info->Version = given;
     self->answers.emplace_back(info->Reason, answer);
     if (info->Reason == PROPSHEETUI_REASON_INIT)
       self->pagesAfterInit =
@@ -224,6 +236,19 @@ TEST_F(PropSheetTest, RefusesABlockOfAnotherVersionOrWithoutItsRecord) {
   info.Result = 77;
   EXPECT_EQ(sheet.Dispatch(&info, 0), 0);
   EXPECT_EQ(info.Result, 0u);
+}
+
+TEST_F(PropSheetTest, ABlockOfAnotherVersionFromTheCoreMakesNoPages) {
+  CoreCaller caller;
+  caller.version = 0x0200;
+  RunSheet(caller, 3, [](HWND sheet) { host::clickSheetButton(sheet, IDCANCEL); });
+  EXPECT_EQ(caller.Answer(PROPSHEETUI_REASON_INIT), 0);
+  EXPECT_EQ(caller.initLastError, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(caller.pagesAfterInit, 0);
+  ASSERT_NE(caller.sheet, nullptr);
+  EXPECT_TRUE(caller.sheet->GetPages().empty());
+  EXPECT_FALSE(dynamic_cast<CDocumentPropSheet&>(*caller.sheet).HoldsBidiReference());
+  EXPECT_TRUE(m_ed.saves.empty());
 }
 
 TEST_F(PropSheetTest, TabsTheFactoryKnowsBecomePagesOfTheCoreSheet) {
@@ -382,6 +407,33 @@ TEST_P(PropSheetResultTest, ConfirmedSheetSavesForItsOrigin) {
 INSTANTIATE_TEST_SUITE_P(Origins, PropSheetResultTest, ::testing::ValuesIn(kResults),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Every page's apply and the sheet's end report a result; each report saves what the
+// settings are then, and an application's sheet keeps the one hand-over file it made.
+TEST_F(PropSheetTest, EachReportedResultSavesTheSettingsOfThatMoment) {
+  ASSERT_EQ(m_ed.SetOptionString("Duplex", "DuplexLongEdge"), S_OK);
+  CoreCaller caller;
+  std::string firstFile;
+  size_t savesAtApply = 0;
+  RunSheet(caller, 3, [&](HWND sheet) {
+    for (int i = 0; i < 4; ++i) host::clickSheetTab(sheet, i);
+    SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(host::sheetPage(sheet, 0)), 0);
+    host::clickSheetButton(sheet, IDC_PSAPPLYNOW);
+    savesAtApply = m_ed.saves.size();
+    firstFile = Value("DocPropFileName");
+    ASSERT_EQ(m_ed.SetOptionString("Duplex", "DuplexShortEdge"), S_OK);
+    ClickOk(sheet);
+  });
+  ASSERT_GT(savesAtApply, 0u) << "Apply saved";
+  ASSERT_GT(m_ed.saves.size(), savesAtApply) << "OK saved again";
+  for (size_t i = 0; i < m_ed.savedDuplex.size(); ++i)
+    EXPECT_EQ(m_ed.savedDuplex[i], i < savesAtApply ? "DuplexLongEdge" : "DuplexShortEdge") << i;
+  EXPECT_FALSE(firstFile.empty());
+  EXPECT_EQ(Value("DocPropFileName"), firstFile) << "the later reports keep the file";
+  std::map<std::u16string, CDocPropFile::Entry> files;
+  ASSERT_TRUE(CDocPropFile(m_printer).ReadEntries(&files));
+  EXPECT_EQ(files.size(), 1u) << "one hand-over file for the sheet";
+}
+
 TEST_F(PropSheetTest, SeveralOutputBinChangesRefuseTheResultAndSaveNothing) {
   ASSERT_EQ(m_mgr.SetOptionString("CapsOtherChanged", "On"), S_OK);
   CoreCaller caller;
@@ -423,6 +475,12 @@ TEST_F(PropSheetTest, ProtectedBrowserRemovesTheUsersKeys) {
               ERROR_SUCCESS);
     RegCloseKey(key);
   }
+  // The user's own data of the printer (its key below the driver key).
+  ASSERT_TRUE(WriteUserRegString(m_printer, u"Favorite\\Mine", u"PaperSize", u"A4"));
+  auto userData = [&] {
+    std::u16string text;
+    return ReadUserRegString(m_printer, u"Favorite\\Mine", u"PaperSize", text);
+  };
   auto exists = [&](const char16_t* sub) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, (driverKey + sub).c_str(), 0, KEY_READ, &key) !=
@@ -441,6 +499,7 @@ TEST_F(PropSheetTest, ProtectedBrowserRemovesTheUsersKeys) {
     EXPECT_EQ(sheet.Dispatch(&info, 0), 0);
     EXPECT_EQ(Value("IsIEProtectedProcess"), "False");
     EXPECT_TRUE(exists(u"\\WaterMark"));
+    EXPECT_TRUE(userData());
   }
   host::registerModule(
       {u"ieframe.dll", u"", {host::entry("IEIsProtectedModeProcess", &PropSheetIsProtected)}, u""});
@@ -451,6 +510,7 @@ TEST_F(PropSheetTest, ProtectedBrowserRemovesTheUsersKeys) {
   EXPECT_EQ(Value("IsIEProtectedProcess"), "True");
   EXPECT_FALSE(exists(u"\\WaterMark"));
   EXPECT_FALSE(exists(u"\\CustomForms"));
+  EXPECT_FALSE(userData()) << "the user's data of the printer is removed";
   EXPECT_TRUE(exists(u"")) << "the driver key itself stays";
 }
 

@@ -210,7 +210,7 @@ TEST_F(UICommandTest, CustomSizeCancelChoosesTheRestoredSizesThroughTheRules) {
     EXPECT_EQ(boxes[0].owner, owner);
     EXPECT_EQ(boxes[0].text,
               u"Paper Size: A5 cannot be used with the following settings.\n"
-              u"    2-Sided Printing: \n");
+              u"    2-Sided Printing: Long Edge\n");
   }
 }
 

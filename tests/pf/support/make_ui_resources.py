@@ -25,6 +25,7 @@ _SPEC.loader.exec_module(_PICTURES)
 import ui_resources_combo
 import ui_resources_sheets
 import ui_resources_edit
+import ui_resources_numedit
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -341,7 +342,7 @@ DIALOGS = [
 ]
 
 # The benches of other areas, each in a module of its own.
-BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit]
+BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit, ui_resources_numedit]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -1,8 +1,6 @@
 // pf/ui/src/controls/textformat.cpp - texts of the description used as formats
 #include "qvui/controls/textformat.h"
 
-#include "qvpf/attrquery.h"
-
 #include <string>
 
 namespace Qvpf {
@@ -46,7 +44,12 @@ std::u16string FormatPlaceholders(std::u16string_view format,
     out += wantsText ? insert.text : DecimalText(insert.number, kind == u'u');
     ++i;
   }
-  TruncateAtCharBoundary(out, limit, false);
+  if (out.size() > limit) {
+    // A pair cut in two loses its first half as well.
+    const bool splitsPair = limit > 0 && out[limit - 1] >= 0xD800 && out[limit - 1] <= 0xDBFF &&
+                            out[limit] >= 0xDC00 && out[limit] <= 0xDFFF;
+    out.resize(splitsPair ? limit - 1 : limit);
+  }
   return out;
 }
 

@@ -70,6 +70,13 @@ class CSP_ListViewDisplayInfo {
   /// Drops the cached copy and both lists; operation, dialog and changed flag to 0.
   virtual void Clear();
 
+  /// Moves every element, in order, into the undo list (its former elements destroyed)
+  /// and raises the changed flag. \returns false, nothing changed, for an empty list.
+  virtual bool DeleteAll();
+  /// Reads the stored value first when none was read yet, then DeleteAll and the cover
+  /// settings. \returns DeleteAll's answer.
+  virtual bool DeleteAllAndSync(IDataMgr* data);
+
   /// The cover settings and the linked cover selection, kept by the list editing.
   virtual void SyncCoverOptions(IDataMgr*) {}
   virtual void LinkCoverSelection() {}

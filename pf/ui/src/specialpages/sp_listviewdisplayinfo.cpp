@@ -326,22 +326,6 @@ void CSP_ListViewDisplayInfo::DestroyLists() {
   m_elements.clear();
 }
 
-bool CSP_ListViewDisplayInfo::DeleteAll() {
-  if (m_elements.empty()) return false;
-  // The deleted elements themselves are what an undo brings back.
-  m_undoElements = std::move(m_elements);
-  m_elements.clear();
-  SetChanged(true);
-  return true;
-}
-
-bool CSP_ListViewDisplayInfo::DeleteAllAndSync(IDataMgr* data) {
-  if (m_cached.empty()) ReadSummaryValue(data);
-  const bool deleted = DeleteAll();
-  SyncCoverOptions(data);
-  return deleted;
-}
-
 void CSP_ListViewDisplayInfo::Clear() {
   m_cached.clear();
   m_cached.shrink_to_fit();

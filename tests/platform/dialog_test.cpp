@@ -552,6 +552,32 @@ TEST_F(DialogTest, AControlDestroyedInsideItsOwnHandlerIsNotReadAfterFree) {
   EXPECT_FALSE(IsWindow(edit));
 }
 
+// On each EN_UPDATE: an emptied text is undone, then the undo buffer is emptied, as a
+// number box that never becomes empty does.
+LRESULT CALLBACK NeverEmptyParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && HIWORD(static_cast<DWORD>(wp)) == EN_UPDATE) {
+    auto edit = reinterpret_cast<HWND>(lp);
+    if (GetWindowTextLengthW(edit) == 0) SendMessageW(edit, EM_UNDO, 0, 0);
+    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(DialogTest, EmptyingTheUndoBufferWhileTypingStartsANewUndoStep) {
+  WNDCLASSEXW wc{sizeof(wc), 0,       NeverEmptyParentProc,  0,      0, nullptr, nullptr, nullptr,
+                 nullptr,    nullptr, u"QvNeverEmptyParent", nullptr};
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND parent = CreateWindowExW(0, u"QvNeverEmptyParent", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent, nullptr,
+                              nullptr, nullptr);
+  for (WCHAR c : {u'3', u'5', u'\b', u'\b'}) SendMessageW(edit, WM_CHAR, c, 1);
+  WCHAR buf[8];
+  GetWindowTextW(edit, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"3") << "the last deletion undone";
+  DestroyWindow(parent);
+}
+
 UINT g_drawnType = 0, g_drawnId = 0, g_drawnState = 0;
 LRESULT CALLBACK DrawingParentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_DRAWITEM) {

@@ -90,7 +90,8 @@ bool choose(HWND control, int index);
 /// tree view, on row or item \p index (-1: the centre).
 bool doubleClick(HWND control, int index = -1);
 /// Presses an arrow of up-down \p control |steps| times: the up (right) arrow for
-/// positive \p steps, the down (left) one for negative.
+/// positive \p steps, the down (left) one for negative; the queue is pumped after each
+/// press, as a user's presses reach the message loop one by one.
 bool spin(HWND control, int steps);
 /// Drags the thumb of trackbar \p control to \p position (then the arrow keys, where
 /// the channel has fewer pixels than the range).

@@ -69,6 +69,15 @@ bool replaceSelection(HWND w, EditState& s, std::u16string in, bool keepUndo) {
   return true;
 }
 
+// One typed character's change; the first of a run keeps the text before it for undo. The
+// run counts as open while the parent hears of the change, so that an EM_EMPTYUNDOBUFFER,
+// EM_UNDO or WM_SETTEXT of its EN_UPDATE ends it and the next character starts a new one.
+void typeStep(HWND w, EditState& s, std::u16string in) {
+  const bool wasTyping = s.typing;
+  s.typing = true;
+  if (!replaceSelection(w, s, std::move(in), !wasTyping)) s.typing = wasTyping;
+}
+
 void typeChar(HWND w, EditState& s, WCHAR c) {
   const DWORD style = styleOf(w);
   if ((style & ES_READONLY) != 0) return;
@@ -77,7 +86,7 @@ void typeChar(HWND w, EditState& s, WCHAR c) {
       if (s.selStart == 0) return;
       s.selStart -= 1;
     }
-    if (replaceSelection(w, s, u"", !s.typing)) s.typing = true;
+    typeStep(w, s, u"");
     return;
   }
   if (c == u'\r') {
@@ -87,7 +96,7 @@ void typeChar(HWND w, EditState& s, WCHAR c) {
     return;
   }
   if ((style & ES_NUMBER) != 0 && (c < u'0' || c > u'9')) return;
-  if (replaceSelection(w, s, std::u16string(1, c), !s.typing)) s.typing = true;
+  typeStep(w, s, std::u16string(1, c));
 }
 
 // One line of text at \p y with the part [a, b) of it highlighted as selected.

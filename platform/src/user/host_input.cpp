@@ -368,9 +368,12 @@ bool spin(HWND control, int steps) {
   const bool horz = (GetWindowLongPtrW(control, GWL_STYLE) & UDS_HORZ) != 0;
   const POINT up = horz ? POINT{r.right * 3 / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom / 4};
   const POINT down = horz ? POINT{r.right / 4, r.bottom / 2} : POINT{r.right / 2, r.bottom * 3 / 4};
-  for (int i = 0; i < (steps < 0 ? -steps : steps) && IsWindow(control); ++i)
+  // Each press comes through the message loop on its own: what it posted runs before the
+  // next one.
+  for (int i = 0; i < (steps < 0 ? -steps : steps) && IsWindow(control); ++i) {
     clickAt(control, pointParam(steps > 0 ? up : down));
-  pump();
+    pump();
+  }
   return true;
 }
 

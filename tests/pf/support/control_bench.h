@@ -40,6 +40,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,11 @@ class BenchScreen {
           case NM_CLICK: r = c->OnClick(info); break;
           case NM_DBLCLK: r = c->OnDblClk(info); break;
           case LVN_ITEMCHANGED: r = c->OnItemChanged(info); break;
+          case UDN_DELTAPOS:
+            // A non-zero answer stops the up-down's own move.
+            r = c->OnDeltaPos(info);
+            SetWindowLongPtrW(m_dialog, DWLP_MSGRESULT, r);
+            break;
           default: return FALSE;
         }
         m_lastResult = r;
@@ -308,6 +314,17 @@ class ControlBenchTest : public SampleManagerTest {
       host::addPrinter(*setup);
     }
     return path;
+  }
+
+  /// Replaces the whole text of edit \p id by typing \p text, as a user does.
+  void Retype(int id, std::u16string_view text) {
+    HWND edit = m_screen->Item(id);
+    ASSERT_TRUE(host::focus(edit));
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (text.empty())
+      ASSERT_TRUE(host::type(edit, u"\b"));
+    else
+      ASSERT_TRUE(host::type(edit, text));
   }
 
   std::string Current(const char* feature) {

@@ -66,15 +66,6 @@ class EditBenchTest : public ControlBenchTest {
   }
   HWND Item(int id) { return m_screen->Item(id); }
   std::u16string Text(int id) { return m_screen->ItemText(id); }
-  /// Replaces the whole text of edit \p id by typing \p text, as a user does.
-  void Retype(int id, std::u16string_view text) {
-    ASSERT_TRUE(host::focus(Item(id)));
-    SendMessageW(Item(id), EM_SETSEL, 0, -1);
-    if (text.empty())
-      ASSERT_TRUE(host::type(Item(id), u"\b"));
-    else
-      ASSERT_TRUE(host::type(Item(id), text));
-  }
 };
 
 }  // namespace pftest

@@ -27,6 +27,7 @@ import ui_resources_sheets
 import ui_resources_edit
 import ui_resources_specialpages
 import ui_resources_jobchecks
+import ui_resources_numedit
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -344,7 +345,7 @@ DIALOGS = [
 
 # The benches of other areas, each in a module of its own.
 BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
-           ui_resources_specialpages, ui_resources_jobchecks]
+           ui_resources_specialpages, ui_resources_jobchecks, ui_resources_numedit]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -13,6 +13,7 @@
 #include "qvui/controls/iconctrl.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
+#include "qvui/controls/numeditbox.h"
 #include "qvui/controls/radiobuttons.h"
 #include "qvui/controls/sliderctrl.h"
 #include "qvui/controls/statictext.h"
@@ -70,6 +71,7 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutRadioButtonsWithGroup:
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);
     case kLayoutCheckBox: return new CCheckBox(m_owner, m_data, dialog, name, 0);
+    case kLayoutSpinEditBox: return new CSpinEditBox(m_owner, m_data, dialog, name);
     case kLayoutPicture: return new CBitmapCtrl(m_owner, m_data, dialog, name);
     case kLayoutClickPicture: return CreateClickPicture(m_owner, m_data, dialog, name);
     case kLayoutIcon: return new CIconCtrl(m_owner, m_data, dialog, name);
@@ -90,6 +92,7 @@ CCtrlBase* CCtrCreator::CreateByInputType(const std::string& name, HWND dialog,
   if (FAILED(m_data->GetFeatureKeywordValue(feature, "*InputType:", values)) || values.empty())
     return nullptr;
   if (values.front() == "Text") return new CEditBox(m_owner, m_data, dialog, name);
+  if (values.front() == "Integer") return new CEditBox_Value(m_owner, m_data, dialog, name, 1);
   return nullptr;
 }
 

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 682u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 691u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -196,7 +196,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
   // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
-  // edit-box bench, the watermark editor and the defaults bench come last.
+  // edit-box bench, the watermark editor, the defaults bench and the number-box bench come
+  // last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -230,7 +231,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "MN_D907_Summary",
                           "DLG_D907_EditBench",
                           "DLG_D026_EditWatermark",
-                          "DLG_D940_UICmdDefaults"}));
+                          "DLG_D940_UICmdDefaults",
+                          "DLG_D908_NumEditBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

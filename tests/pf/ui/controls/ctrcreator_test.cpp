@@ -11,6 +11,7 @@
 #include "qvui/controls/editcombobox.h"
 #include "qvui/controls/listbox.h"
 #include "qvui/controls/menu.h"
+#include "qvui/controls/numeditbox.h"
 #include "qvui/controls/radiobuttons.h"
 #include "qvui/controls/sliderctrl.h"
 #include "qvui/controls/statictext.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace ctrcreator_test {
 namespace {
@@ -54,6 +56,7 @@ const TypeCase kTypes[] = {
     {"RBN_D901_BindingSide", 15, &typeid(CRadioButtons), 3},
     {"RBN_D901_Units", 16, &typeid(CRadioButtons_withGroupBox), 0},
     {"CHK_D901_EcoPrint", 18, &typeid(CCheckBox), 0},
+    {"SPN_D908_Sheets", 19, &typeid(CSpinEditBox), 3},
     {"TIM_D901_WakeTime", 24, &typeid(CTimeCtrl), 3},
     {"SLD_D901_Darkness", 25, &typeid(CSliderCtrl), 3},
     {"TRE_D901_Settings", 29, &typeid(CTreeView), 3},
@@ -90,6 +93,51 @@ TEST_P(LayoutTypeTest, MakesTheGenericControlOfTheLayoutType) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, LayoutTypeTest, ::testing::ValuesIn(kTypes),
                          [](const auto& i) { return "Type" + std::to_string(i.param.layoutType); });
+
+// Layout type 12 by the bound feature's "*InputType:".
+struct InputTypeCase {
+  const char* name;
+  const char* inputType;  // of the bound feature; null: none
+  const std::type_info* made;
+};
+const InputTypeCase kInputTypes[] = {
+    {"EDT_D907_Note", "Text", &typeid(CEditBox)},
+    {"EDT_D908_Copies", "Integer", &typeid(CEditBox_Value)},
+    {"EDT_D908_Level", "PickOne", nullptr},
+    {"EDT_D908_Units", nullptr, nullptr},
+};
+
+class InputTypeTest : public CtrCreatorTest, public ::testing::WithParamInterface<InputTypeCase> {};
+
+TEST_P(InputTypeTest, EditBoxFollowsTheInputType) {
+  const InputTypeCase& c = GetParam();
+  ASSERT_EQ(m_data.GetLayoutTypeID(c.name), kLayoutEditBox);
+  std::string feature;
+  ASSERT_TRUE(m_data.GetFeature(c.name, feature));
+  std::vector<std::string> values;
+  const HRESULT read = m_data.GetFeatureKeywordValue(feature, "*InputType:", values);
+  if (c.inputType == nullptr) {
+    EXPECT_TRUE(FAILED(read)) << "the sample's feature has no \"*InputType:\"";
+  } else {
+    ASSERT_EQ(read, S_OK);
+    EXPECT_EQ(values.front(), c.inputType);
+  }
+  std::unique_ptr<CCtrlBase> control(
+      Creator().CreateControl(c.name, m_screen->Dialog(), kBenchTemplate, nullptr));
+  if (c.made == nullptr) {
+    EXPECT_EQ(control, nullptr);
+    return;
+  }
+  ASSERT_NE(control, nullptr);
+  const CCtrlBase& made = *control;
+  EXPECT_EQ(std::type_index(typeid(made)), std::type_index(*c.made));
+  if (auto* value = dynamic_cast<CEditBox_Value*>(control.get())) {
+    EXPECT_EQ(value->GetScale(), 1);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Table, InputTypeTest, ::testing::ValuesIn(kInputTypes), [](const auto& i) {
+  return std::string(i.param.inputType ? i.param.inputType : "None");
+});
 
 TEST_F(CtrCreatorTest, FactoryMadeStaticsWorkOnTheBench) {
   ASSERT_NE(Create("TXT_D900_Collate"), nullptr);

@@ -30,6 +30,7 @@ inline constexpr int32_t kLayoutEditComboBox = 13;
 inline constexpr int32_t kLayoutRadioButtons = 15;
 inline constexpr int32_t kLayoutRadioButtonsWithGroup = 16;
 inline constexpr int32_t kLayoutCheckBox = 18;
+inline constexpr int32_t kLayoutSpinEditBox = 19;
 inline constexpr int32_t kLayoutPicture = 20;
 inline constexpr int32_t kLayoutClickPicture = 21;
 inline constexpr int32_t kLayoutIcon = 22;
@@ -67,7 +68,8 @@ class CCtrCreator {
   virtual CCtrlBase* CreateByLayoutType(const std::string& name, HWND dialog,
                                         const std::string& templateName);
   /// The edit box of an entry of layout type 12 by its feature's "*InputType:": a
-  /// CEditBox for "Text"; null for any other value (numbers have no box here yet).
+  /// CEditBox for "Text", a CEditBox_Value (scale 1) for "Integer"; null for any other
+  /// value and without the keyword.
   virtual CCtrlBase* CreateByInputType(const std::string& name, HWND dialog,
                                        const std::string& templateName);
   /// The controls of their own classes, by the name tables; none yet.

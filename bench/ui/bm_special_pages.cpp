@@ -4,66 +4,18 @@
 // and parsed by a second model, as a dialog's change and the next tab activation do.
 // Aim: under 1 ms for the three.
 
-#include "qvpf/datamgr.h"
-#include "qvpf/vnf_desc.h"
-#include "qvpf/vnf_tree.h"
-#include "qvui/specialpages/sp_listviewdisplayinfo.h"
-#include "mgr/standin_models.h"
-#include "win/spooler.h"
+#include "bm_ui_sample.h"
 
-#include "host/host.h"
-#include "host/printcore.h"
-#include "host/sample_device.h"
+#include "qvui/specialpages/sp_listviewdisplayinfo.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace bm_special_pages {
 
 using namespace Qvpf;
-
-/// The sample printer, its manager and the settings facade over it.
-class Setup {
- public:
-  Setup() {
-    host::resetAll();
-    host::installSampleDevice();
-    OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
-    const std::u16string path = std::u16string(host::kDriverFolder) + u"\\tq7140.vnf";
-    CVnfTree tree(path);
-    desc = std::make_unique<CDeviceDescription_PlugIn_bin>(CompileVnfTree(tree));
-    desc->SetFolder(path);
-    helper = host::createCoreHelper(host::kSamplePrinterName);
-    devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    mgr.SetPrinterHandle(printer);
-    mgr.SetDeviceDescription(desc.get());
-    mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
-    void* core = nullptr;
-    if (helper != nullptr && helper->QueryInterface(IID_IPrintCoreHelperUni, &core) == S_OK) {
-      coreHelper = static_cast<IPrintCoreHelperUni*>(core);
-      mgr.SetCoreHelperUni(coreHelper);
-    }
-    ok = mgr.Initialize(true) == S_OK;
-    data.SetDeviceModelMgr(&mgr);
-  }
-  ~Setup() {
-    if (coreHelper != nullptr) coreHelper->Release();
-    if (helper != nullptr) helper->Release();
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-
-  HANDLE printer = nullptr;
-  std::unique_ptr<CDeviceDescription_PlugIn_bin> desc;
-  IUnknown* helper = nullptr;
-  IPrintCoreHelperUni* coreHelper = nullptr;
-  std::vector<uint8_t> devmode;
-  mgrtest::TestManager mgr;
-  CDataMgr data;
-  bool ok = false;
-};
+using bmui::Setup;
 
 void FillFullList(CSP_ListViewDisplayInfo& model) {
   auto& list = model.Elements();

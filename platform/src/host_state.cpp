@@ -200,6 +200,11 @@ std::filesystem::path hostPath(std::u16string_view windowsPath) {
   }
   std::filesystem::path real =
       rootDir() / std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p[0]))));
+  // A path that stands as spelled needs no look-up of its parts' case.
+  std::filesystem::path spelled = real;
+  for (const auto& part : parts) spelled /= part;
+  std::error_code spelledError;
+  if (!parts.empty() && std::filesystem::exists(spelled, spelledError)) return spelled;
   for (const auto& part : parts) {
     std::error_code ec;
     std::filesystem::path match = real / part;

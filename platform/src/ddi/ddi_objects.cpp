@@ -131,21 +131,41 @@ uint64_t trueTypeFileReads() {
   return parsedFonts().reads;
 }
 
+namespace {
+
+/// The parsed font of \p file, read now when it is new; null when FreeType cannot open it
+/// (not kept: a later call reads it again). The caller holds the lock.
+ParsedFont* parsedFontOf(ParsedFonts& all, const std::filesystem::path& file) {
+  auto it = all.byFile.find(file);
+  if (it == all.byFile.end()) {
+    ++all.reads;
+    ParsedFont parsed;
+    parsed.face = openTrueType(readFontFile(file));
+    if (!parsed.face) return nullptr;
+    // The bytes live in the face, which FreeType reads them from.
+    parsed.bytes =
+        std::shared_ptr<const std::vector<uint8_t>>(parsed.face, &trueTypeFileBytes(*parsed.face));
+    it = all.byFile.emplace(file, std::move(parsed)).first;
+  }
+  return &it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<TrueTypeFace> trueTypeFileFace(const std::filesystem::path& file) {
+  ParsedFonts& all = parsedFonts();
+  std::lock_guard<std::mutex> g(all.lock);
+  ParsedFont* parsed = parsedFontOf(all, file);
+  return parsed != nullptr ? parsed->face : nullptr;
+}
+
 bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
                       double emPixels, LONG escapement) {
   ParsedFonts& all = parsedFonts();
   std::lock_guard<std::mutex> g(all.lock);
-  auto it = all.byFile.find(file);
-  if (it == all.byFile.end()) {
-    auto bytes = std::make_shared<std::vector<uint8_t>>(readFontFile(file));
-    ++all.reads;
-    ParsedFont parsed;
-    parsed.face = openTrueType(*bytes);
-    if (!parsed.face) return false;  // not kept: a later call reads it again
-    parsed.bytes = std::move(bytes);
-    it = all.byFile.emplace(file, std::move(parsed)).first;
-  }
-  ParsedFont& parsed = it->second;
+  ParsedFont* found = parsedFontOf(all, file);
+  if (found == nullptr) return false;
+  ParsedFont& parsed = *found;
   auto& metrics = parsed.metrics[std::u16string(family)];
   if (!metrics)
     metrics = std::make_shared<const std::vector<uint8_t>>(trueTypeMetrics(*parsed.face, family));

@@ -138,12 +138,18 @@ inline StrObj* strOf(STROBJ* p) { return reinterpret_cast<StrObj*>(p); }
 /// false when it cannot be read.
 bool openTrueTypeFont(FontObj& font, const std::filesystem::path& file, std::u16string_view family,
                       double emPixels, LONG escapement = 0);
-/// How many times a TrueType file was read for openTrueTypeFont since resetAll().
+/// How many times a TrueType file was read for openTrueTypeFont or trueTypeFileFace since
+/// resetAll().
 uint64_t trueTypeFileReads();
+/// The face of the TrueType file \p file, read and parsed once for GDI and the driver
+/// interface alike (until resetAll()); null when FreeType cannot open it.
+std::shared_ptr<TrueTypeFace> trueTypeFileFace(const std::filesystem::path& file);
 
 // TrueType through FreeType (64-bit builds); without it every call fails.
-/// Opens the face of \p file; null when it cannot be read.
-std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>& file);
+/// Opens the face of \p file, which it keeps; null when it cannot be read.
+std::shared_ptr<TrueTypeFace> openTrueType(std::vector<uint8_t> file);
+/// The file bytes a face was opened on.
+const std::vector<uint8_t>& trueTypeFileBytes(const TrueTypeFace& face);
 /// The whole of a font file in one read; empty when it cannot be read.
 std::vector<uint8_t> readFontFile(const std::filesystem::path& file);
 /// IFIMETRICS with the family and face names behind it.

@@ -33,15 +33,17 @@ struct TrueTypeFace {
   }
 };
 
-std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>& file) {
+std::shared_ptr<TrueTypeFace> openTrueType(std::vector<uint8_t> file) {
   auto f = std::make_shared<TrueTypeFace>();
-  f->bytes = file;
+  f->bytes = std::move(file);
   if (FT_Init_FreeType(&f->library) != 0) return nullptr;
   if (FT_New_Memory_Face(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0,
                          &f->face) != 0)
     return nullptr;
   return f;
 }
+
+const std::vector<uint8_t>& trueTypeFileBytes(const TrueTypeFace& face) { return face.bytes; }
 
 namespace {
 
@@ -229,9 +231,12 @@ bool trueTypeOutline(TrueTypeFace& f, HGLYPH glyph, double emPixels, PathObj& pa
 
 #else  // no FreeType in this build
 
-struct TrueTypeFace {};
+struct TrueTypeFace {
+  std::vector<uint8_t> bytes;
+};
 
-std::shared_ptr<TrueTypeFace> openTrueType(const std::vector<uint8_t>&) { return nullptr; }
+std::shared_ptr<TrueTypeFace> openTrueType(std::vector<uint8_t>) { return nullptr; }
+const std::vector<uint8_t>& trueTypeFileBytes(const TrueTypeFace& face) { return face.bytes; }
 std::vector<uint8_t> trueTypeMetrics(TrueTypeFace&, std::u16string_view) { return {}; }
 HGLYPH trueTypeGlyph(TrueTypeFace&, char16_t) { return 0; }
 FIX trueTypeAdvance(TrueTypeFace&, HGLYPH, double) { return 0; }

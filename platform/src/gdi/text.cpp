@@ -80,8 +80,7 @@ TextFace* textOpenFace(const host::FontFamily& family) {
   auto& cache = textFaces().byFile;
   auto it = cache.find(family.file);
   if (it != cache.end()) return it->second.get();
-  const std::vector<uint8_t> bytes = ddi::readFontFile(family.file);
-  auto face = bytes.empty() ? nullptr : ddi::openTrueType(bytes);
+  auto face = ddi::trueTypeFileFace(family.file);
   if (face == nullptr) return nullptr;  // a file FreeType cannot open is refused
   std::vector<uint8_t> ifiBytes = ddi::trueTypeMetrics(*face, family.name);
   if (ifiBytes.size() < sizeof(IFIMETRICS)) return nullptr;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 namespace host {
@@ -417,16 +418,38 @@ std::optional<CoreDescription> parsePpd(std::string_view text) {
   return d;
 }
 
+namespace {
+
+/// The last description read of each file with the text it was parsed from: the core
+/// keeps its parsed form too, and a file read again with the same text is not parsed again.
+struct ParsedDescriptions {
+  std::mutex lock;
+  std::map<std::filesystem::path, std::pair<std::string, std::optional<CoreDescription>>> byFile;
+};
+ParsedDescriptions& parsedDescriptions() {
+  static auto* p = new ParsedDescriptions;
+  return *p;
+}
+
+}  // namespace
+
 std::optional<CoreDescription> readCoreDescription(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
   s << in.rdbuf();
   std::string text = s.str();
+  ParsedDescriptions& all = parsedDescriptions();
+  std::lock_guard<std::mutex> g(all.lock);
+  auto& [known, parsed] = all.byFile[file];
+  if (known == text && parsed) return parsed;
   auto first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text.compare(first, 11, "*PPD-Adobe:") == 0)
-    return parsePpd(text);
-  return parseGpd(text);
+    parsed = parsePpd(text);
+  else
+    parsed = parseGpd(text);
+  known = std::move(text);
+  return parsed;
 }
 
 namespace {

@@ -25,6 +25,8 @@ _SPEC.loader.exec_module(_PICTURES)
 import ui_resources_combo
 import ui_resources_sheets
 import ui_resources_edit
+import ui_resources_specialpages
+import ui_resources_jobchecks
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -341,7 +343,8 @@ DIALOGS = [
 ]
 
 # The benches of other areas, each in a module of its own.
-BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit]
+BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
+           ui_resources_specialpages, ui_resources_jobchecks]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -556,8 +556,10 @@ struct Font {
   std::map<uint16_t, SoftGlyph> glyphs;
   std::vector<uint8_t> header;                         // the joined ReadFontHeader data
   std::map<uint16_t, std::vector<uint8_t>> glyphData;  // TrueType glyf records by index
-  std::vector<uint8_t> sfnt;                           // rebuilt for FreeType
-  bool resident = false;  // drawn from a file, codes through its Unicode map
+  // Class 1 characters' left side bearing and advance width, by glyph index.
+  std::map<uint16_t, std::pair<int16_t, uint16_t>> glyphMetrics;
+  std::vector<uint8_t> sfnt;  // rebuilt for FreeType
+  bool resident = false;      // drawn from a file, codes through its Unicode map
   FT_Face face = nullptr;
   bool faceTried = false;
   ~Font() {
@@ -985,6 +987,7 @@ class Machine {
       if (be16(d, 2) != d.size() - 2) fail(&e, "TrueType character length differs");
       g.glyph = be16(d, head - 2);
       f.glyphData[g.glyph].assign(d.begin() + long(head), d.end());
+      if (d[1] == 1) f.glyphMetrics[g.glyph] = {int16_t(be16(d, 4)), be16(d, 6)};
       if (f.face != nullptr) {
         FT_Done_Face(f.face);
         f.face = nullptr;
@@ -1037,12 +1040,25 @@ class Machine {
     }
     tables["maxp"][4] = uint8_t(glyphs >> 8);
     tables["maxp"][5] = uint8_t(glyphs);
-    if (tables.count("hhea") == 0 || tables.count("hmtx") == 0) {
-      std::vector<uint8_t> hhea(36, 0);
+    // Characters of class 1 carry their own metrics, which stand over any in the header
+    // (and over those of an earlier rebuild); without either, every glyph gets none.
+    if (!f.glyphMetrics.empty() || tables.count("hhea") == 0 || tables.count("hmtx") == 0) {
+      std::vector<uint8_t> hhea(36, 0), hmtx;
       hhea[1] = 1;
-      hhea[35] = 1;  // one long metric
+      const unsigned metrics = f.glyphMetrics.empty() ? 1 : glyphs;
+      hhea[34] = uint8_t(metrics >> 8);
+      hhea[35] = uint8_t(metrics);
+      for (unsigned g = 0; g < metrics; ++g) {
+        const auto it = f.glyphMetrics.find(uint16_t(g));
+        const uint16_t advance = it == f.glyphMetrics.end() ? 0 : it->second.second;
+        const uint16_t lsb = it == f.glyphMetrics.end() ? 0 : uint16_t(it->second.first);
+        for (uint16_t v : {advance, lsb}) {
+          hmtx.push_back(uint8_t(v >> 8));
+          hmtx.push_back(uint8_t(v));
+        }
+      }
       tables["hhea"] = hhea;
-      tables["hmtx"] = std::vector<uint8_t>(4, 0);
+      tables["hmtx"] = hmtx;
     }
     std::vector<uint8_t> out;
     put32(out, 0x00010000);

@@ -12,6 +12,7 @@
 #include "qvui/docevent/docpropfile.h"
 #include "qvui/docevent/rendersenddata.h"
 #include "win/gdi.h"
+#include "win/memory.h"
 
 #include <cstring>
 #include <string>
@@ -39,7 +40,12 @@ constexpr uint32_t kFaxSheetLimit = 250;
 CDocEvent::CDocEvent(HANDLE printer, int pdlKind, CVNFSingleton* holder)
     : m_printer(printer), m_pdlKind(pdlKind), m_holder(holder) {}
 
-CDocEvent::~CDocEvent() { delete[] m_devmode; }
+CDocEvent::~CDocEvent() {
+  // The prompt's credentials hold a password.
+  SecureZeroMemory(&m_credentials, sizeof m_credentials);
+  delete[] m_devmode;
+  if (m_faxInfo.allocated != 0) delete[] m_faxInfo.block;
+}
 
 int CDocEvent::DocumentEvent(int event, HDC dc, ULONG cbIn, PVOID in, ULONG cbOut, PVOID out,
                              IPrintCoreHelper* core) {
@@ -128,7 +134,7 @@ int CDocEvent::OnStartDoc(ULONG, PVOID, ULONG, PVOID) {
   if (GetCreateJobType() == 0) {
     SetJobType();
     rc = CheckJobAtStart();
-    if (rc == DOCUMENTEVENT_SUCCESS && !CheckJobSettings()) rc = DOCUMENTEVENT_FAILURE;
+    if (rc == DOCUMENTEVENT_SUCCESS) rc = CheckJobSettings();
   }
   return rc;
 }
@@ -181,8 +187,6 @@ int CDocEvent::OnAbortDoc(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNS
 int CDocEvent::OnEndDoc(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
 int CDocEvent::OnEndDocPost(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
 int CDocEvent::OnDeleteDC(ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_UNSUPPORTED; }
-
-int CDocEvent::CheckJobAtStart() { return DOCUMENTEVENT_SUCCESS; }
 
 int32_t CDocEvent::GetCreateJobType() {
   int32_t kind = 0;

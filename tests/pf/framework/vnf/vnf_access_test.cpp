@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 391u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 682u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -194,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
-  // is listed too; the UI tests' control bench and its menus, then their screens, the
-  // picture bench, the combo-box bench, the printer sheets' tabs, the edit-box bench and the
-  // watermark editor come last.
+  // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
+  // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
+  // edit-box bench, the watermark editor and the defaults bench come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -207,6 +207,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "StapleDialog",
                           "DeviceOptions",
                           "TrayDialog",
+                          "TAB_T010_SpecialPages",
                           "DLG_D900_ControlBench",
                           "MN_ContextMenu",
                           "MN_D900_Button",
@@ -228,7 +229,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TAB_T016_TrayOutput",
                           "MN_D907_Summary",
                           "DLG_D907_EditBench",
-                          "DLG_D026_EditWatermark"}));
+                          "DLG_D026_EditWatermark",
+                          "DLG_D940_UICmdDefaults"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

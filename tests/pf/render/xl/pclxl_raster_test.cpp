@@ -460,9 +460,21 @@ Bytes squareChar(uint8_t glyph, uint16_t side) {
   return data;
 }
 
-TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn) {
-  // A header of one table (head, 1000 units an em) and two square characters: "A" of 500
-  // units, drawn, then "B" of 250 downloaded; "A" drawn again must still be there.
+// squareChar as a class 1 record: the glyph's left side bearing and advance width (font
+// units) before its index.
+Bytes squareCharWithMetrics(uint8_t glyph, uint16_t side, int16_t lsb, uint16_t advance) {
+  Bytes data = squareChar(glyph, side);
+  data[1] = 1;
+  data[3] = uint8_t(data[3] + 4);
+  data.insert(data.begin() + 4,
+              {uint8_t(uint16_t(lsb) >> 8), uint8_t(lsb), uint8_t(advance >> 8), uint8_t(advance)});
+  return data;
+}
+
+/// A page with the square font "Sq" (a header of one table: head, 1000 units an em, no
+/// metrics) at size 40 in red: "A" of \p a drawn at (10, 50), then "B" of \p b downloaded,
+/// then "A" drawn again at (50, 50) and "B" at (10, 90).
+pclxl::RasterPage squareFontPage(const Bytes& a, const Bytes& b) {
   Bytes sfnt = {0,   1,   0, 0, 0, 1, 0, 0, 0, 0,  0, 0, 'h', 'e',
                 'a', 'd', 0, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0,   54};
   const Bytes head = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x5F, 0x0F, 0x3C, 0xF5, 0, 0, 0x03, 0xE8};
@@ -489,7 +501,7 @@ TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn)
            {0xC1, uint8_t(header.size()), 0x00, 0xF8, 0xA7, 0x50, 0xFB, uint8_t(header.size())},
            header,
            {0x51},
-           download(0x41, squareChar(1, 500)),
+           download(0x41, a),
            name,
            {0xC5, 0, 0, 0x20, 0x42, 0xF8, 0xA6, 0xC1, 0x4E, 0x02, 0xF8, 0xAA, 0x6F},  // size 40
            kRgb,
@@ -497,16 +509,32 @@ TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn)
            kNoPen,
            cursor(10, 50),
            text(0x41),
-           download(0x42, squareChar(2, 250)),
+           download(0x42, b),
            cursor(50, 50),
            text(0x41),
            cursor(10, 90),
            text(0x42),
            kClose});
-  const pclxl::RasterPage p = page(ops);
+  return page(ops);
+}
+
+TEST(PclxlRasterTest, TrueTypeCharactersDownloadedLaterLeaveTheEarlierOnesDrawn) {
+  // "A" of 500 units drawn, then "B" of 250 downloaded; "A" drawn again must still be there.
+  const pclxl::RasterPage p = squareFontPage(squareChar(1, 500), squareChar(2, 250));
   EXPECT_EQ(count(p, 10, 30, 30, 50, kRed), 20 * 20);
   EXPECT_EQ(count(p, 50, 30, 70, 50, kRed), 20 * 20);
   EXPECT_EQ(count(p, 10, 80, 20, 90, kRed), 10 * 10);
+  EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * 20 * 20 + 10 * 10);
+}
+
+TEST(PclxlRasterTest, ClassOneCharactersStandOffTheCursorByTheirOwnLeftSideBearing) {
+  // Without hmtx in the header the characters' own metrics place them: "A" 250 units
+  // (10 pixels) right of the cursor, "B", which comes after "A" drew, 125 (5 pixels).
+  const pclxl::RasterPage p = squareFontPage(squareCharWithMetrics(1, 500, 250, 750),
+                                             squareCharWithMetrics(2, 250, 125, 400));
+  EXPECT_EQ(count(p, 20, 30, 40, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 60, 30, 80, 50, kRed), 20 * 20);
+  EXPECT_EQ(count(p, 15, 80, 25, 90, kRed), 10 * 10);
   EXPECT_EQ(count(p, 0, 0, 100, 100, kRed), 2 * 20 * 20 + 10 * 10);
 }
 

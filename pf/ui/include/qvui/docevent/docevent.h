@@ -10,6 +10,7 @@
 #include "qvpf/ddmif.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/jobinfo.h"
+#include "qvui/entry/dfaxproxy.h"
 #include "win/devmode.h"
 #include "win/docevent.h"
 #include "win/printcore.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Qvpf {
@@ -24,6 +26,7 @@ namespace Qvpf {
 class CVNFSingleton;
 class CDeviceDescription_PlugIn;
 class CRenderSendData;
+class IDataMgr;
 
 /// PDL kinds of the document-event object.
 inline constexpr int kDocEventPdlPScript = 1;
@@ -94,7 +97,8 @@ class CDocEvent {
   /// The container to the rendering plug-in: as QPDj, or in the print host for 32-bit
   /// applications through the job-information file or a side job. \returns 1.
   virtual int SendRenderData(CRenderSendData& container);
-  /// The start-of-document checks. \returns 1 or -1.
+  /// The start-of-document checks and pop-ups. \returns 1 or -1 (63 as the last error
+  /// after a user's cancel).
   virtual int CheckJobAtStart();
 
   /// Binds the manager to the description, printer, core and DEVMODE copy. -1 or 1.
@@ -130,6 +134,9 @@ class CDocEvent {
   uint8_t GetRendererState() const { return m_rendererState; }
   DWORD GetJobId() const { return m_jobId; }
   bool IsDocumentStarted() const { return m_documentStarted != 0; }
+  bool IsJobTypeFixed() const { return m_jobTypeFixed != 0; }
+  const DocEventCredentials& GetCredentials() const { return m_credentials; }
+  bool IsCredentialAccepted() const { return m_credentialAccepted != 0; }
 
   /// The job's "DocEventCreateJobType" (0 when it cannot be read).
   int32_t GetCreateJobType();
@@ -146,17 +153,43 @@ class CDocEvent {
   /// least \p minimum and at most 1 MB; empty when refused or of another size.
   std::vector<BYTE> QueryRendererBuffer(DWORD subFunction, uint32_t minimum);
 
-  // The checks, hand-overs and helper programs of the start of document. Until they are
-  // built they do nothing and let the job go on.
-  virtual void SetJobType() {}
-  virtual bool CheckJobSettings() { return true; }
-  virtual bool CheckFormOnSharedPrinter() { return true; }
+  // The job checks of the start of document (docevent_jobchecks.cpp).
+  /// The job-type field: DetermineJobType's answer, else "NormalPrint".
+  virtual void SetJobType();
+  /// The job type from the pre-configuration, the lock or the setting and what the device
+  /// can store. \returns false when "JobType" cannot be read.
+  bool DetermineJobType(std::string& jobType);
+  bool CheckMailboxJobType(std::string& jobType);
+  bool CheckStoredJobType(std::string& jobType);
+  bool CheckFaxJobType(std::string& jobType);
+  /// User id and passcode of a secure, sample or mailbox job; messages 107, 78, 79.
+  /// \returns false when the job must stop.
+  bool CheckSecureJob(IDataMgr* data, HWND owner);
+  /// The settings a job type and the accounting need; messages 108, 109, 110, 75, 55.
+  /// \returns 1 or -1.
+  virtual int CheckJobSettings();
+  bool IsBillingPasswordTooShort();
+  /// "MinDigitPasscode" as a decimal number, 0 when it is none.
+  int GetMinDigitPasscode();
+  /// The Form message of a shared network printer, escape 20523 after OK. \returns false
+  /// when the job must stop.
+  virtual bool CheckFormOnSharedPrinter();
+  virtual bool IsFormJobOnSharedPrinter();
+  virtual bool IsFaxJob();
+  /// The fax data of "FileNameOneTime" into field 22: only a regular file directly in the
+  /// user's temporary folder, 1 to 25711 bytes, deleted after it was read.
+  bool ReadOneTimeFaxData(JobInfoRecord& record);
+  /// The direct-fax library's dialog; its answer into fields 23, 24, 22. \returns false
+  /// when it gave none, \p cancelled when the user cancelled.
+  virtual bool RunDirectFaxDialog(IDataMgr* data, HWND owner, JobInfoRecord& record,
+                                  bool& cancelled);
+  bool UsesAioFax();
+  bool NeedsAccountPopup();
+
   virtual void SendToJobManagement() {}
   virtual void RunManualDuplexProgram() {}
   virtual void OpenAccountingWebPage() {}
   virtual bool IsTextSettingValid(const char*) { return true; }
-  virtual bool IsFormJobOnSharedPrinter() { return false; }
-  virtual bool IsFaxJob() { return false; }
   /// Prints the container through a side job on the same printer.
   virtual HRESULT SendThroughSideJobOf(uint32_t size, const BYTE* data);
 
@@ -187,6 +220,7 @@ class CDocEvent {
   DocEventCredentials m_credentials{};
   uint8_t m_credentialAccepted = 0;
   std::vector<BYTE> m_coverSheet;
+  DFaxPackedSlot m_faxInfo;  ///< the fax library's record of a cover-sheet fax job
   DWORD m_jobId = 0;
   uint8_t m_modelBound = 0;
   uint8_t m_settingPairsApplied = 0;
@@ -219,6 +253,16 @@ class CDocEventPCLPLW : public CDocEvent {
   uint32_t GetCorePrivateSize(const DEVMODEW* devmode) override;
   int GetDevmodeRequestCode() override { return 3; }
 };
+
+/// Whether the accounting pop-up is needed for \p jobType by the settings of \p manager.
+bool NeedsAccountPopupFor(IDeviceModelMgr* manager, const std::string& jobType);
+/// The direct-fax dialog's reply into \p record: before the first line feed field 23,
+/// up to the second field 24, the rest field 22.
+void SplitFaxReply(const std::string& reply, JobInfoRecord& record);
+/// The user-details dialog for \p data's printer; kind-4 settings saved after OK, message
+/// 76 when it was not confirmed. \returns the dialog's result (2 when it cannot be made);
+/// \p shown tells whether it was made, so that a cancel is the user's.
+INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner, bool* shown = nullptr);
 
 /// The object of \p pdlKind, null for any other kind.
 std::unique_ptr<CDocEvent> MakeDocEvent(HANDLE printer, int pdlKind,

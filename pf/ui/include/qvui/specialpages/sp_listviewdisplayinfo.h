@@ -70,9 +70,68 @@ class CSP_ListViewDisplayInfo {
   /// Drops the cached copy and both lists; operation, dialog and changed flag to 0.
   virtual void Clear();
 
-  /// The cover settings and the linked cover selection, kept by the list editing.
-  virtual void SyncCoverOptions(IDataMgr*) {}
-  virtual void LinkCoverSelection() {}
+  /// "CoverOptions" from the covers: the first element's when it is a front cover, else
+  /// the last element's when it is a back cover, else "None".
+  virtual void SyncCoverOptions(IDataMgr* data);
+
+  // Selection queries, moves, deletes and undo of the list editing.
+  /// The selection has one kind (covers of both kinds count as one).
+  virtual bool CanEdit() const;
+  virtual bool HasSelection() const;
+  virtual bool HasElements() const { return !m_elements.empty(); }
+  /// Below 250 inserts; below 250 exceptions.
+  virtual bool CanAddInsert() const;
+  virtual bool CanAddException() const;
+  /// A front cover at the start shares the selection of a back cover at the end: the back
+  /// cover's when it is selected, else the front cover's.
+  virtual void LinkCoverSelection();
+  /// True when the selection and the element before it (after it) are inserts of the
+  /// position text of the first selected element; false without selection or at the edge.
+  virtual bool CanMoveUp(IDataMgr* data) const;
+  virtual bool CanMoveDown(IDataMgr* data) const;
+  /// Saves undo and moves every selected element (a block as a whole) one place up (down).
+  /// Callers ask the matching Can operation first. \returns true.
+  virtual bool MoveUp();
+  virtual bool MoveDown();
+  /// Saves undo and deletes the selected elements; the first unselected element after a
+  /// deleted one is selected, else the new first element. \returns false when nothing was
+  /// selected.
+  virtual bool DeleteSelected();
+  /// Moves every element into the undo list. \returns false for an empty list.
+  virtual bool DeleteAll();
+  /// Clones of the current elements, states included, replace the undo list.
+  virtual void SaveUndo();
+  /// The last operation is neither 0 nor 7 and the undo list is not blocked.
+  virtual bool CanUndo(IDataMgr* data) const;
+  /// An element of the undo list whose Add dialog is dimmed ("OpenAddCovers",
+  /// "OpenAddInserts", "OpenAddExceptions" at state 9) or that uses an unavailable option.
+  virtual bool IsUndoBlocked(IDataMgr* data) const;
+  /// Puts the undo list back; after an add the element before the first added one is
+  /// selected (the first element when the first was added). \returns false when the last
+  /// operation is 0 or 7.
+  virtual bool Undo(IDataMgr* data);
+  /// DeleteSelected and DeleteAll (the value read first when none has been), then
+  /// SyncCoverOptions. \returns the deletion's result.
+  virtual bool DeleteSelectedAndSync(IDataMgr* data);
+  virtual bool DeleteAllAndSync(IDataMgr* data);
+
+  // Covers of the Add Covers dialog.
+  /// By "CoverOptions": "None" removes the covers, "FrontOnly" and "BackOnly" apply one
+  /// cover, any other both. \returns 0.
+  virtual int32_t ApplyCoverOptions(IDataMgr* data);
+  /// The covers the settings describe put into the list. \returns 0 after a change (undo
+  /// saved, changed flag raised), 7 when nothing changed or "CoverOptions" is not theirs.
+  virtual int32_t ApplyFrontOnlyCover(IDataMgr* data);
+  virtual int32_t ApplyBackOnlyCover(IDataMgr* data);
+  virtual int32_t ApplyBothCovers(IDataMgr* data);
+  /// Saves undo and removes a front cover at the start and a back cover at the end.
+  /// \returns false when there is none.
+  virtual bool RemoveCovers();
+  /// Removes the inserts before the first page at the start of the list.
+  virtual void RemoveBeforeInserts();
+  /// Removes a leading front cover whose cover option is "FrontOnly"; no undo, no changed
+  /// flag. \returns true when one was removed.
+  virtual bool RemoveFrontOnlyCover();
 
   /// Record readers: take the record at the parser's cursor, append its element.
   /// \returns false when no record is left.

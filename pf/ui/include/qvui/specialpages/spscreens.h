@@ -1,7 +1,9 @@
 // pf/ui/include/qvui/specialpages/spscreens.h - the special-pages screens
 // The special-pages tab, its list dialog, the cover, insert and exception dialogs and
-// their paper-size dialogs. All but the paper-size dialogs (dlg_specifypapersize.h) have
-// their bases' behaviour for now.
+// their paper-size dialogs. The tab refreshes the Add dialogs' unavailable options and
+// the list of key 0 when it becomes active and runs the rule checker when it is left; the
+// dialogs other than the paper-size dialogs (dlg_specifypapersize.h) have their bases'
+// behaviour for now.
 #pragma once
 
 #include "qvui/screens/dsptab.h"
@@ -12,6 +14,12 @@ namespace Qvpf {
 class CTabSepcialPage : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  /// The unavailable options refreshed, the list of key 0 read from the settings, then
+  /// the tab's activation and its result.
+  LRESULT OnSetActive(CMsgInfo& message) override;
+  /// The special-pages rules run, then the tab's leaving (which validates and commits the
+  /// controls with the rules' pseudo-features current) and its result.
+  LRESULT OnKillActive(CMsgInfo& message) override;
 };
 
 class CDlgSepcialPage : public CDspDlg {

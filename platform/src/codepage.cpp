@@ -271,6 +271,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LP
   size_t n = srcBytes == -1 ? std::char_traits<char>::length(src) + 1 : size_t(srcBytes);
   bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
   std::u16string text;
+  text.reserve(n);  // a byte gives at most one UTF-16 unit
   bool ok = cp == CP_UTF8 ? decodeUtf8(s, n, strict, text) : decodePage(cp, s, n, strict, text);
   if (!ok) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);

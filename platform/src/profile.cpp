@@ -2,6 +2,7 @@
 // Each call reads the file whole and, for writes, puts it back whole, so that several
 // handles and processes see each other's changes at once; untouched lines stay as written.
 
+#include "common/read_file.h"
 #include "file_path.h"
 #include "process_state.h"
 #include "win/error.h"
@@ -77,7 +78,8 @@ bool load(const std::filesystem::path& real, IniFile& ini, bool& exists) {
   std::ifstream in(real, std::ios::binary);
   exists = in.good();
   if (!exists) return true;
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::string bytes = qv::readWholeFile<std::string>(real);
   std::u16string text = decode(bytes, ini.encoding);
   size_t pos = 0;
   while (pos < text.size()) {

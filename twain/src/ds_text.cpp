@@ -4,10 +4,14 @@
 
 #include "win/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::u16string AnsiToWide(std::string_view text) {
   if (text.empty()) return {};
+  // Every ANSI code page holds ASCII unchanged.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::u16string(text.begin(), text.end());
   int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) return {};
   std::u16string out(static_cast<size_t>(n), u'\0');

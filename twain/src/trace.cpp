@@ -12,6 +12,7 @@
 #include "win/handle.h"
 #include "win/system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -93,9 +94,11 @@ bool CDebugTrace::Open() {
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
-  if (GetFileSize(file, nullptr) == 0) {
+  m_size = GetFileSize(file, nullptr);
+  if (m_size == 0) {
     DWORD written = 0;
     WriteFile(file, kByteOrderMark, sizeof kByteOrderMark, &written, nullptr);
+    m_size = GetFileSize(file, nullptr);
   }
   m_file = file;
   return true;
@@ -118,26 +121,37 @@ bool CDebugTrace::Rotate() {
 }
 
 void CDebugTrace::Line(const std::u16string& text) {
-  if (!Open()) return;
-  std::u16string line = text.substr(0, kMaxLineChars);
+  if (!Open() || m_size == INVALID_FILE_SIZE) return;
   // Text-mode output: each line feed goes out as CR LF.
-  std::u16string out;
-  out.reserve(line.size() + 2);
-  for (char16_t c : line) {
-    if (c == u'\n') out += u'\r';
-    out += c;
+  const size_t start = m_pending.size();
+  const size_t chars = std::min(text.size(), kMaxLineChars);
+  for (size_t i = 0; i < chars; ++i) {
+    if (text[i] == u'\n') m_pending += u'\r';
+    m_pending += text[i];
   }
-  out += u"\r\n";
-  const DWORD bytes = static_cast<DWORD>(out.size() * sizeof(char16_t));
-  DWORD size = GetFileSize(m_file, nullptr);
-  if (size == INVALID_FILE_SIZE) return;
-  if (static_cast<ULONGLONG>(size) + bytes > kMaxLogBytes && !Rotate()) return;
+  m_pending += u"\r\n";
+  const DWORD bytes = static_cast<DWORD>((m_pending.size() - start) * sizeof(char16_t));
+  if (static_cast<ULONGLONG>(m_size) + bytes > kMaxLogBytes) {
+    // The lines held before this one go to the old log, which Rotate() moves away.
+    std::u16string line = m_pending.substr(start);
+    m_pending.resize(start);
+    if (!Rotate()) return;
+    m_pending += line;
+  }
+  m_size += bytes;
+}
+
+void CDebugTrace::Flush() {
+  if (m_file == nullptr || m_pending.empty()) return;
   DWORD written = 0;
-  WriteFile(m_file, out.data(), bytes, &written, nullptr);
+  WriteFile(m_file, m_pending.data(), static_cast<DWORD>(m_pending.size() * sizeof(char16_t)),
+            &written, nullptr);
+  m_pending.clear();
 }
 
 void CDebugTrace::Close() {
   if (m_file == nullptr) return;
+  Flush();
   CloseHandle(m_file);
   m_file = nullptr;
 }

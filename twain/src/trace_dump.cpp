@@ -19,7 +19,10 @@ class Dump {
   explicit Dump(CDebugTrace& trace) : m_trace(trace) {}
 
   void text(const char* name, const std::u16string& value) {
-    m_trace.Line(AnsiToWide(name) + u" = " + value);
+    std::u16string line = AnsiToWide(name);
+    line += u" = ";
+    line += value;
+    m_trace.Line(line);
   }
   void text(const char* name, const std::string& value) { text(name, AnsiToWide(value)); }
   void flag(const char* name, long long value) { text(name, value ? u"TRUE" : u"FALSE"); }

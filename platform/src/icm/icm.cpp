@@ -4,6 +4,7 @@
 
 #include "win/icm.h"
 
+#include "common/read_file.h"
 #include "file_path.h"
 #include "host/icm.h"
 #include "win/error.h"
@@ -94,7 +95,8 @@ HPROFILE OpenColorProfileW(PPROFILE pProfile, DWORD, DWORD, DWORD) {
     SetLastError(qv::missingError(real));
     return nullptr;
   }
-  auto* p = new ColorProfile{path, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})};
+  in.close();
+  auto* p = new ColorProfile{path, qv::readWholeFile<std::vector<uint8_t>>(real)};
   std::lock_guard<std::mutex> g(icm().lock);
   icm().profiles.insert(p);
   return p;

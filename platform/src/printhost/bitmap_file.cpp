@@ -3,6 +3,7 @@
 // the same start), the colour table of 1-, 4- and 8-bit images, then the rows, each padded
 // to four bytes, bottom row first unless the height is negative.
 
+#include "common/read_file.h"
 #include "host/printhost.h"
 
 #include <fstream>
@@ -33,8 +34,7 @@ std::optional<ImageSpec> readBitmapFile(const std::filesystem::path& file, std::
   constexpr uint64_t kMostBytes = 54 + 1024 + static_cast<uint64_t>(kMaxImagePixels) * 4 +
                                   static_cast<uint64_t>(kMaxImageSide) * 4;
   if (size > kMostBytes) return bfFail(why, "image file too large: " + file.string());
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> b = qv::readWholeFile<std::vector<uint8_t>>(file);
   const std::string name = file.filename().string();
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return bfFail(why, "not a bitmap file: " + name);
   uint32_t bitsAt = bfU32(b, 10), header = bfU32(b, 14);

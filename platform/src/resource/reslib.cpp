@@ -6,6 +6,7 @@
 #include "resource/reslib.h"
 
 #include "common/text.h"
+#include "common/read_file.h"
 #include "host/host.h"
 #include "win/resource.h"
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace qv {
@@ -216,9 +216,10 @@ class Parser {
     return upper(host::fromUtf8(t.text));
   }
   std::vector<BYTE> readFile(const std::u16string& name, int line) {
-    std::ifstream in(m_folder / host::toUtf8(name), std::ios::binary);
-    if (!in) throw ParseError(line, "cannot read " + host::toUtf8(name));
-    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), {});
+    const std::filesystem::path file = m_folder / host::toUtf8(name);
+    if (!std::ifstream(file, std::ios::binary))
+      throw ParseError(line, "cannot read " + host::toUtf8(name));
+    return qv::readWholeFile<std::vector<BYTE>>(file);
   }
   // Either a quoted file name or a block of hexadecimal bytes.
   std::vector<BYTE> dataOperand() {
@@ -486,7 +487,8 @@ class Parser {
                               {node(u"Translation", translations,
                                     static_cast<unsigned>(translations.size()), false, {})}));
     }
-    m_lib.add(idKey(kRtVersion), idKey(1), node(u"VS_VERSION_INFO", fixed, 52, false, children), m_language);
+    m_lib.add(idKey(kRtVersion), idKey(1), node(u"VS_VERSION_INFO", fixed, 52, false, children),
+              m_language);
   }
 
   std::vector<Token> m_t;
@@ -532,10 +534,9 @@ std::shared_ptr<ResourceLibrary> ResourceLibrary::load(const std::filesystem::pa
     if (error) *error = "cannot open " + file.string();
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  in.close();
   std::string why;
-  auto lib = parse(ss.str(), file.parent_path(), &why);
+  auto lib = parse(qv::readWholeFile<std::string>(file), file.parent_path(), &why);
   if (lib == nullptr && error) *error = file.filename().string() + ": " + why;
   return lib;
 }

@@ -3,6 +3,7 @@
 #include "win/resource.h"
 
 #include "common/text.h"
+#include "common/read_file.h"
 #include "host/host.h"
 #include "module/module_table.h"
 #include "resource/image_objects.h"
@@ -131,9 +132,7 @@ std::vector<BYTE> packedDibOfFile(const std::vector<BYTE>& file) {
 }
 
 std::vector<BYTE> readHostFile(LPCWSTR path) {
-  std::ifstream in(host::hostPath(qv::view(path)), std::ios::binary);
-  if (!in) return {};
-  return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), {});
+  return qv::readWholeFile<std::vector<BYTE>>(host::hostPath(qv::view(path)));
 }
 
 }  // namespace

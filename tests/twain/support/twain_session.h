@@ -48,17 +48,18 @@ inline std::u16string installSource(Installed what = {}) {
   if (what.filter) host::installLibrary(QV_TWAIN_FILTER, folder + u"tvfilter.dll");
   if (what.resource) {
     host::installLibrary(QV_TWAIN_RESOURCE, folder + u"tvres.dll", pictureResources());
+    // The folder's host path once: a missing file's path is looked up by a scan of its
+    // folder, which grows with every picture copied.
+    const std::filesystem::path into = host::hostPath(folder);
     for (const char* picture : {"tq7140.ico", "tq7140_logo.bmp"})
       std::filesystem::copy_file(
-          std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / picture,
-          host::hostPath(folder + host::fromUtf8(picture)),
+          std::filesystem::path(QV_FIXTURES_DIR) / "ravelline_tq7140" / picture, into / picture,
           std::filesystem::copy_options::overwrite_existing);
     // The drawn pictures of make_pictures.py.
     for (const auto& e :
          std::filesystem::directory_iterator(pictureResources().parent_path() / "pictures"))
-      std::filesystem::copy_file(
-          e.path(), host::hostPath(folder + host::fromUtf8(e.path().filename().string())),
-          std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(e.path(), into / e.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
   }
   return path;
 }

@@ -32,7 +32,7 @@ class CDebugTrace {
   void EntryHeader(const char* function, const std::u16string& text);
   /// Writes one line (cut at kMaxLineChars) followed by a line feed.
   void Line(const std::u16string& text);
-  /// Ends the entry: the log file is closed.
+  /// Ends the entry: its lines are written and the log file is closed.
   void Close();
 
   DWORD flags = 0;
@@ -40,9 +40,14 @@ class CDebugTrace {
  private:
   bool Open();
   bool Rotate();
+  void Flush();
 
   HANDLE m_file = nullptr;  ///< null: not open
   std::u16string m_folder;
+  /// The entry's lines not yet written (an entry goes out in one write), and the size the
+  /// file has with them; INVALID_FILE_SIZE when its size could not be read.
+  std::u16string m_pending;
+  DWORD m_size = 0;
 };
 
 /// The one trace object of the process.

@@ -151,9 +151,10 @@ bool CADCInfomationControl::ReadNetworkAddress(int32_t result) {
   const bool answered = AdcAnswered(result);
   if (m_mode == kModeAddressOnly && result != kRunOk) return false;
   if (answered) {
-    char address[kAddressBytes] = {};
+    // The library may fill its whole buffer without a terminator: one byte more holds it.
+    char address[kAddressBytes + 1] = {};
     if (!AdcAnswered(m_channel->GetValueString(m_device, "_QVZADC_NetworkAddress", 0, address,
-                                               sizeof address))) {
+                                               kAddressBytes))) {
       CloseDevice();
       return false;
     }
@@ -163,9 +164,9 @@ bool CADCInfomationControl::ReadNetworkAddress(int32_t result) {
       return true;
     }
     if (m_mode == kModeUser) {
-      char community[kCommunityBytes] = {};
+      char community[kCommunityBytes + 1] = {};
       if (!AdcAnswered(m_channel->GetValueString(m_device, "_QVZADC_CommunityName", 0, community,
-                                                 sizeof community))) {
+                                                 kCommunityBytes))) {
         CloseDevice();
         return false;
       }

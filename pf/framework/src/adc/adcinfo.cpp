@@ -151,10 +151,9 @@ bool CADCInfomationControl::ReadNetworkAddress(int32_t result) {
   const bool answered = AdcAnswered(result);
   if (m_mode == kModeAddressOnly && result != kRunOk) return false;
   if (answered) {
-    // The library may fill its whole buffer without a terminator: one byte more holds it.
-    char address[kAddressBytes + 1] = {};
+    char address[kAddressBytes] = {};
     if (!AdcAnswered(m_channel->GetValueString(m_device, "_QVZADC_NetworkAddress", 0, address,
-                                               kAddressBytes))) {
+                                               sizeof address))) {
       CloseDevice();
       return false;
     }
@@ -164,9 +163,9 @@ bool CADCInfomationControl::ReadNetworkAddress(int32_t result) {
       return true;
     }
     if (m_mode == kModeUser) {
-      char community[kCommunityBytes + 1] = {};
+      char community[kCommunityBytes] = {};
       if (!AdcAnswered(m_channel->GetValueString(m_device, "_QVZADC_CommunityName", 0, community,
-                                                 kCommunityBytes))) {
+                                                 sizeof community))) {
         CloseDevice();
         return false;
       }

@@ -113,7 +113,8 @@ class DocEventRoadFaxTest : public DocEventRoadTest {
     if (HasFatalFailure()) return;
     const std::u16string folder(host::kDriverFolder);
     RoadFaxEdit(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
-                {{"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
+                {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
+                 {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
                  {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
     RoadFaxEdit(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
                 {{"*DefaultOption: False", "*DefaultOption: True"}});
@@ -204,6 +205,7 @@ TEST_F(DocEventRoadFaxTest, JobInformationCarriesTheFaxLines) {
   ASSERT_EQ(jobs.size(), 1u);
   const std::string text(jobs[0].bytes.begin(), jobs[0].bytes.end());
   const std::string header = text.substr(0, text.find(") HP-PCL XL"));
+  EXPECT_NE(header.find("@PJL JOB MODE=DIRECTFAX\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@FANO=0301234\"\n"), std::string::npos) << header;
 }
 

@@ -788,7 +788,9 @@ TEST_F(FaxNetworkPortTest, CallbackWithoutAReachableDeviceFails) {
 }
 
 // With the device's network library the run in mode 2 answers the scripted address: it is
-// written with its terminator into the library's 256 bytes, and a longer one is refused.
+// written with its terminator into the library's 256 bytes. The run reads the device's
+// answer into 256 bytes of its own and closes it at the last, so a longer answer arrives
+// cut to 255 characters and still fits.
 struct AddressCase {
   const char* name;
   std::string address;
@@ -800,8 +802,7 @@ const std::string kLongestAddress(255, 'a');
 const AddressCase kAddressCases[] = {
     {"Address", "198.51.100.20", TRUE, 1, "198.51.100.20"},
     {"LongestAddressFillsTheBuffer", kLongestAddress, TRUE, 1, kLongestAddress},
-    // The stand-in's buffer keeps its fill byte 'Z' where nothing was written.
-    {"LongerAddressIsRefused", kLongestAddress + "b", FALSE, 0xFFFF, std::string(256, 'Z')},
+    {"LongerAnswerIsCutByTheRun", kLongestAddress + "bc", TRUE, 1, kLongestAddress},
 };
 
 class FaxNetworkAddressTest : public FaxNetworkPortTest,

@@ -793,16 +793,14 @@ TEST_F(FaxNetworkPortTest, CallbackWithoutAReachableDeviceFails) {
 // cut to 255 characters and still fits.
 struct AddressCase {
   const char* name;
-  std::string address;
-  BOOL result;
-  WORD flag;
+  std::string address;  ///< the device's answer
   std::string written;
 };
 const std::string kLongestAddress(255, 'a');
 const AddressCase kAddressCases[] = {
-    {"Address", "198.51.100.20", TRUE, 1, "198.51.100.20"},
-    {"LongestAddressFillsTheBuffer", kLongestAddress, TRUE, 1, kLongestAddress},
-    {"LongerAnswerIsCutByTheRun", kLongestAddress + "bc", TRUE, 1, kLongestAddress},
+    {"Address", "198.51.100.20", "198.51.100.20"},
+    {"LongestAddressFillsTheBuffer", kLongestAddress, kLongestAddress},
+    {"LongerAnswerIsCutByTheRun", kLongestAddress + "bc", kLongestAddress},
 };
 
 class FaxNetworkAddressTest : public FaxNetworkPortTest,
@@ -825,9 +823,9 @@ TEST_P(FaxNetworkAddressTest, CallbackWritesTheDevicesAddress) {
   host::directFax().reply = "x";
   ASSERT_GT(m_proxy->SetupCallback(), 0);
   EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
-  EXPECT_EQ(host::directFax().callbackResult, c.result);
-  EXPECT_EQ(host::directFax().callbackFlag, c.flag);
-  EXPECT_EQ(host::directFax().callbackText, c.written);
+  EXPECT_EQ(host::directFax().callbackResult, TRUE);
+  EXPECT_EQ(host::directFax().callbackFlag, 1);
+  EXPECT_EQ(host::directFax().callbackText, c.written) << "terminated inside the 256 bytes";
   EXPECT_EQ(host::adcNetwork().attributes["_QVZADC_Mode"], "2") << "the address-only run";
 }
 INSTANTIATE_TEST_SUITE_P(Addresses, FaxNetworkAddressTest, ::testing::ValuesIn(kAddressCases),

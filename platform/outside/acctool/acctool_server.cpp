@@ -16,19 +16,25 @@
 #include <string>
 #include <vector>
 
+// The interface under the name its callers give it, as a shared interface header would
+// declare it: a call through the callers' type then reaches an object of that type.
+namespace Qvpf {
+struct IQvAccountingPrompt : IUnknown {
+  virtual HRESULT SetPromptValue(int32_t value) = 0;
+  virtual HRESULT Reserved() = 0;
+  virtual HRESULT SetFieldRule(const char* field, const char* rules) = 0;
+  virtual HRESULT Prompt(HWND owner, const char* firstField, char* answer, uint32_t size) = 0;
+
+ protected:
+  ~IQvAccountingPrompt() = default;
+};
+}  // namespace Qvpf
+
 namespace {
 
 host::AccountingToolScript& tool() { return host::accountingTool(); }
 
-struct PromptInterface : IUnknown {
-  virtual HRESULT SetPromptValue(int32_t value) = 0;
-  virtual HRESULT Unused() = 0;
-  virtual HRESULT SetFieldRule(const char* field, const char* rules) = 0;
-  virtual HRESULT Prompt(HWND owner, const char* firstField, char* out, uint32_t size) = 0;
-
- protected:
-  ~PromptInterface() = default;
-};
+using PromptInterface = Qvpf::IQvAccountingPrompt;
 
 bool SameGuid(REFIID a, REFIID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
@@ -59,7 +65,7 @@ class Prompter final : public PromptInterface {
     tool().promptValue = value;
     return S_OK;
   }
-  HRESULT Unused() override {
+  HRESULT Reserved() override {
     tool().calls.emplace_back("Unused");
     return S_OK;
   }

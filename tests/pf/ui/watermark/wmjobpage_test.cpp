@@ -39,6 +39,7 @@ class WMJobPageTest : public pftest::SampleManagerTest {
     if (HasFatalFailure()) return;
     host::setScreenDpi(96);
     host::setFontFamilies(host::systemFontFamilies());
+    m_mgr.Description()->devmodeHoldsCurrent = true;
     m_job = m_devmode;
     DEVMODEW* dm = Job();
     dm->dmPaperWidth = 2100;
@@ -228,13 +229,13 @@ TEST_F(WMJobPageTest, NumbersIgnoreTheCLocale) {
 TEST_F(WMJobPageTest, NoFitZoomNoOutputPaperWatermark) {
   // Papers the sample cannot size give no zoom: the page gets no watermark rather than a
   // division by zero.
-  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "B4"}});
   const Qvpf::CWMJobPage page = Page(0);
   EXPECT_EQ(page.GetFitZoom(), 0);
   std::string text;
   page.PlaceOnOutputPaper(text);
   EXPECT_EQ(text, "");
-  // Without another paper the output geometry is the page's own.
+  // An output paper that cannot be sized leaves the page's own geometry.
   int32_t w = 0, h = 0;
   page.GetOutputPaperSize(w, h);
   EXPECT_EQ(w, 210000);
@@ -329,6 +330,77 @@ TEST_F(WMJobPageTest, HalfTurnAndMirror) {
     const size_t draw = text.find("DrawWatermark\r\n");
     ASSERT_NE(draw, std::string::npos) << text;
     EXPECT_EQ(text.substr(clip, draw - clip), c.expected) << c.rotation << " " << c.mirror;
+  }
+}
+
+TEST_F(WMJobPageTest, WhenAnotherPaperIsPrintedOn) {
+  struct Case {
+    Settings settings;
+    bool uses;
+  };
+  for (const Case& c : {
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}}, true},
+           Case{{{"FitToNewPage", "Off"}, {"OutputPaperSize", "A3"}}, false},
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A4"}}, false},
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}, {"MultipleUp", "2Up"}}, false},
+           Case{{{"FitToNewPage", "On"},
+                 {"OutputPaperSize", "SameAsPaperSize"},
+                 {"pfsst_DevicePF", "Tolvar"}},
+                false},
+       }) {
+    Apply({{"FitToNewPage", "Off"}, {"MultipleUp", "None"}, {"pfsst_DevicePF", "Standard"}});
+    Apply(c.settings);
+    std::string shown;
+    for (const auto& [feature, option] : c.settings) shown += feature + "=" + option + " ";
+    EXPECT_EQ(Page(0).UsesOutputPaper(), c.uses) << shown;
+  }
+}
+
+TEST_F(WMJobPageTest, FitToNewPageA4OnA3) {
+  // The sample's A3 (296968 x 419989, imageable 4233 in from each edge: 100 100 6915 9821
+  // dots) takes an A4 page at 143 %. The clip is A3's imageable area in the page's units.
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+  struct Case {
+    const char* placement;
+    bool landscape;
+    bool repeat;
+    const char* expected;  ///< up to the renderer's text, if any
+  };
+  for (const Case& c : {
+           Case{"Foreground", false, false,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Foreground", true, false,
+                "gsave\r\n-14 -2 6798 4766 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Background", false, false,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Foreground", false, true,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-72 -84 translate\r\n0.70 0.70 scale\r\n"},
+           Case{"Foreground", true, true,
+                "gsave\r\n-14 -2 6798 4766 rectclip\r\n-84 -72 translate\r\n0.70 0.70 scale\r\n"},
+       }) {
+    StoreText(0, c.repeat);
+    Apply({{"WatermarkOptions", c.placement}, {"wmRepeatOnWholePage", c.repeat ? "On" : "Off"}});
+    const Qvpf::CWMJobPage page = Page(0, c.landscape);
+    ASSERT_EQ(page.GetFitZoom(), 143);
+    const std::string where =
+        std::string(c.placement) + (c.landscape ? " landscape" : "") + (c.repeat ? " repeat" : "");
+    const bool background = std::string(c.placement) == "Background";
+    const std::string sent = background ? Background(page) : Foreground(page);
+    EXPECT_EQ(background ? Foreground(page) : Background(page), "") << where;
+    if (!c.repeat) {
+      EXPECT_EQ(sent, c.expected) << where;
+      continue;
+    }
+    // Repeated over the whole sheet: the renderer draws for A3 itself, scaled back.
+    std::string rendered;
+    const int32_t w = c.landscape ? 419989 : 296968, h = c.landscape ? 296968 : 419989;
+    m_generator.RenderWatermark(rendered, &m_mgr, {w, h}, {4233, 4233, w - 4234, h - 4234},
+                                m_printer, Job());
+    EXPECT_NE(rendered.find("fill"), std::string::npos);
+    EXPECT_EQ(sent, c.expected + rendered + "\r\ngrestore\r\n") << where;
   }
 }
 

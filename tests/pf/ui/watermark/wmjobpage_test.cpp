@@ -2,7 +2,8 @@
 // The sample printer with tq7140_wmjob.vnfi merged on top, an A4 job at 600 dpi whose
 // imageable area lies 4 mm in from each edge, and a text watermark "Draft". Texts are typed
 // out as the generator must write them; the renderer's drawing inside them is the
-// generator's own RenderWatermark for the page.
+// generator's own RenderWatermark for the page. The job's DEVMODE reads as the current
+// settings, so that fit to new page can print the A4 page on the sample's A3.
 #include "qvui/watermark/wmjobpage.h"
 
 #include "qvpf/devicemodelmgr.h"
@@ -523,6 +524,84 @@ TEST_P(WMJobPictureTest, GhostscriptPrintsTheInjectedJob) {
       first, std::string("psjob_") + c.name, host::fixturesDir() / "pictures" / "watermark",
       QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
+}
+
+class WMJobFitPictureTest : public WMJobPictureTest {};
+
+TEST_F(WMJobFitPictureTest, GhostscriptPrintsTheA4PageFittedOnA3) {
+  if (!pftest::hasGhostscript()) GTEST_SKIP() << "Ghostscript missing";
+  Qvpf::WatermarkRecord r{};
+  ASSERT_TRUE(Qvpf::CWatermarkInfo(&m_mgr).GetWatermark(&r));
+  r.logFont.lfHeight = 72;
+  r.horizontal = 100;
+  r.vertical = 150;
+  r.border = 2;
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+
+  // Without repeat the page's own watermark is fitted with the page; repeated over the
+  // whole sheet it is drawn for A3 itself.
+  for (const bool repeat : {false, true}) {
+    r.repeatOnWholePage = repeat ? 1 : 0;
+    ASSERT_TRUE(Qvpf::CWatermarkInfo(&m_mgr).StoreSettings(r));
+    Set("wmRepeatOnWholePage", repeat ? "On" : "Off");
+    const std::string name = repeat ? "fit_a4_on_a3_repeat" : "fit_a4_on_a3";
+    std::string setup;
+    std::vector<pftest::PsJobPage> pages;
+    for (uint16_t index = 0; index < 2; ++index) {
+      const Qvpf::CWMJobPage page = Page(index);
+      ASSERT_EQ(page.GetFitZoom(), 143);
+      pftest::PsJobPage injected;
+      page.MakeBackground(injected.background);
+      if (index == 0) page.MakeProcedure(setup);
+      page.MakeForeground(injected.foreground);
+      injected.content = "0.5 setgray 1500 2600 1800 1600 rectfill\n";
+      pages.push_back(injected);
+    }
+    // The PostScript side fits the A4 page onto A3: the page's clip corner (-2, -14) lies at
+    // A3's imageable corner (100, 100 dots), everything 1.43 times its size.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("qv_wmjob_" + std::to_string(::getpid()) + "_" + name);
+    std::string messages;
+    const auto pictures = pftest::renderPsPages(
+        pftest::psJob(setup, pages, 600, 297 / 25.4 * 72, 420 / 25.4 * 72, 100, 100, 1.43, -2, -14),
+        dir, 96, &messages);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(pictures.size(), 2u) << name << " " << messages;
+
+    // Fitted: the painter's rectangle on A4 in dots, moved by the 100 dots of the translate
+    // and the clip corner, scaled by the zoom. Repeated: tiles filling A3's imageable area,
+    // to which the group clips.
+    const auto px = [](double um) { return static_cast<LONG>(um * 96 / 25400 + 0.5); };
+    RECT expected = {px(4233), px(4233), px(296968 - 4233), px(419989 - 4233)};
+    if (!repeat) {
+      const RECT a4 = Placed();
+      const auto onA3 = [](LONG px, int corner) {
+        return static_cast<LONG>(((px * 600.0 / 96 - 100 - corner) * 1.43 + 100) * 96 / 600 + 0.5);
+      };
+      expected = {onA3(a4.left, -2), onA3(a4.top, -14), onA3(a4.right, -2), onA3(a4.bottom, -14)};
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const host::Picture& p = pictures[i];
+      EXPECT_EQ(p.width, 1123) << "A3 at 96 dpi";
+      RECT ink{p.width, p.height, 0, 0};
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (IsWatermark(p.at(x, y)))
+            ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                   std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+      ASSERT_LT(ink.left, ink.right) << name << " page " << i;
+      EXPECT_NEAR(ink.left, expected.left, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.top, expected.top, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.right, expected.right, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.bottom, expected.bottom, 3) << name << " page " << i;
+    }
+    host::Picture first = pictures.front();
+    first.title = u"PostScript job " + host::fromUtf8(name);
+    const std::string why = qvtest::matchReviewedPicture(
+        first, "psjob_" + name, host::fixturesDir() / "pictures" / "watermark",
+        QV_PICTURE_OUTPUT_DIR);
+    EXPECT_TRUE(why.empty()) << why;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WMJobPictureTest, ::testing::ValuesIn(kJobPictures),

@@ -3,6 +3,8 @@
 // job pdrender writes carries what the escape container brought
 #include "pclxl_decoder.h"
 
+#include "host/dfax.h"
+#include "host/file.h"
 #include "host/gdi.h"
 #include "host/module.h"
 #include "host/printhost.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,112 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@CNAM=DESK42\""), std::string::npos) << header;
   const pclxl::Result r = pclxl::decodeJob(jobs[0].bytes);
   EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+}
+
+// A fax job on the same road: the sample's job type defaults to "Fax" with a fax module, the
+// fax library beside pdui answers its dialog, and the job-information block in the container
+// ends with the two fax lines.
+class DocEventRoadFaxTest : public DocEventRoadTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::u16string folder(host::kDriverFolder);
+    RoadFaxEdit(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
+                {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
+                 {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
+                 {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
+    RoadFaxEdit(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
+                {{"*DefaultOption: False", "*DefaultOption: True"}});
+    auto setup = host::printer(host::kSamplePrinterName);
+    ASSERT_TRUE(setup);
+    const std::u16string help = folder + u"\\tq7140.chm";
+    std::ofstream(host::hostPath(help)) << "help";
+    setup->dependentFiles.push_back(help);
+    host::addPrinter(*setup);
+    ASSERT_FALSE(
+        host::installDriverLibrary(host::kSamplePrinterName, QV_DFAX_BUILT, u"tvdfax.dll").empty());
+  }
+
+  /// Replaces, after \p anchor in the host's copy of \p file, each first text by its second.
+  static void RoadFaxEdit(const std::u16string& file, const std::string& anchor,
+                          const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(host::hostPath(file), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t start = text.find(anchor);
+    ASSERT_NE(start, std::string::npos) << anchor;
+    for (const auto& [from, to] : edits) {
+      const size_t at = text.find(from, start);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(host::hostPath(file), std::ios::binary | std::ios::trunc) << text;
+  }
+
+  /// Item \p id of the container the QPDj escape carried; empty when there is none.
+  static std::vector<uint8_t> ContainerItem(const host::PrinterDc& dc, uint32_t id) {
+    for (const host::PrinterDcCall& c : dc.calls) {
+      if (c.name != "ExtEscape" || c.args.empty() || c.args[0] != kQPDj) continue;
+      const std::vector<uint8_t>& b = c.data;
+      auto word = [&b](size_t at) {
+        uint32_t v = 0;
+        if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+        return v;
+      };
+      // Begin mark, header size, version, item count, payload; items padded to 4 bytes.
+      const uint32_t count = word(12);
+      size_t at = 20;
+      for (uint32_t i = 0; i < count && at + 8 <= b.size(); ++i) {
+        const uint32_t size = word(at + 4);
+        if (at + 8 + size > b.size()) break;
+        if (word(at) == id) return {b.begin() + at + 8, b.begin() + at + 8 + size};
+        at += 8 + (size + 3) / 4 * 4;
+      }
+    }
+    return {};
+  }
+};
+
+TEST_F(DocEventRoadFaxTest, JobInformationCarriesTheFaxLines) {
+  host::directFax().reply = "Ann Lee\nSales\n@PJL SET JOBATTR=\"@FANO=0301234\"\n";
+  const host::PrinterDc dc = Print(u"Fax cover");
+  EXPECT_EQ(host::directFax().calls,
+            (std::vector<std::string>{"SetupGDPCallbackAio", "SetHelpFax", "StartDocFax"}));
+
+  const std::vector<uint8_t> block = ContainerItem(dc, 4098);
+  ASSERT_GE(block.size(), 16u);
+  const std::vector<uint8_t> head = {0x49, 0x4A, 0x76, 0x51, 0x02, 0x00, 0x00, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 8), head) << "tag, version 2";
+  uint32_t payload = 0;
+  std::memcpy(&payload, block.data() + 12, 4);
+  EXPECT_EQ(payload, block.size() - 16);
+  // Field 22 holds the rest of the answer; 23 and 24 its first two lines, each a text entry
+  // with its terminator; nothing the UI plug-in fills lies behind them.
+  // clang-format off
+  const std::vector<uint8_t> faxEntries = {
+      0x16, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x22, 0x00, 0x00, 0x00,  // 22, text, 34
+      '@',  'P',  'J',  'L',  ' ',  'S',  'E',  'T',  ' ',  'J',  'O',  'B',
+      'A',  'T',  'T',  'R',  '=',  '"',  '@',  'F',  'A',  'N',  'O',  '=',
+      '0',  '3',  '0',  '1',  '2',  '3',  '4',  '"',  '\n', 0x00,
+      0x17, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00,  // 23, text, 8
+      'A',  'n',  'n',  ' ',  'L',  'e',  'e',  0x00,
+      0x18, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  // 24, text, 6
+      'S',  'a',  'l',  'e',  's',  0x00,
+  };
+  // clang-format on
+  ASSERT_GE(block.size(), faxEntries.size());
+  EXPECT_EQ(std::vector<uint8_t>(block.end() - static_cast<std::ptrdiff_t>(faxEntries.size()),
+                                 block.end()),
+            faxEntries);
+
+  // pdrender rebuilt its record from the block: the fax job's prepared line is in its header.
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string text(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  const std::string header = text.substr(0, text.find(") HP-PCL XL"));
+  EXPECT_NE(header.find("@PJL JOB MODE=DIRECTFAX\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET JOBATTR=\"@FANO=0301234\"\n"), std::string::npos) << header;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "win/spooler.h"
 
 #include "host/acctool.h"
+#include "host/adcdevice.h"
 #include "host/dfax.h"
 #include "host/jobowner.h"
 #include "host/module.h"
@@ -785,6 +786,50 @@ TEST_F(FaxNetworkPortTest, CallbackWithoutAReachableDeviceFails) {
   EXPECT_EQ(host::directFax().callbackResult, FALSE);
   EXPECT_EQ(host::directFax().callbackFlag, 0xFFFF) << "nothing written";
 }
+
+// With the device's network library the run in mode 2 answers the scripted address: it is
+// written with its terminator into the library's 256 bytes. The run reads the device's
+// answer into 256 bytes of its own and closes it at the last, so a longer answer arrives
+// cut to 255 characters and still fits.
+struct AddressCase {
+  const char* name;
+  std::string address;  ///< the device's answer
+  std::string written;
+};
+const std::string kLongestAddress(255, 'a');
+const AddressCase kAddressCases[] = {
+    {"Address", "198.51.100.20", "198.51.100.20"},
+    {"LongestAddressFillsTheBuffer", kLongestAddress, kLongestAddress},
+    {"LongerAnswerIsCutByTheRun", kLongestAddress + "bc", kLongestAddress},
+};
+
+class FaxNetworkAddressTest : public FaxNetworkPortTest,
+                              public ::testing::WithParamInterface<AddressCase> {
+ protected:
+  void SetUp() override {
+    FaxNetworkPortTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(
+        host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_NET_BUILT, u"tq7140adc.dll")
+            .empty());
+    host::adcNetwork().texts = {{"_QVZADC_NetworkAddress", GetParam().address}};
+  }
+};
+
+TEST_P(FaxNetworkAddressTest, CallbackWritesTheDevicesAddress) {
+  const AddressCase& c = GetParam();
+  Bind({});
+  host::directFax().callBackDuringCall = true;
+  host::directFax().reply = "x";
+  ASSERT_GT(m_proxy->SetupCallback(), 0);
+  EXPECT_EQ(m_proxy->StartFaxJob(nullptr, m_answer, m_cancelled), 1);
+  EXPECT_EQ(host::directFax().callbackResult, TRUE);
+  EXPECT_EQ(host::directFax().callbackFlag, 1);
+  EXPECT_EQ(host::directFax().callbackText, c.written) << "terminated inside the 256 bytes";
+  EXPECT_EQ(host::adcNetwork().attributes["_QVZADC_Mode"], "2") << "the address-only run";
+}
+INSTANTIATE_TEST_SUITE_P(Addresses, FaxNetworkAddressTest, ::testing::ValuesIn(kAddressCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 class FaxWithoutAioTest : public FaxProxyTest {
  protected:

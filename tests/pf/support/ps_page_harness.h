@@ -85,15 +85,23 @@ struct PsJobPage {
 /// A job of \p pages on paper of \p widthPt x \p heightPt points: \p setup at the end of the
 /// document set-up, then per page the background, the content and the foreground in the
 /// page system of the core driver: one unit a dot at \p dotsPerInch, y down, origin at the
-/// imageable area's top-left corner (\p left, \p top dots in from the paper's).
+/// imageable area's top-left corner (\p left, \p top dots in from the paper's). A page fitted
+/// onto other paper is drawn \p zoom times its size, its point (\p fromX, \p fromY) at
+/// (\p left, \p top).
 inline std::string psJob(const std::string& setup, const std::vector<PsJobPage>& pages,
-                         int dotsPerInch, double widthPt, double heightPt, int left, int top) {
+                         int dotsPerInch, double widthPt, double heightPt, int left, int top,
+                         double zoom = 1, int fromX = 0, int fromY = 0) {
   const std::string unit = psNumber(72.0 / dotsPerInch);
+  const std::string fit = zoom == 1 && fromX == 0 && fromY == 0
+                              ? std::string()
+                              : " " + psNumber(zoom) + " " + psNumber(zoom) + " scale " +
+                                    std::to_string(-fromX) + " " + std::to_string(-fromY) +
+                                    " translate";
   std::string job = "%!PS-Adobe-3.0\n<< /PageSize [" + psNumber(widthPt) + " " +
                     psNumber(heightPt) + "] >> setpagedevice\n" + setup + "\n";
   for (const PsJobPage& page : pages) {
     job += "gsave\n0 " + psNumber(heightPt) + " translate " + unit + " -" + unit + " scale " +
-           std::to_string(left) + " " + std::to_string(top) + " translate\n";
+           std::to_string(left) + " " + std::to_string(top) + " translate" + fit + "\n";
     job += page.background + "\n" + page.content + "\n" + page.foreground;
     job += "\ngrestore\nshowpage\n";
   }

@@ -67,6 +67,15 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     *option = it->second.c_str();
     return S_OK;
   }
+  /// A job DEVMODE's options read as the current ones when set; otherwise the model
+  /// answers nothing for a DEVMODE.
+  bool devmodeHoldsCurrent = false;
+  HRESULT GetOptionInDevmode(const DEVMODEW* devmode, DWORD size, const char* feature,
+                             const char** option) override {
+    if (!devmodeHoldsCurrent)
+      return Qvpf::CDeviceModel::GetOptionInDevmode(devmode, size, feature, option);
+    return GetOption(feature, option);
+  }
   HRESULT SetOption(const PRINT_FEATURE_OPTION* pair, DWORD* result) override {
     Qvpf::VnfNodeHandle node;
     if (FAILED(m_d->FindKeywordValue(nullptr, &node, "*Feature:", pair->pszFeature)) ||

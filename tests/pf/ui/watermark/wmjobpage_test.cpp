@@ -2,7 +2,8 @@
 // The sample printer with tq7140_wmjob.vnfi merged on top, an A4 job at 600 dpi whose
 // imageable area lies 4 mm in from each edge, and a text watermark "Draft". Texts are typed
 // out as the generator must write them; the renderer's drawing inside them is the
-// generator's own RenderWatermark for the page.
+// generator's own RenderWatermark for the page. The job's DEVMODE reads as the current
+// settings, so that fit to new page can print the A4 page on the sample's A3.
 #include "qvui/watermark/wmjobpage.h"
 
 #include "qvpf/devicemodelmgr.h"
@@ -39,6 +40,7 @@ class WMJobPageTest : public pftest::SampleManagerTest {
     if (HasFatalFailure()) return;
     host::setScreenDpi(96);
     host::setFontFamilies(host::systemFontFamilies());
+    m_mgr.Description()->devmodeHoldsCurrent = true;
     m_job = m_devmode;
     DEVMODEW* dm = Job();
     dm->dmPaperWidth = 2100;
@@ -228,13 +230,13 @@ TEST_F(WMJobPageTest, NumbersIgnoreTheCLocale) {
 TEST_F(WMJobPageTest, NoFitZoomNoOutputPaperWatermark) {
   // Papers the sample cannot size give no zoom: the page gets no watermark rather than a
   // division by zero.
-  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "B4"}});
   const Qvpf::CWMJobPage page = Page(0);
   EXPECT_EQ(page.GetFitZoom(), 0);
   std::string text;
   page.PlaceOnOutputPaper(text);
   EXPECT_EQ(text, "");
-  // Without another paper the output geometry is the page's own.
+  // An output paper that cannot be sized leaves the page's own geometry.
   int32_t w = 0, h = 0;
   page.GetOutputPaperSize(w, h);
   EXPECT_EQ(w, 210000);
@@ -329,6 +331,77 @@ TEST_F(WMJobPageTest, HalfTurnAndMirror) {
     const size_t draw = text.find("DrawWatermark\r\n");
     ASSERT_NE(draw, std::string::npos) << text;
     EXPECT_EQ(text.substr(clip, draw - clip), c.expected) << c.rotation << " " << c.mirror;
+  }
+}
+
+TEST_F(WMJobPageTest, WhenAnotherPaperIsPrintedOn) {
+  struct Case {
+    Settings settings;
+    bool uses;
+  };
+  for (const Case& c : {
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}}, true},
+           Case{{{"FitToNewPage", "Off"}, {"OutputPaperSize", "A3"}}, false},
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A4"}}, false},
+           Case{{{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}, {"MultipleUp", "2Up"}}, false},
+           Case{{{"FitToNewPage", "On"},
+                 {"OutputPaperSize", "SameAsPaperSize"},
+                 {"pfsst_DevicePF", "Tolvar"}},
+                false},
+       }) {
+    Apply({{"FitToNewPage", "Off"}, {"MultipleUp", "None"}, {"pfsst_DevicePF", "Standard"}});
+    Apply(c.settings);
+    std::string shown;
+    for (const auto& [feature, option] : c.settings) shown += feature + "=" + option + " ";
+    EXPECT_EQ(Page(0).UsesOutputPaper(), c.uses) << shown;
+  }
+}
+
+TEST_F(WMJobPageTest, FitToNewPageA4OnA3) {
+  // The sample's A3 (296968 x 419989, imageable 4233 in from each edge: 100 100 6915 9821
+  // dots) takes an A4 page at 143 %. The clip is A3's imageable area in the page's units.
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+  struct Case {
+    const char* placement;
+    bool landscape;
+    bool repeat;
+    const char* expected;  ///< up to the renderer's text, if any
+  };
+  for (const Case& c : {
+           Case{"Foreground", false, false,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Foreground", true, false,
+                "gsave\r\n-14 -2 6798 4766 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Background", false, false,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-100 -100 translate\r\n"
+                "DrawWatermark\r\n\r\ngrestore\r\n"},
+           Case{"Foreground", false, true,
+                "gsave\r\n-2 -14 4766 6798 rectclip\r\n-72 -84 translate\r\n0.70 0.70 scale\r\n"},
+           Case{"Foreground", true, true,
+                "gsave\r\n-14 -2 6798 4766 rectclip\r\n-84 -72 translate\r\n0.70 0.70 scale\r\n"},
+       }) {
+    StoreText(0, c.repeat);
+    Apply({{"WatermarkOptions", c.placement}, {"wmRepeatOnWholePage", c.repeat ? "On" : "Off"}});
+    const Qvpf::CWMJobPage page = Page(0, c.landscape);
+    ASSERT_EQ(page.GetFitZoom(), 143);
+    const std::string where =
+        std::string(c.placement) + (c.landscape ? " landscape" : "") + (c.repeat ? " repeat" : "");
+    const bool background = std::string(c.placement) == "Background";
+    const std::string sent = background ? Background(page) : Foreground(page);
+    EXPECT_EQ(background ? Foreground(page) : Background(page), "") << where;
+    if (!c.repeat) {
+      EXPECT_EQ(sent, c.expected) << where;
+      continue;
+    }
+    // Repeated over the whole sheet: the renderer draws for A3 itself, scaled back.
+    std::string rendered;
+    const int32_t w = c.landscape ? 419989 : 296968, h = c.landscape ? 296968 : 419989;
+    m_generator.RenderWatermark(rendered, &m_mgr, {w, h}, {4233, 4233, w - 4234, h - 4234},
+                                m_printer, Job());
+    EXPECT_NE(rendered.find("fill"), std::string::npos);
+    EXPECT_EQ(sent, c.expected + rendered + "\r\ngrestore\r\n") << where;
   }
 }
 
@@ -451,6 +524,84 @@ TEST_P(WMJobPictureTest, GhostscriptPrintsTheInjectedJob) {
       first, std::string("psjob_") + c.name, host::fixturesDir() / "pictures" / "watermark",
       QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
+}
+
+class WMJobFitPictureTest : public WMJobPictureTest {};
+
+TEST_F(WMJobFitPictureTest, GhostscriptPrintsTheA4PageFittedOnA3) {
+  if (!pftest::hasGhostscript()) GTEST_SKIP() << "Ghostscript missing";
+  Qvpf::WatermarkRecord r{};
+  ASSERT_TRUE(Qvpf::CWatermarkInfo(&m_mgr).GetWatermark(&r));
+  r.logFont.lfHeight = 72;
+  r.horizontal = 100;
+  r.vertical = 150;
+  r.border = 2;
+  Apply({{"FitToNewPage", "On"}, {"OutputPaperSize", "A3"}});
+
+  // Without repeat the page's own watermark is fitted with the page; repeated over the
+  // whole sheet it is drawn for A3 itself.
+  for (const bool repeat : {false, true}) {
+    r.repeatOnWholePage = repeat ? 1 : 0;
+    ASSERT_TRUE(Qvpf::CWatermarkInfo(&m_mgr).StoreSettings(r));
+    Set("wmRepeatOnWholePage", repeat ? "On" : "Off");
+    const std::string name = repeat ? "fit_a4_on_a3_repeat" : "fit_a4_on_a3";
+    std::string setup;
+    std::vector<pftest::PsJobPage> pages;
+    for (uint16_t index = 0; index < 2; ++index) {
+      const Qvpf::CWMJobPage page = Page(index);
+      ASSERT_EQ(page.GetFitZoom(), 143);
+      pftest::PsJobPage injected;
+      page.MakeBackground(injected.background);
+      if (index == 0) page.MakeProcedure(setup);
+      page.MakeForeground(injected.foreground);
+      injected.content = "0.5 setgray 1500 2600 1800 1600 rectfill\n";
+      pages.push_back(injected);
+    }
+    // The PostScript side fits the A4 page onto A3: the page's clip corner (-2, -14) lies at
+    // A3's imageable corner (100, 100 dots), everything 1.43 times its size.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("qv_wmjob_" + std::to_string(::getpid()) + "_" + name);
+    std::string messages;
+    const auto pictures = pftest::renderPsPages(
+        pftest::psJob(setup, pages, 600, 297 / 25.4 * 72, 420 / 25.4 * 72, 100, 100, 1.43, -2, -14),
+        dir, 96, &messages);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(pictures.size(), 2u) << name << " " << messages;
+
+    // Fitted: the painter's rectangle on A4 in dots, moved by the 100 dots of the translate
+    // and the clip corner, scaled by the zoom. Repeated: tiles filling A3's imageable area,
+    // to which the group clips.
+    const auto px = [](double um) { return static_cast<LONG>(um * 96 / 25400 + 0.5); };
+    RECT expected = {px(4233), px(4233), px(296968 - 4233), px(419989 - 4233)};
+    if (!repeat) {
+      const RECT a4 = Placed();
+      const auto onA3 = [](LONG px, int corner) {
+        return static_cast<LONG>(((px * 600.0 / 96 - 100 - corner) * 1.43 + 100) * 96 / 600 + 0.5);
+      };
+      expected = {onA3(a4.left, -2), onA3(a4.top, -14), onA3(a4.right, -2), onA3(a4.bottom, -14)};
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      const host::Picture& p = pictures[i];
+      EXPECT_EQ(p.width, 1123) << "A3 at 96 dpi";
+      RECT ink{p.width, p.height, 0, 0};
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (IsWatermark(p.at(x, y)))
+            ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                   std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+      ASSERT_LT(ink.left, ink.right) << name << " page " << i;
+      EXPECT_NEAR(ink.left, expected.left, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.top, expected.top, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.right, expected.right, 3) << name << " page " << i;
+      EXPECT_NEAR(ink.bottom, expected.bottom, 3) << name << " page " << i;
+    }
+    host::Picture first = pictures.front();
+    first.title = u"PostScript job " + host::fromUtf8(name);
+    const std::string why = qvtest::matchReviewedPicture(
+        first, "psjob_" + name, host::fixturesDir() / "pictures" / "watermark",
+        QV_PICTURE_OUTPUT_DIR);
+    EXPECT_TRUE(why.empty()) << why;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WMJobPictureTest, ::testing::ValuesIn(kJobPictures),

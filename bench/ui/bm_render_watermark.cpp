@@ -6,6 +6,7 @@
 
 #include "qvpf/watermark.h"
 #include "qvui/watermark/watermarkpainter.h"
+#include "bm_ui_sample.h"
 #include "mgr/standin_models.h"
 #include "qvpf/vnf_desc.h"
 #include "qvpf/vnf_tree.h"
@@ -55,28 +56,10 @@ std::vector<uint8_t> RampBmp() {
   return out;
 }
 
-class Setup {
+// The sample at 600 dpi with a tiled ramp bitmap as its watermark, for PostScript.
+class Setup : public bmui::Setup {
  public:
-  Setup() {
-    host::resetAll();
-    host::installSampleDevice();
-    OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
-    const std::u16string path = std::u16string(host::kDriverFolder) + u"\\tq7140.vnf";
-    CVnfTree tree(path);
-    desc = std::make_unique<CDeviceDescription_PlugIn_bin>(CompileVnfTree(tree));
-    desc->SetFolder(path);
-    helper = host::createCoreHelper(host::kSamplePrinterName);
-    devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    reinterpret_cast<DEVMODEW*>(devmode.data())->dmPrintQuality = 600;
-    mgr.SetPrinterHandle(printer);
-    mgr.SetDeviceDescription(desc.get());
-    mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
-    void* core = nullptr;
-    if (helper != nullptr && helper->QueryInterface(IID_IPrintCoreHelperUni, &core) == S_OK) {
-      coreHelper = static_cast<IPrintCoreHelperUni*>(core);
-      mgr.SetCoreHelperUni(coreHelper);
-    }
-    ok = mgr.Initialize(true) == S_OK;
+  Setup() : bmui::Setup(600) {
     const auto file = host::hostPath(u"C:\\ramp.bmp");
     const std::vector<uint8_t> bytes = RampBmp();
     std::ofstream(file, std::ios::binary)
@@ -92,19 +75,6 @@ class Setup {
     ok =
         ok && CWatermarkInfo(&mgr).StoreSettings(r) && mgr.SetOptionString("PDLKind", "PS") == S_OK;
   }
-  ~Setup() {
-    if (coreHelper != nullptr) coreHelper->Release();
-    if (helper != nullptr) helper->Release();
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-
-  HANDLE printer = nullptr;
-  std::unique_ptr<CDeviceDescription_PlugIn_bin> desc;
-  IUnknown* helper = nullptr;
-  IPrintCoreHelperUni* coreHelper = nullptr;
-  std::vector<uint8_t> devmode;
-  mgrtest::TestManager mgr;
-  bool ok = false;
 };
 
 void BM_RenderTiledBitmapA4At600(benchmark::State& state) {

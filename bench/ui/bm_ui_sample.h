@@ -19,10 +19,11 @@ namespace bmui {
 
 using namespace Qvpf;
 
-/// The sample printer, its manager and the settings facade over it.
+/// The sample printer, its manager and the settings facade over it; \p printQuality, when
+/// not 0, is the public DEVMODE's resolution.
 class Setup {
  public:
-  Setup() {
+  explicit Setup(short printQuality = 0) {
     host::resetAll();
     host::installSampleDevice();
     OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
@@ -32,6 +33,8 @@ class Setup {
     desc->SetFolder(path);
     helper = host::createCoreHelper(host::kSamplePrinterName);
     devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
+    if (printQuality != 0)
+      reinterpret_cast<DEVMODEW*>(devmode.data())->dmPrintQuality = printQuality;
     mgr.SetPrinterHandle(printer);
     mgr.SetDeviceDescription(desc.get());
     mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));

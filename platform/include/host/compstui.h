@@ -19,8 +19,9 @@ std::u16string treePageText(HWND page, int index);
 UINT treePageState(HWND page, int index);
 /// The icon id the tree shows for item \p index (a heading's Sel, a list's selected entry's
 /// IconID, another type's first parameter's), loaded into the page's image list from the
-/// sheet's own resources (ids from 64000) or the caller's; 0 for none, one not found or a
-/// hidden item.
+/// sheet's own resources (ids from 64000) or the caller's; an entry with
+/// OPTPF_ICONID_AS_HICON gives its IconID as an icon handle, reported as that handle. 0 for
+/// none, one not found or a hidden item.
 ULONG_PTR treePageIcon(HWND page, int index);
 /// Picks value \p sel of item \p index (a list entry, or an up-down number): SEL_CHANGED
 /// with the old one. False for a disabled or hidden item, or a list value out of range.

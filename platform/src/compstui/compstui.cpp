@@ -45,8 +45,9 @@ struct TreePage {
   HWND window = nullptr;
   std::vector<HTREEITEM> nodes;  // by item; null for a hidden one
   HIMAGELIST images = nullptr;
-  std::vector<ULONG_PTR> icons;          // icon ids by image index
-  std::map<ULONG_PTR, int> imageOfIcon;  // -1: not found
+  std::vector<ULONG_PTR> icons;            // icon ids (or handles) by image index
+  std::map<ULONG_PTR, int> imageOfIcon;    // -1: not found
+  std::map<ULONG_PTR, int> imageOfHandle;  // OPTPF_ICONID_AS_HICON
   int focused = -1;
 };
 
@@ -138,6 +139,12 @@ LONG_PTR addSheetFunction(ComSheet& root, PFNPROPSHEETUI pfn, LPARAM lParam) {
   return 0;
 }
 
+// An icon id, or (OPTPF_ICONID_AS_HICON) an icon handle of the caller's.
+struct ItemIcon {
+  ULONG_PTR value = 0;
+  bool handle = false;
+};
+
 bool itemShown(const OPTITEM& it) { return (it.Flags & OPTIF_HIDE) == 0; }
 
 // A text of the caller's record: its own, or a string id (the sheet's own from
@@ -215,26 +222,36 @@ HWND treeOf(const TreePage& t) { return GetDlgItem(t.window, IDD_TREEVIEW_TREE);
 
 // The icon an item shows: a heading's is its Sel; a list's that of the selected entry; a
 // number's or a push item's that of its first parameter. 0 for none.
-ULONG_PTR itemIcon(const OPTITEM& it) {
+ItemIcon itemIcon(const OPTITEM& it) {
   const OPTTYPE* t = it.pOptType;
-  if (t == nullptr) return it.Sel > 0 ? static_cast<ULONG_PTR>(it.Sel) : 0;
-  if (t->cbSize != sizeof(OPTTYPE) || t->pOptParam == nullptr || t->Count == 0) return 0;
-  if (listed(*t)) {
-    const OPTPARAM* p = shownEntry(it);
-    return p != nullptr ? p->IconID : 0;
-  }
-  return t->pOptParam[0].IconID;
+  if (t == nullptr) return {it.Sel > 0 ? static_cast<ULONG_PTR>(it.Sel) : 0, false};
+  if (t->cbSize != sizeof(OPTTYPE) || t->pOptParam == nullptr || t->Count == 0) return {};
+  const OPTPARAM* p = listed(*t) ? shownEntry(it) : &t->pOptParam[0];
+  if (p == nullptr) return {};
+  return {p->IconID, (p->Flags & OPTPF_ICONID_AS_HICON) != 0};
 }
 
 // The image index of \p icon in the page's image list, loaded on first use (the sheet's
-// own icons from its resources, others from the caller's); -1 for none or one not found.
-int imageOf(TreePage& t, ULONG_PTR icon) {
-  if (icon == 0) return -1;
-  if (auto it = t.imageOfIcon.find(icon); it != t.imageOfIcon.end()) return it->second;
+// own icons from its resources, others from the caller's; a handle the caller gave as
+// is); -1 for none or one not found.
+int imageOf(TreePage& t, ItemIcon icon) {
+  if (icon.value == 0) return -1;
+  auto& known = icon.handle ? t.imageOfHandle : t.imageOfIcon;
+  if (auto it = known.find(icon.value); it != known.end()) return it->second;
   int index = -1;
-  HINSTANCE from = icon >= kOwnIdFirst ? t.self : t.ui.hInstCaller;
-  if (from != nullptr && icon <= 0xFFFF && t.images != nullptr) {
-    auto h = static_cast<HICON>(LoadImageW(from, MAKEINTRESOURCEW(static_cast<WORD>(icon)),
+  if (icon.handle) {
+    if (t.images != nullptr)
+      index = ImageList_AddIcon(t.images, reinterpret_cast<HICON>(icon.value));  // the caller's
+    if (index >= 0) {
+      t.icons.resize(static_cast<size_t>(index) + 1);
+      t.icons[static_cast<size_t>(index)] = icon.value;
+    }
+    known[icon.value] = index;
+    return index;
+  }
+  HINSTANCE from = icon.value >= kOwnIdFirst ? t.self : t.ui.hInstCaller;
+  if (from != nullptr && icon.value <= 0xFFFF && t.images != nullptr) {
+    auto h = static_cast<HICON>(LoadImageW(from, MAKEINTRESOURCEW(static_cast<WORD>(icon.value)),
                                            IMAGE_ICON, kIconSize, kIconSize, 0));
     if (h != nullptr) {
       index = ImageList_AddIcon(t.images, h);
@@ -242,10 +259,10 @@ int imageOf(TreePage& t, ULONG_PTR icon) {
     }
     if (index >= 0) {
       t.icons.resize(static_cast<size_t>(index) + 1);
-      t.icons[static_cast<size_t>(index)] = icon;
+      t.icons[static_cast<size_t>(index)] = icon.value;
     }
   }
-  t.imageOfIcon[icon] = index;
+  known[icon.value] = index;
   return index;
 }
 

@@ -137,24 +137,26 @@ class ScreenBenchTest : public ControlBenchTest {
 
 /// The core UI's sheet run through CommonPropertySheetUIW: its caller makes a UI
 /// information object from the sheet handle and function it is given, and \p makeTabs
-/// makes the tab screens, whose Create adds each page. A script acts in the sheet.
-class CoreSheet {
+/// makes the tab screens (\p Screen: dialog tabs, or tree tabs), whose Create adds each
+/// page. A script acts in the sheet.
+template <class Screen>
+class BasicCoreSheet {
  public:
-  using TabMaker = std::function<void(Qvpf::CSystemUIInfo* info,
-                                      std::vector<std::unique_ptr<Qvpf::CDspTab>>& tabs)>;
-  CoreSheet(int32_t kind, const OEMUIPSPARAM* params, TabMaker makeTabs)
+  using TabMaker =
+      std::function<void(Qvpf::CSystemUIInfo* info, std::vector<std::unique_ptr<Screen>>& tabs)>;
+  BasicCoreSheet(int32_t kind, const OEMUIPSPARAM* params, TabMaker makeTabs)
       : m_kind(kind), m_params(params), m_makeTabs(std::move(makeTabs)) {}
 
   /// Runs the sheet with \p script. \returns CommonPropertySheetUIW's answer.
   LONG Run(host::SheetScript script) {
     host::scriptSheet(std::move(script));
     DWORD result = 0;
-    return CommonPropertySheetUIW(nullptr, &CoreSheet::SheetUI, reinterpret_cast<LPARAM>(this),
+    return CommonPropertySheetUIW(nullptr, &BasicCoreSheet::SheetUI, reinterpret_cast<LPARAM>(this),
                                   &result);
   }
 
   Qvpf::CSystemUIInfo* Info() const { return m_info.get(); }
-  std::vector<std::unique_ptr<Qvpf::CDspTab>>& Tabs() { return m_tabs; }
+  std::vector<std::unique_ptr<Screen>>& Tabs() { return m_tabs; }
   /// The results reported to the caller (SET_RESULT) for \p handle, in order.
   std::vector<LRESULT> ResultsOf(LONG_PTR handle) const {
     std::vector<LRESULT> out;
@@ -166,7 +168,7 @@ class CoreSheet {
 
  private:
   static LONG CALLBACK SheetUI(PPROPSHEETUI_INFO info, LPARAM lParam) {
-    auto* self = reinterpret_cast<CoreSheet*>(info->lParamInit);
+    auto* self = reinterpret_cast<BasicCoreSheet*>(info->lParamInit);
     switch (info->Reason) {
       case PROPSHEETUI_REASON_INIT:
         self->m_info = std::make_unique<Qvpf::CSystemUIInfo>(
@@ -193,9 +195,10 @@ class CoreSheet {
   const OEMUIPSPARAM* m_params;
   TabMaker m_makeTabs;
   std::unique_ptr<Qvpf::CSystemUIInfo> m_info;
-  std::vector<std::unique_ptr<Qvpf::CDspTab>> m_tabs;
+  std::vector<std::unique_ptr<Screen>> m_tabs;
   std::vector<std::pair<LONG_PTR, LRESULT>> m_results;
   std::vector<LONG_PTR> m_pages;
 };
+using CoreSheet = BasicCoreSheet<Qvpf::CDspTab>;
 
 }  // namespace pftest

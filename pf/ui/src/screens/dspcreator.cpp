@@ -10,6 +10,7 @@
 #include "qvui/featurecontrols/dlgabout.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/paper/paperscreens.h"
+#include "qvui/screens/dspadvanced.h"
 #include "qvui/screens/dsptab.h"
 #include "qvui/screens/maintabs.h"
 #include "qvui/specialpages/spscreens.h"
@@ -48,6 +49,8 @@ constexpr ScreenRow<CDspPropPage> PageRow(std::string_view name) {
 const ScreenRow<CDspBase> kCreatorTabs[] = {
     TabRow<CTabPaperOutput>("TAB_T003_PaperOutput"),
     TabRow<CTabPaperOutput>("TAB_T019_General"),
+    TabRow<CDspAdvanced>("TAB_T007_Advanced"),
+    TabRow<CDspAdvancedConfiguration>("TAB_T008_AdvancedConfiguration"),
     TabRow<CTabSepcialPage>("TAB_T010_SpecialPages"),
     TabRow<CTabLayoutWatermark>("TAB_T006_LayoutWatermark"),
     TabRow<CTabBasic>("TAB_T013_Basic"),

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 691u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 695u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -196,8 +196,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
   // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
-  // edit-box bench, the watermark editor, the defaults bench and the number-box bench come
-  // last.
+  // edit-box bench, the watermark editor, the defaults bench, the number-box bench and the
+  // tree tabs with the tree's menu come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -232,7 +232,10 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D907_EditBench",
                           "DLG_D026_EditWatermark",
                           "DLG_D940_UICmdDefaults",
-                          "DLG_D908_NumEditBench"}));
+                          "DLG_D908_NumEditBench",
+                          "TAB_T007_Advanced",
+                          "MN_AdvancedContextMenu",
+                          "TAB_T008_AdvancedConfiguration"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

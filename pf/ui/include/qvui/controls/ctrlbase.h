@@ -66,7 +66,7 @@ class CSubClassBase {
   CSubClassBase& operator=(const CSubClassBase&) = delete;
   /// Detaches from a window that still lives: the property goes, and the previous
   /// procedure comes back while the window's procedure is still the shared one.
-  ~CSubClassBase();
+  virtual ~CSubClassBase();
 
   /// Keeps \p window, sets its property to this object and, unless it already runs the
   /// shared procedure, puts that in place keeping the previous one. False for null.

@@ -8,6 +8,7 @@
 #include "screen_bench.h"
 
 #include "qvpf/cst.h"
+#include "qvpf/userreg.h"
 #include "qvui/controls/menu.h"
 #include "qvui/screens/dspadvanced.h"
 #include "qvui/screens/dspcreator.h"
@@ -753,6 +754,10 @@ TEST_F(TreeTabTest, OptionStatesGiveTheOptionsIconsAndFlags) {
   const auto warning = reinterpret_cast<ULONG_PTR>(
       LoadImageW(layout, MAKEINTRESOURCEW(kTreeWarningIcon), IMAGE_ICON, 0, 0, LR_SHARED));
   ASSERT_NE(warning, 0u);
+  // The warning switch is kept in the user's key of the printer.
+  std::u16string key;
+  ASSERT_TRUE(GetUserPrinterRegPath(m_printer, key));
+  ASSERT_TRUE(CreateUserPrinterRegKey(m_printer, key));
   OPTITEM& item = tab->GetOptItems()[kSortOrder];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@
 
 #include "screen_bench.h"
 
+#include "golden_picture.h"
+
 #include "qvpf/cst.h"
 #include "qvpf/userreg.h"
 #include "qvui/controls/menu.h"
@@ -18,11 +20,13 @@
 
 #include "host/compstui.h"
 #include "host/htmlhelp.h"
+#include "host/picture.h"
 #include "host/window.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -798,6 +802,28 @@ TEST_F(TreeTabTest, TreePageShowsTheStatesOfTheItems) {
   EXPECT_EQ(icons, (std::vector<ULONG_PTR>{64077, 64002, 0, warning}))
       << "heading, a refused entry, a number, a warning given as a handle";
   EXPECT_EQ(greyed, (std::vector<UINT>{0, 0, TVIS_CUT, 0}));
+}
+
+// The reviewed picture of the tree page after a choice, with a dimmed number and a list
+// whose current entry carries the warning icon. After a change of the looks the golden is
+// written again with
+//   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/default/tests/pf/ui/ui_tests
+//   --gtest_filter='*TreePageMatches*'
+TEST_F(TreeTabTest, TreePageMatchesItsReviewedPicture) {
+  std::optional<host::Picture> shot;
+  StatesCst states(m_cst.get());
+  RunSheet([&](HWND sheet, HWND page, CDspTreeTab& tab) {
+    states.features["NumCopies"] = kCstDimOut;
+    states.options["AdvancedSheet"] = {{"Plain", kCstSelection, ""}};
+    tab.SetCstHandler(&states);
+    ASSERT_TRUE(host::chooseTreeValue(page, kSortOrder, 1));
+    host::pump();
+    shot = host::renderWindow(sheet);
+  });
+  ASSERT_TRUE(shot);
+  const std::string why = qvtest::matchReviewedPicture(
+      *shot, "screen_tab_tree", host::fixturesDir() / "pictures" / "pdui", QV_PICTURE_OUTPUT_DIR);
+  EXPECT_TRUE(why.empty()) << why;
 }
 
 // --- The subclasses --------------------------------------------------------------------------

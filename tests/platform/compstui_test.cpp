@@ -534,6 +534,27 @@ TEST_F(CompstuiTreeTest, IconsComeFromTheSheetOrTheCaller) {
   }
 }
 
+// An entry with OPTPF_ICONID_AS_HICON gives the icon as a handle of the caller's; the
+// tree shows it as given.
+TEST_F(CompstuiTreeTest, IconHandlesAreShownAsGiven) {
+  auto icon = static_cast<HICON>(
+      LoadImageW(m_caller.lib, MAKEINTRESOURCEW(4100), IMAGE_ICON, 0, 0, LR_SHARED));
+  ASSERT_NE(icon, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    m_tree.sizes[i].IconID = reinterpret_cast<ULONG_PTR>(icon);
+    m_tree.sizes[i].Flags = OPTPF_ICONID_AS_HICON;
+  }
+  ULONG_PTR shown = 0;
+  host::scriptSheet([&shown](HWND sheet) {
+    ASSERT_TRUE(host::clickSheetTab(sheet, 1));
+    shown = host::treePageIcon(host::sheetPage(sheet, 1), 1);
+    host::clickSheetButton(sheet, IDCANCEL);
+  });
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, TreeSheetUI, reinterpret_cast<LPARAM>(m_caller.lib), &result);
+  EXPECT_EQ(shown, reinterpret_cast<ULONG_PTR>(icon));
+}
+
 TEST_F(CompstuiTreeTest, RecordsAreCheckedFirst) {
   struct Case {
     const char* name;

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <optional>
 #include <memory>
@@ -366,6 +368,27 @@ TEST_F(TreeTabTest, FactoryBuildsBothAdvancedTabsWithTheirTrees) {
   EXPECT_EQ(RecordOf(tree->GetOptItems()[0])->feature, "FoldPosition");
   // The names are compared exactly.
   EXPECT_EQ(CDspCreator().CreateTab(m_treeInfo.get(), &m_td, true, "TAB_T007_advanced"), nullptr);
+}
+
+TEST_F(TreeTabTest, UnplacedFeaturesAreThoseNoPageOfTheSheetShows) {
+  auto tab = MakeTab();
+  std::list<std::string> unplaced{"stale"};
+  tab->CollectUnplacedFeatures(unplaced);
+  auto has = [&unplaced](const char* f) {
+    return std::find(unplaced.begin(), unplaced.end(), f) != unplaced.end();
+  };
+  EXPECT_FALSE(has("stale")) << "the list is filled anew";
+  EXPECT_TRUE(has("AdvancedSheet")) << "the tree tab is no page of the document sheet";
+  EXPECT_FALSE(has("PaperSize")) << "on the paper tab";
+  EXPECT_FALSE(has("Staple")) << "on the finishing tab's dialog";
+  EXPECT_FALSE(has("SleepMode")) << "a printer property";
+  // Every feature of a node below a page, at any depth.
+  std::list<std::string> placed;
+  tab->CollectLayoutFeatures(kAdvanced, placed);
+  EXPECT_EQ(placed, (std::list<std::string>{"SortOrder", "RotateSort", "NumCopies", "AdvancedSheet",
+                                            "AdvancedTools", "NoSuchFeature", "Duplex",
+                                            "AdvancedLock", "AdvancedTools", "AdvancedTools",
+                                            "Help", "Defaults"}));
 }
 
 TEST_F(TreeTabTest, RangeNeedsBothLimitsAndListNeedsOptions) {

@@ -20,6 +20,7 @@
 
 #include "host/compstui.h"
 #include "host/htmlhelp.h"
+#include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/window.h"
 
@@ -418,6 +419,22 @@ TEST_F(TreeTabTest, ChoiceIsMadeAndItsDialogOpensEvenWhenCancelled) {
   EXPECT_EQ(dialogs[0].result, IDCANCEL);
 }
 
+TEST_F(TreeTabTest, RefusedChoiceShowsItsMessageAndTheTreeTakesTheSettingBack) {
+  m_td.SetOptionString("FoldPosition", "Left");  // refuses the reverse order
+  std::string order;
+  LONG sel = -1;
+  RunSheet([&](HWND, HWND page, CDspTreeTab&) {
+    host::queueMessageBoxAnswer(IDOK);
+    ASSERT_TRUE(host::chooseTreeValue(page, kSortOrder, 1));
+    order = Setting("SortOrder");
+    sel = host::treePageItem(page, kSortOrder)->Sel;
+  });
+  EXPECT_EQ(host::messageBoxes().size(), 1u) << "the refusal over the page";
+  EXPECT_EQ(order, "Forward");
+  EXPECT_EQ(sel, 0) << "the item shows the setting again";
+  EXPECT_TRUE(host::dialogs().empty());
+}
+
 TEST_F(TreeTabTest, UpDownChoiceSetsTheNumber) {
   std::string copies;
   RunSheet([&](HWND, HWND page, CDspTreeTab&) {
@@ -528,6 +545,7 @@ TEST_F(TreeTabTest, ActivationSubclassesThePageOnceAndStretchesTheTree) {
         CPSUICBPARAM again = Callback(CPSUICB_REASON_SETACTIVE, nullptr, page);
         tab.OnCallback(again);
         subclasses = static_cast<CountingTab&>(tab).pageSubclasses;
+        EXPECT_EQ(m_sheet->Info()->GetSheetWindow(), view) << "the settings prepared over the tree";
         pageSubclassed = tab.GetPageSubclass() != nullptr && tab.GetPageSubclass()->GetWindow() == page;
         treeSubclassed = tab.GetTreeViewSubclass().GetWindow() == view &&
                          GetWindowLongPtrW(view, GWLP_WNDPROC) ==

@@ -82,7 +82,7 @@ bool IsOffValue(const std::string& option) { return option == "Off" || option ==
 
 bool HasExtension(const OPTITEM& item) {
   return (item.Flags & OPTIF_EXT_IS_EXTPUSH) != 0 ? item.pExtPush != nullptr
-                                                   : item.pExtChkBox != nullptr;
+                                                  : item.pExtChkBox != nullptr;
 }
 
 // Sets \p bits on \p flags. \returns true when one was not set.
@@ -147,15 +147,13 @@ LRESULT CTreeViewSubClass::WindowProc(HWND window, UINT message, WPARAM wParam, 
     case WM_CONTEXTMENU:
       if (m_menu != nullptr) {
         const auto packed = static_cast<DWORD>(lParam);
-        m_menu->TrackAt(POINT{static_cast<int16_t>(LOWORD(packed)),
-                              static_cast<int16_t>(HIWORD(packed))});
+        m_menu->TrackAt(
+            POINT{static_cast<int16_t>(LOWORD(packed)), static_cast<int16_t>(HIWORD(packed))});
       }
       return 0;
     case WM_HELP:
     case WM_RBUTTONDOWN: return 0;
-    case WM_DESTROY:
-      SetMenu(nullptr);
-      return 0;
+    case WM_DESTROY: SetMenu(nullptr); return 0;
   }
   return CSubClassBase::WindowProc(window, message, wParam, lParam);
 }
@@ -215,8 +213,9 @@ LONG_PTR CDspTreeTab::Create() {
   ui.CallerVersion = kTreeVersion;
   ui.OptItemVersion = kTreeVersion;
   LONG result = 0;
-  const LONG_PTR handle = CallTreeSheet(GetUIInfo(), CPSFUNC_ADD_PCOMPROPSHEETUIW,
-                                    reinterpret_cast<LPARAM>(&ui), reinterpret_cast<LPARAM>(&result));
+  const LONG_PTR handle =
+      CallTreeSheet(GetUIInfo(), CPSFUNC_ADD_PCOMPROPSHEETUIW, reinterpret_cast<LPARAM>(&ui),
+                    reinterpret_cast<LPARAM>(&result));
   SetPageHandle(handle);
   return handle;
 }
@@ -364,8 +363,8 @@ POPTTYPE CDspTreeTab::CreateRangeOptType(const std::string& feature) {
   type->pOptParam = new OPTPARAM[2]{};
   type->pOptParam[0].cbSize = sizeof(OPTPARAM);
   type->pOptParam[1].cbSize = sizeof(OPTPARAM);
-  type->pOptParam[1].IconID =
-      static_cast<ULONG_PTR>(static_cast<LONG_PTR>(std::strtol(minimum.front().c_str(), nullptr, 10)));
+  type->pOptParam[1].IconID = static_cast<ULONG_PTR>(
+      static_cast<LONG_PTR>(std::strtol(minimum.front().c_str(), nullptr, 10)));
   type->pOptParam[1].lParam = std::strtol(maximum.front().c_str(), nullptr, 10);
   return type;
 }
@@ -471,8 +470,8 @@ LONG CDspTreeTab::OnCallback(CPSUICBPARAM& param) {
 
 bool CDspTreeTab::ActionOpensDialog(const std::string& feature, std::string* target) {
   std::vector<std::string> action;
-  if (FAILED(GetDataMgr()->GetFeatureKeywordValue(feature, "*Action:", action)) ||
-      action.empty() || action.front() != "OpenDialog")
+  if (FAILED(GetDataMgr()->GetFeatureKeywordValue(feature, "*Action:", action)) || action.empty() ||
+      action.front() != "OpenDialog")
     return false;
   if (target != nullptr) *target = action.size() > 1 ? action[1] : std::string();
   return true;
@@ -555,10 +554,10 @@ LONG CDspTreeTab::OnApplyNow(CPSUICBPARAM&) {
   CSystemUIInfo* info = GetUIInfo();
   if (info == nullptr || !info->MayChangeSettings()) return CPSUICB_ACTION_NONE;
   if (info->HasSheetParams()) {
-    const LONG_PTR told =
-        info->GetSheetCallback() == nullptr
-            ? ERR_CPSUI_GETLASTERROR
-            : CallTreeSheet(info, CPSFUNC_SET_RESULT, static_cast<LPARAM>(GetPageHandle()), CPSUI_OK);
+    const LONG_PTR told = info->GetSheetCallback() == nullptr
+                              ? ERR_CPSUI_GETLASTERROR
+                              : CallTreeSheet(info, CPSFUNC_SET_RESULT,
+                                              static_cast<LPARAM>(GetPageHandle()), CPSUI_OK);
     if (told == ERR_CPSUI_GETLASTERROR) return CPSUICB_ACTION_NO_APPLY_EXIT;
   }
   RefreshTree();
@@ -593,7 +592,8 @@ LONG CDspTreeTab::OnItemSetFocus(CPSUICBPARAM& param) {
   if (!loaded || suffix.empty()) return CPSUICB_ACTION_NONE;
   // The suffix goes on once, however often the item gets the focus.
   std::u16string& text = m_button.GetText();
-  if (text.size() < suffix.size() || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+  if (text.size() < suffix.size() ||
+      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
     text += suffix;
   return CPSUICB_ACTION_NONE;
 }
@@ -686,7 +686,8 @@ bool CDspTreeTab::ApplyConstraintState(OPTITEM& item) {
   bool changed = false;
   const int32_t state = m_cst != nullptr ? m_cst->GetFeatureState(record->feature.c_str()) : 0;
   if (state == kCstDimOut) {
-    if ((item.Flags & OPTIF_DISABLED) == 0) changed = SetFlags(item.Flags, OPTIF_DISABLED | OPTIF_CHANGED);
+    if ((item.Flags & OPTIF_DISABLED) == 0)
+      changed = SetFlags(item.Flags, OPTIF_DISABLED | OPTIF_CHANGED);
   } else if (state == kCstHide) {
     if ((item.Flags & OPTIF_HIDE) == 0) changed = SetFlags(item.Flags, OPTIF_HIDE | OPTIF_CHANGED);
   } else if (state == kCstNormal && (item.Flags & (OPTIF_DISABLED | OPTIF_HIDE)) != 0) {
@@ -740,10 +741,22 @@ bool CDspTreeTab::ApplyOptionStates(OPTITEM& item) {
       if (option == nullptr || entry.option != *option) continue;
       param.Flags = 0;
       switch (entry.state) {
-        case kCstHide: param.Flags = OPTPF_HIDE; marked = true; break;
-        case kCstDimOut: param.Flags = OPTPF_DISABLED; marked = true; break;
-        case kCstNotAllow: param.IconID = kTreeNotAllowedIcon; marked = true; break;
-        case kCstSelection: SetWarningIcon(param); marked = true; break;
+        case kCstHide:
+          param.Flags = OPTPF_HIDE;
+          marked = true;
+          break;
+        case kCstDimOut:
+          param.Flags = OPTPF_DISABLED;
+          marked = true;
+          break;
+        case kCstNotAllow:
+          param.IconID = kTreeNotAllowedIcon;
+          marked = true;
+          break;
+        case kCstSelection:
+          SetWarningIcon(param);
+          marked = true;
+          break;
         case kCstChange:
         case kCstSelectionChange:
           if (warnings) {

@@ -150,7 +150,8 @@ class TreeTabTest : public pftest::ScreenBenchTest {
                 const char* name = kAdvanced, bool counting = false) {
     m_sheet = std::make_unique<TreeSheet>(
         kSheetKindDocument, &m_params,
-        [this, name, counting](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTreeTab>>& tabs) {
+        [this, name, counting](CSystemUIInfo* info,
+                               std::vector<std::unique_ptr<CDspTreeTab>>& tabs) {
           CDspTreeTab* tab = nullptr;
           if (counting)
             tab = new CountingTab(info, &m_td, name, true);
@@ -196,7 +197,7 @@ struct ItemRow {
   BYTE level;
   DWORD flags;
   LONG sel;
-  int type;  // -1: no OPTTYPE
+  int type;                             // -1: no OPTTYPE
   std::vector<std::u16string> options;  // list entries' texts
   LONG minimum, maximum;                // an up-down item's range
   int extension;                        // 0 none, 1 check box, 2 push
@@ -215,20 +216,74 @@ TEST_F(TreeTabTest, ItemsAreTheNodesOfTheLayoutTree) {
   const std::u16string tools = u"Sheet Tools";
   const ItemRow rows[] = {
       {"heading", u"Document Options", 1, kCb, kTreeHeadingIcon, -1, {}, 0, 0, 0, "", "", {}},
-      {"list with check box", u"Page Order", 2, kCb | kCh, 0, TVOT_COMBOBOX,
-       {u"&Forward", u"&Reverse"}, 0, 0, 1, "SortOrder", "RotateSort", {"Forward", "Reverse"}},
+      {"list with check box",
+       u"Page Order",
+       2,
+       kCb | kCh,
+       0,
+       TVOT_COMBOBOX,
+       {u"&Forward", u"&Reverse"},
+       0,
+       0,
+       1,
+       "SortOrder",
+       "RotateSort",
+       {"Forward", "Reverse"}},
       {"up-down", u"Copies", 2, kCb | kCh, 1, TVOT_UDARROW, {}, 1, 999, 0, "NumCopies", "", {}},
       // The push's feature reads "On": an extension of either kind carries the mark.
-      {"list with push", u"Sheet Handling", 2, kCb | OPTIF_EXT_IS_EXTPUSH | OPTIF_ECB_CHECKED | kCh,
-       0, TVOT_COMBOBOX,
-       {u"Plain", u"Detailed"}, 0, 0, 2, "AdvancedSheet", "AdvancedTools", {"Plain", "Detailed"}},
-      {"locked list", u"Locked Setting", 2, kCb | kCh, 0, TVOT_COMBOBOX, {u"Off", u"On"}, 0, 0, 0,
-       "AdvancedLock", "AdvancedTools", {"Off", "On"}},
-      {"forced push child", tools, 3, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "AdvancedTools", "",
+      {"list with push",
+       u"Sheet Handling",
+       2,
+       kCb | OPTIF_EXT_IS_EXTPUSH | OPTIF_ECB_CHECKED | kCh,
+       0,
+       TVOT_COMBOBOX,
+       {u"Plain", u"Detailed"},
+       0,
+       0,
+       2,
+       "AdvancedSheet",
+       "AdvancedTools",
+       {"Plain", "Detailed"}},
+      {"locked list",
+       u"Locked Setting",
+       2,
+       kCb | kCh,
+       0,
+       TVOT_COMBOBOX,
+       {u"Off", u"On"},
+       0,
+       0,
+       0,
+       "AdvancedLock",
+       "AdvancedTools",
+       {"Off", "On"}},
+      {"forced push child",
+       tools,
+       3,
+       kCb,
+       0,
+       TVOT_PUSHBUTTON,
+       {},
+       0,
+       0,
+       0,
+       "AdvancedTools",
+       "",
        {"On"}},
       {"push", tools, 1, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "AdvancedTools", "", {"On"}},
       {"help", u"Help", 1, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "Help", "", {"On"}},
-      {"defaults", u"Restore Defaults", 1, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "Defaults", "",
+      {"defaults",
+       u"Restore Defaults",
+       1,
+       kCb,
+       0,
+       TVOT_PUSHBUTTON,
+       {},
+       0,
+       0,
+       0,
+       "Defaults",
+       "",
        {"On"}},
   };
   std::vector<OPTITEM>& items = tab->GetOptItems();
@@ -356,7 +411,8 @@ TEST_F(TreeTabTest, CreateAddsTheStandardTreePage) {
 
 TEST_F(TreeTabTest, FactoryBuildsBothAdvancedTabsWithTheirTrees) {
   m_treeInfo = MakeInfo(kSheetKindDocument);
-  std::unique_ptr<CDspBase> advanced(CDspCreator().CreateTab(m_treeInfo.get(), &m_td, true, kAdvanced));
+  std::unique_ptr<CDspBase> advanced(
+      CDspCreator().CreateTab(m_treeInfo.get(), &m_td, true, kAdvanced));
   ASSERT_NE(dynamic_cast<CDspAdvanced*>(advanced.get()), nullptr);
   EXPECT_EQ(static_cast<CDspTreeTab*>(advanced.get())->GetOptItems().size(), kItemCount);
   std::unique_ptr<CDspBase> config(
@@ -386,10 +442,10 @@ TEST_F(TreeTabTest, UnplacedFeaturesAreThoseNoPageOfTheSheetShows) {
   // Every feature of a node below a page, at any depth.
   std::list<std::string> placed;
   tab->CollectLayoutFeatures(kAdvanced, placed);
-  EXPECT_EQ(placed, (std::list<std::string>{"SortOrder", "RotateSort", "NumCopies", "AdvancedSheet",
-                                            "AdvancedTools", "NoSuchFeature", "Duplex",
-                                            "AdvancedLock", "AdvancedTools", "AdvancedTools",
-                                            "Help", "Defaults"}));
+  EXPECT_EQ(placed,
+            (std::list<std::string>{"SortOrder", "RotateSort", "NumCopies", "AdvancedSheet",
+                                    "AdvancedTools", "NoSuchFeature", "Duplex", "AdvancedLock",
+                                    "AdvancedTools", "AdvancedTools", "Help", "Defaults"}));
 }
 
 TEST_F(TreeTabTest, RangeNeedsBothLimitsAndListNeedsOptions) {
@@ -546,7 +602,8 @@ TEST_F(TreeTabTest, ActivationSubclassesThePageOnceAndStretchesTheTree) {
         tab.OnCallback(again);
         subclasses = static_cast<CountingTab&>(tab).pageSubclasses;
         EXPECT_EQ(m_sheet->Info()->GetSheetWindow(), view) << "the settings prepared over the tree";
-        pageSubclassed = tab.GetPageSubclass() != nullptr && tab.GetPageSubclass()->GetWindow() == page;
+        pageSubclassed =
+            tab.GetPageSubclass() != nullptr && tab.GetPageSubclass()->GetWindow() == page;
         treeSubclassed = tab.GetTreeViewSubclass().GetWindow() == view &&
                          GetWindowLongPtrW(view, GWLP_WNDPROC) ==
                              reinterpret_cast<LONG_PTR>(&CSubClassBase::SharedWindowProc);
@@ -710,8 +767,8 @@ TEST_F(TreeTabTest, RefreshFollowsTheCheckBoxsSecondFeature) {
     const char* value;
     bool checkedBefore, checkedAfter;
   };
-  const Case cases[] = {{"True", false, true}, {"On", false, true}, {"Off", true, false},
-                        {"False", true, false}, {"On", true, true}, {"Off", false, false}};
+  const Case cases[] = {{"True", false, true},  {"On", false, true}, {"Off", true, false},
+                        {"False", true, false}, {"On", true, true},  {"Off", false, false}};
   auto tab = MakeTab();
   OPTITEM& item = tab->GetOptItems()[kSortOrder];
   for (const Case& c : cases) {
@@ -763,7 +820,8 @@ TEST_F(TreeTabTest, ReadOnlySheetDisablesAllButHelpAndDialogPushes) {
   // The whole tree: every item with a value type is disabled but the help and the pushes
   // that open a dialog; the heading has no type.
   std::vector<bool> disabled;
-  for (const OPTITEM& item : tab->GetOptItems()) disabled.push_back((item.Flags & OPTIF_DISABLED) != 0);
+  for (const OPTITEM& item : tab->GetOptItems())
+    disabled.push_back((item.Flags & OPTIF_DISABLED) != 0);
   EXPECT_EQ(disabled,
             (std::vector<bool>{false, true, true, true, true, false, false, false, true}));
 }

@@ -81,8 +81,7 @@ class CTreeViewSubClass : public CSubClassBase {
 class CDspTreeTab : public CDspBase {
  public:
   /// Empty items and texts, the data manager's constraint handler, no subclass attached.
-  CDspTreeTab(CSystemUIInfo* info, IDataMgr* data, const std::string& templateName,
-              bool mayChange);
+  CDspTreeTab(CSystemUIInfo* info, IDataMgr* data, const std::string& templateName, bool mayChange);
   /// Detaches and deletes the page subclass, frees every item with all it points to.
   ~CDspTreeTab() override;
 

@@ -51,6 +51,14 @@ constexpr size_t kItemCount = 9;
 // button a layout's help node is.
 class TreeDataMgr : public pftest::ScreenDataMgr {
  public:
+  using ScreenDataMgr::LoadString;
+  int suffixLoads = 0;       ///< loads of UI string 4
+  bool suffixFails = false;  ///< string 4 cannot be loaded
+  bool LoadString(UINT id, std::u16string& text) override {
+    if (id != 4) return ScreenDataMgr::LoadString(id, text);
+    ++suffixLoads;
+    return !suffixFails && ScreenDataMgr::LoadString(id, text);
+  }
   int32_t GetInputType(const std::string& feature) override {
     return feature == "Help" ? TVOT_PUSHBUTTON : ScreenDataMgr::GetInputType(feature);
   }
@@ -693,6 +701,15 @@ TEST_F(TreeTabTest, PushFocusAddsTheSuffixOnce) {
     EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
   }
   EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"Tools...") << "string 4, once";
+
+  // A string that cannot be loaded is tried twice; the text stays.
+  m_td.suffixFails = true;
+  m_td.suffixLoads = 0;
+  tab->GetButtonSubclass().SetText(u"Tools");
+  CPSUICBPARAM p = Callback(CPSUICB_REASON_OPTITEM_SETFOCUS, &items[kTools]);
+  EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
+  EXPECT_EQ(m_td.suffixLoads, 2);
+  EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"Tools");
 }
 
 TEST_F(TreeTabTest, OpenDialogOfANameThatIsNoDialogAnswersZero) {

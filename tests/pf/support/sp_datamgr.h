@@ -18,12 +18,12 @@ namespace pftest {
 
 class TextDataMgr : public Qvpf::CDataMgr {
  public:
-  std::map<std::string, std::u16string> featureNames;  // feature -> display name
-  std::map<std::string, std::u16string> optionNames;   // "feature option" -> display name
-  std::map<uint32_t, std::u16string> strings;          // id -> text
-  std::map<std::string, int32_t> states;               // feature -> constraint state
-  std::map<std::string, std::u16string> wide;          // feature -> current wide value
-  std::map<std::string, int32_t> ints;                 // feature -> current integer
+  std::map<std::string, std::u16string> featureNames;        // feature -> display name
+  std::map<std::string, std::u16string> optionNames;         // "feature option" -> display name
+  std::map<uint32_t, std::u16string> strings;                // id -> text
+  std::map<std::string, int32_t> states;                     // feature -> constraint state
+  std::map<std::string, std::u16string> wide;                // feature -> current wide value
+  std::map<std::string, int32_t> ints;                       // feature -> current integer
   std::map<std::string, std::vector<std::string>> keywords;  // "feature keyword" -> values
 
   using CDataMgr::GetFeatureDisplayName;

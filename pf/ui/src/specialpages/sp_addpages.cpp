@@ -450,8 +450,12 @@ int32_t CSP_ListViewDisplayInfo::EditExceptions(IDataMgr* data) {
     for (auto& v : edited) {
       const std::u16string text = v->GetPaperText(data);
       ElementList rest;
-      for (auto& o : others)
-        (o->GetPaperText(data) == text ? group : rest).push_back(std::move(o));
+      for (auto& o : others) {
+        if (o->GetPaperText(data) == text)
+          group.push_back(std::move(o));
+        else
+          rest.push_back(std::move(o));
+      }
       others = std::move(rest);
       group.push_back(std::move(v));
       MergeExceptionRanges(data, group);

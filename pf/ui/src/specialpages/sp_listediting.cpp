@@ -204,9 +204,8 @@ std::unique_ptr<CSPElement> SpeCoverTemplate(IDataMgr* data, bool back) {
   const char* const* f = back ? second : front;
   return std::make_unique<CSP_CoverElement>(
       SPSetting(data, "CoverOptions"), SPSetting(data, f[1]), SPSetting(data, f[2]),
-      SPSetting(data, f[3]), SPSetting(data, f[0]), SPSetting(data, f[4]),
-      SPSetting(data, "Units"), SPIntSetting(data, f[5]), SPIntSetting(data, f[6]),
-      back ? kSPBackCover : kSPFrontCover);
+      SPSetting(data, f[3]), SPSetting(data, f[0]), SPSetting(data, f[4]), SPSetting(data, "Units"),
+      SPIntSetting(data, f[5]), SPIntSetting(data, f[6]), back ? kSPBackCover : kSPFrontCover);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ ElementList ListOf(const std::string& text) {
     }
     std::unique_ptr<CSPElement> e;
     if (item == "F" || item == "B") {
-      e = std::make_unique<CSP_CoverElement>("Both", "A4", "White", type, "NoPrint", "Off", "mm",
-                                             0, 0, item == "F" ? kSPFrontCover : kSPBackCover);
+      e = std::make_unique<CSP_CoverElement>("Both", "A4", "White", type, "NoPrint", "Off", "mm", 0,
+                                             0, item == "F" ? kSPFrontCover : kSPBackCover);
     } else if (item[0] == 'I') {
       const int page = std::stoi(item.substr(1));
       e = std::make_unique<CSP_InsertElement>(page == 0 ? "Before" : "After", "A4", "White", type,
@@ -273,8 +273,8 @@ TEST_F(SPAddTest, AnInsertsPageChangesUnlessTheListIsItsOwnPage) {
 
 struct EditCase {
   const char* list;
-  const char* pages;  // "InsertPages" or "ExceptionPages"
-  const char* sizeKept, *colorKept, *typeKept;  // the "NoChange" settings
+  const char* pages;                            // "InsertPages" or "ExceptionPages"
+  const char *sizeKept, *colorKept, *typeKept;  // the "NoChange" settings
   int32_t code;
   const char* after;
   const char* what;
@@ -316,6 +316,27 @@ TEST_F(SPAddTest, EditingInserts) {
     EXPECT_EQ(e->GetUnits(), "mm");
   }
   EXPECT_EQ(m_model.Elements()[0]->GetInsertOption(), "Before");
+}
+
+TEST_F(SPAddTest, UndoingAnAddSelectsTheElementBeforeTheAddedOnes) {
+  Setting("SPPaperType", "Recycled");
+  const struct {
+    const char* list;
+    const char* pages;
+    const char* undone;
+  } cases[] = {
+      {"I1 I2 I5*", "3-4", "I1 I2* I5"},
+      {"I2* I5", "1", "I2* I5"},  // the first was added: the new first
+      {"F* I5 B*", "7", "F I5* B"},
+  };
+  for (const auto& c : cases) {
+    Setting("InsertPages", c.pages);
+    Fill(c.list);
+    ASSERT_EQ(m_model.AddInserts(&m_data), 0) << c.list;
+    m_model.SetLastOperation(2);
+    ASSERT_TRUE(m_model.Undo(&m_data)) << c.list;
+    EXPECT_EQ(Describe(m_model.Elements()), c.undone) << c.list;
+  }
 }
 
 // --- exceptions ------------------------------------------------------------------------------
@@ -465,8 +486,8 @@ TEST_F(SPAddTest, MultiEditIsAnEditOfSeveralOfOneKind) {
     const char* list;
     bool multi;
   } cases[] = {
-      {4, "I2* I3*", true}, {4, "X2* X3*", true},  {4, "I2* I3", false},
-      {4, "I2* X3*", false}, {4, "F* B*", false}, {2, "I2* I3*", false},
+      {4, "I2* I3*", true},  {4, "X2* X3*", true}, {4, "I2* I3", false},
+      {4, "I2* X3*", false}, {4, "F* B*", false},  {2, "I2* I3*", false},
   };
   for (const auto& c : cases) {
     Fill(c.list);

@@ -134,13 +134,14 @@ class CSP_ListViewDisplayInfo {
   virtual bool RemoveFrontOnlyCover();
 
   // Inserts and exceptions of the Add Inserts and Add Exceptions dialogs, from the
-  // dialogs' settings. Results: 0 done; 1 refused for inserts (over 250, or a negative
-  // page maximum); 3 refused for exceptions (over 250); 5 the selection is not only of the
-  // edited kind; 6 no selected element. A refused operation leaves both lists, the
-  // selection and the changed flag as they were; so does one that would leave more than
-  // one cover of a kind or 250 inserts or exceptions (1 for inserts, 3 for exceptions).
-  // Each first puts "CoverPrintingOptions" and "BackCoverPrintingOptions" back to their
-  // defaults.
+  // dialogs' settings. Page lists: an open first page is 1; an open last page, and pages
+  // beyond it, the feature's "*MaxValue:" (65535 without one); a reversed pair adds
+  // nothing. Results: 0 done; 1 a negative page maximum, or inserts over 250; 3 exceptions
+  // over 250; 5 the selection is not only of the edited kind; 6 no selected element. An
+  // operation that would leave more than one cover of a kind is refused too (1 for
+  // inserts, 3 for exceptions). A refused one leaves both lists, the selection and the
+  // changed flag as they were. Each first puts "CoverPrintingOptions" and
+  // "BackCoverPrintingOptions" back to their defaults.
   /// "Before": one insert before the first page. "After": one insert after each page of
   /// "InsertPages" (page 0: one before the first page).
   virtual int32_t AddInserts(IDataMgr* data);

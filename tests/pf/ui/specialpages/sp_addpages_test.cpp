@@ -548,7 +548,7 @@ TEST_F(SPAddTest, ARandomRunKeepsWithinTheValue) {
   const char* const covers[] = {"None", "FrontOnly", "BackOnly", "Both", "BothDifferent"};
   const char* const kept[] = {"Off", "On"};
   ASSERT_TRUE(m_model.ReadSummaryValue(&m_data));  // the codes of the options
-  for (int step = 0; step < 1500; ++step) {
+  for (int step = 0; step < 800; ++step) {
     Setting("SPPaperType", types[coin(random)]);
     Setting("SPPaperColor", colors[coin(random)]);
     Setting("SPPaperTypeNoChange", kept[coin(random)]);

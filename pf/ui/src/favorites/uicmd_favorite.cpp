@@ -43,11 +43,11 @@ constexpr DWORD kMaxTextBytes = 33160;
 constexpr UINT kDefaultHFFontString = 20540;
 
 constexpr const char* kHeaderFooterPairs[][2] = {
-    {"HFUserNameToPrint", "HFUserNamePosition"},     {"HFUserIDToPrint", "HFUserIDPosition"},
-    {"HFDocNameToPrint", "HFDocNamePosition"},       {"HFPageNumberToPrint", "HFPageNumberPosition"},
-    {"HFDateToPrint", "HFDatePosition"},             {"HFTimeToPrint", "HFTimePosition"}};
-constexpr const char* kHeaderFooterFonts[] = {"HFFont", "HFFontSize", "HFFontBold",
-                                              "HFFontItalic", "HFFontColor"};
+    {"HFUserNameToPrint", "HFUserNamePosition"}, {"HFUserIDToPrint", "HFUserIDPosition"},
+    {"HFDocNameToPrint", "HFDocNamePosition"},   {"HFPageNumberToPrint", "HFPageNumberPosition"},
+    {"HFDateToPrint", "HFDatePosition"},         {"HFTimeToPrint", "HFTimePosition"}};
+constexpr const char* kHeaderFooterFonts[] = {"HFFont", "HFFontSize", "HFFontBold", "HFFontItalic",
+                                              "HFFontColor"};
 
 /// A REG_SZ value of the key \p path: its text up to the terminator, which must lie within
 /// the data. \returns nothing for a missing key or value, another type, an odd or absurd
@@ -91,9 +91,12 @@ std::optional<uint32_t> ParseOrder(const std::u16string& text) {
   for (; at < text.size(); ++at) {
     const char16_t c = text[at];
     int digit = -1;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
     if (digit < 0) break;
     value = value * uint64_t(base) + uint64_t(digit);
     if (value > 0xFFFFFFFFull) return std::nullopt;
@@ -155,8 +158,8 @@ std::u16string CUICmd_Favorite::GetFavoritesKeyPath(HANDLE printer) {
       manager != nullptr ? manager->GetDeviceDescription() : nullptr;
   std::u16string driver;
   try {
-    driver = description != nullptr ? GetDriverRegKeyPath(*description)
-                                    : GetDriverRegKeyPath(printer);
+    driver =
+        description != nullptr ? GetDriverRegKeyPath(*description) : GetDriverRegKeyPath(printer);
   } catch (const std::exception&) {
     return {};
   }
@@ -318,8 +321,7 @@ bool CUICmd_Favorite::Delete(const std::u16string& name) {
   const FavoriteNames names = LoadNameList();
   const auto it = std::find(names.begin(), names.end(), name);
   if (it == names.end()) return false;
-  if (!CCurrentUserRegAccess(m_keyPath).DeleteSubKey(Utf8ToWide(WStringToHex(name))))
-    return false;
+  if (!CCurrentUserRegAccess(m_keyPath).DeleteSubKey(Utf8ToWide(WStringToHex(name)))) return false;
   for (auto later = it + 1; later != names.end(); ++later) {
     const size_t position = size_t(later - names.begin()) - 1;
     if (!CCurrentUserRegAccess(SubKeyPath(*later)).WriteString(kOrderValue, NumberText(position)))
@@ -336,6 +338,13 @@ bool CUICmd_Favorite::Rename(const std::u16string& from, const std::u16string& t
   CCurrentUserRegAccess target(SubKeyPath(to));
   CCurrentUserRegAccess store(m_keyPath);
   const std::u16string toKey = Utf8ToWide(WStringToHex(to));
+  // The new sub-key is made first, so that a favourite without values moves too.
+  HKEY made = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, target.GetPath().c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &made,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(made);
   bool copied = true;
   for (const std::u16string& value : values) {
     const std::optional<std::u16string> text = ReadText(fromPath, value);
@@ -346,7 +355,7 @@ bool CUICmd_Favorite::Rename(const std::u16string& from, const std::u16string& t
   }
   // The old favourite goes only once the new one is whole; otherwise the new one goes.
   if (copied && store.DeleteSubKey(Utf8ToWide(WStringToHex(from)))) return true;
-  if (target.KeyExists()) store.DeleteSubKey(toKey);
+  store.DeleteSubKey(toKey);
   return false;
 }
 
@@ -395,8 +404,8 @@ bool CUICmd_Favorite::ReadValue(const std::u16string& name, const std::string& f
     std::string option;
     std::vector<std::string> values;
     if (GetBuiltInOption(name, option) &&
-        SUCCEEDED(m_dataMgr->GetOptionKeywordValue(kDefaultList, option, "*" + feature + ":",
-                                                   values)) &&
+        SUCCEEDED(
+            m_dataMgr->GetOptionKeywordValue(kDefaultList, option, "*" + feature + ":", values)) &&
         !values.empty())
       found = Utf8ToWide(values.front());
   }
@@ -449,8 +458,8 @@ bool CUICmd_Favorite::ListStoredSettings(const std::u16string& name, FeatureList
   if (!GetBuiltInOption(name, option)) return true;
   for (const std::string& feature : scope) {
     std::vector<std::string> values;
-    if (SUCCEEDED(m_dataMgr->GetOptionKeywordValue(kDefaultList, option, "*" + feature + ":",
-                                                   values)))
+    if (SUCCEEDED(
+            m_dataMgr->GetOptionKeywordValue(kDefaultList, option, "*" + feature + ":", values)))
       features.push_back(feature);
   }
   return true;
@@ -562,11 +571,10 @@ const FeatureList& CUICmd_Favorite::GetFeatureScope() {
 // --- Applying ---------------------------------------------------------------------------------
 
 void CUICmd_Favorite::CollectHeaderFooterChanges(IFavoriteInterfaceForCstMsg& reader,
-                                                 CFinalSolutionsInfo& solutions,
-                                                 FeatureList& names, bool& changed) {
+                                                 CFinalSolutionsInfo& solutions, FeatureList& names,
+                                                 bool& changed) {
   std::string enabled;
-  if (FAILED(m_dataMgr->GetOptionString("IsEnableChangeHF", enabled)) || enabled != "True")
-    return;
+  if (FAILED(m_dataMgr->GetOptionString("IsEnableChangeHF", enabled)) || enabled != "True") return;
   auto current = [&](const std::string& feature) {
     std::u16string value;
     if (FAILED(m_dataMgr->GetOptionWide(feature, value))) value.clear();
@@ -616,8 +624,7 @@ bool CUICmd_Favorite::FormMatches(const std::string& feature, const std::string&
                                            &bytes, &size)) ||
       bytes == nullptr)
     return false;
-  if (byCrc)
-    return int16_t(CalcCrc16(bytes, size)) == StringToLong(WideToUtf8(stored));
+  if (byCrc) return int16_t(CalcCrc16(bytes, size)) == StringToLong(WideToUtf8(stored));
   std::u16string form(size / 2, u'\0');
   std::copy_n(bytes, form.size() * 2, reinterpret_cast<BYTE*>(form.data()));
   form.resize(std::min(form.size(), form.find(u'\0')));

@@ -106,7 +106,8 @@ class FavoriteTest : public pftest::ControlBenchTest {
   /// Each listed favourite's stored "Order".
   std::vector<std::u16string> Orders(const FavoriteNames& names) {
     std::vector<std::u16string> orders;
-    for (const std::u16string& name : names) orders.push_back(Stored(name, u"Order").value_or(u"-"));
+    for (const std::u16string& name : names)
+      orders.push_back(Stored(name, u"Order").value_or(u"-"));
     return orders;
   }
 
@@ -185,7 +186,10 @@ const OrderCase kOrderCases[] = {
     {"HexPastThirtyTwoBits", {Text(u"0"), Text(u"0x100000000"), Text(u"1")}, true, {}},
     // Values that do not read as bounded REG_SZ text count as absent, so as 0.
     {"DwordIsAbsent", {Text(u"1"), Dword(2), Text(u"2")}, false, {u"B", u"A", u"C"}},
-    {"UnterminatedIsAbsent", {Text(u"2"), Text(u"1", false), Text(u"1")}, false, {u"B", u"C", u"A"}},
+    {"UnterminatedIsAbsent",
+     {Text(u"2"), Text(u"1", false), Text(u"1")},
+     false,
+     {u"B", u"C", u"A"}},
 };
 INSTANTIATE_TEST_SUITE_P(Orders, FavoriteOrderTest, ::testing::ValuesIn(kOrderCases),
                          [](const auto& i) { return std::string(i.param.label); });
@@ -278,9 +282,9 @@ TEST_F(FavoriteTest, ReorderTakesTheListInAnotherOrderOnly) {
   EXPECT_TRUE(store.Reorder(reordered));
   EXPECT_EQ(store.LoadNameList(), reordered);
   for (const FavoriteNames& refused :
-       {FavoriteNames{kEco, kStandard, kPrevious},                  // one short
-        FavoriteNames{u"Mine", kEco, kStandard, u"Unknown"},        // not listed
-        FavoriteNames{u"Mine", kEco, kEco, kPrevious}}) {           // twice, one left out
+       {FavoriteNames{kEco, kStandard, kPrevious},            // one short
+        FavoriteNames{u"Mine", kEco, kStandard, u"Unknown"},  // not listed
+        FavoriteNames{u"Mine", kEco, kEco, kPrevious}}) {     // twice, one left out
     EXPECT_FALSE(store.Reorder(refused));
     EXPECT_EQ(store.LoadNameList(), reordered);
   }
@@ -330,7 +334,8 @@ TEST_F(FavoriteTest, RenameCopiesEveryValueAndAFailedOneLeavesTheOldFavourite) {
   Put(u"Ours", u"Zoom", Dword(7));
   EXPECT_FALSE(store.Rename(u"Ours", u"Theirs"));
   EXPECT_FALSE(Exists(u"Theirs"));
-  EXPECT_EQ(Values(u"Ours"), (std::vector<std::u16string>{u"Order", u"Comment", u"Duplex", u"Zoom"}));
+  EXPECT_EQ(Values(u"Ours"),
+            (std::vector<std::u16string>{u"Order", u"Comment", u"Duplex", u"Zoom"}));
   host::setRegValue(HKEY_CURRENT_USER, SubKey(u"Ours"), u"Zoom", REG_SZ, Text(u"100").bytes);
 
   // The old sub-key cannot go while it holds a key of its own: the copy goes instead.
@@ -338,6 +343,16 @@ TEST_F(FavoriteTest, RenameCopiesEveryValueAndAFailedOneLeavesTheOldFavourite) {
   EXPECT_FALSE(store.Rename(u"Ours", u"Theirs"));
   EXPECT_FALSE(Exists(u"Theirs"));
   EXPECT_EQ(store.LoadNameList(), (FavoriteNames{kStandard, kPrevious, kEco, u"Ours"}));
+
+  // A favourite without any value moves as well.
+  HKEY bare = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SubKey(u"Bare").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &bare, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(bare);
+  EXPECT_TRUE(store.Rename(u"Bare", u"Clothed"));
+  EXPECT_TRUE(Exists(u"Clothed"));
+  EXPECT_FALSE(Exists(u"Bare"));
 }
 
 // --- Values ------------------------------------------------------------------------------------
@@ -466,8 +481,8 @@ class FavoritePaperTest : public FavoriteTest {
   std::vector<BYTE> FormBytes(const char* feature, const std::string& option) {
     DWORD type = 0, size = 0;
     const BYTE* bytes = nullptr;
-    if (FAILED(m_data.GetOptionAttribute(feature, option.c_str(), "FormName", &type, &bytes,
-                                         &size)) ||
+    if (FAILED(
+            m_data.GetOptionAttribute(feature, option.c_str(), "FormName", &type, &bytes, &size)) ||
         bytes == nullptr)
       return {};
     return std::vector<BYTE>(bytes, bytes + size);
@@ -571,8 +586,14 @@ TEST_F(FavoriteTest, HeaderFooterChangesAreCollectedOnlyWhenTheyMayChange) {
        {"HFUserNameToPrint"}},
       {"SameSettings", "True", {{"HFUserNameToPrint", u"Off"}}, "TopLeft", u"", false, {}, {}},
       // An empty current font is the UI's default font (string 20540).
-      {"EmptyFontIsTheDefaultFont", "True", {{"HFFont", u"DejaVu Sans"}}, "TopLeft", u"", false,
-       {}, {}},
+      {"EmptyFontIsTheDefaultFont",
+       "True",
+       {{"HFFont", u"DejaVu Sans"}},
+       "TopLeft",
+       u"",
+       false,
+       {},
+       {}},
       {"OtherFont",
        "True",
        {{"HFFont", u"Courier"}, {"HFFontSize", u"10"}},
@@ -595,14 +616,16 @@ TEST_F(FavoriteTest, HeaderFooterChangesAreCollectedOnlyWhenTheyMayChange) {
     bool changed = false;
     store.CollectHeaderFooterChanges(reader, solutions, names, changed);
     std::vector<std::string> got;
-    for (const auto& change : solutions.GetList()) got.push_back(change.feature + "=" + change.option);
+    for (const auto& change : solutions.GetList())
+      got.push_back(change.feature + "=" + change.option);
     EXPECT_EQ(changed, c.changed) << c.label;
     EXPECT_EQ(got, c.solutions) << c.label;
     EXPECT_EQ(names, c.names) << c.label;
   }
 }
 
-// --- The favourite scope ---------------------------------------------------------------------------
+// --- The favourite scope
+// ---------------------------------------------------------------------------
 
 bool Has(const FeatureList& list, const char* feature) {
   return std::find(list.begin(), list.end(), feature) != list.end();

@@ -124,11 +124,6 @@ std::map<std::string, FeatureList>& Scopes() {
   return scopes;
 }
 
-template <size_t N>
-bool Contains(const char* const (&names)[N], const std::string& name) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
 }  // namespace
 
 // --- Construction ----------------------------------------------------------------------------

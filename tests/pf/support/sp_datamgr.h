@@ -1,8 +1,9 @@
 // tests/pf/support/sp_datamgr.h - a settings facade for the special-pages texts
 // TextDataMgr forwards to a manager over the sample, and answers the texts the special
 // pages show from what a test sets: display names (the keyword itself unless set),
-// resource strings ("S<id>" unless set), constraint states and current wide and integer
-// values that the description lacks.
+// resource strings ("S<id>" unless set), constraint states, current wide and integer
+// values that the description lacks, and feature keywords in place of the description's
+// (an empty value list: the keyword is missing).
 #pragma once
 
 #include "qvpf/datamgr.h"
@@ -11,17 +12,19 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pftest {
 
 class TextDataMgr : public Qvpf::CDataMgr {
  public:
-  std::map<std::string, std::u16string> featureNames;  // feature -> display name
-  std::map<std::string, std::u16string> optionNames;   // "feature option" -> display name
-  std::map<uint32_t, std::u16string> strings;          // id -> text
-  std::map<std::string, int32_t> states;               // feature -> constraint state
-  std::map<std::string, std::u16string> wide;          // feature -> current wide value
-  std::map<std::string, int32_t> ints;                 // feature -> current integer
+  std::map<std::string, std::u16string> featureNames;        // feature -> display name
+  std::map<std::string, std::u16string> optionNames;         // "feature option" -> display name
+  std::map<uint32_t, std::u16string> strings;                // id -> text
+  std::map<std::string, int32_t> states;                     // feature -> constraint state
+  std::map<std::string, std::u16string> wide;                // feature -> current wide value
+  std::map<std::string, int32_t> ints;                       // feature -> current integer
+  std::map<std::string, std::vector<std::string>> keywords;  // "feature keyword" -> values
 
   using CDataMgr::GetFeatureDisplayName;
   using CDataMgr::GetOptionDisplayName;
@@ -58,6 +61,14 @@ class TextDataMgr : public Qvpf::CDataMgr {
     if (it == ints.end()) return CDataMgr::GetOptionInt(feature, value);
     value = it->second;
     return S_OK;
+  }
+
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    const auto it = keywords.find(feature + " " + keyword);
+    if (it == keywords.end()) return CDataMgr::GetFeatureKeywordValue(feature, keyword, values);
+    values = it->second;
+    return values.empty() ? E_FAIL : S_OK;
   }
 
   static std::u16string Widen(const std::string& text) { return {text.begin(), text.end()}; }

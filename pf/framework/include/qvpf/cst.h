@@ -134,6 +134,16 @@ class CFinalSolutionsInfo {
   bool m_installableOption = false;
 };
 
+/// One favourite as the constraint messages and the apply step ask about it.
+class IFavoriteInterfaceForCstMsg {
+ public:
+  /// \returns true with the favourite's value of \p feature; false and "" without one.
+  virtual bool GetValue(const std::string& feature, std::u16string& value) = 0;
+  /// Removes the favourite's value of \p feature.
+  virtual bool DeleteValue(const std::string& feature) = 0;
+  virtual ~IFavoriteInterfaceForCstMsg() = default;
+};
+
 /// The constraint questions of one manager. \p a and \p b are context values that callers
 /// pass as 0.
 class ICstHandler {

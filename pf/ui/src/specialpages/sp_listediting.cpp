@@ -6,6 +6,7 @@
 #include "qvpf/datamgr.h"
 #include "win/error.h"
 #include "qvui/specialpages/sprulechecker.h"
+#include "sp_settings.h"
 
 #include <algorithm>
 #include <utility>
@@ -192,18 +193,6 @@ namespace Qvpf {
 
 namespace {
 
-std::string SpeSetting(IDataMgr* data, const char* feature) {
-  std::string value;
-  if (FAILED(data->GetOptionString(feature, value))) value.clear();
-  return value;
-}
-
-int32_t SpeIntSetting(IDataMgr* data, const char* feature) {
-  int32_t value = 0;
-  if (FAILED(data->GetOptionInt(feature, value))) value = 0;
-  return value;
-}
-
 /// The cover the settings describe: the front cover's or (\p back) the back cover's.
 std::unique_ptr<CSPElement> SpeCoverTemplate(IDataMgr* data, bool back) {
   const char* const front[] = {"CoverPrintingOptions", "SPPaperSize",     "SPPaperColor",
@@ -214,10 +203,9 @@ std::unique_ptr<CSPElement> SpeCoverTemplate(IDataMgr* data, bool back) {
       "SPTray8Inserter2nd",       "SPCustomPageLength2nd", "SPCustomPageWidth2nd"};
   const char* const* f = back ? second : front;
   return std::make_unique<CSP_CoverElement>(
-      SpeSetting(data, "CoverOptions"), SpeSetting(data, f[1]), SpeSetting(data, f[2]),
-      SpeSetting(data, f[3]), SpeSetting(data, f[0]), SpeSetting(data, f[4]),
-      SpeSetting(data, "Units"), SpeIntSetting(data, f[5]), SpeIntSetting(data, f[6]),
-      back ? kSPBackCover : kSPFrontCover);
+      SPSetting(data, "CoverOptions"), SPSetting(data, f[1]), SPSetting(data, f[2]),
+      SPSetting(data, f[3]), SPSetting(data, f[0]), SPSetting(data, f[4]), SPSetting(data, "Units"),
+      SPIntSetting(data, f[5]), SPIntSetting(data, f[6]), back ? kSPBackCover : kSPFrontCover);
 }
 
 }  // namespace
@@ -247,7 +235,7 @@ bool CSP_ListViewDisplayInfo::DeleteAllAndSync(IDataMgr* data) {
 
 int32_t CSP_ListViewDisplayInfo::ApplyCoverOptions(IDataMgr* data) {
   if (data == nullptr) return 0;
-  const std::string option = SpeSetting(data, "CoverOptions");
+  const std::string option = SPSetting(data, "CoverOptions");
   if (option == "None")
     RemoveCovers();
   else if (option == "FrontOnly")
@@ -285,7 +273,7 @@ void SpeRemoveBack(CSP_ListViewDisplayInfo::ElementList& l) {
 }  // namespace
 
 int32_t CSP_ListViewDisplayInfo::ApplyFrontOnlyCover(IDataMgr* data) {
-  if (data == nullptr || SpeSetting(data, "CoverOptions") != "FrontOnly") return 7;
+  if (data == nullptr || SPSetting(data, "CoverOptions") != "FrontOnly") return 7;
   std::unique_ptr<CSPElement> front = SpeCoverTemplate(data, false);
   const bool hasFront = SpeFrontPresent(m_elements), hasBack = SpeBackPresent(m_elements);
   if (hasFront && !hasBack && !front->IsDifferent(m_elements.front().get())) return 7;
@@ -305,7 +293,7 @@ int32_t CSP_ListViewDisplayInfo::ApplyFrontOnlyCover(IDataMgr* data) {
 }
 
 int32_t CSP_ListViewDisplayInfo::ApplyBackOnlyCover(IDataMgr* data) {
-  if (data == nullptr || SpeSetting(data, "CoverOptions") != "BackOnly") return 7;
+  if (data == nullptr || SPSetting(data, "CoverOptions") != "BackOnly") return 7;
   std::unique_ptr<CSPElement> back = SpeCoverTemplate(data, true);
   const bool hasFront = SpeFrontPresent(m_elements), hasBack = SpeBackPresent(m_elements);
   if (hasBack && !hasFront && !back->IsDifferent(m_elements.back().get())) return 7;
@@ -319,7 +307,7 @@ int32_t CSP_ListViewDisplayInfo::ApplyBackOnlyCover(IDataMgr* data) {
 
 int32_t CSP_ListViewDisplayInfo::ApplyBothCovers(IDataMgr* data) {
   if (data == nullptr) return 7;
-  const std::string option = SpeSetting(data, "CoverOptions");
+  const std::string option = SPSetting(data, "CoverOptions");
   if (option != "Both" && option != "BothDifferent") return 7;
   std::unique_ptr<CSPElement> front = SpeCoverTemplate(data, false);
   std::unique_ptr<CSPElement> back = SpeCoverTemplate(data, true);

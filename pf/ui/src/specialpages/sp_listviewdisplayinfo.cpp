@@ -193,7 +193,7 @@ bool CSP_ListViewDisplayInfo::AddExceptionFromRecord() {
 
 // --- writing ---------------------------------------------------------------------------
 
-const BYTE* CSP_ListViewDisplayInfo::BuildSummaryValue(DWORD& size) {
+bool CSP_ListViewDisplayInfo::FitsSummaryValue() const {
   size_t fronts = 0, backs = 0, inserts = 0, exceptions = 0;
   for (const auto& e : m_elements) {
     const int32_t kind = e->GetKind();
@@ -206,7 +206,11 @@ const BYTE* CSP_ListViewDisplayInfo::BuildSummaryValue(DWORD& size) {
     else
       ++backs;  // every other kind is written as a back cover
   }
-  if (fronts > 1 || backs > 1 || inserts > kSPMaxInserts || exceptions > kSPMaxExceptions) {
+  return fronts <= 1 && backs <= 1 && inserts <= kSPMaxInserts && exceptions <= kSPMaxExceptions;
+}
+
+const BYTE* CSP_ListViewDisplayInfo::BuildSummaryValue(DWORD& size) {
+  if (!FitsSummaryValue()) {
     size = 0;
     return nullptr;
   }

@@ -133,6 +133,51 @@ class CSP_ListViewDisplayInfo {
   /// flag. \returns true when one was removed.
   virtual bool RemoveFrontOnlyCover();
 
+  // Inserts and exceptions of the Add Inserts and Add Exceptions dialogs, from the
+  // dialogs' settings. Page lists: an open first page is 1; an open last page, and pages
+  // beyond it, the feature's "*MaxValue:" (65535 without one); a reversed pair adds
+  // nothing. Results: 0 done; 1 a negative page maximum, or inserts over 250; 3 exceptions
+  // over 250; 5 the selection is not only of the edited kind; 6 no selected element. An
+  // operation that would leave more than one cover of a kind is refused too (1 for
+  // inserts, 3 for exceptions). A refused one leaves both lists, the selection and the
+  // changed flag as they were. Each first puts "CoverPrintingOptions" and
+  // "BackCoverPrintingOptions" back to their defaults.
+  /// "Before": one insert before the first page. "After": one insert after each page of
+  /// "InsertPages" (page 0: one before the first page).
+  virtual int32_t AddInserts(IDataMgr* data);
+  /// One selected insert whose page changed is added again; otherwise the selected inserts
+  /// take the dialog's paper (where its "NoChange" setting is "Off"), quantity, inserter
+  /// and custom size.
+  virtual int32_t EditInserts(IDataMgr* data);
+  /// Exceptions of "ExceptionPages" merged with those of the same paper text; they cut
+  /// the pages out of exceptions of other paper.
+  virtual int32_t AddExceptions(IDataMgr* data);
+  /// One selected exception is added again; several take the dialog's paper and duplex
+  /// (by their "NoChange" settings) and are merged and cut one by one.
+  virtual int32_t EditExceptions(IDataMgr* data);
+  /// "InsertPages" is not one pair that starts at \p element's page.
+  virtual bool IsInsertPageChanged(IDataMgr* data, const CSPElement* element);
+  /// A copy of \p values after page \p page, before the first insert after a later page,
+  /// exception starting after it or back cover.
+  virtual void AddInsertAfter(int32_t page, const CSPElement& values);
+  /// A copy of \p values before the first page, after those already there. \returns false,
+  /// nothing added, when the list starts with a front cover.
+  virtual bool AddInsertBefore(const CSPElement& values);
+  /// Sorts \p group (exceptions of one paper text) by first page and joins overlapping and
+  /// adjacent ranges. \returns 0; 2, \p group untouched, for a group of mixed paper.
+  static int32_t MergeExceptionRanges(IDataMgr* data, ElementList& group);
+  /// Moves the exceptions of \p others into \p group (ascending, disjoint) in page order,
+  /// without the pages \p group holds: an exception is cut or split around them.
+  static void CutOverlappedExceptions(ElementList& others, ElementList& group);
+  /// Moves \p group into the list (which holds no exception): each before the first
+  /// insert after a page it does not start after, or before a back cover.
+  virtual void PlaceExceptions(ElementList& group);
+  /// First pages compared as signed integers.
+  static bool FirstPageLess(const std::unique_ptr<CSPElement>& a,
+                            const std::unique_ptr<CSPElement>& b);
+  /// At most one cover of each kind, 250 inserts and 250 exceptions: what the value holds.
+  bool FitsSummaryValue() const;
+
   /// Record readers: take the record at the parser's cursor, append its element.
   /// \returns false when no record is left.
   virtual bool AddCoverFromRecord();

@@ -1,4 +1,4 @@
-// tests/pf/ui/docevent/docevent_road_test.cpp - the document events on the application
+// tests/pf/ui/docevent/docevent_road_tests.cpp - the document events on the application
 // road: the built pdui talks to the built pdrender behind the application's DC, and the
 // job pdrender writes carries what the escape container brought
 #include "pclxl_decoder.h"

@@ -210,6 +210,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
                           "DLG_D900_ControlBench",
+                          "DLG_D900_FoldDetails",
+                          "DLG_D900_Tools",
                           "MN_ContextMenu",
                           "MN_D900_Button",
                           "MN_D900_Separators",
@@ -232,7 +234,10 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D907_EditBench",
                           "DLG_D026_EditWatermark",
                           "DLG_D940_UICmdDefaults",
-                          "DLG_D908_NumEditBench"}));
+                          "DLG_D908_NumEditBench",
+                          "DLG_D911_ButtonBench",
+                          "DLG_D002_SecurePrint",
+                          "DLG_D052_CustomForm"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

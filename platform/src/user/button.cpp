@@ -117,7 +117,8 @@ void paintPushLike(HWND w, const ButtonState& s, HDC dc, const RECT& client, boo
     DrawIconEx(dc, left, top, static_cast<HICON>(s.icon), side, side, 0, nullptr, DI_NORMAL);
     label.left = left + side + gap;
   }
-  const UINT flags = buttonTextFlags(buttonStyle(w), DT_CENTER);
+  UINT flags = buttonTextFlags(buttonStyle(w), DT_CENTER);
+  if (s.icon != nullptr) flags &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);  // after the icon
   const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   looksText(dc, text, label, flags, enabled && (!pushLike || s.check != BST_INDETERMINATE));
   SetTextColor(dc, oldColour);

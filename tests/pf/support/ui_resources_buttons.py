@@ -28,22 +28,22 @@ DIALOGS = [
     ("The push-button bench: the fold position with its label, a button of each action,"
      " help, the defaults of the screen and of all, a summary box with its icon button, a"
      " details button, OK and Cancel.",
-     "DIALOG 1600 0 0 250 126", "Button bench", [
+     "DIALOG 1600 0 0 290 126", "Button bench", [
          ("", 1601, "STATIC", STATIC, 7, 9, 76, 9),
-         ("", 1602, "COMBOBOX", COMBO, 86, 7, 100, 60),
-         ("", 1603, "BUTTON", PUSH, 7, 26, 76, 14),
-         ("", 1604, "BUTTON", PUSH, 86, 26, 76, 14),
-         ("", 1605, "BUTTON", PUSH, 167, 26, 76, 14),
-         ("", 1606, "BUTTON", PUSH, 7, 44, 76, 14),
-         ("", 1607, "BUTTON", PUSH, 86, 44, 76, 14),
-         ("", 1608, "BUTTON", PUSH, 167, 44, 76, 14),
-         ("", 1609, "BUTTON", PUSH, 7, 62, 76, 14),
-         ("", 1610, "BUTTON", PUSH, 86, 62, 76, 14),
-         ("", 1611, "EDIT", READONLY, 7, 82, 130, 14),
-         ("", 1612, "BUTTON", PUSH, 140, 80, 22, 18),
-         ("", 1613, "BUTTON", PUSH, 167, 82, 76, 14),
-         ("", 1, "BUTTON", DEFPUSH, 139, 106, 50, 14),
-         ("", 2, "BUTTON", PUSH, 193, 106, 50, 14),
+         ("", 1602, "COMBOBOX", COMBO, 86, 7, 120, 60),
+         ("", 1603, "BUTTON", PUSH, 7, 26, 88, 14),
+         ("", 1604, "BUTTON", PUSH, 100, 26, 88, 14),
+         ("", 1605, "BUTTON", PUSH, 193, 26, 88, 14),
+         ("", 1606, "BUTTON", PUSH, 7, 44, 88, 14),
+         ("", 1607, "BUTTON", PUSH, 100, 44, 88, 14),
+         ("", 1608, "BUTTON", PUSH, 193, 44, 88, 14),
+         ("", 1609, "BUTTON", PUSH, 7, 62, 88, 14),
+         ("", 1610, "BUTTON", PUSH, 100, 62, 88, 14),
+         ("", 1611, "EDIT", READONLY, 7, 84, 112, 14),
+         ("", 1612, "BUTTON", PUSH, 123, 82, 74, 18),
+         ("", 1613, "BUTTON", PUSH, 201, 84, 80, 14),
+         ("", 1, "BUTTON", DEFPUSH, 177, 106, 50, 14),
+         ("", 2, "BUTTON", PUSH, 231, 106, 50, 14),
      ]),
 ]
 

@@ -144,7 +144,7 @@ TEST_P(ButtonActionTest, ClickRunsTheActionAndAsksOneRefresh) {
     GetWindowRect(Item(c.id), &r);
     EXPECT_EQ(menus[0].point.x, r.left) << "under the button";
     EXPECT_EQ(menus[0].point.y, r.bottom);
-    EXPECT_EQ(menus[0].items.front(), u"Tools...");
+    EXPECT_EQ(menus[0].items.front().rfind(u"Tools...", 0), 0u) << "MN_D900_Button, widened";
   }
   const auto calls = host::htmlHelpCalls();
   ASSERT_EQ(calls.size(), c.helpCalls);

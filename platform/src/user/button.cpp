@@ -110,7 +110,8 @@ void paintPushLike(HWND w, const ButtonState& s, HDC dc, const RECT& client, boo
     const int side = std::min<int>(GetSystemMetrics(SM_CXICON), label.bottom - label.top);
     const int gap = looksScale(3);
     const int textWidth =
-        text.empty() ? 0 : looksTextRect(dc, text, label, DT_SINGLELINE | DT_LEFT).right - label.left;
+        text.empty() ? 0
+                     : looksTextRect(dc, text, label, DT_SINGLELINE | DT_LEFT).right - label.left;
     const int width = side + (text.empty() ? 0 : gap + textWidth);
     const int left = label.left + std::max(0, (label.right - label.left - width) / 2);
     const int top = label.top + (label.bottom - label.top - side) / 2;

@@ -42,7 +42,7 @@ int32_t ButtonSheetKind(CSystemUIInfo* owner) {
 
 // Tracks the factory's menu \p name under \p under; the entry goes afterwards.
 void TrackButtonMenu(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
-                    HWND under) {
+                     HWND under) {
   std::unique_ptr<CMenuEntry> entry(
       CCtrCreator(owner, data).CreateMenuEntry(dialog, kLayoutMenu, name, 1));
   if (auto* menu = dynamic_cast<CMenu*>(entry.get())) menu->TrackUnder(under);
@@ -145,11 +145,13 @@ void CButton::OpenActionDialog(const std::string& name) {
 }
 
 int64_t CButton::ResetToDefault() {
-  return CUICmd_Default(GetDataMgr(), ButtonSheetKind(GetUIInfo()), 0, m_templateName.c_str()).Execute();
+  return CUICmd_Default(GetDataMgr(), ButtonSheetKind(GetUIInfo()), 0, m_templateName.c_str())
+      .Execute();
 }
 
 int64_t CButton::ResetToDefaultFuncID1646() {
-  return CUICmd_Default_FuncID1646(GetDataMgr(), ButtonSheetKind(GetUIInfo()), 0, m_templateName.c_str())
+  return CUICmd_Default_FuncID1646(GetDataMgr(), ButtonSheetKind(GetUIInfo()), 0,
+                                   m_templateName.c_str())
       .Execute();
 }
 
@@ -203,8 +205,10 @@ LRESULT CButton::ButtonWindowProc(CMsgInfo& message) {
         GetClientRect(button, &client);
         const bool outside = x < 0 || y < 0 || x >= client.right || y >= client.bottom;
         if (outside && m_pendingCommandId != 0) {
-          PostMessageW(GetDialogWindow(), WM_COMMAND,
-                       static_cast<WPARAM>(MAKELONG(static_cast<WORD>(m_pendingCommandId), EN_KILLFOCUS)), 0);
+          PostMessageW(
+              GetDialogWindow(), WM_COMMAND,
+              static_cast<WPARAM>(MAKELONG(static_cast<WORD>(m_pendingCommandId), EN_KILLFOCUS)),
+              0);
           m_pendingCommandId = 0;
         }
       }
@@ -230,8 +234,8 @@ int CButtonSummary::OnInitDone() {
   data->GetResourceDllNames(u"Layout", libraries);
   HMODULE module = data->FindResourceModule(libraries, kSummaryIconId, RT_GROUP_ICON);
   // No library with the icon: LoadImageW gives null and the button loses its image.
-  HANDLE icon = module != nullptr ? LoadImageW(module, MAKEINTRESOURCEW(kSummaryIconId),
-                                               IMAGE_ICON, 0, 0, LR_SHARED)
+  HANDLE icon = module != nullptr ? LoadImageW(module, MAKEINTRESOURCEW(kSummaryIconId), IMAGE_ICON,
+                                               0, 0, LR_SHARED)
                                   : nullptr;
   if (GetControlWindow() != nullptr)
     SendMessageW(GetControlWindow(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));

@@ -518,7 +518,8 @@ LRESULT CCtrlBase::OpenDialog(const std::string& name) {
   if (dialog == nullptr) return 0;
   dialog->SetParentWindow(m_dialog);
   // The job-type and custom-size dialogs mend what a plain write-back after Cancel leaves.
-  if (IsOneOf(name, {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
+  if (IsOneOf(name,
+              {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
     return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog.get(), m_data, name).Execute());
   if (IsOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))
     return static_cast<LRESULT>(

@@ -54,10 +54,10 @@ class ButtonTest : public pftest::ControlBenchTest {
   /// Every button of the bench, as the factory makes them (the summary and details
   /// buttons as their callers make them), initialised.
   void MakeAll() {
-    for (const char* name : {"CMB_D911_FoldPosition", "BTN_D911_Screen", "BTN_D911_Sheet",
-                             "BTN_D911_Menu", "BTN_D911_Versions", "BTN_D911_Help",
-                             "BTN_D911_Other", "BTN_D911_Defaults", "BTN_D911_DefaultAll",
-                             "BTN_D911_OK", "BTN_D911_Cancel"})
+    for (const char* name :
+         {"CMB_D911_FoldPosition", "BTN_D911_Screen", "BTN_D911_Sheet", "BTN_D911_Menu",
+          "BTN_D911_Versions", "BTN_D911_Help", "BTN_D911_Other", "BTN_D911_Defaults",
+          "BTN_D911_DefaultAll", "BTN_D911_OK", "BTN_D911_Cancel"})
       ASSERT_NE(Made(name), nullptr) << name;
     ASSERT_NE(Add<CButtonSummary>("BTN_D911_Summary", kButtonTemplate, "EDT_D911_Summary"),
               nullptr);
@@ -83,13 +83,13 @@ TEST_F(ButtonTest, FactoryMakesAButtonKeepingTheScreensTemplate) {
 struct ActionCase {
   const char* name;
   int id;
-  size_t dialogs;    ///< host::dialogs() after the click
-  size_t sheets;     ///< host::sheets() after the click
-  size_t menus;      ///< popup menus shown
-  size_t helpCalls;  ///< host::htmlHelpCalls()
-  int refreshes;     ///< refresh passes the click asked
-  const char* fold;  ///< FoldPosition after (Below before, Centre inside a dialog)
-  const char* order; ///< SortOrder after (Reverse before)
+  size_t dialogs;     ///< host::dialogs() after the click
+  size_t sheets;      ///< host::sheets() after the click
+  size_t menus;       ///< popup menus shown
+  size_t helpCalls;   ///< host::htmlHelpCalls()
+  int refreshes;      ///< refresh passes the click asked
+  const char* fold;   ///< FoldPosition after (Below before, Centre inside a dialog)
+  const char* order;  ///< SortOrder after (Reverse before)
 };
 const ActionCase kActions[] = {
     {"OpenDialogRunsAPlainDialog", kScreen, 1, 0, 0, 0, 1, "Below", "Reverse"},
@@ -117,7 +117,8 @@ TEST_P(ButtonActionTest, ClickRunsTheActionAndAsksOneRefresh) {
     host::click(GetDlgItem(dialog, IDCANCEL));
   });
   host::scriptSheet([&](HWND sheet) {
-    startedOnSecondPage = host::sheetPage(sheet, 0) == nullptr && host::sheetPage(sheet, 1) != nullptr;
+    startedOnSecondPage =
+        host::sheetPage(sheet, 0) == nullptr && host::sheetPage(sheet, 1) != nullptr;
     Set("FoldPosition", "Centre");
     host::clickSheetButton(sheet, IDCANCEL);
   });
@@ -197,10 +198,10 @@ TEST_F(ButtonTest, ReadOnlySheetKeepsOnlyTheExemptButtonsEnabled) {
     int id;
     bool enabled;
   };
-  const Row rows[] = {{IDOK, true},       {IDCANCEL, true},    {kHelp, true},
-                      {kScreen, true},    {kSheet, true},      {kMenu, true},
-                      {kVersions, true},  {kSummary, true},    {kDefaults, false},
-                      {kDefaultAll, false}, {kOther, false},   {kDetails, false},
+  const Row rows[] = {{IDOK, true},         {IDCANCEL, true}, {kHelp, true},
+                      {kScreen, true},      {kSheet, true},   {kMenu, true},
+                      {kVersions, true},    {kSummary, true}, {kDefaults, false},
+                      {kDefaultAll, false}, {kOther, false},  {kDetails, false},
                       {kFoldCombo, false}};
   for (bool mayChange : {true, false}) {
     MakeSheet(kSheetKindDocument, mayChange, kButtonBench);
@@ -241,7 +242,7 @@ TEST_F(ButtonTest, SummaryButtonShowsItsIconAndOpensItsMenuUnderTheSummaryBox) {
 
 // --- Subclassing -----------------------------------------------------------------------------
 
-LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A procedure chained over the button's later, as another subclass would be.
 WNDPROC g_countingNext = nullptr;
 int g_counted = 0;
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -56,10 +56,10 @@ TEST_P(ButtonsGoldenTest, BenchMatchesItsReviewedPicture) {
   Set("BenchLevel", c.level);
   m_data.UpdateConstraintState();
   CCtrCreator creator(m_info.get(), &m_data);
-  for (const char* name : {"CMB_D911_FoldPosition", "BTN_D911_Screen", "BTN_D911_Sheet",
-                           "BTN_D911_Menu", "BTN_D911_Versions", "BTN_D911_Help",
-                           "BTN_D911_Other", "BTN_D911_Defaults", "BTN_D911_DefaultAll",
-                           "BTN_D911_OK", "BTN_D911_Cancel"}) {
+  for (const char* name :
+       {"CMB_D911_FoldPosition", "BTN_D911_Screen", "BTN_D911_Sheet", "BTN_D911_Menu",
+        "BTN_D911_Versions", "BTN_D911_Help", "BTN_D911_Other", "BTN_D911_Defaults",
+        "BTN_D911_DefaultAll", "BTN_D911_OK", "BTN_D911_Cancel"}) {
     std::unique_ptr<CCtrlBase> control(
         creator.CreateControl(name, m_screen->Dialog(), kButtonTemplate, nullptr));
     ASSERT_NE(control, nullptr) << name;
@@ -72,9 +72,8 @@ TEST_P(ButtonsGoldenTest, BenchMatchesItsReviewedPicture) {
   host::pump();
   auto fresh = host::renderWindow(m_screen->Dialog());
   ASSERT_TRUE(fresh);
-  const std::string why = qvtest::matchReviewedPicture(*fresh, c.name,
-                                                      host::fixturesDir() / "pictures",
-                                                      QV_PICTURE_OUTPUT_DIR);
+  const std::string why = qvtest::matchReviewedPicture(
+      *fresh, c.name, host::fixturesDir() / "pictures", QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, ButtonsGoldenTest, ::testing::ValuesIn(kGoldens),

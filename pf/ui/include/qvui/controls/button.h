@@ -70,8 +70,7 @@ class CButton : public CCtrlBase {
   WNDPROC GetPreviousProc() const { return m_previousProc; }
   int32_t GetPendingCommandId() const { return m_pendingCommandId; }
 
-  static LRESULT CALLBACK SharedButtonProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+  static LRESULT CALLBACK SharedButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   std::string m_templateName;

@@ -228,6 +228,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "PS_D904_Empty",
                           "DLG_D910_PictureBench",
                           "DLG_D906_ComboBench",
+                          "DLG_D906_ArchiveDetails",
                           "TAB_T920_Basics",
                           "TAB_T016_TrayOutput",
                           "MN_D907_Summary",

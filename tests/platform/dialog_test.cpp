@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/messagebox.h"
 #include "host/module.h"
+#include "host/picture.h"
 #include "host/sample_device.h"
 #include "host/window.h"
 #include "win/error.h"
@@ -270,6 +271,40 @@ TEST_F(DialogTest, ScriptedUserGetsTheControlsCodes) {
   EXPECT_FALSE(host::click(GetDlgItem(dlg, kCheck)));
   EXPECT_TRUE(g_notices.empty());
   EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_CHECKED);
+}
+
+TEST_F(DialogTest, PushButtonReleasedOutsideIsNoClick) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND button = GetDlgItem(dlg, IDCANCEL);
+  g_notices.clear();
+  ASSERT_TRUE(host::mousePress(button, POINT{3, 3}));
+  ASSERT_TRUE(host::mouseRelease(button, POINT{-10, 3}));
+  EXPECT_TRUE(codesOf(IDCANCEL).empty()) << "dragged off: abandoned";
+  EXPECT_EQ(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "no longer pushed";
+  ASSERT_TRUE(host::mousePress(button, POINT{3, 3}));
+  ASSERT_TRUE(host::mouseRelease(button, POINT{4, 4}));
+  EXPECT_EQ(codesOf(IDCANCEL), (std::vector<WORD>{BN_CLICKED}));
+}
+
+TEST_F(DialogTest, PushButtonKeepsAndDrawsItsIcon) {
+  HWND dlg = modeless();
+  ShowWindow(dlg, SW_SHOW);
+  HWND button = GetDlgItem(dlg, IDCANCEL);
+  const auto plain = host::renderWindow(button);
+  ASSERT_TRUE(plain);
+  auto icon = reinterpret_cast<LPARAM>(LoadIconW(nullptr, IDI_APPLICATION));
+  ASSERT_NE(icon, 0);
+  EXPECT_EQ(SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, icon), 0) << "none before";
+  EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), icon);
+  EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "kept apart";
+  const auto shown = host::renderWindow(button);
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->pixels, plain->pixels) << "the icon is drawn on the face";
+  EXPECT_EQ(SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, 0), icon) << "the one replaced";
+  const auto cleared = host::renderWindow(button);
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->pixels, plain->pixels);
 }
 
 TEST_F(DialogTest, ComboBoxKindsAndTheirParts) {

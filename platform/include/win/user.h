@@ -944,6 +944,10 @@ inline constexpr UINT BM_GETSTATE = 0x00F2;
 inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_SETSTYLE = 0x00F4;
 inline constexpr UINT BM_CLICK = 0x00F5;
+/// The image of a push button (wParam IMAGE_BITMAP or IMAGE_ICON): BM_SETIMAGE answers
+/// the image it replaces, BM_GETIMAGE the one kept; a null image clears it.
+inline constexpr UINT BM_GETIMAGE = 0x00F6;
+inline constexpr UINT BM_SETIMAGE = 0x00F7;
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD BN_DOUBLECLICKED = 5;
 inline constexpr WORD BN_SETFOCUS = 6;

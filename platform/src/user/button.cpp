@@ -1,9 +1,12 @@
 // platform/src/user/button.cpp - the "Button" class: push buttons, check boxes, radio
 // buttons, group boxes and owner-drawn buttons
 // A press and release on the button (or the space bar) clicks it: automatic kinds change
-// their check first, then the parent gets BN_CLICKED.
+// their check first, then the parent gets BN_CLICKED. A release outside the button is no
+// click. A push button shows its icon (BM_SETIMAGE) left of its text, or centred alone.
 
 #include "win/user.h"
+
+#include "win/resource.h"
 
 #include "looks.h"
 #include "window_state.h"
@@ -20,6 +23,8 @@ struct ButtonState : ControlState {
   UINT check = BST_UNCHECKED;
   bool pushed = false;
   bool focused = false;
+  HANDLE icon = nullptr;    ///< BM_SETIMAGE IMAGE_ICON; not owned
+  HANDLE bitmap = nullptr;  ///< BM_SETIMAGE IMAGE_BITMAP, kept and answered only
 };
 
 DWORD kindOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)) & BS_TYPEMASK; }
@@ -99,7 +104,22 @@ void paintPushLike(HWND w, const ButtonState& s, HDC dc, const RECT& client, boo
   const int shift = down ? 1 : 0;
   RECT label{face.left + 1 + shift, face.top + 1 + shift, face.right - 1 + shift,
              face.bottom - 1 + shift};
-  const UINT flags = buttonTextFlags(buttonStyle(w), DT_CENTER);
+  if (s.icon != nullptr) {
+    // The icon at the system's icon size, or the face's height when that is less;
+    // beside the text, or centred without one.
+    const int side = std::min<int>(GetSystemMetrics(SM_CXICON), label.bottom - label.top);
+    const int gap = looksScale(3);
+    const int textWidth =
+        text.empty() ? 0
+                     : looksTextRect(dc, text, label, DT_SINGLELINE | DT_LEFT).right - label.left;
+    const int width = side + (text.empty() ? 0 : gap + textWidth);
+    const int left = label.left + std::max(0, (label.right - label.left - width) / 2);
+    const int top = label.top + (label.bottom - label.top - side) / 2;
+    DrawIconEx(dc, left, top, static_cast<HICON>(s.icon), side, side, 0, nullptr, DI_NORMAL);
+    label.left = left + side + gap;
+  }
+  UINT flags = buttonTextFlags(buttonStyle(w), DT_CENTER);
+  if (s.icon != nullptr) flags &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);  // after the icon
   const COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   looksText(dc, text, label, flags, enabled && (!pushLike || s.check != BST_INDETERMINATE));
   SetTextColor(dc, oldColour);
@@ -214,10 +234,17 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       SetFocus(w);
       InvalidateRect(w, nullptr, FALSE);
       return 0;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
       if (!std::exchange(s.pushed, false)) return 0;
+      RECT client{};
+      GetClientRect(w, &client);
+      const POINT at{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
+      InvalidateRect(w, nullptr, FALSE);
+      const bool empty = client.right <= client.left || client.bottom <= client.top;
+      if (!empty && !PtInRect(&client, at)) return 0;
       clicked(w);
       return 0;
+    }
     case WM_KEYDOWN:
       if (wp == VK_SPACE) s.pushed = true;
       return 0;
@@ -244,6 +271,17 @@ LRESULT CALLBACK ButtonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case BM_SETIMAGE: {
+      HANDLE* slot = wp == IMAGE_ICON ? &s.icon : wp == IMAGE_BITMAP ? &s.bitmap : nullptr;
+      if (slot == nullptr) return 0;
+      HANDLE old = std::exchange(*slot, reinterpret_cast<HANDLE>(lp));
+      InvalidateRect(w, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(wp == IMAGE_ICON     ? s.icon
+                                       : wp == IMAGE_BITMAP ? s.bitmap
+                                                            : nullptr);
     case BM_GETSTATE: return s.check | (s.pushed ? BST_PUSHED : 0) | (s.focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
       if (std::exchange(s.pushed, wp != 0) != s.pushed) InvalidateRect(w, nullptr, FALSE);

@@ -5,9 +5,9 @@
 
 # UI strings: id, text.
 STRINGS = [
-    (40900, "Standard"),
-    (40901, "Previous Settings"),
-    (40902, "Eco Duplex"),
+    (40910, "Standard"),
+    (40911, "Previous Settings"),
+    (40912, "Eco Duplex"),
 ]
 ICONS = []
 DIALOGS = []

@@ -6,6 +6,7 @@
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
 #include "qvui/controls/bitmapctrl.h"
+#include "qvui/controls/button.h"
 #include "qvui/controls/checkbox.h"
 #include "qvui/controls/combobox.h"
 #include "qvui/controls/editbox.h"
@@ -67,6 +68,7 @@ CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
     case kLayoutListBox: return new CListBox(m_owner, m_data, dialog, name, 3);
     case kLayoutEditBox: return CreateByInputType(name, dialog, templateName);
     case kLayoutEditComboBox: return new CEditComboBox(m_owner, m_data, dialog, name);
+    case kLayoutPushButton: return new CButton(m_owner, m_data, dialog, name, templateName);
     case kLayoutRadioButtons: return new CRadioButtons(m_owner, m_data, dialog, name, 3);
     case kLayoutRadioButtonsWithGroup:
       return new CRadioButtons_withGroupBox(m_owner, m_data, dialog, name);

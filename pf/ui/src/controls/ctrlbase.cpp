@@ -14,6 +14,9 @@
 #include "qvui/controls/menu.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/controls/tooltip.h"
+#include "qvui/screens/dspcreator.h"
+#include "qvui/screens/dspdlg.h"
+#include "qvui/screens/uicommand.h"
 #include "win/commctrl.h"
 #include "win/error.h"
 #include "win/gdi.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -508,6 +512,19 @@ LRESULT CCtrlBase::RunOptionAction(uint32_t index) {
   return OpenDialog(values[1]);
 }
 
-LRESULT CCtrlBase::OpenDialog(const std::string&) { return 0; }
+LRESULT CCtrlBase::OpenDialog(const std::string& name) {
+  const bool mayChange = m_owner == nullptr || m_owner->MayChangeSettings();
+  std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDialog(m_owner, m_data, mayChange, name));
+  if (dialog == nullptr) return 0;
+  dialog->SetParentWindow(m_dialog);
+  // The job-type and custom-size dialogs mend what a plain write-back after Cancel leaves.
+  if (IsOneOf(name,
+              {"DLG_D002_SecurePrint", "DLG_D003_SamplePrint", "DLG_D047_CreateBackgroundForm"}))
+    return static_cast<LRESULT>(CUICmd_OpenDlg_JobType(dialog.get(), m_data, name).Execute());
+  if (IsOneOf(name, {"DLG_D052_CustomForm", "DLG_D007_AdvancedPaperSelection"}))
+    return static_cast<LRESULT>(
+        CUICmd_OpenDlg_CustomPaperSize(dialog.get(), m_data, m_control).Execute());
+  return static_cast<LRESULT>(CUICmd_OpenDlg(dialog.get(), m_data).Execute());
+}
 
 }  // namespace Qvpf

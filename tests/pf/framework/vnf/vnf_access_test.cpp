@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 704u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 711u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -210,6 +210,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
                           "DLG_D900_ControlBench",
+                          "DLG_D900_FoldDetails",
+                          "DLG_D900_Tools",
                           "MN_ContextMenu",
                           "MN_D900_Button",
                           "MN_D900_Separators",
@@ -226,6 +228,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "PS_D904_Empty",
                           "DLG_D910_PictureBench",
                           "DLG_D906_ComboBench",
+                          "DLG_D906_ArchiveDetails",
                           "TAB_T920_Basics",
                           "TAB_T016_TrayOutput",
                           "MN_D907_Summary",
@@ -235,7 +238,10 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D908_NumEditBench",
                           "TAB_T007_Advanced",
                           "MN_AdvancedContextMenu",
-                          "TAB_T008_AdvancedConfiguration"}));
+                          "TAB_T008_AdvancedConfiguration",
+                          "DLG_D911_ButtonBench",
+                          "DLG_D002_SecurePrint",
+                          "DLG_D052_CustomForm"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -235,6 +235,18 @@ TEST_F(ComboBoxTest, PickingTheCurrentOptionAgainRunsItsAction) {
   EXPECT_EQ(Current("CoverStock"), "Archive");
 }
 
+TEST_F(ComboBoxTest, ChosenOptionOpensTheDialogItsActionNames) {
+  ASSERT_NE(Create("CMB_D906_CoverStock"), nullptr);
+  m_screen->InitDone();
+  host::scriptDialog([](HWND dialog) { host::click(GetDlgItem(dialog, IDCANCEL)); });
+  ASSERT_TRUE(host::choose(m_screen->Item(kCoverStock), 7));
+  const auto dialogs = host::dialogs();
+  ASSERT_EQ(dialogs.size(), 1u) << "DLG_D906_ArchiveDetails";
+  EXPECT_EQ(dialogs[0].templateName, u"#1420");
+  EXPECT_EQ(dialogs[0].result, IDCANCEL);
+  EXPECT_EQ(Current("CoverStock"), "Archive") << "chosen before the dialog ran";
+}
+
 // --- Tool tip and dropped width --------------------------------------------------------------
 
 struct SwitchCase {

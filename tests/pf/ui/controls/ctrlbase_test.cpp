@@ -379,9 +379,27 @@ TEST_F(CtrlBaseTest, OptionActionOpensItsDialog) {
   EXPECT_EQ(fold->RunOptionAction(0), 0) << "no \"*Action:\"";
   EXPECT_EQ(fold->opened, std::vector<std::string>{"DLG_D900_FoldDetails"});
   EXPECT_FALSE(fold->HasOpenAction());
+}
+
+TEST_F(CtrlBaseTest, OptionActionOpensTheFactorysDialogOverTheControlsDialog) {
   CCtrlBase plain(m_info.get(), &m_data, m_screen->Dialog(), "CMB_D900_FoldPosition", 3);
-  plain.Init(nullptr);
-  EXPECT_EQ(plain.RunOptionAction(3), 0) << "the base opens nothing yet";
+  ASSERT_TRUE(plain.Init(nullptr));
+  plain.Update();
+  ASSERT_EQ(plain.GetDspInfo()->GetOptionName(3), "Left");
+  Set("SortOrder", "Forward");
+  HWND owner = nullptr;
+  host::scriptDialog([&](HWND dialog) {
+    owner = GetWindow(dialog, GW_OWNER);
+    Set("SortOrder", "Reverse");
+    host::click(GetDlgItem(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(plain.RunOptionAction(3), IDCANCEL);
+  ASSERT_EQ(host::dialogs().size(), 1u);
+  EXPECT_EQ(host::dialogs()[0].templateName, u"#1420") << "DLG_D900_FoldDetails";
+  EXPECT_EQ(owner, m_screen->Dialog());
+  EXPECT_EQ(Current("SortOrder"), "Forward") << "the cancelled change is undone";
+  EXPECT_EQ(plain.RunOptionAction(0), 0) << "no \"*Action:\"";
+  EXPECT_EQ(host::dialogs().size(), 1u);
 }
 
 TEST_F(CtrlBaseTest, CustomNameIsTheFeaturesCustomNameText) {

@@ -394,6 +394,18 @@ TEST_F(MenuTest, ActionItemOpensItsDialog) {
   EXPECT_EQ(tools->opened.size(), 1u);
 }
 
+TEST_F(MenuTest, ActionItemRunsTheFactorysDialog) {
+  auto menu = MakeMenu("MN_D900_Button");
+  ASSERT_NE(menu, nullptr);
+  host::scriptDialog([](HWND dialog) { host::click(GetDlgItem(dialog, IDOK)); });
+  host::scriptMenuChoice({u"Tools..."});
+  EXPECT_TRUE(menu->TrackAt(POINT{10, 10}));
+  const auto dialogs = host::dialogs();
+  ASSERT_EQ(dialogs.size(), 1u) << "DLG_D900_Tools";
+  EXPECT_EQ(dialogs[0].templateName, u"#1420");
+  EXPECT_EQ(dialogs[0].result, IDOK);
+}
+
 TEST_F(MenuTest, RightClickShowsTheContextMenuAndItsHelpOpensTheTopic) {
   Add<CCtrlBase>("CMB_D900_Duplex", 3);
   const std::u16string file = InstallHelpFile();

@@ -274,10 +274,11 @@ TEST_F(DspBaseTest, ControlsComeFromTheTemplatesChildren) {
   ASSERT_TRUE(m_sd.EnumLayout(kBenchTemplate, children, false));
   std::vector<std::string> expected;
   for (const std::string& child : children)
-    if ((child.rfind("TXT_", 0) == 0 || child.rfind("CMB_", 0) == 0) &&
+    if ((child.rfind("TXT_", 0) == 0 || child.rfind("CMB_", 0) == 0 ||
+         child.rfind("BTN_", 0) == 0) &&
         child != "TXT_D900_Missing")
       expected.push_back(child);
-  EXPECT_EQ(names.size(), 11u);
+  EXPECT_EQ(names.size(), 12u);
   EXPECT_EQ(names, expected);
 }
 

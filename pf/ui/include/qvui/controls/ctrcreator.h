@@ -27,6 +27,7 @@ inline constexpr int32_t kLayoutIconicComboBox = 10;
 inline constexpr int32_t kLayoutListBox = 11;
 inline constexpr int32_t kLayoutEditBox = 12;
 inline constexpr int32_t kLayoutEditComboBox = 13;
+inline constexpr int32_t kLayoutPushButton = 14;
 inline constexpr int32_t kLayoutRadioButtons = 15;
 inline constexpr int32_t kLayoutRadioButtonsWithGroup = 16;
 inline constexpr int32_t kLayoutCheckBox = 18;

@@ -175,7 +175,9 @@ class CCtrlBase {
   virtual std::string& GetHelpTopic(std::string& out);
   /// "*Action:" "OpenDialog" <name> of option \p index opens that dialog.
   virtual LRESULT RunOptionAction(uint32_t index);
-  /// Opens nothing until the screen factory's dialogs exist. \returns 0.
+  /// Runs the screen factory's dialog \p name over the dialog window with a settings
+  /// snapshot, through the job-type or custom-size command for their dialogs.
+  /// \returns the dialog's answer; 0 when the factory makes no dialog of the name.
   virtual LRESULT OpenDialog(const std::string& name);
   virtual void ApplyTitleFont();
   virtual bool UseBoldTitleFont();

@@ -12,7 +12,6 @@ STRINGS = [
     (40164, "Plain"),
     (40165, "Detailed"),
     (40166, "Sheet Tools"),
-    (40167, "Restore Defaults"),
     (40168, "Locked Setting"),
     (40169, "On"),
     (40170, "Configuration"),

@@ -281,7 +281,7 @@ TEST_F(TreeTabTest, ItemsAreTheNodesOfTheLayoutTree) {
       {"push", tools, 1, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "AdvancedTools", "", {"On"}},
       {"help", u"Help", 1, kCb, 0, TVOT_PUSHBUTTON, {}, 0, 0, 0, "Help", "", {"On"}},
       {"defaults",
-       u"Restore Defaults",
+       u"Defaults",
        1,
        kCb,
        0,

@@ -6,10 +6,12 @@
 # quarter turn of a 1 x 0.5 inch area must arrive 0.5 x 1 (75 x 150 pixels).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# A run takes a second or two, under qemu too; one that hangs is stopped and named.
+set(RUN_TIMEOUT 60)
 
 function(run name)
   execute_process(COMMAND ${EMULATOR} ${TOOL} scan ${ARGN} ${WORK}/${name}.bmp
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${RUN_TIMEOUT})
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: qv-twain failed (${rc}): ${out}${err}")
   endif()
@@ -47,7 +49,10 @@ function(ui name script)
   file(WRITE ${WORK}/${name}.txt "${script}")
   execute_process(COMMAND ${EMULATOR} ${TOOL} scan --ui ${ARGN} --script ${WORK}/${name}.txt
                           --pictures ${WORK}/${name} ${WORK}/${name}.bmp
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${RUN_TIMEOUT})
+  if(NOT rc MATCHES "^-?[0-9]+$")
+    message(FATAL_ERROR "${name}: qv-twain did not exit (${rc}): ${out}${err}")
+  endif()
   set(${name}_rc ${rc} PARENT_SCOPE)
   set(${name}_out "${out}${err}" PARENT_SCOPE)
   message(STATUS "${name}: ${out}${err}")

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
@@ -21,7 +22,9 @@ struct GdiTable {
   std::recursive_mutex lock;
   std::unordered_map<ULONG_PTR, std::unique_ptr<Object>> objects;
   ULONG_PTR next = 0x00D00010;
-  int screenDpi = 96;
+  // Read without the lock: USER asks for it while it holds its window table, and GDI
+  // takes the two the other way round.
+  std::atomic<int> screenDpi{96};
   uint64_t surfaceLimit = uint64_t{256} << 20;
   DcObj screen;
 };
@@ -427,15 +430,9 @@ using namespace qv::gdi;
 
 namespace host {
 
-void setScreenDpi(int dpi) {
-  std::lock_guard<std::recursive_mutex> g(gdiLock());
-  objTable().screenDpi = dpi > 0 ? dpi : 96;
-}
+void setScreenDpi(int dpi) { objTable().screenDpi = dpi > 0 ? dpi : 96; }
 
-int screenDpi() {
-  std::lock_guard<std::recursive_mutex> g(gdiLock());
-  return objTable().screenDpi;
-}
+int screenDpi() { return objTable().screenDpi; }
 
 void setSurfaceLimit(uint64_t bytes) {
   std::lock_guard<std::recursive_mutex> g(gdiLock());

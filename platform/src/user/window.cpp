@@ -144,9 +144,10 @@ using namespace user_impl;
 
 [[maybe_unused]] const bool kWindowResetRegistered = host::registerReset([] {
   Table& t = table();
+  std::map<HWND, std::shared_ptr<Window>> gone;  // freed after the lock, as freeWindow's
   {
     std::lock_guard<std::recursive_mutex> g(t.lock);
-    t.windows.clear();
+    gone.swap(t.windows);
     t.classes.clear();
     t.freeHandles.clear();
     t.nextHandle = 0x10010;
@@ -236,6 +237,8 @@ void unlinkChild(Window& w) {
   kids.erase(std::remove(kids.begin(), kids.end(), w.handle), kids.end());
 }
 
+// The caller holds the table's lock and a record() of \p h taken before it: the record goes
+// after the lock, as a control's state may free GDI objects, whose lock comes first.
 void freeWindow(HWND h) {
   Table& t = table();
   auto it = t.windows.find(h);
@@ -264,6 +267,7 @@ void sendDestroy(HWND h) {
 void sendNcDestroy(HWND h) {
   for (HWND c : childrenOf(h)) sendNcDestroy(c);
   SendMessageW(h, WM_NCDESTROY, 0, 0);
+  auto keep = record(h);
   std::lock_guard<std::recursive_mutex> g(table().lock);
   auto it = table().windows.find(h);
   if (it == table().windows.end()) return;
@@ -494,6 +498,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                    dwExStyle};
   const auto csp = reinterpret_cast<LPARAM>(&cs);
   if (SendMessageW(handle, WM_NCCREATE, 0, csp) == 0) {
+    auto keep = record(handle);
     std::lock_guard<std::recursive_mutex> g(table().lock);
     freeWindow(handle);
     return nullptr;
@@ -525,6 +530,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
 BOOL DestroyWindow(HWND hWnd) {
   std::vector<HWND> owned;
   {
+    auto gone = record(hWnd);
     std::lock_guard<std::recursive_mutex> g(table().lock);
     Window* w = find(hWnd);
     if (w == nullptr) return FALSE;

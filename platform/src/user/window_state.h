@@ -1,7 +1,8 @@
 // platform/src/user/window_state.h - the window table shared by the USER sources
 // One lock guards the table; procedures are always called with it released, and a call
 // holds its window's record alive, so a window destroyed in its own handler stays
-// readable until the outermost call returns.
+// readable until the outermost call returns. GDI takes its own lock first and then asks
+// for windows, so nothing that takes GDI's lock runs while this one is held.
 #pragma once
 
 #include "win/user.h"

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
 namespace window_dc_test {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -108,6 +117,96 @@ TEST_F(WindowDcTest, RefusesWhatIsNoWindowDc) {
   DeleteObject(bm);
   // The screen's DC is still the one without pixels.
   EXPECT_EQ(GetPixel(GetDC(nullptr), 0, 0), CLR_INVALID);
+}
+
+// Runs \p a and \p b on two threads, \p rounds times each. Two that wait on each other
+// hold the window table and the drawing lock for good: nothing after could run, so the
+// failure ends the process.
+void runTogether(int rounds, const std::function<void()>& a, const std::function<void()>& b) {
+  std::atomic<int> doneA{0}, doneB{0};
+  std::thread ta([&] {
+    for (int i = 0; i < rounds; ++i, ++doneA) a();
+  });
+  std::thread tb([&] {
+    for (int i = 0; i < rounds; ++i, ++doneB) b();
+  });
+  int lastA = -1, lastB = -1;
+  auto still = std::chrono::steady_clock::now();
+  while (doneA < rounds || doneB < rounds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (doneA != lastA || doneB != lastB) {
+      lastA = doneA;
+      lastB = doneB;
+      still = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(10)) {
+      ADD_FAILURE() << "the threads wait on each other after " << lastA << " and " << lastB
+                    << " rounds";
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+  }
+  ta.join();
+  tb.join();
+}
+
+class WindowDcThreadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    drawn_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(drawn_, nullptr);
+    child_ = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, 60, 50, drawn_,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(child_, nullptr);
+  }
+  void TearDown() override { DestroyWindow(drawn_); }
+
+  // A drawing on the child: each call holds the drawing lock while it asks for the window.
+  void draw() const {
+    HDC dc = GetDC(child_);
+    IntersectClipRect(dc, 0, 0, 40, 30);
+    Rectangle(dc, 1, 1, 20, 20);
+    ReleaseDC(child_, dc);
+  }
+
+  HWND drawn_ = nullptr;
+  HWND child_ = nullptr;
+};
+
+TEST_F(WindowDcThreadsTest, CaptionedWindowsAreAskedForTheirPlaceWhileAnotherThreadDraws) {
+  HWND top = CreateWindowExW(0, u"Static", u"top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  runTogether(
+      4000, [&] { draw(); },
+      [&] {
+        RECT r{};
+        GetWindowRect(top, &r);
+        GetClientRect(top, &r);
+      });
+  DestroyWindow(top);
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(WindowDcThreadsTest, ChildDialogsGoWithTheirParentWhileAnotherThreadDraws) {
+  // A child dialog with its own font (DS_SETFONT), which it frees as it goes.
+  constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+  std::vector<WORD> bytes{LOWORD(kStyle), HIWORD(kStyle), 0, 0, 0, 0, 0, 40, 30};
+  bytes.insert(bytes.end(), {0, 0, 0, 8});  // no menu, the dialog class, no title; 8 points
+  for (char16_t c : std::u16string_view(u"Arial")) bytes.push_back(c);
+  bytes.push_back(0);
+  const auto* dialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(bytes.data());
+  runTogether(
+      1500, [&] { draw(); },
+      [&] {
+        HWND top = CreateWindowExW(0, u"Static", u"top", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr,
+                                   nullptr, nullptr);
+        HWND page = CreateDialogIndirectParamW(nullptr, dialogTemplate, top, PlainDialogProc, 0);
+        EXPECT_NE(SendMessageW(page, WM_GETFONT, 0, 0), 0);
+        DestroyWindow(top);
+      });
 }
 
 }  // namespace window_dc_test

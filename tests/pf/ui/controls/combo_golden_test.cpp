@@ -8,7 +8,7 @@
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*Golden*'
 #include "control_bench.h"
-#include "golden_picture.h"
+#include "bench_picture.h"
 #include "qvpf/userreg.h"
 
 #include "host/gdi.h"
@@ -76,19 +76,11 @@ TEST_P(ComboGoldenTest, BenchMatchesItsReviewedPicture) {
   m_screen->Refresh();
   if (c.dropped != 0) SendMessageW(m_screen->Item(c.dropped), CB_SHOWDROPDOWN, TRUE, 0);
   host::pump();
-  auto fresh = host::renderWindow(m_screen->Dialog());
-  ASSERT_TRUE(fresh);
-  const std::string why = qvtest::matchReviewedPicture(
-      *fresh, c.name, host::fixturesDir() / "pictures", QV_PICTURE_OUTPUT_DIR);
+  const std::string why = pftest::MatchBenchPicture(m_screen->Dialog(), c.name);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, ComboGoldenTest, ::testing::ValuesIn(kGoldens),
-                         [](const auto& i) {
-                           std::string n;
-                           for (const char* p = i.param.name; *p != 0; ++p)
-                             if (*p != '_') n += *p;
-                           return n;
-                         });
+                         pftest::GoldenCaseName());
 
 }  // namespace
 }  // namespace combo_golden_test

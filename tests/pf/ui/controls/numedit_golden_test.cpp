@@ -6,7 +6,7 @@
 // After a reviewed change of the looks the goldens are written again with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*Golden*'
-#include "golden_picture.h"
+#include "bench_picture.h"
 #include "numedit_bench.h"
 #include "qvui/controls/numeditbox.h"
 
@@ -59,19 +59,11 @@ TEST_P(NumEditGoldenTest, BenchMatchesItsReviewedPicture) {
   m_screen->InitDone();
   m_screen->Refresh();
   host::pump();
-  auto fresh = host::renderWindow(m_screen->Dialog());
-  ASSERT_TRUE(fresh);
-  const std::string why = qvtest::matchReviewedPicture(
-      *fresh, c.name, host::fixturesDir() / "pictures", QV_PICTURE_OUTPUT_DIR);
+  const std::string why = pftest::MatchBenchPicture(m_screen->Dialog(), c.name);
   EXPECT_TRUE(why.empty()) << why;
 }
 INSTANTIATE_TEST_SUITE_P(Pictures, NumEditGoldenTest, ::testing::ValuesIn(kGoldens),
-                         [](const auto& i) {
-                           std::string n;
-                           for (const char* p = i.param.name; *p != 0; ++p)
-                             if (*p != '_') n += *p;
-                           return n;
-                         });
+                         pftest::GoldenCaseName());
 
 }  // namespace
 }  // namespace numedit_golden_test

@@ -22,8 +22,8 @@ CEditBox_Pages::~CEditBox_Pages() {
 bool CEditBox_Pages::Init(CToolTip* tip) {
   if (!CCtrlBase::Init(tip)) return false;
   if (m_handler != nullptr) return true;
-  m_handler = std::make_unique<CCstHandler_InsertOptions>(GetDataMgr()->GetCstHandler(),
-                                                          GetDataMgr());
+  m_handler =
+      std::make_unique<CCstHandler_InsertOptions>(GetDataMgr()->GetCstHandler(), GetDataMgr());
   SetDspInfo(new CDspInfo_Pages(GetDataMgr(), m_handler.get()));
   return true;
 }

@@ -99,8 +99,7 @@ TEST_F(PagesBoxTest, RefusedListShowsItsMessageRestoresTheFeatureTextAndKeepsThe
       {u"a", u"takes page numbers"},            // text rules
       {u"0", u"takes page numbers"},            // below the lowest page, 1
       {u"99999999999", u"takes page numbers"},  // saturates above 9999, never wraps
-      {u"9-3", u"ends before it starts"},
-      {u"-3 7-", u"only one end open"},
+      {u"9-3", u"ends before it starts"},      {u"-3 7-", u"only one end open"},
       {u"--", u"only one end open"},
   };
   for (const Refused& r : cases) {

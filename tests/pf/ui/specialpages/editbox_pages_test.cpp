@@ -167,6 +167,24 @@ TEST_F(PagesBoxTest, OkButtonStateFollowsTheListTheScreenAndAvailability) {
   EXPECT_FALSE(OkEnabled());
 }
 
+TEST_F(PagesBoxTest, RefreshWithBeforeEmptiesTheEditAndInsertPages) {
+  ASSERT_EQ(m_data.SetOptionWide("InsertPages", u"3, 8"), S_OK);
+  ASSERT_EQ(m_data.SetOptionWide("ExceptionPages", u"2"), S_OK);
+  CEditBox_Pages* box = MakeBox();
+  ASSERT_NE(box, nullptr);
+  Set("IsOpenAddInsertsDialog", "True");
+  Set("InsertOptions", "After");
+  box->RefreshShowState();
+  EXPECT_EQ(m_screen->ItemText(kPagesEdit), u"2");
+  Set("InsertOptions", "Before");
+  box->RefreshShowState();
+  EXPECT_EQ(m_screen->ItemText(kPagesEdit), u"");
+  EXPECT_EQ(box->GetDspInfo()->GetText(), u"");
+  std::u16string inserts;
+  ASSERT_EQ(m_data.GetOptionWide("InsertPages", inserts), S_OK);
+  EXPECT_EQ(inserts, u"");
+}
+
 // A box whose length check takes at most three characters: a refused keystroke is undone
 // alone, since every accepted one empties the undo buffer.
 class ShortPagesBox : public CEditBox_Pages {

@@ -209,6 +209,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DeviceOptions",
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
+                          "DLG_D905_PagesBench",
                           "DLG_D900_ControlBench",
                           "DLG_D900_FoldDetails",
                           "DLG_D900_Tools",

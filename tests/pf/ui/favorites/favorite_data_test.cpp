@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -337,6 +339,321 @@ TEST_F(FavoriteDataTest, TheChangeFlagFollowsTheComparedFeatures) {
     EXPECT_EQ(UpdateChangedFlag(&m_dm, store), c.changed) << c.label;
     EXPECT_EQ(Current("IsFavoriteChanged"), c.changed ? "True" : "False") << c.label;
   }
+}
+
+// --- The cache -------------------------------------------------------------------------------
+
+TEST_F(FavoriteDataTest, TheCacheListsTheStoreAndStartsAtTheSelection) {
+  {
+    CUICmd_Favorite store(&m_dm);
+    SaveAbc(store, {{"Duplex", u"DuplexLongEdge"}});
+  }
+  ASSERT_EQ(m_dm.SetOptionWide("FavoriteCurrentSelName", u"abc"), S_OK);
+  struct Case {
+    const char* changed;
+    int current;
+  } cases[] = {{"False", 3}, {"True", 0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(m_dm.SetOptionString("IsFavoriteChanged", c.changed), S_OK);
+    CFavoriteDataCache cache(&m_dm);
+    EXPECT_EQ(cache.GetCurrentIndex(), c.current) << c.changed;
+    FavoriteNames names;
+    cache.CollectNames(names);
+    EXPECT_EQ(names, (FavoriteNames{kStandard, kPrevious, kEco, u"abc"}));
+    EXPECT_EQ(cache.GetEntry(3)->comment, u"mine");
+    EXPECT_TRUE(cache.GetEntry(3)->values.empty());
+  }
+}
+
+TEST_F(FavoriteDataTest, TheCacheAnswersEachKindOfEntry) {
+  {
+    CUICmd_Favorite store(&m_dm);
+    SaveAbc(store, {{"Duplex", u"DuplexLongEdge"}});
+  }
+  CFavoriteDataCache cache(&m_dm);
+  auto imported = std::make_unique<FavoriteEntry>();
+  imported->name = imported->loadName = u"imp";
+  imported->values = {{"Duplex", u"DuplexShortEdge"}, {"A", u"3"}, {"B", u"0"}, {"C", u"0xC"}};
+  cache.Add(std::move(imported));
+  EXPECT_EQ(cache.GetCurrentIndex(), 0) << "a new name leaves the current entry";
+  ASSERT_EQ(m_dm.SetOptionString("UICmdExternal", "B"), S_OK);
+
+  struct Case {
+    int entry;
+    const char* feature;
+    std::u16string value;
+    bool isDefault;
+  } cases[] = {
+      {3, "Duplex", u"DuplexLongEdge", false},  // stored: the registry
+      {3, "Collate", u"On", true},              // stored, missing: the default
+      {0, "Duplex", u"None", true},             // Standard: no attribute
+      {2, "Duplex", u"DuplexLongEdge", false},  // Eco Duplex: its attribute
+      {4, "Duplex", u"DuplexShortEdge", false}, // imported: its own
+      {4, "Collate", u"On", true},              // imported, missing
+      {3, "UICmdExternal", u"B", false},        // EXTERNAL: the live value
+  };
+  for (const Case& c : cases) {
+    cache.SetCurrentIndex(c.entry);
+    std::u16string value;
+    bool isDefault = !c.isDefault;
+    ASSERT_TRUE(cache.GetWideValue(c.feature, value, isDefault)) << c.entry << c.feature;
+    EXPECT_EQ(value, c.value) << c.entry << c.feature;
+    EXPECT_EQ(isDefault, c.isDefault) << c.entry << c.feature;
+  }
+  ASSERT_EQ(m_dm.SetOptionString("UICmdExternal", "A"), S_OK);
+  std::u16string value;
+  bool isDefault = false;
+  ASSERT_TRUE(cache.GetWideValue("UICmdExternal", value, isDefault));
+  EXPECT_TRUE(isDefault) << "the live value is the default";
+
+  cache.SetCurrentIndex(4);
+  EXPECT_EQ(cache.JoinNonZeroValues({"A", "B", "C"}), u"3,12");
+  std::map<std::string, std::u16string> settings;
+  ASSERT_TRUE(cache.FillSettings(settings));
+  EXPECT_EQ(settings.size(), 4u);
+  cache.SetCurrentIndex(3);
+  settings.clear();
+  ASSERT_TRUE(cache.FillSettings(settings));
+  EXPECT_EQ(settings, (std::map<std::string, std::u16string>{{"Duplex", u"DuplexLongEdge"}}));
+
+  cache.SetCurrentIndex(5);
+  EXPECT_FALSE(cache.GetWideValue("Duplex", value, isDefault)) << "past the list";
+  EXPECT_FALSE(cache.FillSettings(settings));
+  EXPECT_FALSE(cache.DeleteCurrent());
+}
+
+TEST_F(FavoriteDataTest, TheCacheFindsAddsAndDeletes) {
+  {
+    CUICmd_Favorite store(&m_dm);
+    SaveAbc(store, {});
+  }
+  ASSERT_EQ(m_dm.SetOptionWide("FavoriteCurrentSelName", u"abc"), S_OK);
+  ASSERT_EQ(m_dm.SetOptionString("IsFavoriteChanged", "False"), S_OK);
+  CFavoriteDataCache cache(&m_dm);
+  EXPECT_EQ(cache.IndexOf(u"nobody"), 0);
+  EXPECT_FALSE(cache.Contains(u"nobody"));
+  EXPECT_EQ(cache.IndexOf(kEco), 2);
+
+  // A second "abc" from a file: both kept, the new one current.
+  auto again = std::make_unique<FavoriteEntry>();
+  again->name = again->loadName = u"abc";
+  cache.Add(std::move(again));
+  EXPECT_EQ(cache.GetCount(), 5u);
+  EXPECT_EQ(cache.GetCurrentIndex(), 4);
+
+  cache.SetCurrentIndex(0);
+  EXPECT_TRUE(cache.DeleteCurrent()) << "Standard";
+  EXPECT_EQ(cache.GetCount(), 5u);
+  EXPECT_EQ(Listing().size(), 6u) << "Standard still stored";
+
+  cache.SetCurrentIndex(3);
+  EXPECT_TRUE(cache.DeleteCurrent());
+  EXPECT_FALSE(host::regKeyExists(HKEY_CURRENT_USER, m_key + u"\\" + kAbcKey));
+  EXPECT_EQ(Current("FavoriteCurrentSelName"), "Standard");
+  EXPECT_EQ(cache.GetCurrentIndex(), 0);
+  FavoriteNames names;
+  cache.CollectNames(names);
+  EXPECT_EQ(names, (FavoriteNames{kStandard, kPrevious, kEco, u"abc"})) << "the imported one stays";
+}
+
+// --- The export file -------------------------------------------------------------------------
+
+std::string FileBytes(const std::u16string& path) {
+  std::ifstream in(host::hostPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::u16string kFile = u"C:\\Users\\Public\\Documents\\abc.mvt";
+
+FavoriteEntry AbcEntry() {
+  FavoriteEntry entry;
+  entry.name = entry.loadName = u"abc";
+  entry.comment = u"a\r\nb\r\nc";
+  entry.values = {{"Duplex", u"DuplexLongEdge"}, {"Collate", u"Off"}};
+  return entry;
+}
+
+TEST_F(FavoriteDataTest, TheExportFileHoldsTheLayoutAndReadsBack) {
+  WritePrivateProfileStringW(u"Old", u"Stale", u"1", kFile.c_str());  // replaced whole
+  CFavoriteINIFileInfo file(kFile, &m_dm);
+  ASSERT_TRUE(file.Write(AbcEntry()));
+
+  DWORD needed = 0;
+  GetPrinterW(m_printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(m_printer, 2, info.data(), needed, &needed));
+  const DEVMODEW* devmode = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+  ASSERT_NE(devmode, nullptr);
+  const std::string version = std::to_string(devmode->dmDriverVersion);
+  const std::string lang = std::to_string(GetUserDefaultLangID());
+  const std::string expected = "[Header]\r\n"
+                               "Model Name=Ravelline TQ7140 PCL\r\n"
+                               "DRVVersion=" + version + "\r\n"
+                               "Lang=" + lang + "\r\n"
+                               "Sel Name=006100620063\r\n"
+                               "[Sel Comment]\r\n"
+                               "String1=0061\r\n"
+                               "String2=0062\r\n"
+                               "String3=0063\r\n"
+                               "[Collate]\r\n"
+                               "Keyword=Off\r\n"
+                               "[Duplex]\r\n"
+                               "Keyword=DuplexLongEdge\r\n";
+  EXPECT_EQ(FileBytes(kFile), expected);
+
+  // Another INI reader sees the same values.
+  const std::string script =
+      "python3 -c \"import configparser,sys; c=configparser.RawConfigParser(); "
+      "c.optionxform=str; c.read(sys.argv[1]); "
+      "print(c['Header']['Sel Name'], c['Sel Comment']['String2'], c['Duplex']['Keyword'], "
+      "c['Collate']['Keyword'])\" '" + host::hostPath(kFile).string() + "'";
+  FILE* pipe = popen(script.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256] = {};
+  const bool got = fgets(line, sizeof(line), pipe) != nullptr;
+  pclose(pipe);
+  ASSERT_TRUE(got);
+  EXPECT_STREQ(line, "006100620063 0062 DuplexLongEdge Off\n");
+
+  EXPECT_TRUE(file.IsForThisPrinter());
+  FavoriteEntry back;
+  ASSERT_TRUE(file.Read(back));
+  const FavoriteEntry abc = AbcEntry();
+  EXPECT_EQ(back.name, abc.name);
+  EXPECT_EQ(back.loadName, abc.loadName);
+  EXPECT_EQ(back.comment, abc.comment);
+  EXPECT_EQ(back.values, abc.values);
+  std::u16string id;
+  EXPECT_FALSE(file.GetCustomizeId(id)) << "not customised";
+}
+
+TEST_F(FavoriteDataTest, AnEmptyCommentIsOneEmptyLine) {
+  FavoriteEntry entry = AbcEntry();
+  entry.comment.clear();
+  CFavoriteINIFileInfo file(kFile, &m_dm);
+  ASSERT_TRUE(file.Write(entry));
+  EXPECT_NE(FileBytes(kFile).find("[Sel Comment]\r\nString1=\r\n[Collate]"), std::string::npos);
+  FavoriteEntry back;
+  ASSERT_TRUE(file.Read(back));
+  EXPECT_EQ(back.comment, u"");
+}
+
+/// A file written line by line: {section, key, value}.
+using Lines = std::vector<std::array<std::u16string, 3>>;
+void WriteLines(const Lines& lines) {
+  DeleteFileW(kFile.c_str());
+  for (const auto& [section, key, value] : lines)
+    WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), kFile.c_str());
+}
+
+TEST_F(FavoriteDataTest, OnlyTheFilesOfThisDriverAreForThisPrinter) {
+  const std::u16string model = host::kSampleDriverName;
+  struct Case {
+    const char* label;
+    Lines lines;
+    bool ours;
+  } cases[] = {
+      {"own", {{u"Header", u"Model Name", model}}, true},
+      {"other model", {{u"Header", u"Model Name", u"Ravelline TQ7150 PCL"}}, false},
+      {"longer name", {{u"Header", u"Model Name", model + u" and then some more text to pass 42"}},
+       false},
+      {"no Model Name", {{u"Header", u"Sel Name", kAbcKey}}, false},
+      {"empty Model Name", {{u"Header", u"Model Name", u""}}, false},
+      {"of a customised driver",
+       {{u"Header", u"Model Name", model}, {u"Header", u"CustomizeID", u"QV-ADMIN-0001"}}, false},
+  };
+  for (const Case& c : cases) {
+    WriteLines(c.lines);
+    EXPECT_EQ(CFavoriteINIFileInfo(kFile, &m_dm).IsForThisPrinter(), c.ours) << c.label;
+  }
+}
+
+TEST_F(CustomizedFavoriteDataTest, ACustomisedDriverTakesFilesOfItsCustomisationOnly) {
+  const std::u16string model = host::kSampleDriverName;
+  CFavoriteINIFileInfo file(kFile, &m_dm);
+  std::u16string id;
+  ASSERT_TRUE(file.GetCustomizeId(id));
+  EXPECT_EQ(id, u"QV-ADMIN-0001");
+  ASSERT_TRUE(file.Write(AbcEntry()));
+  EXPECT_NE(FileBytes(kFile).find("CustomizeID=QV-ADMIN-0001\r\nSel Name="), std::string::npos);
+  EXPECT_TRUE(file.IsForThisPrinter());
+  struct Case {
+    const char* label;
+    Lines lines;
+  } cases[] = {
+      {"not customised", {{u"Header", u"Model Name", model}}},
+      {"another customisation",
+       {{u"Header", u"Model Name", model}, {u"Header", u"CustomizeID", u"QV-ADMIN-0002"}}},
+      {"other model",
+       {{u"Header", u"Model Name", u"Other"}, {u"Header", u"CustomizeID", u"QV-ADMIN-0001"}}},
+  };
+  for (const Case& c : cases) {
+    WriteLines(c.lines);
+    EXPECT_FALSE(file.IsForThisPrinter()) << c.label;
+  }
+}
+
+TEST_F(FavoriteDataTest, ReadingTakesOnlyTheFavouriteSettingsOfAWellFormedFile) {
+  const Lines base = {{u"Header", u"Sel Name", kAbcKey}};
+  auto with = [&](Lines more) {
+    Lines lines = base;
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  Lines many = base;
+  for (int i = 0; i < 200; ++i)
+    many.push_back({u"Section" + Utf8ToWide(std::to_string(i)), u"Keyword", u"x"});
+  std::u16string longSection;
+  struct Case {
+    const char* label;
+    Lines lines;
+    bool read;
+    std::map<std::string, std::u16string> values;
+    std::u16string name = u"abc";
+  } cases[] = {
+      {"order of sections, key name ignored",
+       {{u"Duplex", u"Other", u"DuplexLongEdge"}, {u"Header", u"Sel Name", kAbcKey},
+        {u"Collate", u"Keyword", u"Off"}},
+       true,
+       {{"Duplex", u"DuplexLongEdge"}, {"Collate", u"Off"}}},
+      {"registry names and unknown features dropped",
+       with({{u"Order", u"Keyword", u"99"}, {u"Comment", u"Keyword", u"x"},
+             {u"Duplex", u"Keyword", u"None"}, {u"NoSuchFeature", u"Keyword", u"1"}}),
+       true,
+       {{"Duplex", u"None"}}},
+      {"no Sel Name", {{u"Duplex", u"Keyword", u"None"}}, false, {}},
+      {"Sel Name decodes to nothing", {{u"Header", u"Sel Name", u"00"}}, false, {}},
+      {"name cut to the edit's length",
+       {{u"Header", u"Sel Name", Utf8ToWide(WStringToHex(u"abcdefghij"))}},
+       true,
+       {},
+       u"abcdefgh"},
+      {"section list past its limit", many, false, {}},
+  };
+  for (const Case& c : cases) {
+    WriteLines(c.lines);
+    FavoriteEntry entry;
+    EXPECT_EQ(CFavoriteINIFileInfo(kFile, &m_dm).Read(entry), c.read) << c.label;
+    if (!c.read) continue;
+    EXPECT_EQ(entry.values, c.values) << c.label;
+    EXPECT_EQ(entry.name, c.name) << c.label;
+  }
+
+  // One setting's section past 2048 characters.
+  Lines big = with({{u"Duplex", u"Keyword", std::u16string(2100, u'x')}});
+  WriteLines(big);
+  FavoriteEntry entry;
+  EXPECT_FALSE(CFavoriteINIFileInfo(kFile, &m_dm).Read(entry));
+}
+
+TEST(ParseIniSection, SplitsAtTheFirstEqualsAndStopsWithoutOne) {
+  const std::u16string buffer(u"a=1\0b=x=y\0c\0d=2\0\0", 18);
+  IniPairs pairs;
+  ParseIniSection(buffer, pairs);
+  EXPECT_EQ(pairs, (IniPairs{{"a", u"1"}, {"b", u"x=y"}}));
+  IniPairs unterminated;
+  ParseIniSection(std::u16string_view(u"k=v"), unterminated);
+  EXPECT_EQ(unterminated, (IniPairs{{"k", u"v"}}));
 }
 
 }  // namespace

@@ -23,13 +23,15 @@ void BM_UpdateChangedFlag(benchmark::State& state) {
   store.SetComment(u"abc", u"");
   for (const std::string& feature : store.GetFeatureScope()) {
     std::u16string value;
-    if (SUCCEEDED(setup.data.GetOptionWide(feature, value)))
-      store.StoreValue(u"abc", feature, value);
+    if (feature == "SelectedFormName") continue;  // no form to match here
+    if (FAILED(setup.data.GetOptionWide(feature, value))) value.clear();
+    store.StoreValue(u"abc", feature, value);
   }
   setup.data.SetOptionWide("FavoriteCurrentSelName", u"abc");
   bool changed = false;
   for (auto _ : state) changed = UpdateChangedFlag(&setup.data, store);
-  benchmark::DoNotOptimize(changed);
+  // A difference would stop the walk early and time nothing.
+  if (changed) state.SkipWithError("the favourite does not match the settings");
   state.counters["features"] = double(store.GetFeatureScope().size());
 }
 BENCHMARK(BM_UpdateChangedFlag)->Unit(benchmark::kMillisecond);

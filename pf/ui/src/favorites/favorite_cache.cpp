@@ -83,7 +83,7 @@ bool CFavoriteDataCache::DeleteCurrent() {
   if (entry == nullptr) return false;
   const std::u16string name = entry->name;
   if (m_store.IsListed(name)) return true;
-  m_entries.erase(m_entries.begin() + m_current);
+  m_entries.erase(m_entries.begin() + IndexOf(name));  // the first of the name
 
   const std::string option = WideToUtf8(m_store.GetDefaultValue("FavoriteDefaultList"));
   std::u16string defaultName;

@@ -22,6 +22,7 @@
 #include "host/host.h"
 #include "host/messagebox.h"
 #include "host/registry.h"
+#include "host/spooler.h"
 
 #include <gtest/gtest.h>
 
@@ -566,6 +567,20 @@ TEST_F(FavoriteDataTest, OnlyTheFilesOfThisDriverAreForThisPrinter) {
     WriteLines(c.lines);
     EXPECT_EQ(CFavoriteINIFileInfo(kFile, &m_dm).IsForThisPrinter(), c.ours) << c.label;
   }
+}
+
+TEST_F(FavoriteDataTest, ADriverOfALongNameTakesItsOwnFilesOnly) {
+  std::optional<host::PrinterSetup> setup = host::printer(host::kSamplePrinterName);
+  ASSERT_TRUE(setup.has_value());
+  const std::u16string longName = u"Ravelline TQ7140 PCL for the second floor west wing offices!";
+  ASSERT_EQ(longName.size(), 60u);
+  setup->driverName = longName;
+  host::addPrinter(*setup);
+  CFavoriteINIFileInfo file(kFile, &m_dm);
+  ASSERT_TRUE(file.Write(AbcEntry()));
+  EXPECT_TRUE(file.IsForThisPrinter()) << "compared whole, not on 41 characters";
+  WriteLines({{u"Header", u"Model Name", longName.substr(0, 41)}});
+  EXPECT_FALSE(file.IsForThisPrinter()) << "the first 41 characters only";
 }
 
 TEST_F(CustomizedFavoriteDataTest, ACustomisedDriverTakesFilesOfItsCustomisationOnly) {

@@ -5,7 +5,8 @@
 // "Order" often one of the texts that matter. The store is then made (upgrade or nothing),
 // listed, read name by name and changed by a few operations the rest of the input picks.
 // After each step the list must hold each name once, no empty name, only stored names,
-// and every listed favourite's "Order" must be its place.
+// and every listed favourite's "Order" must be its place. The edit dialog's cache and the
+// change flag then run over what was built.
 
 #include "fuzz_reader.h"
 #include "fuzz_sample.h"
@@ -15,6 +16,8 @@
 #include "qvpf/curuserreg.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/textutil.h"
+#include "qvui/favorites/favorite_apply.h"
+#include "qvui/favorites/favorite_cache.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "support/settings_mgr.h"
 #include "win/registry.h"
@@ -173,6 +176,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.MatchPaperForm(name, "PaperSize", paper);
   }
   store.CollectNames();
+
+  // The edit dialog's copy of what was built, and the combo's change flag over it.
+  {
+    Qvpf::CFavoriteDataCache cache(&s.dm);
+    if (cache.GetCount() != names.size()) __builtin_trap();
+    for (size_t i = 0; i <= cache.GetCount(); ++i) {
+      cache.SetCurrentIndex(int(i));
+      std::u16string value;
+      bool isDefault = false;
+      if (cache.GetWideValue("Duplex", value, isDefault) != (i < cache.GetCount()))
+        __builtin_trap();
+    }
+    for (const std::u16string& name : names) {
+      s.dm.SetOptionWide("FavoriteCurrentSelName", name);
+      Qvpf::UpdateChangedFlag(&s.dm, store);
+    }
+  }
 
   // A few changes, each followed by the same checks.
   for (int step = 0; step < 4 && in.size() > 0; ++step) {

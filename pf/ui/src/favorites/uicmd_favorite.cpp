@@ -22,6 +22,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace Qvpf {
 
@@ -38,6 +39,12 @@ constexpr char16_t kFavoriteKey[] = u"Favorite";
 
 /// The longest text value read back; a favourite's values are option texts.
 constexpr DWORD kMaxTextBytes = 33160;
+
+/// Passwords and passcodes, which no favourite keeps whatever their description says.
+constexpr std::string_view kSecretFeatures[] = {
+    "SecurePrintPasscode",     "JobOwnerNamePassword_Admin", "JobOwnerNamePassword_User",
+    "BillingIDPassword_Admin", "BillingIDPassword_User",     "CACPassword",
+    "CACPasswordUI"};
 
 /// The UI string that stands for an empty header/footer font.
 constexpr UINT kDefaultHFFontString = 20540;
@@ -544,6 +551,15 @@ void CUICmd_Favorite::BuildFeatureScope(FeatureList& features) {
     features.push_back("WarningDisplaying");
   const auto quillmark = std::find(features.begin(), features.end(), "Quillmark");
   if (quillmark != features.end()) features.erase(quillmark);
+  // "Previous" is rewritten at every apply and favourites are exported: a secret kept in
+  // one would lie in the clear in the registry and in shared files.
+  std::erase_if(features, [&](const std::string& feature) {
+    if (std::find(std::begin(kSecretFeatures), std::end(kSecretFeatures), feature) !=
+        std::end(kSecretFeatures))
+      return true;
+    std::string security;
+    return ReadKeyword(feature, "*Security:", security) && security == "Encrypt";
+  });
 }
 
 const FeatureList& CUICmd_Favorite::GetFeatureScope() {

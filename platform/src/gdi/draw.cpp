@@ -306,11 +306,20 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (ink.none && rop3UsesPattern(table)) return TRUE;  // the null brush paints nothing
   Surface& s = *c.surface;
   uint32_t mask = s.rawMask();
-  for (int yy = std::max<int>(r.top, 0); yy < std::min<int>(r.bottom, s.height); ++yy)
+  // One value for every pixel when neither the old pixel nor a varying pattern counts.
+  bool constant =
+      !rop3UsesDest(table) && (!rop3UsesPattern(table) || (!ink.none && ink.style == BS_SOLID));
+  uint32_t value = applyRop3(table, ink.none ? 0 : ink.solid, 0, 0) & mask;
+  for (int yy = std::max<int>(r.top, 0); yy < std::min<int>(r.bottom, s.height); ++yy) {
+    if (constant) {
+      fillRun(c, yy, r.left, r.right, value);
+      continue;
+    }
     c.span(yy, r.left, r.right, [&](int px, int py) {
       uint32_t p = 0;
       ink.at(px, py, p);
       s.setRaw(px, py, applyRop3(table, p, 0, s.raw(px, py)) & mask);
     });
+  }
   return TRUE;
 }

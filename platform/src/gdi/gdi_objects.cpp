@@ -341,6 +341,31 @@ void Surface::setRaw(int x, int y, uint32_t v) {
   }
 }
 
+void Surface::fillRawRow(int y, int x0, int x1, uint32_t v) {
+  if (x0 >= x1) return;
+  BYTE* r = row(y);
+  const auto n = static_cast<size_t>(x1 - x0);
+  switch (bitCount) {
+    case 8: std::memset(r + x0, static_cast<BYTE>(v), n); return;
+    case 24:
+    case 32: {
+      // One pixel's bytes as setRaw writes them, then copied along the row.
+      const size_t bpp = bitCount / 8;
+      BYTE* p = r + bpp * static_cast<size_t>(x0);
+      setRaw(x0, y, v);
+      size_t done = 1;
+      while (done < n) {
+        size_t step = std::min(done, n - done);
+        std::memcpy(p + bpp * done, p, bpp * step);
+        done += step;
+      }
+      return;
+    }
+    default:
+      for (int x = x0; x < x1; ++x) setRaw(x, y, v);
+  }
+}
+
 COLORREF Surface::colorOf(uint32_t v) const {
   if (masked())
     return RGB(objFromMask(v, masks[0]), objFromMask(v, masks[1]), objFromMask(v, masks[2]));

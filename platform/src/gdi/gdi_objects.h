@@ -34,6 +34,8 @@ struct Surface {
   }
   uint32_t raw(int x, int y) const;
   void setRaw(int x, int y, uint32_t v);
+  /// Sets [x0, x1) of row y to \p v, as setRaw on each pixel would.
+  void fillRawRow(int y, int x0, int x1, uint32_t v);
   COLORREF colorOf(uint32_t raw) const;
   /// The raw value nearest \p c (an exact palette entry first).
   uint32_t rawOf(COLORREF c) const;

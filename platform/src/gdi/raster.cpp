@@ -86,7 +86,25 @@ std::vector<POINT> rasDisc(POINT centre, int64_t r) {
   return disc;
 }
 
+// A solid brush under a rop that ignores the destination writes one value: its raw value
+// is set in \p raw. The rop's table is indexed by pen * 2 + dest.
+bool rasConstantInk(const Surface& s, const BrushInk& ink, int rop2, uint32_t& raw) {
+  if (ink.none || ink.style != BS_SOLID) return false;
+  auto table = static_cast<uint32_t>(rop2 - 1);
+  if (((table ^ (table >> 1)) & 0x5u) != 0) return false;
+  raw = applyRop2(rop2, ink.solid, 0) & s.rawMask();
+  return true;
+}
+
 }  // namespace
+
+void fillRun(const Canvas& c, int y, int x0, int x1, uint32_t raw) {
+  for (const RECT& r : c.visible) {
+    if (y < r.top || y >= r.bottom) continue;
+    int a = std::max<int>(x0, r.left), b = std::min<int>(x1, r.right);
+    if (a < b) c.surface->fillRawRow(y, a, b, raw);
+  }
+}
 
 bool Canvas::visibleAt(int x, int y) const {
   for (const RECT& r : visible)
@@ -208,11 +226,18 @@ void fillRect(const Canvas& c, RECT r, const BrushInk& ink, int rop2) {
   if (c.surface == nullptr || ink.none) return;
   Surface& s = *c.surface;
   uint32_t mask = s.rawMask();
-  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, s.height); ++y)
+  uint32_t constant = 0;
+  bool constantInk = rasConstantInk(s, ink, rop2, constant);
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, s.height); ++y) {
+    if (constantInk) {
+      fillRun(c, y, r.left, r.right, constant);
+      continue;
+    }
     c.span(y, r.left, r.right, [&](int x, int yy) {
       uint32_t p;
       if (ink.at(x, yy, p)) s.setRaw(x, yy, applyRop2(rop2, p, s.raw(x, yy)) & mask);
     });
+  }
 }
 
 void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contours, int fillMode,
@@ -238,6 +263,8 @@ void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contou
   if (edges.empty()) return;
   Surface& s = *c.surface;
   uint32_t mask = s.rawMask();
+  uint32_t constant = 0;
+  bool constantInk = rasConstantInk(s, ink, rop2, constant);
   // Rows whose centres (y * 16 + 8) lie in [top, bottom).
   int rowFirst = std::max(rasCeilDiv(top - 8, 16), 0);
   int rowEnd = std::min(rasCeilDiv(bottom - 8, 16), s.height);
@@ -263,6 +290,10 @@ void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contou
       if (!inside) continue;
       // Pixels whose centres lie in [x_i, x_i+1).
       int x0 = rasCeilDiv(crossings[i].x - 8, 16), x1 = rasCeilDiv(crossings[i + 1].x - 8, 16);
+      if (constantInk) {
+        fillRun(c, y, x0, x1, constant);
+        continue;
+      }
       c.span(y, x0, x1, [&](int x, int yy) {
         uint32_t p;
         if (ink.at(x, yy, p)) s.setRaw(x, yy, applyRop2(rop2, p, s.raw(x, yy)) & mask);

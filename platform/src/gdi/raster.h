@@ -38,6 +38,7 @@ uint32_t applyRop3(BYTE table, uint32_t pattern, uint32_t source, uint32_t dest)
 inline BYTE rop3Table(DWORD rop) { return static_cast<BYTE>(rop >> 16); }
 inline bool rop3UsesSource(BYTE t) { return ((t >> 2) ^ t) & 0x33; }
 inline bool rop3UsesPattern(BYTE t) { return ((t >> 4) ^ t) & 0x0F; }
+inline bool rop3UsesDest(BYTE t) { return ((t >> 1) ^ t) & 0x55; }
 
 /// A brush as raw values of the canvas's surface, anchored at the brush origin.
 struct BrushInk {
@@ -63,6 +64,8 @@ struct PenInk {
 };
 PenInk penInk(const Canvas& c);
 
+/// Sets the visible pixels of [x0, x1) on row y to \p raw, a run at a time.
+void fillRun(const Canvas& c, int y, int x0, int x1, uint32_t raw);
 void fillRect(const Canvas& c, RECT r, const BrushInk& ink, int rop2);
 /// Fills contours given in 28.4 device units under ALTERNATE or WINDING.
 void fillContours(const Canvas& c, const std::vector<std::vector<POINT>>& contours, int fillMode,

@@ -135,7 +135,10 @@ test::Image imageOf(const test::Page& page, uint16_t channels = 1) {
   im.width = page.width;
   im.height = page.height;
   im.channels = channels;
-  for (uint8_t p : page.pixels) im.data.insert(im.data.end(), channels, p);
+  im.data.resize(page.pixels.size() * channels);
+  uint8_t* out = im.data.data();
+  for (uint8_t p : page.pixels)
+    for (uint16_t c = 0; c < channels; ++c) *out++ = p;
   return im;
 }
 

@@ -41,6 +41,7 @@ class CParseNode {
   CParseNode* m_next = nullptr;
   std::string m_value;
   std::string m_keyword;
+  uint32_t m_keywordHash = 2166136261u;  // FNV-1a of m_keyword (this value: empty)
 };
 
 /// The description parser and its tree.

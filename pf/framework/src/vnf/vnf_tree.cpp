@@ -44,6 +44,13 @@ bool SamePath(std::u16string_view a, std::u16string_view b) {
                     [&](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
+// FNV-1a, so that the merge rule's walk along a list compares a word before a string.
+uint32_t KeywordHash(std::string_view keyword) {
+  uint32_t h = 2166136261u;
+  for (char c : keyword) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 CParseNode::~CParseNode() {
@@ -244,6 +251,7 @@ void CVnfTree::AppendSibling() {
 
 void CVnfTree::SetEntry(const std::string& keyword, const std::string& value) {
   m_current->m_keyword = keyword;
+  m_current->m_keywordHash = KeywordHash(keyword);
   m_current->m_value = value;
 }
 
@@ -256,8 +264,10 @@ bool CVnfTree::FindEntry(const std::string& keyword, const std::string& value) {
 bool CVnfTree::FindKeyword(const std::string& keyword) { return FindInList(keyword, nullptr); }
 
 bool CVnfTree::FindInList(const std::string& keyword, const std::string* value) {
+  const uint32_t hash = KeywordHash(keyword);
   auto matches = [&](const CParseNode* n) {
-    return n->m_keyword == keyword && (value == nullptr || n->m_value == *value);
+    return n->m_keywordHash == hash && n->m_keyword == keyword &&
+           (value == nullptr || n->m_value == *value);
   };
   // From the current node back to the head, then on from the node after it.
   for (CParseNode* n = m_current; n != nullptr; n = n->m_previous) {

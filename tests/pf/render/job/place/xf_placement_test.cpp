@@ -219,24 +219,28 @@ TEST(XfPlacementTest, EveryLayoutPlacesEachPageInsideItsCell) {
                   for (int side = 0; side <= 1; ++side) {
                     std::vector<RECTL> cells;
                     for (int i = 0; i < nup; ++i) {
-                      SCOPED_TRACE(testing::Message()
-                                   << "nup " << nup << " page " << pageLand << " sheet "
-                                   << sheetLand << " order " << order << " corner " << corner
-                                   << " duplex " << duplex << " edge " << edge << " scale " << scale
-                                   << " side " << side << " page " << i);
+                      // Written only when a check fails: the loop runs this some 300,000 times.
+                      const auto where = [&] {
+                        return testing::Message()
+                               << "nup " << nup << " page " << pageLand << " sheet " << sheetLand
+                               << " order " << order << " corner " << corner << " duplex " << duplex
+                               << " edge " << edge << " scale " << scale << " side " << side
+                               << " page " << i;
+                      };
                       const XlMatrix m = place(l, i, side);
                       const RECTL c = cell(l, i, side);
                       const float w = pageLand ? 2870 : 2000, h = pageLand ? 2000 : 2870;
                       for (const Pt corner2 : {Pt{0, 0}, Pt{w, 0}, Pt{0, h}, Pt{w, h}}) {
                         const Pt p = apply(m, corner2.x, corner2.y);
-                        EXPECT_GE(p.x, c.left - 1.0f);
-                        EXPECT_LE(p.x, c.right + 1.0f);
-                        EXPECT_GE(p.y, c.top - 1.0f);
-                        EXPECT_LE(p.y, c.bottom + 1.0f);
+                        EXPECT_GE(p.x, c.left - 1.0f) << where();
+                        EXPECT_LE(p.x, c.right + 1.0f) << where();
+                        EXPECT_GE(p.y, c.top - 1.0f) << where();
+                        EXPECT_LE(p.y, c.bottom + 1.0f) << where();
                       }
                       for (const RECTL& o : cells)
                         EXPECT_TRUE(o.right <= c.left + 1 || c.right <= o.left + 1 ||
-                                    o.bottom <= c.top + 1 || c.bottom <= o.top + 1);
+                                    o.bottom <= c.top + 1 || c.bottom <= o.top + 1)
+                            << where();
                       cells.push_back(c);
                     }
                   }

@@ -382,6 +382,32 @@ def block():
     return "\n".join(out) + "\n"
 
 
+def clashes(text):
+    """The resource ids the library text uses twice: one entry per (kind, id)."""
+    seen, twice = set(), []
+
+    def note(key):
+        if key in seen:
+            twice.append(key)
+        seen.add(key)
+
+    in_strings = False
+    for line in text.splitlines():
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "STRINGTABLE":
+            in_strings = True
+        elif in_strings:
+            if words[0] == "}":
+                in_strings = False
+            elif words[0].isdigit():
+                note(("string", int(words[0])))
+        elif words[0] in ("DIALOG", "ICON", "BITMAP") and len(words) > 1 and words[1].isdigit():
+            note((words[0].lower(), int(words[1])))
+    return twice
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     check = "--check" in sys.argv[1:]
@@ -394,6 +420,11 @@ def main():
     else:
         head, tail = text.rstrip("\n") + "\n\n", ""
     made = head + block() + ("\n" + tail if tail else "")
+    # Two areas taking one id would shadow each other's resource without a word.
+    twice = clashes(made)
+    if twice:
+        print("ids used twice: " + ", ".join(f"{kind} {rid}" for kind, rid in twice))
+        sys.exit(1)
     pictures = [(folder / name, data) for bench in BENCHES for name, data in bench.files()]
     pictures += [(folder / PICTURE_FOLDER / name, data) for name, data in picture_files().items()]
     if check:

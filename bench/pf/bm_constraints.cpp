@@ -1,11 +1,12 @@
 // bench/pf/bm_constraints.cpp - the constraint handler over a large generated description
 // The sample printer's description with a generated include beside it: 106 features,
 // 1,500 rule blocks (1,000 pairwise refusals, 495 macro blocks, a solution chain of depth
-// 5), 3,985 rules and 200 macros; the macro blocks end in a rule on a whole feature. Times a screen refresh (the options of every generated
-// feature), the feature states and a resolution through the chain. With libcups, the
-// same pairwise refusals as "*UIConstraints" in a generated PPD: ppdConflicts for every
-// option of every feature, and the ratio of the two refreshes.
+// 5), 3,985 rules and 200 macros; the macro blocks end in a rule on a whole feature. Times a screen
+// refresh (the options of every generated feature), the feature states and a resolution through the
+// chain. With libcups, the same pairwise refusals as "*UIConstraints" in a generated PPD:
+// ppdConflicts for every option of every feature, and the ratio of the two refreshes.
 
+#include "bm_sample_printer.h"
 #include "qvpf/cst.h"
 #include "qvpf/cst_handler.h"
 #include "qvpf/devicemodelmgr.h"
@@ -112,8 +113,7 @@ Generated Generate() {
   for (int f = 0; f < kFeatures; ++f) {
     const std::string name = FeatureName(f);
     p << "*OpenUI *" << name << "/" << name << ": PickOne\n*Default" << name << ": O0\n";
-    for (int o = 0; o < kOptions; ++o)
-      p << "*" << name << " " << OptionName(o) << ": \"\"\n";
+    for (int o = 0; o < kOptions; ++o) p << "*" << name << " " << OptionName(o) << ": \"\"\n";
     p << "*CloseUI: *" << name << "\n";
   }
   for (const Pair& r : g.pairs) {
@@ -125,7 +125,7 @@ Generated Generate() {
 }
 
 /// The sample printer with the generated description, its manager and handler.
-class Setup {
+class Setup : public bmsample::SamplePrinter {
  public:
   Setup() {
     host::resetAll();
@@ -139,41 +139,15 @@ class Setup {
     ppdPath = (folder / "bench_generated.ppd").string();
     std::ofstream(ppdPath, std::ios::binary) << generated.ppd;
 
-    OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr);
-    const std::u16string path = std::u16string(host::kDriverFolder) + u"\\bench_generated.vnf";
-    Qvpf::CVnfTree tree(path);
-    desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
-    desc->SetFolder(path);
-    helper = host::createCoreHelper(host::kSamplePrinterName);
-    devmode = host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
-    mgr.SetPrinterHandle(printer);
-    mgr.SetDeviceDescription(desc.get());
-    mgr.SetPublicDevmode(reinterpret_cast<DEVMODEW*>(devmode.data()));
-    void* core = nullptr;
-    if (helper != nullptr && helper->QueryInterface(IID_IPrintCoreHelperUni, &core) == S_OK) {
-      coreHelper = static_cast<IPrintCoreHelperUni*>(core);
-      mgr.SetCoreHelperUni(coreHelper);
-    }
-    ok = mgr.Initialize(true) == S_OK;
+    ok = Open(mgr, u"bench_generated.vnf");
     handler.reset(Qvpf::CCstHandler::Create(desc.get(), &mgr));
     ok = ok && handler != nullptr;
     for (int f = 0; f < kFeatures; ++f) features.push_back(FeatureName(f));
     for (int c = 0; c <= kChain; ++c) features.push_back("BmChain" + std::to_string(c));
   }
-  ~Setup() {
-    handler.reset();
-    if (coreHelper != nullptr) coreHelper->Release();
-    if (helper != nullptr) helper->Release();
-    if (printer != nullptr) ClosePrinter(printer);
-  }
 
   Generated generated = Generate();
   std::string ppdPath;
-  HANDLE printer = nullptr;
-  IUnknown* helper = nullptr;
-  IPrintCoreHelperUni* coreHelper = nullptr;
-  std::vector<uint8_t> devmode;
-  std::unique_ptr<Qvpf::CDeviceDescription_PlugIn_bin> desc;
   mgrtest::TestManager mgr;
   std::unique_ptr<Qvpf::ICstHandler> handler;
   std::vector<std::string> features;

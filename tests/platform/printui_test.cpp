@@ -359,6 +359,37 @@ TEST_F(PrintUiTest, UpgradeAndPrinterEventsReachThePlugin) {
                                 "PrinterEvent:3;" + kUnload + kLoad + "PrinterEvent:4;" + kUnload);
 }
 
+TEST_F(PrintUiTest, DeletingAndAddingThePrinterTellThePlugin) {
+  // The spooler's road: the driver UI hears the event before the printer goes and after
+  // it is there.
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(printer(), &h, &all));
+  EXPECT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(pluginEvents(), kLoad + "PrinterEvent:4;" + kUnload);
+  clearEvents();
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = printer();
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = const_cast<LPWSTR>(host::kSampleDriverName);
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(added, nullptr);
+  ClosePrinter(added);
+  EXPECT_EQ(pluginEvents(), kLoad + "PrinterEvent:3;" + kUnload);
+  // A printer whose driver has no UI plug-in file is added and deleted in silence.
+  std::remove(host::hostPath(host::uiPluginPath(host::kSamplePrinterName)).c_str());
+  clearEvents();
+  ASSERT_TRUE(OpenPrinterW(printer(), &h, &all));
+  EXPECT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  EXPECT_NE(added, nullptr);
+  ClosePrinter(added);
+  EXPECT_EQ(pluginEvents(), "");
+}
+
 // --- Document events of the printer DCs -----------------------------------------------
 
 struct EventCase {

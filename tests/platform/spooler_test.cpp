@@ -59,11 +59,12 @@ TEST_F(SpoolerTest, DriverInfo3ListsFullPathsInOrder) {
   std::vector<std::u16string> deps;
   for (const WCHAR* p = di->pDependentFiles; *p != 0; p += deps.back().size() + 1)
     deps.emplace_back(p);
-  ASSERT_EQ(deps.size(), 12u);
+  ASSERT_EQ(deps.size(), 13u);
   EXPECT_EQ(deps[0], folder + u"tq7140.vnf");
   EXPECT_EQ(deps[8], folder + u"pdrender.dll");
   EXPECT_EQ(deps[9], folder + u"tq7140.ddd");  // device data
   EXPECT_EQ(deps[11], folder + u"tq7140.ini");  // the plug-in INI
+  EXPECT_EQ(deps[12], folder + u"tq7140.chm");  // the help file
   EXPECT_EQ(deps[2], folder + u"tq7140.cfg");
   EXPECT_EQ(deps[7], folder + u"tq7140.vnfm");
   EXPECT_TRUE(std::filesystem::exists(host::hostPath(deps[0])));  // real files
@@ -132,6 +133,70 @@ const ProbeCase kProbeCases[] = {
     {"ExactBufferReads", 4, 4, ERROR_SUCCESS},
     {"LargerBufferReads", 4, 9, ERROR_SUCCESS},
 };
+TEST_F(SpoolerTest, AddPrinterTakesAnInstalledDriverAndDeletePrinterNeedsDeleteAccess) {
+  const std::u16string second = u"Ravelline TQ7140 (Copy 1)";
+  auto info2 = [&](LPCWSTR name, LPCWSTR port, LPCWSTR driver, LPCWSTR processor) {
+    PRINTER_INFO_2W i{};
+    i.pPrinterName = const_cast<LPWSTR>(name);
+    i.pPortName = const_cast<LPWSTR>(port);
+    i.pDriverName = const_cast<LPWSTR>(driver);
+    i.pPrintProcessor = const_cast<LPWSTR>(processor);
+    i.pComment = const_cast<LPWSTR>(u"second queue");
+    return i;
+  };
+  struct Refused {
+    PRINTER_INFO_2W info;
+    DWORD level;
+    DWORD error;
+  };
+  const Refused refused[] = {
+      {info2(second.c_str(), u"LPT2:", host::kSampleDriverName, u"winprint"), 1,
+       ERROR_INVALID_LEVEL},
+      {info2(second.c_str(), nullptr, host::kSampleDriverName, u"winprint"), 2,
+       ERROR_INVALID_PARAMETER},
+      {info2(second.c_str(), u"LPT2:", host::kSampleDriverName, u""), 2, ERROR_INVALID_PARAMETER},
+      {info2(u"RAVELLINE TQ7140", u"LPT2:", host::kSampleDriverName, u"winprint"), 2,
+       ERROR_PRINTER_ALREADY_EXISTS},
+      {info2(second.c_str(), u"LPT2:", u"No Such Driver", u"winprint"), 2,
+       ERROR_UNKNOWN_PRINTER_DRIVER},
+  };
+  for (const Refused& r : refused) {
+    PRINTER_INFO_2W copy = r.info;
+    EXPECT_EQ(AddPrinterW(nullptr, r.level, reinterpret_cast<LPBYTE>(&copy)), nullptr);
+    EXPECT_EQ(GetLastError(), r.error);
+  }
+
+  PRINTER_INFO_2W good = info2(second.c_str(), u"LPT2:", host::kSampleDriverName, u"winprint");
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&good));
+  ASSERT_NE(added, nullptr);
+  auto setup = host::printer(second);
+  ASSERT_TRUE(setup);
+  EXPECT_EQ(setup->portName, u"LPT2:");
+  EXPECT_EQ(setup->comment, u"second queue");
+  EXPECT_EQ(setup->dependentFiles, host::printer(host::kSamplePrinterName)->dependentFiles)
+      << "the driver's files, as the sample's printer has them";
+  ASSERT_EQ(SetPrinterDataExW(added, u"PrinterDriverData", u"Kept", REG_DWORD,
+                              reinterpret_cast<LPBYTE>(&good.Attributes), sizeof(DWORD)),
+            ERROR_SUCCESS);
+
+  // Through a handle of plain use the printer stays.
+  HANDLE use = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(second.c_str()), &use, nullptr));
+  EXPECT_FALSE(DeletePrinter(use));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(use);
+  EXPECT_TRUE(DeletePrinter(added));
+  EXPECT_TRUE(ClosePrinter(added));
+  EXPECT_FALSE(host::printer(second));
+  EXPECT_FALSE(host::regValue(HKEY_LOCAL_MACHINE,
+                              host::printerKeyPath(second) + u"\\PrinterDriverData", u"Kept"))
+      << "its printer data went with it";
+  // The driver stays installed: the name can be added again.
+  added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&good));
+  EXPECT_NE(added, nullptr);
+  ClosePrinter(added);
+}
+
 INSTANTIATE_TEST_SUITE_P(Probes, PrinterDataProbe, ::testing::ValuesIn(kProbeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -54,6 +54,10 @@ inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\driv
 /// printer of that name is replaced.
 std::u16string installSampleDevice(CoreDriver core = CoreDriver::Unidrv);
 
+/// Takes the help file (tq7140.chm, the last dependent file) off the sample printer's
+/// driver information, for tests of a driver without one; the file stays in the folder.
+void removeSampleHelpFile();
+
 /// Adds the printer as installSampleDevice does, over the driver files already in
 /// kDriverFolder without copying them again: a tool's later run over the same root
 /// (QV_HOST_ROOT) sees the files, and their times, that its first run installed.

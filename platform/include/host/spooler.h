@@ -38,7 +38,8 @@ struct PrinterSetup {
   std::vector<uint8_t> devmode;
 };
 
-/// Adds (or replaces) a printer; its printer data is kept.
+/// Adds (or replaces) a printer; its printer data is kept. Its driver counts as installed
+/// from then on (AddPrinterW may add another printer of it). No driver event is sent.
 void addPrinter(PrinterSetup setup);
 void removePrinter(std::u16string_view name);
 /// The setup of a printer, dependent files as full paths.

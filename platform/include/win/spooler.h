@@ -251,6 +251,16 @@ struct PRINTER_ENUM_VALUESW {
 /// Opens a printer by name; null \p pDefault gives PRINTER_ACCESS_USE.
 BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 BOOL ClosePrinter(HANDLE hPrinter);
+/// Adds a local printer from level 2: pPrinterName, pPortName, pDriverName and
+/// pPrintProcessor are needed; the driver is one already installed (the driver of any
+/// printer the spooler had). The printer's driver UI then hears PRINTER_EVENT_INITIALIZE.
+/// \returns a handle with PRINTER_ALL_ACCESS; null with ERROR_INVALID_LEVEL,
+/// ERROR_INVALID_PARAMETER, ERROR_PRINTER_ALREADY_EXISTS or ERROR_UNKNOWN_PRINTER_DRIVER.
+HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+/// Deletes the printer of \p hPrinter, which needs DELETE access (ERROR_ACCESS_DENIED);
+/// its driver UI hears PRINTER_EVENT_DELETE first. Its key and printer data go; the
+/// driver stays installed. The handle is still closed with ClosePrinter.
+BOOL DeletePrinter(HANDLE hPrinter);
 /// Levels 1, 2, 4, 5, 8 and 9.
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
 /// Levels 2 (DEVMODE, attributes, comment), 8 and 9 (DEVMODE); level 0 accepts a command.

@@ -83,6 +83,18 @@ std::u16string installSampleDevice(CoreDriver core) {
   return addSamplePrinter(core);
 }
 
+void removeSampleHelpFile() {
+  auto setup = printer(kSamplePrinterName);
+  if (!setup) return;
+  auto& files = setup->dependentFiles;
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const std::u16string& f) {
+                               return f.size() >= 10 && f.substr(f.size() - 10) == u"tq7140.chm";
+                             }),
+              files.end());
+  addPrinter(*setup);
+}
+
 std::u16string addSamplePrinter(CoreDriver core) {
   bool ps = core == CoreDriver::PScript5;
   PrinterSetup s;
@@ -101,6 +113,8 @@ std::u16string addSamplePrinter(CoreDriver core) {
   s.dependentFiles.push_back(u"tq7140.cdd");
   // The plug-in INI: Unidrv's names both plug-ins, PScript5's the UI plug-in only.
   s.dependentFiles.push_back(ps ? u"tq7140ps.ini" : u"tq7140.ini");
+  // The help file of the UI plug-in's screens.
+  s.dependentFiles.push_back(u"tq7140.chm");
   s.devmode = defaultDevmode(s.name, core);
   addPrinter(s);
   // The driver's own printer form (string 20110 of the resource library).

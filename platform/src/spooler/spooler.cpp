@@ -6,10 +6,12 @@
 #include "win/spooler.h"
 
 #include "common/text.h"
+#include "host/printui.h"
 #include "host/spooler.h"
 #include "registry/registry_rights.h"
 #include "spooler/spooler_state.h"
 #include "win/error.h"
+#include "win/printoemui.h"
 #include "win/registry.h"
 
 #include <algorithm>
@@ -67,6 +69,8 @@ struct SpoolJob : host::Job {
 struct Spooler {
   std::recursive_mutex lock;
   std::map<std::u16string, Printer> printers;  // by folded name
+  // The installed drivers by folded name: the driver part of a printer's setup.
+  std::map<std::u16string, host::PrinterSetup> drivers;
   std::map<ULONG_PTR, OpenHandle> handles;
   ULONG_PTR nextHandle = 0x2000;
   std::vector<host::Form> userForms;
@@ -77,6 +81,7 @@ struct Spooler {
 
   void clear() {
     printers.clear();
+    drivers.clear();
     handles.clear();
     userForms.clear();
     formAccess = host::FormAccess::Full;
@@ -120,6 +125,24 @@ SpoolJob* jobOf(DWORD id) {
   for (auto& j : spooler().jobs)
     if (j.id == id) return &j;
   return nullptr;
+}
+
+// Keeps the driver of a printer as installed.
+void installDriverOf(const host::PrinterSetup& s) {
+  if (s.driverName.empty()) return;
+  host::PrinterSetup d;
+  d.driverName = s.driverName;
+  d.environment = s.environment;
+  d.driverVersion = s.driverVersion;
+  d.driverFolder = s.driverFolder;
+  d.driverPath = s.driverPath;
+  d.dataFile = s.dataFile;
+  d.configFile = s.configFile;
+  d.helpFile = s.helpFile;
+  d.dependentFiles = s.dependentFiles;
+  d.monitorName = s.monitorName;
+  d.defaultDataType = s.defaultDataType;
+  spooler().drivers[qv::folded(s.driverName)] = std::move(d);
 }
 
 std::u16string fullPath(const host::PrinterSetup& s, const std::u16string& file) {
@@ -358,6 +381,66 @@ BOOL ClosePrinter(HANDLE hPrinter) {
   if (h == nullptr) return FALSE;
   if (h->job != 0) EndDocPrinter(hPrinter);
   spooler().handles.erase(reinterpret_cast<ULONG_PTR>(hPrinter));
+  return TRUE;
+}
+
+HANDLE AddPrinterW(LPWSTR, DWORD Level, LPBYTE pPrinter) {
+  if (Level != 2) {
+    SetLastError(ERROR_INVALID_LEVEL);
+    return nullptr;
+  }
+  const auto* i = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+  auto given = [](LPCWSTR s) { return s != nullptr && s[0] != 0; };
+  if (i == nullptr || !given(i->pPrinterName) || !given(i->pPortName) || !given(i->pDriverName) ||
+      !given(i->pPrintProcessor)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  host::PrinterSetup setup;
+  {
+    std::lock_guard<std::recursive_mutex> g(spooler().lock);
+    const std::u16string key = qv::folded(qv::view(i->pPrinterName));
+    if (spooler().printers.count(key) != 0) {
+      SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
+      return nullptr;
+    }
+    auto driver = spooler().drivers.find(qv::folded(qv::view(i->pDriverName)));
+    if (driver == spooler().drivers.end()) {
+      SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+      return nullptr;
+    }
+    setup = driver->second;
+    setup.name = i->pPrinterName;
+    setup.portName = i->pPortName;
+    setup.attributes = (i->Attributes & ~PRINTER_ATTRIBUTE_NETWORK) | PRINTER_ATTRIBUTE_LOCAL;
+    if (i->pComment != nullptr) setup.comment = i->pComment;
+    if (i->pLocation != nullptr) setup.location = i->pLocation;
+    if (given(i->pDatatype)) setup.defaultDataType = i->pDatatype;
+    if (i->pDevMode != nullptr) setup.devmode = copyDevmode(i->pDevMode);
+    spooler().printers[key] = Printer{setup, {}};
+  }
+  // The spooler tells the driver once the printer is there, outside its lock.
+  if (host::hasUiPlugin(setup.name)) host::sendPrinterEvent(setup.name, PRINTER_EVENT_INITIALIZE);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  OpenPrinterW(setup.name.data(), &h, &all);
+  return h;
+}
+
+BOOL DeletePrinter(HANDLE hPrinter) {
+  std::u16string name;
+  {
+    std::lock_guard<std::recursive_mutex> g(spooler().lock);
+    Printer* p = printerOf(hPrinter);
+    if (p == nullptr) return FALSE;
+    if ((handleOf(hPrinter)->access & DELETE) == 0) return fail(ERROR_ACCESS_DENIED);
+    name = p->setup.name;
+  }
+  if (host::hasUiPlugin(name)) host::sendPrinterEvent(name, PRINTER_EVENT_DELETE);
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  spooler().printers.erase(qv::folded(name));
+  spooler().notAdministered.erase(qv::folded(name));
+  SHDeleteKeyW(HKEY_LOCAL_MACHINE, host::printerKeyPath(name).c_str());
   return TRUE;
 }
 
@@ -905,6 +988,7 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
 namespace host {
 
 void addPrinter(PrinterSetup setup) {
+  installDriverOf(setup);
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   auto key = qv::folded(setup.name);
   spooler().printers[key] = Printer{std::move(setup), {}};

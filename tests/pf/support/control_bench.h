@@ -300,21 +300,8 @@ class ControlBenchTest : public SampleManagerTest {
     return std::unique_ptr<Qvpf::CMenu>(static_cast<Qvpf::CMenu*>(entry.release()));
   }
 
-  /// The driver gets a help file among its dependent files (written into the folder).
-  std::u16string InstallHelpFile() {
-    const std::u16string path = vnftest::kSampleFolder + u"tq7140.chm";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    auto setup = host::printer(host::kSamplePrinterName);
-    EXPECT_TRUE(setup.has_value());
-    if (setup) {
-      setup->dependentFiles.push_back(path);
-      host::addPrinter(*setup);
-    }
-    return path;
-  }
+  /// The sample driver's help file, its ".chm" dependent file.
+  static std::u16string SampleHelpFile() { return vnftest::kSampleFolder + u"tq7140.chm"; }
 
   /// Replaces the whole text of edit \p id by typing \p text, as a user does.
   void Retype(int id, std::u16string_view text) {

@@ -6,8 +6,10 @@
 # else in the file stays as written by hand. Every UI area adds its strings and templates
 # here. Run from the worktree's top after a change:
 #   python3 tests/pf/support/make_ui_resources.py tests/fixtures/ravelline_tq7140
-# With --check it only tells (exit 1) whether the committed library and pictures are its
-# output. The pictures and icons of the picture controls are drawn here into uipictures/
+# An area's table may also give the layout entries of its screens (LAYOUT_FILE, layout()):
+# they are written into that included description file between two marker lines, the
+# rest of it kept as written by hand. With --check it only tells (exit 1) whether the
+# committed library, description files and pictures are its output. The pictures and icons of the picture controls are drawn here into uipictures/
 # (24-bit, magenta RGB(255, 0, 255) where a picture is transparent; icons with a mask).
 import importlib.util
 import math
@@ -31,9 +33,12 @@ import ui_resources_numedit
 import ui_resources_favorites
 import ui_resources_treetab
 import ui_resources_buttons
+import ui_resources_screens
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
+LAYOUT_BEGIN = "*% --- screens' layout entries: written by tests/pf/support/make_ui_resources.py ---"
+LAYOUT_END = "*% --- end of the screens' layout entries ---"
 
 # UI strings: id, text.
 STRINGS = [
@@ -85,14 +90,6 @@ STRINGS = [
     (40070, "Paper"),
     (40071, "Finishing"),
     (40072, "Extras"),
-    # The screens' titles: the plain dialog, the plain tab, the fax tab, the modal sheet
-    # and its two pages.
-    (40080, "Screen Settings"),
-    (40081, "Plain"),
-    (40082, "Fax"),
-    (40083, "Finishing Details"),
-    (40084, "Sides"),
-    (40085, "Folding"),
     # The numbers the plug-in asks of the libraries that the hand-written part lacks (the
     # tree tab's push-button suffix is 4 above): the header/footer font, the phone-book
     # key and fax folder, the fax cover page and the configuration results.
@@ -320,37 +317,13 @@ DIALOGS = [
          ("OK", 1, "BUTTON", DEFPUSH, 139, 130, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 193, 130, 50, 14),
      ]),
-    ("The plain dialog: two static texts, OK and Cancel.",
-     "DIALOG 1420 0 0 200 60\nSTYLE 0x80C80080", "Screen", [
-         ("", 1421, "STATIC", STATIC, 7, 7, 186, 9),
-         ("", 1422, "STATIC", STATIC, 7, 20, 186, 9),
-         ("OK", 1, "BUTTON", DEFPUSH, 89, 40, 50, 14),
-         ("Cancel", 2, "BUTTON", PUSH, 143, 40, 50, 14),
-     ]),
-    ("The plain tab: two static texts.",
-     "DIALOG 1430 0 0 252 120\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
-         ("", 1431, "STATIC", STATIC, 7, 7, 238, 9),
-         ("", 1432, "STATIC", STATIC, 7, 20, 238, 9),
-     ]),
-    ("The fax tab: one static text.",
-     "DIALOG 1440 0 0 252 120\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
-         ("", 1441, "STATIC", STATIC, 7, 7, 238, 9),
-     ]),
-    ("The modal sheet's first page: one static text.",
-     "DIALOG 1450 0 0 220 80\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
-         ("", 1452, "STATIC", STATIC, 7, 7, 206, 9),
-     ]),
-    ("The modal sheet's second page: one static text.",
-     "DIALOG 1451 0 0 220 80\nSTYLE 0x40000000|0x00000040|0x00000004", "", [
-         ("", 1454, "STATIC", STATIC, 7, 7, 206, 9),
-     ]),
 ]
 
 # The benches of other areas, each in a module of its own.
 BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_specialpages, ui_resources_jobchecks, ui_resources_numedit,
            ui_resources_favorites, ui_resources_treetab,
-           ui_resources_buttons]
+           ui_resources_buttons, ui_resources_screens]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS
@@ -408,6 +381,16 @@ def clashes(text):
     return twice
 
 
+def with_layout(text, entries):
+    """\p text of a description file with \p entries between the layout marker lines."""
+    if LAYOUT_BEGIN in text:
+        head = text[:text.index(LAYOUT_BEGIN)]
+        tail = text[text.index(LAYOUT_END) + len(LAYOUT_END):].lstrip("\n")
+    else:
+        head, tail = text.rstrip("\n") + "\n\n", ""
+    return head + LAYOUT_BEGIN + "\n" + entries + LAYOUT_END + "\n" + ("\n" + tail if tail else "")
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     check = "--check" in sys.argv[1:]
@@ -425,18 +408,24 @@ def main():
     if twice:
         print("ids used twice: " + ", ".join(f"{kind} {rid}" for kind, rid in twice))
         sys.exit(1)
-    pictures = [(folder / name, data) for bench in BENCHES for name, data in bench.files()]
-    pictures += [(folder / PICTURE_FOLDER / name, data) for name, data in picture_files().items()]
+    written = [(folder / name, data) for bench in BENCHES for name, data in bench.files()]
+    # The layout entries of the areas that give them, in their description files.
+    for bench in BENCHES:
+        if hasattr(bench, "LAYOUT_FILE"):
+            described = folder / bench.LAYOUT_FILE
+            written.append((described, with_layout(described.read_text(encoding="utf-8"),
+                                                    bench.layout()).encode("utf-8")))
+    written += [(folder / PICTURE_FOLDER / name, data) for name, data in picture_files().items()]
     if check:
-        # The committed library and pictures must be what this script writes.
-        stale = [str(p) for p, data in pictures if not p.is_file() or p.read_bytes() != data]
+        # The committed library, description files and pictures must be what this writes.
+        stale = [str(p) for p, data in written if not p.is_file() or p.read_bytes() != data]
         if made != text or stale:
             print(f"{path} or {stale} differ from make_ui_resources.py's output; run it again")
             sys.exit(1)
         return
     path.write_text(made, encoding="utf-8")
     (folder / PICTURE_FOLDER).mkdir(exist_ok=True)
-    for p, data in pictures:
+    for p, data in written:
         p.write_bytes(data)
 
 

@@ -22,11 +22,18 @@
 
 namespace pftest {
 
-/// The sample's facade, counting refreshes and answering overridden settings.
+/// The sample's facade, counting refreshes and device-model asks and answering overridden
+/// settings.
 class ScreenDataMgr : public SampleDataMgr {
  public:
   std::map<std::string, std::string> answers;  ///< GetOptionString answers; "" fails
   int constraintRefreshes = 0;
+  int deviceModelAsks = 0;  ///< GetDeviceModelMgr calls
+
+  Qvpf::IDeviceModelMgr* GetDeviceModelMgr() override {
+    ++deviceModelAsks;
+    return SampleDataMgr::GetDeviceModelMgr();
+  }
 
   HRESULT GetOptionString(const std::string& feature, std::string& option) override {
     auto it = answers.find(feature);

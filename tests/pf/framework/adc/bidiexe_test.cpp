@@ -32,6 +32,7 @@ class BidiTest : public AdcRunTest {
 };
 
 TEST_F(BidiTest, RegistryValuesForTheStatusProgram) {
+  host::removeSampleHelpFile();
   AddDependentFile(u"C:\\Drivers\\x\\device.chm");
   AddDependentFile(u"C:\\Drivers\\x\\other.CHM");
   ASSERT_TRUE(Qvpf::WriteBidiRegistryValues(Key(), &m_data));
@@ -47,6 +48,7 @@ TEST_F(BidiTest, RegistryValuesForTheStatusProgram) {
 
 TEST_F(BidiTest, TheFirstMissingValueEndsTheWrite) {
   // No help file among the dependent files: everything before it is written.
+  host::removeSampleHelpFile();
   EXPECT_FALSE(Qvpf::WriteBidiRegistryValues(Key(), &m_data));
   EXPECT_EQ(Value(u"CorvathFileName"), u"tq7140dev.dll");
   DWORD interval = 0;

@@ -62,6 +62,8 @@ TEST_F(DriverInfoTest, FindDependentFileTakesFirstInListOrder) {
   EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".cfg"), kFolder + u"tq7140.cfg");
   EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".CFG"), kFolder + u"tq7140.cfg");
   EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".dll"), kFolder + u"tq7140res.dll");
+  EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".chm"), kFolder + u"tq7140.chm");
+  host::removeSampleHelpFile();
   EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".chm"), u"");
   EXPECT_EQ(Qvpf::FindDependentFile(m_printer, u".gpd"), u"") << "the data file is no dependent";
 }

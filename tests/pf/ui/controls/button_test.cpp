@@ -107,7 +107,7 @@ class ButtonActionTest : public ButtonTest, public ::testing::WithParamInterface
 TEST_P(ButtonActionTest, ClickRunsTheActionAndAsksOneRefresh) {
   const ActionCase& c = GetParam();
   MakeAll();
-  const std::u16string help = InstallHelpFile();
+  const std::u16string help = SampleHelpFile();
   Set("FoldPosition", "Below");
   Set("SortOrder", "Reverse");
   // Inside a dialog or the sheet the user changes the fold and cancels.
@@ -171,7 +171,6 @@ TEST_F(ButtonTest, OkInsideTheOpenedDialogKeepsItsChanges) {
 
 TEST_F(ButtonTest, HelpKeyOnlyResetsTheFlag) {
   MakeAll();
-  InstallHelpFile();
   Set("IsHelpHotKeyDown", "True");
   ASSERT_TRUE(host::click(Item(kHelp)));
   EXPECT_EQ(Current("IsHelpHotKeyDown"), "False");

@@ -344,7 +344,6 @@ TEST_F(CtrlBaseTest, TextFitsWhenNarrowerThanTheClientArea) {
 TEST_F(CtrlBaseTest, HelpKeyOnlyResetsAndFocuses) {
   auto* combo = Add<CCtrlBase>("CMB_D900_Duplex", 3);
   ASSERT_NE(combo, nullptr);
-  InstallHelpFile();
   Set("IsHelpHotKeyDown", "True");
   ASSERT_TRUE(host::help(m_screen->Item(1411)));
   EXPECT_EQ(Current("IsHelpHotKeyDown"), "False");
@@ -355,7 +354,7 @@ TEST_F(CtrlBaseTest, HelpKeyOnlyResetsAndFocuses) {
 TEST_F(CtrlBaseTest, HelpShowsTheTopicOfTheDriversHelpFile) {
   Add<CCtrlBase>("CMB_D900_Duplex", 3);
   Add<CCtrlBase>("TXT_D900_Collate", 0);
-  const std::u16string file = InstallHelpFile();
+  const std::u16string file = SampleHelpFile();
   ASSERT_TRUE(host::help(m_screen->Item(1401)));
   EXPECT_TRUE(host::htmlHelpCalls().empty()) << "no \"*HelpTopic:\"";
   ASSERT_TRUE(host::help(m_screen->Item(1411)));

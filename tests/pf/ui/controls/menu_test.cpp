@@ -408,7 +408,7 @@ TEST_F(MenuTest, ActionItemRunsTheFactorysDialog) {
 
 TEST_F(MenuTest, RightClickShowsTheContextMenuAndItsHelpOpensTheTopic) {
   Add<CCtrlBase>("CMB_D900_Duplex", 3);
-  const std::u16string file = InstallHelpFile();
+  const std::u16string file = SampleHelpFile();
   RECT r{};
   GetWindowRect(m_screen->Item(1411), &r);
   const POINT click{r.left + 3, r.top + 4};
@@ -442,7 +442,6 @@ TEST_F(MenuTest, RightClickWithoutAHelpTopicShowsNoMenu) {
 }
 
 TEST_F(MenuTest, HelpItemWithoutATopicOpensNothing) {
-  InstallHelpFile();
   CContextMenu menu(m_info.get(), &m_data, m_screen->Dialog(), kContextMenuName, 1, "");
   menu.Build();
   host::scriptMenuChoice({u"Help"});

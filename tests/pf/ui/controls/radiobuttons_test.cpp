@@ -197,7 +197,7 @@ TEST_F(RadioButtonsTest, HelpOfAButtonShowsItsOwnTopicElseTheGroups) {
   EXPECT_TRUE(group->IsControlWindow(m_screen->Item(kTop)));
   EXPECT_FALSE(group->IsControlId(0));
   EXPECT_FALSE(group->IsControlWindow(nullptr));
-  const std::u16string file = InstallHelpFile();
+  const std::u16string file = SampleHelpFile();
   ASSERT_TRUE(host::help(m_screen->Item(kLeft)));
   ASSERT_TRUE(host::help(m_screen->Item(kRight)));
   const auto calls = host::htmlHelpCalls();

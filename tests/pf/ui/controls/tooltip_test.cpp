@@ -206,6 +206,9 @@ TEST_F(ToolTipTest, MayChangeFollowsTheNoPermissionBitOfTheSheetKind) {
 TEST_F(ToolTipTest, HelpFileIsTheDriversChmDependentFile) {
   CPrintingUIInfo info(m_printer);
   std::u16string path = u"old";
+  EXPECT_TRUE(info.GetHelpFile(path));
+  EXPECT_EQ(path, std::u16string(host::kDriverFolder) + u"\\tq7140.chm") << "the sample's";
+  host::removeSampleHelpFile();
   EXPECT_FALSE(info.GetHelpFile(path));
   EXPECT_EQ(path, u"");
   const std::u16string file = WriteHelpFile();

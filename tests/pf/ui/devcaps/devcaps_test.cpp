@@ -96,8 +96,24 @@ TEST_F(DevCapsTest, ExtentsSpanThePaperSizes) {
   EXPECT_NE(minExtent, 0xFFFFFFFFu);
 }
 
-TEST_F(DevCapsTest, InitialisingThePrinterStoresTheEightAnswers) {
-  ASSERT_EQ(host::sendPrinterEvent(host::kSamplePrinterName, PRINTER_EVENT_INITIALIZE), S_OK);
+TEST_F(DevCapsTest, AddingThePrinterStoresTheEightAnswers) {
+  // The spooler's road: the printer deleted and added again, its driver told each time.
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, &all));
+  ASSERT_TRUE(DeletePrinter(printer));
+  ClosePrinter(printer);
+  std::vector<uint8_t> devmode =
+      host::defaultDevmode(host::kSamplePrinterName, host::CoreDriver::Unidrv);
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = const_cast<LPWSTR>(host::kSamplePrinterName);
+  info.pPortName = const_cast<LPWSTR>(u"LPT1:");
+  info.pDriverName = const_cast<LPWSTR>(host::kSampleDriverName);
+  info.pPrintProcessor = const_cast<LPWSTR>(u"winprint");
+  info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode.data());
+  printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(printer, nullptr);
+  ClosePrinter(printer);
   EXPECT_EQ(StoredResult(u"DC_PAPERS_LONGTIME"), Caps(DC_PAPERS));
   EXPECT_EQ(StoredResult(u"DC_PAPERNAMES_LONGTIME"), Caps(DC_PAPERS));
   EXPECT_EQ(StoredResult(u"DC_BINS_LONGTIME"), Caps(DC_BINS));

@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "win/actctx.h"
+#include "win/module.h"
+
+#include "host/host.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +61,7 @@ class DspTabTest : public pftest::ScreenBenchTest {
             m_plain = new pftest::RecordingControl(info, &m_sd, s.GetWindow(), "TXT_T900_Duplex",
                                                    "plain", &m_log);
             s.AddControl(m_plain);
+            if (m_onPlainControls) m_onPlainControls();
           };
           auto fax = std::make_unique<Scripted<CTabFax>>(info, &m_sd, kFax, true);
           fax->extra = [this, info](CDspBasic& s) {
@@ -86,7 +94,23 @@ class DspTabTest : public pftest::ScreenBenchTest {
 
   pftest::RecordingControl* m_plain = nullptr;
   pftest::RecordingControl* m_fax = nullptr;
+  std::function<void()> m_onPlainControls;  ///< runs while the plain page makes its controls
 };
+
+// The test program holds the tab code: its image (a resource library under the root, as
+// the stand-in keeps a program's resources) gets manifest resource 2.
+void GiveTheProgramAManifest() {
+  WCHAR program[260] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, program, 260), 0u);
+  const std::filesystem::path image = host::hostPath(program);
+  std::filesystem::create_directories(image.parent_path());
+  std::ofstream(image.parent_path() / "program.manifest")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+         "  <assemblyIdentity type=\"win32\" name=\"Qv.ScreenTests\" version=\"1.0.0.0\"/>\n"
+         "</assembly>\n";
+  std::ofstream(image) << "QVRES 1\nRESOURCE 24 2 \"program.manifest\"\n";
+}
 
 TEST_F(DspTabTest, PagesAreAddedAndApplyReportsTheirResult) {
   for (int32_t kind : {kSheetKindDocument, kSheetKindDevice}) {
@@ -111,6 +135,42 @@ TEST_F(DspTabTest, PagesAreAddedAndApplyReportsTheirResult) {
       ASSERT_NE(sheet->Info()->GetSheetWindow(), nullptr) << "the first page's window";
     else
       EXPECT_EQ(sheet->Info()->GetSheetWindow(), nullptr);
+  }
+}
+
+TEST_F(DspTabTest, PagesRunInTheManifestContextOfTheirModule) {
+  GiveTheProgramAManifest();
+  auto sheet = MakeSheet(kSheetKindDocument);
+  HANDLE during = INVALID_HANDLE_VALUE;
+  m_onPlainControls = [&] { GetCurrentActCtx(&during); };
+  sheet->Run([&](HWND s) { host::clickSheetButton(s, IDCANCEL); });
+  ASSERT_EQ(sheet->Tabs().size(), 2u);
+  const HANDLE own = sheet->Tabs()[0]->GetActivationContext();
+  ASSERT_NE(own, INVALID_HANDLE_VALUE) << "made from the program's manifest 2";
+  EXPECT_EQ(during, own) << "the sheet made the page inside it: PSP_USEFUSIONCONTEXT";
+  if (during != INVALID_HANDLE_VALUE) ReleaseActCtx(during);
+  EXPECT_NE(sheet->Tabs()[1]->GetActivationContext(), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(DspTabTest, OnlyADocumentSheetsApplyMakesAMarkingHandler) {
+  // The handler is made over the data manager's device model: a device sheet asks none.
+  struct Case {
+    int32_t kind;
+    int asks;
+  };
+  for (const Case& c : {Case{kSheetKindDocument, 1}, Case{kSheetKindDevice, 0}}) {
+    auto sheet = MakeSheet(c.kind);
+    int asks = -1;
+    LRESULT answer = -1;
+    sheet->Run([&](HWND s) {
+      const int before = m_sd.deviceModelAsks;
+      answer = Notify(host::sheetPage(s, 0), PSN_APPLY);
+      asks = m_sd.deviceModelAsks - before;
+      host::clickSheetButton(s, IDCANCEL);
+    });
+    EXPECT_EQ(asks, c.asks) << c.kind;
+    EXPECT_EQ(answer, PSNRET_INVALID) << "the marking check lets both go on";
+    EXPECT_EQ(sheet->ResultsOf(sheet->PageHandles()[0]), std::vector<LRESULT>{CPSUI_OK}) << c.kind;
   }
 }
 

@@ -553,7 +553,7 @@ TEST_F(TreeTabTest, PushesOpenTheirDialogAndOkMarksThePageChanged) {
 }
 
 TEST_F(TreeTabTest, HelpOpensTheTabsTopicInTheHelpFile) {
-  const std::u16string file = InstallHelpFile();
+  const std::u16string file = SampleHelpFile();
   RunSheet([&](HWND, HWND page, CDspTreeTab&) { ASSERT_TRUE(host::pushTreeButton(page, kHelp)); });
   auto calls = host::htmlHelpCalls();
   ASSERT_EQ(calls.size(), 1u);
@@ -567,6 +567,7 @@ TEST_F(TreeTabTest, HelpOpensTheTabsTopicInTheHelpFile) {
 }
 
 TEST_F(TreeTabTest, HelpWithoutAHelpFileOpensNothing) {
+  host::removeSampleHelpFile();
   RunSheet([&](HWND, HWND page, CDspTreeTab&) { ASSERT_TRUE(host::pushTreeButton(page, kHelp)); });
   EXPECT_TRUE(host::htmlHelpCalls().empty());
 }
@@ -627,7 +628,7 @@ TEST_F(TreeTabTest, ActivationSubclassesThePageOnceAndStretchesTheTree) {
 }
 
 TEST_F(TreeTabTest, RightClickShowsTheTreeMenuAtThePoint) {
-  const std::u16string file = InstallHelpFile();
+  const std::u16string file = SampleHelpFile();
   std::vector<host::MenuRecord> shown;
   std::u16string path;
   RunSheet([&](HWND, HWND page, CDspTreeTab& tab) {

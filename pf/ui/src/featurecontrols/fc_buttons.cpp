@@ -84,6 +84,9 @@ CButton_SP_Move::~CButton_SP_Move() {
 
 namespace {
 constexpr char16_t kMoveButtonProperty[] = u"QvpfMoveButton";
+// The previous procedure stays on the window too, so that a chain that still passes through
+// MoveButtonProc after the button went reaches the window's own procedure.
+constexpr char16_t kMoveButtonPreviousProperty[] = u"QvpfMoveButtonPrevious";
 }  // namespace
 
 void CButton_SP_Move::SubclassMoveButton() {
@@ -92,6 +95,7 @@ void CButton_SP_Move::SubclassMoveButton() {
   SetPropW(button, kMoveButtonProperty, this);
   m_previousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
       button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CButton_SP_Move::MoveButtonProc)));
+  SetPropW(button, kMoveButtonPreviousProperty, reinterpret_cast<HANDLE>(m_previousProc));
 }
 
 void CButton_SP_Move::DetachSubclasses() {
@@ -99,8 +103,10 @@ void CButton_SP_Move::DetachSubclasses() {
   if (m_previousProc != nullptr && IsWindow(button)) {
     if (GetPropW(button, kMoveButtonProperty) == this) RemovePropW(button, kMoveButtonProperty);
     if (GetWindowLongPtrW(button, GWLP_WNDPROC) ==
-        reinterpret_cast<LONG_PTR>(&CButton_SP_Move::MoveButtonProc))
+        reinterpret_cast<LONG_PTR>(&CButton_SP_Move::MoveButtonProc)) {
       SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
+      RemovePropW(button, kMoveButtonPreviousProperty);
+    }
   }
   m_previousProc = nullptr;
   CButton::DetachSubclasses();
@@ -108,10 +114,13 @@ void CButton_SP_Move::DetachSubclasses() {
 
 LRESULT CALLBACK CButton_SP_Move::MoveButtonProc(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
-  auto* self = static_cast<CButton_SP_Move*>(GetPropW(window, kMoveButtonProperty));
-  if (self == nullptr || self->m_previousProc == nullptr)
-    return DefWindowProcW(window, message, wParam, lParam);
-  return CallWindowProcW(self->m_previousProc, window, message, wParam, lParam);
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(window, kMoveButtonPreviousProperty));
+  if (message == WM_NCDESTROY) {
+    RemovePropW(window, kMoveButtonProperty);
+    RemovePropW(window, kMoveButtonPreviousProperty);
+  }
+  if (previous == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
 CButton_URLOk::~CButton_URLOk() { DetachSubclasses(); }

@@ -234,6 +234,44 @@ TEST_F(FeatureControlFamilyTest, DeletedButtonLeavesNoProcedureOfItsOwnOnTheWind
   SendMessageW(window, WM_LBUTTONUP, 0, 0);
 }
 
+TEST_F(FeatureControlFamilyTest, MoveButtonPutsBackOnlyAProcedureThatIsStillItsOwn) {
+  MakeSheet(kSheetKindDocument, true);
+  HWND window = m_screen->Item(1412);
+  const LONG_PTR original = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  {
+    auto button = Make<CButton_SP_Move>("BTN_D900_Help", std::string(kBenchTemplate));
+    ASSERT_TRUE(button->Init(nullptr));
+    button->OnInitDone();
+    button->SubclassMoveButton();
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC),
+              reinterpret_cast<LONG_PTR>(&CButton_SP_Move::MoveButtonProc));
+    SendMessageW(window, BM_SETSTATE, TRUE, 0);  // on through both procedures
+    EXPECT_NE(SendMessageW(window, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+    SendMessageW(window, BM_SETSTATE, FALSE, 0);
+  }
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), original) << "both subclasses undone";
+
+  // A procedure put over the move button's stays; the window still reaches its own.
+  auto button = Make<CButton_SP_Move>("BTN_D900_Help", std::string(kBenchTemplate));
+  ASSERT_TRUE(button->Init(nullptr));
+  button->SubclassMoveButton();
+  const LONG_PTR moveProc = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  static WNDPROC below = nullptr;
+  below = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC,
+      reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return CallWindowProcW(below, w, m, wp, lp);
+      })));
+  ASSERT_EQ(reinterpret_cast<LONG_PTR>(below), moveProc);
+  const LONG_PTR outer = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  button.reset();
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), outer) << "not ours: left in place";
+  SendMessageW(window, BM_SETSTATE, TRUE, 0);
+  EXPECT_NE(SendMessageW(window, BM_GETSTATE, 0, 0) & BST_PUSHED, 0)
+      << "messages still reach the button's own procedure";
+  SetWindowLongPtrW(window, GWLP_WNDPROC, original);
+}
+
 // --- The shared operations ---------------------------------------------------------------
 
 LONG WeightOf(HWND window) {

@@ -2,7 +2,9 @@
 // On the choice bench a radio group with a test decorator over the sample's handler: one
 // handler however often Init runs, the display state from the decorator alone, a click's
 // constraint action asked of the decorator and run with it; the controls of the catalogue
-// that keep decorators (independent per control) and borrowed objects (left alive).
+// that keep decorators (independent per control) and borrowed objects (left alive), and
+// leave no procedure of theirs on a window; the shared operations as one table (the bold
+// title rule, the state on a read-only sheet) and the paper menu's build order.
 #include "qvui/featurecontrols/fc_family.h"
 
 #include "control_bench.h"
@@ -310,22 +312,22 @@ std::unique_ptr<CCtrlBase> Box(pftest::ControlBenchTest& t, const char* name) {
   return static_cast<SharedOperationsTest&>(t).MakeOne<T>(name);
 }
 
+// clang-format off
 const SharedCase kShared[] = {
     {"StaticTextTitle", Text<CStaticTextTitle>, "TXT_D900_StapleTitle", true, -1},
-    {"StaticTextTitle_FoldingType", Text<CStaticTextTitle_FoldingType>, "TXT_D900_StapleTitle",
-     true, -1},
+    {"StaticTextTitle_FoldingType", Text<CStaticTextTitle_FoldingType>, "TXT_D900_StapleTitle", true, -1},
     {"StaticTextWithGroup", Text<CStaticTextWithGroup>, "TXT_D900_StapleTitle", true, -1},
     {"StaticText_Favorites", Text<CStaticText_Favorites>, "TXT_D900_StapleTitle", true, -1},
     {"StaticText_MixPageSize", Text<CStaticText_MixPageSize>, "TXT_D900_StapleTitle", true, -1},
     {"PlainStaticText", Text<CStaticText>, "TXT_D900_StapleTitle", false, kDspDisabled},
-    {"Button_GetprinterInfomation", Text<CButton_GetprinterInfomation>, "TXT_D900_Collate", false,
-     kDspNormal},
+    {"Button_GetprinterInfomation", Text<CButton_GetprinterInfomation>, "TXT_D900_Collate", false, kDspNormal},
     {"Edit_ADCResult", Box<CEdit_ADCResult>, "TXT_D900_Collate", false, kDspNormal},
     {"StaticText_Info", Text<CStaticText_Info>, "TXT_D900_Collate", false, kDspNormal},
     {"PlainButton", Text<CButton>, "TXT_D900_Collate", false, kDspDisabled},
     {"ButtonThatOpensADialog", Text<CButton>, "ND_T007_Tools", false, kDspNormal},
     {"Button_NewWM", Text<CButton_NewWM>, "ND_T007_Tools", false, kDspDisabled},
 };
+// clang-format on
 
 TEST_P(SharedOperationsTest, TitleFontAndReadOnlyState) {
   const SharedCase& c = GetParam();

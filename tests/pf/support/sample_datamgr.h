@@ -2,7 +2,8 @@
 // Features and options are titled by their "*rcNameID:" string of the description's
 // libraries, of any "RESDLL." option (the description's device model takes only
 // "RESDLL.StringRes." references; the tests' stand-in model keeps values only); an option
-// without one is titled as the manager titles it.
+// without one is titled as the manager titles it. A test may answer description keywords
+// of its own.
 #pragma once
 
 #include "qvpf/datamgr.h"
@@ -22,6 +23,15 @@ class SampleDataMgr : public Qvpf::CDataMgr {
   Qvpf::CDeviceDescription_PlugIn* description = nullptr;
   /// The direct writes (SetOptionString, SetOptionInt) of each feature so far.
   std::map<std::string, int> directWrites;
+  /// Description keywords answered in place of the description's ("*Keyword:" to value).
+  std::map<std::string, std::string> keywords;
+
+  HRESULT GetKeywordString(const std::string& keyword, std::string& value) override {
+    const auto found = keywords.find(keyword);
+    if (found == keywords.end()) return CDataMgr::GetKeywordString(keyword, value);
+    value = found->second;
+    return S_OK;
+  }
 
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     ++directWrites[feature];

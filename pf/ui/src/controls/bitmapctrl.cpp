@@ -41,9 +41,14 @@ CBitmapCtrl::CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, cons
 }
 
 CBitmapCtrl::~CBitmapCtrl() {
-  RestoreControlWindow(GetControlWindow(), &ControlWindowProc<CBitmapCtrl>, m_previous, this);
+  CBitmapCtrl::DetachSubclasses();
   DeleteCache();
   ClearLayers();
+}
+
+void CBitmapCtrl::DetachSubclasses() {
+  RestoreControlWindow(GetControlWindow(), &ControlWindowProc<CBitmapCtrl>, m_previous, this);
+  m_previous = nullptr;
 }
 
 void CBitmapCtrl::DeleteCache() {

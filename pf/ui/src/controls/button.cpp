@@ -56,10 +56,13 @@ CButton::CButton(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::s
                  std::string templateName)
     : CCtrlBase(owner, data, dialog, name, 0), m_templateName(std::move(templateName)) {}
 
-CButton::~CButton() {
-  if (m_previousProc != nullptr)
-    RestoreEditWindow(GetControlWindow(), &CButton::SharedButtonProc, m_previousProc, this,
-                      kButtonChainProperty);
+CButton::~CButton() { CButton::DetachSubclasses(); }
+
+void CButton::DetachSubclasses() {
+  if (m_previousProc == nullptr) return;
+  RestoreEditWindow(GetControlWindow(), &CButton::SharedButtonProc, m_previousProc, this,
+                    kButtonChainProperty);
+  m_previousProc = nullptr;
 }
 
 int CButton::OnInitDone() {

@@ -312,10 +312,13 @@ LRESULT CSubClass_Summary::WindowProc(HWND window, UINT message, WPARAM wParam, 
   return CSubClassBase::WindowProc(window, message, wParam, lParam);
 }
 
-CEditBox_Summary::~CEditBox_Summary() {
+CEditBox_Summary::~CEditBox_Summary() { CEditBox_Summary::DetachSubclasses(); }
+
+void CEditBox_Summary::DetachSubclasses() {
   // The edit's own subclass goes first, so that the summary subclass finds the shared
   // procedure in place and can put the edit's procedure back.
   RestoreEditProc();
+  m_subclass.Detach();
 }
 
 int CEditBox_Summary::OnInitDone() {

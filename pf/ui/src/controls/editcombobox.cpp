@@ -40,9 +40,12 @@ int32_t ByteLength(const std::u16string& text, UINT codePage) {
 
 }  // namespace
 
-CEditComboBox::~CEditComboBox() {
-  if (m_previousProc != nullptr)
-    RestoreEditWindow(m_edit, &EditComboSubclassProc, m_previousProc, this);
+CEditComboBox::~CEditComboBox() { CEditComboBox::DetachSubclasses(); }
+
+void CEditComboBox::DetachSubclasses() {
+  if (m_previousProc == nullptr) return;
+  RestoreEditWindow(m_edit, &EditComboSubclassProc, m_previousProc, this);
+  m_previousProc = nullptr;
 }
 
 bool CEditComboBox::Commit() {

@@ -23,8 +23,11 @@ namespace Qvpf {
 CIconCtrl::CIconCtrl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name)
     : CCtrlBase(owner, data, dialog, name, 3) {}
 
-CIconCtrl::~CIconCtrl() {
+CIconCtrl::~CIconCtrl() { CIconCtrl::DetachSubclasses(); }
+
+void CIconCtrl::DetachSubclasses() {
   RestoreControlWindow(GetControlWindow(), &ControlWindowProc<CIconCtrl>, m_previous, this);
+  m_previous = nullptr;
 }
 
 bool CIconCtrl::Init(CToolTip* tip) {

@@ -45,6 +45,8 @@ class CBitmapCtrl : public CCtrlBase {
   /// Puts the window's procedure back while it is still this control's, then frees the
   /// background cache.
   ~CBitmapCtrl() override;
+  /// The window's own procedure back (see the destructor).
+  void DetachSubclasses() override;
 
   /// PrepareBitmaps, then Update. \returns 0.
   int OnInitDone() override;

@@ -43,6 +43,8 @@ class CButton : public CCtrlBase {
   void ApplyTitleFont() override {}
   /// "OK", "Cancel", "Help" and open actions keep \p state on a read-only sheet.
   int32_t LimitStateWhenReadOnly(int32_t state) override;
+  /// The button's own subclass undone.
+  void DetachSubclasses() override;
 
   virtual const std::string& GetTemplateName() const { return m_templateName; }
   /// The factory's menu \p name tracked under the button; the chosen command runs.

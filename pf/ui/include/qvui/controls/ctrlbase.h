@@ -71,6 +71,8 @@ class CSubClassBase {
   /// Keeps \p window, sets its property to this object and, unless it already runs the
   /// shared procedure, puts that in place keeping the previous one. False for null.
   bool Attach(HWND window);
+  /// Undoes Attach now (the destructor's step); nothing when not attached.
+  void Detach();
   /// The previous procedure, else DefWindowProcW.
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   /// The one procedure of all subclassed windows; restores the previous procedure and
@@ -81,8 +83,6 @@ class CSubClassBase {
   WNDPROC GetPreviousProc() const { return m_previous; }
 
  private:
-  void Detach();
-
   HWND m_window = nullptr;
   WNDPROC m_previous = nullptr;
 };
@@ -183,6 +183,10 @@ class CCtrlBase {
   virtual bool UseBoldTitleFont();
   virtual int32_t LimitStateWhenReadOnly(int32_t state);
   virtual int32_t GetShowState(HWND window);
+  /// Undoes every window subclass the control put in place (each only while the window
+  /// still runs its procedure), so that no later message reaches it. A control whose own
+  /// members go before its family's destructor runs calls it first.
+  virtual void DetachSubclasses() {}
 
   /// The controls alive in the process, and the shared title font (null until made).
   static LONG LiveControlCount();

@@ -33,6 +33,8 @@ class CEditBox : public CCtrlBase {
       : CCtrlBase(owner, data, dialog, name, 3) {}
   /// Puts the edit's procedure back while it is still ours.
   ~CEditBox() override;
+  /// The edit's subclass undone (RestoreEditProc).
+  void DetachSubclasses() override { RestoreEditProc(); }
 
   /// Losses of focus are not tested any more. \returns true.
   bool Commit() override;
@@ -171,6 +173,8 @@ class CEditBox_Summary : public CEditBox {
  public:
   using CEditBox::CEditBox;
   ~CEditBox_Summary() override;
+  /// The edit's subclass, then the summary subclass undone.
+  void DetachSubclasses() override;
 
   /// Attaches the subclass, clears the committed flag, then the update. \returns 0.
   int OnInitDone() override;

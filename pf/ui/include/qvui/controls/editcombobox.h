@@ -24,6 +24,8 @@ class CEditComboBox : public CComboBox {
   using CComboBox::CComboBox;
   /// Puts the edit's procedure back while it is still ours.
   ~CEditComboBox() override;
+  /// The edit's subclass undone.
+  void DetachSubclasses() override;
 
   /// Sets the committed flag. \returns false (0).
   bool Commit() override;

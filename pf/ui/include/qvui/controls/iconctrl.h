@@ -25,6 +25,8 @@ class CIconCtrl : public CCtrlBase {
   CIconCtrl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name);
   /// Puts the window's procedure back while it is still this control's.
   ~CIconCtrl() override;
+  /// The window's own procedure back (see the destructor).
+  void DetachSubclasses() override;
 
   /// Keeps \p tip for the tip text, then the base Init.
   bool Init(CToolTip* tip) override;

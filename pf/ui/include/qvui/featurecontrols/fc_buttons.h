@@ -1,0 +1,494 @@
+// pf/ui/include/qvui/featurecontrols/fc_buttons.h - feature-specific push buttons
+// The push buttons of particular features. Each is a CButton (or a CButton_DOT) with the
+// members it keeps: a decorator made by Init, the process-wide watermark list or custom-forms
+// store and the screen's favourite information (borrowed), texts and values its operations
+// fill. The buttons of the special-pages list (CButton_AddSPPages) are in
+// qvui/specialpages/editbox_pages.h.
+#pragma once
+
+#include "qvui/controls/button.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/forms.h"
+#include "qvpf/qmbhandler.h"
+#include "qvui/watermark/watermarklist.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CFavoriteDataCache;
+class CFavoriteRegInfo;
+class CFavoriteUIInfo;
+class CToolTip;
+
+class CButton_BrowseForm : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_BrowseProFile : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_CustomFormOK : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultAccounting : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_CustomFormCancel : public CButton {
+ public:
+  using CButton::CButton;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CButton_DefaultColor : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultGraphics : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultLayoutWatermark : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultOptions : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultPaperOutput : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultProFile : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultSPPaper : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultT014 : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_DefaultWatermark : public CButton {
+ public:
+  using CButton::CButton;
+
+  /// The process-wide watermark list (not owned).
+  CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
+
+ private:
+  CWaterMarkList* m_watermarks = CWaterMarkList::GetInstance(GetDataMgr());
+};
+
+class CButton_DeleteCustomForm : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_DeleteCustomForm() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The process-wide custom-forms store (not owned).
+  CForm* GetForms() const { return m_forms; }
+  /// The decorator, null until Init.
+  CCstHandler_DeleteCustomForm* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+  std::unique_ptr<CCstHandler_DeleteCustomForm> m_handler;
+};
+
+class CButton_DeleteSetting : public CButton {
+ public:
+  CButton_DeleteSetting(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                        std::string templateName, CFavoriteRegInfo* regInfo,
+                        CFavoriteUIInfo* uiInfo)
+      : CButton(owner, data, dialog, name, std::move(templateName)),
+        m_regInfo(regInfo),
+        m_uiInfo(uiInfo) {}
+  ~CButton_DeleteSetting() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_DeleteSetting* GetConstraintHandler() const { return m_handler.get(); }
+  /// The parts of the screen's favourite information (not owned).
+  CFavoriteRegInfo* GetFavoriteRegInfo() const { return m_regInfo; }
+  CFavoriteUIInfo* GetFavoriteUIInfo() const { return m_uiInfo; }
+
+ private:
+  std::unique_ptr<CCstHandler_DeleteSetting> m_handler;
+  CFavoriteRegInfo* m_regInfo;
+  CFavoriteUIInfo* m_uiInfo;
+};
+
+class CButton_DelWM : public CButton {
+ public:
+  using CButton::CButton;
+
+  /// The process-wide watermark list (not owned).
+  CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
+
+ private:
+  CWaterMarkList* m_watermarks = CWaterMarkList::GetInstance(GetDataMgr());
+};
+
+class CButton_EditWM : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_EmailAddressOk : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_EmailAddressOk() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_EmailAddressOk* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_EmailAddressOk> m_handler;
+};
+
+class CButton_EnterUserDetailsOk : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_EnterUserDetailsOk() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_EnterUserDetailsOk* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_EnterUserDetailsOk> m_handler;
+};
+
+class CButton_EnvowizBack : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_EnvowizNext : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_EnvowizOk : public CButton {
+ public:
+  using CButton::CButton;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CButton_FavoriteDelete : public CButton {
+ public:
+  CButton_FavoriteDelete(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                         std::string templateName, CFavoriteDataCache* favorites)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_favorites(favorites) {}
+  ~CButton_FavoriteDelete() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CButton_FavoriteDown : public CButton {
+ public:
+  CButton_FavoriteDown(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                       std::string templateName, CFavoriteDataCache* favorites)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_favorites(favorites) {}
+  ~CButton_FavoriteDown() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CButton_FavoriteFileRead : public CButton {
+ public:
+  CButton_FavoriteFileRead(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                           const std::string& name, std::string templateName,
+                           CFavoriteDataCache* favorites)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_favorites(favorites) {}
+  ~CButton_FavoriteFileRead() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CButton_FavoriteOk_PS : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_FavoriteUp : public CButton {
+ public:
+  CButton_FavoriteUp(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                     std::string templateName, CFavoriteDataCache* favorites)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_favorites(favorites) {}
+  ~CButton_FavoriteUp() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CButton_GetprinterInfomation : public CButton {
+ public:
+  using CButton::CButton;
+  /// Stays usable on a sheet that may not change settings.
+  int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+};
+
+class CButton_NewWM : public CButton {
+ public:
+  using CButton::CButton;
+  /// The control base's rule: greyed on a read-only sheet although it opens a dialog.
+  int32_t LimitStateWhenReadOnly(int32_t state) override {
+    return CCtrlBase::LimitStateWhenReadOnly(state);
+  }
+
+  /// The process-wide watermark list (not owned).
+  CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
+
+ private:
+  CWaterMarkList* m_watermarks = CWaterMarkList::GetInstance(GetDataMgr());
+};
+
+class CButton_OpenBookletFinishing : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenEditSetting : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenFavoriteFileSave : public CButton {
+ public:
+  CButton_OpenFavoriteFileSave(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                               const std::string& name, std::string templateName,
+                               CFavoriteDataCache* favorites)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_favorites(favorites) {}
+  ~CButton_OpenFavoriteFileSave() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CButton_OpenLoadSetting : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_OpenLoadSetting() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_OpenLoadSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_OpenLoadSetting> m_handler;
+};
+
+class CButton_OpenQuillmarkSettings : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_OpenQuillmarkSettings() override;
+
+  /// The anti-copy marking handler it owns, made with the sheet's printer.
+  CQmbHandler* GetQmbHandler() const { return m_qmb.get(); }
+
+ private:
+  std::unique_ptr<CQmbHandler> MakeQmbHandler();
+
+  std::unique_ptr<CQmbHandler> m_qmb = MakeQmbHandler();
+};
+
+class CButton_OpenRegisterForm : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenSaveSetting : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenSelectBitmap : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_OpenStampColor : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_PrintPosition_Default : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SaveCustomForm : public CButton {
+ public:
+  using CButton::CButton;
+
+  /// The process-wide custom-forms store (not owned).
+  CForm* GetForms() const { return m_forms; }
+
+ private:
+  CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+};
+
+class CButton_SP_AddCovers : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SP_AddExceptions : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SP_AddInserts : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SP_Delete : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SP_DeleteAll : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_SP_Help : public CButton {
+ public:
+  using CButton::CButton;
+
+  bool GetFlag() const { return m_flag; }
+
+ private:
+  bool m_flag = false;
+};
+
+class CButton_SP_Move : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_SP_Move() override;
+  /// Its own subclass (while the window still runs MoveButtonProc), then the button's.
+  void DetachSubclasses() override;
+  /// Puts MoveButtonProc over the button's procedure, keeping the previous one (once).
+  void SubclassMoveButton();
+  /// The drawing subclass: for now every message goes on to the previous procedure.
+  static LRESULT CALLBACK MoveButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  /// 0 raises the selected pages in the order, 1 lowers them.
+  int32_t GetDirection() const { return m_direction; }
+  HGDIOBJ GetGdiObject() const { return m_gdiObject; }
+  WNDPROC GetPreviousProc() const { return m_previousProc; }
+
+ private:
+  int32_t m_direction = GetControlName() == "BTN_T010_DecreasePageOrder" ? 1 : 0;
+  HGDIOBJ m_gdiObject = nullptr;
+  WNDPROC m_previousProc = nullptr;
+};
+
+class CButton_SP_Undo : public CButton {
+ public:
+  using CButton::CButton;
+};
+
+class CButton_URLOk : public CButton {
+ public:
+  using CButton::CButton;
+  ~CButton_URLOk() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_URLOk* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_URLOk> m_handler;
+};
+
+class CButton_SP_Edit : public CButton_DOT {
+ public:
+  using CButton_DOT::CButton_DOT;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,82 @@
+// pf/ui/include/qvui/featurecontrols/fc_checkboxes.h - feature-specific check boxes
+// The check boxes of particular features, each a CCheckBox with the members it keeps. The two
+// custom-form boxes borrow the process-wide custom-forms store and make their decorators over
+// it.
+#pragma once
+
+#include "qvui/controls/checkbox.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/forms.h"
+#include "win/gdi.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CToolTip;
+
+class CCheckBox_AddCustomForm : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+  ~CCheckBox_AddCustomForm() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The process-wide custom-forms store (not owned).
+  CForm* GetForms() const { return m_forms; }
+  /// The decorator, null until Init.
+  CCstHandler_AddCustomForm* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+  std::unique_ptr<CCstHandler_AddCustomForm> m_handler;
+};
+
+class CCheckBox_AppZoom : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+};
+
+class CCheckBox_HFFontBoldItalic : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+  ~CCheckBox_HFFontBoldItalic() override;
+
+  /// The font its drawing makes (none at first), deleted with the box.
+  HFONT GetFont() const { return m_font; }
+
+ private:
+  HFONT m_font = nullptr;
+};
+
+class CCheckBox_ShareCustomForm : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+  ~CCheckBox_ShareCustomForm() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The process-wide custom-forms store (not owned).
+  CForm* GetForms() const { return m_forms; }
+  /// The decorator, null until Init.
+  CCstHandler_ShareCustomForm* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+  std::unique_ptr<CCstHandler_ShareCustomForm> m_handler;
+};
+
+class CCheckBox_TonerSave : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+};
+
+class CCheckBox_TrimWidth : public CCheckBox {
+ public:
+  using CCheckBox::CCheckBox;
+};
+
+}  // namespace Qvpf

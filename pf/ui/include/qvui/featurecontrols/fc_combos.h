@@ -1,0 +1,316 @@
+// pf/ui/include/qvui/featurecontrols/fc_combos.h - feature-specific combo boxes
+// The combo boxes of particular features: plain, iconic and editable ones, with the members
+// each keeps. The tray and paper combo box is the generic family's own.
+#pragma once
+
+#include "qvui/controls/combobox.h"
+#include "qvui/controls/editcombobox.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+#include "qvui/favorites/uicmd_favorite.h"
+#include "qvui/specialpages/cst_insertoptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CToolTip;
+
+class CComboBox_AccountingSystem : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_AccountingSystem() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_AccountingSystem* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_AccountingSystem> m_handler;
+};
+
+class CComboBox_CoverOptions : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_CoverOptions() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_CoverOptions* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_CoverOptions> m_handler;
+};
+
+class CComboBox_CreepPaperType : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+
+  bool GetFirstFlag() const { return m_firstFlag; }
+  bool GetSecondFlag() const { return m_secondFlag; }
+
+ private:
+  bool m_firstFlag = false;
+  bool m_secondFlag = false;
+};
+
+class CComboBox_CutMethod : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_CutMethod() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_CutMethod* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_CutMethod> m_handler;
+};
+
+class CComboBox_HFFont : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_HFFontColor : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_ImageOrder : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_InsertOptions : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_InsertOptions() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_InsertOptions* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_InsertOptions> m_handler;
+};
+
+class CComboBox_MarginsPaperSize : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_MarginsPaperSize() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_PrintMarginsPaperSize* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_PrintMarginsPaperSize> m_handler;
+};
+
+class CComboBox_NoChange : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_OutputColor : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_OutputMethod : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_PaperSize : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_PaperSizePLW : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_PaperSizePLW() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_Poster* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_Poster> m_handler;
+};
+
+class CComboBox_PerfectBindingPaperSize : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_PerfectBindingPaperSize() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_CutMethod* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_CutMethod> m_handler;
+};
+
+class CComboBox_ProFile : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_ProFile() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_ProFile_ComboBox* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_ProFile_ComboBox> m_handler;
+};
+
+class CComboBox_RGBColorCorrection : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+/// The favourite chooser; it embeds a favourites store of its own, made with the data
+/// manager.
+class CComboBox_SelectFavoriteName : public CComboBox {
+ public:
+  CComboBox_SelectFavoriteName(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                               const std::string& name)
+      : CComboBox(owner, data, dialog, name) {}
+
+ protected:
+  /// For a variant that reads its pictures under another keyword.
+  CComboBox_SelectFavoriteName(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                               const std::string& name, std::string keyword)
+      : CComboBox(owner, data, dialog, name), m_keyword(std::move(keyword)) {}
+
+ public:
+  /// The keyword of the favourites' pictures.
+  const std::string& GetKeyword() const { return m_keyword; }
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+  /// The favourites store it embeds.
+  CUICmd_Favorite& GetFavoriteStore() { return m_store; }
+
+ private:
+  std::string m_keyword = "*Bitmap:";
+  std::u16string m_text;
+  CUICmd_Favorite m_store{GetDataMgr()};
+};
+
+class CComboBox_SettingsToChange : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_SpecifyJobOwnerName : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+  ~CComboBox_SpecifyJobOwnerName() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_SpecifyJobOwnerName_ComboBox* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_SpecifyJobOwnerName_ComboBox> m_handler;
+};
+
+class CComboBox_TabMarginShift : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+class CComboBox_TonerSave : public CComboBox {
+ public:
+  using CComboBox::CComboBox;
+};
+
+/// The favourite chooser that reads its pictures under "*Bitmap2:".
+class CComboBox_SelectFavoriteName_Kestro : public CComboBox_SelectFavoriteName {
+ public:
+  CComboBox_SelectFavoriteName_Kestro(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                      const std::string& name)
+      : CComboBox_SelectFavoriteName(owner, data, dialog, name, "*Bitmap2:") {}
+};
+
+class CIconicComboBox_ImageOrder : public CIconicComboBox {
+ public:
+  using CIconicComboBox::CIconicComboBox;
+};
+
+class CIconicComboBox_PosterMode : public CIconicComboBox {
+ public:
+  using CIconicComboBox::CIconicComboBox;
+  ~CIconicComboBox_PosterMode() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_Poster* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_Poster> m_handler;
+};
+
+class CEditComboBox_HFFontSize : public CEditComboBox {
+ public:
+  using CEditComboBox::CEditComboBox;
+
+  int32_t GetFirstValue() const { return m_first; }
+  int32_t GetSecondValue() const { return m_second; }
+
+ private:
+  int32_t m_first = 0;
+  int32_t m_second = 0;
+};
+
+class CEditComboBox_Favoriate_PCLPLW : public CEditComboBox_Favorite {
+ public:
+  using CEditComboBox_Favorite::CEditComboBox_Favorite;
+  /// The limits of the bound feature's text; 0 without display information.
+  int32_t GetMaxLength() override;
+  int32_t GetMinLength() override;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetFirstText() const { return m_firstText; }
+  /// The same.
+  const std::u16string& GetSecondText() const { return m_secondText; }
+
+ private:
+  std::u16string m_firstText;
+  std::u16string m_secondText;
+};
+
+class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
+ public:
+  using CEditComboBox_Favorite::CEditComboBox_Favorite;
+  /// The limits of the bound feature's text; 0 without display information.
+  int32_t GetMaxLength() override;
+  int32_t GetMinLength() override;
+
+  int32_t GetValue() const { return m_value; }
+
+ private:
+  int32_t m_value = 0;
+};
+
+class CComboBox_Favorite_PS : public CEditComboBox_Favorite_PS {
+ public:
+  using CEditComboBox_Favorite_PS::CEditComboBox_Favorite_PS;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,380 @@
+// pf/ui/include/qvui/featurecontrols/fc_decorators.h - the feature controls' constraint views
+// A CCstHandler_<Feature> wraps the data manager's constraint handler for the controls
+// that make it in their Init and is the state source of their display information; it
+// answers as CCstHandler_Override does (the wrapped handler, not owned) until the code of
+// its feature gives it a rule of its own. It keeps the data manager (not owned) and the
+// further values its controls hand it. The decorator of the insert position and of the
+// page lists is CCstHandler_InsertOptions (qvui/specialpages/cst_insertoptions.h).
+#pragma once
+
+#include "qvpf/cst_handler.h"
+
+namespace Qvpf {
+
+class CFavoriteDataCache;
+class CForm;
+class IDataMgr;
+
+/// Made by CComboBox_AccountingSystem; its rule is its options' states (GetConstrainedOptions).
+class CCstHandler_AccountingSystem : public CCstHandler_Override {
+ public:
+  CCstHandler_AccountingSystem(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_BookletCreationUnits; its rule is the feature's state (GetFeatureState).
+class CCstHandler_BookletCreationUnits : public CCstHandler_Override {
+ public:
+  CCstHandler_BookletCreationUnits(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CStaticText_BookletCreationUnits; its rule is the feature's state.
+class CCstHandler_BookletCreationUnitsText : public CCstHandler_Override {
+ public:
+  CCstHandler_BookletCreationUnitsText(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_BookletFinishing; its rule is the choice check and its solutions.
+class CCstHandler_BookletFinishing : public CCstHandler_Override {
+ public:
+  CCstHandler_BookletFinishing(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_BookletFinishingUnits; its rule is the feature's state, as the
+/// booklet-creation units.
+class CCstHandler_BookletFinishingUnits : public CCstHandler_Override {
+ public:
+  CCstHandler_BookletFinishingUnits(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CStaticText_BookletFinishingUnits; its rule is the feature's state, as the
+/// booklet-creation units text.
+class CCstHandler_BookletFinishingUnitsText : public CCstHandler_Override {
+ public:
+  CCstHandler_BookletFinishingUnitsText(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CComboBox_CoverOptions; its rule is the choice check and its solutions.
+class CCstHandler_CoverOptions : public CCstHandler_Override {
+ public:
+  CCstHandler_CoverOptions(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_CreepSettingUnits; its rule is the feature's state.
+class CCstHandler_CreepSettingUnits : public CCstHandler_Override {
+ public:
+  CCstHandler_CreepSettingUnits(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CComboBox_CutMethod and CComboBox_PerfectBindingPaperSize; its rule is the choice check
+/// and its solutions.
+class CCstHandler_CutMethod : public CCstHandler_Override {
+ public:
+  CCstHandler_CutMethod(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// The rule the two custom-form check boxes share (the choice check); keeps the
+/// custom-forms store (not owned).
+class CCstHandler_constID826 : public CCstHandler_Override {
+ public:
+  CCstHandler_constID826(ICstHandler* handler, IDataMgr* data, CForm* forms)
+      : CCstHandler_Override(handler), m_data(data), m_forms(forms) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+  CForm* GetForms() const { return m_forms; }
+
+ private:
+  IDataMgr* m_data;
+  CForm* m_forms;
+};
+
+/// Made by CCheckBox_AddCustomForm; its rule is the shared choice check and the solutions.
+class CCstHandler_AddCustomForm : public CCstHandler_constID826 {
+ public:
+  using CCstHandler_constID826::CCstHandler_constID826;
+};
+
+/// Made by CCheckBox_ShareCustomForm; its rule is the shared choice check and the state.
+class CCstHandler_ShareCustomForm : public CCstHandler_constID826 {
+ public:
+  using CCstHandler_constID826::CCstHandler_constID826;
+};
+
+/// Made by the controls of the favourites editing dialog; its rule is the feature's
+/// state. Keeps the dialog's favourite information (not owned).
+class CCstHandler_EditSetting : public CCstHandler_Override {
+ public:
+  CCstHandler_EditSetting(ICstHandler* handler, IDataMgr* data, CFavoriteDataCache* favorites)
+      : CCstHandler_Override(handler), m_data(data), m_favorites(favorites) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+
+ private:
+  IDataMgr* m_data;
+  CFavoriteDataCache* m_favorites;
+};
+
+/// Made by CSpinEditBox_Decimal_CustomForm; its rule is the feature's state.
+class CCstHandler_Decimal_CustomForm : public CCstHandler_Override {
+ public:
+  CCstHandler_Decimal_CustomForm(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_DeleteCustomForm; its rule is the feature's state.
+class CCstHandler_DeleteCustomForm : public CCstHandler_Override {
+ public:
+  CCstHandler_DeleteCustomForm(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_DeleteSetting; its rule is the feature's state.
+class CCstHandler_DeleteSetting : public CCstHandler_Override {
+ public:
+  CCstHandler_DeleteSetting(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_Divide; its rule is the choice check and its solutions.
+class CCstHandler_Divide : public CCstHandler_Override {
+ public:
+  CCstHandler_Divide(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_EmailAddressOk; its rule is the feature's state.
+class CCstHandler_EmailAddressOk : public CCstHandler_Override {
+ public:
+  CCstHandler_EmailAddressOk(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_EnterUserDetailsOk; its rule is the feature's state.
+class CCstHandler_EnterUserDetailsOk : public CCstHandler_Override {
+ public:
+  CCstHandler_EnterUserDetailsOk(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_FoldingType and CStaticTextTitle_FoldingType; its rule is the choice
+/// check, its solutions and the feature's state.
+class CCstHandler_FoldingType : public CCstHandler_Override {
+ public:
+  CCstHandler_FoldingType(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CListBox_GraphicsMode; its rule is the feature's state.
+class CCstHandler_GraphicsMode : public CCstHandler_Override {
+ public:
+  CCstHandler_GraphicsMode(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_OpenLoadSetting; its rule is the feature's state.
+class CCstHandler_OpenLoadSetting : public CCstHandler_Override {
+ public:
+  CCstHandler_OpenLoadSetting(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_PageLayoutPLW, CIconicComboBox_PosterMode and CComboBox_PaperSizePLW; its
+/// rule is the constraint action of a choice.
+class CCstHandler_Poster : public CCstHandler_Override {
+ public:
+  CCstHandler_Poster(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CComboBox_MarginsPaperSize; its rule is its options' states, the choice check and its
+/// solutions.
+class CCstHandler_PrintMarginsPaperSize : public CCstHandler_Override {
+ public:
+  CCstHandler_PrintMarginsPaperSize(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_PrintPositionUnits and CStaticText_PrintPositionUnits; its rule is the
+/// feature's state.
+class CCstHandler_PrintPositionUnits : public CCstHandler_Override {
+ public:
+  CCstHandler_PrintPositionUnits(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CComboBox_ProFile; its rule is the choice check and its solutions.
+class CCstHandler_ProFile_ComboBox : public CCstHandler_Override {
+ public:
+  CCstHandler_ProFile_ComboBox(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_ProFileSettings; its rule is the choice check and its solutions.
+class CCstHandler_ProFile_RadioButtons : public CCstHandler_Override {
+ public:
+  CCstHandler_ProFile_RadioButtons(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CComboBox_SpecifyJobOwnerName; its rule is the choice check and its solutions.
+class CCstHandler_SpecifyJobOwnerName_ComboBox : public CCstHandler_Override {
+ public:
+  CCstHandler_SpecifyJobOwnerName_ComboBox(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CRadioButtons_TabMarginShiftUnits, CSpinEditBox_TabMarginShiftValue and
+/// CStaticText_TabMarginShiftUnitsText; its rule is the feature's state.
+class CCstHandler_TabMarginShift : public CCstHandler_Override {
+ public:
+  CCstHandler_TabMarginShift(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+/// Made by CButton_URLOk; its rule is the feature's state.
+class CCstHandler_URLOk : public CCstHandler_Override {
+ public:
+  CCstHandler_URLOk(ICstHandler* handler, IDataMgr* data)
+      : CCstHandler_Override(handler), m_data(data) {}
+
+  IDataMgr* GetDataMgr() const { return m_data; }
+
+ private:
+  IDataMgr* m_data;
+};
+
+}  // namespace Qvpf

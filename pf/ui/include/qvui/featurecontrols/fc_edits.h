@@ -1,0 +1,372 @@
+// pf/ui/include/qvui/featurecontrols/fc_edits.h - feature-specific edit and spin boxes
+// The edit boxes of particular features (text, number, decimal and spin boxes and the summary
+// boxes) with the members each keeps. The summary boxes show what the plain box shows until
+// their summary texts are built. The page-list box (CEditBox_Pages) is in
+// qvui/specialpages/editbox_pages.h.
+#pragma once
+
+#include "qvui/controls/dspinfo.h"
+#include "qvui/controls/editbox.h"
+#include "qvui/controls/numeditbox.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/forms.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CFavoriteDataCache;
+class CToolTip;
+
+class CEditBox_CommentEdit : public CEditBoxMBCS {
+ public:
+  CEditBox_CommentEdit(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                       CFavoriteDataCache* favorites)
+      : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
+  ~CEditBox_CommentEdit() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CEditBox_CommentSave : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_CustomFormName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_FormFolder : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_JobOwnerName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_JobOwnerNamePassword : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_SenderName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_SettingName : public CEditBoxMBCS {
+ public:
+  CEditBox_SettingName(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                       CFavoriteDataCache* favorites)
+      : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
+  ~CEditBox_SettingName() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The screen's favourite information (not owned).
+  CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The decorator, null until Init.
+  CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  CFavoriteDataCache* m_favorites;
+  std::unique_ptr<CCstHandler_EditSetting> m_handler;
+};
+
+class CEditBox_WmName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBoxMBCS_DocName : public CEditBoxMBCS {
+ public:
+  using CEditBoxMBCS::CEditBoxMBCS;
+};
+
+class CEditBox_BillingID : public CEditBoxMBCS_UserID {
+ public:
+  using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+};
+
+class CEditBox_PrivateMailboxUserID : public CEditBoxMBCS_UserID {
+ public:
+  using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+};
+
+class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
+ public:
+  using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+};
+
+class CEditBox_BillingID_Popup : public CEditBox_BillingID {
+ public:
+  using CEditBox_BillingID::CEditBox_BillingID;
+};
+
+class CEditBox_JobOwnerName_Init : public CEditBox_JobOwnerName {
+ public:
+  using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CEditBox_JobOwnerName_Popup : public CEditBox_JobOwnerName {
+ public:
+  using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+};
+
+class CEditBox_AccountID_Popup : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_BillingIDPassword : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_EmailAddress : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_FormName : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_FormOverlayName : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEditBox_URL : public CEditBoxSBCS {
+ public:
+  using CEditBoxSBCS::CEditBoxSBCS;
+};
+
+class CEdit_ADCResult : public CEditBox {
+ public:
+  using CEditBox::CEditBox;
+  /// Stays usable on a sheet that may not change settings.
+  int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+};
+
+class CEditBox_FinishingSummary : public CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  /// The plain box's update until the summary text is built.
+  bool Update() override { return CEditBox::Update(); }
+  /// No menu until the summary names one.
+  std::string GetMenuName() override { return {}; }
+};
+
+class CEditBox_ImageShiftSummary : public CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  /// The plain box's update until the summary text is built.
+  bool Update() override { return CEditBox::Update(); }
+  /// No menu until the summary names one.
+  std::string GetMenuName() override { return {}; }
+
+  uint16_t GetValue() const { return m_value; }
+
+ private:
+  uint16_t m_value = 1;
+};
+
+class CEditBox_PaperSummary : public CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  ~CEditBox_PaperSummary() override;
+  /// The plain box's update until the summary text is built.
+  bool Update() override { return CEditBox::Update(); }
+  /// No menu until the summary names one.
+  std::string GetMenuName() override { return {}; }
+
+  /// The second display information it owns, for "InputBin" (no state source).
+  CDspInfo* GetPaperInfo() const { return m_paperInfo.get(); }
+  /// The summary text (empty at first).
+  const std::u16string& GetSummaryText() const { return m_summary; }
+
+ private:
+  std::unique_ptr<CDspInfo> m_paperInfo{CDspInfo::Create(GetDataMgr(), "InputBin", nullptr)};
+  std::u16string m_summary;
+};
+
+class CEditBox_SPPaperSummary : public CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  /// The plain box's update until the summary text is built.
+  bool Update() override { return CEditBox::Update(); }
+  /// No menu until the summary names one.
+  std::string GetMenuName() override { return {}; }
+};
+
+class CEditBox_WatermarkSummary : public CEditBox_Summary {
+ public:
+  using CEditBox_Summary::CEditBox_Summary;
+  /// The plain box's update until the summary text is built.
+  bool Update() override { return CEditBox::Update(); }
+  /// No menu until the summary names one.
+  std::string GetMenuName() override { return {}; }
+};
+
+class CEditBox_AppZoom : public CEditBox_Value {
+ public:
+  using CEditBox_Value::CEditBox_Value;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+};
+
+class CSpinEditBox_CreepMarginSize : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+};
+
+class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  ~CSpinEditBox_Decimal_CustomForm() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The process-wide custom-forms store (not owned).
+  CForm* GetForms() const { return m_forms; }
+  /// The decorator, null until Init.
+  CCstHandler_Decimal_CustomForm* GetConstraintHandler() const { return m_handler.get(); }
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+  int32_t GetFirstValue() const { return m_first; }
+  int32_t GetSecondValue() const { return m_second; }
+
+ private:
+  CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+  std::unique_ptr<CCstHandler_Decimal_CustomForm> m_handler;
+  std::u16string m_text;
+  int32_t m_first = 0;
+  int32_t m_second = 0;
+};
+
+class CSpinEditBox_PerfectBinding : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+};
+
+class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
+ public:
+  CSpinEditBox_PrintMargins(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                            const std::string& name, int16_t places, int32_t scale, bool followUnit,
+                            std::string orientation)
+      : CSpinEditBox_Decimal(owner, data, dialog, name, places, scale, followUnit),
+        m_orientation(std::move(orientation)) {}
+
+  /// The page orientation the margin belongs to ("Portrait" or "Landscape").
+  const std::string& GetOrientation() const { return m_orientation; }
+
+ private:
+  std::string m_orientation;
+};
+
+class CSpinEditBox_TabMarginShiftValue : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  ~CSpinEditBox_TabMarginShiftValue() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_TabMarginShift* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_TabMarginShift> m_handler;
+};
+
+class CSpinEditBox_TrimWidth : public CSpinEditBox_Decimal {
+ public:
+  using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+};
+
+/// The common base of the two finishing-size boxes.
+class CSpinEditBox_FinishingSize : public CSpinEditBox_PerfectBinding {
+ public:
+  using CSpinEditBox_PerfectBinding::CSpinEditBox_PerfectBinding;
+};
+
+class CSpinEditBox_FinishingSizeLength : public CSpinEditBox_FinishingSize {
+ public:
+  using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+};
+
+class CSpinEditBox_FinishingSizeWidth : public CSpinEditBox_FinishingSize {
+ public:
+  using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+};
+
+class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {
+ public:
+  CSpinEditBox_MarginBottom(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                            const std::string& name, int16_t places, int32_t scale, bool followUnit)
+      : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
+                                  "Landscape") {}
+};
+
+class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
+ public:
+  CSpinEditBox_MarginLeft(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                          const std::string& name, int16_t places, int32_t scale, bool followUnit)
+      : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
+                                  "Portrait") {}
+};
+
+class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
+ public:
+  CSpinEditBox_MarginRight(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                           const std::string& name, int16_t places, int32_t scale, bool followUnit)
+      : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
+                                  "Portrait") {}
+};
+
+class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
+ public:
+  CSpinEditBox_MarginTop(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                         int16_t places, int32_t scale, bool followUnit)
+      : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
+                                  "Landscape") {}
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,19 @@
+// pf/ui/include/qvui/featurecontrols/fc_sliders.h - feature-specific sliders
+// The slider of the application zoom value.
+#pragma once
+
+#include "qvui/controls/sliderctrl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CSliderCtrl_AppZoomValue : public CSliderCtrl {
+ public:
+  using CSliderCtrl::CSliderCtrl;
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,162 @@
+// pf/ui/include/qvui/featurecontrols/fc_statics.h - feature-specific static texts
+// The static texts of particular features with the members each keeps: unit texts with their
+// decorators, the output-bin description with a handler of its own, the titles that take the
+// bold title font and an information text that stays usable on a read-only sheet.
+#pragma once
+
+#include "qvui/controls/statictext.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Qvpf {
+
+class CToolTip;
+
+class CStaticText_DisplayTrimWidth : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CStaticText_FormInfo : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+  /// Five values its operations fill (0 at first).
+  int32_t GetValue(size_t index) const { return index < 5 ? m_values[index] : 0; }
+
+ private:
+  std::u16string m_text;
+  int32_t m_values[5] = {};
+};
+
+class CStaticText_TrimmingSize : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+
+  /// A text its operations fill (empty at first).
+  const std::u16string& GetText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
+};
+
+class CStaticText_OutputBin : public CStaticTextDescription {
+ public:
+  using CStaticTextDescription::CStaticTextDescription;
+  ~CStaticText_OutputBin() override;
+  /// The description's Init, then its own output-bin handler when it has none.
+  bool Init(CToolTip* tip) override;
+
+  /// Its output-bin handler, made by Init; not the state source of its display information.
+  CCstHandler_OutputBin* GetOutputBinHandler() const { return m_outputBin.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_OutputBin> m_outputBin;
+};
+
+class CStaticText_BookletCreationUnits : public CStaticText_Units {
+ public:
+  using CStaticText_Units::CStaticText_Units;
+  ~CStaticText_BookletCreationUnits() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_BookletCreationUnitsText* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_BookletCreationUnitsText> m_handler;
+};
+
+class CStaticText_BookletFinishingUnits : public CStaticText_Units {
+ public:
+  using CStaticText_Units::CStaticText_Units;
+  ~CStaticText_BookletFinishingUnits() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_BookletFinishingUnitsText* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_BookletFinishingUnitsText> m_handler;
+};
+
+class CStaticText_PrintPositionUnits : public CStaticText_Units {
+ public:
+  using CStaticText_Units::CStaticText_Units;
+  ~CStaticText_PrintPositionUnits() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_PrintPositionUnits* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_PrintPositionUnits> m_handler;
+};
+
+class CStaticText_TabMarginShiftUnitsText : public CStaticText_Units {
+ public:
+  using CStaticText_Units::CStaticText_Units;
+  ~CStaticText_TabMarginShiftUnitsText() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_TabMarginShift* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_TabMarginShift> m_handler;
+};
+
+/// A folding-type title: the bold title font and the folding decorator.
+class CStaticTextTitle_FoldingType : public CStaticTextTitle {
+ public:
+  using CStaticTextTitle::CStaticTextTitle;
+  ~CStaticTextTitle_FoldingType() override;
+  /// The family's Init, then the decorator as the state source.
+  bool Init(CToolTip* tip) override;
+
+  /// The decorator, null until Init.
+  CCstHandler_FoldingType* GetConstraintHandler() const { return m_handler.get(); }
+
+ private:
+  std::unique_ptr<CCstHandler_FoldingType> m_handler;
+};
+
+/// The title of the favourites: the bold title font.
+class CStaticText_Favorites : public CStaticTextTitle {
+ public:
+  using CStaticTextTitle::CStaticTextTitle;
+};
+
+/// The partner size of a mixed-size job: the bold title font.
+class CStaticText_MixPageSize : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  /// The control base's rule, which plain static texts turn off.
+  void ApplyTitleFont() override { CCtrlBase::ApplyTitleFont(); }
+};
+
+/// An information text of the device settings.
+class CStaticText_Info : public CStaticText {
+ public:
+  using CStaticText::CStaticText;
+  /// Stays usable on a sheet that may not change settings.
+  int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+};
+
+}  // namespace Qvpf

@@ -1,0 +1,88 @@
+// pf/ui/src/featurecontrols/fc_combos.cpp - feature-specific combo boxes
+#include "qvui/featurecontrols/fc_combos.h"
+
+#include "qvui/controls/dspinfo.h"
+#include "qvui/featurecontrols/fc_family.h"
+
+namespace Qvpf {
+
+// A destructor undoes the control's window subclasses before its own members go, so that a
+// late message never reaches a freed control or decorator.
+
+CComboBox_AccountingSystem::~CComboBox_AccountingSystem() { DetachSubclasses(); }
+
+bool CComboBox_AccountingSystem::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_CoverOptions::~CComboBox_CoverOptions() { DetachSubclasses(); }
+
+bool CComboBox_CoverOptions::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_CutMethod::~CComboBox_CutMethod() { DetachSubclasses(); }
+
+bool CComboBox_CutMethod::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_InsertOptions::~CComboBox_InsertOptions() { DetachSubclasses(); }
+
+bool CComboBox_InsertOptions::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_MarginsPaperSize::~CComboBox_MarginsPaperSize() { DetachSubclasses(); }
+
+bool CComboBox_MarginsPaperSize::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_PaperSizePLW::~CComboBox_PaperSizePLW() { DetachSubclasses(); }
+
+bool CComboBox_PaperSizePLW::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_PerfectBindingPaperSize::~CComboBox_PerfectBindingPaperSize() { DetachSubclasses(); }
+
+bool CComboBox_PerfectBindingPaperSize::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_ProFile::~CComboBox_ProFile() { DetachSubclasses(); }
+
+bool CComboBox_ProFile::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CComboBox_SpecifyJobOwnerName::~CComboBox_SpecifyJobOwnerName() { DetachSubclasses(); }
+
+bool CComboBox_SpecifyJobOwnerName::Init(CToolTip* tip) {
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+}
+
+CIconicComboBox_PosterMode::~CIconicComboBox_PosterMode() { DetachSubclasses(); }
+
+bool CIconicComboBox_PosterMode::Init(CToolTip* tip) {
+  return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler);
+}
+
+int32_t CEditComboBox_Favoriate_PCLPLW::GetMaxLength() {
+  return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
+}
+
+int32_t CEditComboBox_Favoriate_PCLPLW::GetMinLength() {
+  return GetDspInfo() != nullptr ? GetDspInfo()->GetMinLength() : 0;
+}
+
+int32_t CEditComboBox_Favorite_PS::GetMaxLength() {
+  return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
+}
+
+int32_t CEditComboBox_Favorite_PS::GetMinLength() {
+  return GetDspInfo() != nullptr ? GetDspInfo()->GetMinLength() : 0;
+}
+
+}  // namespace Qvpf

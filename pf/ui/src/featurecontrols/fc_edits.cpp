@@ -1,0 +1,37 @@
+// pf/ui/src/featurecontrols/fc_edits.cpp - feature-specific edit and spin boxes
+#include "qvui/featurecontrols/fc_edits.h"
+
+#include "qvui/featurecontrols/fc_family.h"
+
+namespace Qvpf {
+
+// A destructor undoes the control's window subclasses before its own members go, so that a
+// late message never reaches a freed control or decorator.
+
+CEditBox_CommentEdit::~CEditBox_CommentEdit() { DetachSubclasses(); }
+
+bool CEditBox_CommentEdit::Init(CToolTip* tip) {
+  return InitWithDecorator<CEditBoxMBCS>(*this, tip, m_handler, m_favorites);
+}
+
+CEditBox_SettingName::~CEditBox_SettingName() { DetachSubclasses(); }
+
+bool CEditBox_SettingName::Init(CToolTip* tip) {
+  return InitWithDecorator<CEditBoxMBCS>(*this, tip, m_handler, m_favorites);
+}
+
+CEditBox_PaperSummary::~CEditBox_PaperSummary() { DetachSubclasses(); }
+
+CSpinEditBox_Decimal_CustomForm::~CSpinEditBox_Decimal_CustomForm() { DetachSubclasses(); }
+
+bool CSpinEditBox_Decimal_CustomForm::Init(CToolTip* tip) {
+  return InitWithDecorator<CSpinEditBox_Decimal>(*this, tip, m_handler);
+}
+
+CSpinEditBox_TabMarginShiftValue::~CSpinEditBox_TabMarginShiftValue() { DetachSubclasses(); }
+
+bool CSpinEditBox_TabMarginShiftValue::Init(CToolTip* tip) {
+  return InitWithDecorator<CSpinEditBox_Decimal>(*this, tip, m_handler);
+}
+
+}  // namespace Qvpf

@@ -1,0 +1,17 @@
+// pf/ui/src/featurecontrols/fc_family.cpp - what the feature controls share
+#include "qvui/featurecontrols/fc_family.h"
+
+#include "qvui/controls/dspinfo.h"
+
+#include <string>
+
+namespace Qvpf {
+
+void InstallStateSource(CCtrlBase& control, ICstHandler* source) {
+  IDataMgr* data = control.GetDataMgr();
+  std::string feature;
+  if (!data->GetFeature(control.GetControlName(), feature)) feature.clear();
+  control.SetDspInfo(CDspInfo::Create(data, feature, source));
+}
+
+}  // namespace Qvpf

@@ -61,7 +61,8 @@ bool CQvFormFile::Open(LPCWSTR path, int mode, const std::u16string& extension) 
 std::u16string CQvFormFile::GetDocumentName() const {
   const size_t slash = m_path.rfind(u'\\');
   std::u16string name = slash == std::u16string::npos ? m_path : m_path.substr(slash + 1);
-  if (m_extension.empty() || name.size() < 4) return name;
+  // Only a four-character extension (".prn") is cut, where the name ends with it.
+  if (m_extension.size() != 4 || name.size() < 4) return name;
   const size_t at = name.rfind(m_extension);
   if (at != std::u16string::npos && at == name.size() - 4) name.resize(at);
   return name;

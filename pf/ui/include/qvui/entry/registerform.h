@@ -37,8 +37,8 @@ class CQvFormFile : public CQvFile {
   virtual bool Open(LPCWSTR path, int mode, const std::u16string& extension);
   using CQvFile::Open;
 
-  /// The file name after the last backslash, the extension cut off when it stands exactly
-  /// at the name's last four characters.
+  /// The file name after the last backslash, a four-character extension cut off when the
+  /// name ends with it (only for a file that opened).
   std::u16string GetDocumentName() const;
   /// Finds the body: after the first language line (lines of at most 1024 bytes) up to
   /// the last universal exit within the file's last 1024 bytes (no zero byte among them);

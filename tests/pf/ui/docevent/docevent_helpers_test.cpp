@@ -63,6 +63,9 @@ class DocEventHelpersTest : public ddmiftest::DdmIfTest {
     pftest::EditHostCopy(vnf, "*Feature: AccountingSystem", "*Option: Department\n",
                          "*Option: Department\n    *Option: None\n");
     pftest::AppendToHostCopy(vnf, "\n*INCLUDE: \"tq7140_jobsettings.vnfi\"\n");
+    // A bypass tray, which the sample lacks.
+    pftest::EditHostCopy(vnf, "*Feature: InputBin", "    *Option: Manual\n",
+                         "    *Option: Bypass\n    *Option: Manual\n");
     for (const auto& [from, to] : m_descriptionEdits)
       pftest::EditHostCopy(Jobmgmt(), from, from, to);
     m_ownHolder = std::make_unique<Qvpf::CVNFSingleton>();
@@ -152,6 +155,9 @@ const DuplexCase kDuplexCases[] = {
     {"LongEdgeFromTray2",
      {{"InputBin", "Tray2"}, {"PrivateDuplex", "DuplexLongEdgeManual"}},
      " /ID:15 /LOCALE:1033 /TRAY:3 /PNAME:P1 /DUPLEX:2 /TRAYOPTION:0"},
+    {"BypassTray",
+     {{"InputBin", "Bypass"}, {"PrivateDuplex", "DuplexShortEdgeManual"}},
+     " /ID:15 /LOCALE:1033 /TRAY:4 /PNAME:P1 /DUPLEX:3 /TRAYOPTION:0"},
     {"AutoWithoutManualDuplexOption",
      {{"InputBin", "Auto"}, {"PrivateDuplex", "None"}},
      " /ID:15 /LOCALE:1033 /TRAY:1 /PNAME:P1 /DUPLEX:1 /TRAYOPTION:0"},

@@ -215,6 +215,20 @@ TEST(FormFileTest, DocumentNameLosesOnlyAFourCharacterExtension) {
   }
 }
 
+// The offsets are 32-bit: a file of 2 GB is refused before anything is read.
+TEST(FormFileTest, FileOfTwoGigabytesIsRefused) {
+  host::resetAll();
+  const auto real = host::hostPath(u"C:\\Forms\\Huge.prn");
+  std::filesystem::create_directories(real.parent_path());
+  std::ofstream(real) << "@PJL ENTER LANGUAGE=PCLXL\n";
+  std::filesystem::resize_file(real, 0x80000000ull);  // sparse
+  CQvFormFile file;
+  ASSERT_TRUE(file.Open(u"C:\\Forms\\Huge.prn", CQvFile::kModeRead, u".prn"));
+  EXPECT_FALSE(file.FindPdlBody());
+  file.Close();
+  std::filesystem::remove(real);
+}
+
 // --- Accounting and job management ------------------------------------------------------
 
 TEST_F(RegisterFormTest, StandardPopupThatCannotBeMadeStopsBeforeTheJob) {

@@ -102,11 +102,11 @@ void StartHelper(const std::string& path, const std::string& line, UINT codePage
 /// An absolute http or https address (scheme in any case) with no quote, blank or
 /// control character in it.
 bool IsWebAddress(std::string_view address) {
-  const std::string lower = ToUpperAscii(address.substr(0, 8));
+  const std::string scheme = ToUpperAscii(address.substr(0, 8));
   size_t rest = 0;
-  if (lower.rfind("HTTP://", 0) == 0) {
+  if (scheme.rfind("HTTP://", 0) == 0) {
     rest = 7;
-  } else if (lower.rfind("HTTPS://", 0) == 0) {
+  } else if (scheme.rfind("HTTPS://", 0) == 0) {
     rest = 8;
   } else {
     return false;

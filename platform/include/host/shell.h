@@ -35,6 +35,8 @@ struct ProcessStartRecord {
 /// The calls so far, in order (cleared by resetAll()).
 std::vector<ShellExecuteRecord> shellExecutions();
 std::vector<ProcessStartRecord> processStarts();
+/// Forgets the calls so far (the scripts stay).
+void clearShellRecords();
 /// What ShellExecuteW answers (42 after a reset; 32 or less is a failure).
 void setShellExecuteResult(INT_PTR result);
 /// Whether CreateProcessW succeeds (true after a reset) and the last error when not.

@@ -102,6 +102,12 @@ std::vector<ProcessStartRecord> processStarts() {
   return state().starts;
 }
 
+void clearShellRecords() {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().executions.clear();
+  state().starts.clear();
+}
+
 void setShellExecuteResult(INT_PTR result) {
   std::lock_guard<std::mutex> g(state().lock);
   state().shellResult = result;

@@ -47,7 +47,7 @@ constexpr std::string_view kSecretFeatures[] = {
     "CACPasswordUI"};
 
 /// The UI string that stands for an empty header/footer font.
-constexpr UINT kDefaultHFFontString = 20540;
+constexpr UINT kFavoriteDefaultHFFontString = 20540;
 
 constexpr const char* kHeaderFooterPairs[][2] = {
     {"HFUserNameToPrint", "HFUserNamePosition"}, {"HFUserIDToPrint", "HFUserIDPosition"},
@@ -618,7 +618,7 @@ void CUICmd_Favorite::CollectHeaderFooterChanges(IFavoriteInterfaceForCstMsg& re
     if (!reader.GetValue(font, favorite)) continue;
     std::u16string now = current(font);
     if (now.empty() && std::string(font) == "HFFont" &&
-        !m_dataMgr->LoadString(kDefaultHFFontString, now))
+        !m_dataMgr->LoadString(kFavoriteDefaultHFFontString, now))
       now.clear();
     if (now == favorite) continue;
     changed = true;

@@ -44,6 +44,7 @@
 #include "win/user.h"
 
 #include "golden_picture.h"
+#include "host_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,19 +62,7 @@ const std::u16string kVnf = std::u16string(host::kDriverFolder) + u"\\tq7140.vnf
 const std::u16string kCfg = std::u16string(host::kDriverFolder) + u"\\tq7140.cfg";
 const std::u16string kJobs = std::u16string(host::kDriverFolder) + u"\\tq7140_jobs.vnfi";
 
-/// Replaces the first \p from after \p anchor in the host's copy of \p file with \p to.
-void EditHostCopy(const std::u16string& file, const std::string& anchor, const std::string& from,
-                  const std::string& to) {
-  std::ifstream in(host::hostPath(file), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  in.close();
-  const size_t start = text.find(anchor);
-  ASSERT_NE(start, std::string::npos) << anchor;
-  const size_t at = text.find(from, start);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(host::hostPath(file), std::ios::binary | std::ios::trunc) << text;
-}
+using pftest::EditHostCopy;
 
 /// The object with the case's settings put in before the job type is decided.
 class CheckedDocEvent : public Qvpf::CDocEventPCLPLW {

@@ -186,10 +186,25 @@ class CDocEvent {
   bool UsesAioFax();
   bool NeedsAccountPopup();
 
-  virtual void SendToJobManagement() {}
-  virtual void RunManualDuplexProgram() {}
-  virtual void OpenAccountingWebPage() {}
-  virtual bool IsTextSettingValid(const char*) { return true; }
+  // The hand-over and helper programs after the job started (docevent_helpers.cpp).
+  /// Announces the job to the job-management library when it can be bound, the job
+  /// qualifies and "UseTobrin" is "On"; any failure ends it silently.
+  virtual void SendToJobManagement();
+  /// False for a "Form" job on the Unidrv kind, true for every other job.
+  virtual bool IsJobManagementJob();
+  /// Starts the manual-duplex helper ("*MDupPopupEXE:", a bare file name in the folder
+  /// of the first dependent file) with the job's id, locale, tray, printer, duplex and
+  /// tray option. \returns 1, or -1 when no program is known or the printer name could
+  /// not stand in its command line (nothing started).
+  virtual int RunManualDuplexProgram();
+  /// Starts the fax pop-up helper ("*DFaxPopupEXE:") with the locale text. \returns 1, or
+  /// -1 when no program is known.
+  virtual int RunFaxPopupProgram();
+  /// Opens "SpecifyURL" + "?qvid=" + the job owner in the browser, before the document
+  /// started and only for an http or https address. \returns true when it was opened.
+  virtual bool OpenAccountingWebPage();
+  /// Whether the wide text of \p feature passes its text rules (false when unreadable).
+  virtual bool IsTextSettingValid(const char* feature);
   /// Prints the container through a side job on the same printer.
   virtual HRESULT SendThroughSideJobOf(uint32_t size, const BYTE* data);
 

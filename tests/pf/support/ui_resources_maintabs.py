@@ -16,6 +16,7 @@ STRINGS = [
     (41401, "Edge Erase"),
     (41402, "Edge Erase Settings"),
     (41403, "&Zoom (%)"),
+    (41404, "&Copies"),
     (41407, "&Booklet"),
     (41408, "Off"),
     (41409, "Booklet"),

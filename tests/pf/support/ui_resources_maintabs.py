@@ -1,8 +1,8 @@
 # tests/pf/support/ui_resources_maintabs.py - the main tabs' strings, icons and dialogs
 # Part of what make_ui_resources.py writes into the sample's resource library: the titles
 # of the basic tab and of the edge-erase page and its sheet, the names of their settings
-# and options, the dual-colour hue pictures (32 x 32 icons, each half its colour and half
-# black, written beside the library) and dialogs 1780 (the basic tab) and 1797 (the
+# and options, the dual-colour hue pictures (32 x 32 icons, the left half its colour, the
+# right half clear, written beside the library) and dialogs 1780 (the basic tab) and 1797 (the
 # edge-erase page).
 import pathlib
 import sys
@@ -32,7 +32,8 @@ STRINGS = [
 ]
 
 # The dual-colour hue pictures: icon id, file, colour (red, green, blue). The colour fills
-# columns 0 to 15, black columns 16 to 31, every row.
+# columns 0 to 15 of every row; columns 16 to 31 are clear, so that a picture never reaches
+# the item text.
 HUES = [
     (41420, "hue_red_black.ico", (200, 0, 0)),
     (41421, "hue_blue_black.ico", (0, 0, 200)),
@@ -82,5 +83,5 @@ DIALOGS = [
 
 def files():
     """The icon files to write beside the library: file name, bytes."""
-    return [(name, icon_file(lambda x, y, c=colour: c if x < 16 else (0, 0, 0), 32))
+    return [(name, icon_file(lambda x, y, c=colour: c if x < 16 else None, 32))
             for _, name, colour in HUES]

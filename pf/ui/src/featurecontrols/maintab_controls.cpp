@@ -27,23 +27,23 @@ namespace {
 
 constexpr int32_t kSampleMinimumCopies = 2;
 
-std::string Setting(IDataMgr* data, const char* feature) {
+std::string MainTabSetting(IDataMgr* data, const char* feature) {
   std::string value;
   if (data == nullptr || FAILED(data->GetOptionString(feature, value))) value.clear();
   return value;
 }
 
-std::u16string StringLibraries(IDataMgr* data) {
+std::u16string MainTabStringLibraries(IDataMgr* data) {
   std::u16string libraries;
   if (data != nullptr) data->GetResourceDllNames(u"String", libraries);
   return libraries;
 }
 
-int ScaleFor(HDC dc, int length, int axis) {
+int MainTabScale(HDC dc, int length, int axis) {
   return static_cast<int>(GetDeviceCaps(dc, axis) / 96.0 * length);
 }
 
-NMUPDOWN* UpDownOf(CMsgInfo& message) {
+NMUPDOWN* MainTabUpDownOf(CMsgInfo& message) {
   if (message.GetMessage() != WM_NOTIFY) return nullptr;
   auto* header = reinterpret_cast<NMHDR*>(message.GetLParam());
   if (header == nullptr || header->code != UDN_DELTAPOS) return nullptr;
@@ -75,15 +75,15 @@ CCtrlBase* CreateMainTabControl(CSystemUIInfo* owner, IDataMgr* data, HWND dialo
 // --- CEditBox_ApplicationZoom --------------------------------------------------------------
 
 bool CEditBox_ApplicationZoom::IsZoomOff() {
-  return Setting(GetDataMgr(), "ApplicationZoom") == "Off";
+  return MainTabSetting(GetDataMgr(), "ApplicationZoom") == "Off";
 }
 
 void CEditBox_ApplicationZoom::ApplyChanges(uint8_t flags, bool valueChanged) {
   IDataMgr* data = GetDataMgr();
-  const std::string layout = Setting(data, "PageLayout");
+  const std::string layout = MainTabSetting(data, "PageLayout");
   const bool readOnly =
       IsZoomOff() &&
-      ((Setting(data, "MultipleUp") == "None" && layout == "None") || layout == "Poster");
+      ((MainTabSetting(data, "MultipleUp") == "None" && layout == "None") || layout == "Poster");
   SendMessageW(GetControlWindow(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
   CEditBox_Value::ApplyChanges(flags, valueChanged);
 }
@@ -112,7 +112,7 @@ LRESULT CEditBox_ApplicationZoom::OnKillFocus(CMsgInfo& message) {
   }
   const LRESULT answer = CEditBox_Value::OnKillFocus(message);
   if (!taken || !ShouldTestFocusLoss(&message)) return answer;
-  std::string value = Setting(GetDataMgr(), "SpecifyZoomValue");
+  std::string value = MainTabSetting(GetDataMgr(), "SpecifyZoomValue");
   CCstPosterChecker checker(GetDataMgr(), GetDialogWindow());
   checker.BeginCheck("SpecifyZoomValue", value);
   // The checker's report stands alone: this box's own messages wait till it is done.
@@ -143,10 +143,10 @@ LRESULT CComboBox_JobType::OnSelChange(CMsgInfo& message) {
   const LRESULT position = SendMessageW(GetControlWindow(), CB_GETCURSEL, 0, 0);
   if (info == nullptr || position < 0) return CComboBox::OnSelChange(message);
   const uint32_t chosen = info->GetIndexOfVisible(static_cast<uint32_t>(position));
-  if (info->GetOptionName(chosen) != "SamplePrint" || Setting(GetDataMgr(), "Copies") != "1")
+  if (info->GetOptionName(chosen) != "SamplePrint" || MainTabSetting(GetDataMgr(), "Copies") != "1")
     return CComboBox::OnSelChange(message);
   info->SetCurrentIndex(chosen);
-  CCstMessage_106(GetDataMgr(), StringLibraries(GetDataMgr()), GetDialogWindow()).Show();
+  CCstMessage_106(GetDataMgr(), MainTabStringLibraries(GetDataMgr()), GetDialogWindow()).Show();
   message.RequestUpdate();
   return 1;
 }
@@ -155,7 +155,7 @@ LRESULT CComboBox_JobType::OnSelChange(CMsgInfo& message) {
 
 bool CButton_JobType::IsAdministeredJobType() {
   IDataMgr* data = GetDataMgr();
-  const std::string jobType = Setting(data, "JobType");
+  const std::string jobType = MainTabSetting(data, "JobType");
   if (jobType != "SamplePrint" && jobType != "SecurePrint") return false;
   CCustomizeInfo customize(data->GetDeviceModelMgr());
   if (customize.IsCustomizedDefaultCurrent("JobType", jobType)) return true;
@@ -182,7 +182,7 @@ void CButton_JobType::OpenActionDialog(const std::string& name) {
 // --- CSpinEditBox_Copies -------------------------------------------------------------------
 
 bool CSpinEditBox_Copies::IsSamplePrint() {
-  return Setting(GetDataMgr(), "JobType") == "SamplePrint";
+  return MainTabSetting(GetDataMgr(), "JobType") == "SamplePrint";
 }
 
 bool CSpinEditBox_Copies::IsInvalidValueText(const std::u16string& text) {
@@ -200,7 +200,7 @@ void CSpinEditBox_Copies::ShowSampleCopiesMessage() {
   constraining.front().feature = "JobType";
   constraining.front().option = "SamplePrint";
   constraining.front().state = kCstNotAllow;
-  CCstMessage_07(GetDataMgr(), StringLibraries(GetDataMgr()), GetDialogWindow())
+  CCstMessage_07(GetDataMgr(), MainTabStringLibraries(GetDataMgr()), GetDialogWindow())
       .ConfirmConstraint("Copies", "1", constraining);
 }
 
@@ -213,7 +213,7 @@ void CSpinEditBox_Copies::ShowInputError() {
 }
 
 LRESULT CSpinEditBox_Copies::OnDeltaPos(CMsgInfo& message) {
-  NMUPDOWN* step = UpDownOf(message);
+  NMUPDOWN* step = MainTabUpDownOf(message);
   CDspInfo* info = GetDspInfo();
   if (step == nullptr || info == nullptr || !IsSamplePrint())
     return CSpinEditBox::OnDeltaPos(message);
@@ -331,8 +331,8 @@ void CIconicComboBox_DualColorHue::DrawOptionIcon(DRAWITEMSTRUCT& item) {
 }
 
 void CIconicComboBox_DualColorHue::OffsetOptionIcon(DRAWITEMSTRUCT& item) {
-  item.rcItem.left += ScaleFor(item.hDC, 13, LOGPIXELSX);
-  item.rcItem.top -= ScaleFor(item.hDC, 3, LOGPIXELSY);
+  item.rcItem.left += MainTabScale(item.hDC, 13, LOGPIXELSX);
+  item.rcItem.top -= MainTabScale(item.hDC, 3, LOGPIXELSY);
 }
 
 }  // namespace Qvpf

@@ -11,7 +11,7 @@
 namespace Qvpf {
 namespace {
 
-bool SettingIs(IDataMgr* data, const char* feature, const char* option) {
+bool MainTabSettingIs(IDataMgr* data, const char* feature, const char* option) {
   std::string value;
   return data != nullptr && SUCCEEDED(data->GetOptionString(feature, value)) && value == option;
 }
@@ -28,8 +28,8 @@ void CBidiADCInitializer::StartBidiProgram() {
 }
 
 void StorePreviousFavorite(IDataMgr* data) {
-  if (data == nullptr || SettingIs(data, "PDLKind", "PS") ||
-      SettingIs(data, "IsIEProtectedProcess", "True"))
+  if (data == nullptr || MainTabSettingIs(data, "PDLKind", "PS") ||
+      MainTabSettingIs(data, "IsIEProtectedProcess", "True"))
     return;
   CUICmd_Favorite store(data);
   const std::u16string name = store.GetPreviousName();
@@ -44,7 +44,7 @@ void StorePreviousFavorite(IDataMgr* data) {
 LRESULT RunMainTabInitDialog(CDspTab& tab, CBidiADCInitializer& starter, CMsgInfo& message) {
   if (tab.CDspTab::OnInitDialog(message) == 0) return 0;
   IDataMgr* data = tab.GetDataMgr();
-  if (IsBidiQueryAllowed(data) && SettingIs(data, "pfsst_FeatureSet", "MN"))
+  if (IsBidiQueryAllowed(data) && MainTabSettingIs(data, "pfsst_FeatureSet", "MN"))
     starter.StartBidiProgram();
   return 1;
 }

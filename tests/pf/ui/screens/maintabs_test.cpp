@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -112,14 +113,18 @@ TEST_F(MainTabTest, SamplePrintWithOneCopyShowsMessage106AndKeepsTheJobType) {
   LRESULT shown = -1;
   RunBasicTab([&](HWND, HWND page) {
     HWND combo = GetDlgItem(page, kJobTypeCombo);
+    const auto items = Items(combo);
+    const auto sample = std::find(items.begin(), items.end(), u"SamplePrint");
+    ASSERT_NE(sample, items.end());
+    const int index = static_cast<int>(sample - items.begin());
     host::queueMessageBoxAnswer(IDOK);
-    ASSERT_TRUE(host::choose(combo, 2));  // NormalPrint, SecurePrint, SamplePrint, ...
+    ASSERT_TRUE(host::choose(combo, index));
     host::pump();
     refused = Setting("JobType");
     boxesAtOne = BoxesCaptioned(kMessage106Caption);
     shown = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     ASSERT_EQ(m_sd.SetOptionInt("Copies", 2), S_OK);
-    ASSERT_TRUE(host::choose(combo, 2));
+    ASSERT_TRUE(host::choose(combo, index));
     host::pump();
     taken = Setting("JobType");
     boxesAtTwo = BoxesCaptioned(kMessage106Caption);

@@ -17,6 +17,7 @@ STRINGS = [
     (41402, "Edge Erase Settings"),
     (41403, "&Zoom (%)"),
     (41404, "&Copies"),
+    (41405, "&Job Type"),
     (41407, "&Booklet"),
     (41408, "Off"),
     (41409, "Booklet"),
@@ -29,6 +30,15 @@ STRINGS = [
     (41416, "Job &Settings"),
     (41417, "&Poster and Booklet"),
     (41418, "Erase &Width (mm)"),
+    # The job types (tq7140_jobs.vnfi).
+    (41430, "Normal Print"),
+    (41431, "Secure Print"),
+    (41432, "Sample Print"),
+    (41433, "Save to Mailbox"),
+    (41434, "Delayed Print"),
+    (41435, "Private Mailbox"),
+    (41436, "Public Mailbox"),
+    (41437, "Form"),
 ]
 
 # The dual-colour hue pictures: icon id, file, colour (red, green, blue). The colour fills
@@ -64,8 +74,8 @@ DIALOGS = [
          ("", 1784, "EDIT", EDIT, 100, 25, 40, 13),
          ("", 1785, "msctls_updown32", SPIN_INT, 140, 25, 10, 13),
          ("", 1786, "STATIC", STATIC, 7, 46, 90, 9),
-         ("", 1787, "COMBOBOX", COMBO, 100, 44, 90, 80),
-         ("", 1788, "BUTTON", PUSH, 194, 43, 52, 14),
+         ("", 1787, "COMBOBOX", COMBO, 100, 44, 80, 80),
+         ("", 1788, "BUTTON", PUSH, 184, 43, 62, 14),
          ("", 1789, "STATIC", STATIC, 7, 68, 90, 9),
          ("", 1790, "COMBOBOX", OWNERCOMBO, 100, 66, 110, 80),
          ("", 1791, "STATIC", PICTURE, 216, 64, 27, 25),

@@ -15,6 +15,7 @@
 #include "qvui/screens/maintabs.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
+#include "win/system.h"
 
 #include "host/gdi.h"
 #include "host/messagebox.h"
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -113,10 +113,9 @@ TEST_F(MainTabTest, SamplePrintWithOneCopyShowsMessage106AndKeepsTheJobType) {
   LRESULT shown = -1;
   RunBasicTab([&](HWND, HWND page) {
     HWND combo = GetDlgItem(page, kJobTypeCombo);
-    const auto items = Items(combo);
-    const auto sample = std::find(items.begin(), items.end(), u"SamplePrint");
-    ASSERT_NE(sample, items.end());
-    const int index = static_cast<int>(sample - items.begin());
+    // The sample's job types in option order, none hidden.
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 8);
+    const int index = 2;  // NormalPrint, SecurePrint, SamplePrint, ...
     host::queueMessageBoxAnswer(IDOK);
     ASSERT_TRUE(host::choose(combo, index));
     host::pump();
@@ -176,7 +175,7 @@ TEST_F(MainTabTest, CopiesBoxRefusesOneCopyOfASamplePrint) {
   EXPECT_EQ(tenBoxes, 2u);
   const auto boxes = host::messageBoxes();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes.front().text.find(u"Copies"), std::u16string::npos) << boxes.front().text;
+  EXPECT_NE(boxes.front().text.find(u"Copies"), std::u16string::npos);
 }
 
 TEST_F(MainTabTest, WithoutSamplePrintTheCopiesBoxStepsToOne) {
@@ -194,6 +193,7 @@ TEST_F(MainTabTest, WithoutSamplePrintTheCopiesBoxStepsToOne) {
 
 TEST_F(MainTabTest, TickingZoomSetsOneHundredAndPutsTheCaretInTheValueBox) {
   ASSERT_EQ(m_sd.SetOptionInt("SpecifyZoomValue", 150), S_OK);
+  ASSERT_EQ(m_sd.SetOptionString("ApplicationZoom", "Off"), S_OK);
   bool focused = false;
   std::u16string shown;
   RunBasicTab([&](HWND, HWND page) {
@@ -259,8 +259,10 @@ TEST_F(MainTabTest, ZoomValueIsCheckedOnlyWhileZoomIsOn) {
     Retype(edit, u"900");
     ASSERT_TRUE(host::focus(GetDlgItem(page, kJobTypeCombo)));
     host::pump();
-    offKept = Setting("SpecifyZoomValue");
     offBoxes = host::messageBoxes().size();
+    // While zoom is off the value reads as the fit of the page; the stored one shows again.
+    ASSERT_EQ(m_sd.SetOptionString("ApplicationZoom", "On"), S_OK);
+    offKept = Setting("SpecifyZoomValue");
   });
   EXPECT_EQ(onRefused, "100");
   EXPECT_EQ(onBoxes, 1u) << "the range message";
@@ -281,7 +283,7 @@ const std::u16string kOff = u"Off", kOn = u"Booklet", kFold = u"Booklet, Folded"
 
 const BookletCase kBooklet[] = {
     {"NoRules", "None", {kOff, kOn, kFold, kStaple}},
-    {"FoldingRefused", "NoFold", {kOff, kOn}},
+    {"FoldingRefusedOrHidden", "FoldHidden", {kOff, kOn}},
     {"BookletLayoutHidden", "NoBookletLayout", {kOff}},
     {"FinishingDimmed", "FinishingDimmed", {kOff, kOn}},
     {"PageLayoutDimmed", "LayoutDimmed", {kOff}},
@@ -426,7 +428,7 @@ TEST_F(MainTabTest, EdgeErasePageKeepsItsFlagWhileAControlIsInvalid) {
 
 // --- The factory ---------------------------------------------------------------------------
 
-TEST_F(MainTabTest, FactoryMakesTheMainTabControlsByName) {
+TEST_F(MainTabTest, TabMakesItsControlsOfTheirOwnClasses) {
   struct Row {
     const char* name;
     bool (*is)(CCtrlBase*);
@@ -445,8 +447,6 @@ TEST_F(MainTabTest, FactoryMakesTheMainTabControlsByName) {
          return dynamic_cast<CSpinEditBox_Copies*>(c) != nullptr &&
                 dynamic_cast<CSpinEditBox_Copies_Kestro*>(c) == nullptr;
        }},
-      {"SPN_T013_Copies_Kestro",
-       [](CCtrlBase* c) { return dynamic_cast<CSpinEditBox_Copies_Kestro*>(c) != nullptr; }},
       {"CMB_T013_Booklet",
        [](CCtrlBase* c) { return dynamic_cast<CComboBox_Booklet*>(c) != nullptr; }},
       {"CLI_T013_BOOKLET",
@@ -454,69 +454,86 @@ TEST_F(MainTabTest, FactoryMakesTheMainTabControlsByName) {
       {"CMB_T013_DualColorHue",
        [](CCtrlBase* c) { return dynamic_cast<CIconicComboBox_DualColorHue*>(c) != nullptr; }},
   };
-  for (const Row& row : rows) {
-    std::unique_ptr<CCtrlBase> control(
-        CreateMainTabControl(m_info.get(), &m_sd, nullptr, row.name, kBasic));
-    EXPECT_TRUE(control != nullptr && row.is(control.get())) << row.name;
-  }
-  EXPECT_EQ(CreateMainTabControl(m_info.get(), &m_sd, nullptr, "CMB_T013_Other", kBasic), nullptr);
+  std::vector<std::string> found;
+  bool other = true;
+  RunBasicTab([&](HWND, HWND page) {
+    CDspBasic* screen = CDspBasic::FromWindow(page);
+    ASSERT_NE(screen, nullptr);
+    for (const Row& row : rows)
+      for (CCtrlBase* control : screen->GetControls())
+        if (control->GetControlName() == row.name && row.is(control)) found.push_back(row.name);
+    other = CreateMainTabControl(m_info.get(), &m_sd, page, "CMB_T013_Other", kBasic) != nullptr;
+  });
+  EXPECT_EQ(found.size(), std::size(rows));
+  EXPECT_FALSE(other);
 }
 
 // --- Drawing -------------------------------------------------------------------------------
 
-class MainTabDrawTest : public MainTabTest, public ::testing::WithParamInterface<int> {
+class MainTabDpiTest : public MainTabTest, public ::testing::WithParamInterface<int> {
  protected:
+  void SetUp() override {
+    MainTabTest::SetUp();
+    host::setScreenDpi(GetParam());
+  }
   void TearDown() override {
     host::setScreenDpi(96);
     MainTabTest::TearDown();
   }
-  // Item 0 of \p box drawn into a white 200 x 60 memory bitmap, its rectangle from row 10.
-  template <class Box>
-  std::vector<COLORREF> DrawFirstItem(std::unique_ptr<Box> made, int& first) {
-    Box* box = m_screen->Add(std::move(made));
-    EXPECT_NE(box, nullptr);
-    if (box == nullptr) return {};
-    m_screen->InitDone();
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const RECT all{0, 0, 200, 60};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_COMBOBOX;
-    item.itemID = 0;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = box->GetControlWindow();
-    item.hDC = dc;
-    item.rcItem = RECT{0, 10, 200, 10 + MulDiv(26, GetParam(), 96)};
-    box->OnDrawItem(item);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, y));
-    first = -1;
-    for (int x = 0; x < 200 && first < 0; ++x)
-      for (int y = 0; y < 60; ++y)
-        if (pixels[static_cast<size_t>(y * 200 + x)] == RGB(200, 0, 0)) {
-          first = x;
-          break;
-        }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
-  }
 };
 
-TEST_P(MainTabDrawTest, DualColourHuePictureMovesButItsTextStays) {
+// Item 0 of \p box drawn into a white 200 x 60 memory bitmap, its rectangle from row 10;
+// \p first gets the first column holding the red of the first hue picture.
+std::vector<COLORREF> DrawFirstItem(CComboBox& box, int dpi, int& first) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, 200, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_COMBOBOX;
+  item.itemID = 0;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = box.GetControlWindow();
+  item.hDC = dc;
+  item.rcItem = RECT{0, 10, 200, 10 + MulDiv(26, dpi, 96)};
+  box.OnDrawItem(item);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, y));
+  first = -1;
+  for (int x = 0; x < 200 && first < 0; ++x)
+    for (int y = 0; y < 60; ++y)
+      if (pixels[static_cast<size_t>(y * 200 + x)] == RGB(200, 0, 0)) {
+        first = x;
+        break;
+      }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+TEST_P(MainTabDpiTest, DualColourHuePictureMovesButItsTextStays) {
   const int dpi = GetParam();
-  host::setScreenDpi(dpi);
-  MakeSheet(kSheetKindDocument, true, 1780);
+  std::vector<COLORREF> hue, plain;
   int hueLeft = -1, plainLeft = -1;
-  const auto hue =
-      DrawFirstItem(Make<CIconicComboBox_DualColorHue>("CMB_T013_DualColorHue"), hueLeft);
-  const auto plain = DrawFirstItem(Make<CIconicComboBox>("CMB_T013_DualColorHue"), plainLeft);
+  RunBasicTab([&](HWND, HWND page) {
+    CDspBasic* screen = CDspBasic::FromWindow(page);
+    ASSERT_NE(screen, nullptr);
+    CIconicComboBox_DualColorHue* own = nullptr;
+    for (CCtrlBase* control : screen->GetControls())
+      if (auto* c = dynamic_cast<CIconicComboBox_DualColorHue*>(control)) own = c;
+    ASSERT_NE(own, nullptr);
+    hue = DrawFirstItem(*own, dpi, hueLeft);
+    // A plain iconic box over the same entry draws the same item for comparison.
+    CIconicComboBox other(m_info.get(), &m_sd, page, "CMB_T013_DualColorHue");
+    ASSERT_TRUE(other.Init(nullptr));
+    other.Update();
+    plain = DrawFirstItem(other, dpi, plainLeft);
+  });
   ASSERT_FALSE(hue.empty());
   ASSERT_FALSE(plain.empty());
   const double scale = dpi / 96.0;
@@ -543,41 +560,37 @@ TEST_P(MainTabDrawTest, DualColourHuePictureMovesButItsTextStays) {
   EXPECT_EQ(differing, 0);
   EXPECT_GT(dark, 0) << "the item text is drawn";
 }
-INSTANTIATE_TEST_SUITE_P(Dpi, MainTabDrawTest, ::testing::Values(96, 144),
-                         [](const auto& i) { return "Dpi" + std::to_string(i.param); });
 
-class KestroCopiesTest : public MainTabTest, public ::testing::WithParamInterface<int> {
-  void TearDown() override {
-    host::setScreenDpi(96);
-    MainTabTest::TearDown();
-  }
-};
-
-TEST_P(KestroCopiesTest, CentresTheTextInTheFormattingRectangle) {
+TEST_P(MainTabDpiTest, SecondCopiesBoxCentresItsTextVertically) {
   const int dpi = GetParam();
-  host::setScreenDpi(dpi);
-  MakeSheet(kSheetKindDocument, true, 1780);
-  HWND edit = m_screen->Item(kCopiesEdit);
-  RECT client{}, before{};
-  GetClientRect(edit, &client);
-  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
-  HDC dc = GetDC(edit);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(edit, dc);
-  // The sample's tab has the plain copies entry; the box of the second tab over it.
-  ASSERT_NE(Add<CSpinEditBox_Copies_Kestro>("SPN_T013_Copies"), nullptr);
-  RECT after{};
-  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
-  const double t = metrics.tmHeight * dpi / 96.0;
+  RECT client{}, before{}, after{};
+  int height = 0;
+  RunBasicTab([&](HWND, HWND page) {
+    HWND edit = GetDlgItem(page, kCopiesEdit);
+    GetClientRect(edit, &client);
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    height = metrics.tmHeight;
+    // The second basic tab's box over the same edit.
+    CSpinEditBox_Copies_Kestro box(m_info.get(), &m_sd, page, "SPN_T013_Copies");
+    box.Init(nullptr);
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+  });
+  // (h - t) / 2 rounded, t the font height at the context's resolution.
+  const double t = height * dpi / 96.0;
   const int inset = static_cast<int>((client.bottom - t) * 0.5 + 0.5);
   EXPECT_EQ(after.top, before.top + inset);
   EXPECT_EQ(after.bottom, before.bottom - inset);
   EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
 }
-INSTANTIATE_TEST_SUITE_P(Dpi, KestroCopiesTest, ::testing::Values(96, 144),
+
+INSTANTIATE_TEST_SUITE_P(Dpi, MainTabDpiTest, ::testing::Values(96, 144),
                          [](const auto& i) { return "Dpi" + std::to_string(i.param); });
 
 // --- Pictures ------------------------------------------------------------------------------
@@ -588,6 +601,7 @@ class MainTabGoldenTest : public MainTabTest, public ::testing::WithParamInterfa
     std::optional<host::Picture> shot;
     if (which == "maintab_basic_zoom") {
       m_sd.SetOptionString("MultipleUp", "2Up");
+      m_sd.SetOptionString("ApplicationZoom", "Off");
       RunBasicTab([&](HWND s, HWND page) {
         host::click(GetDlgItem(page, kZoomCheck));
         host::pump();

@@ -5,6 +5,7 @@
 #include "qvpf/datamgr.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/paper/jobhelpers.h"
+#include "win/error.h"
 
 #include <string>
 

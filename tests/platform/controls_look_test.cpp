@@ -666,6 +666,44 @@ TEST_F(ControlsLookTest, EditHighlightsItsSelectionWhileFocused) {
   EXPECT_EQ(p.at(10, 7), sys(COLOR_HIGHLIGHTTEXT));  // "b"'s left side
 }
 
+TEST_F(ControlsLookTest, EditLaysItsTextOutInTheFormattingRectangle) {
+  HWND e = child(u"Edit", u"ab", 0, 10, 10, 100, 24);
+  SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont()), TRUE);
+  auto rectOf = [&] {
+    RECT r{-1, -1, -1, -1};
+    SendMessageW(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  auto firstBlackRow = [&] {
+    repaint(e);
+    Pixels p(e);
+    for (int y = 0; y < p.height(); ++y) {
+      const RECT row{0, y, p.width(), y + 1};
+      if (p.count(RGB(0, 0, 0), &row) > 0) return y;
+    }
+    return -1;
+  };
+  // By default the client less a pixel at each side; the frames' tops are row 2 of a line.
+  RECT r = rectOf();
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 99);
+  EXPECT_EQ(r.bottom, 24);
+  EXPECT_EQ(firstBlackRow(), 2);
+  const RECT inset{4, 6, 90, 18};
+  SendMessageW(e, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inset));
+  r = rectOf();
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.top, 6);
+  EXPECT_EQ(r.right, 90);
+  EXPECT_EQ(r.bottom, 18);
+  EXPECT_EQ(firstBlackRow(), 8);
+  EXPECT_EQ(Pixels(e).columns(RGB(0, 0, 0)).first, 5);
+  SendMessageW(e, EM_SETRECT, 0, 0);  // the default again
+  EXPECT_EQ(rectOf().top, 0);
+  EXPECT_EQ(firstBlackRow(), 2);
+}
+
 TEST_F(ControlsLookTest, MultilineEditDrawsEachLine) {
   HWND e = child(u"Edit", u"ab\r\ncd", ES_MULTILINE, 10, 10, 100, 60);
   SendMessageW(e, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont()), TRUE);

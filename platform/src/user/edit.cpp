@@ -3,6 +3,9 @@
 // A run of typed characters is one undo step, as the real edit merges them: the text
 // before the run comes back. Every change of the text (typing, EM_REPLACESEL, undo, and
 // for a single-line edit WM_SETTEXT too) sends EN_UPDATE and then EN_CHANGE to the parent.
+// The text is laid out and painted in the formatting rectangle: the client area less a
+// one-pixel margin at the sides until EM_SETRECT gives another one (single-line edits
+// too, as the themed edit of Windows does).
 
 #include "win/user.h"
 
@@ -30,6 +33,8 @@ struct EditState : ControlState {
   size_t limit = kDefaultLimit;
   WCHAR passwordChar = 0;
   bool initialised = false;
+  bool hasRect = false;  // a formatting rectangle set by EM_SETRECT
+  RECT rect{};
 };
 
 DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
@@ -171,6 +176,15 @@ std::vector<std::pair<size_t, size_t>> editLineBreaks(HDC dc, const std::u16stri
 
 // A read-only or disabled edit sits on the static colours, others on the edit ones; the
 // selection shows while the edit has the focus.
+// The client area less the side margins, or the rectangle EM_SETRECT set.
+RECT formattingRect(HWND w, const EditState& s) {
+  if (s.hasRect) return s.rect;
+  RECT client{};
+  GetClientRect(w, &client);
+  const int margin = looksScale(1);
+  return RECT{client.left + margin, client.top, client.right - margin, client.bottom};
+}
+
 void paintEdit(HWND w, HDC dc, const EditState& s) {
   const DWORD style = styleOf(w);
   const bool enabled = IsWindowEnabled(w) != FALSE;
@@ -179,9 +193,8 @@ void paintEdit(HWND w, HDC dc, const EditState& s) {
   HBRUSH brush = looksCtlColor(
       w, dc, (style & ES_READONLY) != 0 || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   FillRect(dc, &client, brush);
-  RECT area = client;
+  const RECT area = formattingRect(w, s);
   const int margin = looksScale(1);
-  area = RECT{area.left + margin, area.top, area.right - margin, area.bottom};
   const HFONT oldFont = looksSelectFont(w, dc);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
@@ -324,6 +337,16 @@ LRESULT CALLBACK EditProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       return 0;
     case EM_GETPASSWORDCHAR: return s.passwordChar;
+    case EM_GETRECT:
+      if (lp != 0) *reinterpret_cast<RECT*>(lp) = formattingRect(w, s);
+      return 0;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      // A null rectangle gives the default back.
+      s.hasRect = lp != 0;
+      if (lp != 0) s.rect = *reinterpret_cast<const RECT*>(lp);
+      if (msg == EM_SETRECT) InvalidateRect(w, nullptr, TRUE);
+      return 0;
     case EM_GETLINECOUNT: return 1 + std::count(s.text.begin(), s.text.end(), u'\n');
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;

@@ -15,12 +15,20 @@
 
 #include "host/propsheet.h"
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace pftest {
+
+/// Appends \p lines to the driver's section of the sample's ".cfg" (the printer's
+/// administrator pre-configuration).
+inline void AddPreConfiguration(const std::string& lines) {
+  std::ofstream cfg(host::hostPath(vnftest::kSampleFolder + u"tq7140.cfg"), std::ios::app);
+  cfg << "\r\n[Ravelline_TQ7140_PCL]\r\n" << lines;
+}
 
 /// The sample's facade, counting refreshes and device-model asks and answering overridden
 /// settings.

@@ -198,9 +198,9 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
-  EXPECT_EQ(names, (Names{"Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet", "Paper",
-                          "PerfectBindingSizes", "StapleDialog", "TAB_T018_PerfectBinding",
-                          "TAB_T920_Basics"}));
+  EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "Finishing", "PP_D902_First", "PP_D902_Second",
+                          "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper", "PerfectBindingSizes",
+                          "StapleDialog", "TAB_T018_PerfectBinding", "TAB_T920_Basics"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
   EXPECT_EQ(names, (Names{"DeviceOptions", "TAB_T016_TrayOutput", "TrayDialog"}));
@@ -222,16 +222,17 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
 TEST_F(LayoutHandlerTest, HierarchyOfBothSheets) {
   Names names;
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, false));
-  EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "StapleDialog",
-                          "TAB_T018_PerfectBinding", "PerfectBindingSizes", "PS_D902_Sheet",
-                          "PP_D902_First", "PP_D902_Second", "TAB_T016_TrayOutput", "DeviceOptions",
-                          "TrayDialog"}));
+  EXPECT_EQ(names,
+            (Names{"TAB_T920_Basics", "Paper", "Finishing", "StapleDialog",
+                   "TAB_T018_PerfectBinding", "PerfectBindingSizes", "PS_D902_Sheet",
+                   "PP_D902_First", "PP_D902_Second", "PS_C004_EdgeErase", "CTAB_C004_EdgeErase",
+                   "TAB_T016_TrayOutput", "DeviceOptions", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, true));
-  EXPECT_EQ(names,
-            (Names{"DeviceOptions", "Finishing", "PP_D902_First", "PP_D902_Second", "PS_D902_Sheet",
-                   "Paper", "PerfectBindingSizes", "StapleDialog", "TAB_T016_TrayOutput",
-                   "TAB_T018_PerfectBinding", "TAB_T920_Basics", "TrayDialog"}));
+  EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "DeviceOptions", "Finishing", "PP_D902_First",
+                          "PP_D902_Second", "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper",
+                          "PerfectBindingSizes", "StapleDialog", "TAB_T016_TrayOutput",
+                          "TAB_T018_PerfectBinding", "TAB_T920_Basics", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Finishing", names, false));
   EXPECT_EQ(names, Names{"StapleDialog"});

@@ -280,7 +280,7 @@ TEST_F(EscapeTest, JobValuesAnswerTheirWords) {
 
 struct CopyCase {
   const char* name;
-  const char* maximum;  ///< "*MaxValue:" of "Copies"; null: no such feature
+  const char* maximum;  ///< "*MaxValue:" of "Copies"; null: the sample's own (999)
   DWORD requested;
   DWORD copies;
 };
@@ -289,7 +289,9 @@ const CopyCase kCopies[] = {
     {"BelowMaximum", "999", 500, 500},
     {"CutToMaximum", "99", 500, 99},
     {"ZeroBecomesOne", "999", 0, 1},
-    {"NoMaximumKeepsTheCount", nullptr, 500, 3},
+    {"SamplesMaximum", nullptr, 500, 500},
+    // A maximum of 0 is none: the count the job had stays.
+    {"ZeroMaximumKeepsTheCount", "0", 500, 3},
 };
 
 class CopyCountTest : public EscapeTest, public ::testing::WithParamInterface<CopyCase> {};

@@ -181,11 +181,7 @@ class DspPrepareTest : public pftest::ScreenBenchTest {
     return n;
   }
 
-  // Appends \p lines to the driver's section of the sample's ".cfg".
-  void AddPreConfiguration(const std::string& lines) {
-    std::ofstream cfg(host::hostPath(vnftest::kSampleFolder + u"tq7140.cfg"), std::ios::app);
-    cfg << "\r\n[Ravelline_TQ7140_PCL]\r\n" << lines;
-  }
+  void AddPreConfiguration(const std::string& lines) { pftest::AddPreConfiguration(lines); }
 
   PrepareManager m_prep;
   std::unique_ptr<ICstHandler> m_prepCst;

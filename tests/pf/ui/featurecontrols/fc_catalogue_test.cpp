@@ -21,6 +21,7 @@
 #include "qvui/featurecontrols/fc_radios.h"
 #include "qvui/featurecontrols/fc_sliders.h"
 #include "qvui/featurecontrols/fc_statics.h"
+#include "qvui/featurecontrols/maintab_controls.h"
 #include "qvui/specialpages/cst_insertoptions.h"
 #include "qvui/specialpages/editbox_pages.h"
 #include "qvui/watermark/watermarklist.h"
@@ -221,6 +222,10 @@ std::unique_ptr<CCtrlBase> Decimal(CatalogueTest& t, const Context&) {
   return t.MakeControl<T>("TXT_D900_Collate", int16_t{1}, 10, true);
 }
 template <class T>
+std::unique_ptr<CCtrlBase> ClickIcon(CatalogueTest& t, const Context&) {
+  return t.MakeControl<T>("TXT_D900_Collate", 8, 8);
+}
+template <class T>
 std::unique_ptr<CCtrlBase> MenuEntry(CatalogueTest& t, const Context&) {
   return t.MakeControl<T>("TXT_D900_Collate", uint16_t{1});
 }
@@ -285,7 +290,9 @@ const Row kCatalogue[] = {
     ROW(CButton_SP_Undo, CButton, WithTemplate, 0, None),
     ROW(CButton_URLOk, CButton, WithTemplate, 0, Handler<CButton_URLOk>),
     ROW(CButton_SP_Edit, CButton_DOT, WithTemplate, 0, None),
+    ROW(CButton_JobType, CButton_DOT, WithTemplate, 0, None),
     // Check boxes.
+    ROW(CCheckBox_ApplicationZoom, CCheckBox, Plain, 0, None),
     ROW(CCheckBox_AddCustomForm, CCheckBox, Plain, 0, (All<Forms<CCheckBox_AddCustomForm>, Handler<CCheckBox_AddCustomForm>>)),
     ROW(CCheckBox_AppZoom, CCheckBox, Plain, 0, None),
     ROW(CCheckBox_HFFontBoldItalic, CCheckBox, Plain, 0, +[](CCtrlBase& c, const Context&) { return Expect(static_cast<CCheckBox_HFFontBoldItalic&>(c).GetFont() == nullptr, "font made; "); }),
@@ -293,6 +300,9 @@ const Row kCatalogue[] = {
     ROW(CCheckBox_TonerSave, CCheckBox, Plain, 0, None),
     ROW(CCheckBox_TrimWidth, CCheckBox, Plain, 0, None),
     // Combo boxes: the label takes suffix 3.
+    ROW(CComboBox_Booklet, CIconicComboBox, Plain, 3, Handler<CComboBox_Booklet>),
+    ROW(CComboBox_JobType, CComboBox, Plain, 3, None),
+    ROW(CClickIconCtrl_Booklet, CClickIconCtrl, ClickIcon, 3, Handler<CClickIconCtrl_Booklet>),
     ROW(CComboBox_AccountingSystem, CComboBox, Plain, 3, Handler<CComboBox_AccountingSystem>),
     ROW(CComboBox_CoverOptions, CComboBox, Plain, 3, Handler<CComboBox_CoverOptions>),
     ROW(CComboBox_CreepPaperType, CComboBox, Plain, 3, +[](CCtrlBase& c, const Context&) { auto& t = static_cast<CComboBox_CreepPaperType&>(c); return Expect(!t.GetFirstFlag() && !t.GetSecondFlag(), "flags set; "); }),
@@ -316,6 +326,7 @@ const Row kCatalogue[] = {
     ROW(CComboBox_TabMarginShift, CComboBox, Plain, 3, None),
     ROW(CComboBox_TonerSave, CComboBox, Plain, 3, None),
     ROW(CComboBox_SelectFavoriteName_Kestro, CComboBox_SelectFavoriteName, Plain, 3, Keyword<CComboBox_SelectFavoriteName>),
+    ROW(CIconicComboBox_DualColorHue, CIconicComboBox, Plain, 3, None),
     ROW(CIconicComboBox_ImageOrder, CIconicComboBox, Plain, 3, None),
     ROW(CIconicComboBox_PosterMode, CIconicComboBox, Plain, 3, Handler<CIconicComboBox_PosterMode>),
     ROW(CEditComboBox_HFFontSize, CEditComboBox, Plain, 3, TwoZeros<CEditComboBox_HFFontSize>),

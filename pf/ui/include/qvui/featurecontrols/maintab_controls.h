@@ -149,6 +149,8 @@ class CComboBox_Booklet : public CIconicComboBox {
 
   /// The base, then "Booklet" bound with a CCstHandler_Booklet as its state source.
   bool Init(CToolTip* tip) override;
+  /// The state source Init made; null before.
+  CCstHandler_Booklet* GetConstraintHandler() const { return m_handler.get(); }
 
  private:
   std::unique_ptr<CCstHandler_Booklet> m_handler;
@@ -162,6 +164,8 @@ class CClickIconCtrl_Booklet : public CClickIconCtrl {
 
   /// As CComboBox_Booklet::Init.
   bool Init(CToolTip* tip) override;
+  /// The state source Init made; null before.
+  CCstHandler_Booklet* GetConstraintHandler() const { return m_handler.get(); }
 
  private:
   std::unique_ptr<CCstHandler_Booklet> m_handler;

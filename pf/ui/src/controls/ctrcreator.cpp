@@ -20,6 +20,7 @@
 #include "qvui/controls/statictext.h"
 #include "qvui/controls/timectrl.h"
 #include "qvui/controls/treeview.h"
+#include "qvui/featurecontrols/about_controls.h"
 #include "win/error.h"
 
 #include <vector>
@@ -49,8 +50,9 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
   return CreateByLayoutType(name, dialog, templateName);
 }
 
-CCtrlBase* CCtrCreator::CreateByName(const std::string&, HWND, const std::string&, void*) {
-  return nullptr;
+CCtrlBase* CCtrCreator::CreateByName(const std::string& name, HWND dialog,
+                                     const std::string& templateName, void*) {
+  return CreateAboutControl(m_owner, m_data, dialog, name, templateName);
 }
 
 CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,

@@ -73,7 +73,7 @@ class CCtrCreator {
   /// value and without the keyword.
   virtual CCtrlBase* CreateByInputType(const std::string& name, HWND dialog,
                                        const std::string& templateName);
-  /// The controls of their own classes, by the name tables; none yet.
+  /// The controls of their own classes, by the name tables; so far the About dialog's.
   virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
                                   const std::string& templateName, void* favoriteInfo);
 

@@ -28,39 +28,39 @@
 namespace Qvpf {
 namespace {
 
-constexpr size_t kVersionLineLimit = 128;
-constexpr UINT kVersionResourceId = 1;
-constexpr int kDialogOkItem = 1;
+constexpr size_t kAboutVersionLineLimit = 128;
+constexpr UINT kAboutVersionResourceId = 1;
+constexpr int kAboutDialogOkItem = 1;
 // The items the logo's fitting scales, in order, and those it moves.
-constexpr int kScaledItems[] = {3801, 3802, 3807, 3805};
-constexpr int kMovedItems[] = {3803, kDialogOkItem};
+constexpr int kAboutScaledItems[] = {3801, 3802, 3807, 3805};
+constexpr int kAboutMovedItems[] = {3803, kAboutDialogOkItem};
 
-std::string Current(IDataMgr* data, const char* feature) {
+std::string AboutCurrent(IDataMgr* data, const char* feature) {
   std::string value;
   if (data == nullptr || FAILED(data->GetOptionString(feature, value))) value.clear();
   return value;
 }
 
-bool ReadKeyword(IDataMgr* data, const char* keyword, std::string& value) {
+bool AboutReadKeyword(IDataMgr* data, const char* keyword, std::string& value) {
   value.clear();
   return data != nullptr && data->GetKeywordString(keyword, value) == S_OK;
 }
 
-std::u16string UiString(IDataMgr* data, UINT id) {
+std::u16string AboutUiString(IDataMgr* data, UINT id) {
   std::u16string text;
   if (data != nullptr) data->LoadString(id, text);
   return text;
 }
 
-bool IsCustomizedDriver(IDataMgr* data) {
+bool AboutIsCustomizedDriver(IDataMgr* data) {
   std::string id;
-  return ReadKeyword(data, "*PDCTID:", id) && !id.empty();
+  return AboutReadKeyword(data, "*PDCTID:", id) && !id.empty();
 }
 
-bool NewCorporateIdentity(IDataMgr* data) { return Current(data, "pfsst_NewCI") == "On"; }
+bool AboutNewCorporateIdentity(IDataMgr* data) { return AboutCurrent(data, "pfsst_NewCI") == "On"; }
 
 // A text value of a version block: "\StringFileInfo\<lang><cp>\<name>".
-std::u16string VersionString(const void* block, const std::u16string& translation,
+std::u16string AboutVersionString(const void* block, const std::u16string& translation,
                              const char16_t* name) {
   const std::u16string path = u"\\StringFileInfo\\" + translation + u"\\" + name;
   void* value = nullptr;
@@ -70,7 +70,7 @@ std::u16string VersionString(const void* block, const std::u16string& translatio
 }
 
 // The first translation of a version block as "%04x%04x". False without one.
-bool FirstTranslation(const void* block, std::u16string& out) {
+bool AboutFirstTranslation(const void* block, std::u16string& out) {
   void* value = nullptr;
   UINT length = 0;
   if (VerQueryValueW(block, u"\\VarFileInfo\\Translation", &value, &length) == FALSE ||
@@ -83,7 +83,7 @@ bool FirstTranslation(const void* block, std::u16string& out) {
   return true;
 }
 
-HMODULE OwnModule() {
+HMODULE AboutOwnModule() {
   HMODULE self = nullptr;
   GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -92,23 +92,23 @@ HMODULE OwnModule() {
 }
 
 // The four texts and their fonts by control name and "pfsst_OEM".
-struct TextRow {
+struct AboutTextRow {
   const char* name;
   void (*build)(IDataMgr*, CSystemUIInfo*, std::u16string&);
   LONG points[3];  // "Selvo", "Own", any other
   LONG weight[3];
 };
-void ModelText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildModelNameText(d, out); }
-void VersionText(IDataMgr* d, CSystemUIInfo* i, std::u16string& out) {
+void AboutModelText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildModelNameText(d, out); }
+void AboutVersionText(IDataMgr* d, CSystemUIInfo* i, std::u16string& out) {
   BuildVersionText(d, i, out);
 }
-void CommentText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildCommentText(d, out); }
-void LegalText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildLegalNoticeText(d, out); }
-constexpr TextRow kTextRows[] = {
-    {"TXT_D029_AboutModelName", &ModelText, {18, 18, 18}, {700, 700, 700}},
-    {"TXT_D029_VersionInfo", &VersionText, {10, 14, 10}, {400, 400, 700}},
-    {"TXT_D029_CommentInfo", &CommentText, {10, 14, 10}, {400, 400, 700}},
-    {"TXT_D029_CopyRightInfo", &LegalText, {10, 9, 10}, {400, 400, 400}},
+void AboutCommentText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildCommentText(d, out); }
+void AboutLegalText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildLegalNoticeText(d, out); }
+constexpr AboutTextRow kAboutTextRows[] = {
+    {"TXT_D029_AboutModelName", &AboutModelText, {18, 18, 18}, {700, 700, 700}},
+    {"TXT_D029_VersionInfo", &AboutVersionText, {10, 14, 10}, {400, 400, 700}},
+    {"TXT_D029_CommentInfo", &AboutCommentText, {10, 14, 10}, {400, 400, 700}},
+    {"TXT_D029_CopyRightInfo", &AboutLegalText, {10, 9, 10}, {400, 400, 400}},
 };
 
 }  // namespace
@@ -118,8 +118,8 @@ constexpr TextRow kTextRows[] = {
 void BuildModelNameText(IDataMgr* data, std::u16string& out) {
   out.clear();
   std::string model;
-  if (!ReadKeyword(data, "*ModelName:", model)) return;
-  const std::string pdl = Current(data, "PDLKind");
+  if (!AboutReadKeyword(data, "*ModelName:", model)) return;
+  const std::string pdl = AboutCurrent(data, "PDLKind");
   const char* cut = pdl == "PCL" ? " PCL" : pdl == "PS" ? " PS" : nullptr;
   if (cut != nullptr) {
     const size_t at = model.find(cut);
@@ -132,7 +132,7 @@ bool ReadModuleVersionResource(HMODULE module, DWORD& high, DWORD& low, std::u16
   high = low = 0;
   legal.clear();
   HRSRC found = module != nullptr
-                    ? FindResourceW(module, MAKEINTRESOURCEW(kVersionResourceId), RT_VERSION)
+                    ? FindResourceW(module, MAKEINTRESOURCEW(kAboutVersionResourceId), RT_VERSION)
                     : nullptr;
   HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
   const void* block = loaded != nullptr ? LockResource(loaded) : nullptr;
@@ -149,13 +149,13 @@ bool ReadModuleVersionResource(HMODULE module, DWORD& high, DWORD& low, std::u16
   high = fixed->dwProductVersionMS;
   low = fixed->dwProductVersionLS;
   std::u16string translation;
-  if (!FirstTranslation(copy.data(), translation)) return false;
-  legal = VersionString(copy.data(), translation, u"LegalCopyRight");
+  if (!AboutFirstTranslation(copy.data(), translation)) return false;
+  legal = AboutVersionString(copy.data(), translation, u"LegalCopyRight");
   return !legal.empty();
 }
 
 bool ReadOwnVersionResource(DWORD& high, DWORD& low, std::u16string& legal) {
-  return ReadModuleVersionResource(OwnModule(), high, low, legal);
+  return ReadModuleVersionResource(AboutOwnModule(), high, low, legal);
 }
 
 void BuildVersionText(IDataMgr* data, CSystemUIInfo* info, std::u16string& out) {
@@ -164,23 +164,23 @@ void BuildVersionText(IDataMgr* data, CSystemUIInfo* info, std::u16string& out) 
   ReadOwnVersionResource(high, low, legal);
   int detail = 0;
   if (info != nullptr) info->GetSheetOrigin(info->GetSheetWindow(), &detail);
-  out = UiString(data, kAboutVersionLabelId) + u"\n";
+  out = AboutUiString(data, kAboutVersionLabelId) + u"\n";
   out += FormatPlaceholders(
-      UiString(data, kAboutVersionFormatId),
+      AboutUiString(data, kAboutVersionFormatId),
       {FormatInsert::Number(HIWORD(high)), FormatInsert::Number(LOWORD(high)),
        FormatInsert::Number(HIWORD(low)), FormatInsert::Number(LOWORD(low)),
-       FormatInsert::Text(UiString(data, kAboutVersionKindId)), FormatInsert::Number(detail)},
-      kVersionLineLimit);
-  out += u" " + UiString(data, kAboutVersionTailId);
-  if (IsCustomizedDriver(data)) out += u" " + UiString(data, kAboutCustomizedId);
+       FormatInsert::Text(AboutUiString(data, kAboutVersionKindId)), FormatInsert::Number(detail)},
+      kAboutVersionLineLimit);
+  out += u" " + AboutUiString(data, kAboutVersionTailId);
+  if (AboutIsCustomizedDriver(data)) out += u" " + AboutUiString(data, kAboutCustomizedId);
 }
 
 void BuildCommentText(IDataMgr* data, std::u16string& out) {
   out.clear();
-  if (!IsCustomizedDriver(data)) return;
-  out = UiString(data, kAboutCommentLabelId);
+  if (!AboutIsCustomizedDriver(data)) return;
+  out = AboutUiString(data, kAboutCommentLabelId);
   std::string comment;
-  if (ReadKeyword(data, "*AdditionalVersionComment:", comment)) {
+  if (AboutReadKeyword(data, "*AdditionalVersionComment:", comment)) {
     std::u16string text = Utf8ToWide(comment);
     DoubleAmpersands(text);
     out += text;
@@ -189,11 +189,11 @@ void BuildCommentText(IDataMgr* data, std::u16string& out) {
 
 void BuildLegalNoticeText(IDataMgr* data, std::u16string& out) {
   out.clear();
-  if (Current(data, "pfsst_OEM") != "Selvo") {
+  if (AboutCurrent(data, "pfsst_OEM") != "Selvo") {
     DWORD high = 0, low = 0;
     ReadOwnVersionResource(high, low, out);
   }
-  if (Current(data, "PDLKind") != "PS") {
+  if (AboutCurrent(data, "PDLKind") != "PS") {
     out = u"\n\n" + out;
     return;
   }
@@ -218,10 +218,10 @@ bool ReadCoreDriverVersionText(IDataMgr* data, std::u16string& out) {
   std::vector<BYTE> block(size);
   if (GetFileVersionInfoW(info->pConfigFile, 0, size, block.data()) == FALSE) return false;
   std::u16string translation;
-  if (!FirstTranslation(block.data(), translation)) return false;
-  out = UiString(data, kAboutCoreVersionLabelId) +
-        VersionString(block.data(), translation, u"ProductVersion") + u"\n" +
-        VersionString(block.data(), translation, u"LegalCopyRight");
+  if (!AboutFirstTranslation(block.data(), translation)) return false;
+  out = AboutUiString(data, kAboutCoreVersionLabelId) +
+        AboutVersionString(block.data(), translation, u"ProductVersion") + u"\n" +
+        AboutVersionString(block.data(), translation, u"LegalCopyRight");
   return true;
 }
 
@@ -257,7 +257,7 @@ bool IsWebAddress(const std::u16string& address) {
 }
 
 void OpenMakerWebSite(IDataMgr* data) {
-  const std::u16string address = UiString(data, kAboutWebSiteId);
+  const std::u16string address = AboutUiString(data, kAboutWebSiteId);
   if (!IsWebAddress(address)) return;
   ShellExecuteW(nullptr, u"open", address.c_str(), u"", u"", SW_SHOW);  // a failure is ignored
 }
@@ -272,9 +272,9 @@ CStaticText_VersionInfo::CStaticText_VersionInfo(CSystemUIInfo* owner, IDataMgr*
   m_logFont.lfWeight = FW_NORMAL;
   const char16_t face[] = u"Arial";
   std::memcpy(m_logFont.lfFaceName, face, sizeof face);
-  const std::string oem = Current(data, "pfsst_OEM");
+  const std::string oem = AboutCurrent(data, "pfsst_OEM");
   const int column = oem == "Selvo" ? 0 : oem == "Own" ? 1 : 2;
-  for (const TextRow& row : kTextRows) {
+  for (const AboutTextRow& row : kAboutTextRows) {
     if (name != row.name) continue;
     row.build(data, owner, m_text);
     m_logFont.lfHeight = row.points[column];
@@ -290,7 +290,7 @@ bool CStaticText_VersionInfo::Update() {
   if (GetChangeFlags() != 0) {
     HWND dialog = GetDialogWindow();
     HDC dc = GetDC(dialog);
-    const int dpi = NewCorporateIdentity(GetDataMgr()) ? 96 : GetDeviceCaps(dc, LOGPIXELSY);
+    const int dpi = AboutNewCorporateIdentity(GetDataMgr()) ? 96 : GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(dialog, dc);
     if (m_font == nullptr) {
       LOGFONTW font = m_logFont;
@@ -307,7 +307,7 @@ bool CStaticText_VersionInfo::Update() {
 }
 
 LRESULT CStaticText_VersionInfo::OnCtlColorStatic(CMsgInfo& message) {
-  if (!NewCorporateIdentity(GetDataMgr())) return 0;
+  if (!AboutNewCorporateIdentity(GetDataMgr())) return 0;
   HDC dc = reinterpret_cast<HDC>(message.GetWParam());
   SetTextColor(dc, GetLogoTextColor(GetDataMgr()));
   SetBkMode(dc, TRANSPARENT);
@@ -350,8 +350,8 @@ int CBitmapCtrl_CorporationLogo::OnInitDone() {
   MoveWindow(dialog, window.left, window.top, width + dx, height + dy, FALSE);
   const float sx = static_cast<float>(width + dx) / static_cast<float>(width);
   const float sy = static_cast<float>(height + dy) / static_cast<float>(height);
-  for (int item : kScaledItems) ScaleItem(item, sx, sy);
-  for (int item : kMovedItems) MoveItemBy(item, dx, dy);
+  for (int item : kAboutScaledItems) ScaleItem(item, sx, sy);
+  for (int item : kAboutMovedItems) MoveItemBy(item, dx, dy);
   return answer;
 }
 
@@ -444,7 +444,7 @@ LRESULT CButton_ExecuteWebSite::OnCommand(CMsgInfo&) {
 
 CCtrlBase* CreateAboutControl(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
                               const std::string& name, const std::string& templateName) {
-  for (const TextRow& row : kTextRows)
+  for (const AboutTextRow& row : kAboutTextRows)
     if (name == row.name)
       return new CStaticText_VersionInfo(owner, data, dialog, name, templateName);
   if (name == "BTN_D029_ExecuteWebSite")

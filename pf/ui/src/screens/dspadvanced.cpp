@@ -42,47 +42,47 @@ constexpr char kVersionsButton[] = "BTN_T007_Versions";
 constexpr char kWebPageButton[] = "BTN_T007_InvokeEWS";
 constexpr char kDefaultsButton[] = "BTN_T007_Defaults";
 constexpr char kHelpButton[] = "BTN_T007_Help";
-constexpr int kButtonUnitsWide = 68;
-constexpr int kButtonUnitsHigh = 14;
-constexpr size_t kTreeTitleLimit = 256;
-constexpr int kModulePathLength = 260;
+constexpr int kAdvButtonUnitsWide = 68;
+constexpr int kAdvButtonUnitsHigh = 14;
+constexpr size_t kAdvTreeTitleLimit = 256;
+constexpr int kAdvModulePathLength = 260;
 
 // The push features whose sheet button says the display name of "ActSetup".
-constexpr std::array<const char*, 8> kSetupPushes = {
+constexpr std::array<const char*, 8> kAdvSetupPushes = {
     "OpenMargins",       "OpenMarginShift",         "OpenQuillmarkSettings",
     "OpenTabStockSetup", "OpenTabStockSetupMargin", "OpenSpecifyFont",
     "OpenOutputOption",  "OpenSeparatorsCovers"};
 
 // The configuration tab's unit texts.
-struct UnitRow {
+struct AdvUnitRow {
   const char* feature;
   UINT stringId;
 };
-constexpr UnitRow kUnitRows[] = {{"UsedPSMemory", 35230},
+constexpr AdvUnitRow kAdvUnitRows[] = {{"UsedPSMemory", 35230},
                                  {"JobTimeOut", 35231},
                                  {"WaitTimeOut", 35231},
                                  {"MinFontSizeAsOutline", 35232},
                                  {"MaxFontSizeAsBitmap", 35232}};
 
 // Left alone by the configuration tab's defaults.
-constexpr std::array<const char*, 5> kKeptByDefaults = {"CACMode", "CACVisible", "CACPassword",
+constexpr std::array<const char*, 5> kAdvKeptByDefaults = {"CACMode", "CACVisible", "CACPassword",
                                                         "CACPasswordUI", "CACPasswordInfo"};
 
-PrinterStatusButtonMaker g_printerStatusMaker = nullptr;
+PrinterStatusButtonMaker g_advPrinterStatusMaker = nullptr;
 
-std::string Current(IDataMgr* data, const char* feature) {
+std::string AdvCurrent(IDataMgr* data, const char* feature) {
   std::string value;
   if (FAILED(data->GetOptionString(feature, value))) value.clear();
   return value;
 }
 
 // "Tolvar" with "Selvo": the device family that offers its web page on the tab.
-bool IsWebPageDevice(IDataMgr* data) {
-  return Current(data, "pfsst_DevicePF") == "Tolvar" && Current(data, "pfsst_OEM") == "Selvo";
+bool AdvIsWebPageDevice(IDataMgr* data) {
+  return AdvCurrent(data, "pfsst_DevicePF") == "Tolvar" && AdvCurrent(data, "pfsst_OEM") == "Selvo";
 }
 
 // The UI string of \p name's "Name" attribute; empty when it cannot be read.
-std::u16string NameText(IDataMgr* data, const std::string& name) {
+std::u16string AdvNameText(IDataMgr* data, const std::string& name) {
   std::u16string libraries, text;
   uint32_t id = 0;
   if (!name.empty() && data->GetResource(name, "Name", libraries, id))
@@ -90,35 +90,35 @@ std::u16string NameText(IDataMgr* data, const std::string& name) {
   return text;
 }
 
-LPWSTR CopyText(const std::u16string& text) {
+LPWSTR AdvCopyText(const std::u16string& text) {
   auto* out = new char16_t[text.size() + 1];
   std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
   return out;
 }
 
 // The first parameter's text of an up-down type: what the sheet shows after the number.
-void SetUnitText(POPTTYPE type, const std::u16string& unit) {
+void AdvSetUnitText(POPTTYPE type, const std::u16string& unit) {
   if (type == nullptr || type->Count == 0 || type->pOptParam == nullptr) return;
   delete[] type->pOptParam[0].pData;
-  type->pOptParam[0].pData = CopyText(unit);
+  type->pOptParam[0].pData = AdvCopyText(unit);
 }
 
-struct ChildWindows {
+struct AdvChildWindows {
   std::vector<HWND> windows;
 };
 
-BOOL CALLBACK CollectChild(HWND window, LPARAM lParam) {
-  reinterpret_cast<ChildWindows*>(lParam)->windows.push_back(window);
+BOOL CALLBACK AdvCollectChild(HWND window, LPARAM lParam) {
+  reinterpret_cast<AdvChildWindows*>(lParam)->windows.push_back(window);
   return TRUE;
 }
 
-std::vector<HWND> ChildrenOf(HWND parent) {
-  ChildWindows children;
-  EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&children));
+std::vector<HWND> AdvChildrenOf(HWND parent) {
+  AdvChildWindows children;
+  EnumChildWindows(parent, &AdvCollectChild, reinterpret_cast<LPARAM>(&children));
   return std::move(children.windows);
 }
 
-bool IsButtonClass(HWND window) {
+bool AdvIsButtonClass(HWND window) {
   WCHAR name[16] = {};
   const int n = GetClassNameW(window, name, 16);
   std::u16string cls(name, n > 0 ? static_cast<size_t>(n) : 0);
@@ -129,24 +129,24 @@ bool IsButtonClass(HWND window) {
 
 // The sheet's push button says \p text; the button subclass goes on every "Button" child
 // of the page that is not one of the tab's own.
-void LabelSheetButton(CDspTreeTab& tab, HWND page, std::u16string text) {
+void AdvLabelSheetButton(CDspTreeTab& tab, HWND page, std::u16string text) {
   tab.GetButtonSubclass().SetText(std::move(text));
   auto* own = dynamic_cast<CTreeTabSubClass*>(tab.GetPageSubclass());
-  for (HWND child : ChildrenOf(page))
-    if (IsButtonClass(child) && (own == nullptr || !own->IsOwnButton(child)))
+  for (HWND child : AdvChildrenOf(page))
+    if (AdvIsButtonClass(child) && (own == nullptr || !own->IsOwnButton(child)))
       tab.GetButtonSubclass().Attach(child);
 }
 
 // The context of manifest 2 of the module holding this code.
-HANDLE CreateOwnActivationContext(HMODULE* module) {
+HANDLE AdvCreateOwnActivationContext(HMODULE* module) {
   HMODULE self = nullptr;
   if (!GetModuleHandleExW(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCWSTR>(&CollectChild), &self))
+          reinterpret_cast<LPCWSTR>(&AdvCollectChild), &self))
     return INVALID_HANDLE_VALUE;
   *module = self;
-  WCHAR path[kModulePathLength] = {};
-  if (GetModuleFileNameW(self, path, kModulePathLength) == 0) return INVALID_HANDLE_VALUE;
+  WCHAR path[kAdvModulePathLength] = {};
+  if (GetModuleFileNameW(self, path, kAdvModulePathLength) == 0) return INVALID_HANDLE_VALUE;
   ACTCTXW context{};
   context.cbSize = sizeof(ACTCTXW);
   context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -156,7 +156,7 @@ HANDLE CreateOwnActivationContext(HMODULE* module) {
 }
 
 // \p units dialog units of \p page in pixels.
-RECT UnitsToPixels(HWND page, int left, int top, int right, int bottom) {
+RECT AdvUnitsToPixels(HWND page, int left, int top, int right, int bottom) {
   RECT r{left, top, right, bottom};
   MapDialogRect(page, &r);
   return r;
@@ -165,7 +165,7 @@ RECT UnitsToPixels(HWND page, int left, int top, int right, int bottom) {
 }  // namespace
 
 PrinterStatusButtonMaker SetPrinterStatusButtonMaker(PrinterStatusButtonMaker maker) {
-  return std::exchange(g_printerStatusMaker, maker);
+  return std::exchange(g_advPrinterStatusMaker, maker);
 }
 
 // --- CTreeTabSubClass ----------------------------------------------------------------------------
@@ -199,15 +199,15 @@ bool CAdvancedTabSubClass::IsOwnButton(HWND window) const {
 void CAdvancedTabSubClass::LayoutButtons() {
   HWND page = GetPage();
   IDataMgr* data = GetDataMgr();
-  const RECT size = UnitsToPixels(page, 0, 0, kButtonUnitsWide, kButtonUnitsHigh);
-  const RECT thousand = UnitsToPixels(page, 0, 0, 1000, 1000);
+  const RECT size = AdvUnitsToPixels(page, 0, 0, kAdvButtonUnitsWide, kAdvButtonUnitsHigh);
+  const RECT thousand = AdvUnitsToPixels(page, 0, 0, 1000, 1000);
   RECT client{};
   GetClientRect(page, &client);
   const int cw = thousand.right > 0 ? client.right * 1000 / thousand.right : 0;
   const int ch = thousand.bottom > 0 ? client.bottom * 1000 / thousand.bottom : 0;
 
   std::vector<int32_t> ids;
-  for (HWND child : ChildrenOf(page)) ids.push_back(GetDlgCtrlID(child));
+  for (HWND child : AdvChildrenOf(page)) ids.push_back(GetDlgCtrlID(child));
   std::sort(ids.begin(), ids.end());
   int32_t next = (ids.empty() ? 0 : std::max(ids.back(), 0)) + 1;
 
@@ -224,29 +224,29 @@ void CAdvancedTabSubClass::LayoutButtons() {
     return static_cast<int>(r.right - r.left);
   };
   const int width = size.right, height = size.bottom;
-  const int top = UnitsToPixels(page, 0, ch - kAdvancedButtonRowUnits, 0, 0).top;
+  const int top = AdvUnitsToPixels(page, 0, ch - kAdvancedButtonRowUnits, 0, 0).top;
   const int versionsWidth = std::max(width, textWidth(kVersionsButton));
-  CreateButton(kVersionsButton, UnitsToPixels(page, 7, 0, 0, 0).left, top, versionsWidth, height,
+  CreateButton(kVersionsButton, AdvUnitsToPixels(page, 7, 0, 0, 0).left, top, versionsWidth, height,
                next++);
 
   bool listed = false;
   std::list<std::string> children;
   data->EnumLayout(kAdvancedTemplate, children, true);
   for (const std::string& child : children) listed |= child == kWebPageButton;
-  if (listed && IsWebPageDevice(data)) {
+  if (listed && AdvIsWebPageDevice(data)) {
     const int webWidth = std::max(width, textWidth(kWebPageButton));
-    const int right = UnitsToPixels(page, cw - 151, 0, 0, 0).left;
+    const int right = AdvUnitsToPixels(page, cw - 151, 0, 0, 0).left;
     CreateButton(kWebPageButton, right - webWidth, top, webWidth, height, next++);
   }
   SelectObject(dc, oldFont);
   ReleaseDC(page, dc);
 
   CButton_Advanced* defaults = CreateButton(
-      kDefaultsButton, UnitsToPixels(page, cw - 147, 0, 0, 0).left, top, width, height, next++);
+      kDefaultsButton, AdvUnitsToPixels(page, cw - 147, 0, 0, 0).left, top, width, height, next++);
   CSystemUIInfo* info = GetUIInfo();
   if (defaults != nullptr && info != nullptr && !info->MayChangeSettings())
     EnableWindow(defaults->GetControlWindow(), FALSE);
-  CreateButton(kHelpButton, UnitsToPixels(page, cw - 75, 0, 0, 0).left, top, width, height, next++);
+  CreateButton(kHelpButton, AdvUnitsToPixels(page, cw - 75, 0, 0, 0).left, top, width, height, next++);
 
   for (auto& [window, button] : m_buttons)
     if (button->Init(nullptr)) button->Update();
@@ -256,7 +256,7 @@ CButton_Advanced* CAdvancedTabSubClass::CreateButton(const std::string& name, in
                                                      int width, int height, int32_t id) {
   HWND page = GetPage();
   HMODULE module = nullptr;
-  HANDLE context = CreateOwnActivationContext(&module);
+  HANDLE context = AdvCreateOwnActivationContext(&module);
   ULONG_PTR cookie = 0;
   const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie) != FALSE;
   HWND window =
@@ -290,9 +290,9 @@ LRESULT CAdvancedTabSubClass::WindowProc(HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT CAdvancedTabSubClass::OnOwnButtonCommand(CButton_Advanced& button, CMsgInfo& message) {
-  if (button.GetControlName() == kWebPageButton && IsWebPageDevice(GetDataMgr())) {
-    CButton* status = g_printerStatusMaker != nullptr
-                          ? g_printerStatusMaker(GetUIInfo(), GetDataMgr(), GetPage(),
+  if (button.GetControlName() == kWebPageButton && AdvIsWebPageDevice(GetDataMgr())) {
+    CButton* status = g_advPrinterStatusMaker != nullptr
+                          ? g_advPrinterStatusMaker(GetUIInfo(), GetDataMgr(), GetPage(),
                                                  kWebPageButton, GetTemplateName())
                           : nullptr;
     LRESULT answer = 0;
@@ -350,13 +350,13 @@ bool CDspAdvanced::InitTree() {
   m_copiesUnit.clear();
   data->LoadString(kCopiesUnitStringId, m_copiesUnit);
   CDspTreeTab::InitTree();
-  SetTreeTitle(NameText(data, GetRootName()));
+  SetTreeTitle(AdvNameText(data, GetRootName()));
   return true;
 }
 
 POPTTYPE CDspAdvanced::CreateRangeOptType(const std::string& feature) {
   POPTTYPE type = CDspTreeTab::CreateRangeOptType(feature);
-  if (feature == "Copies") SetUnitText(type, m_copiesUnit);
+  if (feature == "Copies") AdvSetUnitText(type, m_copiesUnit);
   return type;
 }
 
@@ -393,7 +393,7 @@ LONG CDspAdvanced::OnSelChanged(CPSUICBPARAM& param) {
   if (record == nullptr) return CPSUICB_ACTION_REINIT_ITEMS;
   IDataMgr* data = GetDataMgr();
   if (record->feature == "OffsetStacking") {
-    const std::string option = Current(data, "OffsetStacking");
+    const std::string option = AdvCurrent(data, "OffsetStacking");
     const char* dialog = option == "OffsetPerPage"      ? "DLG_D043_SpecifyPage"
                          : option == "OffsetPerCollate" ? "DLG_D044_SpecifyCollate"
                                                         : nullptr;
@@ -404,13 +404,13 @@ LONG CDspAdvanced::OnSelChanged(CPSUICBPARAM& param) {
         data->SetOptionString("OffsetStacking", options[static_cast<size_t>(param.OldSel)]);
       RefreshTree();
     }
-  } else if (record->feature == "PaperTraySelectionMethod" && Current(data, "PDLKind") != "PS") {
+  } else if (record->feature == "PaperTraySelectionMethod" && AdvCurrent(data, "PDLKind") != "PS") {
     CSystemUIInfo* info = GetUIInfo();
     if (info != nullptr) {
       info->SetSheetWindow(param.hDlg);
       if (info->GetSheetOrigin(param.hDlg, nullptr) == 3 &&
-          Current(data, "DefaultSource") == "FormSource" &&
-          Current(data, "PaperTraySelectionMethod") == "Application") {
+          AdvCurrent(data, "DefaultSource") == "FormSource" &&
+          AdvCurrent(data, "PaperTraySelectionMethod") == "Application") {
         data->SetOptionString("InputBin", "Auto");
         RefreshTree();
       }
@@ -422,7 +422,7 @@ LONG CDspAdvanced::OnSelChanged(CPSUICBPARAM& param) {
 LONG CDspAdvanced::OnExtPush(CPSUICBPARAM& param) {
   const CTreeNodeRecord* record = param.pCurItem != nullptr ? RecordOf(*param.pCurItem) : nullptr;
   if (record != nullptr && record->feature == "OffsetStacking") {
-    const std::string option = Current(GetDataMgr(), "OffsetStacking");
+    const std::string option = AdvCurrent(GetDataMgr(), "OffsetStacking");
     const char* dialog = option == "OffsetPerPage"      ? "DLG_D043_SpecifyPage"
                          : option == "OffsetPerCollate" ? "DLG_D044_SpecifyCollate"
                                                         : nullptr;
@@ -439,9 +439,9 @@ LONG CDspAdvanced::OnItemSetFocus(CPSUICBPARAM& param) {
   const CTreeNodeRecord* record = item != nullptr ? RecordOf(*item) : nullptr;
   if (record != nullptr && item->pOptType != nullptr && item->pOptType->Type == TVOT_PUSHBUTTON) {
     std::u16string text = record->displayName;
-    if (std::find(kSetupPushes.begin(), kSetupPushes.end(), record->feature) != kSetupPushes.end())
+    if (std::find(kAdvSetupPushes.begin(), kAdvSetupPushes.end(), record->feature) != kAdvSetupPushes.end())
       GetDataMgr()->GetFeatureDisplayName("ActSetup", text);
-    LabelSheetButton(*this, param.hDlg, std::move(text));
+    AdvLabelSheetButton(*this, param.hDlg, std::move(text));
     if (record->feature == "Help") return CPSUICB_ACTION_NONE;
   }
   return CDspTreeTab::OnItemSetFocus(param);
@@ -457,12 +457,12 @@ LONG CDspAdvanced::OnSetActive(CPSUICBPARAM& param) {
     GetWindowRect(parent, &outer);
     GetClientRect(parent, &client);
     const int x = own.left - outer.left, y = own.top - outer.top;
-    const int row = UnitsToPixels(page, 0, 0, 0, kAdvancedButtonRowUnits).bottom;
+    const int row = AdvUnitsToPixels(page, 0, 0, 0, kAdvancedButtonRowUnits).bottom;
     MoveWindow(tree, x, y, client.right - 2 * x, client.bottom - 2 * y - row, TRUE);
   }
   if (GetPageSubclass() == nullptr) SubclassPage(page);
   if (!RefreshTree()) return CPSUICB_ACTION_NONE;
-  if (Current(GetDataMgr(), "pfsst_DevicePF") == "Tolvar") {
+  if (AdvCurrent(GetDataMgr(), "pfsst_DevicePF") == "Tolvar") {
     if (HWND tree = FindWindowExW(page, nullptr, u"SysTreeView32", nullptr)) {
       const LRESULT selected = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
       if (selected != 0) {
@@ -505,7 +505,7 @@ bool CDspAdvancedConfiguration::InitTree() {
                         table != nullptr && table->sectionPresent == 1 ? "True" : "False");
   DmeFree(&table);
 
-  for (const UnitRow& row : kUnitRows) {
+  for (const AdvUnitRow& row : kAdvUnitRows) {
     std::u16string text;
     data->LoadString(row.stringId, text);
     m_units[row.feature] = text;
@@ -516,16 +516,16 @@ bool CDspAdvancedConfiguration::InitTree() {
 
   CDspTreeTab::InitTree();
   // The root's name is outside text with the printer's name in it: only "%s" is filled.
-  const std::u16string format = NameText(data, GetRootName());
+  const std::u16string format = AdvNameText(data, GetRootName());
   const std::u16string printer = info != nullptr ? info->GetPrinterName() : std::u16string();
-  SetTreeTitle(FormatPlaceholders(format, {FormatInsert::Text(printer)}, kTreeTitleLimit));
+  SetTreeTitle(FormatPlaceholders(format, {FormatInsert::Text(printer)}, kAdvTreeTitleLimit));
   return true;
 }
 
 POPTTYPE CDspAdvancedConfiguration::CreateRangeOptType(const std::string& feature) {
   POPTTYPE type = CDspTreeTab::CreateRangeOptType(feature);
   auto it = m_units.find(feature);
-  if (it != m_units.end()) SetUnitText(type, it->second);
+  if (it != m_units.end()) AdvSetUnitText(type, it->second);
   return type;
 }
 
@@ -541,11 +541,14 @@ bool CDspAdvancedConfiguration::AddOptItem(const std::string& node, bool force) 
 void CDspAdvancedConfiguration::AddFontItems() {
   if (m_fontNames.empty() && m_fonts) m_fonts->GetTrueTypeFonts(m_fontNames);
   const BYTE level = static_cast<BYTE>(GetDataMgr()->GetLayoutLevel(kFontTableNode) - 1);
+  // A sheet that may not change settings offers no substitute to choose.
+  CSystemUIInfo* info = GetUIInfo();
+  const DWORD readOnly = info != nullptr && !info->MayChangeSettings() ? OPTIF_DISABLED : 0;
   for (std::u16string& font : m_fontNames) {
     OPTITEM item{};
     item.cbSize = sizeof(OPTITEM);
     item.Level = level;
-    item.Flags = OPTIF_CALLBACK;
+    item.Flags = OPTIF_CALLBACK | readOnly;
     item.UserItemID = kFontItemId;
     CreateFontOptType(item);
     item.pName = font.data();
@@ -563,7 +566,7 @@ POPTTYPE CDspAdvancedConfiguration::CreateFontOptType(OPTITEM& item) {
   type->pOptParam = new OPTPARAM[type->Count]{};
   for (WORD i = 0; i < type->Count; ++i) {
     type->pOptParam[i].cbSize = sizeof(OPTPARAM);
-    type->pOptParam[i].pData = CopyText(m_choices[i]);
+    type->pOptParam[i].pData = AdvCopyText(m_choices[i]);
   }
   item.pOptType = type;
   return type;
@@ -588,7 +591,9 @@ LONG CDspAdvancedConfiguration::OnSelChanged(CPSUICBPARAM& param) {
 }
 
 LONG CDspAdvancedConfiguration::OnApplyNow(CPSUICBPARAM& param) {
-  if (m_fonts) {
+  // Nothing is written from a sheet that may not change settings.
+  CSystemUIInfo* info = GetUIInfo();
+  if (m_fonts && info != nullptr && info->MayChangeSettings()) {
     for (const OPTITEM& item : GetOptItems()) {
       if (!IsFontItem(item) || (item.Flags & OPTIF_CHANGEONCE) == 0 || item.pOptType == nullptr ||
           item.Sel < 0 || item.Sel >= static_cast<LONG>(item.pOptType->Count))
@@ -620,8 +625,8 @@ bool CDspAdvancedConfiguration::ResetToDefaults() {
     }
     CTreeNodeRecord* record = RecordOf(item);
     if (record == nullptr || record->feature.empty() ||
-        std::find(kKeptByDefaults.begin(), kKeptByDefaults.end(), record->feature) !=
-            kKeptByDefaults.end())
+        std::find(kAdvKeptByDefaults.begin(), kAdvKeptByDefaults.end(), record->feature) !=
+            kAdvKeptByDefaults.end())
       continue;
     reset(record->feature);
     if (item.pExtChkBox != nullptr && (item.Flags & OPTIF_EXT_IS_EXTPUSH) == 0 &&
@@ -650,7 +655,7 @@ LONG CDspAdvancedConfiguration::OnItemSetFocus(CPSUICBPARAM& param) {
     std::u16string text = record->displayName;
     if (record->feature == "OpenCustomPaperSize")
       GetDataMgr()->GetFeatureDisplayName("ActSetup", text);
-    LabelSheetButton(*this, param.hDlg, std::move(text));
+    AdvLabelSheetButton(*this, param.hDlg, std::move(text));
   }
   return CDspTreeTab::OnItemSetFocus(param);
 }

@@ -453,7 +453,8 @@ TEST_F(TreeTabTest, UnplacedFeaturesAreThoseNoPageOfTheSheetShows) {
   EXPECT_EQ(placed,
             (std::list<std::string>{"SortOrder", "RotateSort", "NumCopies", "AdvancedSheet",
                                     "AdvancedTools", "NoSuchFeature", "Duplex", "AdvancedLock",
-                                    "AdvancedTools", "AdvancedTools", "Help", "Defaults"}));
+                                    "AdvancedTools", "AdvancedTools", "Help", "Defaults",
+                                    "OpenVersions", "InvokeEWS", "Defaults", "Help"}));
 }
 
 TEST_F(TreeTabTest, RangeNeedsBothLimitsAndListNeedsOptions) {

@@ -13,7 +13,7 @@ STRINGS = [
     (35232, "points"),
     # The About texts: the version line's format (four numbers, a text, a number), what
     # follows it, its label, the core driver's label, the web site and the customisation.
-    (8303, "Version %u.%u.%u.%u (language %s, sheet %d)"),
+    (8303, "Version %u.%u.%u.%u (%s/%d)"),
     (8305, "PCL 6 and PostScript 3"),
     (8307, "Ravelline TQ7140 Printer Driver"),
     (8309, "Core driver version "),
@@ -59,8 +59,16 @@ def logo(x, y):
     return (20, shade, shade - 20)
 
 
+def mark(x, y):
+    # The small clickable mark: the ring on teal, 40 x 20.
+    dx, dy = x - 10, y - 10
+    if 5 * 5 <= dx * dx + dy * dy <= 8 * 8:
+        return (255, 255, 255)
+    return (20, 160, 140)
+
+
 # Bitmaps: id, file under uipictures/, width, height, pixel(x, y) -> (r, g, b).
-BITMAPS = [(41500, "corporate_logo.bmp", 360, 90, logo)]
+BITMAPS = [(41500, "corporate_logo.bmp", 360, 90, logo), (41501, "corporate_mark.bmp", 40, 20, mark)]
 
 STATIC = "0x50000000"   # WS_CHILD | WS_VISIBLE | SS_LEFT
 WHITE = "0x50000006"    # ... | SS_WHITERECT
@@ -80,18 +88,19 @@ DIALOGS = [
          ("OK", 1, "BUTTON", DEFPUSH, 69, 30, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 123, 30, 50, 14),
      ]),
-    ("The About dialog: the background under the logo (30081), the logo, the comment on it,"
-     " the model name, version and legal texts, the web-site button, the small logo and OK.",
-     "DIALOG 1802 0 0 240 148", "About", [
-         ("", 30081, "STATIC", WHITE, 0, 0, 240, 40),
-         ("", 3806, "STATIC", PICTURE, 0, 0, 240, 55),
+    ("The About dialog, top of the z-order first: the comment on the logo, the model name,"
+     " version and legal texts, the web-site button, the small mark, OK, the logo and the"
+     " white band (30081) under it.",
+     "DIALOG 1802 0 0 240 160", "About", [
          ("", 3807, "STATIC", STATIC, 70, 40, 160, 10),
          ("", 3801, "STATIC", STATIC, 7, 60, 226, 14),
-         ("", 3802, "STATIC", STATIC, 7, 76, 226, 20),
-         ("", 3805, "STATIC", STATIC, 7, 98, 226, 26),
-         ("", 3803, "BUTTON", PUSH, 7, 128, 70, 14),
-         ("", 3804, "STATIC", PICTURE, 84, 128, 20, 14),
-         ("OK", 1, "BUTTON", DEFPUSH, 183, 128, 50, 14),
+         ("", 3802, "STATIC", STATIC, 7, 76, 226, 30),
+         ("", 3805, "STATIC", STATIC, 7, 108, 226, 26),
+         ("", 3803, "BUTTON", PUSH, 7, 140, 70, 14),
+         ("", 3804, "STATIC", PICTURE, 84, 140, 27, 14),
+         ("OK", 1, "BUTTON", DEFPUSH, 183, 140, 50, 14),
+         ("", 3806, "STATIC", PICTURE, 0, 0, 240, 55),
+         ("", 30081, "STATIC", WHITE, 0, 0, 240, 40),
      ]),
 ]
 

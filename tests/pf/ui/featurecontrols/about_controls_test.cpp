@@ -101,7 +101,7 @@ TEST_F(AboutTest, ModelNameIsCutBeforeTheDescriptionLanguage) {
       {"Ravelline TQ7140 PCL 6", "PS", u"Ravelline TQ7140 PCL 6"},
       {"Ravelline TQ7140 PCL6", "HBPL", u"Ravelline TQ7140 PCL6"},
       {"R\xC3\xA9mi TQ PS2 PS", "PS", u"R\u00e9mi TQ"},  // the first " PS", from UTF-8
-      {"", "PCL", u""},                                 // unreadable
+      {"", "PCL", u""},                                  // unreadable
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -121,7 +121,7 @@ TEST_F(AboutTest, VersionAndCommentFollowTheCustomisationId) {
   BuildCommentText(&m_ab, comment);
   EXPECT_EQ(version,
             u"Ravelline TQ7140 Printer Driver\n"
-            u"Version 0.0.0.0 (language 1033, sheet 0) PCL 6 and PostScript 3");
+            u"Version 0.0.0.0 (1033/0) PCL 6 and PostScript 3");
   EXPECT_EQ(comment, u"") << "no customisation, no comment";
 
   m_ab.keywords["*PDCTID:"] = "QV-ADMIN-0001";
@@ -163,9 +163,9 @@ TEST_F(AboutTest, LegalNoticesByVariantAndDescriptionLanguage) {
 TEST_F(AboutTest, VersionResourcesOfAModuleAndOfTheCoreDriver) {
   DWORD high = 1, low = 1;
   std::u16string legal = u"stale";
-  HMODULE library = LoadLibraryExW(
-      (std::u16string(host::kDriverFolder) + u"\\tq7140res.dll").c_str(), nullptr,
-      LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE library =
+      LoadLibraryExW((std::u16string(host::kDriverFolder) + u"\\tq7140res.dll").c_str(), nullptr,
+                     LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(library, nullptr);
   EXPECT_TRUE(ReadModuleVersionResource(library, high, low, legal));
   EXPECT_EQ(high, 0x00060007u);
@@ -215,7 +215,7 @@ TEST_F(AboutTest, TextsAndFontsOfTheFourStaticTexts) {
       {"Ravelline", "TXT_D029_VersionInfo", 10, 700},
       {"Ravelline", "TXT_D029_CommentInfo", 10, 700},
       {"Ravelline", "TXT_D029_CopyRightInfo", 10, 400},
-      {"Ravelline", "TXT_D029_Other", 10, 400},  // another name keeps the template
+      {"Ravelline", "BTN_D029_ExecuteWebSite", 10, 400},  // another name keeps the template
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.oem) + " " + c.name);
@@ -229,7 +229,8 @@ TEST_F(AboutTest, TextsAndFontsOfTheFourStaticTexts) {
   CStaticText_VersionInfo model(m_info.get(), &m_ab, nullptr, "TXT_D029_AboutModelName",
                                 "DLG_D029_About");
   EXPECT_EQ(model.GetText(), u"Ravelline TQ7140");
-  CStaticText_VersionInfo other(m_info.get(), &m_ab, nullptr, "TXT_D029_Other", "DLG_D029_About");
+  CStaticText_VersionInfo other(m_info.get(), &m_ab, nullptr, "BTN_D029_ExecuteWebSite",
+                                "DLG_D029_About");
   EXPECT_EQ(other.GetText(), u"");
 }
 
@@ -303,14 +304,14 @@ TEST_F(AboutTest, DialogShowsItsTextsAndIsFittedToTheLogo) {
       GetWindowRect(GetDlgItem(d, 3806), &logo);
       GetWindowRect(GetDlgItem(d, 30081), &band);
       GetWindowRect(GetDlgItem(d, IDOK), &ok);
-      RECT unit{0, 0, 240, 148};
+      RECT unit{0, 0, 240, 160};
       MapDialogRect(d, &unit);
       RECT client{};
       GetClientRect(d, &client);
       const int dy = logo.bottom - band.bottom;
       EXPECT_GT(dy, 0);
       EXPECT_EQ(client.bottom, unit.bottom + dy);
-      RECT okUnits{183, 128, 233, 142};
+      RECT okUnits{183, 140, 233, 154};
       MapDialogRect(d, &okUnits);
       POINT okTop{ok.left, ok.top};
       ScreenToClient(d, &okTop);

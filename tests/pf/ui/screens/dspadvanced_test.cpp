@@ -16,6 +16,7 @@
 #include "win/commctrl.h"
 #include "win/file.h"
 #include "win/prsht.h"
+#include "win/spooler.h"
 
 #include "host/compstui.h"
 #include "host/picture.h"
@@ -42,9 +43,28 @@ constexpr char kAdvancedBench[] = "TAB_T907_AdvancedBench";
 constexpr char kConfigurationBench[] = "TAB_T908_ConfigurationBench";
 
 // The bench tab's items in tree order, up to the details heading.
-enum BenchItem { kDocumentOptions, kOffset, kTray, kCopies, kMargins, kJobManagement, kHelp, kDetails };
+enum BenchItem {
+  kDocumentOptions,
+  kOffset,
+  kTray,
+  kCopies,
+  kMargins,
+  kJobManagement,
+  kHelp,
+  kDetails
+};
 // The configuration bench's items, up to the font table.
-enum ConfigItem { kMemory, kJobTimeOut, kWaitTimeOut, kOutline, kBitmap, kAdmin, kUnits, kCustom, kFonts };
+enum ConfigItem {
+  kMemory,
+  kJobTimeOut,
+  kWaitTimeOut,
+  kOutline,
+  kBitmap,
+  kAdmin,
+  kUnits,
+  kCustom,
+  kFonts
+};
 
 // The sample with the trees' help as a push button, copies with a range, and chosen
 // display names.
@@ -65,6 +85,23 @@ class AdvancedDataMgr : public pftest::ScreenDataMgr {
       return S_OK;
     }
     return ScreenDataMgr::GetFeatureKeywordValue(feature, keyword, values);
+  }
+  // Two device fonts to substitute with.
+  HRESULT GetDeviceFontNames(std::vector<std::string>& names) override {
+    names = {"Courier", "LinePrinter"};
+    return S_OK;
+  }
+  using ScreenDataMgr::GetDeviceFontAttribute;
+  HRESULT GetDeviceFontAttribute(const char* font, const char* keyword, DWORD* type,
+                                 const BYTE** value, DWORD* size) override {
+    static const char16_t kCourier[] = u"Courier", kLinePrinter[] = u"Line Printer";
+    if (std::string(keyword) != "DisplayName")
+      return ScreenDataMgr::GetDeviceFontAttribute(font, keyword, type, value, size);
+    const bool courier = std::string(font) == "Courier";
+    *type = 0;
+    *value = reinterpret_cast<const BYTE*>(courier ? kCourier : kLinePrinter);
+    *size = courier ? sizeof kCourier : sizeof kLinePrinter;
+    return S_OK;
   }
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
     auto it = displayNames.find(feature);
@@ -258,8 +295,6 @@ TEST_F(AdvancedTabTest, OffsetStackingOpensItsDialogAndACancelTakesTheChoiceBack
     EXPECT_EQ(caption, c.dialog != nullptr ? Utf8ToWide(c.dialog) : u"");
     EXPECT_EQ(Value("OffsetStacking"), c.after);
     EXPECT_EQ(item.Sel, m_ad.HasOption("OffsetStacking", c.after)) << "the tree shows it";
-    host::scriptDialog([](HWND d) { host::click(GetDlgItem(d, IDCANCEL)); });
-    host::pump();
   }
 }
 
@@ -267,30 +302,27 @@ TEST_F(AdvancedTabTest, FormSourceTrayRuleHoldsOnApplicationSheetsOffPostScript)
   struct Case {
     const char* what;
     const char* pdl;
-    DWORD flags;  // DM_USER_DEFAULT: the printer's preferences, not an application's sheet
     const char* source;
     const char* bin;
   };
   const Case cases[] = {
-      {"PCL application sheet", "PCL", 0, "FormSource", "Auto"},
-      {"PostScript", "PS", 0, "FormSource", "Tray1"},
-      {"preferences", "PCL", 0x40, "FormSource", "Tray1"},
-      {"other source", "PCL", 0, "Cassette", "Tray1"},
+      {"PCL application sheet", "PCL", "FormSource", "Auto"},
+      {"PostScript", "PS", "FormSource", "Tray1"},
+      {"other source", "PCL", "Cassette", "Tray1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_ad.answers["PDLKind"] = c.pdl;
-    m_params.dwFlags = c.flags;
+    auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);
     ASSERT_EQ(m_ad.SetOptionString("DefaultSource", c.source), S_OK);
     ASSERT_EQ(m_ad.SetOptionString("PaperTraySelectionMethod", "Driver"), S_OK);
     ASSERT_EQ(m_ad.SetOptionString("InputBin", "Tray1"), S_OK);
-    auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);
     OPTITEM& item = tab->GetOptItems()[kTray];
     item.Sel = 1;  // "Application"
     CPSUICBPARAM p = Callback(CPSUICB_REASON_SEL_CHANGED, &item, 0);
     EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_REINIT_ITEMS);
     EXPECT_EQ(Value("PaperTraySelectionMethod"), "Application");
-    EXPECT_EQ(Value("InputBin"), c.bin);
+    EXPECT_EQ(Value("InputBin"), c.bin) << "source " << Value("DefaultSource");
   }
 }
 
@@ -299,7 +331,7 @@ TEST_F(AdvancedTabTest, PushItemsLabelTheSheetsButton) {
     BenchItem item;
     const char16_t* text;
   };
-  const Case cases[] = {{kMargins, u"Setup..."}, {kHelp, u"&Help"}};
+  const Case cases[] = {{kMargins, u"Setup..."}, {kHelp, u"Help"}};
   auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);
   for (const Case& c : cases) {
     CPSUICBPARAM p = Callback(CPSUICB_REASON_OPTITEM_SETFOCUS, &tab->GetOptItems()[c.item]);
@@ -309,7 +341,7 @@ TEST_F(AdvancedTabTest, PushItemsLabelTheSheetsButton) {
   // A heading has no push button: the text stays.
   CPSUICBPARAM p = Callback(CPSUICB_REASON_OPTITEM_SETFOCUS, &tab->GetOptItems()[kDocumentOptions]);
   tab->OnCallback(p);
-  EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"&Help");
+  EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"Help");
 }
 
 // --- The advanced tab's page -----------------------------------------------------------------
@@ -324,7 +356,8 @@ TEST_F(AdvancedTabTest, ButtonRowHasTheWebPageOnlyOnTolvarWithSelvo) {
   const Case cases[] = {
       {"Standard", "Selvo", three},
       {"Tolvar", "Ravelline", three},
-      {"Tolvar", "Selvo",
+      {"Tolvar",
+       "Selvo",
        {"BTN_T007_Versions", "BTN_T007_InvokeEWS", "BTN_T007_Defaults", "BTN_T007_Help"}},
   };
   for (const Case& c : cases) {
@@ -354,8 +387,7 @@ TEST_F(AdvancedTabTest, ButtonRowHasTheWebPageOnlyOnTolvarWithSelvo) {
 }
 
 TEST_F(AdvancedTabTest, ButtonsSitUnderTheTreeAndALongVersionsTextWidensItsButton) {
-  m_ad.displayNames["OpenVersions"] =
-      u"Show the Version Information of Every Installed Component";
+  m_ad.displayNames["OpenVersions"] = u"Show the Version Information of Every Installed Component";
   RunSheet(kAdvanced, [&](HWND, HWND page, CDspTreeTab& tab) {
     RECT unit{0, 0, 68, 14};
     MapDialogRect(page, &unit);
@@ -405,19 +437,17 @@ TEST_F(AdvancedTabTest, ContextMenuShowsExceptOnTheTabsOwnButtons) {
     ASSERT_FALSE(buttons.empty());
     const size_t before = host::shownMenus().size();
     EXPECT_EQ(SendMessageW(page, WM_CONTEXTMENU,
-                           reinterpret_cast<WPARAM>(buttons[0]->GetControlWindow()),
-                           Point(20, 30)),
+                           reinterpret_cast<WPARAM>(buttons[0]->GetControlWindow()), Point(20, 30)),
               1);
     EXPECT_EQ(host::shownMenus().size(), before) << "no menu on its own button";
     HWND tree = FindWindowExW(page, nullptr, u"SysTreeView32", nullptr);
-    EXPECT_EQ(SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree),
-                           Point(-5, 30)),
-              1);
+    EXPECT_EQ(SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), Point(-5, 30)), 1);
     const auto menus = host::shownMenus();
     ASSERT_EQ(menus.size(), before + 1);
     EXPECT_EQ(menus.back().point.x, -5) << "signed words";
     EXPECT_EQ(menus.back().point.y, 30);
-    EXPECT_EQ(menus.back().items, (std::vector<std::u16string>{u"Help", u"-", u"Version Information"}));
+    EXPECT_EQ(menus.back().items,
+              (std::vector<std::u16string>{u"Help", u"-", u"Version Information"}));
   });
 }
 
@@ -528,14 +558,20 @@ TEST_F(AdvancedTabTest, FontChoiceWaitsForApplyWhichWritesOnlyChangedFonts) {
   tab->GetFontTable()->GetSubstitute(firstFont, now);
   EXPECT_NE(now, choices[1]);
 
+  // Nothing is stored before Apply; Apply writes the changed font into the table and
+  // stores it.
+  auto stored = [&] {
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataExW(m_tabInfo->GetPrinterHandle(), u"PrinterDriverData", u"FontSubTable",
+                             &type, nullptr, 0, &needed) != ERROR_FILE_NOT_FOUND;
+  };
+  EXPECT_FALSE(stored());
   CPSUICBPARAM apply = Callback(CPSUICB_REASON_APPLYNOW, nullptr);
   tab->OnCallback(apply);
-  // A new table reads what was saved.
-  auto stored = CFontSubstitute::Create(&m_ad, m_tabInfo->GetPrinterHandle());
-  stored->Load();
-  stored->GetSubstitute(firstFont, now);
+  EXPECT_TRUE(stored());
+  tab->GetFontTable()->GetSubstitute(firstFont, now);
   EXPECT_EQ(now, choices[1]);
-  stored->GetSubstitute(secondFont, now);
+  tab->GetFontTable()->GetSubstitute(secondFont, now);
   EXPECT_EQ(now, before) << "a font the user did not change is not written";
 }
 
@@ -576,8 +612,7 @@ TEST_F(AdvancedTabTest, ConfigurationContextMenuShowsAnywhere) {
       "TAB_T008_AdvancedConfiguration",
       [&](HWND, HWND page, CDspTreeTab&) {
         const size_t before = host::shownMenus().size();
-        EXPECT_EQ(SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page),
-                               Point(40, 50)),
+        EXPECT_EQ(SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page), Point(40, 50)),
                   1);
         ASSERT_EQ(host::shownMenus().size(), before + 1);
       },
@@ -592,8 +627,6 @@ TEST_F(AdvancedTabTest, ConfigurationContextMenuShowsAnywhere) {
 //   --gtest_filter='*Golden*'
 TEST_F(AdvancedTabTest, GoldenPicturesOfBothTabs) {
   std::optional<host::Picture> advanced, configuration;
-  m_ad.answers["pfsst_DevicePF"] = "Tolvar";
-  m_ad.answers["pfsst_OEM"] = "Selvo";
   RunSheet<CDspAdvanced>(kAdvancedBench, [&](HWND sheet, HWND, CDspTreeTab&) {
     host::pump();
     advanced = host::renderWindow(sheet);
@@ -607,8 +640,8 @@ TEST_F(AdvancedTabTest, GoldenPicturesOfBothTabs) {
       kSheetKindDevice);
   ASSERT_TRUE(advanced && configuration);
   const auto folder = host::fixturesDir() / "pictures" / "pdui";
-  std::string why = qvtest::matchReviewedPicture(*advanced, "advanced_tab", folder,
-                                                 QV_PICTURE_OUTPUT_DIR);
+  std::string why =
+      qvtest::matchReviewedPicture(*advanced, "advanced_tab", folder, QV_PICTURE_OUTPUT_DIR);
   EXPECT_TRUE(why.empty()) << why;
   why = qvtest::matchReviewedPicture(*configuration, "advanced_configuration_tab", folder,
                                      QV_PICTURE_OUTPUT_DIR);

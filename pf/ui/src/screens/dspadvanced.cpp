@@ -59,14 +59,14 @@ struct AdvUnitRow {
   UINT stringId;
 };
 constexpr AdvUnitRow kAdvUnitRows[] = {{"UsedPSMemory", 35230},
-                                 {"JobTimeOut", 35231},
-                                 {"WaitTimeOut", 35231},
-                                 {"MinFontSizeAsOutline", 35232},
-                                 {"MaxFontSizeAsBitmap", 35232}};
+                                       {"JobTimeOut", 35231},
+                                       {"WaitTimeOut", 35231},
+                                       {"MinFontSizeAsOutline", 35232},
+                                       {"MaxFontSizeAsBitmap", 35232}};
 
 // Left alone by the configuration tab's defaults.
 constexpr std::array<const char*, 5> kAdvKeptByDefaults = {"CACMode", "CACVisible", "CACPassword",
-                                                        "CACPasswordUI", "CACPasswordInfo"};
+                                                           "CACPasswordUI", "CACPasswordInfo"};
 
 PrinterStatusButtonMaker g_advPrinterStatusMaker = nullptr;
 
@@ -219,9 +219,11 @@ void CAdvancedTabSubClass::LayoutButtons() {
     std::u16string text;
     if (data->GetFeature(name, feature)) data->GetFeatureDisplayName(feature, text);
     text = SelectTextVariant(name, text);
-    RECT r{};
+    RECT r{}, pad{};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    return static_cast<int>(r.right - r.left);
+    // About two average characters beside the text, so that the frame does not clip it.
+    DrawTextW(dc, u"00", 2, &pad, DT_CALCRECT | DT_SINGLELINE);
+    return static_cast<int>((r.right - r.left) + (pad.right - pad.left));
   };
   const int width = size.right, height = size.bottom;
   const int top = AdvUnitsToPixels(page, 0, ch - kAdvancedButtonRowUnits, 0, 0).top;
@@ -246,7 +248,8 @@ void CAdvancedTabSubClass::LayoutButtons() {
   CSystemUIInfo* info = GetUIInfo();
   if (defaults != nullptr && info != nullptr && !info->MayChangeSettings())
     EnableWindow(defaults->GetControlWindow(), FALSE);
-  CreateButton(kHelpButton, AdvUnitsToPixels(page, cw - 75, 0, 0, 0).left, top, width, height, next++);
+  CreateButton(kHelpButton, AdvUnitsToPixels(page, cw - 75, 0, 0, 0).left, top, width, height,
+               next++);
 
   for (auto& [window, button] : m_buttons)
     if (button->Init(nullptr)) button->Update();
@@ -293,7 +296,7 @@ LRESULT CAdvancedTabSubClass::OnOwnButtonCommand(CButton_Advanced& button, CMsgI
   if (button.GetControlName() == kWebPageButton && AdvIsWebPageDevice(GetDataMgr())) {
     CButton* status = g_advPrinterStatusMaker != nullptr
                           ? g_advPrinterStatusMaker(GetUIInfo(), GetDataMgr(), GetPage(),
-                                                 kWebPageButton, GetTemplateName())
+                                                    kWebPageButton, GetTemplateName())
                           : nullptr;
     LRESULT answer = 0;
     if (status != nullptr && status->Init(nullptr)) {
@@ -439,7 +442,8 @@ LONG CDspAdvanced::OnItemSetFocus(CPSUICBPARAM& param) {
   const CTreeNodeRecord* record = item != nullptr ? RecordOf(*item) : nullptr;
   if (record != nullptr && item->pOptType != nullptr && item->pOptType->Type == TVOT_PUSHBUTTON) {
     std::u16string text = record->displayName;
-    if (std::find(kAdvSetupPushes.begin(), kAdvSetupPushes.end(), record->feature) != kAdvSetupPushes.end())
+    if (std::find(kAdvSetupPushes.begin(), kAdvSetupPushes.end(), record->feature) !=
+        kAdvSetupPushes.end())
       GetDataMgr()->GetFeatureDisplayName("ActSetup", text);
     AdvLabelSheetButton(*this, param.hDlg, std::move(text));
     if (record->feature == "Help") return CPSUICB_ACTION_NONE;

@@ -308,7 +308,7 @@ TEST_F(AdvancedTabTest, FormSourceTrayRuleHoldsOnApplicationSheetsOffPostScript)
   const Case cases[] = {
       {"PCL application sheet", "PCL", "FormSource", "Auto"},
       {"PostScript", "PS", "FormSource", "Tray1"},
-      {"other source", "PCL", "Cassette", "Tray1"},
+      {"other source", "PCL", "Auto", "Tray1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +322,7 @@ TEST_F(AdvancedTabTest, FormSourceTrayRuleHoldsOnApplicationSheetsOffPostScript)
     CPSUICBPARAM p = Callback(CPSUICB_REASON_SEL_CHANGED, &item, 0);
     EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_REINIT_ITEMS);
     EXPECT_EQ(Value("PaperTraySelectionMethod"), "Application");
-    EXPECT_EQ(Value("InputBin"), c.bin) << "source " << Value("DefaultSource");
+    EXPECT_EQ(Value("InputBin"), c.bin);
   }
 }
 

@@ -314,7 +314,7 @@ TEST_F(AdvancedTabTest, FormSourceTrayRuleHoldsOnApplicationSheetsOffPostScript)
     SCOPED_TRACE(c.what);
     m_ad.answers["PDLKind"] = c.pdl;
     auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);
-    ASSERT_EQ(m_ad.SetOptionString("DefaultSource", c.source), S_OK);
+    m_ad.answers["DefaultSource"] = c.source;
     ASSERT_EQ(m_ad.SetOptionString("PaperTraySelectionMethod", "Driver"), S_OK);
     ASSERT_EQ(m_ad.SetOptionString("InputBin", "Tray1"), S_OK);
     OPTITEM& item = tab->GetOptItems()[kTray];

@@ -61,7 +61,7 @@ bool AboutNewCorporateIdentity(IDataMgr* data) { return AboutCurrent(data, "pfss
 
 // A text value of a version block: "\StringFileInfo\<lang><cp>\<name>".
 std::u16string AboutVersionString(const void* block, const std::u16string& translation,
-                             const char16_t* name) {
+                                  const char16_t* name) {
   const std::u16string path = u"\\StringFileInfo\\" + translation + u"\\" + name;
   void* value = nullptr;
   UINT length = 0;
@@ -98,12 +98,18 @@ struct AboutTextRow {
   LONG points[3];  // "Selvo", "Own", any other
   LONG weight[3];
 };
-void AboutModelText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildModelNameText(d, out); }
+void AboutModelText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) {
+  BuildModelNameText(d, out);
+}
 void AboutVersionText(IDataMgr* d, CSystemUIInfo* i, std::u16string& out) {
   BuildVersionText(d, i, out);
 }
-void AboutCommentText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildCommentText(d, out); }
-void AboutLegalText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) { BuildLegalNoticeText(d, out); }
+void AboutCommentText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) {
+  BuildCommentText(d, out);
+}
+void AboutLegalText(IDataMgr* d, CSystemUIInfo*, std::u16string& out) {
+  BuildLegalNoticeText(d, out);
+}
 constexpr AboutTextRow kAboutTextRows[] = {
     {"TXT_D029_AboutModelName", &AboutModelText, {18, 18, 18}, {700, 700, 700}},
     {"TXT_D029_VersionInfo", &AboutVersionText, {10, 14, 10}, {400, 400, 700}},

@@ -23,8 +23,9 @@ UINT treePageState(HWND page, int index);
 /// OPTPF_ICONID_AS_HICON gives its IconID as an icon handle, reported as that handle. 0 for
 /// none, one not found or a hidden item.
 ULONG_PTR treePageIcon(HWND page, int index);
-/// Picks value \p sel of item \p index (a list entry, or an up-down number): SEL_CHANGED
-/// with the old one. False for a disabled or hidden item, or a list value out of range.
+/// Picks value \p sel of item \p index (a list entry, or an up-down number): marks the item
+/// OPTIF_CHANGEONCE, then SEL_CHANGED with the old one. False for a disabled or hidden
+/// item, or a list value out of range.
 bool chooseTreeValue(HWND page, int index, LONG sel);
 /// Toggles the extended check box of item \p index: ECB_CHANGED after the flag flipped.
 bool toggleTreeCheck(HWND page, int index);

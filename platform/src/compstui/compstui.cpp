@@ -676,6 +676,7 @@ bool chooseTreeValue(HWND page, int index, LONG sel) {
   const LONG old = it.Sel;
   if (old == sel) return true;
   it.Sel = sel;
+  it.Flags |= OPTIF_CHANGEONCE;  // the sheet marks an item the user changed
   setNodeText(*t, index);
   SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
   callBack(*t, CPSUICB_REASON_SEL_CHANGED, index, old);

@@ -20,6 +20,7 @@
 #include "qvui/controls/statictext.h"
 #include "qvui/controls/timectrl.h"
 #include "qvui/controls/treeview.h"
+#include "qvui/featurecontrols/about_controls.h"
 #include "qvui/featurecontrols/maintab_controls.h"
 #include "win/error.h"
 
@@ -52,7 +53,9 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
 
 CCtrlBase* CCtrCreator::CreateByName(const std::string& name, HWND dialog,
                                      const std::string& templateName, void*) {
-  return CreateMainTabControl(m_owner, m_data, dialog, name, templateName);
+  if (CCtrlBase* control = CreateMainTabControl(m_owner, m_data, dialog, name, templateName))
+    return control;
+  return CreateAboutControl(m_owner, m_data, dialog, name, templateName);
 }
 
 CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,

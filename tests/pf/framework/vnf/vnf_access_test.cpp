@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 732u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 747u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -240,6 +240,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TAB_T007_Advanced",
                           "MN_AdvancedContextMenu",
                           "TAB_T008_AdvancedConfiguration",
+                          "TAB_T907_AdvancedBench",
+                          "TAB_T908_ConfigurationBench",
+                          "DLG_D043_SpecifyPage",
+                          "DLG_D044_SpecifyCollate",
+                          "DLG_D029_About",
                           "DLG_D911_ButtonBench",
                           "DLG_D002_SecurePrint",
                           "DLG_D052_CustomForm",

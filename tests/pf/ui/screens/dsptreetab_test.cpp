@@ -450,10 +450,10 @@ TEST_F(TreeTabTest, UnplacedFeaturesAreThoseNoPageOfTheSheetShows) {
   // Every feature of a node below a page, at any depth.
   std::list<std::string> placed;
   tab->CollectLayoutFeatures(kAdvanced, placed);
-  EXPECT_EQ(placed,
-            (std::list<std::string>{"SortOrder", "RotateSort", "NumCopies", "AdvancedSheet",
-                                    "AdvancedTools", "NoSuchFeature", "Duplex", "AdvancedLock",
-                                    "AdvancedTools", "AdvancedTools", "Help", "Defaults"}));
+  EXPECT_EQ(placed, (std::list<std::string>{
+                        "SortOrder", "RotateSort", "NumCopies", "AdvancedSheet", "AdvancedTools",
+                        "NoSuchFeature", "Duplex", "AdvancedLock", "AdvancedTools", "AdvancedTools",
+                        "Help", "Defaults", "OpenVersions", "InvokeEWS", "Defaults", "Help"}));
 }
 
 TEST_F(TreeTabTest, RangeNeedsBothLimitsAndListNeedsOptions) {
@@ -606,7 +606,10 @@ TEST_F(TreeTabTest, ActivationSubclassesThePageOnceAndStretchesTheTree) {
         GetWindowRect(page, &outer);
         GetClientRect(page, &client);
         const int x = own.left - outer.left, y = own.top - outer.top;
-        expected = RECT{0, 0, client.right - 2 * x, client.bottom - 2 * y};
+        // The advanced tab keeps a row of 21 dialog units under the tree for its buttons.
+        RECT row{0, 0, 0, 21};
+        MapDialogRect(page, &row);
+        expected = RECT{0, 0, client.right - 2 * x, client.bottom - 2 * y - row.bottom};
         CPSUICBPARAM again = Callback(CPSUICB_REASON_SETACTIVE, nullptr, page);
         tab.OnCallback(again);
         subclasses = static_cast<CountingTab&>(tab).pageSubclasses;
@@ -685,10 +688,11 @@ TEST_F(TreeTabTest, SelectionOutsideTheOptionsMakesNoChoice) {
   OPTITEM& item = tab->GetOptItems()[kSheet];
   item.Sel = 5;
   CPSUICBPARAM p = Callback(CPSUICB_REASON_SEL_CHANGED, &item);
-  EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
+  EXPECT_EQ(tab->CDspTreeTab::OnSelChanged(p), CPSUICB_ACTION_NONE);
+  EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_REINIT_ITEMS) << "the advanced tab's answer";
   EXPECT_EQ(Setting("AdvancedSheet"), "Plain");
   item.Sel = -1;
-  EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
+  EXPECT_EQ(tab->CDspTreeTab::OnSelChanged(p), CPSUICB_ACTION_NONE);
   CPSUICBPARAM unknown = Callback(3, &item);
   EXPECT_EQ(tab->OnCallback(unknown), CPSUICB_ACTION_NONE);
 }
@@ -697,9 +701,10 @@ TEST_F(TreeTabTest, PushFocusAddsTheSuffixOnce) {
   auto tab = MakeTab();
   std::vector<OPTITEM>& items = tab->GetOptItems();
   tab->GetButtonSubclass().SetText(u"Tools");
+  // The base behaviour: the advanced tab first relabels the button (its own tests).
   for (Item i : {kTools, kSortOrder, kTools, kDefaults, kHelp}) {
     CPSUICBPARAM p = Callback(CPSUICB_REASON_OPTITEM_SETFOCUS, &items[i]);
-    EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
+    EXPECT_EQ(tab->CDspTreeTab::OnItemSetFocus(p), CPSUICB_ACTION_NONE);
   }
   EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"Tools...") << "string 4, once";
 
@@ -708,7 +713,7 @@ TEST_F(TreeTabTest, PushFocusAddsTheSuffixOnce) {
   m_td.suffixLoads = 0;
   tab->GetButtonSubclass().SetText(u"Tools");
   CPSUICBPARAM p = Callback(CPSUICB_REASON_OPTITEM_SETFOCUS, &items[kTools]);
-  EXPECT_EQ(tab->OnCallback(p), CPSUICB_ACTION_NONE);
+  EXPECT_EQ(tab->CDspTreeTab::OnItemSetFocus(p), CPSUICB_ACTION_NONE);
   EXPECT_EQ(m_td.suffixLoads, 2);
   EXPECT_EQ(tab->GetButtonSubclass().GetText(), u"Tools");
 }

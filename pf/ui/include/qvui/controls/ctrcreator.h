@@ -73,7 +73,8 @@ class CCtrCreator {
   /// value and without the keyword.
   virtual CCtrlBase* CreateByInputType(const std::string& name, HWND dialog,
                                        const std::string& templateName);
-  /// The controls of their own classes, by the name tables: the main tabs' controls.
+  /// The controls of their own classes, by the name tables: the main tabs' and the About
+  /// dialog's.
   virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
                                   const std::string& templateName, void* favoriteInfo);
 

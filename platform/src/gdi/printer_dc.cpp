@@ -537,9 +537,7 @@ bool DocEvents::wants(int event) const {
 namespace {
 
 // COLORREF (0x00BBGGRR) as the host's brushes take it (0xRRGGBB).
-ULONG prnRgb(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+ULONG prnRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // The pen as the host's brush "pen" and its device width; false for the null pen.
 bool prnPen(DcObj& dc, host::PrintHost& h, LONG& width) {
@@ -595,8 +593,7 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
   figure.closed = true;
   for (int i = 0; i < count; ++i) figure.points.push_back(prnDevice(dc, points[i]));
   if (prnBrush(dc, *h))
-    h->fillPath({figure}, "brush",
-                dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+    h->fillPath({figure}, "brush", dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   LONG width = 1;
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }
@@ -671,7 +668,8 @@ void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, i
   // Another raster operation reaches the driver as the core hands it over: DrvStretchBltROP
   // with the operation in both bytes of the ROP4 and the DC's brush.
   auto* brush = find<BrushObj>(dc.brush, ObjKind::Brush);
-  const ULONG color = brush != nullptr && brush->style == BS_SOLID ? prnRgb(brush->color) : 0xFFFFFF;
+  const ULONG color =
+      brush != nullptr && brush->style == BS_SOLID ? prnRgb(brush->color) : 0xFFFFFF;
   h->setBrush("rop", host::BrushSpec{host::BrushSpec::Kind::Solid, color, 0, {}, {}});
   h->stretchBltRop(image, to, "rop", static_cast<ROP4>((rop3 << 8) | rop3));
 }

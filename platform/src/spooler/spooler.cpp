@@ -11,6 +11,7 @@
 #include "spooler/spooler_state.h"
 #include "win/error.h"
 #include "win/registry.h"
+#include "win/system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -378,8 +379,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
   if ((Level == 2 || Level == 8) && !mayAdminister(*handleOf(hPrinter)))
     return fail(ERROR_ACCESS_DENIED);
   switch (Level) {
-    case 0:
-      return TRUE;
+    case 0: return TRUE;
     case 2: {
       if (pPrinter == nullptr) return fail(ERROR_INVALID_PARAMETER);
       auto* i = reinterpret_cast<PRINTER_INFO_2W*>(pPrinter);
@@ -396,8 +396,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
       (Level == 8 ? p->setup.devmode : p->userDevmode) = copyDevmode(i->pDevMode);
       return TRUE;
     }
-    default:
-      return fail(ERROR_INVALID_LEVEL);
+    default: return fail(ERROR_INVALID_LEVEL);
   }
 }
 
@@ -506,8 +505,8 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
   }
   qv::RegistryServiceScope service;
   HKEY h = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
-                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
+  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_ALL_ACCESS, nullptr, &h, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegSetValueExW(h, pValueName, 0, Type, pData, cbData);
   RegCloseKey(h);
@@ -532,8 +531,8 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
   return rc;
 }
 
-DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues,
-                         DWORD cbEnumValues, LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
+DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
+                         LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
   if (pnEnumValues != nullptr) *pnEnumValues = 0;
   std::u16string key;
   {
@@ -578,14 +577,13 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues,
   return ERROR_SUCCESS;
 }
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
-                      DWORD nSize, LPDWORD pcbNeeded) {
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                      LPDWORD pcbNeeded) {
   return GetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, pType, pData, nSize,
                            pcbNeeded);
 }
 
-DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
-                      DWORD cbData) {
+DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
   return SetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, Type, pData, cbData);
 }
 
@@ -702,6 +700,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   job.document = std::u16string(qv::view(doc->pDocName));
   job.datatype = doc->pDatatype != nullptr ? doc->pDatatype : p->setup.defaultDataType;
   job.status = JOB_STATUS_SPOOLING;
+  GetSystemTime(&job.submitted);
   h->job = job.id;
   spooler().jobs.push_back(std::move(job));
   return job.id;
@@ -832,7 +831,8 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
   DWORD position = 0;
   for (const auto& other : spooler().jobs)
-    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id) ++position;
+    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id)
+      ++position;
   size_t structBytes = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
   return pack(pJob, cbBuf, pcbNeeded, structBytes, [&](Packer& pk) {
     if (Level == 1) {
@@ -847,6 +847,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
       i.Priority = j->priority;
       i.Position = position;
       i.TotalPages = j->pages;
+      i.Submitted = j->submitted;
       if (pk.writing()) std::memcpy(pk.buffer(), &i, sizeof i);
       return;
     }
@@ -867,6 +868,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
     i.Position = position;
     i.TotalPages = j->pages;
     i.Size = static_cast<DWORD>(j->size);
+    i.Submitted = j->submitted;
     if (pk.writing()) std::memcpy(pk.buffer(), &i, sizeof i);
   });
 }

@@ -26,9 +26,9 @@ namespace {
 
 constexpr const char* kToPrint[6] = {"HFUserNameToPrint",   "HFUserIDToPrint", "HFDocNameToPrint",
                                      "HFPageNumberToPrint", "HFDateToPrint",   "HFTimeToPrint"};
-constexpr const char* kPosition[6] = {"HFUserNamePosition",   "HFUserIDPosition",
-                                      "HFDocNamePosition",    "HFPageNumberPosition",
-                                      "HFDatePosition",       "HFTimePosition"};
+constexpr const char* kPosition[6] = {"HFUserNamePosition", "HFUserIDPosition",
+                                      "HFDocNamePosition",  "HFPageNumberPosition",
+                                      "HFDatePosition",     "HFTimePosition"};
 
 struct OptionCode {
   const char* option;
@@ -250,8 +250,9 @@ bool HeaderFooterLoginName(std::u16string& name) {
   if (!obtained) {
     name.clear();
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
-                      0, KEY_READ, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                      u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, KEY_READ,
+                      &key) == ERROR_SUCCESS) {
       DWORD type = 0, bytes = 0;
       if (RegQueryValueExW(key, u"DefaultUserName", nullptr, &type, nullptr, &bytes) ==
               ERROR_SUCCESS &&

@@ -110,8 +110,7 @@ HGLOBAL ReadWatermarkBitmapBytes(std::span<const uint8_t> file, bool mono, int d
   if (info.biCompression != BI_RGB || info.biWidth <= 0 || info.biHeight == 0 ||
       info.biHeight == INT32_MIN)
     return nullptr;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
   const uint32_t palette = core ? TableFor(bits) : WatermarkBitmapPaletteSize(info);
   // The table cannot hold more colours than the pixels can index.
   if (palette > (bits <= 8 ? (uint32_t{1} << bits) : 256u)) return nullptr;
@@ -246,10 +245,10 @@ bool DrawPageBitmap(const PageDrawContext& context, HDC dc, const PageInfo& info
       float ox = 0, oy = 0;
       if (context.noOffsets != 1) PlacedOffsets(context, areaW, areaH, ox, oy);
       const int column = position >> 8, row = position & 0xFF;
-      int x = column == 2 ? static_cast<int>((areaW - static_cast<float>(dw)) * 0.5f)
+      int x = column == 2   ? static_cast<int>((areaW - static_cast<float>(dw)) * 0.5f)
               : column == 3 ? static_cast<int>(areaW - static_cast<float>(dw))
                             : 0;
-      int y = row == 2 ? static_cast<int>((areaH - static_cast<float>(dh)) * 0.5f)
+      int y = row == 2   ? static_cast<int>((areaH - static_cast<float>(dh)) * 0.5f)
               : row == 3 ? static_cast<int>(areaH - static_cast<float>(dh))
                          : 0;
       x += static_cast<int>(ox + 0.5f);

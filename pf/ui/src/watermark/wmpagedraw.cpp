@@ -22,8 +22,8 @@ struct PositionName {
   uint16_t code;
 };
 constexpr PositionName kPositions[] = {
-    {"LeftTop", 0x101}, {"Top", 0x201},    {"RightTop", 0x301},
-    {"Left", 0x102},    {"Center", 0x202}, {"Right", 0x302},
+    {"LeftTop", 0x101},    {"Top", 0x201},    {"RightTop", 0x301},
+    {"Left", 0x102},       {"Center", 0x202}, {"Right", 0x302},
     {"LeftBottom", 0x103}, {"Bottom", 0x203}, {"RightBottom", 0x303},
 };
 
@@ -126,7 +126,8 @@ uint16_t WatermarkPositionCode(IDeviceModelMgr* manager) {
 
 int WatermarkBorderCode(IDeviceModelMgr* manager) {
   std::string option;
-  if (manager == nullptr || FAILED(manager->GetOptionString("wmBorder", option))) return kBorderNone;
+  if (manager == nullptr || FAILED(manager->GetOptionString("wmBorder", option)))
+    return kBorderNone;
   if (option == "Off") return kBorderNone;
   return option == "Circle" ? kBorderCircle : kBorderSquare;
 }
@@ -168,8 +169,10 @@ uint32_t ComputePageTextLayout(float areaW, float areaH, float boxW, float boxH,
     layout.originX = hw - (hw * c + hh * s);
     layout.originY = hh - (-s * hw + hh * c);
   } else {
-    const int folded = angle <= 90 ? angle : angle <= 180 ? 180 - angle : angle <= 270 ? angle - 180
-                                                                                        : 360 - angle;
+    const int folded = angle <= 90    ? angle
+                       : angle <= 180 ? 180 - angle
+                       : angle <= 270 ? angle - 180
+                                      : 360 - angle;
     const float t = static_cast<float>(folded) / 180.0f * 3.1415925f;
     const float ct = std::cos(t), st = std::sin(t);
     copyW = boxW * ct + boxH * st;
@@ -275,10 +278,10 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
     PlacedOffsets(context, areaW, areaH, offsetX, offsetY);
   PageTextLayout layout;
   const auto angle = static_cast<uint16_t>(static_cast<int>(font.lfEscapement / 10.0 + 0.5));
-  const uint32_t copies = w > 0 && h > 0 ? ComputePageTextLayout(areaW, areaH, boxW, boxH, angle,
-                                                                 border, position, offsetX,
-                                                                 offsetY, layout)
-                                         : 0;
+  const uint32_t copies = w > 0 && h > 0
+                              ? ComputePageTextLayout(areaW, areaH, boxW, boxH, angle, border,
+                                                      position, offsetX, offsetY, layout)
+                              : 0;
   layout.originX += static_cast<float>(windowOrigin.x);
   layout.originY += static_cast<float>(windowOrigin.y);
 
@@ -317,10 +320,8 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
               static_cast<int>(cy + bh * 0.5 - p * 0.5 + 0.5) - moveY);
     } else {
       const float q = static_cast<float>(p * 0.5), fp = static_cast<float>(p);
-      const float corners[4][2] = {{q, q},
-                                   {q + boxW - fp, q},
-                                   {q + boxW - fp, q + boxH - fp},
-                                   {q, q + boxH - fp}};
+      const float corners[4][2] = {
+          {q, q}, {q + boxW - fp, q}, {q + boxW - fp, q + boxH - fp}, {q, q + boxH - fp}};
       POINT points[4];
       for (int k = 0; k < 4; ++k) {
         float px = 0, py = 0;
@@ -377,7 +378,8 @@ bool DrawWatermarkBitmap(const PageDrawContext& context, HDC dc, const PageInfo&
   if (path.empty()) return true;
   int32_t scale = 0;
   std::string options;
-  if (FAILED(m->GetOptionInt("wmScale", scale)) || FAILED(m->GetOptionString("WatermarkOptions", options)))
+  if (FAILED(m->GetOptionInt("wmScale", scale)) ||
+      FAILED(m->GetOptionString("WatermarkOptions", options)))
     return false;
   const std::string colorMode = DevmodeOption(context, "ColorMode");
   if (colorMode.empty()) return false;
@@ -388,8 +390,10 @@ bool DrawWatermarkBitmap(const PageDrawContext& context, HDC dc, const PageInfo&
 bool DrawWatermarkOnPage(const PageDrawTarget& target, const PageInfo& info) {
   if (target.manager == nullptr || target.devmode == nullptr) return false;
   const int resolution = target.devmode->dmPrintQuality;
-  WatermarkRecord record{};
-  CWatermarkInfo(target.manager).GetWatermark(&record);
+  // What could be read before a setting outside its table; the result does not matter.
+  CWatermarkInfo watermark(target.manager);
+  watermark.ReadSettings();
+  const WatermarkRecord record = watermark.Record();
   uint16_t position = kPositionRepeated;
   int usePlacement = 0;
   if (record.repeatOnWholePage == 0) {
@@ -400,7 +404,8 @@ bool DrawWatermarkOnPage(const PageDrawTarget& target, const PageInfo& info) {
   }
   const PageDrawContext context{target.manager, target.devmode, 0};
   if (record.type == 1)
-    return DrawWatermarkBitmap(context, target.dc, info, record, resolution, position, usePlacement);
+    return DrawWatermarkBitmap(context, target.dc, info, record, resolution, position,
+                               usePlacement);
   return DrawWatermarkText(context, target.dc, info, record, resolution, position, usePlacement);
 }
 

@@ -14,6 +14,7 @@
 #include "qvpf/printerdata.h"
 #include "qvpf/textutil.h"
 #include "win/file.h"
+#include "win/profile.h"
 #include "win/registry.h"
 #include "win/spooler.h"
 #include "win/system.h"

@@ -25,13 +25,13 @@ namespace Qvpf {
 class IDeviceModelMgr;
 
 /// The rendering plug-in's page-information escape and the ones around the drawings.
-inline constexpr int kEscGetPageInfoCode = 20481;        ///< PLWESC_GETPAGEINFO
-inline constexpr int kEscGetSetStampModeCode = 20483;    ///< PLWESC_GETSETSTAMPMODE
-inline constexpr int kEscSetPaperOffsetCode = 20484;     ///< PLWESC_SETPAPEROFFSET
-inline constexpr int kEscGetHeaderFooterCode = 20486;    ///< PLWESC_GETHEADERFOOTER
-inline constexpr int kEscGetSetHeaderModeCode = 20488;   ///< PLWESC_GETSETHEADERMODE
+inline constexpr int kEscGetPageInfoCode = 20481;          ///< PLWESC_GETPAGEINFO
+inline constexpr int kEscGetSetStampModeCode = 20483;      ///< PLWESC_GETSETSTAMPMODE
+inline constexpr int kEscSetPaperOffsetCode = 20484;       ///< PLWESC_SETPAPEROFFSET
+inline constexpr int kEscGetHeaderFooterCode = 20486;      ///< PLWESC_GETHEADERFOOTER
+inline constexpr int kEscGetSetHeaderModeCode = 20488;     ///< PLWESC_GETSETHEADERMODE
 inline constexpr int kEscGetHeaderFooterPageCode = 20493;  ///< PLWESC_GETHEADERFOOTERPAGENUM
-inline constexpr int kEscGetJobIdCode = 20547;           ///< PLWESC_GET_JOBID
+inline constexpr int kEscGetJobIdCode = 20547;             ///< PLWESC_GET_JOBID
 
 /// Position codes: high byte the column (1 left, 2 centre, 3 right), low byte the row (1
 /// top, 2 middle, 3 bottom); 0 repeats over the page.

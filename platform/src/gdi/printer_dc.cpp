@@ -537,7 +537,9 @@ bool DocEvents::wants(int event) const {
 namespace {
 
 // COLORREF (0x00BBGGRR) as the host's brushes take it (0xRRGGBB).
-ULONG prnRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+ULONG prnRgb(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 // The pen as the host's brush "pen" and its device width; false for the null pen.
 bool prnPen(DcObj& dc, host::PrintHost& h, LONG& width) {
@@ -593,7 +595,8 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
   figure.closed = true;
   for (int i = 0; i < count; ++i) figure.points.push_back(prnDevice(dc, points[i]));
   if (prnBrush(dc, *h))
-    h->fillPath({figure}, "brush", dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+    h->fillPath({figure}, "brush",
+                dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   LONG width = 1;
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }

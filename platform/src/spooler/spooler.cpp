@@ -379,7 +379,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
   if ((Level == 2 || Level == 8) && !mayAdminister(*handleOf(hPrinter)))
     return fail(ERROR_ACCESS_DENIED);
   switch (Level) {
-    case 0: return TRUE;
+    case 0:
+      return TRUE;
     case 2: {
       if (pPrinter == nullptr) return fail(ERROR_INVALID_PARAMETER);
       auto* i = reinterpret_cast<PRINTER_INFO_2W*>(pPrinter);
@@ -396,7 +397,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
       (Level == 8 ? p->setup.devmode : p->userDevmode) = copyDevmode(i->pDevMode);
       return TRUE;
     }
-    default: return fail(ERROR_INVALID_LEVEL);
+    default:
+      return fail(ERROR_INVALID_LEVEL);
   }
 }
 
@@ -505,8 +507,8 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
   }
   qv::RegistryServiceScope service;
   HKEY h = nullptr;
-  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                               KEY_ALL_ACCESS, nullptr, &h, nullptr);
+  LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
+                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &h, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegSetValueExW(h, pValueName, 0, Type, pData, cbData);
   RegCloseKey(h);
@@ -531,8 +533,8 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
   return rc;
 }
 
-DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
-                         LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
+DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues,
+                         DWORD cbEnumValues, LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
   if (pnEnumValues != nullptr) *pnEnumValues = 0;
   std::u16string key;
   {
@@ -577,13 +579,14 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, 
   return ERROR_SUCCESS;
 }
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                      LPDWORD pcbNeeded) {
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,
+                      DWORD nSize, LPDWORD pcbNeeded) {
   return GetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, pType, pData, nSize,
                            pcbNeeded);
 }
 
-DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
+DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData,
+                      DWORD cbData) {
   return SetPrinterDataExW(hPrinter, u"PrinterDriverData", pValueName, Type, pData, cbData);
 }
 
@@ -831,8 +834,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
   if (Level != 1 && Level != 2) return fail(ERROR_INVALID_LEVEL);
   DWORD position = 0;
   for (const auto& other : spooler().jobs)
-    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id)
-      ++position;
+    if (qv::equalsNoCase(other.printer, j->printer) && !other.ended && other.id <= j->id) ++position;
   size_t structBytes = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
   return pack(pJob, cbBuf, pcbNeeded, structBytes, [&](Packer& pk) {
     if (Level == 1) {

@@ -224,8 +224,8 @@ bool DrawPageBitmap(const PageDrawContext& context, HDC dc, const PageInfo& info
   const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const double dwd = 10.0 / pelsX * header.biWidth * scale * resolution / 25.4;
   const double dhd = 10.0 / pelsY * rows * scale * resolution / 25.4;
-  const int dw = dwd > 0 && dwd < 1e9 ? static_cast<int>(dwd) : 0;
-  const int dh = dhd > 0 && dhd < 1e9 ? static_cast<int>(dhd) : 0;
+  const int dw = dwd > 0 ? DeviceInt(dwd) : 0;
+  const int dh = dhd > 0 ? DeviceInt(dhd) : 0;
   const DWORD rop = transparent ? SRCAND : SRCCOPY;
   const auto* bmi = reinterpret_cast<const BITMAPINFO*>(packed);
   const uint8_t* bits = packed + kInfoHeaderBytes + SIZE_T{header.biClrUsed} * 4;
@@ -234,7 +234,8 @@ bool DrawPageBitmap(const PageDrawContext& context, HDC dc, const PageInfo& info
       const uint16_t columns = TilesAlong(areaW, dw), lines = TilesAlong(areaH, dh);
       for (uint16_t i = 0; i < columns && result; ++i)
         for (uint16_t j = 0; j < lines; ++j) {
-          if (!TilePaperOffset(dc, dw * i, dh * j)) {
+          if (!TilePaperOffset(dc, DeviceInt(static_cast<double>(dw) * i),
+                               DeviceInt(static_cast<double>(dh) * j))) {
             result = false;
             break;
           }
@@ -245,14 +246,14 @@ bool DrawPageBitmap(const PageDrawContext& context, HDC dc, const PageInfo& info
       float ox = 0, oy = 0;
       if (context.noOffsets != 1) PlacedOffsets(context, areaW, areaH, ox, oy);
       const int column = position >> 8, row = position & 0xFF;
-      int x = column == 2   ? static_cast<int>((areaW - static_cast<float>(dw)) * 0.5f)
-              : column == 3 ? static_cast<int>(areaW - static_cast<float>(dw))
+      int x = column == 2   ? DeviceInt((areaW - static_cast<float>(dw)) * 0.5f)
+              : column == 3 ? DeviceInt(areaW - static_cast<float>(dw))
                             : 0;
-      int y = row == 2   ? static_cast<int>((areaH - static_cast<float>(dh)) * 0.5f)
-              : row == 3 ? static_cast<int>(areaH - static_cast<float>(dh))
+      int y = row == 2   ? DeviceInt((areaH - static_cast<float>(dh)) * 0.5f)
+              : row == 3 ? DeviceInt(areaH - static_cast<float>(dh))
                          : 0;
-      x += static_cast<int>(ox + 0.5f);
-      y -= static_cast<int>(oy + 0.5f);
+      x = DeviceInt(static_cast<double>(x) + DeviceInt(ox + 0.5f));
+      y = DeviceInt(static_cast<double>(y) - DeviceInt(oy + 0.5f));
       StretchDIBits(dc, x, y, dw, dh, 0, 0, header.biWidth, rows, bits, bmi, DIB_RGB_COLORS, rop);
     }
   }

@@ -86,6 +86,12 @@ std::string DevmodeOption(const PageDrawContext& context, const char* feature) {
 
 }  // namespace
 
+int DeviceInt(double v) {
+  if (!(v > -kMaxDeviceValue)) return -kMaxDeviceValue;
+  if (!(v < kMaxDeviceValue)) return kMaxDeviceValue;
+  return static_cast<int>(v);
+}
+
 PageInfo ReadPageInfo(std::span<const uint8_t> bytes) {
   PageInfo info;
   if (bytes.size() < kPageInfoBytes) return info;
@@ -255,7 +261,7 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
   int penWidth = 0;
   if (border != kBorderNone) {
     const double factor = font.lfWeight == FW_BOLD ? 0.07 : 0.06;
-    penWidth = static_cast<int>(-font.lfHeight * factor + 0.5);
+    penWidth = DeviceInt(-static_cast<double>(font.lfHeight) * factor + 0.5);
     const LOGPEN lp{PS_SOLID, POINT{penWidth, 0}, color};
     pen = CreatePenIndirect(&lp);
     const LOGBRUSH lb{BS_NULL, 0, 0};
@@ -277,7 +283,7 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
   if (position != kPositionRepeated && context.noOffsets != 1)
     PlacedOffsets(context, areaW, areaH, offsetX, offsetY);
   PageTextLayout layout;
-  const auto angle = static_cast<uint16_t>(static_cast<int>(font.lfEscapement / 10.0 + 0.5));
+  const auto angle = static_cast<uint16_t>(DeviceInt(font.lfEscapement / 10.0 + 0.5));
   const uint32_t copies = w > 0 && h > 0
                               ? ComputePageTextLayout(areaW, areaH, boxW, boxH, angle, border,
                                                       position, offsetX, offsetY, layout)
@@ -294,17 +300,17 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
     float tx = 0, ty = 0;
     if (!PageTextPosition(layout, i, insetX, insetY, tx, ty)) break;
     if (position == kPositionRepeated) {
-      dx = static_cast<int>(tx - x0);
-      dy = static_cast<int>(ty - y0);
+      dx = DeviceInt(tx - x0);
+      dy = DeviceInt(ty - y0);
       SendPaperOffset(dc, dx, dy);
     } else if (usePlacement == 0) {
-      dx = static_cast<int>(x0);
-      dy = static_cast<int>(y0);
+      dx = DeviceInt(x0);
+      dy = DeviceInt(y0);
       SendPaperOffset(dc, dx, dy);
     }
     const int shiftX = usePlacement == 0 ? dx : 0, shiftY = usePlacement == 0 ? dy : 0;
-    TextOutW(dc, static_cast<int>(tx - static_cast<float>(shiftX)),
-             static_cast<int>(ty - static_cast<float>(shiftY)), text.c_str(),
+    TextOutW(dc, DeviceInt(tx - static_cast<float>(shiftX)),
+             DeviceInt(ty - static_cast<float>(shiftY)), text.c_str(),
              static_cast<int>(text.size()));
     if (border == kBorderNone) continue;
     const int moveX = position == kPositionRepeated ? dx : 0;
@@ -314,10 +320,10 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
       float cx = 0, cy = 0;
       PageTextPosition(layout, i, boxW * 0.5f, boxH * 0.5f, cx, cy);
       const double bw = boxW, bh = boxH;
-      Ellipse(dc, static_cast<int>(cx - bw * 0.5 + p * 0.5 + 0.5) - moveX,
-              static_cast<int>(cy - bh * 0.5 + p * 0.5 + 0.5) - moveY,
-              static_cast<int>(cx + bw * 0.5 - p * 0.5 + 0.5) - moveX,
-              static_cast<int>(cy + bh * 0.5 - p * 0.5 + 0.5) - moveY);
+      Ellipse(dc, DeviceInt(cx - bw * 0.5 + p * 0.5 + 0.5) - moveX,
+              DeviceInt(cy - bh * 0.5 + p * 0.5 + 0.5) - moveY,
+              DeviceInt(cx + bw * 0.5 - p * 0.5 + 0.5) - moveX,
+              DeviceInt(cy + bh * 0.5 - p * 0.5 + 0.5) - moveY);
     } else {
       const float q = static_cast<float>(p * 0.5), fp = static_cast<float>(p);
       const float corners[4][2] = {
@@ -326,7 +332,7 @@ bool DrawPageText(const PageDrawContext& context, HDC dc, const PageInfo& info, 
       for (int k = 0; k < 4; ++k) {
         float px = 0, py = 0;
         PageTextPosition(layout, i, corners[k][0], corners[k][1], px, py);
-        points[k] = POINT{static_cast<int>(px) - moveX, static_cast<int>(py) - moveY};
+        points[k] = POINT{DeviceInt(px) - moveX, DeviceInt(py) - moveY};
       }
       Polygon(dc, points, 4);
     }

@@ -43,6 +43,11 @@ inline constexpr int kBorderNone = 0;
 inline constexpr int kBorderSquare = 1;
 inline constexpr int kBorderCircle = 2;
 
+/// Device coordinates stay within the engine's 28.4 fixed point.
+inline constexpr int kMaxDeviceValue = (1 << 27) - 1;
+/// \p v truncated towards zero, held within +-kMaxDeviceValue.
+int DeviceInt(double v);
+
 /// Copies of a repeated watermark along one side, at most.
 inline constexpr uint16_t kMaxRepeatPerSide = 1000;
 

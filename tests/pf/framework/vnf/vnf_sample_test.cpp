@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 716u)
+  ASSERT_EQ(features.size(), 730u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -65,7 +65,8 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "bench, 1 of the capability answers, 8 of the printer sheets, 10 of the "
          "edit-box bench, 19 of the settings preparation, 17 of the watermarks, 22 of the UI "
          "commands, 17 of the job checks, 9 of the number-box bench, 6 of the "
-         "favourites, 3 of the tree tabs, 10 of the push-button bench, the font "
+         "favourites, 3 of the tree tabs, 10 of the push-button bench, 14 of the "
+         "header/footer, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

@@ -170,7 +170,7 @@ struct FontSearch {
   bool ok = false;
 };
 
-int CALLBACK FindFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) {
+int FindFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) {
   auto* search = reinterpret_cast<FontSearch*>(param);
   if (lf != nullptr && std::u16string(lf->lfFaceName) == search->face) {
     search->found = *lf;

@@ -27,6 +27,7 @@
 #include "host/system.h"
 #include "win/gdi.h"
 #include "win/spooler.h"
+#include "win/system.h"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -591,6 +592,54 @@ TEST_F(PrintUiTest, RenderingPluginDrawsTheDcsPages) {
   EXPECT_NE(job.find("src=2x2@5/0 from=0,0,2,2 dest=200,200,240,240"), std::string::npos) << job;
   EXPECT_NE(job.find("src=8x4@5/0 from=0,0,8,4 dest=300,310,308,314"), std::string::npos) << job;
   EXPECT_EQ(documentEvents(), "14;1:dc;2;5;13:job=1;6;11:4097;7;8;12;10;");
+}
+
+TEST_F(PrintUiTest, RenderingPluginGetsEllipsesAsPathsAndRopImagesAsStretchBltRop) {
+  ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_TEST_PLUGIN).empty());
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"ellipse", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Ellipse(dc, 40, 50, 140, 110));
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = 2;
+  bmi.bmiHeader.biHeight = 2;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 24;
+  const uint8_t bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(StretchDIBits(dc, 200, 200, 40, 40, 0, 0, 2, 2, bits, &bmi, DIB_RGB_COLORS, SRCAND),
+            2);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string job(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  // The ellipse reaches the plug-in as a filled path inside its box, not as pixels.
+  const size_t fill = job.find("FillPath ");
+  ASSERT_NE(fill, std::string::npos) << job;
+  const std::string fillLine = job.substr(fill, job.find('\n', fill) - fill);
+  const size_t b = fillLine.find("bounds=");
+  ASSERT_NE(b, std::string::npos) << fillLine;
+  int l = 0, t = 0, r = 0, bo = 0;
+  ASSERT_EQ(std::sscanf(fillLine.c_str() + b, "bounds=%d,%d,%d,%d", &l, &t, &r, &bo), 4);
+  EXPECT_GE(l, 39);
+  EXPECT_GE(t, 49);
+  EXPECT_LE(r, 140);
+  EXPECT_LE(bo, 110);
+  EXPECT_GT(r - l, 90);
+  EXPECT_GT(bo - t, 50);
+  // SRCAND (0x88) as a ROP4 with the same raster operation for both halves.
+  EXPECT_NE(job.find("StretchBltROP rop=8888 src=2x2@5/0 dest=200,200,240,240"),
+            std::string::npos)
+      << job;
+  EXPECT_EQ(job.find("StretchBlt src="), std::string::npos) << job;
+  EXPECT_EQ(job.find("CopyBits "), std::string::npos) << job;
 }
 
 // Recorded paths filled, stroked or both reach the rendering plug-in's path hooks in

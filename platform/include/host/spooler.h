@@ -82,6 +82,7 @@ struct Job {
   DWORD pages = 0;
   DWORD status = 0;
   DWORD priority = 1;
+  SYSTEMTIME submitted{};  ///< UTC, at StartDocPrinterW
   bool ended = false;    ///< EndDocPrinter was called
   bool aborted = false;  ///< AbortPrinter was called
   /// The byte count asked of each WritePrinter call on the job, in order (failed calls

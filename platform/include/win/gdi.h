@@ -289,6 +289,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
                        const BITMAPINFO* pbmi, UINT iUsage);
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+/// The pen of \p plpen: its style, the x of its width and its colour.
+HPEN CreatePenIndirect(const LOGPEN* plpen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP hbm);

@@ -70,6 +70,7 @@ inline constexpr BYTE OUT_TT_PRECIS = 4;
 inline constexpr BYTE OUT_DEVICE_PRECIS = 5;
 inline constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 inline constexpr BYTE DEFAULT_QUALITY = 0;
+inline constexpr BYTE PROOF_QUALITY = 2;
 inline constexpr BYTE DEFAULT_PITCH = 0;
 inline constexpr BYTE FIXED_PITCH = 1;
 inline constexpr BYTE VARIABLE_PITCH = 2;

@@ -350,7 +350,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   // The source origin of a bottom-up DIB is its lower-left corner.
   int top = f.topDown ? ySrc : f.height - ySrc - SrcHeight;
   printerRenderImage(*c.dc, src, xSrc, top, SrcWidth, SrcHeight, xDest, yDest, DestWidth,
-                     DestHeight);
+                     DestHeight, rop);
   if (!blit(c, xDest, yDest, DestWidth, DestHeight, &src, nullptr, xSrc, top, SrcWidth, SrcHeight,
             rop))
     return static_cast<int>(GDI_ERROR);

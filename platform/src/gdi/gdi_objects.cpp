@@ -605,6 +605,14 @@ HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
   return static_cast<HPEN>(addObject(std::move(p)));
 }
 
+HPEN CreatePenIndirect(const LOGPEN* plpen) {
+  if (plpen == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor);
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
   if (plbrush == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -282,9 +282,10 @@ void printerRenderPath(DcObj& dc, const std::vector<std::vector<POINT>>& figures
 void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view family,
                        std::u16string_view text);
 /// The source box (\p sx, \p sy, \p sw, \p sh of \p src, its pixels) stretched over the
-/// device box (\p dx, \p dy, \p dw, \p dh), as a 24-bit image.
+/// device box (\p dx, \p dy, \p dw, \p dh), as a 24-bit image; a \p rop other than
+/// SRCCOPY goes with the DC's solid brush (white for another) as DrvStretchBltROP.
 void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
-                        int dy, int dw, int dh);
+                        int dy, int dw, int dh, DWORD rop = 0x00CC0020);
 
 /// Icons (icon.cpp): one from an icon image's bytes (null, ERROR_INVALID_DATA, when they do
 /// not hold one), destroyed, marked shared, or a system icon (an IDI_ id).

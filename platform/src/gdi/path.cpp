@@ -312,7 +312,13 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     dc.figureOpen = false;
     return TRUE;
   }
-  pathRender(c, pathFigures(dc, pts, kinds), true, true);
+  if (dc.printer) {
+    // The rendering plug-in gets the four Béziers as one closed figure.
+    std::vector<POINT> figure;
+    for (const POINT& p : pts) figure.push_back(mapFix(dc, p));
+    printerRenderPath(dc, {figure}, {true}, {true}, true, true);
+  }
+  if (c.surface != nullptr) pathRender(c, pathFigures(dc, pts, kinds), true, true);
   return TRUE;
 }
 

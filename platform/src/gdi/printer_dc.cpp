@@ -648,7 +648,7 @@ void printerRenderText(DcObj& dc, POINT origin, int em, std::u16string_view fami
 }
 
 void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, int sh, int dx,
-                        int dy, int dw, int dh) {
+                        int dy, int dw, int dh, DWORD rop) {
   host::PrintHost* h = prnRendering(dc);
   if (h == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return;
   host::ImageSpec image;
@@ -663,7 +663,18 @@ void printerRenderImage(DcObj& dc, const Surface& src, int sx, int sy, int sw, i
     }
   const RECTL to{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw),
                  std::max(dy, dy + dh)};
-  h->stretchBlt(image, to);
+  const DWORD rop3 = (rop >> 16) & 0xFF;
+  if (rop3 == 0xCC) {
+    h->stretchBlt(image, to);
+    return;
+  }
+  // Another raster operation reaches the driver as the core hands it over: DrvStretchBltROP
+  // with the operation in both bytes of the ROP4 and the DC's brush.
+  auto* brush = find<BrushObj>(dc.brush, ObjKind::Brush);
+  const ULONG color =
+      brush != nullptr && brush->style == BS_SOLID ? prnRgb(brush->color) : 0xFFFFFF;
+  h->setBrush("rop", host::BrushSpec{host::BrushSpec::Kind::Solid, color, 0, {}, {}});
+  h->stretchBltRop(image, to, "rop", static_cast<ROP4>((rop3 << 8) | rop3));
 }
 
 void printerDcBeforeDelete(HDC hdc) {
@@ -862,6 +873,12 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     responder = prnTable().responder;
     request.dc = hdc;
     request.printer = prnTable().records[record].printer;
+    request.escape = iEscape;
+    request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
+                                             static_cast<size_t>(cjInput));
+    if (lpOutData != nullptr)
+      request.output =
+          std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
     l.events = dc->printer->events;
     l.render = dc->printer->render;
   }
@@ -883,12 +900,6 @@ int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, 
     }
   } else {
     if (!responder) return 0;
-    request.escape = iEscape;
-    request.input = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(lpInData),
-                                             static_cast<size_t>(cjInput));
-    if (lpOutData != nullptr)
-      request.output =
-          std::span<uint8_t>(reinterpret_cast<uint8_t*>(lpOutData), static_cast<size_t>(cjOutput));
     answer = responder(request);
   }
   PrnGuard g(gdiLock());

@@ -13,6 +13,7 @@
 #include "win/error.h"
 #include "win/printoemui.h"
 #include "win/registry.h"
+#include "win/system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -785,6 +786,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   job.document = std::u16string(qv::view(doc->pDocName));
   job.datatype = doc->pDatatype != nullptr ? doc->pDatatype : p->setup.defaultDataType;
   job.status = JOB_STATUS_SPOOLING;
+  GetSystemTime(&job.submitted);
   h->job = job.id;
   spooler().jobs.push_back(std::move(job));
   return job.id;
@@ -930,6 +932,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
       i.Priority = j->priority;
       i.Position = position;
       i.TotalPages = j->pages;
+      i.Submitted = j->submitted;
       if (pk.writing()) std::memcpy(pk.buffer(), &i, sizeof i);
       return;
     }
@@ -950,6 +953,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
     i.Position = position;
     i.TotalPages = j->pages;
     i.Size = static_cast<DWORD>(j->size);
+    i.Submitted = j->submitted;
     if (pk.writing()) std::memcpy(pk.buffer(), &i, sizeof i);
   });
 }

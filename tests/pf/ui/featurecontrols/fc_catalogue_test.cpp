@@ -8,6 +8,7 @@
 #include "qvpf/forms.h"
 #include "qvui/controls/dspinfo.h"
 #include "qvui/favorites/favorite_cache.h"
+#include "qvui/featurecontrols/about_controls.h"
 #include "qvui/featurecontrols/bitmapctrl_imagetypepreview.h"
 #include "qvui/featurecontrols/bitmapctrl_nupbooklet.h"
 #include "qvui/featurecontrols/fc_buttons.h"
@@ -262,6 +263,7 @@ const Row kCatalogue[] = {
     ROW(CButton_EnvowizBack, CButton, WithTemplate, 0, None),
     ROW(CButton_EnvowizNext, CButton, WithTemplate, 0, None),
     ROW(CButton_EnvowizOk, CButton, WithTemplate, 0, EmptyText<CButton_EnvowizOk>),
+    ROW(CButton_ExecuteWebSite, CButton, WithTemplate, 0, None),
     ROW(CButton_FavoriteDelete, CButton, ButtonWithFavorite, 0, (All<Favorite<CButton_FavoriteDelete>, Handler<CButton_FavoriteDelete>>)),
     ROW(CButton_FavoriteDown, CButton, ButtonWithFavorite, 0, (All<Favorite<CButton_FavoriteDown>, Handler<CButton_FavoriteDown>>)),
     ROW(CButton_FavoriteFileRead, CButton, ButtonWithFavorite, 0, (All<Favorite<CButton_FavoriteFileRead>, Handler<CButton_FavoriteFileRead>>)),
@@ -431,6 +433,7 @@ const Row kCatalogue[] = {
     ROW(CBitmapCtrl_NupBooklet, CBitmapCtrl, Plain, 3, +[](CCtrlBase& c, const Context&) { auto& t = static_cast<CBitmapCtrl_NupBooklet&>(c); return Expect(t.GetLayoutPictureTable().size() == 680 && t.GetPosterPictureTable().size() == 80, "tables; "); }),
     ROW(CBitmapCtrl_ObjectType, CBitmapCtrl, Plain, 3, None),
     ROW(CActionBitmap_BidiLink, CActionBitmap, Plain, 3, ZeroValue<CActionBitmap_BidiLink>),
+    ROW(CActionBitmap_Corporation, CActionBitmap, Plain, 3, None),
     ROW(CActionBitmap_Covers, CActionBitmap, Plain, 3, None),
     ROW(CActionBitmap_Exceptions, CActionBitmap, Plain, 3, None),
     ROW(CActionBitmap_Inserts, CActionBitmap, Plain, 3, None),

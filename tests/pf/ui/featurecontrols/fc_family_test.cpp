@@ -13,6 +13,7 @@
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/radiobuttons.h"
 #include "qvui/favorites/favorite_cache.h"
+#include "qvui/featurecontrols/about_controls.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_checkboxes.h"
 #include "qvui/featurecontrols/fc_decorators.h"
@@ -323,6 +324,7 @@ const SharedCase kShared[] = {
     {"Button_GetprinterInfomation", Text<CButton_GetprinterInfomation>, "TXT_D900_Collate", false, kDspNormal},
     {"Edit_ADCResult", Box<CEdit_ADCResult>, "TXT_D900_Collate", false, kDspNormal},
     {"StaticText_Info", Text<CStaticText_Info>, "TXT_D900_Collate", false, kDspNormal},
+    {"Button_ExecuteWebSite", Text<CButton_ExecuteWebSite>, "TXT_D900_Collate", false, kDspNormal},
     {"PlainButton", Text<CButton>, "TXT_D900_Collate", false, kDspDisabled},
     {"ButtonThatOpensADialog", Text<CButton>, "ND_T007_Tools", false, kDspNormal},
     {"Button_NewWM", Text<CButton_NewWM>, "ND_T007_Tools", false, kDspDisabled},

@@ -28,6 +28,11 @@ int32_t writeTarget(LPWSTR buffer, DWORD size) {
   return 1;
 }
 
+void record(const char* name) {
+  device().calls.push_back(name);
+  if (device().onCall) device().onCall(name);
+}
+
 const host::AdcLocalTarget* current() {
   for (const auto& t : device().targets)
     if (t.name == device().target) return &t;
@@ -45,30 +50,30 @@ QV_DLLEXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
 }
 
 QV_DLLEXPORT int32_t PiISetXMLDir(LPCWSTR folder) {
-  device().calls.push_back("PiISetXMLDir");
+  record("PiISetXMLDir");
   device().xmlDir = text(folder);
   return 1;
 }
 
 QV_DLLEXPORT int32_t PiIEnumTargetFirst(LPWSTR buffer, DWORD size) {
-  device().calls.push_back("PiIEnumTargetFirst");
+  record("PiIEnumTargetFirst");
   g_next = 0;
   return writeTarget(buffer, size);
 }
 
 QV_DLLEXPORT int32_t PiIEnumTargetNext(LPWSTR buffer, DWORD size) {
-  device().calls.push_back("PiIEnumTargetNext");
+  record("PiIEnumTargetNext");
   return writeTarget(buffer, size);
 }
 
 QV_DLLEXPORT int32_t PiISetTarget(LPCWSTR target) {
-  device().calls.push_back("PiISetTarget");
+  record("PiISetTarget");
   device().target = text(target);
   return current() != nullptr ? 1 : 0;
 }
 
 QV_DLLEXPORT int32_t PiIGetPortNumber(uint32_t* number) {
-  device().calls.push_back("PiIGetPortNumber");
+  record("PiIGetPortNumber");
   const host::AdcLocalTarget* t = current();
   if (t == nullptr || number == nullptr) return 0;
   *number = t->port;
@@ -76,7 +81,7 @@ QV_DLLEXPORT int32_t PiIGetPortNumber(uint32_t* number) {
 }
 
 QV_DLLEXPORT int32_t PiIGetSTSData(LPCWSTR section, LPCWSTR key, uint32_t* value) {
-  device().calls.push_back("PiIGetSTSData");
+  record("PiIGetSTSData");
   const auto it = device().sts.find({text(section), text(key)});
   if (it == device().sts.end() || value == nullptr) return 0;
   *value = it->second;
@@ -85,7 +90,7 @@ QV_DLLEXPORT int32_t PiIGetSTSData(LPCWSTR section, LPCWSTR key, uint32_t* value
 
 #ifndef QV_ADC_LOCAL_NO_DATA
 QV_DLLEXPORT int32_t PiIGetDataString(LPCWSTR key, LPWSTR buffer, DWORD size) {
-  device().calls.push_back("PiIGetDataString");
+  record("PiIGetDataString");
   const host::AdcLocalTarget* t = current();
   if (t == nullptr || text(key) != u"MDL" || buffer == nullptr || size == 0) return 0;
   const size_t n = std::min<size_t>(t->model.size(), size - 1);

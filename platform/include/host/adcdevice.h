@@ -10,7 +10,6 @@
 #include "win/types.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,9 +69,6 @@ struct AdcLocalScript {
   std::vector<AdcLocalTarget> targets;
   /// PiIGetSTSData answers by (section, key); a missing pair answers 0 (failure).
   std::map<std::pair<std::u16string, std::u16string>, uint32_t> sts;
-  /// Called with each export's name as it is called, before it answers (a test acting
-  /// while the device talks: advancing a stopped clock, say).
-  std::function<void(const std::string& name)> onCall;
 
   // What was seen.
   std::vector<std::string> calls;  ///< export names in call order

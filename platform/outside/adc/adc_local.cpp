@@ -28,11 +28,6 @@ int32_t writeTarget(LPWSTR buffer, DWORD size) {
   return 1;
 }
 
-void record(const char* name) {
-  device().calls.push_back(name);
-  if (device().onCall) device().onCall(name);
-}
-
 const host::AdcLocalTarget* current() {
   for (const auto& t : device().targets)
     if (t.name == device().target) return &t;
@@ -50,30 +45,30 @@ QV_DLLEXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
 }
 
 QV_DLLEXPORT int32_t PiISetXMLDir(LPCWSTR folder) {
-  record("PiISetXMLDir");
+  device().calls.push_back("PiISetXMLDir");
   device().xmlDir = text(folder);
   return 1;
 }
 
 QV_DLLEXPORT int32_t PiIEnumTargetFirst(LPWSTR buffer, DWORD size) {
-  record("PiIEnumTargetFirst");
+  device().calls.push_back("PiIEnumTargetFirst");
   g_next = 0;
   return writeTarget(buffer, size);
 }
 
 QV_DLLEXPORT int32_t PiIEnumTargetNext(LPWSTR buffer, DWORD size) {
-  record("PiIEnumTargetNext");
+  device().calls.push_back("PiIEnumTargetNext");
   return writeTarget(buffer, size);
 }
 
 QV_DLLEXPORT int32_t PiISetTarget(LPCWSTR target) {
-  record("PiISetTarget");
+  device().calls.push_back("PiISetTarget");
   device().target = text(target);
   return current() != nullptr ? 1 : 0;
 }
 
 QV_DLLEXPORT int32_t PiIGetPortNumber(uint32_t* number) {
-  record("PiIGetPortNumber");
+  device().calls.push_back("PiIGetPortNumber");
   const host::AdcLocalTarget* t = current();
   if (t == nullptr || number == nullptr) return 0;
   *number = t->port;
@@ -81,7 +76,7 @@ QV_DLLEXPORT int32_t PiIGetPortNumber(uint32_t* number) {
 }
 
 QV_DLLEXPORT int32_t PiIGetSTSData(LPCWSTR section, LPCWSTR key, uint32_t* value) {
-  record("PiIGetSTSData");
+  device().calls.push_back("PiIGetSTSData");
   const auto it = device().sts.find({text(section), text(key)});
   if (it == device().sts.end() || value == nullptr) return 0;
   *value = it->second;
@@ -90,7 +85,7 @@ QV_DLLEXPORT int32_t PiIGetSTSData(LPCWSTR section, LPCWSTR key, uint32_t* value
 
 #ifndef QV_ADC_LOCAL_NO_DATA
 QV_DLLEXPORT int32_t PiIGetDataString(LPCWSTR key, LPWSTR buffer, DWORD size) {
-  record("PiIGetDataString");
+  device().calls.push_back("PiIGetDataString");
   const host::AdcLocalTarget* t = current();
   if (t == nullptr || text(key) != u"MDL" || buffer == nullptr || size == 0) return 0;
   const size_t n = std::min<size_t>(t->model.size(), size - 1);

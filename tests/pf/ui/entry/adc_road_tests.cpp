@@ -1,8 +1,10 @@
 // tests/pf/ui/entry/adc_road_tests.cpp - the device configuration at printer installation
 // The spooler adds the sample printer with the built pdui on a local port; the plug-in
 // configures the device silently through the local library beside it and saves the
-// device options. A process of its own: the sample's family is edited in the host's copy
-// of the description, which a pdui loaded earlier would keep as it first read it.
+// device options. A process of its own: the host's copy of the description is edited,
+// which a pdui loaded earlier would keep as it first read it.
+#include "installed_description.h"
+
 #include "host/adcdevice.h"
 #include "host/module.h"
 #include "host/printui.h"
@@ -15,17 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr char16_t kOptionsKey[] = u"PrinterDriverData\\DriverSettings\\DeviceOptions";
-// The clock at installation, and where the device leaves it once it has answered.
-constexpr SYSTEMTIME kInstalled{2026, 3, 2, 10, 9, 30, 0, 0};
-constexpr ULONGLONG kDeviceTalks = 90'000;
+constexpr char16_t kOptionsPackage[] = u"PackageData_DeviceOptions_Ex";
+constexpr uint8_t kPackageMask = 0x5A;  // every stored byte of a package is XORed with it
 
 class AdcRoadTest : public ::testing::Test {
  protected:
@@ -33,25 +32,23 @@ class AdcRoadTest : public ::testing::Test {
     host::resetAll();
     host::installSampleDevice();
     host::setOsVersion(6, 2, 9200);
-    host::setClock(kInstalled);
+    const std::u16string folder(host::kDriverFolder);
     // Printer initialisation configures only the "Tolvar" family, which the description
-    // gives as the family's default.
-    const std::u16string modify = std::u16string(host::kDriverFolder) + u"\\tq7140_modify.vnfi";
-    std::ifstream in(host::hostPath(modify), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    const size_t feature = text.find("*Feature: pfsst_DevicePF");
-    ASSERT_NE(feature, std::string::npos);
-    const std::string standard = "*DefaultOption: Standard";
-    const size_t at = text.find(standard, feature);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, standard.size(), "*DefaultOption: Tolvar");
-    std::ofstream(host::hostPath(modify), std::ios::binary | std::ios::trunc) << text;
+    // gives as the family's default; the first tray's paper type is kept as a device
+    // option, so that what the device answers lasts in printer data.
+    pftest::EditInstalledFile(folder + u"\\tq7140_modify.vnfi", "*Feature: pfsst_DevicePF",
+                              {{"*DefaultOption: Standard", "*DefaultOption: Tolvar"}});
+    pftest::EditInstalledFile(
+        folder + u"\\tq7140_trays.vnfi", "*Feature: PaperType_Tray1",
+        {{"*DataType: \"char\"", "*DataType: \"CHAR(16)\""},
+         {"*OEMDataType: \"TEMPORARY\"",
+          "*OEMDataType: \"EXTERNAL_PRINTERDATA\"\n    *FeatureProperty: \"DEVICE_OPTIONS\""}});
+    if (HasFatalFailure()) return;
 
     ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_BUILT).empty());
-    ASSERT_FALSE(host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_LOCAL_BUILT,
-                                            u"tq7140ladc.dll")
-                     .empty());
+    ASSERT_FALSE(
+        host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_LOCAL_BUILT, u"tq7140ladc.dll")
+            .empty());
     ASSERT_FALSE(
         host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_NET_BUILT, u"tq7140adc.dll")
             .empty());
@@ -61,9 +58,6 @@ class AdcRoadTest : public ::testing::Test {
              {{u"Tray 1", u"TrayType"}, 1},
              {{u"Tray 1", u"PaperSize"}, 1},
              {{u"Tray 1", u"MediaType"}, 2}};
-    d.onCall = [](const std::string& name) {
-      if (name == "PiISetTarget") host::advanceClock(kDeviceTalks);
-    };
   }
 
   /// Deletes the sample printer and adds it again on \p port: the spooler's road.
@@ -83,18 +77,22 @@ class AdcRoadTest : public ::testing::Test {
     ClosePrinter(printer);
   }
 
-  /// The minute of the device options' last save in printer data; -1 when none.
-  static int SavedMinute() {
+  /// The device options as printer data keeps them, unmasked; empty when missing.
+  static std::string SavedOptions() {
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr))
-      return -1;
-    uint8_t time[16] = {};
+    if (!OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, nullptr)) return {};
     DWORD type = 0, needed = 0;
-    const DWORD rc =
-        GetPrinterDataExW(printer, kOptionsKey, u"UpdateTime", &type, time, sizeof time, &needed);
+    GetPrinterDataExW(printer, kOptionsKey, kOptionsPackage, &type, nullptr, 0, &needed);
+    std::string bytes(needed, '\0');
+    const DWORD rc = GetPrinterDataExW(printer, kOptionsKey, kOptionsPackage, &type,
+                                       reinterpret_cast<LPBYTE>(bytes.data()), needed, &needed);
     ClosePrinter(printer);
-    // SYSTEMTIME field by field: the minute is the sixth 16-bit field.
-    return rc == ERROR_SUCCESS && needed == sizeof time ? time[10] | time[11] << 8 : -1;
+    if (rc != ERROR_SUCCESS) return {};
+    for (char& c : bytes) c = static_cast<char>(c ^ kPackageMask);
+    return bytes;
+  }
+  static bool Holds(const std::string& block, const char* text) {
+    return block.find(text) != std::string::npos;
   }
 };
 
@@ -111,9 +109,11 @@ TEST_F(AdcRoadTest, InstallingOnUsbConfiguresTheDeviceLocallyAndSavesItsOptions)
   };
   EXPECT_GT(asked("PiIGetSTSData"), 0) << "the trays were read";
   EXPECT_TRUE(host::adcNetwork().calls.empty());
-  // The options were saved again after the device had answered (kind 9), not only at the
-  // start of the initialisation.
-  EXPECT_EQ(SavedMinute(), kInstalled.wMinute + 1);
+  // Media code 2 is "recycled": the tray's answer was saved with the device options after
+  // the run, over the default the initialisation saved first.
+  const std::string options = SavedOptions();
+  EXPECT_TRUE(Holds(options, "Recycled"));
+  EXPECT_FALSE(Holds(options, "Plain"));
 }
 
 TEST_F(AdcRoadTest, DeviceNotFoundSavesNothingAfterwards) {
@@ -121,14 +121,16 @@ TEST_F(AdcRoadTest, DeviceNotFoundSavesNothingAfterwards) {
   Reinstall(u"USB001");
   EXPECT_EQ(host::adcLocal().attaches, 1);
   EXPECT_EQ(host::adcLocal().detaches, 1);
-  EXPECT_EQ(SavedMinute(), kInstalled.wMinute);
+  const std::string options = SavedOptions();
+  EXPECT_TRUE(Holds(options, "Plain"));
+  EXPECT_FALSE(Holds(options, "Recycled"));
 }
 
 TEST_F(AdcRoadTest, NetworkPortIsNotConfiguredAtInstallation) {
   Reinstall(u"IP_10.0.0.5");
   EXPECT_EQ(host::adcLocal().attaches, 0);
   EXPECT_TRUE(host::adcNetwork().calls.empty());
-  EXPECT_EQ(SavedMinute(), kInstalled.wMinute);
+  EXPECT_TRUE(Holds(SavedOptions(), "Plain"));
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST_F(AdcRunNetTest, AddressOnlyRunReadsTheAddressAndNothingElse) {
   ASSERT_EQ(Calls("QVZADC_OpenDevice").size(), 1u);
   EXPECT_EQ(Calls("QVZADC_OpenDevice")[0].args,
             (std::vector<std::string>{"tq7140res.dll", "tq7140dev.dll", "0"}));
-  EXPECT_EQ(d.attributes,
-            (std::map<std::string, std::string>{{"_QVZADC_LangId", "1033"},
-                                                {"_QVZADC_Mode", "2"},
-                                                {"_QVZADC_EWSTryAddress", "192.168.0.10"},
-                                                {"_QVZADC_CommunityName", "public"}}));
+  EXPECT_EQ(d.attributes, (std::map<std::string, std::string>{
+                              {"_QVZADC_LangId", "1033"},
+                              {"_QVZADC_Mode", "2"},
+                              {"_QVZADC_EWSTryAddress", "192.168.0.10"},
+                              {"_QVZADC_CommunityName", "public"}}));
   ASSERT_EQ(Calls("QVZADC_SelectDevice").size(), 1u);
   EXPECT_EQ(Calls("QVZADC_SelectDevice")[0].args,
             (std::vector<std::string>{"window", "LPT1:", "Ravelline TQ7140 PCL",
@@ -180,8 +180,8 @@ TEST_F(AdcRunNetTest, AddressRunTakesTheDevicesAddressOnSuccess) {
 }
 
 TEST_F(AdcRunNetTest, LibraryNamesMustBeBareFileNames) {
-  for (const char* name :
-       {"..\\tq7140adc.dll", "C:tq7140adc.dll", "sub\\tq7140adc.dll", "/tmp/tq7140adc.dll", ""}) {
+  for (const char* name : {"..\\tq7140adc.dll", "C:tq7140adc.dll", "sub\\tq7140adc.dll",
+                           "/tmp/tq7140adc.dll", ""}) {
     m_data.keywords["*DriverADCDLL:"] = name;
     host::adcNetwork().calls.clear();
     EXPECT_EQ(Run(2), 1) << name;
@@ -269,8 +269,8 @@ TEST_F(AdcRunNetTest, LockHoldsOnlyForACustomisedDriver) {
 // --- Local ports -----------------------------------------------------------------------
 
 TEST_F(AdcRunTest, LocalPortsByNameOnDevicesThatSupportThem) {
-  const std::pair<const char16_t*, bool> ports[] = {{u"LPT1:", true},    {u"LPT3:", true},
-                                                    {u"USB001", true},   {u"LPT4:", false},
+  const std::pair<const char16_t*, bool> ports[] = {{u"LPT1:", true},  {u"LPT3:", true},
+                                                    {u"USB001", true}, {u"LPT4:", false},
                                                     {u"XUSB001", false}, {u"IP_10.0.0.1", false}};
   for (const char* family : {"Tolvar", "Standard"}) {
     m_data.options["pfsst_DevicePF"] = family;
@@ -294,10 +294,8 @@ TEST_F(AdcRunTest, LocalRunSelectsTheTargetAndReadsTheTrays) {
   SetPort(u"USB001");
   auto& d = host::adcLocal();
   d.targets = {{u"usb-other", 1, u"TQ9000"}, {u"usb-this", 1, u"TQ7140"}};
-  d.sts = {{{u"Option", u"HDD"}, 1},
-           {{u"Tray 1", u"TrayType"}, 1},
-           {{u"Tray 1", u"PaperSize"}, 1},
-           {{u"Tray 1", u"MediaType"}, 2}};
+  d.sts = {{{u"Option", u"HDD"}, 1},         {{u"Tray 1", u"TrayType"}, 1},
+           {{u"Tray 1", u"PaperSize"}, 1},   {{u"Tray 1", u"MediaType"}, 2}};
   std::string address = "untouched";
   CADCInfomationControl run(nullptr, &m_data);
   EXPECT_EQ(run.Run(3, address), 0);

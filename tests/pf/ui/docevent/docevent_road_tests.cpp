@@ -81,8 +81,8 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2", "QPDj"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
   for (const host::PrinterDcCall& c : dc.calls) {
-    const bool answered =
-        c.name == "ExtEscape" && !c.args.empty() && (c.args[0] == kQPDl || c.args[0] == kQPDj);
+    const bool answered = c.name == "ExtEscape" && !c.args.empty() &&
+                          (c.args[0] == kQPDl || c.args[0] == kQPDj);
     if (answered) {
       EXPECT_EQ(c.answer, 1) << "answered by pdrender";
     }

@@ -5,6 +5,7 @@
 
 #include "qvpf/adcinfo.h"
 #include "win/file.h"
+#include "win/user.h"
 
 namespace adctest {
 namespace {
@@ -195,6 +196,74 @@ TEST_F(AdcRunNetTest, MissingLibraryCannotStart) {
   EXPECT_EQ(Run(1, &address), 1);
   EXPECT_EQ(Option("NetworkAddress"), "");
   EXPECT_EQ(host::adcNetwork().attaches, 0);
+}
+
+TEST_F(AdcRunNetTest, UserRunOpensAllSettingsAfterApplying) {
+  // The sample's "AllProp" "OPEN" rule sets "PrepareOpened" while "PrepareBench" is Open.
+  Set("PrepareBench", "Open");
+  struct Case {
+    const char* name;
+    int mode;
+    int32_t select;  // SelectDevice's answer
+    const char* opened;
+  };
+  const Case cases[] = {{"UserRun", 1, 0, "Yes"},
+                        {"SilentRun", 3, 0, "No"},
+                        {"AddressOnly", 2, 0, "No"},
+                        {"UserRunReserved", 1, 8, "No"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set("PrepareOpened", "No");
+    host::adcNetwork().results["QVZADC_SelectDevice"] = c.select;
+    EXPECT_EQ(Run(c.mode), c.select);
+    EXPECT_EQ(Option("PrepareOpened"), c.opened);
+  }
+}
+
+/// The sample as its administrator customised it: "SpeedModeSetting" stays locked to
+/// False, and now the lock holds.
+class AdcRunCustomizedTest : public AdcRunNetTest {
+ protected:
+  std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_customized.vnfi"}; }
+};
+
+TEST_F(AdcRunCustomizedTest, LockedFeatureAnsweredOtherwiseAppliesNothing) {
+  ASSERT_TRUE(m_mgr.IsDriverCustomized());
+  host::adcNetwork().integers["SpeedModeSetting"] = 1;
+  host::queueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(Run(3), 1);
+  const auto boxes = host::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  std::u16string caption, text;
+  ASSERT_TRUE(m_data.LoadString(4162, caption));
+  ASSERT_TRUE(m_data.LoadString(4163, text));
+  EXPECT_EQ(boxes[0].caption, caption);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].owner, m_owner);
+  // Neither the locked answer nor the free ones, nor the trays.
+  EXPECT_EQ(Option("SpeedModeSetting"), "False");
+  EXPECT_EQ(Option("PerfectBinder"), "False");
+  EXPECT_EQ(Option("ROMVersion"), "ROM_A");
+  EXPECT_EQ(Option("PaperDirection_Tray1"), "LEF");
+  EXPECT_EQ(Calls("QVZADC_CloseDevice").size(), 1u);
+}
+
+TEST_F(AdcRunCustomizedTest, AnswerEqualToTheLockIsApplied) {
+  host::adcNetwork().integers["SpeedModeSetting"] = 0;
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(Option("SpeedModeSetting"), "False");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
+}
+
+TEST_F(AdcRunNetTest, LockHoldsOnlyForACustomisedDriver) {
+  // The same "NotChange" in a driver nobody customised locks nothing.
+  ASSERT_FALSE(m_mgr.IsDriverCustomized());
+  host::adcNetwork().integers["SpeedModeSetting"] = 1;
+  EXPECT_EQ(Run(3), 0);
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(Option("SpeedModeSetting"), "True");
+  EXPECT_EQ(Option("PerfectBinder"), "True");
 }
 
 // --- Local ports -----------------------------------------------------------------------

@@ -159,6 +159,55 @@ TEST_F(DevCapsHandlerTest, AStoredCountIsAnsweredOnlyWithAListThatFitsIt) {
   EXPECT_EQ(bins[2], 3);
 }
 
+// The device handler's own model takes the same road: a stored bin list is used only when
+// its size is exactly its count of 2-byte numbers; else the bins are computed afresh (the
+// sample's own list).
+TEST_F(DevCapsHandlerTest, DeviceHandlerUsesOnlyAStoredListOfItsExactSize) {
+  // As the OEM UI object asks: unbound first, then with its model bound.
+  auto answer = [this](std::vector<WORD>* bins) {
+    Qvpf::CDevCaps_HandlerForDevice handler(&m_mgr, false, m_printer);
+    auto ask = [&handler](void* output, DWORD* result) {
+      return handler.Answer(false, DC_BINS, output, 0, result) ||
+             handler.Answer(true, DC_BINS, output, 0, result);
+    };
+    DWORD count = 0;
+    EXPECT_TRUE(ask(nullptr, &count));
+    bins->assign(count + 4, 0xFFFF);  // room past the count stays untouched
+    DWORD again = 0;
+    EXPECT_TRUE(ask(bins->data(), &again));
+    EXPECT_EQ(again, count);
+    return count;
+  };
+  std::vector<WORD> computed;
+  // The sample's bins carry no "*DdmMap:" numbers: the computed list is empty.
+  const DWORD count = answer(&computed);
+  ASSERT_NE(count, 3u);
+
+  Qvpf::CDevCapsCache store(m_printer, true);
+  struct Case {
+    const char* name;
+    size_t bytes;  // stored "Data" for a "Result" of 3
+    bool used;
+  };
+  const Case cases[] = {{"Short", 4, false}, {"Exact", 6, true}, {"Long", 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> data = {7, 0, 8, 0, 9, 0, 10, 0};
+    ASSERT_TRUE(store.WritePrinterEntry(u"DC_BINS_LONGTIME", data.data(),
+                                        static_cast<DWORD>(c.bytes), 3, false));
+    std::vector<WORD> bins;
+    if (c.used) {
+      EXPECT_EQ(answer(&bins), 3u);
+      EXPECT_EQ(bins[0], 7);
+      EXPECT_EQ(bins[2], 9);
+      EXPECT_EQ(bins[3], 0xFFFF) << "nothing copied past the count";
+    } else {
+      EXPECT_EQ(answer(&bins), count);
+      EXPECT_EQ(bins, computed);
+    }
+  }
+}
+
 TEST_F(DevCapsHandlerTest, StoredPapersAreNeverUsedForAPrinterThatIsNotLocal) {
   {
     Qvpf::CDevCaps_Handler refresh(&m_mgr, false, m_printer, 1);

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +126,73 @@ TEST_F(DevCapsTest, AddingThePrinterStoresTheEightAnswers) {
   EXPECT_EQ(StoredResult(u"DC_ENUMRESOLUTIONS_LONGTIME"), -1);
   EXPECT_NE(StoredResult(u"DC_COLORDEVICE_LONGTIME"), -1);
   EXPECT_NE(StoredResult(u"DC_STAPLE_LONGTIME"), -1);
+}
+
+// --- Under PScript5 ---------------------------------------------------------------------
+
+class DevCapsPsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::resetAll();
+    host::installSampleDevice(host::CoreDriver::PScript5);
+    host::setOsVersion(6, 2, 9200);
+  }
+  static int Caps(WORD index, void* output = nullptr) {
+    return DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, index,
+                               static_cast<LPWSTR>(output), nullptr);
+  }
+  /// The answer and, for a list, its bytes (\p entry bytes an entry).
+  static std::pair<int, std::vector<uint8_t>> Answer(WORD index, size_t entry) {
+    const int count = Caps(index);
+    std::vector<uint8_t> bytes;
+    if (entry != 0 && count > 0) {
+      bytes.assign(static_cast<size_t>(count) * entry, 0);
+      EXPECT_EQ(Caps(index, bytes.data()), count) << index;
+    }
+    return {count, bytes};
+  }
+};
+
+struct PsIndex {
+  WORD index;
+  size_t entry;  // bytes of a list entry; 0 for a single value
+};
+constexpr PsIndex kLeftToTheCore[] = {
+    {DC_MINEXTENT, 0},       {DC_MAXEXTENT, 0},   {DC_BINS, 2},        {DC_BINNAMES, 48},
+    {DC_TRUETYPE, 0},        {DC_ORIENTATION, 0}, {DC_COLORDEVICE, 0}, {DC_NUP, 4},
+    {DC_ENUMRESOLUTIONS, 8}, {DC_FIELDS, 0},      {DC_COPIES, 0},      {DC_MEDIATYPES, 4}};
+
+TEST_F(DevCapsPsTest, PapersAndDuplexAnsweredTheRestLeftToTheCore) {
+  // The core's own answers, before the plug-in is there.
+  std::vector<std::pair<int, std::vector<uint8_t>>> core;
+  for (const PsIndex& i : kLeftToTheCore) core.push_back(Answer(i.index, i.entry));
+  const int corePapers = Caps(DC_PAPERS);
+  ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_BUILT).empty());
+  for (size_t n = 0; n < std::size(kLeftToTheCore); ++n)
+    EXPECT_EQ(Answer(kLeftToTheCore[n].index, kLeftToTheCore[n].entry), core[n])
+        << kLeftToTheCore[n].index;
+
+  // The plug-in's papers: A4, LETTER and A5 once each, their "*dmPaperSize:" being their
+  // form numbers. The custom size has no display name in the sample, so no entry 256 can be
+  // made: the list answers without it, on the first query as on every later one.
+  for (int query = 0; query < 2; ++query) {
+    SCOPED_TRACE(query);
+    ASSERT_EQ(Caps(DC_PAPERS), 3);
+    std::vector<WORD> numbers(3);
+    ASSERT_EQ(Caps(DC_PAPERS, numbers.data()), 3);
+    EXPECT_EQ(numbers, (std::vector<WORD>{9, 1, 11}));
+    std::vector<WCHAR> names(3 * 64, u'?');
+    ASSERT_EQ(Caps(DC_PAPERNAMES, names.data()), 3);
+    for (size_t n = 0; n < 3; ++n) {
+      const std::u16string name(names.data() + n * 64);
+      EXPECT_FALSE(name.empty()) << n;
+      EXPECT_LT(name.size(), 64u) << n;
+    }
+    EXPECT_EQ(Caps(DC_PAPERSIZE), 3);
+  }
+  EXPECT_NE(corePapers, 3) << "the core's own list differs";
+  // "DuplexOption" is "True" by default in the sample.
+  EXPECT_EQ(Caps(DC_DUPLEX), 1);
 }
 
 }  // namespace

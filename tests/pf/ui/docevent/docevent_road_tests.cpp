@@ -1,6 +1,7 @@
 // tests/pf/ui/docevent/docevent_road_tests.cpp - the document events on the application
 // road: the built pdui talks to the built pdrender behind the application's DC, and the
 // job pdrender writes carries what the escape container brought
+#include "installed_description.h"
 #include "pclxl_decoder.h"
 
 #include "host/dfax.h"
@@ -112,12 +113,12 @@ class DocEventRoadFaxTest : public DocEventRoadTest {
     DocEventRoadTest::SetUp();
     if (HasFatalFailure()) return;
     const std::u16string folder(host::kDriverFolder);
-    RoadFaxEdit(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
-                {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
-                 {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
-                 {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
-    RoadFaxEdit(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
-                {{"*DefaultOption: False", "*DefaultOption: True"}});
+    pftest::EditInstalledFile(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
+                              {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
+                               {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
+                               {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
+    pftest::EditInstalledFile(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
+                              {{"*DefaultOption: False", "*DefaultOption: True"}});
     auto setup = host::printer(host::kSamplePrinterName);
     ASSERT_TRUE(setup);
     const std::u16string help = folder + u"\\tq7140.chm";
@@ -126,22 +127,6 @@ class DocEventRoadFaxTest : public DocEventRoadTest {
     host::addPrinter(*setup);
     ASSERT_FALSE(
         host::installDriverLibrary(host::kSamplePrinterName, QV_DFAX_BUILT, u"tvdfax.dll").empty());
-  }
-
-  /// Replaces, after \p anchor in the host's copy of \p file, each first text by its second.
-  static void RoadFaxEdit(const std::u16string& file, const std::string& anchor,
-                          const std::vector<std::pair<std::string, std::string>>& edits) {
-    std::ifstream in(host::hostPath(file), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    const size_t start = text.find(anchor);
-    ASSERT_NE(start, std::string::npos) << anchor;
-    for (const auto& [from, to] : edits) {
-      const size_t at = text.find(from, start);
-      ASSERT_NE(at, std::string::npos) << from;
-      text.replace(at, from.size(), to);
-    }
-    std::ofstream(host::hostPath(file), std::ios::binary | std::ios::trunc) << text;
   }
 
   /// Item \p id of the container the QPDj escape carried; empty when there is none.

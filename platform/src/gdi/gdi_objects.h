@@ -137,8 +137,10 @@ struct PaletteObj : Object {
 /// What a printer's DC answers for GetDeviceCaps (memory DCs made from it share it).
 struct DeviceCaps {
   int dpiX = 96, dpiY = 96;
-  int width = 0, height = 0;  ///< the page in device pixels
+  int width = 0, height = 0;  ///< the printable area in device pixels
   int widthMm = 0, heightMm = 0;
+  int physWidth = 0, physHeight = 0;  ///< the sheet in device pixels; 0: the printable area
+  int offsetX = 0, offsetY = 0;       ///< the printable area's corner on the sheet
 };
 
 /// A printer DC's link to its spooler job and its record for the host.

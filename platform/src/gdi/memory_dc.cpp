@@ -196,17 +196,17 @@ int GetDeviceCaps(HDC hdc, int index) {
   DcObj* dc = findDc(hdc);
   if (dc == nullptr) return 0;
   if (const DeviceCaps* p = dc->printerCaps.get()) {
-    // A printer's page is all printable here: no offsets, the physical size in full.
+    // Without a driver's sheet the page is all printable: no offsets.
     switch (index) {
       case TECHNOLOGY: return static_cast<int>(DT_RASPRINTER);
-      case HORZRES:
-      case PHYSICALWIDTH: return p->width;
-      case VERTRES:
-      case PHYSICALHEIGHT: return p->height;
+      case HORZRES: return p->width;
+      case PHYSICALWIDTH: return p->physWidth > 0 ? p->physWidth : p->width;
+      case VERTRES: return p->height;
+      case PHYSICALHEIGHT: return p->physHeight > 0 ? p->physHeight : p->height;
       case HORZSIZE: return p->widthMm;
       case VERTSIZE: return p->heightMm;
-      case PHYSICALOFFSETX:
-      case PHYSICALOFFSETY: return 0;
+      case PHYSICALOFFSETX: return p->offsetX;
+      case PHYSICALOFFSETY: return p->offsetY;
       case LOGPIXELSX: return p->dpiX;
       case LOGPIXELSY: return p->dpiY;
       case BITSPIXEL: {

@@ -161,6 +161,28 @@ std::shared_ptr<host::PrintHost> prnRender(const std::u16string& printer,
   return h;
 }
 
+// The resolution, printable area and sheet of the driver's GDIINFO, where it gives them.
+void prnTakeGdiInfo(const GDIINFO& g, DeviceCaps& caps) {
+  constexpr ULONG kMaxPixels = 1u << 20;
+  if (g.ulLogPixelsX == 0 || g.ulLogPixelsY == 0 || g.ulLogPixelsX > 0x7FFF ||
+      g.ulLogPixelsY > 0x7FFF || g.ulHorzRes == 0 || g.ulVertRes == 0 || g.ulHorzRes > kMaxPixels ||
+      g.ulVertRes > kMaxPixels)
+    return;
+  caps.dpiX = static_cast<int>(g.ulLogPixelsX);
+  caps.dpiY = static_cast<int>(g.ulLogPixelsY);
+  caps.width = static_cast<int>(g.ulHorzRes);
+  caps.height = static_cast<int>(g.ulVertRes);
+  if (g.ulHorzSize > 0 && g.ulHorzSize < kMaxPixels) caps.widthMm = static_cast<int>(g.ulHorzSize);
+  if (g.ulVertSize > 0 && g.ulVertSize < kMaxPixels) caps.heightMm = static_cast<int>(g.ulVertSize);
+  if (g.szlPhysSize.cx >= caps.width && g.szlPhysSize.cy >= caps.height &&
+      g.szlPhysSize.cx <= LONG{kMaxPixels} && g.szlPhysSize.cy <= LONG{kMaxPixels}) {
+    caps.physWidth = g.szlPhysSize.cx;
+    caps.physHeight = g.szlPhysSize.cy;
+    caps.offsetX = std::clamp<LONG>(g.ptlPhysOffset.x, 0, g.szlPhysSize.cx - caps.width);
+    caps.offsetY = std::clamp<LONG>(g.ptlPhysOffset.y, 0, g.szlPhysSize.cy - caps.height);
+  }
+}
+
 HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informationOnly) {
   if (device == nullptr || (driver != nullptr && prnEqualsNoCase(driver, u"DISPLAY"))) {
     SetLastError(device == nullptr ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED);
@@ -207,6 +229,8 @@ HDC prnCreate(LPCWSTR driver, LPCWSTR device, const DEVMODEW* pdm, bool informat
   caps->heightMm = (h + 5) / 10;
   caps->width = std::max(prnPixels(w, caps->dpiX), 1);
   caps->height = std::max(prnPixels(h, caps->dpiY), 1);
+  // With a driver behind the DC, GDI answers what the driver's GDIINFO told it.
+  if (render) prnTakeGdiInfo(render->gdiInfo(), *caps);
 
   std::unique_lock<std::recursive_mutex> g(gdiLock());
   auto dc = std::make_unique<DcObj>();
@@ -537,9 +561,7 @@ bool DocEvents::wants(int event) const {
 namespace {
 
 // COLORREF (0x00BBGGRR) as the host's brushes take it (0xRRGGBB).
-ULONG prnRgb(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+ULONG prnRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // The pen as the host's brush "pen" and its device width; false for the null pen.
 bool prnPen(DcObj& dc, host::PrintHost& h, LONG& width) {
@@ -595,8 +617,7 @@ void printerRenderPolygon(DcObj& dc, const POINT* points, int count) {
   figure.closed = true;
   for (int i = 0; i < count; ++i) figure.points.push_back(prnDevice(dc, points[i]));
   if (prnBrush(dc, *h))
-    h->fillPath({figure}, "brush",
-                dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+    h->fillPath({figure}, "brush", dc.polyFillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   LONG width = 1;
   if (prnPen(dc, *h, width)) h->strokePath({figure}, "pen", width);
 }

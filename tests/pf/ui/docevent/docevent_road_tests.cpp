@@ -3,6 +3,7 @@
 // job pdrender writes carries what the escape container brought
 #include "installed_description.h"
 #include "pclxl_decoder.h"
+#include "pclxl_raster.h"
 
 #include "host/dfax.h"
 #include "host/file.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -81,8 +83,8 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2", "QPDj"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
   for (const host::PrinterDcCall& c : dc.calls) {
-    const bool answered = c.name == "ExtEscape" && !c.args.empty() &&
-                          (c.args[0] == kQPDl || c.args[0] == kQPDj);
+    const bool answered =
+        c.name == "ExtEscape" && !c.args.empty() && (c.args[0] == kQPDl || c.args[0] == kQPDj);
     if (answered) {
       EXPECT_EQ(c.answer, 1) << "answered by pdrender";
     }
@@ -102,6 +104,60 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@CNAM=DESK42\""), std::string::npos) << header;
   const pclxl::Result r = pclxl::decodeJob(jobs[0].bytes);
   EXPECT_TRUE(r.ok) << r.error << " at " << r.errorOffset;
+}
+
+// The application sizes its drawing by what the DC answers: on a DC with a driver behind
+// it that is the driver's GDIINFO. The sample's default prints at 300 dots per inch across
+// and 600 down, so an inch-square drawn by LOGPIXELSX/Y prints square, an inch each way.
+TEST_F(DocEventRoadTest, TheDcAnswersTheDriversResolutionAndSheet) {
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  EXPECT_EQ(dpiX, 300);
+  EXPECT_EQ(dpiY, 600);
+  // A4 at 300 x 600: 2480 x 7016 pixels; the printable area inside it, at its offset.
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 2480);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 7016);
+  const int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+  const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  EXPECT_GT(w, 2000);
+  EXPECT_GT(h, 6000);
+  EXPECT_LE(ox + w, 2480);
+  EXPECT_LE(oy + h, 7016);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), (w * 254 / dpiX + 5) / 10) << "millimetres";
+
+  DOCINFOW di{sizeof di, u"Square", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  // One inch in from the printable area's corner, one inch square.
+  EXPECT_TRUE(Rectangle(dc, dpiX, dpiY, 2 * dpiX + 1, 2 * dpiY + 1));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  pclxl::RasterOptions options;
+  options.dpi = options.dpiY = 100;  // square pixels, cheap
+  const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.pages.size(), 1u);
+  const pclxl::RasterPage& page = r.pages[0];
+  int left = page.width, right = -1, top = page.height, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if ((page.at(x, y) & 0xFFFFFF) == 0) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "nothing printed";
+  EXPECT_NEAR(right - left + 1, 100, 2) << "an inch across";
+  EXPECT_NEAR(bottom - top + 1, 100, 2) << "an inch down";
+  // Its corner an inch from the printable area's, which starts at the sheet's offset.
+  EXPECT_NEAR(left, 100 + ox * 100 / dpiX, 2);
+  EXPECT_NEAR(top, 100 + oy * 100 / dpiY, 2);
 }
 
 // A fax job on the same road: the sample's job type defaults to "Fax" with a fax module, the

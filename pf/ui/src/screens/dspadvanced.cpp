@@ -5,6 +5,8 @@
 // the sheet applies: only then is the font table written, once.
 #include "qvui/screens/dspadvanced.h"
 
+#include "screen_helpers.h"
+
 #include "qvpf/attrquery.h"
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
@@ -81,26 +83,11 @@ bool AdvIsWebPageDevice(IDataMgr* data) {
   return AdvCurrent(data, "pfsst_DevicePF") == "Tolvar" && AdvCurrent(data, "pfsst_OEM") == "Selvo";
 }
 
-// The UI string of \p name's "Name" attribute; empty when it cannot be read.
-std::u16string AdvNameText(IDataMgr* data, const std::string& name) {
-  std::u16string libraries, text;
-  uint32_t id = 0;
-  if (!name.empty() && data->GetResource(name, "Name", libraries, id))
-    data->LoadString(libraries, static_cast<int>(id), text);
-  return text;
-}
-
-LPWSTR AdvCopyText(const std::u16string& text) {
-  auto* out = new char16_t[text.size() + 1];
-  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-  return out;
-}
-
 // The first parameter's text of an up-down type: what the sheet shows after the number.
 void AdvSetUnitText(POPTTYPE type, const std::u16string& unit) {
   if (type == nullptr || type->Count == 0 || type->pOptParam == nullptr) return;
   delete[] type->pOptParam[0].pData;
-  type->pOptParam[0].pData = AdvCopyText(unit);
+  type->pOptParam[0].pData = ScreenCopyText(unit);
 }
 
 struct AdvChildWindows {
@@ -135,24 +122,6 @@ void AdvLabelSheetButton(CDspTreeTab& tab, HWND page, std::u16string text) {
   for (HWND child : AdvChildrenOf(page))
     if (AdvIsButtonClass(child) && (own == nullptr || !own->IsOwnButton(child)))
       tab.GetButtonSubclass().Attach(child);
-}
-
-// The context of manifest 2 of the module holding this code.
-HANDLE AdvCreateOwnActivationContext(HMODULE* module) {
-  HMODULE self = nullptr;
-  if (!GetModuleHandleExW(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCWSTR>(&AdvCollectChild), &self))
-    return INVALID_HANDLE_VALUE;
-  *module = self;
-  WCHAR path[kAdvModulePathLength] = {};
-  if (GetModuleFileNameW(self, path, kAdvModulePathLength) == 0) return INVALID_HANDLE_VALUE;
-  ACTCTXW context{};
-  context.cbSize = sizeof(ACTCTXW);
-  context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-  context.lpSource = path;
-  context.lpResourceName = MAKEINTRESOURCEW(ISOLATIONAWARE_MANIFEST_RESOURCE_ID);
-  return CreateActCtxW(&context);
 }
 
 // \p units dialog units of \p page in pixels.
@@ -259,7 +228,8 @@ CButton_Advanced* CAdvancedTabSubClass::CreateButton(const std::string& name, in
                                                      int width, int height, int32_t id) {
   HWND page = GetPage();
   HMODULE module = nullptr;
-  HANDLE context = AdvCreateOwnActivationContext(&module);
+  HANDLE context = CreateModuleActivationContext(reinterpret_cast<const void*>(&AdvCollectChild),
+                                                 kAdvModulePathLength, &module);
   ULONG_PTR cookie = 0;
   const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie) != FALSE;
   HWND window =
@@ -353,7 +323,7 @@ bool CDspAdvanced::InitTree() {
   m_copiesUnit.clear();
   data->LoadString(kCopiesUnitStringId, m_copiesUnit);
   CDspTreeTab::InitTree();
-  SetTreeTitle(AdvNameText(data, GetRootName()));
+  SetTreeTitle(ScreenNameString(data, GetRootName()));
   return true;
 }
 
@@ -520,7 +490,7 @@ bool CDspAdvancedConfiguration::InitTree() {
 
   CDspTreeTab::InitTree();
   // The root's name is outside text with the printer's name in it: only "%s" is filled.
-  const std::u16string format = AdvNameText(data, GetRootName());
+  const std::u16string format = ScreenNameString(data, GetRootName());
   const std::u16string printer = info != nullptr ? info->GetPrinterName() : std::u16string();
   SetTreeTitle(FormatPlaceholders(format, {FormatInsert::Text(printer)}, kAdvTreeTitleLimit));
   return true;
@@ -570,7 +540,7 @@ POPTTYPE CDspAdvancedConfiguration::CreateFontOptType(OPTITEM& item) {
   type->pOptParam = new OPTPARAM[type->Count]{};
   for (WORD i = 0; i < type->Count; ++i) {
     type->pOptParam[i].cbSize = sizeof(OPTPARAM);
-    type->pOptParam[i].pData = AdvCopyText(m_choices[i]);
+    type->pOptParam[i].pData = ScreenCopyText(m_choices[i]);
   }
   item.pOptType = type;
   return type;

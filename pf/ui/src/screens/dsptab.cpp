@@ -1,6 +1,8 @@
 // pf/ui/src/screens/dsptab.cpp - tab pages, modal property sheets and their pages
 #include "qvui/screens/dsptab.h"
 
+#include "screen_helpers.h"
+
 #include "qvpf/datamgr.h"
 #include "qvpf/qmbhandler.h"
 #include "qvui/controls/systemuiinfo.h"
@@ -27,23 +29,6 @@ LONG_PTR CallSheet(CSystemUIInfo* info, UINT function, LPARAM first, LPARAM seco
   if (info == nullptr || !info->HasSheetParams() || info->GetSheetCallback() == nullptr) return 0;
   auto callback = reinterpret_cast<PFNCOMPROPSHEET>(info->GetSheetCallback());
   return callback(info->GetSheetHandle(), function, first, second);
-}
-
-// The context of manifest 2 of the module holding this code.
-HANDLE CreateOwnActivationContext() {
-  HMODULE self = nullptr;
-  if (!GetModuleHandleExW(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCWSTR>(&CDspTab::PageDialogProc), &self))
-    return INVALID_HANDLE_VALUE;
-  WCHAR path[kModulePathLength] = {};
-  if (GetModuleFileNameW(self, path, kModulePathLength) == 0) return INVALID_HANDLE_VALUE;
-  ACTCTXW context{};
-  context.cbSize = sizeof(ACTCTXW);
-  context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-  context.lpSource = path;
-  context.lpResourceName = MAKEINTRESOURCEW(ISOLATIONAWARE_MANIFEST_RESOURCE_ID);
-  return CreateActCtxW(&context);
 }
 
 // The module of \p name's "Resource" dialog, null when no library holds it.
@@ -99,7 +84,9 @@ void CDspTab::FillPageFields(PROPSHEETPAGEW& page) {
 LONG_PTR CDspTab::Create() {
   PROPSHEETPAGEW page;
   FillPageFields(page);
-  if (m_actCtx == INVALID_HANDLE_VALUE) m_actCtx = CreateOwnActivationContext();
+  if (m_actCtx == INVALID_HANDLE_VALUE)
+    m_actCtx = CreateModuleActivationContext(
+        reinterpret_cast<const void*>(&CDspTab::PageDialogProc), kModulePathLength);
   if (m_actCtx != INVALID_HANDLE_VALUE) {
     page.dwFlags |= PSP_USEFUSIONCONTEXT;
     page.hActCtx = m_actCtx;

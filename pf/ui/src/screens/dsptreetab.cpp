@@ -4,6 +4,8 @@
 // through the constraint engine; the items are then refreshed from the settings.
 #include "qvui/screens/dsptreetab.h"
 
+#include "screen_helpers.h"
+
 #include "qvpf/attrquery.h"
 #include "qvpf/codepage.h"
 #include "qvpf/cst.h"
@@ -60,21 +62,6 @@ HMODULE OwnModule() {
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
       reinterpret_cast<LPCWSTR>(&TreeTabCallback), &self);
   return self;
-}
-
-// The UI string of \p name's "Name" attribute; empty when it cannot be read.
-std::u16string NameString(IDataMgr* data, const std::string& name) {
-  std::u16string libraries, text;
-  uint32_t id = 0;
-  if (data->GetResource(name, "Name", libraries, id))
-    data->LoadString(libraries, static_cast<int>(id), text);
-  return text;
-}
-
-LPWSTR CopyText(const std::u16string& text) {
-  auto* out = new char16_t[text.size() + 1];
-  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-  return out;
 }
 
 bool IsOnValue(const std::string& option) { return option == "On" || option == "True"; }
@@ -226,9 +213,9 @@ bool CDspTreeTab::InitTree() {
   IDataMgr* data = GetDataMgr();
   if (data == nullptr) return true;
   FindTreeRoot();
-  m_tabName = NameString(data, GetTemplateName());
+  m_tabName = ScreenNameString(data, GetTemplateName());
   m_callerName.clear();
-  m_treeTitle = m_rootName.empty() ? std::u16string() : NameString(data, m_rootName);
+  m_treeTitle = m_rootName.empty() ? std::u16string() : ScreenNameString(data, m_rootName);
   CSystemUIInfo* info = GetUIInfo();
   data->LoadSettingsOfKind(info != nullptr ? info->GetPrinterHandle() : nullptr, 0, false, true);
   BuildOptItems();
@@ -300,7 +287,7 @@ CTreeNodeRecord* CDspTreeTab::CreateNodeRecord(const std::string& node) {
   auto* record = new CTreeNodeRecord;
   if (!data->GetFeature(node, record->feature)) {
     record->feature.clear();
-    record->displayName = NameString(data, node);
+    record->displayName = ScreenNameString(data, node);
     return record;
   }
   std::u16string name;
@@ -344,7 +331,7 @@ POPTTYPE CDspTreeTab::CreateListOptType(const std::string& feature) {
     p.cbSize = sizeof(OPTPARAM);
     std::u16string shown;
     data->GetOptionDisplayName(feature, option, shown);
-    p.pData = CopyText(shown);
+    p.pData = ScreenCopyText(shown);
   }
   return type;
 }

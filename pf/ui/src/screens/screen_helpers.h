@@ -5,6 +5,7 @@
 
 #include "qvpf/datamgr.h"
 #include "win/actctx.h"
+#include "win/file.h"
 #include "win/isolation.h"
 #include "win/module.h"
 #include "win/resource.h"

@@ -170,14 +170,16 @@ TEST_F(WmPrinterDcRoadTest, WatermarkCopiesAndHeaderFooterArePrinted) {
 
   // The same drawn with GDI: the rectangle, every copy at its own place (copy 0 plus its
   // offset), the two header/footer texts where their paper offsets put them.
-  const host::PrinterPage& dcPage = record.pages.at(0);
+  // The watermark's copies tile the renderer's page rectangles, past the DC's printable
+  // area: the drawing reaches from the DC's origin to the sheet's end.
+  const int drawnWidth = sheet.width - ox, drawnHeight = sheet.height - oy;
   BITMAPINFO bi{};
-  bi.bmiHeader = {40, dcPage.width, -dcPage.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bi.bmiHeader = {40, drawnWidth, -drawnHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  RECT all{0, 0, dcPage.width, dcPage.height};
+  RECT all{0, 0, drawnWidth, drawnHeight};
   FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SelectObject(mem, red);
   SelectObject(mem, redPen);

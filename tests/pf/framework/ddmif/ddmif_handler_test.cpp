@@ -1,5 +1,6 @@
 // tests/pf/framework/ddmif/ddmif_handler_test.cpp - requests of the settings interface
 #include "ddmif/sample_ddmif.h"
+#include "printer_devmode.h"
 
 #include <random>
 
@@ -23,19 +24,7 @@ uint32_t U32(const BYTE* p) {
   return v;
 }
 
-/// The printer's DEVMODE of \p level (2, 8 or 9) as bytes; empty when none.
-Bytes PrinterDevmode(HANDLE printer, DWORD level) {
-  DWORD needed = 0;
-  GetPrinterW(printer, level, nullptr, 0, &needed);
-  if (needed == 0) return {};
-  Bytes info(needed);
-  if (!GetPrinterW(printer, level, info.data(), needed, &needed)) return {};
-  DEVMODEW* dm = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode
-                            : reinterpret_cast<PRINTER_INFO_8W*>(info.data())->pDevMode;
-  if (dm == nullptr) return {};
-  const BYTE* b = reinterpret_cast<const BYTE*>(dm);
-  return Bytes(b, b + dm->dmSize + dm->dmDriverExtra);
-}
+using pftest::PrinterDevmode;
 
 using DdmIfOpenTest = DdmIfTest;
 

@@ -8,6 +8,7 @@
 #include "ddmif/sample_ddmif.h"
 
 #include "host_copy.h"
+#include "printer_devmode.h"
 #include "quenlib_install.h"
 
 #include "host/gdi.h"
@@ -51,7 +52,7 @@ class DocEventHelpersTest : public ddmiftest::DdmIfTest {
     setup->name = m_printerName;
     host::addPrinter(*setup);
     ASSERT_TRUE(OpenPrinterW(m_printerName.data(), &m_p1, nullptr));
-    m_devmode = PrinterDevmode();
+    m_devmode = pftest::PrinterDevmode(m_printer);
     host::setEscapeResponder([this](const host::EscapeRequest& r) { return Answer(r); });
     m_dc = CreateDCW(u"WINSPOOL", m_printerName.c_str(), nullptr, nullptr);
     ASSERT_NE(m_dc, nullptr);
@@ -78,15 +79,6 @@ class DocEventHelpersTest : public ddmiftest::DdmIfTest {
     m_ownHolder.reset();
     if (m_p1 != nullptr) ClosePrinter(m_p1);
     DdmIfTest::TearDown();
-  }
-  std::vector<uint8_t> PrinterDevmode() {
-    DWORD needed = 0;
-    GetPrinterW(m_printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    EXPECT_TRUE(GetPrinterW(m_printer, 2, buffer.data(), needed, &needed));
-    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
-    const auto* b = reinterpret_cast<const uint8_t*>(dm);
-    return {b, b + dm->dmSize + dm->dmDriverExtra};
   }
   // The rendering plug-in: the job's DEVMODE for QPDm 3, zero words for the others.
   int Answer(const host::EscapeRequest& r) {

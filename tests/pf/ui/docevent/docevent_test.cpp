@@ -19,6 +19,7 @@
 #include "qvui/docevent/docevent.h"
 #include "qvui/docevent/rendersenddata.h"
 #include "win/gdi.h"
+#include "printer_devmode.h"
 
 #include <cstring>
 #include <map>
@@ -96,7 +97,7 @@ class DocEventObjectTest : public DdmIfTest {
   void SetUp() override {
     DdmIfTest::SetUp();
     if (HasFatalFailure()) return;
-    m_renderer.devmode = PrinterDevmode();
+    m_renderer.devmode = pftest::PrinterDevmode(m_printer);
     host::setEscapeResponder([this](const host::EscapeRequest& r) { return m_renderer.Answer(r); });
     m_dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
     ASSERT_NE(m_dc, nullptr);
@@ -109,15 +110,6 @@ class DocEventObjectTest : public DdmIfTest {
     if (m_dc != nullptr) DeleteDC(m_dc);
     host::setEscapeResponder({});
     DdmIfTest::TearDown();
-  }
-  std::vector<uint8_t> PrinterDevmode() {
-    DWORD needed = 0;
-    GetPrinterW(m_printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    EXPECT_TRUE(GetPrinterW(m_printer, 2, buffer.data(), needed, &needed));
-    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
-    const auto* b = reinterpret_cast<const uint8_t*>(dm);
-    return {b, b + dm->dmSize + dm->dmDriverExtra};
   }
   int Event(int event, std::vector<uint8_t> input = {}) {
     return m_doc->DocumentEvent(event, m_dc, static_cast<ULONG>(input.size()),
@@ -219,7 +211,7 @@ TEST_P(DocEventAnswerTest, TakesOnlyAWholeDevmode) {
   for (const AnswerCase& a : kAnswers) {
     SCOPED_TRACE(a.name);
     m_doc = Qvpf::MakeDocEvent(m_printer, IsPS() ? 1 : 3, m_holder.get());
-    m_renderer.devmode = PrinterDevmode();
+    m_renderer.devmode = pftest::PrinterDevmode(m_printer);
     auto* dm = reinterpret_cast<DEVMODEW*>(m_renderer.devmode.data());
     if (a.shortPublic) dm->dmSize = sizeof(DEVMODEW) - 2;
     m_renderer.devmode.resize(m_renderer.devmode.size() - static_cast<size_t>(a.extraShrink));
@@ -232,7 +224,7 @@ TEST_P(DocEventAnswerTest, TakesOnlyAWholeDevmode) {
 
 // A DEVMODE whose driver data has no room for the plug-in's part binds nothing.
 TEST_P(DocEventObjectTest, ADevmodeWithoutRoomBindsNothing) {
-  std::vector<uint8_t> bytes = PrinterDevmode();
+  std::vector<uint8_t> bytes = pftest::PrinterDevmode(m_printer);
   auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
   const uint32_t core = m_doc->GetCorePrivateSize(dm);
   dm->dmDriverExtra = static_cast<WORD>(core + 8);

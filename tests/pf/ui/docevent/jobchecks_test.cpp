@@ -45,6 +45,7 @@
 
 #include "golden_picture.h"
 #include "host_copy.h"
+#include "printer_devmode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,7 +122,7 @@ class JobChecksTest : public ::testing::Test {
     m_helper = static_cast<IPrintCoreHelper*>(core);
     SeedPrinterDevmode();
     if (HasFatalFailure()) return;
-    m_devmode = PrinterDevmode();
+    m_devmode = pftest::PrinterDevmode(m_printer);
     host::setEscapeResponder([this](const host::EscapeRequest& r) { return Answer(r); });
     m_dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
     ASSERT_NE(m_dc, nullptr);
@@ -164,15 +165,6 @@ class JobChecksTest : public ::testing::Test {
     }
     PRINTER_INFO_8W info{out.dm()};
     ASSERT_TRUE(SetPrinterW(m_printer, 8, reinterpret_cast<LPBYTE>(&info), 0));
-  }
-  std::vector<uint8_t> PrinterDevmode() {
-    DWORD needed = 0;
-    GetPrinterW(m_printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    EXPECT_TRUE(GetPrinterW(m_printer, 2, buffer.data(), needed, &needed));
-    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
-    const auto* b = reinterpret_cast<const uint8_t*>(dm);
-    return {b, b + dm->dmSize + dm->dmDriverExtra};
   }
   // The rendering plug-in: the job's DEVMODE for QPDm 3, words for the others.
   int Answer(const host::EscapeRequest& r) {

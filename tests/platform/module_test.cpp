@@ -279,6 +279,21 @@ TEST_F(ResourceTest, VersionBlockAnswersFixedStringAndTranslation) {
   EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\Drivers\\TQ\\none.dll", &handle), 0u);
 }
 
+TEST_F(ResourceTest, VersionValueIsCutToItsNode) {
+  // Root "V" with one text child "Name" that claims 200 characters but holds "abc",
+  // without a terminator.
+  std::vector<BYTE> block = {34, 0, 0, 0, 0, 0, 'V', 0, 0, 0, 0, 0,
+                             22, 0, 200, 0, 1, 0, 'N', 0, 'a', 0, 'm', 0, 'e', 0, 0, 0,
+                             'a', 0, 'b', 0, 'c', 0};
+  void* p = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\Name", &p, &len));
+  EXPECT_EQ(len, 3u);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(p), len), u"abc");
+  block[14] = 0;  // a value of no characters is no value
+  EXPECT_FALSE(VerQueryValueW(block.data(), u"\\Name", &p, &len));
+}
+
 }  // namespace module_test
 
 namespace module_test {

@@ -7,6 +7,7 @@
 #include "win/error.h"
 #include "win/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -103,7 +104,11 @@ BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, PUIN
       return FALSE;
     }
   }
+  // A value that claims more than its node holds is cut to the node.
+  const size_t room = node.length - node.valueAt;
+  const size_t unit = node.type == 1 ? 2 : 1;
+  const size_t valueLength = std::min(node.valueLength, room / unit);
   *lplpBuffer = const_cast<BYTE*>(node.base + node.valueAt);
-  if (puLen != nullptr) *puLen = static_cast<UINT>(node.valueLength);
-  return node.valueLength != 0 ? TRUE : FALSE;
+  if (puLen != nullptr) *puLen = static_cast<UINT>(valueLength);
+  return valueLength != 0 ? TRUE : FALSE;
 }

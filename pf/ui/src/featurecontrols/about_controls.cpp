@@ -66,7 +66,10 @@ std::u16string AboutVersionString(const void* block, const std::u16string& trans
   void* value = nullptr;
   UINT length = 0;
   if (VerQueryValueW(block, path.c_str(), &value, &length) == FALSE || value == nullptr) return {};
-  return std::u16string(static_cast<const char16_t*>(value));
+  // The length counts characters; the terminator may be missing.
+  std::u16string text(static_cast<const char16_t*>(value), length);
+  text.resize(std::min(text.size(), text.find(u'\0')));
+  return text;
 }
 
 // The first translation of a version block as "%04x%04x". False without one.

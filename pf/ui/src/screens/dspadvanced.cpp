@@ -336,13 +336,8 @@ POPTTYPE CDspAdvanced::CreateRangeOptType(const std::string& feature) {
 bool CDspAdvanced::AddOptItem(const std::string& node, bool force) {
   IDataMgr* data = GetDataMgr();
   if (node == kDocumentOptionNode) {
-    OPTITEM item{};
-    item.cbSize = sizeof(OPTITEM);
-    item.Level = static_cast<BYTE>(data->GetLayoutLevel(node) - 2);
-    item.Flags = OPTIF_CALLBACK;
-    CTreeNodeRecord* record = CreateNodeRecord(node);
-    item.UserData = reinterpret_cast<ULONG_PTR>(record);
-    item.pName = record->displayName.data();
+    CTreeNodeRecord* record = nullptr;
+    OPTITEM item = NewNodeItem(node, record);
     item.Sel = kDocumentOptionIcon;
     AppendOptItem(item);
     std::list<std::string> children;

@@ -245,13 +245,8 @@ void CDspTreeTab::BuildOptItems() {
 bool CDspTreeTab::AddOptItem(const std::string& node, bool force) {
   IDataMgr* data = GetDataMgr();
   if (!force && data->GetLayoutTypeID(node) != kLayoutTypeNode) return false;
-  OPTITEM item{};
-  item.cbSize = sizeof(OPTITEM);
-  item.Level = static_cast<BYTE>(data->GetLayoutLevel(node) - 2);
-  item.Flags = OPTIF_CALLBACK;
-  CTreeNodeRecord* record = CreateNodeRecord(node);
-  item.UserData = reinterpret_cast<ULONG_PTR>(record);
-  item.pName = record->displayName.data();
+  CTreeNodeRecord* record = nullptr;
+  OPTITEM item = NewNodeItem(node, record);
   std::string feature;
   if (data->GetFeature(node, feature)) {
     std::vector<std::string> known;
@@ -280,6 +275,17 @@ bool CDspTreeTab::AddOptItem(const std::string& node, bool force) {
   data->EnumLayout(node, children, true);
   for (const std::string& child : children) AddOptItem(child, force);
   return true;
+}
+
+OPTITEM CDspTreeTab::NewNodeItem(const std::string& node, CTreeNodeRecord*& record) {
+  OPTITEM item{};
+  item.cbSize = sizeof(OPTITEM);
+  item.Level = static_cast<BYTE>(GetDataMgr()->GetLayoutLevel(node) - 2);
+  item.Flags = OPTIF_CALLBACK;
+  record = CreateNodeRecord(node);
+  item.UserData = reinterpret_cast<ULONG_PTR>(record);
+  item.pName = record->displayName.data();
+  return item;
 }
 
 CTreeNodeRecord* CDspTreeTab::CreateNodeRecord(const std::string& node) {

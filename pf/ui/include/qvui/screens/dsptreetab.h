@@ -130,6 +130,8 @@ class CDspTreeTab : public CDspBase {
   virtual void AppendOptItem(const OPTITEM& item) { m_items.push_back(item); }
   virtual std::vector<OPTITEM>& GetOptItems() { return m_items; }
   virtual CTreeNodeRecord* CreateNodeRecord(const std::string& node);
+  /// A callback item at \p node's level that owns a new record of \p node.
+  OPTITEM NewNodeItem(const std::string& node, CTreeNodeRecord*& record);
   virtual PEXTCHKBOX CreateExtCheckBox(CTreeNodeRecord& record);
   virtual PEXTPUSH CreateExtPush(CTreeNodeRecord& record);
   virtual void SetTreeTitle(std::u16string title) { m_treeTitle = std::move(title); }

@@ -1,8 +1,7 @@
 // tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
-// Features and options are titled by their "*rcNameID:" string of the description's
-// libraries, of any "RESDLL." option (the description's device model takes only
-// "RESDLL.StringRes." references; the tests' stand-in model keeps values only); an option
-// without one is titled as the manager titles it. A test may answer description keywords
+// Features and options are titled by their "*rcNameID:" string, a "RESDLL.StringRes."
+// reference as the description's device model takes it (the tests' stand-in model keeps
+// values only); an option without one is titled as the manager titles it. A test may answer description keywords
 // of its own.
 #pragma once
 
@@ -58,6 +57,7 @@ class SampleDataMgr : public Qvpf::CDataMgr {
 
  private:
   bool Resolve(const std::string& reference, std::u16string& name) {
+    if (reference.find("RESDLL.StringRes.") == std::string::npos) return false;
     std::u16string libraries;
     uint32_t id = 0;
     return Qvpf::ResolveResDllReference(description, reference, &libraries, &id) &&

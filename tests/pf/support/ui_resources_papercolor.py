@@ -77,16 +77,16 @@ def indicator_markers():
 
 
 DIALOGS = [
-    ("The paper selection: the paper list with its label, the zoom text, the mailbox number"
-     " with its label, OK and Cancel.",
-     "DIALOG 1810 0 0 250 92", "Paper selection", [
-         ("", 4200, "STATIC", STATIC, 7, 9, 70, 9),
-         ("", 4201, "COMBOBOX", COMBO, 80, 7, 163, 80),
-         ("", 4202, "STATIC", STATIC, 80, 24, 163, 9),
-         ("", 4203, "STATIC", STATIC, 7, 43, 70, 9),
-         ("", 4204, "EDIT", EDIT, 80, 41, 40, 13),
-         ("OK", 1, "BUTTON", DEFPUSH, 139, 72, 50, 14),
-         ("Cancel", 2, "BUTTON", PUSH, 193, 72, 50, 14),
+    ("The paper selection: the zoom text, the mailbox number with its label, the paper list"
+     " with its label (room below for its dropped list), OK and Cancel.",
+     "DIALOG 1810 0 0 250 170", "Paper selection", [
+         ("", 4202, "STATIC", STATIC, 80, 9, 163, 9),
+         ("", 4203, "STATIC", STATIC, 7, 25, 70, 9),
+         ("", 4204, "EDIT", EDIT, 80, 23, 40, 13),
+         ("", 4200, "STATIC", STATIC, 7, 43, 70, 9),
+         ("", 4201, "COMBOBOX", COMBO, 80, 41, 163, 110),
+         ("OK", 1, "BUTTON", DEFPUSH, 139, 150, 50, 14),
+         ("Cancel", 2, "BUTTON", PUSH, 193, 150, 50, 14),
      ]),
     ("The density indicator: the target colour, the row names, the indicator with its 21"
      " hidden cell markers, OK and Cancel.",

@@ -110,7 +110,9 @@ class PaperColorGoldenTest : public pftest::ControlBenchTest,
   void AddTabShift() {
     host::setScreenDpi(GetParam().dpi);
     MakeSheet(kSheetKindDocument, true, 1813);
-    Set("Units", "Millimeter");
+    // The box and the unit text show the unit "Units" names; the sample's unit group has a
+    // feature of its own, so the letter template's inches are given here as well.
+    Set("Units", std::string(GetParam().setting) == "LetterTemplate" ? "Inches" : "Millimeter");
     Set("TabMarginShift", GetParam().setting);
     SetInt("TabMarginShiftValue", 45);
     ASSERT_NE(Add<CComboBox_TabMarginShift>("CMB_D046_TabMarginShift"), nullptr);

@@ -20,8 +20,9 @@
 #include "win/gdi.h"
 #include "win/user.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -11,7 +11,6 @@
 #include "qvpf/cst.h"
 #include "qvpf/paperinfo.h"
 #include "qvui/controls/textformat.h"
-#include "qvui/controls/tooltip.h"
 #include "win/commctrl.h"
 #include "win/error.h"
 #include "win/user.h"

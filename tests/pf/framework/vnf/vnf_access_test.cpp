@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 760u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 777u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -197,7 +197,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
   // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
   // edit-box bench, the watermark editor, the defaults bench, the number-box bench and the
-  // tree tabs with the tree's menu, the push-button bench and the main tabs come last.
+  // tree tabs with the tree's menu, the push-button bench, the main tabs and the paper,
+  // graphics and unit benches come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -250,7 +251,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D052_CustomForm",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
-                          "CTAB_C004_EdgeErase"}));
+                          "CTAB_C004_EdgeErase",
+                          "DLG_D007_AdvancedPaperSelection",
+                          "DLG_D023_DensityAdjustment",
+                          "DLG_D024_PrintPosition",
+                          "DLG_D046_TabMarginShift",
+                          "DLG_D914_GraphicsBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

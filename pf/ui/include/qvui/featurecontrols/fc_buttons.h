@@ -397,6 +397,8 @@ class CButton_OpenStampColor : public CButton {
 class CButton_PrintPosition_Default : public CButton {
  public:
   using CButton::CButton;
+  /// The screen's features to their defaults, "PrintPositionBitmap" left as it is.
+  int64_t ResetToDefault() override;
 };
 
 class CButton_SaveCustomForm : public CButton {

@@ -34,6 +34,7 @@ class CCstHandler_BookletCreationUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -46,6 +47,7 @@ class CCstHandler_BookletCreationUnitsText : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -71,6 +73,7 @@ class CCstHandler_BookletFinishingUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -84,6 +87,7 @@ class CCstHandler_BookletFinishingUnitsText : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -260,6 +264,7 @@ class CCstHandler_GraphicsMode : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -311,6 +316,7 @@ class CCstHandler_PrintPositionUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -360,6 +366,7 @@ class CCstHandler_TabMarginShift : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;

@@ -33,14 +33,33 @@ class CBitmapCtrl_ImageSettingsPreview : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
+/// The density levels of the target colour: three rows (Low, Middle, High) of seven cells
+/// (M3 to P3) where the 21 marker items of the dialog lie, filled up to the row's level.
 class CBitmapCtrl_Indicator : public CBitmapCtrl {
  public:
+  static constexpr int kRows = 3;
+  static constexpr int kColumns = 7;
+
   using CBitmapCtrl::CBitmapCtrl;
+  ~CBitmapCtrl_Indicator() override;
+
+  /// Once: the memory picture and the cells, then the family's OnInitDone.
+  int OnInitDone() override;
+  /// Paints the cells into the memory picture and invalidates the control. \returns true.
+  bool Update() override;
+  /// Copies the memory picture. \returns 1.
+  LRESULT OnPaint(CMsgInfo& message) override;
 
   bool IsPrepared() const { return m_prepared; }
+  /// Cell \p index (row * 7 + column) in client coordinates.
+  const RECT& GetCell(size_t index) const { return m_cells[index % (kRows * kColumns)]; }
 
  private:
+  RECT m_cells[kRows * kColumns] = {};
   bool m_prepared = false;
+  HBITMAP m_bitmap = nullptr;
+  HDC m_memoryDc = nullptr;
+  HGDIOBJ m_previousBitmap = nullptr;
 };
 
 class CBitmapCtrl_Lightness : public CBitmapCtrl {

@@ -194,11 +194,11 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
-  // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
-  // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
-  // edit-box bench, the watermark editor, the defaults bench, the number-box bench and the
-  // tree tabs with the tree's menu, the push-button bench, the main tabs and the paper,
-  // graphics and unit benches come last.
+  // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
+  // tests' control bench and its menus, then their screens, the picture bench, the
+  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
+  // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
+  // push-button bench, the main tabs and the paper, graphics and unit benches come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -210,7 +210,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DeviceOptions",
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
-                          "DLG_D905_PagesBench",
+                          "DLG_D037_AddExceptions",
+                          "DLG_D036_AddInserts",
+                          "DLG_D034_SpecifyPaperSize",
+                          "DLG_D040_SPSpecifyPaperSize",
+                          "DLG_D040_SPSpecifyPaperSize2nd",
                           "DLG_D900_ControlBench",
                           "DLG_D900_FoldDetails",
                           "DLG_D900_Tools",

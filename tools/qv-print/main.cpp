@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-print: cannot read %s\n", scriptFile.c_str());
     return 1;
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in one piece: a long document's script is megabytes.
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string text = std::move(whole).str();
   std::string error;
   auto script =
       host::parsePrintScript(text, &error, std::filesystem::path(scriptFile).parent_path());
@@ -159,6 +163,8 @@ int main(int argc, char** argv) {
     const auto* dm = options.applicationDevmode.empty()
                          ? nullptr
                          : reinterpret_cast<const DEVMODEW*>(options.applicationDevmode.data());
+    // Nothing here reads the DC's drawing calls back: its record keeps the document's.
+    host::setPrinterDcJournal(false);
     HDC dc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, dm);
     if (dc == nullptr) {
       std::fprintf(stderr, "qv-print: CreateDCW failed (error %u)\n",

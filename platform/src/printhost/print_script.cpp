@@ -11,6 +11,7 @@
 #include "win/devmode.h"
 #include "win/gdi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -32,6 +33,10 @@ struct ScriptContext {
 };
 
 bool scriptSplit(std::string_view line, std::vector<std::string>& words, std::string& why) {
+  // At most one word more than its separators: a line of pixels holds thousands.
+  words.reserve(words.size() + 1 +
+                static_cast<size_t>(std::count_if(line.begin(), line.end(),
+                                                  [](char c) { return c == ' ' || c == '\t'; })));
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -488,6 +493,7 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
   PrintScript script;
   script.folder = folder;
   ScriptContext ctx{folder, {}};
+  script.lines.reserve(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   int number = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');

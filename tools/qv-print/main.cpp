@@ -33,8 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -100,9 +100,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Read in one piece: a long document's script is megabytes.
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  const std::string text = std::move(whole).str();
+  std::string text;
+  std::error_code sizeError;
+  if (const auto size = std::filesystem::file_size(scriptFile, sizeError); !sizeError)
+    text.reserve(static_cast<size_t>(size));
+  for (char buffer[65536]; in.read(buffer, sizeof buffer) || in.gcount() > 0;)
+    text.append(buffer, static_cast<size_t>(in.gcount()));
   std::string error;
   auto script =
       host::parsePrintScript(text, &error, std::filesystem::path(scriptFile).parent_path());

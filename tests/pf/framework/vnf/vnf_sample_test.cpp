@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 761u)
+  ASSERT_EQ(features.size(), 760u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -59,7 +59,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "packages, 3 of the DEVMODE handler, 4 of the job header, 6 of the "
          "special-pages ticket, 5 of the job header's identity lines, 33 of its "
          "colour and quality settings, 17 of the special-pages list, 251 of "
-         "its rules, 17 of the control bench, 3 of the screens, 2 of the "
+         "its rules, 17 of the control bench, 3 of the screens, 1 of the "
          "document events, 13 of the "
          "picture bench, 11 of the device configuration's run, 5 of the combo-box "
          "bench, 1 of the capability answers, 8 of the printer sheets, 10 of the "

@@ -291,7 +291,6 @@ TEST_P(DocEventObjectTest, SettingPairsLeaveOutDeviceCommunication) {
     read[name] = option;
   }
   EXPECT_EQ(read.count("SnmpCommunity"), 0u) << "EXTERNAL_PRINTERDATA, DEVICE_COMMUNICATION";
-  EXPECT_EQ(read["DocEventDeviceNote"], "Basic") << "EXTERNAL_PRINTERDATA, DEVICE_OPTIONS";
   EXPECT_EQ(read.count("TrayPaperCheck"), 0u) << "EXTERNAL_PRINTERDATA without a property";
   EXPECT_EQ(read.count("Collate"), 0u) << "kept elsewhere than the plug-in's part";
   EXPECT_FALSE(read.empty());

@@ -6,6 +6,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvui/paper/traytexts.h"
+#include "win/error.h"
 
 #include <cstdint>
 #include <cstdlib>

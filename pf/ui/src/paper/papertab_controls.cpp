@@ -7,6 +7,11 @@
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/tooltip.h"
 #include "qvui/featurecontrols/about_controls.h"
+#include "qvui/featurecontrols/fc_buttons.h"
+#include "qvui/featurecontrols/fc_combos.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+#include "qvui/featurecontrols/fc_pictures.h"
+#include "qvui/featurecontrols/fc_radios.h"
 #include "qvui/paper/finisherpictures.h"
 #include "qvui/paper/printerstatus.h"
 #include "win/error.h"
@@ -53,15 +58,24 @@ bool ApplyNoFinisherLayoutShift(CCtrlBase& control, bool withLabel) {
 
 // --- The output choices --------------------------------------------------------------------
 
-bool CComboBox_OutputMethod::Init(CToolTip* tip) {
-  if (!m_shifted) {
-    m_shifted = true;
-    ApplyNoFinisherLayoutShift(*this, true);
+namespace {
+
+// The one body of both output combos.
+bool InitOutputCombo(CComboBox& combo, bool& shifted, CToolTip* tip) {
+  if (!shifted) {
+    shifted = true;
+    ApplyNoFinisherLayoutShift(combo, true);
   }
-  if (IsAvailable()) return CComboBox::Init(tip);
-  SetShowState(kDspHidden, nullptr);
+  if (combo.IsAvailable()) return combo.CComboBox::Init(tip);
+  combo.SetShowState(kDspHidden, nullptr);
   return false;
 }
+
+}  // namespace
+
+bool CComboBox_OutputMethod::Init(CToolTip* tip) { return InitOutputCombo(*this, m_shifted, tip); }
+
+bool CComboBox_OutputColor::Init(CToolTip* tip) { return InitOutputCombo(*this, m_shifted, tip); }
 
 bool CBitmapCtrl_OutputColor::Init(CToolTip* tip) {
   if (!m_shifted) {
@@ -85,7 +99,10 @@ int32_t CCstHandler_OpenLoadSetting::GetFeatureState(const char* feature) {
   return state;
 }
 
-CButton_OpenLoadSetting::~CButton_OpenLoadSetting() { SetDspInfo(nullptr); }
+CButton_OpenLoadSetting::~CButton_OpenLoadSetting() {
+  DetachSubclasses();
+  SetDspInfo(nullptr);  // before its state source goes
+}
 
 bool CButton_OpenLoadSetting::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;

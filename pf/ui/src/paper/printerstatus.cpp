@@ -6,6 +6,7 @@
 #include "qvpf/codepage.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/userreg.h"
+#include "qvui/featurecontrols/fc_pictures.h"
 #include "qvui/paper/finisherpictures.h"
 #include "win/shell.h"
 #include "win/user.h"
@@ -154,7 +155,7 @@ bool CActionBitmap_BidiLink::Update() {
   CActionBitmap::Update();
   HWND window = GetControlWindow();
   if (window != nullptr) {
-    const bool linked = m_linkState == 1;
+    const bool linked = m_value == 1;
     ShowWindow(window, linked ? SW_SHOW : SW_HIDE);
     EnableWindow(window, linked ? TRUE : FALSE);
   }
@@ -165,7 +166,7 @@ LRESULT CActionBitmap_BidiLink::OnWindowMessage(CMsgInfo& message) {
   if (message.GetMessage() == WM_TIMER && m_poller != nullptr) {
     DWORD link = 0;
     if (!ReadUserRegDword(m_poller->printer, m_poller->subKey, u"BidiLink", link)) link = 0;
-    m_linkState = static_cast<int32_t>(link);
+    m_value = static_cast<int32_t>(link);
     PostMessageW(GetDialogWindow(), kRefreshRequestMessage, static_cast<WPARAM>(GetControlId()), 0);
   }
   return CActionBitmap::OnWindowMessage(message);

@@ -207,7 +207,9 @@ TEST_F(TrayTextTest, FeedDirectionWordByTrayAndFeed) {
     std::u16string text, expected;
     EXPECT_EQ(GetTrayFeedDirectionText("PaperDirection_Tray2", text, &m_td), r.id != 0)
         << r.feed << " " << r.direction;
-    if (r.id != 0) ASSERT_TRUE(m_td.LoadString(r.id, expected));
+    if (r.id != 0) {
+      ASSERT_TRUE(m_td.LoadString(r.id, expected));
+    }
     EXPECT_EQ(text, expected) << r.feed << " " << r.direction;
   }
 }

@@ -1,12 +1,11 @@
 // pf/ui/include/qvui/paper/printerstatus.h - the printer status button and device-link icon
 // The status button opens the device's own web page (a local monitor program for a
 // printer on a local port) or, bound to "InvokeBidi", starts the device status program
-// with its update flag. The device-link icon polls the status program's "BidiLink" value
-// every 5 seconds while bidirectional communication is on, shows itself only while the
-// value is 1 and starts the status program when clicked.
+// with its update flag. The device-link icon (CActionBitmap_BidiLink, declared with the
+// feature pictures and built in printerstatus.cpp) polls the status program's "BidiLink"
+// value every 5 seconds while bidirectional communication is on.
 #pragma once
 
-#include "qvui/controls/bitmapctrl.h"
 #include "qvui/controls/button.h"
 
 #include <memory>
@@ -51,36 +50,11 @@ class CButton_PrinterStatus : public CButton {
   using CButton::CButton;
 };
 
-/// Where the icon reads the link state: the printer and the sub-key of its user key.
+/// Where the device-link icon reads the link state: the printer and the sub-key of its
+/// user key.
 struct BidiLinkPoller {
   HANDLE printer = nullptr;
   std::u16string subKey = u"Printer Bidi";
-};
-
-class CActionBitmap_BidiLink : public CActionBitmap {
- public:
-  using CActionBitmap::CActionBitmap;
-  /// Frees the poller; timer 1 of the window goes with it.
-  ~CActionBitmap_BidiLink() override;
-
-  /// With "BiDirectionalCommunication" "On", the poller and timer 1 (5000 ms), once; then
-  /// the base Init.
-  bool Init(CToolTip* tip) override;
-  /// The picture; then shown and enabled for link state 1, hidden and disabled otherwise.
-  /// \returns true.
-  bool Update() override;
-  /// WM_TIMER with a poller: the link state read ("BidiLink", 0 when unreadable) and one
-  /// refresh posted to the dialog with the item id. Then the click picture's handling.
-  LRESULT OnWindowMessage(CMsgInfo& message) override;
-  /// The status program with its update flag. \returns 1.
-  LRESULT OnClick(CMsgInfo& message) override;
-
-  bool HasPoller() const { return m_poller != nullptr; }
-  int32_t GetLinkState() const { return m_linkState; }
-
- private:
-  std::unique_ptr<BidiLinkPoller> m_poller;
-  int32_t m_linkState = 0;
 };
 
 }  // namespace Qvpf

@@ -151,15 +151,24 @@ bool CActionBitmap_BidiLink::Init(CToolTip* tip) {
   return CActionBitmap::Init(tip);
 }
 
+void CActionBitmap_BidiLink::ShowLinkState() {
+  HWND window = GetControlWindow();
+  if (window == nullptr) return;
+  const bool linked = m_value == 1;
+  ShowWindow(window, linked ? SW_SHOW : SW_HIDE);
+  EnableWindow(window, linked ? TRUE : FALSE);
+}
+
 bool CActionBitmap_BidiLink::Update() {
   CActionBitmap::Update();
-  HWND window = GetControlWindow();
-  if (window != nullptr) {
-    const bool linked = m_value == 1;
-    ShowWindow(window, linked ? SW_SHOW : SW_HIDE);
-    EnableWindow(window, linked ? TRUE : FALSE);
-  }
+  ShowLinkState();
   return true;
+}
+
+int CActionBitmap_BidiLink::OnInitDone() {
+  CActionBitmap::OnInitDone();
+  ShowLinkState();
+  return 0;
 }
 
 LRESULT CActionBitmap_BidiLink::OnWindowMessage(CMsgInfo& message) {

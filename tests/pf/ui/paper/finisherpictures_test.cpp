@@ -186,7 +186,8 @@ const PictureCase kCases[] = {
      {{"PunchHoleInMenu", "Punch"}, {"HolePunchingSettings", "2_Holes"}, {"2Staple", "P_C"}},
      10023, 0},
     {"PunchOtherSet", {{"PunchHoleInMenu", "Punch"}, {"HolePunchingSettings", "4_Holes"}}, 10023, 0},
-    {"PunchUnreadable", {{"PunchHoleInMenu", ""}, {"HolePunchingSettings", "2_Holes"}}, 0, 0},
+    // An unreadable punching "is not" "None": the collation picture, and no listed position.
+    {"PunchUnreadable", {{"PunchHoleInMenu", ""}, {"HolePunchingSettings", "2_Holes"}}, 10023, 0},
     {"ZFoldTwoHolesNotPunched",
      {{"ZFoldHalfSheet", "On"}, {"HolePunchingSettings", "2_Holes"}, {"PunchHoleInMenu", "None"},
       {"ZFoldHalfSheetOrientation", "RightBind"}},
@@ -227,11 +228,11 @@ TEST_F(PaperSettingTest, RotatedPatternNeedsAllThree) {
 }
 
 TEST_F(PaperSettingTest, FeatureValueEqualsTheCurrentOption) {
-  EXPECT_TRUE(FeatureValueEquals(&m_sd, "PaperSize", "A4")) << "the sample's default";
-  EXPECT_FALSE(FeatureValueEquals(&m_sd, "PaperSize", "a4")) << "exact text";
+  EXPECT_TRUE(FeatureValueEquals(&m_sd, "ZFoldHalfSheet", "Off")) << "the sample's default";
+  EXPECT_FALSE(FeatureValueEquals(&m_sd, "ZFoldHalfSheet", "off")) << "exact text";
   EXPECT_FALSE(FeatureValueEquals(&m_sd, "NoSuchFeature", "")) << "unreadable";
-  m_sd.answers["PaperSize"] = "";
-  EXPECT_FALSE(FeatureValueEquals(&m_sd, "PaperSize", ""));
+  m_sd.answers["ZFoldHalfSheet"] = "";
+  EXPECT_FALSE(FeatureValueEquals(&m_sd, "ZFoldHalfSheet", ""));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ class PaperTabTest : public pftest::ScreenBenchTest {
     setup->portName = port;
     host::addPrinter(*setup);
   }
+  int m_unitsY = 0;
   std::vector<host::ShellExecuteRecord> PagesOpened() {
     std::vector<host::ShellExecuteRecord> out;
     for (const auto& run : host::shellExecutions())
@@ -138,12 +139,17 @@ TEST_P(ShiftTest, OutputAndLoadControlsMoveUpBy12Units) {
   const int moved[] = {kMethodLabel, kMethodCombo, kColourLabel, kColourCombo, kColourPicture,
                        kLoadButton};
   const int kept[] = {kPictureA, kPictureB, kLogo, kStatusButton, kDefaultsButton};
-  RECT units{0, 0, 0, 12};
   m_sd.answers["Finisher"] = "AFinisher";
   RunTab(kPaperTab, [&](HWND, HWND page) {
     for (int id : moved) plain[id] = Top(page, id);
     for (int id : kept) plain[id] = Top(page, id);
-    MapDialogRect(page, &units);
+    // The layout's vertical unit: an eighth of the dialog font's height at the screen's
+    // resolution.
+    HDC dc = GetDC(page);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    m_unitsY = MulDiv(metrics.tmHeight, GetDeviceCaps(dc, LOGPIXELSY), 96) / 8;
+    ReleaseDC(page, dc);
   });
   m_sd.answers.erase("Finisher");
   for (const auto& [feature, value] : GetParam().settings) m_sd.answers[feature] = value;
@@ -156,7 +162,7 @@ TEST_P(ShiftTest, OutputAndLoadControlsMoveUpBy12Units) {
     for (int id : kept) now[id] = Top(page, id);
   });
   for (int id : moved)
-    EXPECT_EQ(plain[id] - now[id], GetParam().shifted ? units.bottom : 0) << id;
+    EXPECT_EQ(plain[id] - now[id], GetParam().shifted ? m_unitsY * 12 : 0) << id;
   for (int id : kept) EXPECT_EQ(plain[id], now[id]) << id;
 }
 INSTANTIATE_TEST_SUITE_P(Table, ShiftTest, ::testing::ValuesIn(kShiftCases),
@@ -251,6 +257,8 @@ class StatusButtonTest : public PaperTabTest {
         host::installDriverLibrary(host::kSamplePrinterName, QV_ADC_NET_BUILT, u"tq7140adc.dll")
             .empty());
     host::adcNetwork().texts = {{"_QVZADC_NetworkAddress", "192.0.2.5"}};
+    SetPort(u"IP_192.0.2.5");
+    // A family whose printers on local ports are served by the local channel.
     m_sd.answers["pfsst_DevicePF"] = "Tolvar";
     // The device utility's local monitor, registered for the sample driver.
     host::setRegString(HKEY_LOCAL_MACHINE, kMonitorKey, u"Monitor", kMonitor);

@@ -75,6 +75,8 @@ class CActionBitmap_BidiLink : public CActionBitmap {
   /// The picture; then shown and enabled for link state 1, hidden and disabled otherwise.
   /// \returns true.
   bool Update() override;
+  /// The picture's first update, shown only for link state 1 as Update. \returns 0.
+  int OnInitDone() override;
   /// WM_TIMER with a poller: the link state read ("BidiLink", 0 when unreadable) and one
   /// refresh posted to the dialog with the item id. Then the click picture's handling.
   LRESULT OnWindowMessage(CMsgInfo& message) override;
@@ -86,6 +88,8 @@ class CActionBitmap_BidiLink : public CActionBitmap {
   bool HasPoller() const { return m_poller != nullptr; }
 
  private:
+  void ShowLinkState();
+
   std::unique_ptr<BidiLinkPoller> m_poller;
   int32_t m_value = 0;
 };

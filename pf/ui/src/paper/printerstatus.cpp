@@ -151,7 +151,8 @@ bool CActionBitmap_BidiLink::Init(CToolTip* tip) {
   return CActionBitmap::Init(tip);
 }
 
-void CActionBitmap_BidiLink::ShowLinkState() {
+void CActionBitmap_BidiLink::RefreshShowState() {
+  CActionBitmap::RefreshShowState();
   HWND window = GetControlWindow();
   if (window == nullptr) return;
   const bool linked = m_value == 1;
@@ -160,15 +161,8 @@ void CActionBitmap_BidiLink::ShowLinkState() {
 }
 
 bool CActionBitmap_BidiLink::Update() {
-  CActionBitmap::Update();
-  ShowLinkState();
+  CActionBitmap::Update();  // the show state, and with it the link state, applied
   return true;
-}
-
-int CActionBitmap_BidiLink::OnInitDone() {
-  CActionBitmap::OnInitDone();
-  ShowLinkState();
-  return 0;
 }
 
 LRESULT CActionBitmap_BidiLink::OnWindowMessage(CMsgInfo& message) {

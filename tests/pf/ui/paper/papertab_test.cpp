@@ -17,6 +17,7 @@
 #include "qvui/paper/printerstatus.h"
 #include "qvui/screens/maintabs.h"
 #include "win/registry.h"
+#include "win/system.h"
 
 #include "host/adcdevice.h"
 #include "host/module.h"

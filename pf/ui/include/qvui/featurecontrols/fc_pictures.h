@@ -72,11 +72,11 @@ class CActionBitmap_BidiLink : public CActionBitmap {
   /// With "BiDirectionalCommunication" "On", the poller and timer 1 (5000 ms), once; then
   /// the base Init.
   bool Init(CToolTip* tip) override;
-  /// The picture; then shown and enabled for link state 1, hidden and disabled otherwise.
-  /// \returns true.
+  /// The picture, shown only for link state 1. \returns true.
   bool Update() override;
-  /// The picture's first update, shown only for link state 1 as Update. \returns 0.
-  int OnInitDone() override;
+  /// The display state; then shown and enabled for link state 1, hidden and disabled
+  /// otherwise (each paint applies it too).
+  void RefreshShowState() override;
   /// WM_TIMER with a poller: the link state read ("BidiLink", 0 when unreadable) and one
   /// refresh posted to the dialog with the item id. Then the click picture's handling.
   LRESULT OnWindowMessage(CMsgInfo& message) override;
@@ -88,8 +88,6 @@ class CActionBitmap_BidiLink : public CActionBitmap {
   bool HasPoller() const { return m_poller != nullptr; }
 
  private:
-  void ShowLinkState();
-
   std::unique_ptr<BidiLinkPoller> m_poller;
   int32_t m_value = 0;
 };

@@ -29,6 +29,13 @@ STRINGS = [
     (42508, "Device Link"),
     (42509, "Logo"),
     (42510, "Status"),
+    # The output method's and output colour's options (tq7140_constraints.vnfi,
+    # tq7140_devmode.vnfi).
+    (42512, "Standard Tray"),
+    (42513, "Mailbox 10"),
+    (42514, "Auto Colour"),
+    (42515, "Colour"),
+    (42516, "Greyscale"),
 ]
 
 W, H = 40, 30

@@ -448,8 +448,8 @@ int CActionBitmap_Corporation::OnInitDone() {
   char* end = nullptr;
   const unsigned long id = std::strtoul(values[1].c_str(), &end, 10);
   if (end == values[1].c_str() || id == 0 || id > 0xFFFF) return answer;
-  HMODULE module = GetDataMgr()->FindResourceModule(Utf8ToWide(values[0]), static_cast<int>(id),
-                                                    RT_BITMAP);
+  HMODULE module =
+      GetDataMgr()->FindResourceModule(Utf8ToWide(values[0]), static_cast<int>(id), RT_BITMAP);
   HBITMAP picture = LoadPicture(module, static_cast<uint32_t>(id));
   BITMAP info{};
   if (picture != nullptr && GetObjectW(picture, sizeof info, &info) != 0 &&

@@ -22,10 +22,10 @@ uint32_t Lookup(IDataMgr* data, const char* feature, const PictureRow (&rows)[N]
 }
 
 constexpr PictureRow kFolding[] = {
-    {"BiFoldSingleInside", 55678},    {"BiFoldSingleOutside", 55679},
-    {"BiFoldMutiple", 55680},         {"BiFoldAndStapleMultiple", 55681},
-    {"CTriFoldSingleInside", 55682},  {"CTriFoldSingleOutside", 55683},
-    {"ZTriFoldSingleInside", 55684},  {"ZTriFoldSingleOutside", 55685}};
+    {"BiFoldSingleInside", 55678},   {"BiFoldSingleOutside", 55679},
+    {"BiFoldMutiple", 55680},        {"BiFoldAndStapleMultiple", 55681},
+    {"CTriFoldSingleInside", 55682}, {"CTriFoldSingleOutside", 55683},
+    {"ZTriFoldSingleInside", 55684}, {"ZTriFoldSingleOutside", 55685}};
 constexpr PictureRow kBooklet[] = {{"Fold", 55680}, {"FoldAndStaple", 55681}};
 constexpr PictureRow kOneStaple[] = {{"P_TL_L_TL", 58014},
                                      {"P_TL_L_TR", 55122},

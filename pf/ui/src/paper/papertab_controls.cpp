@@ -156,7 +156,8 @@ CCtrlBase* CreatePaperOutputControl(CSystemUIInfo* owner, IDataMgr* data, HWND d
     return new CButton_OpenLoadSetting(owner, data, dialog, name, templateName);
   if (name == "BTN_PaperOutputDefaults")
     return new CButton_DefaultPaperOutput(owner, data, dialog, name, templateName);
-  if (name == "BTN_T003_JobTypeSetup") return new CButton_DOT(owner, data, dialog, name, templateName);
+  if (name == "BTN_T003_JobTypeSetup")
+    return new CButton_DOT(owner, data, dialog, name, templateName);
   return nullptr;
 }
 

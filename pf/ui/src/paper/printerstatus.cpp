@@ -36,7 +36,8 @@ bool IsIPv4(std::string_view text) {
   size_t start = 0;
   while (true) {
     const size_t dot = text.find('.', start);
-    const std::string_view part = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    const std::string_view part =
+        text.substr(start, dot == std::string_view::npos ? dot : dot - start);
     if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit))
       return false;
     if (std::stoi(std::string(part)) > 255) return false;
@@ -55,7 +56,8 @@ bool IsHostName(std::string_view text) {
   std::string_view last;
   while (true) {
     const size_t dot = text.find('.', start);
-    const std::string_view label = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    const std::string_view label =
+        text.substr(start, dot == std::string_view::npos ? dot : dot - start);
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
       return false;
     for (char c : label)

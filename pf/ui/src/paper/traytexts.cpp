@@ -60,8 +60,8 @@ bool UnitsAreInches(IDataMgr* data, bool& inches) {
 bool GetDisplayNameBase(IDataMgr* data, const std::string& option, std::u16string& name) {
   DWORD type = 0, size = 0;
   const BYTE* bytes = nullptr;
-  if (FAILED(data->GetOptionAttribute("PaperSize", option.c_str(), "DisplayNameBase", &type,
-                                      &bytes, &size)) ||
+  if (FAILED(data->GetOptionAttribute("PaperSize", option.c_str(), "DisplayNameBase", &type, &bytes,
+                                      &size)) ||
       bytes == nullptr)
     return false;
   if (type == kAttrTypeWideText) {
@@ -143,11 +143,10 @@ bool FormatTrayCustomSize(std::string_view value, bool inches, std::u16string& o
     // Thousandths of an inch, then whole inches and the tenths digit.
     const int64_t mw = w * 10 / 254, mh = h * 10 / 254;
     const int64_t ww = mw / 1000, wh = mh / 1000;
-    written = std::snprintf(text, sizeof text, "%lld.%lldx%lld.%lld\"",
-                            static_cast<long long>(ww),
-                            static_cast<long long>((mw - ww * 1000) / 100),
-                            static_cast<long long>(wh),
-                            static_cast<long long>((mh - wh * 1000) / 100));
+    written =
+        std::snprintf(text, sizeof text, "%lld.%lldx%lld.%lld\"", static_cast<long long>(ww),
+                      static_cast<long long>((mw - ww * 1000) / 100), static_cast<long long>(wh),
+                      static_cast<long long>((mh - wh * 1000) / 100));
   } else {
     written = std::snprintf(text, sizeof text, "%lldx%lldmm", static_cast<long long>(w / 1000),
                             static_cast<long long>(h / 1000));

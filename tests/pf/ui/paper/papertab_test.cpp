@@ -57,8 +57,8 @@ class BenchPaperTab : public CTabPaperOutput {
     std::list<std::string> children;
     GetDataMgr()->EnumLayout(GetTemplateName(), children, false);
     for (const std::string& child : children) {
-      CCtrlBase* control =
-          CreatePaperOutputControl(GetUIInfo(), GetDataMgr(), GetWindow(), child, GetTemplateName());
+      CCtrlBase* control = CreatePaperOutputControl(GetUIInfo(), GetDataMgr(), GetWindow(), child,
+                                                    GetTemplateName());
       if (control == nullptr)
         control = creator.CreateControl(child, GetWindow(), GetTemplateName(), GetExtraObject());
       if (control != nullptr) AddControl(control);
@@ -77,10 +77,11 @@ class PaperTabTest : public pftest::ScreenBenchTest {
   }
 
   void RunTab(const char* name, const Script& script) {
-    pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
-                            [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
-                              tabs.push_back(std::make_unique<BenchPaperTab>(info, &m_sd, name, true));
-                            });
+    pftest::CoreSheet sheet(
+        kSheetKindDocument, &m_params,
+        [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
+          tabs.push_back(std::make_unique<BenchPaperTab>(info, &m_sd, name, true));
+        });
     sheet.Run([&](HWND s) {
       host::pump();
       script(s, host::sheetPage(s, 0));
@@ -137,8 +138,8 @@ class ShiftTest : public PaperTabTest, public ::testing::WithParamInterface<Shif
 TEST_P(ShiftTest, OutputAndLoadControlsMoveUpBy12Units) {
   // The same page unshifted: a finisher is fitted.
   std::map<int, LONG> plain, now;
-  const int moved[] = {kMethodLabel, kMethodCombo, kColourLabel, kColourCombo, kColourPicture,
-                       kLoadButton};
+  const int moved[] = {kMethodLabel, kMethodCombo,   kColourLabel,
+                       kColourCombo, kColourPicture, kLoadButton};
   const int kept[] = {kPictureA, kPictureB, kLogo, kStatusButton, kDefaultsButton};
   m_sd.answers["Finisher"] = "AFinisher";
   RunTab(kPaperTab, [&](HWND, HWND page) {
@@ -162,8 +163,7 @@ TEST_P(ShiftTest, OutputAndLoadControlsMoveUpBy12Units) {
     for (int id : moved) now[id] = Top(page, id);
     for (int id : kept) now[id] = Top(page, id);
   });
-  for (int id : moved)
-    EXPECT_EQ(plain[id] - now[id], GetParam().shifted ? m_unitsY * 12 : 0) << id;
+  for (int id : moved) EXPECT_EQ(plain[id] - now[id], GetParam().shifted ? m_unitsY * 12 : 0) << id;
   for (int id : kept) EXPECT_EQ(plain[id], now[id]) << id;
 }
 INSTANTIATE_TEST_SUITE_P(Table, ShiftTest, ::testing::ValuesIn(kShiftCases),
@@ -319,14 +319,26 @@ TEST_F(StatusButtonTest, FailedQueryOpensNothing) {
 }
 
 TEST(DeviceHostAddress, HostsAddressesAndPorts) {
-  const std::pair<const char*, bool> cases[] = {
-      {"192.0.2.5", true},          {"192.0.2.5:8080", true},     {"printer-7.example.com", true},
-      {"[2001:db8::5]", true},      {"[2001:db8::5]:443", true},  {"PRN", true},
-      {"192.0.2.256", false},       {"192.0.2", false},           {"2001:db8::5", false},
-      {"192.0.2.5:0", false},       {"192.0.2.5:65536", false},   {"host:", false},
-      {"a..b", false},              {"-host", false},             {"host name", false},
-      {"host/path", false},         {"[2001:db8::5]x", false},    {"", false},
-      {"[]", false},                {"h%41st", false}};
+  const std::pair<const char*, bool> cases[] = {{"192.0.2.5", true},
+                                                {"192.0.2.5:8080", true},
+                                                {"printer-7.example.com", true},
+                                                {"[2001:db8::5]", true},
+                                                {"[2001:db8::5]:443", true},
+                                                {"PRN", true},
+                                                {"192.0.2.256", false},
+                                                {"192.0.2", false},
+                                                {"2001:db8::5", false},
+                                                {"192.0.2.5:0", false},
+                                                {"192.0.2.5:65536", false},
+                                                {"host:", false},
+                                                {"a..b", false},
+                                                {"-host", false},
+                                                {"host name", false},
+                                                {"host/path", false},
+                                                {"[2001:db8::5]x", false},
+                                                {"", false},
+                                                {"[]", false},
+                                                {"h%41st", false}};
   for (const auto& [address, ok] : cases) EXPECT_EQ(IsDeviceHostAddress(address), ok) << address;
 }
 
@@ -438,7 +450,8 @@ TEST_F(PaperTabTest, GeneralTabIsThePaperOutputClassWithItsColourGroup) {
   EXPECT_EQ(Setting("OutputColor"), "Auto");
 }
 
-class PaperTabGoldenTest : public PaperTabTest, public ::testing::WithParamInterface<const char*> {};
+class PaperTabGoldenTest : public PaperTabTest,
+                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PaperTabGoldenTest, MatchesItsReviewedPicture) {
   const std::string name = GetParam();

@@ -24,10 +24,10 @@ class TrayDataMgr : public pftest::ScreenDataMgr {
  public:
   using ScreenDataMgr::GetOptionDisplayName;
   std::map<std::pair<std::string, std::string>, std::u16string> names;  // display names
-  std::map<std::string, std::u16string> bases;      // "DisplayNameBase" of "PaperSize"
-  std::map<std::string, std::u16string> wide;       // GetOptionWide answers
-  std::optional<std::string> units;                 // "Units" "DefaultOption"; "" fails
-  std::optional<std::vector<std::string>> bins;     // "InputBin" options
+  std::map<std::string, std::u16string> bases;   // "DisplayNameBase" of "PaperSize"
+  std::map<std::string, std::u16string> wide;    // GetOptionWide answers
+  std::optional<std::string> units;              // "Units" "DefaultOption"; "" fails
+  std::optional<std::vector<std::string>> bins;  // "InputBin" options
   std::vector<std::string> hiddenBins;
 
   bool GetOptionDisplayName(const std::string& feature, const std::string& option,
@@ -111,8 +111,7 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     {"LetterInInches", "*Size:215900,279400", "Inches", u"", u"8.5x11.0\"", u"8.5x11.0\""},
     {"LetterInMillimetres", "*Size:215900,279400", "Millimeter", u"", u"215x279mm", u"215x279mm"},
-    {"PostcardInMillimetres", "*Size:100000,148000", "Millimeter", u"", u"100x148mm",
-     u"100x148mm"},
+    {"PostcardInMillimetres", "*Size:100000,148000", "Millimeter", u"", u"100x148mm", u"100x148mm"},
     {"PostcardInInches", "*Size:100000,148000", "Inches", u"", u"3.9x5.8\"", u"3.9x5.8\""},
     {"NoComma", "*Size:100000", "Millimeter", u"", nullptr, nullptr},
     {"NoWidth", "*Size:,148000", "Millimeter", u"", nullptr, nullptr},
@@ -121,12 +120,11 @@ const SizeCase kSizeCases[] = {
     {"NegativeWidth", "*Size:-100000,148000", "Millimeter", u"", nullptr, nullptr},
     {"TrailingText", "*Size:100000,148000mm", "Millimeter", u"", nullptr, nullptr},
     {"WidthOverflows", "*Size:922337203685477581,1000", "Inches", u"", nullptr, nullptr},
-    {"LargestWidth", "*Size:922337203685477580,1000", "Millimeter", u"",
-     u"922337203685477x1mm", u"922337203685477x1mm"},
+    {"LargestWidth", "*Size:922337203685477580,1000", "Millimeter", u"", u"922337203685477x1mm",
+     u"922337203685477x1mm"},
     {"UnitsUnreadable", "*Size:100000,148000", "", u"", nullptr, nullptr},
     {"NamedShortName", "A4", "Millimeter", u"", u"A4", u"A4 Sheet"},
-    {"NamedSharedByTwoTrays", "A4", "Millimeter", u"|A4|", u"A4 (210 x 297 mm)",
-     u"A4 Sheet"},
+    {"NamedSharedByTwoTrays", "A4", "Millimeter", u"|A4|", u"A4 (210 x 297 mm)", u"A4 Sheet"},
     {"NamedOtherSizeShared", "A4", "Millimeter", u"|A5|", u"A4", u"A4 Sheet"},
     {"NameUnknown", "LETTER", "Millimeter", u"", nullptr, nullptr},
     {"NoName", "A5", "Millimeter", u"", nullptr, nullptr},
@@ -148,9 +146,9 @@ TEST_P(TraySizeTest, MenuAndSummaryText) {
   std::u16string menu = u"stale", summary = u"stale";
   EXPECT_EQ(GetTrayPaperSizeText("PaperSize_Tray2", menu, &m_td, c.duplicates), c.menu != nullptr);
   EXPECT_EQ(menu, c.menu != nullptr ? c.menu : u"");
-  EXPECT_EQ(MakeTrayPaperSizeText(&m_td, "PaperSize_Tray2", c.duplicates, TrayTextForm::Summary,
-                                  summary),
-            c.summary != nullptr);
+  EXPECT_EQ(
+      MakeTrayPaperSizeText(&m_td, "PaperSize_Tray2", c.duplicates, TrayTextForm::Summary, summary),
+      c.summary != nullptr);
   EXPECT_EQ(summary, c.summary != nullptr ? c.summary : u"");
 }
 INSTANTIATE_TEST_SUITE_P(Table, TraySizeTest, ::testing::ValuesIn(kSizeCases),
@@ -200,7 +198,7 @@ TEST_F(TrayTextTest, FeedDirectionWordByTrayAndFeed) {
     UINT id;  // 0: nothing
   };
   const Row rows[] = {{"FB", "LEF", 35090}, {"FB", "SEF", 35089}, {"LR", "LEF", 35089},
-                      {"LR", "SEF", 35090}, {"FB", "", 0},         {"LR", "Lef", 0}};
+                      {"LR", "SEF", 35090}, {"FB", "", 0},        {"LR", "Lef", 0}};
   for (const Row& r : rows) {
     m_td.answers["pfsst_FeedDirection"] = r.feed;
     m_td.answers["PaperDirection_Tray2"] = r.direction;
@@ -255,25 +253,46 @@ struct CountCase {
 };
 
 const CountCase kCountCases[] = {
-    {"TwoTraysOfA4", {"Auto", "Tray1", "Tray2"}, {},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}}, u"|A4|"},
-    {"A4AndLetter", {"Auto", "Tray1", "Tray2"}, {},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A5"}}, u""},
+    {"TwoTraysOfA4",
+     {"Auto", "Tray1", "Tray2"},
+     {},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}},
+     u"|A4|"},
+    {"A4AndLetter",
+     {"Auto", "Tray1", "Tray2"},
+     {},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A5"}},
+     u""},
     {"SingleA4", {"Tray1"}, {}, {{"PaperSize_Tray1", "A4"}}, u""},
     // "Auto" and "Auto_Type_Color" take no position: the trays are 1 and 2, "Bypass" 3.
-    {"AutoOptionsTakeNoPosition", {"Auto", "Auto_Type_Color", "Tray1", "Tray2", "Bypass"}, {},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}, {"PaperSize_Tray3", "A5"}}, u"|A4|"},
+    {"AutoOptionsTakeNoPosition",
+     {"Auto", "Auto_Type_Color", "Tray1", "Tray2", "Bypass"},
+     {},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}, {"PaperSize_Tray3", "A5"}},
+     u"|A4|"},
     // "Bypass" takes position 1, so the trays read 2 and 3.
-    {"BypassTakesAPosition", {"Bypass", "Tray1", "Tray2"}, {},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A5"}, {"PaperSize_Tray3", "A5"}}, u"|A5|"},
+    {"BypassTakesAPosition",
+     {"Bypass", "Tray1", "Tray2"},
+     {},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A5"}, {"PaperSize_Tray3", "A5"}},
+     u"|A5|"},
     // A hidden tray takes no position: the next tray reads position 1.
-    {"HiddenTrayTakesNoPosition", {"Tray1", "Tray2", "Tray3"}, {"Tray1"},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}, {"PaperSize_Tray3", "A5"}}, u"|A4|"},
-    {"CustomSizesAreNotCounted", {"Tray1", "Tray2"}, {},
-     {{"PaperSize_Tray1", "*Size:1000,1000"}, {"PaperSize_Tray2", "*Size:1000,1000"}}, u""},
+    {"HiddenTrayTakesNoPosition",
+     {"Tray1", "Tray2", "Tray3"},
+     {"Tray1"},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4"}, {"PaperSize_Tray3", "A5"}},
+     u"|A4|"},
+    {"CustomSizesAreNotCounted",
+     {"Tray1", "Tray2"},
+     {},
+     {{"PaperSize_Tray1", "*Size:1000,1000"}, {"PaperSize_Tray2", "*Size:1000,1000"}},
+     u""},
     // Two sizes that differ only in their bracketed part share the short name.
-    {"ShortNamesCount", {"Tray1", "Tray2"}, {},
-     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4R"}}, u"|A4|"},
+    {"ShortNamesCount",
+     {"Tray1", "Tray2"},
+     {},
+     {{"PaperSize_Tray1", "A4"}, {"PaperSize_Tray2", "A4R"}},
+     u"|A4|"},
 };
 
 class TrayCountTest : public TrayTextTest, public ::testing::WithParamInterface<CountCase> {};

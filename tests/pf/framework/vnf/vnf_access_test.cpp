@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 777u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 787u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -198,7 +198,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // tests' control bench and its menus, then their screens, the picture bench, the
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
   // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
-  // push-button bench, the main tabs and the paper, graphics and unit benches come last.
+  // push-button bench, the main tabs, the paper/output tab's pages and the paper, graphics
+  // and unit benches come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -256,6 +257,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
+                          "TAB_T003_PaperOutput",
+                          "TAB_T019_General",
+                          "TAB_T016_Status",
                           "DLG_D007_AdvancedPaperSelection",
                           "DLG_D023_DensityAdjustment",
                           "DLG_D024_PrintPosition",

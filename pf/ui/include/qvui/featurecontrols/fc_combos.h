@@ -124,11 +124,22 @@ class CComboBox_NoChange : public CComboBox {
 class CComboBox_OutputColor : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// As CComboBox_OutputMethod::Init.
+  bool Init(CToolTip* tip) override;
+
+ private:
+  bool m_shifted = false;
 };
 
 class CComboBox_OutputMethod : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// The no-finisher shift (once, with the label); then the base Init when available,
+  /// else hidden and disabled. \returns whether it is available.
+  bool Init(CToolTip* tip) override;
+
+ private:
+  bool m_shifted = false;
 };
 
 /// The paper list's options: "SpecifySize" shows the custom width and length, in whole

@@ -276,6 +276,9 @@ class CCstHandler_OpenLoadSetting : public CCstHandler_Override {
   CCstHandler_OpenLoadSetting(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
+  /// The wrapped state; 9 while the printer (when known) has no favourite stored.
+  int32_t GetFeatureState(const char* feature) override;
+
   IDataMgr* GetDataMgr() const { return m_data; }
 
  private:

@@ -65,6 +65,8 @@ class CRadioButtons_ObjectType : public CRadioButtons {
 class CRadioButtons_OutputColor : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  /// Bound once (true at once when bound); no shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CRadioButtons_PageLayout : public CRadioButtons {

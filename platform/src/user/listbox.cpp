@@ -1,7 +1,8 @@
 // platform/src/user/listbox.cpp - the "ListBox" class (and "ComboLBox", a combo box's
 // list): items with texts and data, one or many selected
 // Messages select without notifying; the user's choice notifies LBN_SELCHANGE when the
-// list has LBS_NOTIFY (a combo box's list always tells its combo box).
+// list has LBS_NOTIFY (a combo box's list always tells its combo box), a double click
+// LBN_DBLCLK.
 
 #include "win/user.h"
 
@@ -271,6 +272,10 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_LBUTTONDBLCLK:
+      // The second click of a double click tells the parent, as LBS_NOTIFY asks.
+      if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_DBLCLK);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       InvalidateRect(w, nullptr, TRUE);

@@ -67,6 +67,19 @@ STRINGS = [
     (42246, "12"),
     (42247, "8"),
     (42248, "14"),
+    # The header/footer colours.
+    (42251, "Black"),
+    (42252, "Red"),
+    (42253, "Orange"),
+    (42254, "Yellow"),
+    (42255, "Green"),
+    (42256, "Blue"),
+    (42257, "Purple"),
+    (42258, "Grey"),
+    # The creep units.
+    (42259, "Units"),
+    (42260, "&Millimetres"),
+    (42261, "&Inches"),
 ]
 ICONS = []
 

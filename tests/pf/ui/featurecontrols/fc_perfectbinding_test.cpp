@@ -199,7 +199,7 @@ TEST_F(PerfectBindingTest, CreepOffGreysTheUnitButtons) {
   EXPECT_FALSE(IsWindowEnabled(m_screen->Item(kUnitMm)));
   EXPECT_FALSE(IsWindowEnabled(m_screen->Item(kUnitInch)));
   ASSERT_NE(units->GetConstraintHandler(), nullptr);
-  EXPECT_EQ(units->GetConstraintHandler()->GetFeatureState("Units"), kCstDimOut);
+  EXPECT_EQ(units->GetConstraintHandler()->GetFeatureState("CreepUnits"), kCstDimOut);
 }
 
 TEST_F(PerfectBindingTest, CreepSizeFollowsThePaperType) {
@@ -285,7 +285,8 @@ TEST_F(PerfectBindingTest, SummaryRowsIndentsAndExtent) {
   EXPECT_EQ(list->GetRowText(3), u"Cut Method: Face Cut");
   EXPECT_EQ(list->GetRowText(8), u"Trim Angle Shift") << "no such setting: the title alone";
   const int icon = GetSystemMetrics(SM_CXSMICON);
-  for (auto [option, indent] : {std::pair{0u, 1}, std::pair{1u, icon + 2}, std::pair{6u, 2 * icon + 2}}) {
+  for (auto [option, indent] :
+       {std::pair{0u, 1}, std::pair{1u, icon + 2}, std::pair{6u, 2 * icon + 2}}) {
     int32_t left = 1;
     list->GetIndent(option, left);
     EXPECT_EQ(left, indent) << option;
@@ -307,6 +308,7 @@ TEST_F(PerfectBindingTest, GoldenSummaryWithIndentsAndAMarkedRow) {
   Set("FinishingSize", "SpecifySize");
   Set("BindingPosition", "TopBind");
   Set("CutMethod", "FACE");
+  Set("FinishingSize", "A5");
   ASSERT_EQ(m_data.SetOptionInt("FinishingSizeWidth", 2105), S_OK);
   ASSERT_EQ(m_data.SetOptionInt("FinishingSizeShift_Fore", -15), S_OK);
   Open(kSummary);
@@ -326,6 +328,7 @@ TEST_F(PerfectBindingTest, GoldenCreepDialog) {
   ASSERT_NE(Add<CSpinEditBox_CreepMarginSize>("SPN_D078_CreepMarginSize", 0, 10, true), nullptr);
   ASSERT_NE(Add<CRadioButtons_CreepSettingUnits>("RBN_D078_Units"), nullptr);
   Show();
+  EXPECT_EQ(m_screen->ItemText(kMarginEdit), u"2") << "20 tenths of a millimetre";
   const std::string why = MatchReviewed("fc_creep");
   EXPECT_TRUE(why.empty()) << why;
 }

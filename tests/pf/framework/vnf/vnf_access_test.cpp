@@ -197,7 +197,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
   // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
   // edit-box bench, the watermark editor, the defaults bench, the number-box bench and the
-  // tree tabs with the tree's menu, the push-button bench and the main tabs come last.
+  // tree tabs with the tree's menu, the push-button bench, the main tabs and the font,
+  // header/footer, image-settings, creep and perfect-binding dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -250,7 +251,13 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D052_CustomForm",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
-                          "CTAB_C004_EdgeErase"}));
+                          "CTAB_C004_EdgeErase",
+                          "DLG_D054_FontSetup",
+                          "DLG_D056_HeaderFooter",
+                          "DLG_D049_ImageSettings",
+                          "DLG_D078_Creep",
+                          "CTAB_C008_BodyFinishingSettings",
+                          "CTAB_C010_PerfectBindingSummary"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -32,8 +32,7 @@ using namespace Qvpf;
 
 constexpr int kFontSetup = 1830, kHeaderFooter = 1831, kImageSettings = 1832;
 constexpr int kFontSizeBox = 4301, kItemList = 4310, kFontBox = 4313, kHFSizeBox = 4315,
-              kBoldBox = 4316, kItalicBox = 4317, kColourBox = 4319, kPreview = 4320,
-              kScale = 4321;
+              kBoldBox = 4316, kItalicBox = 4317, kColourBox = 4319, kPreview = 4320, kScale = 4321;
 
 class FontControlsTest : public pftest::PictureBenchTest {
  protected:
@@ -119,8 +118,8 @@ class PreviewTest : public FontControlsTest {
   static std::vector<RGBQUAD> Table() {
     std::vector<RGBQUAD> table(256);
     for (int i = 0; i < 256; ++i)
-      table[static_cast<size_t>(i)] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
-                                              static_cast<BYTE>(i / 2), 0};
+      table[static_cast<size_t>(i)] =
+          RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
     return table;
   }
 };
@@ -391,7 +390,7 @@ const DialogGolden kHeaderFooterGoldens[] = {{"fc_headerfooter_96dpi", 96},
                                              {"fc_headerfooter_144dpi", 144}};
 
 class HFDialogGoldenTest : public FontControlsTest,
-                               public ::testing::WithParamInterface<DialogGolden> {};
+                           public ::testing::WithParamInterface<DialogGolden> {};
 
 TEST_P(HFDialogGoldenTest, DialogMatchesItsReviewedPicture) {
   Set("HFUserIDToPrint", "On");
@@ -421,8 +420,7 @@ TEST_P(HFDialogGoldenTest, DialogMatchesItsReviewedPicture) {
   const std::string why = MatchReviewed(GetParam().name);
   EXPECT_TRUE(why.empty()) << why;
 }
-INSTANTIATE_TEST_SUITE_P(Pictures, HFDialogGoldenTest,
-                         ::testing::ValuesIn(kHeaderFooterGoldens),
+INSTANTIATE_TEST_SUITE_P(Pictures, HFDialogGoldenTest, ::testing::ValuesIn(kHeaderFooterGoldens),
                          [](const auto& i) { return pftest::TestNameOf(i.param.name); });
 
 struct PreviewGolden {

@@ -162,8 +162,7 @@ TEST_F(PerfectBindingTest, TypedWidthSwitchesToTheSpecifiedSizeOnlyWhenItDiffers
   Set("CenterPaperSize", "BodyPaperSize");
   Open(kBodyFinishing);
   auto* width = Add<CSpinEditBox_FinishingSizeWidth>("SPN_C008_FinishingSizeWidth", 1, 10, true);
-  auto* length =
-      Add<CSpinEditBox_FinishingSizeLength>("SPN_C008_FinishingSizeLength", 1, 10, true);
+  auto* length = Add<CSpinEditBox_FinishingSizeLength>("SPN_C008_FinishingSizeLength", 1, 10, true);
   ASSERT_NE(width, nullptr);
   ASSERT_NE(length, nullptr);
   m_screen->InitDone();

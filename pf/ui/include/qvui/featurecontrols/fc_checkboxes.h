@@ -44,6 +44,9 @@ class CCheckBox_HFFontBoldItalic : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
   ~CCheckBox_HFFontBoldItalic() override;
+  /// The box gets a 10-point bold font of face 20555 (italic for "HFFontItalic"), made
+  /// once; then the update.
+  int OnInitDone() override;
 
   /// The font its drawing makes (none at first), deleted with the box.
   HFONT GetFont() const { return m_font; }

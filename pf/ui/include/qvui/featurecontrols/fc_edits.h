@@ -279,9 +279,15 @@ class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
 };
 
+/// The creep margin: its range widened by half of the last digit shown, so that a value
+/// that rounds to a limit is taken.
 class CSpinEditBox_CreepMarginSize : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  void GetDisplayRange(int32_t& maximum, int32_t& minimum) override;
+  /// A positive \p limit grows, a negative one shrinks, by half a unit of the last digit
+  /// shown when the places hide digits of the scale; 0 stays.
+  void WidenLimit(int32_t& limit);
 };
 
 class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
@@ -316,9 +322,12 @@ class CSpinEditBox_Density : public CSpinEditBox {
   void ShowInputError() override;
 };
 
+/// A perfect-binding length: in inches when "PerfectBindingUnits" is "Inches", else in
+/// millimetres.
 class CSpinEditBox_PerfectBinding : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  int32_t GetUnitCode() override;
 };
 
 class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
@@ -358,19 +367,36 @@ class CSpinEditBox_TrimWidth : public CSpinEditBox_Decimal {
 };
 
 /// The common base of the two finishing-size boxes.
+/// A typed or spun value other than the finishing size's switches "FinishingSize" to
+/// "SpecifySize".
 class CSpinEditBox_FinishingSize : public CSpinEditBox_PerfectBinding {
  public:
   using CSpinEditBox_PerfectBinding::CSpinEditBox_PerfectBinding;
+  /// The spin's move; a changed value switches to the specified size. \returns 1.
+  LRESULT OnDeltaPos(CMsgInfo& message) override;
+  /// A taken text other than the value shown switches to the specified size; then the
+  /// decimal box commits it.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Width and length of \p feature's "PaperDimension", in tenths of a millimetre.
+  bool ReadPaperDimension(const std::string& feature, int32_t& width, int32_t& length);
+  /// "FinishingSize" := "SpecifySize" and "CenterPaperSize" := "FinishingSize".
+  void SwitchToSpecifiedSize();
+  /// Leading and trailing blanks removed.
+  static void TrimBlanks(std::u16string& text);
 };
 
 class CSpinEditBox_FinishingSizeLength : public CSpinEditBox_FinishingSize {
  public:
   using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+  /// "FinishingSizeLength" from the finishing size's dimension, then the box's update.
+  bool Update() override;
 };
 
 class CSpinEditBox_FinishingSizeWidth : public CSpinEditBox_FinishingSize {
  public:
   using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+  /// "FinishingSizeWidth" from the finishing size's dimension, then the box's update.
+  bool Update() override;
 };
 
 class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {

@@ -14,4 +14,11 @@ void InstallStateSource(CCtrlBase& control, ICstHandler* source) {
   control.SetDspInfo(CDspInfo::Create(data, feature, source));
 }
 
+bool CtrlFeatureValueEquals(CCtrlBase& control, const std::string& feature,
+                            const std::string& value) {
+  std::string current;
+  if (FAILED(control.GetDataMgr()->GetOptionString(feature, current))) return false;
+  return current == value;
+}
+
 }  // namespace Qvpf

@@ -73,6 +73,9 @@ class CButton_DefaultLayoutWatermark : public CButton {
 class CButton_DefaultOptions : public CButton {
  public:
   using CButton::CButton;
+  /// "NetworkAddress" emptied, the screen's defaults, the creep sizes' first values and the
+  /// "OPEN" solutions of "AllProp".
+  int64_t ResetToDefault() override;
 };
 
 class CButton_DefaultPaperOutput : public CButton {

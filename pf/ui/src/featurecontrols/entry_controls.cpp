@@ -5,6 +5,9 @@
 #include "qvpf/cst.h"
 #include "controls/control_window.h"
 #include "qvpf/attrquery.h"
+#include "qvpf/checkstring.h"
+#include "qvpf/environment.h"
+#include "qvui/controls/filedialog.h"
 #include "qvpf/codepage.h"
 #include "qvpf/cst_message.h"
 #include "qvpf/cst_messages.h"
@@ -425,6 +428,75 @@ void CEditBox_SenderName::ShowInputError() {
   CCstMessage_X24(GetDataMgr(), EntryStringLibraries(GetDataMgr()), GetDialogWindow(),
                   GetFeatureName())
       .Show();
+}
+
+// --- Browsing for a form ----------------------------------------------------------------------
+
+std::u16string OpenButtonDisplayText(CCtrlBase& button) {
+  button.SetLabelSuffixId(4);
+  return button.CCtrlBase::GetDisplayText();
+}
+
+LRESULT CButton_BrowseForm::OnCommand(CMsgInfo& message) {
+  Browse();
+  SetFocus(GetControlWindow());
+  message.RequestUpdate();
+  return 1;
+}
+
+std::string CButton_BrowseForm::GetNameFeature() const {
+  return GetControlName() == "BTN_D047_Browse" ? "FormName" : "FormOverlayName";
+}
+
+void CButton_BrowseForm::Browse() {
+  IDataMgr* data = GetDataMgr();
+  CCommOpenFileDlg dialog(GetControlWindow(), data, true);
+  std::u16string format, filter, title, initial;
+  data->LoadString(20413, format);
+  data->GetFeatureDisplayName("FormBrowseFilter", filter);
+  if (const size_t mark = format.find(u"%s"); mark != std::u16string::npos)
+    format.replace(mark, 2, filter);
+  dialog.AddFilter(format, filter);
+  if (FAILED(data->GetOptionWide("FormFolder", initial))) initial.clear();
+  dialog.SetInitialFolder(initial);
+  data->GetFeatureDisplayName("FormBrowseTitle", title);
+  dialog.SetTitle(title);
+  DWORD flags = GetControlName() == "BTN_D047_Browse" ? OFN_PATHMUSTEXIST
+                                                       : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+  if (!IsWindowsVistaOrLater()) flags |= OFN_HIDEREADONLY;
+  dialog.SetFlags(flags);
+  std::u16string folder, name;
+  while (dialog.Run(folder, name)) {
+    if (const size_t dot = name.rfind(u'.'); dot != std::u16string::npos) name.erase(dot);
+    if (IsSelectionValid(folder, name)) break;
+    CCstMessage_48(data, EntryStringLibraries(data), GetControlWindow()).Show();
+    folder.clear();
+    name.clear();
+  }
+  if (folder.empty() && name.empty()) return;
+  data->SetOptionWide("FormFolder", folder);
+  data->SetOptionWide(GetNameFeature(), name);
+}
+
+bool CButton_BrowseForm::IsSelectionValid(const std::u16string& folder,
+                                          const std::u16string& name) {
+  if (folder.empty() && name.empty()) return true;
+  IDataMgr* data = GetDataMgr();
+  const std::string nameFeature = GetNameFeature();
+  // Each feature's own limit; one without "*MaxLength:" limits nothing.
+  auto within = [data](const std::string& feature, size_t length) {
+    std::vector<std::string> values;
+    if (FAILED(data->GetFeatureKeywordValue(feature, "*MaxLength:", values)) || values.empty())
+      return true;
+    size_t limit = 0;
+    const auto [end, error] =
+        std::from_chars(values[0].data(), values[0].data() + values[0].size(), limit);
+    return error != std::errc() || length <= limit;
+  };
+  if (!within("FormFolder", folder.size())) return false;
+  CCheckStringCode check(data->GetDeviceModelMgr(), nameFeature);
+  if (!check.CheckText(name.c_str(), false)) return false;
+  return within(nameFeature, name.size());
 }
 
 }  // namespace Qvpf

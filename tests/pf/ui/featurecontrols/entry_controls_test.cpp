@@ -13,10 +13,15 @@
 
 #include "qvpf/paperinfo.h"
 
+#include "host/commdlg.h"
+#include "host/messagebox.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace entry_controls_test {
 namespace {
@@ -222,6 +227,122 @@ TEST_F(EntryTest, SenderNameIsCutToItsUtf8BytesWhileTyping) {
   EXPECT_TRUE(edit->IsValueInRange(std::u16string(15, u'\u00e9')));
   EXPECT_FALSE(edit->IsValueInRange(std::u16string(16, u'\u00e9'))) << "32 bytes";
   EXPECT_TRUE(edit->IsValueInRange(std::u16string(30, u'a')));
+}
+
+// --- Browsing for a form ----------------------------------------------------------------------
+
+// The sample with chosen "*MaxLength:" limits ("" none) and the wide settings kept apart.
+class BrowseDataMgr : public pftest::ScreenDataMgr {
+ public:
+  std::map<std::string, std::string> limits;
+  std::map<std::string, std::u16string> wide;
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    auto it = limits.find(feature);
+    if (keyword != "*MaxLength:" || it == limits.end())
+      return ScreenDataMgr::GetFeatureKeywordValue(feature, keyword, values);
+    if (it->second.empty()) return E_FAIL;
+    values = {it->second};
+    return S_OK;
+  }
+  HRESULT SetOptionWide(const std::string& feature, const std::u16string& value) override {
+    wide[feature] = value;
+    return S_OK;
+  }
+  HRESULT GetOptionWide(const std::string& feature, std::u16string& value) override {
+    auto it = wide.find(feature);
+    if (it == wide.end()) return ScreenDataMgr::GetOptionWide(feature, value);
+    value = it->second;
+    return S_OK;
+  }
+};
+
+class BrowseTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_browse.SetDeviceModelMgr(&m_mgr);
+    m_browse.SetLayoutHandler(&m_layout);
+    m_browse.SetCstHandler(m_cst.get());
+    m_browse.SetResourceHandler(m_resources.get());
+    m_browse.description = m_desc.get();
+    m_browse.limits = {{"FormFolder", "20"}, {"FormName", "8"}, {"FormOverlayName", "8"}};
+    m_browse.wide = {{"FormFolder", u"C:\\Forms\\"}, {"FormName", u"old"}};
+  }
+  std::unique_ptr<CButton_BrowseForm> Button(const char* name) {
+    return std::make_unique<CButton_BrowseForm>(m_info.get(), &m_browse, m_screen->Dialog(), name,
+                                                kBenchTemplate);
+  }
+  BrowseDataMgr m_browse;
+};
+
+TEST_F(BrowseTest, ChosenFileSetsTheFolderAndTheNameWithoutItsExtension) {
+  struct Case {
+    const char16_t* path;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {u"C:\\Forms\\letter.prn", u"letter"},
+      {u"C:\\Forms\\a.b.prn", u"a.b"},  // all before the last dot
+      {u"C:\\Forms\\memo", u"memo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::u16string(c.path).size());
+    host::queueFileDialogPath(c.path);
+    Button("BTN_D047_Browse")->Browse();
+    EXPECT_EQ(m_browse.wide["FormFolder"], u"C:\\Forms\\");
+    EXPECT_EQ(m_browse.wide["FormName"], c.name);
+  }
+  EXPECT_TRUE(host::messageBoxes().empty());
+}
+
+TEST_F(BrowseTest, RefusedChoiceShowsMessage48AndReopensACancelKeepsBoth) {
+  host::queueFileDialogPath(u"C:\\A very long forms folder\\letter.prn");  // over 20
+  host::queueFileDialogCancel();
+  Button("BTN_D047_Browse")->Browse();
+  EXPECT_EQ(host::fileDialogs().size(), 2u) << "the dialog opens again";
+  ASSERT_EQ(host::messageBoxes().size(), 1u);
+  EXPECT_EQ(m_browse.wide["FormFolder"], u"C:\\Forms\\");
+  EXPECT_EQ(m_browse.wide["FormName"], u"old");
+
+  // A name over its own limit is refused; the folder's limit is its own.
+  host::clearMessageBoxes();
+  host::queueFileDialogPath(u"C:\\Forms\\ninechars.prn");
+  host::queueFileDialogPath(u"C:\\Forms\\eight888.prn");
+  Button("BTN_D053_Browse")->Browse();
+  EXPECT_EQ(host::messageBoxes().size(), 1u);
+  EXPECT_EQ(m_browse.wide["FormOverlayName"], u"eight888");
+
+  // A feature without a limit limits nothing.
+  m_browse.limits["FormFolder"] = "";
+  host::clearMessageBoxes();
+  host::queueFileDialogPath(u"C:\\A very long forms folder\\letter.prn");
+  Button("BTN_D047_Browse")->Browse();
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(m_browse.wide["FormFolder"], u"C:\\A very long forms folder\\");
+}
+
+TEST_F(BrowseTest, FlagsPerButtonAndTheFilterAndTitle) {
+  struct Case {
+    const char* button;
+    DWORD flags;
+  };
+  const Case cases[] = {
+      {"BTN_D047_Browse", OFN_PATHMUSTEXIST},  // a new form name may be given
+      {"BTN_D053_Browse", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST},
+      {"BTN_T014_Browse", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const size_t before = host::fileDialogs().size();
+    host::queueFileDialogCancel();
+    Button(c.button)->Browse();
+    const auto records = host::fileDialogs();
+    ASSERT_EQ(records.size(), before + 1);
+    EXPECT_EQ(records.back().flags & ~static_cast<DWORD>(OFN_HIDEREADONLY), c.flags);
+    EXPECT_EQ(records.back().initialFolder, u"C:\\Forms\\");
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void EntryFollowText(IDataMgr* data, HWND dialog, const char* name, const std::u
 
 // The state of \p wrapped for \p feature, or dimmed while \p textFeature is empty.
 int32_t EntryDimmedWhileEmpty(IDataMgr* data, ICstHandler* wrapped, const char* textFeature,
-                         const char* feature) {
+                              const char* feature) {
   std::u16string text;
   if (data == nullptr || FAILED(data->GetOptionWide(textFeature, text)) || text.empty())
     return kCstDimOut;
@@ -75,7 +75,9 @@ int32_t EntryNumberOf(const std::u16string& text) {
   return value;
 }
 
-std::u16string EntryWiden(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string EntryWiden(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
 
 std::u16string EntryStringLibraries(IDataMgr* data) {
   std::u16string libraries;
@@ -271,7 +273,8 @@ void CIconicListBox::DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t option) {
   if (icon == nullptr) return;
   const int dpiX = GetDeviceCaps(item.hDC, LOGPIXELSX), dpiY = GetDeviceCaps(item.hDC, LOGPIXELSY);
   DrawIconEx(item.hDC, MulDiv(GetIconLeft(), dpiX, 96), item.rcItem.top, icon,
-             MulDiv(GetIconSize(), dpiX, 96), MulDiv(GetIconSize(), dpiY, 96), 0, nullptr, DI_NORMAL);
+             MulDiv(GetIconSize(), dpiX, 96), MulDiv(GetIconSize(), dpiY, 96), 0, nullptr,
+             DI_NORMAL);
   DestroyIcon(icon);
 }
 
@@ -357,7 +360,8 @@ bool CEditBox_FormName::IsValueInRange(const std::u16string& text) {
 }
 
 void CEditBox_FormName::ShowInputError() {
-  CCstMessage_41(GetDataMgr(), EntryStringLibraries(GetDataMgr()), GetDialogWindow(), GetFeatureName())
+  CCstMessage_41(GetDataMgr(), EntryStringLibraries(GetDataMgr()), GetDialogWindow(),
+                 GetFeatureName())
       .Show();
 }
 
@@ -370,7 +374,8 @@ LRESULT CEditBox_FormOverlayName::OnKillFocus(CMsgInfo& message) {
 }
 
 void CEditBox_FormOverlayName::ShowInputError() {
-  CCstMessage_41(GetDataMgr(), EntryStringLibraries(GetDataMgr()), GetDialogWindow(), GetFeatureName())
+  CCstMessage_41(GetDataMgr(), EntryStringLibraries(GetDataMgr()), GetDialogWindow(),
+                 GetFeatureName())
       .Show();
 }
 
@@ -462,7 +467,7 @@ void CButton_BrowseForm::Browse() {
   data->GetFeatureDisplayName("FormBrowseTitle", title);
   dialog.SetTitle(title);
   DWORD flags = GetControlName() == "BTN_D047_Browse" ? OFN_PATHMUSTEXIST
-                                                       : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+                                                      : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
   if (!IsWindowsVistaOrLater()) flags |= OFN_HIDEREADONLY;
   dialog.SetFlags(flags);
   std::u16string folder, name;

@@ -122,15 +122,17 @@ class OptionListTest : public EntryTest {
 
 TEST_F(OptionListTest, DoubleClickCyclesTheRowsOptionAndWraps) {
   Open(true);
-  EXPECT_EQ(SendMessageW(Item(4711), LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(Item(4711), LB_GETCOUNT, 0, 0), 4);
   struct Step {
     int row;
     const char* feature;
     const char* after;
   };
   const Step steps[] = {
-      {1, "PerfectBinder", "True"}, {1, "PerfectBinder", "False"},  // the last wraps
-      {2, "ROMVersion", "ROM_B"},   {0, "TonerSave", "On"},
+      {1, "PerfectBinder", "True"},
+      {1, "PerfectBinder", "False"},  // the last wraps
+      {2, "ROMVersion", "ROM_B"},
+      {0, "TonerSave", "On"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.feature) + " " + s.after);
@@ -139,6 +141,17 @@ TEST_F(OptionListTest, DoubleClickCyclesTheRowsOptionAndWraps) {
     EXPECT_EQ(Current(s.feature), s.after);
     EXPECT_EQ(Current("NetworkAddress"), "") << "a changed option empties the address";
   }
+}
+
+TEST_F(OptionListTest, DisabledRowChangesNothing) {
+  ASSERT_TRUE(SUCCEEDED(m_data.SetOptionString("ColorMode", "Mono")));  // dims "PrintAsGray"
+  m_cst->UpdateConstrainedFeatures();
+  Open(true);
+  ASSERT_TRUE(SUCCEEDED(m_data.SetOptionString("NetworkAddress", "192.168.0.10")));
+  const std::string before = Current("PrintAsGray");
+  DoubleClickRow(3);
+  EXPECT_EQ(Current("PrintAsGray"), before);
+  EXPECT_EQ(Current("NetworkAddress"), "192.168.0.10");
 }
 
 TEST_F(OptionListTest, ReadOnlySheetCyclesNothingAndKeepsTheList) {

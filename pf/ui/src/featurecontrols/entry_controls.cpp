@@ -4,6 +4,7 @@
 // reset button), the device-query result edit, the icon lists and the application zoom.
 #include "qvpf/cst.h"
 #include "controls/control_window.h"
+#include "qvpf/adcinfo.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/checkstring.h"
 #include "qvpf/environment.h"
@@ -23,6 +24,8 @@
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_family.h"
 #include "qvui/featurecontrols/fc_lists.h"
+#include "qvui/featurecontrols/fc_radios.h"
+#include "win/commdlg.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -85,6 +88,13 @@ std::u16string EntryStringLibraries(IDataMgr* data) {
   return libraries;
 }
 
+// The user-started device configuration run with an empty address, for \p dialog.
+void EntryRunDeviceQuery(HWND dialog, IDataMgr* data) {
+  CADCInfomationControl query(dialog, data);
+  std::string address;
+  query.RunAndReport(address);
+}
+
 }  // namespace
 
 // --- E-mail address --------------------------------------------------------------------------
@@ -140,7 +150,7 @@ void CListBox_OptionList::RefreshShowState() {
   const bool available = IsAvailable();
   const bool shown = available && state != kDspHidden;
   const bool enabled = available && state != kDspHidden && state != kDspDisabled;
-  HWND windows[] = {GetControlWindow(), GetDlgItem(GetDialogWindow(), GetTitleId())};
+  HWND windows[] = {GetControlWindow(), GetTitleWindow()};
   for (HWND window : windows) {
     if (window == nullptr) continue;
     ShowWindow(window, shown ? SW_SHOW : SW_HIDE);
@@ -502,6 +512,45 @@ bool CButton_BrowseForm::IsSelectionValid(const std::u16string& folder,
   CCheckStringCode check(data->GetDeviceModelMgr(), nameFeature);
   if (!check.CheckText(name.c_str(), false)) return false;
   return within(nameFeature, name.size());
+}
+
+// --- Device communication ----------------------------------------------------------------------
+
+constexpr int kEntryCommunicationOnItem = 30096;
+
+LRESULT CButton_GetprinterInfomation::OnCommand(CMsgInfo& message) {
+  EntryRunDeviceQuery(GetDialogWindow(), GetDataMgr());
+  return CButton::OnCommand(message);
+}
+
+LRESULT CRadioButtons_BiDirectionalCommunication::OnCommand(CMsgInfo& message) {
+  int id = -1;
+  switch (message.GetMessage()) {
+    case WM_DRAWITEM: id = static_cast<int>(message.GetWParam()); break;
+    case WM_NOTIFY:
+      if (const auto* header = reinterpret_cast<const NMHDR*>(message.GetLParam()))
+        id = static_cast<int>(header->idFrom);
+      break;
+    case WM_COMMAND: id = LOWORD(message.GetWParam()); break;
+    default: break;
+  }
+  if (id == kEntryCommunicationOnItem &&
+      IsButtonChecked("RBN_D038_BiDirectionalCommunication_On")) {
+    RunDeviceQuery();
+    if (GetDspInfo() != nullptr) GetDspInfo()->ReadValue();
+    UpdateState();
+  }
+  CRadioButtons_Option::OnCommand(message);
+  return 1;
+}
+
+bool CRadioButtons_BiDirectionalCommunication::IsButtonChecked(const std::string& button) {
+  const int item = EntryItemOf(GetDataMgr(), button.c_str());
+  return item != 0 && IsDlgButtonChecked(GetDialogWindow(), item) == BST_CHECKED;
+}
+
+void CRadioButtons_BiDirectionalCommunication::RunDeviceQuery() {
+  EntryRunDeviceQuery(GetDialogWindow(), GetDataMgr());
 }
 
 }  // namespace Qvpf

@@ -62,10 +62,11 @@ TEST_F(EntryTest, OkButtonFollowsTheAddressAsItIsTyped) {
     MakeSheet(kSheetKindDocument, true, c.dialog);
     if (c.email) {
       ASSERT_NE(Add<CEditBox_EmailAddress>("EDT_D027_EMailAddress"), nullptr);
-      ASSERT_NE(Add<CButton_EmailAddressOk>("BTN_D027_OK"), nullptr);
+      ASSERT_NE(Add<CButton_EmailAddressOk>("BTN_D027_OK", std::string("DLG_D027_EMailAddress")),
+                nullptr);
     } else {
       ASSERT_NE(Add<CEditBox_URL>("EDT_D075_SpecifyURL"), nullptr);
-      ASSERT_NE(Add<CButton_URLOk>("BTN_D075_OK"), nullptr);
+      ASSERT_NE(Add<CButton_URLOk>("BTN_D075_OK", std::string("DLG_D075_EnterURL")), nullptr);
     }
     m_screen->InitDone();
     EXPECT_FALSE(IsWindowEnabled(Item(c.ok))) << "greyed while no address is stored";

@@ -316,6 +316,8 @@ class CButton_GetprinterInfomation : public CButton {
   using CButton::CButton;
   /// Stays usable on a sheet that may not change settings.
   int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+  /// The device query, then the family's.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_NewWM : public CButton {

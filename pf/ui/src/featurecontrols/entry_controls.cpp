@@ -25,6 +25,7 @@
 #include "qvui/featurecontrols/fc_family.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/featurecontrols/fc_radios.h"
+#include "win/commctrl.h"
 #include "win/commdlg.h"
 #include "win/gdi.h"
 #include "win/resource.h"

@@ -27,8 +27,10 @@
 #include "qvui/featurecontrols/fc_radios.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
+#include "win/system.h"
 #include "win/user.h"
 
 #include <charconv>

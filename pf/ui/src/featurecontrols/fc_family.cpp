@@ -2,6 +2,7 @@
 #include "qvui/featurecontrols/fc_family.h"
 
 #include "qvui/controls/dspinfo.h"
+#include "win/error.h"
 
 #include <string>
 

@@ -13,6 +13,8 @@
 
 #include "qvpf/paperinfo.h"
 
+#include "win/commdlg.h"
+
 #include "host/commdlg.h"
 #include "host/messagebox.h"
 
@@ -114,7 +116,7 @@ class OptionListTest : public EntryTest {
   void DoubleClickRow(int row) {
     HWND list = Item(4711);
     ASSERT_TRUE(host::choose(list, row));
-    SendMessageW(m_screen->Dialog(), WM_COMMAND, MAKEWPARAM(4711, LBN_DBLCLK),
+    SendMessageW(m_screen->Dialog(), WM_COMMAND, MAKELONG(4711, LBN_DBLCLK),
                  reinterpret_cast<LPARAM>(list));
     host::pump();
   }

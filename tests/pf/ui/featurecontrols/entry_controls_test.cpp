@@ -283,7 +283,7 @@ class BrowseTest : public EntryTest {
     m_browse.SetCstHandler(m_cst.get());
     m_browse.SetResourceHandler(m_resources.get());
     m_browse.description = m_desc.get();
-    MakeSheet(kSheetKindDocument, true);
+    MakeSheet(kSheetKindDocument, true, 1874);
     m_browse.limits = {{"FormFolder", "20"}, {"FormName", "8"}, {"FormOverlayName", "8"}};
     m_browse.wide = {{"FormFolder", u"C:\\Forms\\"}, {"FormName", u"old"}};
   }

@@ -63,13 +63,14 @@ DIALOGS = [
          ("OK", 1, "BUTTON", DEFPUSH, 109, 49, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 49, 50, 14),
      ]),
-    ("The sender-name bench: the name, the three browse buttons, OK and Cancel.",
-     "DIALOG 1874 0 0 220 62", "Sender Name", [
+    ("The sender-name bench: the name, the three browse buttons, the query result, OK and Cancel.",
+     "DIALOG 1874 0 0 220 80", "Sender Name", [
          ("", 4730, "STATIC", STATIC, 7, 7, 206, 9),
          ("", 4731, "EDIT", EDIT, 7, 19, 206, 13),
          ("", 4732, "BUTTON", PUSH, 7, 41, 30, 14),
          ("", 4733, "BUTTON", PUSH, 39, 41, 30, 14),
          ("", 4734, "BUTTON", PUSH, 71, 41, 30, 14),
+         ("", 4735, "EDIT", EDIT, 7, 60, 100, 13),
          ("OK", 1, "BUTTON", DEFPUSH, 109, 41, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 41, 50, 14),
      ]),

@@ -245,6 +245,21 @@ TEST_F(EntryTest, SenderNameIsCutToItsUtf8BytesWhileTyping) {
   EXPECT_TRUE(edit->IsValueInRange(std::u16string(30, u'a')));
 }
 
+// --- The device query's result ----------------------------------------------------------------
+
+TEST_F(EntryTest, ResultEditIsEmptyWhenTheDialogOpensAndStaysUsableReadOnly) {
+  for (const bool mayChange : {true, false}) {
+    SCOPED_TRACE(mayChange);
+    ASSERT_TRUE(SUCCEEDED(m_data.SetOptionWide("ADCResult", u"Found at 192.168.0.10")));
+    MakeSheet(kSheetKindDevice, mayChange, 1874);
+    ASSERT_NE(Add<CEdit_ADCResult>("EDT_D038_ADCResult"), nullptr);
+    m_screen->InitDone();
+    EXPECT_EQ(TextOf(4735), u"") << "an earlier query's result is not shown";
+    EXPECT_EQ(Current("ADCResult"), "");
+    EXPECT_TRUE(IsWindowEnabled(Item(4735)));
+  }
+}
+
 // --- Browsing for a form ----------------------------------------------------------------------
 
 // The sample with chosen "*MaxLength:" limits ("" none) and the wide settings kept apart.

@@ -15,6 +15,12 @@ STRINGS = [
     (42606, "Zoom Value"),
     (42607, "Installed Options"),
     (42608, "Sender Name"),
+    (42609, "Toner Saving"),
+    (42610, "Perfect Binder"),
+    (42611, "Firmware"),
+    (42612, "Print as &Gray"),
+    (42613, "All Settings"),
+    (42614, "Installable Options Only"),
 ]
 ICONS = []
 
@@ -31,26 +37,24 @@ OWNERLIST = "0x50A10051"
 DIALOGS = [
     ("The e-mail address dialog: the address, OK and the second button 3604.",
      "DIALOG 1870 0 0 220 62", "E-mail Address", [
-         ("", 4700, "STATIC", STATIC, 7, 7, 206, 9),
+         ("E-mail address:", 4700, "STATIC", STATIC, 7, 7, 206, 9),
          ("", 4701, "EDIT", EDIT, 7, 19, 206, 13),
          ("OK", 4702, "BUTTON", DEFPUSH, 109, 41, 50, 14),
          ("Cancel", 3604, "BUTTON", PUSH, 163, 41, 50, 14),
      ]),
     ("The URL dialog: the address, OK and Cancel.",
      "DIALOG 1871 0 0 220 62", "Enter URL", [
-         ("", 4705, "STATIC", STATIC, 7, 7, 206, 9),
+         ("URL:", 4705, "STATIC", STATIC, 7, 7, 206, 9),
          ("", 4706, "EDIT", EDIT, 7, 19, 206, 13),
          ("OK", 4707, "BUTTON", DEFPUSH, 109, 41, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 41, 50, 14),
      ]),
-    ("The installable-options dialog: the two-column list, the settings choice and the"
-     " reset button.",
+    ("The installable-options dialog: the two-column list and the settings choice.",
      "DIALOG 1872 0 0 220 130", "Installable Options", [
          ("", 4710, "STATIC", STATIC, 7, 7, 206, 9),
          ("", 4711, "LISTBOX", OWNERLIST, 7, 18, 206, 38),
          ("", 4712, "STATIC", STATIC, 7, 62, 100, 9),
          ("", 4713, "COMBOBOX", COMBO, 7, 73, 100, 60),
-         ("", 4714, "BUTTON", PUSH, 113, 72, 100, 14),
          ("OK", 1, "BUTTON", DEFPUSH, 109, 109, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 109, 50, 14),
      ]),

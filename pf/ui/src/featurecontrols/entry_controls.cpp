@@ -220,9 +220,11 @@ void CListBox_OptionList::DrawItemText(const DRAWITEMSTRUCT& item, uint32_t opti
   std::u16string left, right;
   if (data->GetOptionDisplayName(GetFeatureName(), feature, left))
     left = RemoveAcceleratorMarks(left);
+  // A value without a display name shows its keyword.
   std::string value;
-  if (SUCCEEDED(data->GetOptionString(feature, value)))
-    data->GetOptionDisplayName(feature, value, right);
+  if (SUCCEEDED(data->GetOptionString(feature, value)) &&
+      (!data->GetOptionDisplayName(feature, value, right) || right.empty()))
+    right = EntryWiden(value);
   SetBkMode(item.hDC, TRANSPARENT);
   const UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
   RECT leftRect = item.rcItem;

@@ -49,11 +49,12 @@ DIALOGS = [
          ("OK", 4707, "BUTTON", DEFPUSH, 109, 41, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 41, 50, 14),
      ]),
-    ("The installable-options dialog: the two-column list and the settings choice.",
+    ("The installable-options dialog: the two-column list, the settings choice and the driver name.",
      "DIALOG 1872 0 0 220 130", "Installable Options", [
          ("", 4710, "STATIC", STATIC, 7, 7, 206, 9),
          ("", 4711, "LISTBOX", OWNERLIST, 7, 18, 206, 38),
          ("", 4712, "STATIC", STATIC, 7, 62, 100, 9),
+         ("", 4715, "STATIC", STATIC, 7, 92, 206, 9),
          ("", 4713, "COMBOBOX", COMBO, 7, 73, 100, 60),
          ("OK", 1, "BUTTON", DEFPUSH, 109, 109, 50, 14),
          ("Cancel", 2, "BUTTON", PUSH, 163, 109, 50, 14),

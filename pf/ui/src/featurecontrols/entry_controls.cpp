@@ -25,11 +25,13 @@
 #include "qvui/featurecontrols/fc_family.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/featurecontrols/fc_radios.h"
+#include "qvui/featurecontrols/fc_statics.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
 #include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
+#include "win/spooler.h"
 #include "win/system.h"
 #include "win/user.h"
 
@@ -234,6 +236,24 @@ void CListBox_OptionList::DrawItemText(const DRAWITEMSTRUCT& item, uint32_t opti
   RECT rightRect = item.rcItem;
   rightRect.left = item.rcItem.right / 2 + 1;
   DrawTextW(item.hDC, right.c_str(), -1, &rightRect, format);
+}
+
+bool CStaticText_ProductName::Update() {
+  CSystemUIInfo* owner = GetUIInfo();
+  if (GetChangeFlags() != 0 && owner != nullptr) {
+    DWORD needed = 0;
+    GetPrinterW(owner->GetPrinterHandle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (needed != 0 &&
+        GetPrinterW(owner->GetPrinterHandle(), 2, buffer.data(), needed, &needed) != FALSE) {
+      const auto* printer = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+      if (printer->pDriverName != nullptr)
+        SetDlgItemTextW(GetDialogWindow(), GetControlId(), printer->pDriverName);
+      CCtrlBase::ApplyTitleFont();
+    }
+  }
+  RefreshShowState();
+  return true;
 }
 
 LRESULT CComboBox_SettingsToChange::OnCommand(CMsgInfo& message) {

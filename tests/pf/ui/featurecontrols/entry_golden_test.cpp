@@ -1,6 +1,7 @@
 // tests/pf/ui/featurecontrols/entry_golden_test.cpp - golden pictures of the entry dialogs
 // The e-mail address dialog with an address typed (OK usable) and the installable-options
-// dialog with its two-column list (option names left, their features' values right), at 96
+// dialog with its two-column list (option names left, their features' values right) and
+// the driver's name in bold, at 96
 // and 144 dpi. After a reviewed change of the looks the goldens are written again with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*Golden*'
@@ -10,6 +11,7 @@
 #include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_lists.h"
+#include "qvui/featurecontrols/fc_statics.h"
 
 #include "host/gdi.h"
 #include "host/picture.h"
@@ -61,6 +63,9 @@ TEST_P(EntryGoldenTest, DialogMatchesItsReviewedPicture) {
     MakeSheet(kSheetKindDevice, true, 1872);
     ASSERT_NE(Add<CListBox_OptionList>("LST_D032_InstallableOptionList"), nullptr);
     ASSERT_NE(Add<CComboBox_SettingsToChange>("CMB_D032_SettingsToChange"), nullptr);
+    ASSERT_NE(Add<CStaticText_ProductName>("ST_D032_ProductName",
+                                           std::string("DLG_D032_InstallableOptions")),
+              nullptr);
     m_screen->InitDone();
     m_screen->Refresh();
   }

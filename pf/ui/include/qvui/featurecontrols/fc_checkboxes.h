@@ -38,6 +38,9 @@ class CCheckBox_AddCustomForm : public CCheckBox {
 class CCheckBox_AppZoom : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
+  /// The base click; when ticked now, the focus to "EDT_T020_SpecifyZoomValue",
+  /// "AppZoomValue" 100 and item 28317 "100". \returns the base's answer.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CCheckBox_HFFontBoldItalic : public CCheckBox {

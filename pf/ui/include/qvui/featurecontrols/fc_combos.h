@@ -300,6 +300,10 @@ class CComboBox_SelectFavoriteName : public CComboBox {
 class CComboBox_SettingsToChange : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// A changed choice empties "NetworkAddress" first; then the base's.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The base's, then the label whatever changed.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
 };
 
 class CComboBox_SpecifyJobOwnerName : public CComboBox {

@@ -237,6 +237,10 @@ class CCstHandler_EmailAddressOk : public CCstHandler_Override {
  public:
   CCstHandler_EmailAddressOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  ~CCstHandler_EmailAddressOk() override = default;
+
+  /// 9 (dimmed) while "EMailAddress" is empty or unreadable; else the wrapped handler's.
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 
@@ -392,6 +396,10 @@ class CCstHandler_URLOk : public CCstHandler_Override {
  public:
   CCstHandler_URLOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  ~CCstHandler_URLOk() override = default;
+
+  /// 9 (dimmed) while "SpecifyURL" is empty or unreadable; else the wrapped handler's.
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 

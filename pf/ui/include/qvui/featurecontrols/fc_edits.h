@@ -53,6 +53,9 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
 class CEditBox_FormFolder : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// A text over the feature's byte limit is cut in the edit; on a "Tolvar" device the text
+  /// is also kept at once. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
 class CEditBox_JobOwnerName : public CEditBoxMBCS {
@@ -68,6 +71,18 @@ class CEditBox_JobOwnerNamePassword : public CEditBoxMBCS {
 class CEditBox_SenderName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The family's, with the stored name as the last accepted one.
+  int OnInitDone() override;
+  /// The text cut to the maximum in UTF-8 bytes while typing, then written. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// An accepted text is stored; a refused one shows message X24 and is put back.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The length in UTF-8 bytes within the limits and the multibyte check passed.
+  bool IsValueInRange(const std::u16string& text) override;
+  void ShowInputError() override;
+
+ private:
+  std::u16string m_accepted;
 };
 
 class CEditBox_SettingName : public CEditBoxMBCS {
@@ -148,16 +163,32 @@ class CEditBox_BillingIDPassword : public CEditBoxSBCS {
 class CEditBox_EmailAddress : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The focus to item 3604; always valid.
+  bool CheckValid() override;
+  /// The base's, then the OK button "BTN_D027_OK" usable exactly while the text is not empty.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Also true while item 3604 has the focus: a loss of focus to it is not tested.
+  bool IsCancelButtonFocused() override;
 };
 
 class CEditBox_FormName : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// An empty name passes; any other is tested as the family's.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Message 41.
+  void ShowInputError() override;
 };
 
 class CEditBox_FormOverlayName : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The text stored untested; the screen's validity pass tests it.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Message 41.
+  void ShowInputError() override;
+  /// Every message to the edit's previous procedure, without the hot keys.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 };
 
 class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
@@ -168,6 +199,10 @@ class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
 class CEditBox_URL : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The base's, then UpdateOkButton.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// "BTN_D075_OK" enabled exactly while the edit's text is not empty.
+  void UpdateOkButton();
 };
 
 class CEdit_ADCResult : public CEditBox {
@@ -175,6 +210,8 @@ class CEdit_ADCResult : public CEditBox {
   using CEditBox::CEditBox;
   /// Stays usable on a sheet that may not change settings.
   int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+  /// "ADCResult" emptied, so an earlier query's result is not shown; then the update.
+  int OnInitDone() override;
 };
 
 class CEditBox_FinishingSummary : public CEditBox_Summary {
@@ -245,6 +282,14 @@ class CEditBox_WatermarkSummary : public CEditBox_Summary {
 class CEditBox_AppZoom : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
+  /// Shows "AppZoomValue", then Update.
+  int OnInitDone() override;
+  /// The binding and label; for "PS" with "ApplyZoomToApplication" "Off" the zoom that fits
+  /// the paper onto the output paper becomes "AppZoomValue". \returns true.
+  bool Update() override;
+  /// The fit zoom of "PaperSize" onto the output paper as decimal text (emptied first).
+  /// \returns false when a size cannot be read.
+  bool ComputeFitZoomText(std::u16string& text);
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }

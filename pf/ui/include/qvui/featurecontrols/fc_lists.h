@@ -23,6 +23,14 @@ class CIconicListBox : public CListBox {
  public:
   using CListBox::CListBox;
 
+  /// The option's "*Icon:" (its second value), else the default icon, from the first Layout
+  /// library holding it, at the icon's left edge and size.
+  void DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t option) override;
+  /// The text of the option drawn, from the text's left edge.
+  void DrawItemText(const DRAWITEMSTRUCT& item, uint32_t option) override;
+  /// The item height, scaled to the device context.
+  void SetItemHeight(HDC dc) override;
+
  protected:
   void SetIconParameters(uint32_t defaultIcon, uint16_t iconSize, uint16_t itemHeight,
                          uint16_t textLeft, uint16_t iconLeft) {
@@ -112,6 +120,22 @@ class CListBox_OptionList : public CListBox {
  public:
   using CListBox::CListBox;
 
+  /// Shown while available and not hidden (state 9); usable also when not 8. No read-only
+  /// limit: the sheet's permission is tested by CycleOption.
+  void RefreshShowState() override;
+  /// A double-click cycles the row's option; the rest as the family's.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The family's, then the scroll bar shown exactly when the rows do not fit.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// No icon.
+  void DrawItemIcon(const DRAWITEMSTRUCT&, uint32_t) override {}
+  /// The option's name on the left half, the current value of its feature on the right.
+  void DrawItemText(const DRAWITEMSTRUCT& item, uint32_t option) override;
+  /// The next selectable value of the feature of the current row, through the constraints;
+  /// "NetworkAddress" emptied. \returns whether it was chosen (1 on a read-only sheet).
+  LRESULT CycleOption(CMsgInfo& message);
+
+  /// The row height measured from the font (0 until measured).
   int32_t GetValue() const { return m_value; }
 
  private:

@@ -199,8 +199,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
   // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
-  // and unit benches and the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs come last.
+  // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
+  // dialogs and the entry dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -271,7 +271,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D049_ImageSettings",
                           "DLG_D078_Creep",
                           "CTAB_C008_BodyFinishingSettings",
-                          "CTAB_C010_PerfectBindingSummary"}));
+                          "CTAB_C010_PerfectBindingSummary",
+                          "DLG_D027_EMailAddress",
+                          "DLG_D075_EnterURL",
+                          "DLG_D032_InstallableOptions",
+                          "DLG_D905_AppZoomBench",
+                          "DLG_D906_SenderBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

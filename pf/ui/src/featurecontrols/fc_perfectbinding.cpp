@@ -19,6 +19,7 @@
 #include "qvpf/papercodes.h"
 #include "qvpf/textutil.h"
 #include "qvui/controls/dspinfo.h"
+#include "qvui/controls/textformat.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/resource.h"
@@ -344,6 +345,19 @@ std::u16string CListBox_PB_Summary::GetRowText(uint32_t option) {
   } else {
     if (!data->GetOptionDisplayName(feature, value, shown)) shown.clear();
     shown = RemoveAcceleratorMarks(shown);
+    // A custom size's name holds the width and length: the finishing size's own, as shown.
+    if (shown.find(u"%s") != std::u16string::npos) {
+      auto number = [&](const char* length) {
+        std::string text;
+        if (FAILED(data->GetOptionString(length, text))) text = "0";
+        const std::u16string formatted = FormatLength(text, 1);
+        return formatted.substr(0, formatted.rfind(u' '));
+      };
+      shown = FormatPlaceholders(shown,
+                                 {FormatInsert::Text(number("FinishingSizeWidth")),
+                                  FormatInsert::Text(number("FinishingSizeLength"))},
+                                 255);
+    }
   }
   return title + u": " + shown;
 }

@@ -137,6 +137,10 @@ LRESULT CButton_PrinterStatus::OnCommand(CMsgInfo& message) {
 
 // --- CActionBitmap_BidiLink ----------------------------------------------------------------
 
+CActionBitmap_BidiLink::CActionBitmap_BidiLink(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                               const std::string& name)
+    : CActionBitmap(owner, data, dialog, name) {}
+
 CActionBitmap_BidiLink::~CActionBitmap_BidiLink() {
   if (m_poller != nullptr && GetControlWindow() != nullptr)
     KillTimer(GetControlWindow(), kBidiLinkTimer);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -280,6 +282,8 @@ TEST_F(PerfectBindingTest, SummaryRowsIndentsAndExtent) {
   auto* list = Add<CListBox_PB_Summary>("LST_C010_PerfectBindingSettingSummary");
   ASSERT_NE(list, nullptr);
   m_screen->InitDone();
+  EXPECT_EQ(list->GetRowText(0), u"Finishing Size: Custom Size (210.5 x 293.0 mm)")
+      << "the custom size's name filled, not its placeholders";
   EXPECT_EQ(list->GetRowText(1), u"Finishing Width: 210.5 mm");
   EXPECT_EQ(list->GetRowText(3), u"Cut Method: Face Cut");
   EXPECT_EQ(list->GetRowText(8), u"Trim Angle Shift") << "no such setting: the title alone";
@@ -292,8 +296,10 @@ TEST_F(PerfectBindingTest, SummaryRowsIndentsAndExtent) {
   }
   const auto extent = SendMessageW(m_screen->Item(kSummaryList), LB_GETHORIZONTALEXTENT, 0, 0);
   EXPECT_EQ(extent, list->GetFirstValue());
-  EXPECT_EQ(extent, list->MeasureText(list->GetRowText(6)) + icon + 2)
-      << "the widest row with its icon";
+  int32_t widest = 0;
+  for (uint32_t row = 0; row < 9; ++row)
+    widest = std::max(widest, list->MeasureText(list->GetRowText(row)));
+  EXPECT_EQ(extent, widest + icon + 2) << "the widest row with its icon";
   EXPECT_GT(list->GetSecondValue(), 0) << "the client width at the first refill";
   CMsgInfo select(WM_COMMAND, MAKELONG(kSummaryList, LBN_SELCHANGE), 0, m_screen->Dialog());
   EXPECT_EQ(list->OnCommand(select), 0);

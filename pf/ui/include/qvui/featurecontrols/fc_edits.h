@@ -9,6 +9,7 @@
 #include "qvui/controls/editbox.h"
 #include "qvui/controls/numeditbox.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/forms.h"
 
 #include <cstdint>

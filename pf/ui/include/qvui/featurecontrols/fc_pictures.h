@@ -170,7 +170,9 @@ struct BidiLinkPoller;
 /// when clicked.
 class CActionBitmap_BidiLink : public CActionBitmap {
  public:
-  using CActionBitmap::CActionBitmap;
+  // Out of line: the poller's type is complete only there.
+  CActionBitmap_BidiLink(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                         const std::string& name);
   /// Frees the poller; timer 1 of the window goes with it.
   ~CActionBitmap_BidiLink() override;
 

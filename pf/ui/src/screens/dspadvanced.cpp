@@ -137,6 +137,8 @@ PrinterStatusButtonMaker SetPrinterStatusButtonMaker(PrinterStatusButtonMaker ma
   return std::exchange(g_advPrinterStatusMaker, maker);
 }
 
+PrinterStatusButtonMaker GetPrinterStatusButtonMaker() { return g_advPrinterStatusMaker; }
+
 // --- CTreeTabSubClass ----------------------------------------------------------------------------
 
 bool CTreeTabSubClass::IsOwnButton(HWND) const { return false; }

@@ -62,6 +62,8 @@ using PrinterStatusButtonMaker = CButton* (*)(CSystemUIInfo* info, IDataMgr* dat
                                               const std::string& name,
                                               const std::string& templateName);
 PrinterStatusButtonMaker SetPrinterStatusButtonMaker(PrinterStatusButtonMaker maker);
+/// The maker set now; the control factory makes the tabs' printer-status buttons with it.
+PrinterStatusButtonMaker GetPrinterStatusButtonMaker();
 
 /// The advanced tab's page: its row of buttons and the page's context menu.
 class CAdvancedTabSubClass : public CTreeTabSubClass {

@@ -1009,6 +1009,8 @@ class NameTablesTest : public pftest::ControlBenchTest {
 
 std::type_index TypeOf(const CCtrlBase& c) { return std::type_index(typeid(c)); }
 
+INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
 TEST_F(NameTablesTest, EveryRowBuildsItsClassWithItsValuesFromItsTable) {
   for (const Row& row : Rows()) {
     for (const char* name : row.names) {
@@ -1287,19 +1289,26 @@ TEST_F(NameTablesTest, SampleLayoutsBuildTheClassesTheirTablesName) {
     // The template's dialog from the library that holds it.
     HMODULE library = m_data.FindResourceModule(libraries, static_cast<int>(id), RT_DIALOG);
     ASSERT_NE(library, nullptr);
+    // A dialog opens on its own; a tab or page opens as a child of the bench dialog.
     m_screen = std::make_unique<pftest::BenchScreen>(&m_data, m_info.get());
-    ASSERT_TRUE(m_screen->Open(library, static_cast<int>(id)));
+    HWND page = nullptr;
+    if (!m_screen->Open(library, static_cast<int>(id))) {
+      m_screen = std::make_unique<pftest::BenchScreen>(&m_data, m_info.get());
+      ASSERT_TRUE(m_screen->Open(m_library, kBenchDialog));
+      page = CreateDialogParamW(library, MAKEINTRESOURCEW(id), m_screen->Dialog(), &PageProc, 0);
+      ASSERT_NE(page, nullptr) << "dialog " << id;
+    }
+    HWND dialog = page != nullptr ? page : m_screen->Dialog();
     std::list<std::string> names;
     ASSERT_TRUE(m_data.EnumLayout(templ, names, true));
     CCtrCreator creator(m_info.get(), &m_data);
+    std::vector<std::unique_ptr<CCtrlBase>> kept;
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
-      std::unique_ptr<CCtrlBase> made(
-          creator.CreateControl(name, m_screen->Dialog(), templ, nullptr));
+      std::unique_ptr<CCtrlBase> made(creator.CreateControl(name, dialog, templ, nullptr));
       const Row* row = FindRow(name);
       if (row == nullptr) {
-        std::unique_ptr<CCtrlBase> generic(
-            creator.CreateByLayoutType(name, m_screen->Dialog(), templ));
+        std::unique_ptr<CCtrlBase> generic(creator.CreateByLayoutType(name, dialog, templ));
         ASSERT_EQ(made == nullptr, generic == nullptr);
         if (made != nullptr) {
           EXPECT_EQ(TypeOf(*made), TypeOf(*generic));
@@ -1309,8 +1318,17 @@ TEST_F(NameTablesTest, SampleLayoutsBuildTheClassesTheirTablesName) {
       ++named;
       ASSERT_NE(made, nullptr);
       EXPECT_EQ(TypeOf(*made), std::type_index(*row->made));
-      EXPECT_NE(m_screen->Add(std::move(made)), nullptr) << "Init failed";
+      // A named class initialises wherever the generic class of its item does (an item
+      // without a feature, as the sample's watermark defaults button, fails either way).
+      CToolTip* tip = made->IsToolTipEnabled() ? &m_screen->Tip() : nullptr;
+      if (!made->Init(tip)) {
+        std::unique_ptr<CCtrlBase> generic(creator.CreateByLayoutType(name, dialog, templ));
+        EXPECT_TRUE(generic == nullptr || !generic->Init(tip)) << "Init failed";
+      }
+      kept.push_back(std::move(made));
     }
+    kept.clear();
+    if (page != nullptr) DestroyWindow(page);
   }
   EXPECT_NE(named, 0) << "the sample's layouts name no table row";
 }

@@ -30,8 +30,9 @@ struct Clock {
   LONG biasMinutes = 0;
   bool sleepAdvances = false;  // Sleep moves a stopped clock instead of waiting
   std::u16string zoneName = kUtcZoneName;
-  bool sleepFollows = false;   // Sleep on a stopped clock waits for advanceClock
-  int sleepers = 0;            // threads waiting so
+  bool sleepFollows = false;  // Sleep on a stopped clock waits for advanceClock
+  bool waitsFollow = false;   // so do the timed waits of kernel objects
+  int sleepers = 0;           // threads waiting so
   std::condition_variable moved;
 };
 
@@ -48,8 +49,38 @@ const bool kClockResetRegistered = host::registerReset([] {
   c.sleepAdvances = false;
   c.zoneName = kUtcZoneName;
   c.sleepFollows = false;
+  c.waitsFollow = false;
   c.moved.notify_all();
 });
+
+}  // namespace
+
+namespace clock_impl {
+
+bool beginClockWait(DWORD milliseconds, int64_t* until) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  if (!c.stopped || !c.waitsFollow) return false;
+  *until = c.stoppedTicks + int64_t(milliseconds) * kTicksPerMs;
+  ++c.sleepers;
+  return true;
+}
+
+bool clockWaitOver(int64_t until) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  return !c.stopped || !c.waitsFollow || c.stoppedTicks >= until;
+}
+
+void endClockWait() {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  --c.sleepers;
+}
+
+}  // namespace clock_impl
+
+namespace {
 
 int64_t nowUtc() {
   auto& c = hostClock();
@@ -126,6 +157,12 @@ void setSleepFollowsClock(bool on) {
   std::lock_guard<std::mutex> g(c.lock);
   c.sleepFollows = on;
   c.moved.notify_all();
+}
+
+void setWaitsFollowClock(bool on) {
+  auto& c = hostClock();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.waitsFollow = on;
 }
 
 void setSleepAdvancesClock(bool on) {

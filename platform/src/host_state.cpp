@@ -28,6 +28,7 @@ std::vector<std::function<void()>>& resets() {
 struct RootSlot {
   std::filesystem::path path;
   bool owned = false;
+  bool laidOut = false;  // its drive folder made (once per root, not per path looked up)
   ~RootSlot() {
     std::error_code ec;
     if (owned) std::filesystem::remove_all(path, ec);
@@ -74,8 +75,11 @@ std::filesystem::path rootDir() {
     slot.owned = env == nullptr || *env == '\0';
     slot.path = defaultRoot();
   }
-  std::error_code ec;
-  std::filesystem::create_directories(slot.path / "c", ec);
+  if (!slot.laidOut) {
+    std::error_code ec;
+    std::filesystem::create_directories(slot.path / "c", ec);
+    slot.laidOut = !ec;
+  }
   return slot.path;
 }
 
@@ -84,6 +88,7 @@ void setRootDir(const std::filesystem::path& dir) {
   auto& slot = rootSlot();
   slot.path = dir;
   slot.owned = false;
+  slot.laidOut = false;
 }
 
 void resetAll() {

@@ -1,9 +1,11 @@
 // platform/src/profile.cpp - INI files
-// Each call reads the file whole and, for writes, puts it back whole, so that several
+// Each call sees the file as it stands and, for writes, puts it back whole, so that several
 // handles and processes see each other's changes at once; untouched lines stay as written.
+// A file's lines are kept while its stamp says it has not changed.
 
-#include "common/read_file.h"
+#include "common/file_stamp.h"
 #include "file_path.h"
+#include "host/host.h"
 #include "process_state.h"
 #include "win/error.h"
 #include "win/profile.h"
@@ -11,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -73,13 +76,8 @@ std::u16string decode(const std::string& bytes, Encoding& encoding) {
   return out;
 }
 
-// Reads \p file; a missing file is an empty one (\p exists false).
-bool load(const std::filesystem::path& real, IniFile& ini, bool& exists) {
-  std::ifstream in(real, std::ios::binary);
-  exists = in.good();
-  if (!exists) return true;
-  in.close();
-  std::string bytes = qv::readWholeFile<std::string>(real);
+// The lines of \p bytes.
+void parse(const std::string& bytes, IniFile& ini) {
   std::u16string text = decode(bytes, ini.encoding);
   size_t pos = 0;
   while (pos < text.size()) {
@@ -90,7 +88,62 @@ bool load(const std::filesystem::path& real, IniFile& ini, bool& exists) {
     ini.lines.push_back(std::move(line));
     pos = end + 1;
   }
-  return true;
+}
+
+// The last read of each file with its bytes: a file whose stamp has not changed since
+// is not read again, one read again with the same bytes is not parsed again.
+struct CachedIni {
+  qv::FileStamp stamp;
+  bool trusted = false;  // the stamp alone tells a change
+  UINT codePage = 0;     // the ANSI code page it was decoded with
+  std::string bytes;
+  IniFile ini;
+};
+
+std::map<std::filesystem::path, CachedIni>& iniCache() {
+  static auto* cache = new std::map<std::filesystem::path, CachedIni>;
+  return *cache;
+}
+
+// Forgets \p real, after a write to it.
+void forget(const std::filesystem::path& real) { iniCache().erase(real); }
+
+const bool kIniCacheResetRegistered = host::registerReset([] {
+  std::lock_guard<std::mutex> g(profileLock());
+  iniCache().clear();
+});
+
+// Reads \p real (under the profile lock); a file that cannot be opened is an empty one
+// (\p exists false). The answer stays valid until the next call.
+const IniFile& load(const std::filesystem::path& real, bool& exists) {
+  static const IniFile kEmpty;
+  auto& cache = iniCache();
+  const UINT codePage = GetACP();
+  auto it = cache.find(real);
+  qv::FileStamp stamp;
+  if (it != cache.end() && it->second.trusted && it->second.codePage == codePage &&
+      qv::currentStamp(real, stamp) && stamp == it->second.stamp) {
+    exists = true;
+    return it->second.ini;
+  }
+  std::string bytes;
+  bool trusted = false;
+  exists = qv::readStampedFile(real, bytes, stamp, trusted);
+  if (!exists) {
+    if (it != cache.end()) cache.erase(it);
+    return kEmpty;
+  }
+  if (it == cache.end()) it = cache.emplace(real, CachedIni{}).first;
+  CachedIni& c = it->second;
+  if (c.ini.lines.empty() || c.bytes != bytes || c.codePage != codePage) {
+    c.ini = IniFile{};
+    parse(bytes, c.ini);
+    c.bytes = std::move(bytes);
+    c.codePage = codePage;
+  }
+  c.stamp = stamp;
+  c.trusted = trusted;
+  return c.ini;
 }
 
 bool save(const std::filesystem::path& real, const IniFile& ini) {
@@ -246,9 +299,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
   std::filesystem::path real;
   if (!resolveIni(file, real)) return 0;
   std::lock_guard<std::mutex> g(profileLock());
-  IniFile ini;
   bool exists = false;
-  load(real, ini, exists);
+  const IniFile& ini = load(real, exists);
   if (section == nullptr) {
     std::vector<std::u16string> names;
     for (const auto& line : ini.lines)
@@ -300,9 +352,8 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
   std::filesystem::path real;
   if (section == nullptr || !resolveIni(file, real)) return 0;
   std::lock_guard<std::mutex> g(profileLock());
-  IniFile ini;
   bool exists = false;
-  load(real, ini, exists);
+  const IniFile& ini = load(real, exists);
   std::vector<std::u16string> lines;
   auto [first, end] = sectionRange(ini, section);
   for (size_t i = first; first != std::u16string::npos && i < end; ++i) {
@@ -336,12 +387,13 @@ BOOL change(LPCWSTR section, LPCWSTR file, Edit edit) {
   }
   if (!resolveIni(file, real)) return FALSE;
   std::lock_guard<std::mutex> g(profileLock());
-  IniFile ini;
   bool exists = false;
-  load(real, ini, exists);
+  IniFile ini = load(real, exists);
   auto range = sectionRange(ini, section);
   if (!edit(ini, range)) return TRUE;  // nothing to change
-  return save(real, ini) ? TRUE : FALSE;
+  const bool saved = save(real, ini);
+  forget(real);
+  return saved ? TRUE : FALSE;
 }
 
 // Index after the last key line of the section (before blank lines that end it).
@@ -444,10 +496,8 @@ BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT si
   std::optional<std::u16string> value;
   {
     std::lock_guard<std::mutex> g(profileLock());
-    IniFile ini;
     bool exists = false;
-    load(real, ini, exists);
-    value = valueOf(ini, section, key);
+    value = valueOf(load(real, exists), section, key);
   }
   if (!value) {
     SetLastError(ERROR_FILE_NOT_FOUND);

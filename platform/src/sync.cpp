@@ -3,6 +3,7 @@
 // object wakes every waiter, which then checks its own objects. Simple, and waits here
 // are few and short.
 
+#include "clock_state.h"
 #include "kernel_object.h"
 #include "win/error.h"
 #include "win/module.h"
@@ -339,6 +340,16 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
   }
   DWORD self = currentThreadId();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  // On a stopped clock that waits follow, the time-out is the host clock's.
+  int64_t clockUntil = 0;
+  const bool onClock =
+      milliseconds != INFINITE && clock_impl::beginClockWait(milliseconds, &clockUntil);
+  struct ClockWaitEnd {
+    bool on;
+    ~ClockWaitEnd() {
+      if (on) clock_impl::endClockWait();
+    }
+  } clockWaitEnd{onClock};
   std::unique_lock<std::mutex> lk(syncLock());
   bool timedOut = false;
   for (;;) {
@@ -356,7 +367,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         if (items[i]->signaled(self)) return items[i]->acquire(self) + i;
     }
     if (timedOut) return WAIT_TIMEOUT;
-    if (milliseconds == INFINITE) {
+    if (onClock) {
+      // advanceClock does not reach this lock's waiters: look again now and then.
+      syncChanged().wait_for(lk, std::chrono::milliseconds(2));
+      timedOut = clock_impl::clockWaitOver(clockUntil);
+    } else if (milliseconds == INFINITE) {
       syncChanged().wait(lk);
     } else {
       timedOut = syncChanged().wait_until(lk, deadline) == std::cv_status::timeout;

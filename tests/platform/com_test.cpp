@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace com_test {
 
-constexpr CLSID kClass = {0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+constexpr CLSID kClass = {
+    0x12345678, 0x9ABC, 0xDEF0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 constexpr IID kOther = {0x1, 0x2, 0x3, {4, 5, 6, 7, 8, 9, 10, 11}};
 
 class Counted : public IUnknown {
@@ -109,6 +111,58 @@ TEST(ComText, BstrKeepsItsLength) {
   void* m = CoTaskMemAlloc(16);
   EXPECT_NE(m, nullptr);
   CoTaskMemFree(m);
+}
+
+}  // namespace com_test
+
+namespace com_test {
+
+// The process's call security is set once: later calls, from any thread, are too late.
+// Proxy blankets are noted with their values.
+TEST_F(ComTest, CallSecurityIsSetOncePerProcess) {
+  EXPECT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr),
+            CO_E_NOTINITIALIZED);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  EXPECT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr),
+            S_OK);
+  EXPECT_TRUE(host::comSecuritySet());
+  HRESULT other = S_OK;
+  std::thread([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    other = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+    CoUninitialize();
+  }).join();
+  EXPECT_EQ(other, RPC_E_TOO_LATE);
+  EXPECT_EQ(host::comSecurityCalls(), 3);
+
+  EXPECT_EQ(
+      CoSetProxyBlanket(nullptr, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+                        RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
+      E_INVALIDARG);
+  void* p = nullptr;
+  host::registerClass(kClass, makeCounted);
+  ASSERT_EQ(CoCreateInstance(kClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &p), S_OK);
+  auto* proxy = static_cast<IUnknown*>(p);
+  EXPECT_EQ(
+      CoSetProxyBlanket(proxy, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                        RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
+      S_OK);
+  const auto blankets = host::proxyBlankets();
+  ASSERT_EQ(blankets.size(), 1u);
+  EXPECT_EQ(blankets[0].proxy, proxy);
+  EXPECT_EQ(blankets[0].authnService, 10u);
+  EXPECT_EQ(blankets[0].authnLevel, 3u);
+  EXPECT_EQ(blankets[0].impLevel, 3u);
+  EXPECT_FALSE(blankets[0].principalNamed);
+  proxy->Release();
+  CoUninitialize();
+
+  host::resetAll();
+  EXPECT_FALSE(host::comSecuritySet());
+  EXPECT_EQ(host::comSecurityCalls(), 0);
 }
 
 }  // namespace com_test

@@ -1,10 +1,16 @@
 // tests/platform/host_test.cpp - host root, path mapping and base types
 
 #include "host/host.h"
+#include "host/sample_device.h"
 #include "win/error.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace host_test {
 
@@ -42,6 +48,37 @@ TEST_F(HostTest, ResetEmptiesRoot) {
   host::resetAll();
   EXPECT_FALSE(std::filesystem::exists(root / "c" / "left.txt"));
   EXPECT_TRUE(std::filesystem::is_directory(root / "c"));
+}
+
+// A folder copied in keeps its tree, bytes and permissions; copied again over itself, each
+// file becomes the new one however much shorter.
+TEST_F(HostTest, CopiesAFolderTreeIntoTheRoot) {
+  const auto from =
+      std::filesystem::temp_directory_path() / ("qv_copy_tree_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(from);
+  std::filesystem::create_directories(from / "sub" / "deeper");
+  std::ofstream(from / "top.bin", std::ios::binary) << std::string(70000, 'x');
+  std::ofstream(from / "sub" / "deeper" / "note.txt", std::ios::binary) << "note";
+  std::ofstream(from / "empty", std::ios::binary).flush();
+  using std::filesystem::perms;
+  std::filesystem::permissions(from / "top.bin", perms::owner_all | perms::group_read);
+  auto read = [](const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto to = host::hostPath(u"C:\\Copies\\Here");
+  ASSERT_TRUE(host::copyIntoRoot(from, u"C:\\Copies\\Here"));
+  EXPECT_EQ(read(to / "top.bin"), std::string(70000, 'x'));
+  EXPECT_EQ(read(to / "sub" / "deeper" / "note.txt"), "note");
+  EXPECT_TRUE(std::filesystem::is_regular_file(to / "empty"));
+  EXPECT_EQ(std::filesystem::file_size(to / "empty"), 0u);
+  EXPECT_EQ(std::filesystem::status(to / "top.bin").permissions(),
+            perms::owner_all | perms::group_read);
+  std::ofstream(from / "top.bin", std::ios::binary | std::ios::trunc) << "short";
+  ASSERT_TRUE(host::copyIntoRoot(from, u"C:\\Copies\\Here"));
+  EXPECT_EQ(read(to / "top.bin"), "short");
+  EXPECT_FALSE(host::copyIntoRoot(from / "missing", u"C:\\Copies\\Else"));
+  std::filesystem::remove_all(from);
 }
 
 TEST(Utf, RoundTripsSurrogatesAndReplacesBadBytes) {

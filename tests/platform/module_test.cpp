@@ -104,6 +104,21 @@ TEST_F(ModuleTest, EveryWhitespaceByteSeparatesTokens) {
   EXPECT_NE(host::moduleLoadError().find("line "), std::string::npos) << host::moduleLoadError();
 }
 
+// A string's block number is 16 bits: ids up to 16 * 0xFFFF - 1 are reached through it.
+TEST_F(ModuleTest, StringIdsBeyondSixteenBitsLoadThroughTheirBlock) {
+  write("wide.dll", "QVRES 1\nSTRINGTABLE\n{\n  352501 \"far\"\n  24821 \"near\"\n}\n");
+  HMODULE lib = LoadLibraryExW(u"C:\\Drivers\\TQ\\wide.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(lib, nullptr) << host::moduleLoadError();
+  char16_t text[16] = {};
+  EXPECT_EQ(LoadStringW(lib, 352501, text, 16), 3);
+  EXPECT_EQ(std::u16string(text), u"far");
+  EXPECT_EQ(LoadStringW(lib, 24821, text, 16), 4) << "the id's low 16 bits name another string";
+  FreeLibrary(lib);
+  write("toofar.dll", "QVRES 1\nSTRINGTABLE\n{\n  1048560 \"x\"\n}\n");
+  EXPECT_EQ(LoadLibraryExW(u"C:\\Drivers\\TQ\\toofar.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE),
+            nullptr);
+}
+
 TEST_F(ModuleTest, BuiltinRegistrationsSurviveReset) {
   host::registerModule({u"Passing.dll", u"", {}, u""});
   host::resetAll();

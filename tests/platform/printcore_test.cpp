@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace printcore_test {
@@ -528,6 +533,40 @@ TEST(CoreHelperCreate, NeedsAPrinterWithAReadableDataFile) {
   setup->dataFile = u"missing.gpd";
   host::addPrinter(*setup);
   EXPECT_EQ(host::createCoreHelper(host::kSamplePrinterName), nullptr);
+}
+
+// A description is parsed once while its file stands unchanged and shared by every
+// reader; each change of the file is seen by the next read, at once or later.
+TEST(CoreDescription, IsSharedUntilItsFileChanges) {
+  host::resetAll();
+  const auto file = host::hostPath(u"C:\\Windows\\Temp\\shared.gpd");
+  auto write = [&](const char* paper) {
+    std::ofstream(file, std::ios::binary) << "*Feature: PaperSize\n{\n*Option: " << paper
+                                          << "\n{\n*PageDimensions: PAIR(1200, 2400)\n}\n}\n";
+  };
+  auto paper = [](const std::shared_ptr<const host::CoreDescription>& d) {
+    return d && d->features.size() == 1 ? d->features[0].defaultOption : std::string("none");
+  };
+  write("A4");
+  auto first = host::sharedCoreDescription(file);
+  EXPECT_EQ(paper(first), "A4");
+  write("A5");  // the same size, at once
+  EXPECT_EQ(paper(host::sharedCoreDescription(file)), "A5");
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  auto settled = host::sharedCoreDescription(file);
+  EXPECT_EQ(settled, host::sharedCoreDescription(file));  // not parsed again
+  EXPECT_EQ(paper(settled), "A5");
+  auto copy = host::readCoreDescription(file);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->features.size(), 1u);
+  write("A6");
+  EXPECT_EQ(paper(host::sharedCoreDescription(file)), "A6");
+  EXPECT_EQ(paper(first), "A4");  // a reader's copy stays as it was read
+  std::filesystem::remove(file);
+  EXPECT_EQ(host::sharedCoreDescription(file), nullptr);
+  EXPECT_FALSE(host::readCoreDescription(file));
+  write("B5");
+  EXPECT_EQ(paper(host::sharedCoreDescription(file)), "B5");
 }
 
 }  // namespace printcore_test

@@ -5,10 +5,13 @@
 
 #include "host/host.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace profile_test {
 
@@ -166,6 +169,58 @@ TEST_F(ProfileTest, StructsCarryAChecksum) {
   }
   BYTE out[3];
   EXPECT_FALSE(GetPrivateProfileStructW(u"Q", u"Missing", out, 3, kIni));
+}
+
+// Each read sees the file as it stands, however it changed since the last: rewritten at
+// once with the same size (within the clock tick that stamped it), rewritten later,
+// replaced by another file with the old time, removed and put back.
+TEST_F(ProfileTest, EveryReadSeesTheFileAsItStands) {
+  WCHAR buf[16];
+  auto trace = [&] {
+    buf[0] = 0;
+    GetPrivateProfileStringW(u"DS", u"TRACE", u"none", buf, 16, kIni);
+    return std::u16string(buf);
+  };
+  auto file = [](char digit) { return std::string("[DS]\r\nTRACE=") + digit + "\r\nName=abc\r\n"; };
+  const auto real = host::hostPath(kIni);
+  for (char d = '1'; d <= '5'; ++d) {
+    put(kIni, file(d));
+    EXPECT_EQ(trace(), std::u16string(1, char16_t(d)));
+  }
+  // Long after its stamp: a rewrite of the same size changes the time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(trace(), u"5");
+  EXPECT_EQ(trace(), u"5");
+  put(kIni, file('6'));
+  EXPECT_EQ(trace(), u"6");
+  // A new file with the old time in place of the old one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(trace(), u"6");
+  const auto time = std::filesystem::last_write_time(real);
+  auto other = real;
+  other += ".new";
+  std::ofstream(other, std::ios::binary) << file('7');
+  std::filesystem::last_write_time(other, time);
+  std::filesystem::rename(other, real);
+  EXPECT_EQ(trace(), u"7");
+  // The same file with its time put back: its change time moved.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(trace(), u"7");
+  const auto time7 = std::filesystem::last_write_time(real);
+  put(kIni, file('8'));
+  std::filesystem::last_write_time(real, time7);
+  EXPECT_EQ(trace(), u"8");
+  std::filesystem::remove(real);
+  SetLastError(0);
+  EXPECT_EQ(trace(), u"none");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  put(kIni, file('9'));
+  EXPECT_EQ(trace(), u"9");
+  // Its own writes, read back at once.
+  for (const char16_t* v : {u"10", u"11", u"12"}) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"DS", u"TRACE", v, kIni));
+    EXPECT_EQ(trace(), v);
+  }
 }
 
 }  // namespace profile_test

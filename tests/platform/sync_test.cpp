@@ -236,4 +236,48 @@ TEST_F(SyncTest, SleepFollowsAStoppedClock) {
   CloseHandle(t);
 }
 
+// With waits following a stopped clock, a timed wait ends by advanceClock, not by time:
+// what it waits for may still come first.
+TEST_F(SyncTest, TimedWaitsFollowAStoppedClock) {
+  SYSTEMTIME clock{2026, 3, 1, 12, 9, 30, 15, 0};
+  host::setClock(clock);
+  host::setWaitsFollowClock(true);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  static std::atomic<DWORD> g_result{0};
+  g_result = 0;
+  auto waitOnce = [](LPVOID e) -> DWORD {
+    g_result = WaitForSingleObject(static_cast<HANDLE>(e), 60000);
+    return 0;
+  };
+  auto sleepers = [](int n) {
+    for (int i = 0; i < 500 && host::clockSleepers() != n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return host::clockSleepers();
+  };
+  HANDLE t = CreateThread(nullptr, 0, waitOnce, event, 0, nullptr);
+  ASSERT_EQ(sleepers(1), 1);
+  host::advanceClock(59999);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, STILL_ACTIVE) << "still waiting";
+  host::advanceClock(1);
+  host::setWaitsFollowClock(false);  // the test's own waits run on real time again
+  ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(g_result.load(), static_cast<DWORD>(WAIT_TIMEOUT));
+  CloseHandle(t);
+
+  host::setWaitsFollowClock(true);
+  t = CreateThread(nullptr, 0, waitOnce, event, 0, nullptr);
+  ASSERT_EQ(sleepers(1), 1);
+  SetEvent(event);
+  host::setWaitsFollowClock(false);
+  ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(g_result.load(), WAIT_OBJECT_0) << "signalled before the clock moved";
+  EXPECT_EQ(host::clockSleepers(), 0);
+  CloseHandle(t);
+  CloseHandle(event);
+}
+
 }  // namespace sync_test

@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -98,7 +99,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qv-print: cannot read %s\n", scriptFile.c_str());
     return 1;
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in one piece: a long document's script is megabytes.
+  std::string text;
+  std::error_code sizeError;
+  if (const auto size = std::filesystem::file_size(scriptFile, sizeError); !sizeError)
+    text.reserve(static_cast<size_t>(size));
+  for (char buffer[65536]; in.read(buffer, sizeof buffer) || in.gcount() > 0;)
+    text.append(buffer, static_cast<size_t>(in.gcount()));
   std::string error;
   auto script =
       host::parsePrintScript(text, &error, std::filesystem::path(scriptFile).parent_path());
@@ -159,6 +166,8 @@ int main(int argc, char** argv) {
     const auto* dm = options.applicationDevmode.empty()
                          ? nullptr
                          : reinterpret_cast<const DEVMODEW*>(options.applicationDevmode.data());
+    // Nothing here reads the DC's drawing calls back: its record keeps the document's.
+    host::setPrinterDcJournal(false);
     HDC dc = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, dm);
     if (dc == nullptr) {
       std::fprintf(stderr, "qv-print: CreateDCW failed (error %u)\n",

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -24,5 +25,25 @@ void unregisterClass(const CLSID& clsid);
 /// CoTaskMemAlloc refuses requests of more than \p bytes (SIZE_MAX: none); resetAll()
 /// lifts the limit.
 void setTaskMemoryLimit(SIZE_T bytes);
+
+/// One CoSetProxyBlanket call.
+struct ProxyBlanket {
+  IUnknown* proxy = nullptr;
+  DWORD authnService = 0;
+  DWORD authzService = 0;
+  bool principalNamed = false;  ///< a server principal name was given
+  DWORD authnLevel = 0;
+  DWORD impLevel = 0;
+  bool authInfoGiven = false;
+  DWORD capabilities = 0;
+  DWORD thread = 0;
+};
+
+/// Every CoInitializeSecurity call of the process since the reset, successful or not.
+int comSecurityCalls();
+/// True once CoInitializeSecurity succeeded; resetAll() clears it.
+bool comSecuritySet();
+/// The CoSetProxyBlanket calls since the reset, in order.
+std::vector<ProxyBlanket> proxyBlankets();
 
 }  // namespace host

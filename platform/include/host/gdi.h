@@ -91,6 +91,13 @@ std::optional<PrinterDc> printerDc(HDC dc);
 /// How many calls named \p name the last record of \p dc holds (no copy of the record).
 size_t printerDcCallCount(HDC dc, std::string_view name);
 
+/// Whether printer DCs keep their drawing calls (selections, modes, lines, text, ...) in
+/// their records' \c calls; on until set. Off, a record keeps its document's calls only
+/// (StartDocW, StartPage, EndPage, EndDoc, AbortDoc, ResetDCW, ExtEscape, DeleteDC): a
+/// program that prints and never reads the drawing back does not keep every call of a
+/// long job. Reset by resetAll().
+void setPrinterDcJournal(bool drawingCalls);
+
 /// Printer DCs made from now on draw their pages as pixels too (a 32-bit page of the
 /// DC's size, white at StartPage, kept at EndPage); off until set. A page over the
 /// surface limit is refused (CreateDCW fails).

@@ -1,8 +1,9 @@
 // platform/include/host/jobowner.h - stand-in of the printer's job-owner helper library
-// An in-process library of five exports, registered in the module table under the file
-// name the description's "*DHDLL:" gives, in the driver folder. It answers a text form of
-// its own (platform/README.md) and is scripted here; resetAll() restores the defaults.
-// Implemented by the static library qv_outside_jobowner (platform/outside/jobowner).
+// A real shared library of five exports (platform/outside/jobowner, built as tvjobowner),
+// installed under the file name the description's "*DHDLL:" gives, in the driver folder.
+// It answers a text form of its own (platform/README.md) and is scripted here; resetAll()
+// restores the defaults. The script lives in the platform library; installJobOwnerHelper
+// and loadDriverModuleStandIn in the static library qv_outside_jobowner.
 #pragma once
 
 #include "host/host.h"
@@ -29,8 +30,9 @@ struct JobOwnerHelperScript {
 /// The script of the stand-in.
 JobOwnerHelperScript& jobOwnerHelper();
 
-/// Registers the stand-in as \p folder\\\p fileName with the exports the script does not
-/// leave out. \returns its Windows path.
+/// Installs the stand-in as \p folder\\\p fileName with the exports the script does not
+/// leave out (all, or all but "DHGetBJCLStringOfHostAddress"). \returns its Windows path,
+/// empty when it cannot be installed or no build leaves out what the script names.
 std::u16string installJobOwnerHelper(std::u16string_view fileName,
                                      std::u16string_view folder = kDriverFolder);
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ const std::string* findAttribute(const std::vector<CoreAttribute>& attributes,
 /// Reads a GPD or PPD (chosen by the text: "*PPD-Adobe:" begins a PPD). nullopt when the
 /// file cannot be read.
 std::optional<CoreDescription> readCoreDescription(const std::filesystem::path& file);
+/// readCoreDescription's description, shared with every later read of the unchanged file;
+/// null when the file cannot be read or parsed.
+std::shared_ptr<const CoreDescription> sharedCoreDescription(const std::filesystem::path& file);
 std::optional<CoreDescription> parseGpd(std::string_view text);
 std::optional<CoreDescription> parsePpd(std::string_view text);
 

@@ -75,7 +75,11 @@ void setSleepAdvancesClock(bool on);
 /// With \p on, Sleep on a stopped clock waits until advanceClock has moved it by the
 /// time asked (or the clock runs again, or this is switched off). Default off.
 void setSleepFollowsClock(bool on);
-/// How many threads wait in Sleep for advanceClock now.
+/// With \p on, a timed WaitForSingleObject/WaitForMultipleObjects on a stopped clock times
+/// out only once advanceClock has moved it by the time asked (such a waiter counts among
+/// clockSleepers). Default off.
+void setWaitsFollowClock(bool on);
+/// How many threads wait in Sleep (or a wait that follows the clock) for advanceClock now.
 int clockSleepers();
 /// Local time = UTC - \p biasMinutes (the platform's sign: -60 for UTC+1); default 0.
 void setTimeZoneBias(LONG biasMinutes);

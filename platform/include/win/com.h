@@ -22,10 +22,10 @@ struct IClassFactory : IUnknown {
   ~IClassFactory() = default;
 };
 
-inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000,
-                                     {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000,
-                                          {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IClassFactory = {
+    0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr CLSID CLSID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -48,6 +48,28 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
                          LPVOID* ppv);
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid,
                          LPVOID* ppv);
+
+// Process security and the security of a proxy's calls.
+inline constexpr DWORD RPC_C_AUTHN_LEVEL_DEFAULT = 0;
+inline constexpr DWORD RPC_C_AUTHN_LEVEL_CALL = 3;
+inline constexpr DWORD RPC_C_IMP_LEVEL_IMPERSONATE = 3;
+inline constexpr DWORD RPC_C_AUTHN_WINNT = 10;
+inline constexpr DWORD RPC_C_AUTHZ_NONE = 0;
+inline constexpr DWORD EOAC_NONE = 0;
+using OLECHAR = WCHAR;
+using RPC_AUTH_IDENTITY_HANDLE = void*;
+struct SOLE_AUTHENTICATION_SERVICE;
+
+/// Sets the process's default call security, once per process: CO_E_NOTINITIALIZED on a
+/// thread without COM, RPC_E_TOO_LATE once it was set (by any thread).
+HRESULT CoInitializeSecurity(void* pSecDesc, LONG cAuthSvc, SOLE_AUTHENTICATION_SERVICE* asAuthSvc,
+                             void* pReserved1, DWORD dwAuthnLevel, DWORD dwImpLevel,
+                             void* pAuthList, DWORD dwCapabilities, void* pReserved3);
+/// Sets the security of the calls made through \p pProxy; E_INVALIDARG for a null proxy.
+/// The host notes each call (host/com.h).
+HRESULT CoSetProxyBlanket(IUnknown* pProxy, DWORD dwAuthnSvc, DWORD dwAuthzSvc,
+                          OLECHAR* pServerPrincName, DWORD dwAuthnLevel, DWORD dwImpLevel,
+                          RPC_AUTH_IDENTITY_HANDLE pAuthInfo, DWORD dwCapabilities);
 
 LPVOID CoTaskMemAlloc(SIZE_T cb);
 LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);

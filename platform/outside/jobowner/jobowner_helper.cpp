@@ -5,27 +5,22 @@
 //   DHGetBJCLStringOfHostAddress                     "HA:<address of the script>"
 //   DHGetBJCLStringOfNup                             "NU:<n>"
 //   DHIsValidJobOwnerStringCodeAndLengthW            1 for a non-empty text
-// An answer that does not fit the buffer (with its terminator) gives 0.
+// An answer that does not fit the buffer (with its terminator) gives 0. A real shared
+// library: built as tvjobowner, and as tvjobowner_noaddress without the host address.
 
 #include "host/jobowner.h"
 
-#include "host/module.h"
 #include "win/module.h"
 #include "win/system.h"
 #include "win/text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
-host::JobOwnerHelperScript& script() {
-  static host::JobOwnerHelperScript s;
-  return s;
-}
-
-const bool kJobOwnerResetRegistered =
-    host::registerReset([] { script() = host::JobOwnerHelperScript{}; });
+host::JobOwnerHelperScript& script() { return host::jobOwnerHelper(); }
 
 std::string ansiOf(const std::u16string& text) {
   int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -65,57 +60,38 @@ std::u16string computerName() {
   return GetComputerNameW(b, &n) ? std::u16string(b) : std::u16string();
 }
 
-BOOL fromUserHost(WORD, WORD, DWORD, LPSTR out, WORD* size, WORD*) {
+}  // namespace
+
+extern "C" {
+
+QV_DLLEXPORT BOOL DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+QV_DLLEXPORT BOOL DHGetBJCLStringOfJobOwnerStringFromUserHostName(WORD, WORD, DWORD, LPSTR out,
+                                                                  WORD* size, WORD*) {
   return answer("DHGetBJCLStringOfJobOwnerStringFromUserHostName",
                 "JO:" + ansiOf(userName()) + "@" + ansiOf(computerName()), out, size);
 }
 
-BOOL fromInput(WORD, LPCWSTR owner, WORD, DWORD, LPSTR out, WORD* size, WORD*) {
+QV_DLLEXPORT BOOL DHGetBJCLStringOfJobOwnerFromInputW(WORD, LPCWSTR owner, WORD, DWORD, LPSTR out,
+                                                      WORD* size, WORD*) {
   std::u16string name = owner != nullptr ? std::u16string(owner) : std::u16string();
   script().lastOwner = name;
   return answer("DHGetBJCLStringOfJobOwnerFromInputW", "JO:" + ansiOf(name), out, size);
 }
 
-BOOL hostAddress(LPSTR out, WORD* size, WORD*) {
+#ifndef QV_JOBOWNER_NO_ADDRESS
+QV_DLLEXPORT BOOL DHGetBJCLStringOfHostAddress(LPSTR out, WORD* size, WORD*) {
   return answer("DHGetBJCLStringOfHostAddress", "HA:" + script().hostAddress, out, size);
 }
+#endif
 
-BOOL nup(WORD count, LPSTR out, WORD* size, WORD*) {
+QV_DLLEXPORT BOOL DHGetBJCLStringOfNup(WORD count, LPSTR out, WORD* size, WORD*) {
   return answer("DHGetBJCLStringOfNup", "NU:" + std::to_string(count), out, size);
 }
 
-BOOL isValid(LPCWSTR text, WORD, WORD*) {
+QV_DLLEXPORT BOOL DHIsValidJobOwnerStringCodeAndLengthW(LPCWSTR text, WORD, WORD*) {
   script().calls.emplace_back("DHIsValidJobOwnerStringCodeAndLengthW");
   return text != nullptr && text[0] != 0;
 }
 
-}  // namespace
-
-namespace host {
-
-JobOwnerHelperScript& jobOwnerHelper() { return script(); }
-
-std::u16string installJobOwnerHelper(std::u16string_view fileName, std::u16string_view folder) {
-  const std::vector<ModuleEntry> all = {
-      entry("DHIsValidJobOwnerStringCodeAndLengthW", &isValid),
-      entry("DHGetBJCLStringOfJobOwnerFromInputW", &fromInput),
-      entry("DHGetBJCLStringOfJobOwnerStringFromUserHostName", &fromUserHost),
-      entry("DHGetBJCLStringOfHostAddress", &hostAddress),
-      entry("DHGetBJCLStringOfNup", &nup),
-  };
-  std::vector<ModuleEntry> kept;
-  const auto& missing = script().missingExports;
-  for (const auto& e : all)
-    if (std::find(missing.begin(), missing.end(), e.name) == missing.end()) kept.push_back(e);
-  std::u16string path = std::u16string(folder) + u"\\" + std::u16string(fileName);
-  registerModule({std::u16string(fileName), path, kept, u""});
-  return path;
-}
-
-HMODULE loadDriverModuleStandIn(std::u16string_view fileName, std::u16string_view folder) {
-  std::u16string path = std::u16string(folder) + u"\\" + std::u16string(fileName);
-  registerModule({std::u16string(fileName), path, {}, u""});
-  return LoadLibraryW(path.c_str());
-}
-
-}  // namespace host
+}  // extern "C"

@@ -6,6 +6,7 @@
 #include "host/com.h"
 #include "win/error.h"
 #include "win/module.h"
+#include "win/sync.h"
 
 #include <atomic>
 #include <chrono>
@@ -40,10 +41,28 @@ Classes& classes() {
 
 std::atomic<SIZE_T> g_taskMemoryLimit{SIZE_MAX};
 
+struct Security {
+  std::mutex lock;
+  int calls = 0;
+  bool set = false;
+  std::vector<host::ProxyBlanket> blankets;
+};
+
+Security& security() {
+  static auto* s = new Security;
+  return *s;
+}
+
 const bool kComResetRegistered = host::registerReset([] {
-  std::lock_guard<std::mutex> g(classes().lock);
-  classes().table.clear();
+  {
+    std::lock_guard<std::mutex> g(classes().lock);
+    classes().table.clear();
+  }
   g_taskMemoryLimit = SIZE_MAX;
+  std::lock_guard<std::mutex> g(security().lock);
+  security().calls = 0;
+  security().set = false;
+  security().blankets.clear();
 });
 
 thread_local int t_initCount = 0;
@@ -122,6 +141,35 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   return hr;
 }
 
+HRESULT CoInitializeSecurity(void*, LONG, SOLE_AUTHENTICATION_SERVICE*, void*, DWORD, DWORD, void*,
+                             DWORD, void*) {
+  std::lock_guard<std::mutex> g(security().lock);
+  ++security().calls;
+  if (t_initCount == 0) return CO_E_NOTINITIALIZED;
+  if (security().set) return RPC_E_TOO_LATE;
+  security().set = true;
+  return S_OK;
+}
+
+HRESULT CoSetProxyBlanket(IUnknown* pProxy, DWORD dwAuthnSvc, DWORD dwAuthzSvc,
+                          OLECHAR* pServerPrincName, DWORD dwAuthnLevel, DWORD dwImpLevel,
+                          RPC_AUTH_IDENTITY_HANDLE pAuthInfo, DWORD dwCapabilities) {
+  if (pProxy == nullptr) return E_INVALIDARG;
+  host::ProxyBlanket b;
+  b.proxy = pProxy;
+  b.authnService = dwAuthnSvc;
+  b.authzService = dwAuthzSvc;
+  b.principalNamed = pServerPrincName != nullptr;
+  b.authnLevel = dwAuthnLevel;
+  b.impLevel = dwImpLevel;
+  b.authInfoGiven = pAuthInfo != nullptr;
+  b.capabilities = dwCapabilities;
+  b.thread = GetCurrentThreadId();
+  std::lock_guard<std::mutex> g(security().lock);
+  security().blankets.push_back(b);
+  return S_OK;
+}
+
 LPVOID CoTaskMemAlloc(SIZE_T cb) {
   if (cb > g_taskMemoryLimit) return nullptr;
   return std::malloc(cb == 0 ? 1 : cb);
@@ -138,8 +186,10 @@ BSTR SysAllocStringLen(const WCHAR* strIn, UINT ui) {
   uint32_t bytes = ui * 2;
   std::memcpy(block, &bytes, 4);
   auto* text = reinterpret_cast<WCHAR*>(block + 4);
-  if (strIn != nullptr) std::memcpy(text, strIn, bytes);
-  else std::memset(text, 0, bytes);
+  if (strIn != nullptr)
+    std::memcpy(text, strIn, bytes);
+  else
+    std::memset(text, 0, bytes);
   text[ui] = 0;
   return text;
 }
@@ -185,7 +235,7 @@ HRESULT CLSIDFromString(LPCWSTR lpsz, LPCLSID pclsid) {
     int v = 0;
     for (int k = 0; k < 2; ++k) {
       char16_t c = s[i + k];
-      int d = (c >= u'0' && c <= u'9') ? c - u'0'
+      int d = (c >= u'0' && c <= u'9')   ? c - u'0'
               : (c >= u'a' && c <= u'f') ? c - u'a' + 10
               : (c >= u'A' && c <= u'F') ? c - u'A' + 10
                                          : -1;
@@ -222,5 +272,20 @@ void unregisterClass(const CLSID& clsid) {
 }
 
 void setTaskMemoryLimit(SIZE_T bytes) { g_taskMemoryLimit = bytes; }
+
+int comSecurityCalls() {
+  std::lock_guard<std::mutex> g(security().lock);
+  return security().calls;
+}
+
+bool comSecuritySet() {
+  std::lock_guard<std::mutex> g(security().lock);
+  return security().set;
+}
+
+std::vector<ProxyBlanket> proxyBlankets() {
+  std::lock_guard<std::mutex> g(security().lock);
+  return security().blankets;
+}
 
 }  // namespace host

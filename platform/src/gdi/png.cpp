@@ -117,10 +117,17 @@ std::optional<Picture> pictureOfBitmap(HBITMAP bitmap, std::u16string_view title
   p.height = s.height;
   p.title = title;
   p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  COLORREF* out = p.pixels.data();
+  if (s.bitCount == 32 && !s.masked()) {
+    // Blue, green, red, unused: a row at a time, without a call per pixel.
+    for (int y = 0; y < s.height; ++y) {
+      const BYTE* in = s.row(y);
+      for (int x = 0; x < s.width; ++x, in += 4) *out++ = RGB(in[2], in[1], in[0]);
+    }
+    return p;
+  }
   for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x)
-      p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)] =
-          s.colorOf(s.raw(x, y));
+    for (int x = 0; x < s.width; ++x) *out++ = s.colorOf(s.raw(x, y));
   return p;
 }
 

@@ -19,17 +19,54 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 namespace qv::gdi {
 namespace {
 
+/// The calls of one printer DC. A long journal grows in blocks that double up to a
+/// limit, and a call once kept never moves.
+class CallJournal {
+ public:
+  size_t size() const { return m_size; }
+  host::PrinterDcCall& operator[](size_t i) {
+    auto [block, at] = locate(i);
+    return m_blocks[block][at];
+  }
+  void push_back(host::PrinterDcCall&& call) {
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+      m_blocks.emplace_back();
+      m_blocks.back().reserve(blockSize(m_blocks.size() - 1));
+    }
+    m_blocks.back().push_back(std::move(call));
+    ++m_size;
+  }
+  template <class F>
+  void forEach(F f) const {
+    for (const auto& b : m_blocks)
+      for (const auto& c : b) f(c);
+  }
+
+ private:
+  static constexpr size_t kFirst = 64, kLast = 8192;  // kLast = kFirst * 2^7
+  static size_t blockSize(size_t block) { return block >= 7 ? kLast : kFirst << block; }
+  std::pair<size_t, size_t> locate(size_t i) const {
+    // Blocks 0..6 hold kFirst * (2^7 - 1) calls; kLast each after them.
+    constexpr size_t kDoubling = kFirst * ((size_t{1} << 7) - 1);
+    if (i >= kDoubling) return {7 + (i - kDoubling) / kLast, (i - kDoubling) % kLast};
+    size_t block = 0;
+    while (i >= blockSize(block)) i -= blockSize(block++);
+    return {block, i};
+  }
+  std::vector<std::vector<host::PrinterDcCall>> m_blocks;
+  size_t m_size = 0;
+};
+
 struct PrinterDcTable {
   std::vector<host::PrinterDc> records;
-  /// The calls of each record (its own \c calls stay empty): a long journal grows in
-  /// blocks and never moves.
-  std::vector<std::deque<host::PrinterDcCall>> journals;
-  size_t live = 0;  ///< printer DCs not yet deleted: no journal lookups while 0
+  /// The calls of each record (its own \c calls stay empty).
+  std::vector<CallJournal> journals;
+  size_t live = 0;           ///< printer DCs not yet deleted: no journal lookups while 0
+  bool drawingCalls = true;  ///< host::setPrinterDcJournal
   bool raster = false;
   host::EscapeResponder responder;
   std::vector<std::pair<std::u16string, std::vector<host::DeviceFont>>> deviceFonts;
@@ -329,11 +366,20 @@ using PrnGuard = std::lock_guard<std::recursive_mutex>;
 
 }  // namespace
 
+// The calls of a document, kept with the drawing calls off too.
+bool documentCall(std::string_view name) {
+  for (std::string_view d : {"StartDocW", "StartPage", "EndPage", "EndDoc", "AbortDoc", "ResetDCW",
+                             "ExtEscape", "DeleteDC"})
+    if (name == d) return true;
+  return false;
+}
+
 void journal(HDC hdc, const char* name, std::vector<int64_t> args, std::u16string_view text,
              const void* data, size_t size) {
   PrinterDcTable& t = prnTable();
   if (t.live == 0) return;
   PrnGuard g(gdiLock());
+  if (!t.drawingCalls && !documentCall(name)) return;
   auto* dc = find<DcObj>(hdc, ObjKind::DC);
   if (dc == nullptr || !dc->printer) return;
   host::PrinterDcCall call;
@@ -411,7 +457,8 @@ namespace {
 PrinterDc prnWholeRecord(size_t i) {
   PrinterDc r = prnTable().records[i];
   const auto& calls = prnTable().journals[i];
-  r.calls.assign(calls.begin(), calls.end());
+  r.calls.reserve(calls.size());
+  calls.forEach([&](const PrinterDcCall& c) { r.calls.push_back(c); });
   return r;
 }
 
@@ -437,11 +484,18 @@ size_t printerDcCallCount(HDC dc, std::string_view name) {
   const auto& all = prnTable().records;
   for (size_t i = all.size(); i-- > 0;)
     if (all[i].dc == dc) {
-      const auto& calls = prnTable().journals[i];
-      return static_cast<size_t>(std::count_if(
-          calls.begin(), calls.end(), [&](const PrinterDcCall& c) { return c.name == name; }));
+      size_t n = 0;
+      prnTable().journals[i].forEach([&](const PrinterDcCall& c) {
+        if (c.name == name) ++n;
+      });
+      return n;
     }
   return 0;
+}
+
+void setPrinterDcJournal(bool drawingCalls) {
+  PrnGuard g(gdiLock());
+  prnTable().drawingCalls = drawingCalls;
 }
 
 void setPrinterDcRaster(bool on) {

@@ -5,6 +5,7 @@
 
 #include "host/printcore.h"
 
+#include "common/file_stamp.h"
 #include "common/text.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -421,10 +423,17 @@ std::optional<CoreDescription> parsePpd(std::string_view text) {
 namespace {
 
 /// The last description read of each file with the text it was parsed from: the core
-/// keeps its parsed form too, and a file read again with the same text is not parsed again.
+/// keeps its parsed form too. A file whose stamp has not changed is not read again, one
+/// read again with the same text is not parsed again.
+struct ParsedDescription {
+  qv::FileStamp stamp;
+  bool trusted = false;
+  std::string text;
+  std::shared_ptr<const CoreDescription> parsed;
+};
 struct ParsedDescriptions {
   std::mutex lock;
-  std::map<std::filesystem::path, std::pair<std::string, std::optional<CoreDescription>>> byFile;
+  std::map<std::filesystem::path, ParsedDescription> byFile;
 };
 ParsedDescriptions& parsedDescriptions() {
   static auto* p = new ParsedDescriptions;
@@ -433,23 +442,42 @@ ParsedDescriptions& parsedDescriptions() {
 
 }  // namespace
 
-std::optional<CoreDescription> readCoreDescription(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
+std::shared_ptr<const CoreDescription> sharedCoreDescription(const std::filesystem::path& file) {
   ParsedDescriptions& all = parsedDescriptions();
   std::lock_guard<std::mutex> g(all.lock);
-  auto& [known, parsed] = all.byFile[file];
-  if (known == text && parsed) return parsed;
+  auto it = all.byFile.find(file);
+  qv::FileStamp stamp;
+  if (it != all.byFile.end() && it->second.trusted && qv::currentStamp(file, stamp) &&
+      stamp == it->second.stamp)
+    return it->second.parsed;
+  std::string text;
+  bool trusted = false;
+  if (!qv::readStampedFile(file, text, stamp, trusted)) {
+    if (it != all.byFile.end()) all.byFile.erase(it);
+    return nullptr;
+  }
+  if (it == all.byFile.end()) it = all.byFile.emplace(file, ParsedDescription{}).first;
+  ParsedDescription& d = it->second;
+  d.stamp = stamp;
+  d.trusted = trusted;
+  if (d.parsed && d.text == text) return d.parsed;
   auto first = text.find_first_not_of(" \t\r\n");
+  std::optional<CoreDescription> parsed;
   if (first != std::string::npos && text.compare(first, 11, "*PPD-Adobe:") == 0)
     parsed = parsePpd(text);
   else
     parsed = parseGpd(text);
-  known = std::move(text);
-  return parsed;
+  d.parsed = parsed ? std::make_shared<const CoreDescription>(std::move(*parsed)) : nullptr;
+  d.text = std::move(text);
+  // A text that does not parse is read and tried again next time.
+  if (!d.parsed) d.trusted = false;
+  return d.parsed;
+}
+
+std::optional<CoreDescription> readCoreDescription(const std::filesystem::path& file) {
+  auto d = sharedCoreDescription(file);
+  if (!d) return std::nullopt;
+  return *d;
 }
 
 namespace {

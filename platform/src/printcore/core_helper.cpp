@@ -96,13 +96,12 @@ const char* const kFeedNames[] = {"LongEdge", "ShortEdge"};
 
 class CoreState {
  public:
-  CoreState(CoreDescription d, std::u16string printer, std::vector<uint8_t> devmode)
-      : m_desc(std::move(d)),
+  CoreState(std::shared_ptr<const CoreDescription> d, std::u16string printer,
+            std::vector<uint8_t> devmode)
+      : m_shared(fitted(std::move(d))),
         m_printer(std::move(printer)),
         m_devmode(std::move(devmode)),
         m_layout(layoutOf(m_desc.postScript)) {
-    size_t room = m_layout.optionsEnd - m_layout.optionsOffset;
-    if (m_desc.features.size() > room) m_desc.features.resize(room);
     for (const auto& f : m_desc.features) {
       m_featureNames.push_back(f.name.c_str());
       auto& list = m_optionNames[f.name];
@@ -431,7 +430,18 @@ class CoreState {
     return answer(kADT_ASCII, b, type, data, size);
   }
 
-  CoreDescription m_desc;
+  // The features the DEVMODE part has room for; only a description with more is copied.
+  static std::shared_ptr<const CoreDescription> fitted(std::shared_ptr<const CoreDescription> d) {
+    const CoreLayout layout = layoutOf(d->postScript);
+    const size_t room = layout.optionsEnd - layout.optionsOffset;
+    if (d->features.size() <= room) return d;
+    auto cut = std::make_shared<CoreDescription>(*d);
+    cut->features.resize(room);
+    return cut;
+  }
+
+  std::shared_ptr<const CoreDescription> m_shared;
+  const CoreDescription& m_desc = *m_shared;
   std::u16string m_printer;
   std::vector<uint8_t> m_devmode;
   CoreLayout m_layout;
@@ -570,12 +580,12 @@ IUnknown* createCoreHelper(std::u16string_view printerName) {
   std::u16string file = setup->dataFile;
   if (file.find_first_of(u"\\:") == std::u16string::npos && !setup->driverFolder.empty())
     file = setup->driverFolder + u"\\" + file;
-  auto desc = readCoreDescription(hostPath(file));
+  auto desc = sharedCoreDescription(hostPath(file));
   if (!desc) return nullptr;
   bool ps = desc->postScript;
   std::vector<uint8_t> dm = setup->devmode;
   if (dm.empty()) dm = defaultDevmode(setup->name, ps ? CoreDriver::PScript5 : CoreDriver::Unidrv);
-  auto state = std::make_unique<CoreState>(std::move(*desc), setup->name, std::move(dm));
+  auto state = std::make_unique<CoreState>(std::move(desc), setup->name, std::move(dm));
   if (ps) return static_cast<IPrintCoreHelperPS*>(new PsHelper(std::move(state)));
   return static_cast<IPrintCoreHelperUni*>(new UniHelper(std::move(state)));
 }

@@ -11,6 +11,7 @@
 #include "win/devmode.h"
 #include "win/gdi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -31,7 +32,10 @@ struct ScriptContext {
   std::map<std::string, std::shared_ptr<const ImageSpec>> images;
 };
 
-bool scriptSplit(std::string_view line, std::vector<std::string>& words, std::string& why) {
+// Calls \p word with each word of \p line (a quoted one from its quote mark, without the
+// closing one); false for an unterminated text.
+template <class Word>
+bool scriptWords(std::string_view line, Word word) {
   size_t i = 0;
   while (i < line.size()) {
     char c = line[i];
@@ -42,20 +46,29 @@ bool scriptSplit(std::string_view line, std::vector<std::string>& words, std::st
     if (c == '#') break;
     if (c == '"') {
       size_t end = line.find('"', i + 1);
-      if (end == std::string_view::npos) {
-        why = "unterminated text";
-        return false;
-      }
-      // A quoted word keeps its quote mark in front, so "1" stays text.
-      words.push_back("\"" + std::string(line.substr(i + 1, end - i - 1)));
+      if (end == std::string_view::npos) return false;
+      word(line.substr(i, end - i));
       i = end + 1;
       continue;
     }
     size_t end = line.find_first_of(" \t\r#", i);
     if (end == std::string_view::npos) end = line.size();
-    words.emplace_back(line.substr(i, end - i));
+    word(line.substr(i, end - i));
     i = end;
   }
+  return true;
+}
+
+bool scriptSplit(std::string_view line, std::vector<std::string>& words, std::string& why) {
+  // Counted first: a line of pixels holds thousands of words.
+  size_t n = 0;
+  if (!scriptWords(line, [&](std::string_view) { ++n; })) {
+    why = "unterminated text";
+    return false;
+  }
+  words.reserve(words.size() + n);
+  // A quoted word keeps its quote mark in front, so "1" stays text.
+  scriptWords(line, [&](std::string_view w) { words.emplace_back(w); });
   return true;
 }
 
@@ -488,6 +501,7 @@ std::optional<PrintScript> parsePrintScript(std::string_view text, std::string* 
   PrintScript script;
   script.folder = folder;
   ScriptContext ctx{folder, {}};
+  script.lines.reserve(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   int number = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');

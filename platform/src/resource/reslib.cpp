@@ -272,7 +272,9 @@ class Parser {
     while (peek().kind != Token::Close) {
       int line = peek().line;
       long long id = number();
-      if (id < 0 || id > 0xFFFF) throw ParseError(line, "string id out of range");
+      // A string's block is id / 16 + 1, a 16-bit resource name: LoadStringW reaches ids
+      // above 0xFFFF that way, as the sample's description strings use them.
+      if (id < 0 || id / 16 + 1 > 0xFFFF) throw ParseError(line, "string id out of range");
       auto& bundle = m_strings[{m_language, static_cast<unsigned>(id / 16 + 1)}];
       bundle.resize(16);
       bundle[id % 16] = text();

@@ -7,29 +7,76 @@
 #include "win/spooler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace host {
 
 std::filesystem::path fixturesDir() {
-  if (const char* env = std::getenv("QV_FIXTURES_DIR"); env != nullptr && *env != '\0')
-    return env;
+  if (const char* env = std::getenv("QV_FIXTURES_DIR"); env != nullptr && *env != '\0') return env;
   return QV_FIXTURES_DEFAULT;
 }
+
+namespace {
+
+// Copies the regular file \p from over \p to with its permissions: a call for each step,
+// none to look at either file again.
+bool copyOneFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(in, &st) == 0;
+  const int out = ok ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  ok = out >= 0;
+  for (off_t left = st.st_size; ok && left > 0;) {
+    const ssize_t n = ::sendfile(out, in, nullptr, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    left -= n > 0 ? n : 0;
+  }
+  ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
+  if (out >= 0) ok = ::close(out) == 0 && ok;
+  ::close(in);
+  return ok;
+}
+
+// The folder \p from with everything below it into \p to (made when missing).
+bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  if (ec) return false;
+  bool ok = true;
+  for (const auto& e : std::filesystem::directory_iterator(from, ec)) {
+    const auto type = e.symlink_status(ec).type();
+    const auto target = to / e.path().filename();
+    if (type == std::filesystem::file_type::directory)
+      ok = copyTree(e.path(), target) && ok;
+    else if (type == std::filesystem::file_type::regular)
+      ok = copyOneFile(e.path(), target) && ok;
+    else
+      ok = (std::filesystem::copy(e.path(), target,
+                                  std::filesystem::copy_options::overwrite_existing, ec),
+            !ec) &&
+           ok;
+  }
+  return ok && !ec;
+}
+
+}  // namespace
 
 bool copyIntoRoot(const std::filesystem::path& from, std::u16string_view windowsFolder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(from, ec)) return false;
   auto to = hostPath(windowsFolder);
   if (to.empty()) return false;
-  std::filesystem::create_directories(to, ec);
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        ec);
-  return !ec;
+  return copyTree(from, to);
 }
 
 }  // namespace host
@@ -56,8 +103,8 @@ std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver 
   WORD coreSize = ps ? kPScriptCorePrivateSize : kUnidrvCorePrivateSize;
   dm.dmDriverExtra = coreSize;
   dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE |
-                DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION |
-                DM_COLLATE | DM_FORMNAME;
+                DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE |
+                DM_FORMNAME;
   dm.dmOrientation = DMORIENT_PORTRAIT;
   dm.dmPaperSize = DMPAPER_A4;
   dm.dmScale = 100;
@@ -105,8 +152,8 @@ std::u16string addSamplePrinter(CoreDriver core) {
   s.configFile = ps ? u"ps5ui.dll" : u"unidrvui.dll";
   s.dataFile = ps ? u"tq7140.ppd" : u"tq7140.gpd";
   s.helpFile = ps ? u"pscript.hlp" : u"unidrv.hlp";
-  s.dependentFiles = {u"tq7140.vnf", u"tq7140_finish.vnfi", u"tq7140.cfg", u"tq7140res.dll",
-                      u"tq7140_logo.bmp", u"tq7140.ico", u"pdui.dll", u"tq7140.vnfm"};
+  s.dependentFiles = {u"tq7140.vnf",      u"tq7140_finish.vnfi", u"tq7140.cfg", u"tq7140res.dll",
+                      u"tq7140_logo.bmp", u"tq7140.ico",         u"pdui.dll",   u"tq7140.vnfm"};
   if (!ps) s.dependentFiles.push_back(u"pdrender.dll");
   // The device-data pair of the rendering plug-in, named after the model.
   s.dependentFiles.push_back(u"tq7140.ddd");
@@ -120,8 +167,8 @@ std::u16string addSamplePrinter(CoreDriver core) {
   // The driver's own printer form (string 20110 of the resource library).
   HANDLE h = nullptr;
   if (OpenPrinterW(const_cast<LPWSTR>(kSamplePrinterName), &h, nullptr)) {
-    FORM_INFO_1W f{FORM_PRINTER, const_cast<LPWSTR>(u"TQ Postcard"), {100000, 148000},
-                   {0, 0, 100000, 148000}};
+    FORM_INFO_1W f{
+        FORM_PRINTER, const_cast<LPWSTR>(u"TQ Postcard"), {100000, 148000}, {0, 0, 100000, 148000}};
     AddFormW(h, 1, reinterpret_cast<LPBYTE>(&f));
     ClosePrinter(h);
   }

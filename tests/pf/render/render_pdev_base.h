@@ -173,7 +173,7 @@ class RenderPDevTest : public RenderTest {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(f, INVALID_HANDLE_VALUE);
     if (f == INVALID_HANDLE_VALUE) return {};
-    std::string text(1 << 20, '\0');
+    std::string text(GetFileSize(f, nullptr), '\0');
     DWORD read = 0;
     ReadFile(f, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
     CloseHandle(f);

@@ -37,6 +37,8 @@ import ui_resources_screens
 import ui_resources_jobmgmt
 import ui_resources_maintabs
 import ui_resources_advanced
+import ui_resources_papercolor
+import ui_resources_papertab
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -327,7 +329,8 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_specialpages, ui_resources_jobchecks, ui_resources_numedit,
            ui_resources_favorites, ui_resources_treetab,
            ui_resources_buttons, ui_resources_screens, ui_resources_jobmgmt,
-           ui_resources_maintabs, ui_resources_advanced]
+           ui_resources_maintabs, ui_resources_advanced, ui_resources_papercolor,
+           ui_resources_papertab]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -1,8 +1,7 @@
 // tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
-// Features and options are titled by their "*rcNameID:" string of the description's
-// libraries, of any "RESDLL." option (the description's device model takes only
-// "RESDLL.StringRes." references; the tests' stand-in model keeps values only); an option
-// without one is titled as the manager titles it. A test may answer description keywords
+// Features and options are titled by their "*rcNameID:" string, a "RESDLL.StringRes."
+// reference as the description's device model takes it (the tests' stand-in model keeps
+// values only); an option without one is titled as the manager titles it. A test may answer description keywords
 // of its own.
 #pragma once
 
@@ -12,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pftest {
@@ -33,8 +33,37 @@ class SampleDataMgr : public Qvpf::CDataMgr {
     return S_OK;
   }
 
+  /// Feature keywords answered in place of the description's (feature and keyword, such as
+  /// {"Units", "DefaultOption"}, to values).
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> featureKeywords;
+
+  HRESULT GetFeatureKeywordValue(const std::string& feature, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    const auto found = featureKeywords.find({feature, keyword});
+    if (found == featureKeywords.end())
+      return CDataMgr::GetFeatureKeywordValue(feature, keyword, values);
+    values = found->second;
+    return S_OK;
+  }
+
+  /// Current options kept here in place of the model's, for a feature whose reading needs
+  /// more than the bench has (such as "PaperSize", read through the forms store): reads
+  /// answer them, writes change them.
+  std::map<std::string, std::string> keptOptions;
+
+  HRESULT GetOptionString(const std::string& feature, std::string& option) override {
+    const auto kept = keptOptions.find(feature);
+    if (kept == keptOptions.end()) return CDataMgr::GetOptionString(feature, option);
+    option = kept->second;
+    return S_OK;
+  }
   HRESULT SetOptionString(const std::string& feature, const std::string& option) override {
     ++directWrites[feature];
+    const auto kept = keptOptions.find(feature);
+    if (kept != keptOptions.end()) {
+      kept->second = option;
+      return S_OK;
+    }
     return CDataMgr::SetOptionString(feature, option);
   }
   HRESULT SetOptionInt(const std::string& feature, int32_t value) override {
@@ -47,8 +76,16 @@ class SampleDataMgr : public Qvpf::CDataMgr {
     return SUCCEEDED(GetFeatureKeywordValue(feature, "*rcNameID:", reference)) &&
            !reference.empty() && Resolve(reference.front(), name);
   }
+  /// Option titles answered in place of the description's (feature and option to title),
+  /// for features whose options the bench's model derives without titles.
+  std::map<std::pair<std::string, std::string>, std::u16string> optionNames;
+
   bool GetOptionDisplayName(const std::string& feature, const std::string& option,
                             std::u16string& name) override {
+    if (const auto given = optionNames.find({feature, option}); given != optionNames.end()) {
+      name = given->second;
+      return true;
+    }
     std::vector<std::string> reference;
     if (SUCCEEDED(GetOptionKeywordValue(feature, option, "*rcNameID:", reference)) &&
         !reference.empty())
@@ -58,6 +95,7 @@ class SampleDataMgr : public Qvpf::CDataMgr {
 
  private:
   bool Resolve(const std::string& reference, std::u16string& name) {
+    if (reference.find("RESDLL.StringRes.") == std::string::npos) return false;
     std::u16string libraries;
     uint32_t id = 0;
     return Qvpf::ResolveResDllReference(description, reference, &libraries, &id) &&

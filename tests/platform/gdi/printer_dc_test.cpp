@@ -182,6 +182,51 @@ TEST_F(PrinterDcTest, RecordsTheCallsOfADocumentAndMakesItsJob) {
   EXPECT_FALSE(jobs[0].aborted);
 }
 
+// A long journal keeps every call in order, past the blocks it grows in; with the drawing
+// calls off the record keeps its document's calls, and StartDocW still has its answer.
+TEST_F(PrinterDcTest, ALongJournalKeepsItsOrderAndCanLeaveOutTheDrawing) {
+  constexpr int kColours = 20000;
+  for (bool drawing : {true, false}) {
+    SCOPED_TRACE(drawing ? "drawing calls kept" : "document calls only");
+    host::setPrinterDcJournal(drawing);
+    DEVMODEW dm = devmode(DMPAPER_A4, 600);
+    HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, &dm);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Long", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &doc);
+    ASSERT_GT(job, 0);
+    EXPECT_EQ(StartPage(dc), 1);
+    for (int i = 0; i < kColours; ++i) SetTextColor(dc, static_cast<COLORREF>(i));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_EQ(StartPage(dc), 1);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    auto rec = host::printerDc(dc);
+    ASSERT_TRUE(rec.has_value());
+    EXPECT_EQ(host::printerDcCallCount(dc, "StartPage"), 2u);
+    EXPECT_EQ(host::printerDcCallCount(dc, "SetTextColor"), drawing ? size_t{kColours} : 0u);
+    ASSERT_EQ(rec->calls.size(), (drawing ? size_t{kColours} : 0u) + 6);
+    EXPECT_EQ(rec->calls[0].name, "StartDocW");
+    EXPECT_EQ(rec->calls[0].answer, job);
+    EXPECT_EQ(rec->calls[1].name, "StartPage");
+    if (drawing) {
+      for (int i = 0; i < kColours; ++i)
+        ASSERT_EQ(rec->calls[2 + size_t(i)].args, (std::vector<int64_t>{i})) << i;
+    }
+    const size_t end = rec->calls.size();
+    EXPECT_EQ(rec->calls[end - 4].name, "EndPage");
+    EXPECT_EQ(rec->calls[end - 3].name, "StartPage");
+    EXPECT_EQ(rec->calls[end - 2].name, "EndDoc");
+    EXPECT_EQ(rec->calls[end - 1].name, "DeleteDC");
+  }
+  SetUp();  // a reset: drawing calls are kept again
+  HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  SetTextColor(dc, RGB(1, 2, 3));
+  EXPECT_EQ(host::printerDcCallCount(dc, "SetTextColor"), 1u);
+  DeleteDC(dc);
+}
+
 TEST_F(PrinterDcTest, DocumentAndPageCallsKeepTheirOrder) {
   DEVMODEW dm = devmode(DMPAPER_A4, 600);
   HDC dc = CreateDCW(u"WINSPOOL", kPrinter, nullptr, &dm);

@@ -30,6 +30,9 @@ class CBidiExe {
   std::u16string m_path;
 };
 
+/// \p argument in quotes as a program's command line reads it back as one argument.
+std::u16string QuoteCommandLineArgument(const std::u16string& argument);
+
 /// The printer's sub-key "Printer Bidi" below the user's key of the printer.
 struct BidiRegKey {
   HANDLE printer = nullptr;

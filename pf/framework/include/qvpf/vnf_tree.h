@@ -35,13 +35,21 @@ class CParseNode {
  private:
   friend class CVnfTree;
 
+  struct ListIndex;
+
   CParseNode* m_parent = nullptr;  // set on the head of a child list only
   CParseNode* m_firstChild = nullptr;
   CParseNode* m_previous = nullptr;
   CParseNode* m_next = nullptr;
+  CParseNode* m_head = this;     // the head of the node's list
+  CParseNode* m_tail = nullptr;  // on a head: the last node of its list
+  uint32_t m_ordinal = 0;        // place in the list (the head: 0)
+  uint32_t m_count = 0;          // on a head: the nodes after it
   std::string m_value;
   std::string m_keyword;
   uint32_t m_keywordHash = 2166136261u;  // FNV-1a of m_keyword (this value: empty)
+  uint32_t m_valueHash = 2166136261u;    // FNV-1a of m_value
+  std::unique_ptr<ListIndex> m_index;    // on the head of a long list: its nodes by hash
 };
 
 /// The description parser and its tree.
@@ -147,7 +155,7 @@ class CVnfTree {
   int32_t m_listDepth = 0;
   int32_t m_pushedBack = -1;
   std::unique_ptr<Input> m_input;
-  std::map<std::string, std::string> m_macros;
+  std::map<std::string, std::string, std::less<>> m_macros;
   CParseNode* m_root = nullptr;
   int32_t m_depth = 0;
   CParseNode* m_current = nullptr;

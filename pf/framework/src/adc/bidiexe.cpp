@@ -133,8 +133,27 @@ bool CBidiExe::Init(IDataMgr* dm) {
   return true;
 }
 
+std::u16string QuoteCommandLineArgument(const std::u16string& argument) {
+  // As the program's argument parser reads it back: a quote inside is \", and the
+  // backslashes before a quote (or the closing one) are doubled.
+  std::u16string out = u"\"";
+  size_t backslashes = 0;
+  for (char16_t c : argument) {
+    if (c == u'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, u'\\');
+  out.push_back(u'"');
+  return out;
+}
+
 bool CBidiExe::Run(bool withUpdate) {
-  std::u16string parameters = u"\"" + m_printerName + u"\"";
+  std::u16string parameters = QuoteCommandLineArgument(m_printerName);
   if (withUpdate) parameters += u" -u";
   if (m_path.empty()) return true;
   const HINSTANCE started =

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace Qvpf {
@@ -51,7 +52,38 @@ uint32_t KeywordHash(std::string_view keyword) {
   return h;
 }
 
+// A list gets its index once it is this long; a shorter one is walked.
+constexpr uint32_t kIndexedListLength = 16;
+
+uint64_t EntryHash(uint32_t keywordHash, uint32_t valueHash) {
+  return (uint64_t{keywordHash} << 32) | valueHash;
+}
+
 }  // namespace
+
+// The nodes of one list by keyword hash and by keyword and value hash, each in list order,
+// so that the merge rule finds an entry of a long list without walking it.
+struct CParseNode::ListIndex {
+  std::unordered_map<uint32_t, std::vector<CParseNode*>> byKeyword;
+  std::unordered_map<uint64_t, std::vector<CParseNode*>> byEntry;
+
+  static void Insert(std::vector<CParseNode*>& nodes, CParseNode* n) {
+    auto at = std::upper_bound(
+        nodes.begin(), nodes.end(), n->m_ordinal,
+        [](uint32_t ordinal, const CParseNode* other) { return ordinal < other->m_ordinal; });
+    nodes.insert(at, n);
+  }
+  void Add(CParseNode* n) {
+    byKeyword[n->m_keywordHash].push_back(n);
+    Insert(byEntry[EntryHash(n->m_keywordHash, n->m_valueHash)], n);
+  }
+  void RemoveEntry(CParseNode* n) {
+    auto it = byEntry.find(EntryHash(n->m_keywordHash, n->m_valueHash));
+    if (it == byEntry.end()) return;
+    auto& nodes = it->second;
+    nodes.erase(std::remove(nodes.begin(), nodes.end(), n), nodes.end());
+  }
+};
 
 CParseNode::~CParseNode() {
   // Frees the child list and, for the first node of a list, the rest of the list; with
@@ -64,6 +96,8 @@ CParseNode::~CParseNode() {
   } else {
     m_previous->m_next = m_next;
     if (m_next != nullptr) m_next->m_previous = m_previous;
+    if (m_head->m_tail == this) m_head->m_tail = m_previous;
+    m_head->m_index.reset();  // the list is walked again
   }
   while (!work.empty()) {
     CParseNode* n = work.back();
@@ -219,9 +253,8 @@ void CVnfTree::AddEntry(const std::string& keyword, const std::string& value) {
 }
 
 void CVnfTree::OpenBlock() {
-  if (CParseNode* n = m_current->m_firstChild) {
-    while (n->m_next != nullptr) n = n->m_next;
-    m_current = n;
+  if (CParseNode* list = m_current->m_firstChild) {
+    m_current = list->m_tail != nullptr ? list->m_tail : list;
   } else {
     auto* head = new CParseNode;
     head->m_parent = m_current;
@@ -233,29 +266,49 @@ void CVnfTree::OpenBlock() {
 
 bool CVnfTree::CloseBlock() {
   if (m_depth < 1) return false;
-  CParseNode* head = m_current;
-  while (head->m_previous != nullptr) head = head->m_previous;
-  m_current = head->m_parent;
+  m_current = m_current->m_head->m_parent;
   --m_depth;
   return true;
 }
 
 void CVnfTree::AppendSibling() {
-  CParseNode* last = m_current;
-  while (last->m_next != nullptr) last = last->m_next;
+  CParseNode* head = m_current->m_head;
+  CParseNode* last = head->m_tail != nullptr ? head->m_tail : head;
   auto* n = new CParseNode;
   last->m_next = n;
   n->m_previous = last;
+  n->m_head = head;
+  n->m_ordinal = ++head->m_count;
+  head->m_tail = n;
   m_current = n;
 }
 
 void CVnfTree::SetEntry(const std::string& keyword, const std::string& value) {
-  m_current->m_keyword = keyword;
-  m_current->m_keywordHash = KeywordHash(keyword);
-  m_current->m_value = value;
+  // m_current is the node AppendSibling has just placed.
+  CParseNode* n = m_current;
+  CParseNode* head = n->m_head;
+  n->m_keyword = keyword;
+  n->m_keywordHash = KeywordHash(keyword);
+  n->m_value = value;
+  n->m_valueHash = KeywordHash(value);
+  if (head->m_index != nullptr) {
+    head->m_index->Add(n);
+  } else if (head->m_count >= kIndexedListLength) {
+    head->m_index = std::make_unique<CParseNode::ListIndex>();
+    for (CParseNode* each = head->m_next; each != nullptr; each = each->m_next)
+      head->m_index->Add(each);
+  }
 }
 
-void CVnfTree::SetValue(const std::string& value) { m_current->m_value = value; }
+void CVnfTree::SetValue(const std::string& value) {
+  CParseNode* n = m_current;
+  CParseNode::ListIndex* index = n->m_head->m_index.get();
+  if (index != nullptr) index->RemoveEntry(n);
+  n->m_value = value;
+  n->m_valueHash = KeywordHash(value);
+  if (index != nullptr)
+    CParseNode::ListIndex::Insert(index->byEntry[EntryHash(n->m_keywordHash, n->m_valueHash)], n);
+}
 
 bool CVnfTree::FindEntry(const std::string& keyword, const std::string& value) {
   return FindInList(keyword, &value);
@@ -269,7 +322,37 @@ bool CVnfTree::FindInList(const std::string& keyword, const std::string* value) 
     return n->m_keywordHash == hash && n->m_keyword == keyword &&
            (value == nullptr || n->m_value == *value);
   };
-  // From the current node back to the head, then on from the node after it.
+  // From the current node back to the head, then on from the node after it: in a long
+  // list, the last match placed no later than the current node, else the first after it.
+  if (const CParseNode::ListIndex* index = m_current->m_head->m_index.get();
+      index != nullptr && !keyword.empty()) {
+    const std::vector<CParseNode*>* nodes = nullptr;
+    if (value == nullptr) {
+      auto it = index->byKeyword.find(hash);
+      if (it != index->byKeyword.end()) nodes = &it->second;
+    } else {
+      auto it = index->byEntry.find(EntryHash(hash, KeywordHash(*value)));
+      if (it != index->byEntry.end()) nodes = &it->second;
+    }
+    if (nodes == nullptr) return false;
+    const uint32_t ordinal = m_current->m_ordinal;
+    auto after = std::upper_bound(
+        nodes->begin(), nodes->end(), ordinal,
+        [](uint32_t place, const CParseNode* other) { return place < other->m_ordinal; });
+    for (auto it = after; it != nodes->begin();) {
+      if (matches(*--it)) {
+        m_current = *it;
+        return true;
+      }
+    }
+    for (auto it = after; it != nodes->end(); ++it) {
+      if (matches(*it)) {
+        m_current = *it;
+        return true;
+      }
+    }
+    return false;
+  }
   for (CParseNode* n = m_current; n != nullptr; n = n->m_previous) {
     if (matches(n)) {
       m_current = n;
@@ -319,15 +402,22 @@ bool CVnfTree::IsWholeSegment(std::string_view text, size_t pos, size_t len) {
 
 std::string CVnfTree::ExpandMacros(const std::string& value) const {
   if (m_macros.empty()) return value;
+  const std::string_view text = value;
   std::string out;
-  bool first = true;
-  for (const auto& segment : SplitAtDots(value)) {
-    if (!first) out += '.';
-    first = false;
+  out.reserve(text.size());
+  for (size_t from = 0;;) {
+    const size_t dot = text.find('.', from);
+    const std::string_view segment =
+        text.substr(from, dot == std::string_view::npos ? dot : dot - from);
     auto it = m_macros.find(segment);
-    out += it == m_macros.end() ? segment : it->second;
+    if (it == m_macros.end())
+      out += segment;
+    else
+      out += it->second;
+    if (dot == std::string_view::npos) return out;
+    out += '.';
+    from = dot + 1;
   }
-  return out;
 }
 
 std::u16string CVnfTree::GetFolderOf(const std::u16string& path) {

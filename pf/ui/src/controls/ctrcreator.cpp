@@ -23,6 +23,7 @@
 #include "qvui/controls/ctrcreator_hooks.h"
 #include "qvui/featurecontrols/fc_menus.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
+#include "qvui/paper/traytexts.h"
 #include "win/error.h"
 
 #include <initializer_list>
@@ -137,7 +138,7 @@ CMenuEntry* CCtrCreator::CreateNamedMenuEntry(HWND dialog, int32_t layoutType,
   if (is({"MI_PaperSize"})) return make(std::type_identity<CMenuItems_PaperSize>{});
   if (is({"MI_InputBin"})) {
     std::u16string duplicates;
-    if (auto count = GetCtrCreatorHooks().countTrayPaperSizes) count(duplicates, m_data);
+    CountTrayPaperSizes(duplicates, m_data);
     return new CMenuItems_InputBin(m_owner, m_data, dialog, name, firstId, std::move(duplicates));
   }
   if (is({"MI_TransparencySeparators"}))

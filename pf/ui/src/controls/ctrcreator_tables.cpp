@@ -36,7 +36,8 @@
 #include "qvui/featurecontrols/fc_sliders.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "qvui/featurecontrols/maintab_controls.h"
-#include "qvui/screens/dspadvanced.h"
+#include "qvui/paper/papertab_controls.h"
+#include "qvui/paper/printerstatus.h"
 #include "qvui/specialpages/editbox_pages.h"
 #include "win/error.h"
 
@@ -228,34 +229,38 @@ CCtrlBase* D032_InstallableOptions(const Lookup& l) {
 
 // --- 13 to 24 ------------------------------------------------------------------------------
 
-/// The tabs' printer-status button, made by the advanced tab's maker; null without one.
+/// The tabs' printer-status button.
 CCtrlBase* PrinterStatus(const Lookup& l) {
-  PrinterStatusButtonMaker make = GetPrinterStatusButtonMaker();
-  return make != nullptr ? make(l.owner, l.data, l.dialog, l.name, l.templateName) : nullptr;
+  return CButton_PrinterStatus::Create(l.owner, l.data, l.dialog, l.name, l.templateName);
+}
+
+/// A control of the paper/output tab's own classes.
+CCtrlBase* PaperOutput(const Lookup& l) {
+  return CreatePaperOutputControl(l.owner, l.data, l.dialog, l.name, l.templateName);
 }
 
 CCtrlBase* T003_PaperOutput(const Lookup& l) {
   if (l.Is({"EDT_T003_FinishingSummary"})) return l.Make<CEditBox_FinishingSummary>();
   if (l.Is({"BTN_T003_InvokeEWS"})) return PrinterStatus(l);
-  if (l.Is({"BTN_T003_LoadSetting"})) return l.Button<CButton_OpenLoadSetting>();
+  if (l.Is({"BTN_T003_LoadSetting"})) return PaperOutput(l);
   if (l.Is({"BTN_T003_SelectPaper"}))
     return l.Summary<CButton_SelectPaper>("TAB_T003_PaperOutput", "EDT_T003_PaperSummary");
-  if (l.Is({"BMP_T003_Corporation"})) return l.Make<CActionBitmap_Corporation>();
-  if (l.Is({"BMP_T003_BidiLink"})) return l.Make<CActionBitmap_BidiLink>();
-  if (l.Is({"CMB_T003_OutputMethod"})) return l.Make<CComboBox_OutputMethod>();
-  if (l.Is({"CMB_T003_OutputColor"})) return l.Make<CComboBox_OutputColor>();
-  if (l.Is({"BMP_T003_OutputColor"})) return l.Make<CBitmapCtrl_OutputColor>();
+  if (l.Is({"BMP_T003_Corporation"})) return PaperOutput(l);
+  if (l.Is({"BMP_T003_BidiLink"})) return PaperOutput(l);
+  if (l.Is({"CMB_T003_OutputMethod"})) return PaperOutput(l);
+  if (l.Is({"CMB_T003_OutputColor"})) return PaperOutput(l);
+  if (l.Is({"BMP_T003_OutputColor"})) return PaperOutput(l);
   if (l.Is({"BMP_T003_Favorites"})) return l.Make<CBitmapCtrl_Favorites>();
   if (l.Is({"TXT_T003_Favorites"})) return l.Make<CStaticText_Favorites>(l.templateName);
   if (l.Is({"CMB_T003_SelectFavoriteName"})) return l.Make<CComboBox_SelectFavoriteName>();
   if (l.Is({"BTN_T003_SaveSetting"})) return l.Button<CButton_OpenSaveSetting>();
   if (l.Is({"BTN_T003_EditSetting"})) return l.Button<CButton_OpenEditSetting>();
-  if (l.Is({"BMP_T003_SelectFinishingA"})) return l.Make<CBitmapCtrl_FinisherSummaryA>();
-  if (l.Is({"BMP_T003_SelectFinishingB"})) return l.Make<CBitmapCtrl_FinisherSummaryB>();
+  if (l.Is({"BMP_T003_SelectFinishingA"})) return PaperOutput(l);
+  if (l.Is({"BMP_T003_SelectFinishingB"})) return PaperOutput(l);
   if (l.Is({"BTN_T003_SelectFinishing"}))
     return l.Summary<CButtonSummary>("TAB_T003_PaperOutput", "EDT_T003_FinishingSummary");
-  if (l.Is({"BTN_PaperOutputDefaults"})) return l.Button<CButton_DefaultPaperOutput>();
-  if (l.Is({"BTN_T003_JobTypeSetup"})) return l.Button<CButton_DOT>();
+  if (l.Is({"BTN_PaperOutputDefaults"})) return PaperOutput(l);
+  if (l.Is({"BTN_T003_JobTypeSetup"})) return PaperOutput(l);
   return nullptr;
 }
 
@@ -401,7 +406,8 @@ CCtrlBase* T009_Color(const Lookup& l) {
 
 CCtrlBase* D007_AdvancedPaperSelection(const Lookup& l) {
   if (l.Is({"CMB_D007_PaperSize"})) return l.Make<CComboBox_PaperSize>();
-  if (l.Is({"TXT_D007_ZoomInfo"})) return l.Text<CStaticText_ZoomInfo_AdvancePaperSelection>(0);
+  if (l.Is({"TXT_D007_ZoomInfo"}))
+    return l.Make<CStaticText_ZoomInfo_AdvancePaperSelection>(l.templateName);
   return nullptr;
 }
 
@@ -585,7 +591,7 @@ CCtrlBase* T013_Basic(const Lookup& l) {
   if (l.Is({"BTN_T013_InvokeEWS"})) return PrinterStatus(l);
   if (l.Is({"TXT_T013_PaperSizeZoomInfo", "TXT_D060_PaperSizeZoomInfo",
             "TXT_D061_PaperSizeZoomInfo"}))
-    return l.Text<CStaticText_ZoomInfo_AdvancePaperSelection>(0);
+    return l.Make<CStaticText_ZoomInfo_AdvancePaperSelection>(l.templateName);
   if (l.Is({"BTN_T013_Defaults", "BTN_GeneralDefaults"}))
     return l.Button<CButton_DefaultPaperOutput>();
   if (l.Is({"BMP_T013_FinishingBitmap"})) return l.Make<CFinishingBitmap>();
@@ -622,7 +628,7 @@ CCtrlBase* T016_TrayOutput(const Lookup& l) {
     return l.Make<CComboBox_SelectFavoriteName_Kestro>();
   if (l.Is({"BTN_T016_InvokeEWS"})) return PrinterStatus(l);
   if (l.Is({"TXT_T016_PaperSizeZoomInfo"}))
-    return l.Text<CStaticText_ZoomInfo_AdvancePaperSelection>(0);
+    return l.Make<CStaticText_ZoomInfo_AdvancePaperSelection>(l.templateName);
   if (l.Is({"CMB_T016_InputBin"})) return l.Make<CComboBox_InputBinAndPaperInfo>(true);
   if (l.Is({"BMP_T016_FinishingBitmap"})) return l.Make<CFinishingBitmap>();
   if (l.Is({"TXT_T016_OutputBin"})) return l.Make<CStaticText_OutputBin>(l.templateName);
@@ -789,7 +795,7 @@ CCtrlBase* C008_BodyFinishing(const Lookup& l) {
 }
 
 CCtrlBase* T019_General(const Lookup& l) {
-  if (l.Is({"RBN_T019_OutputColor"})) return l.Make<CRadioButtons_OutputColor>();
+  if (l.Is({"RBN_T019_OutputColor"})) return PaperOutput(l);
   if (l.Is({"BTN_GeneralDefaults"})) return l.Button<CButton_DefaultPaperOutput>();
   return nullptr;
 }

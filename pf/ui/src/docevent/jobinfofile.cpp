@@ -2,9 +2,13 @@
 
 #include "qvui/docevent/jobinfofile.h"
 
+#include "win/com.h"
 #include "win/file.h"
-#include "win/system.h"
+#include "win/module.h"
 #include "win/security.h"
+#include "win/sync.h"
+#include "win/system.h"
+#include "win/wbemcli.h"
 
 #include <vector>
 
@@ -60,9 +64,102 @@ bool WriteOwnerOnlyFile(const std::u16string& path, uint32_t size, const BYTE* d
   return false;
 }
 
+void WmiServerFeatureQuery(ServerFeatureResult* result) {
+  result->found = false;
+  result->hr = 1;
+  HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  if (FAILED(hr)) {
+    result->hr = hr;
+    return;
+  }
+  IWbemLocator* locator = nullptr;
+  IWbemServices* services = nullptr;
+  IEnumWbemClassObject* objects = nullptr;
+  hr = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                        reinterpret_cast<void**>(&locator));
+  if (SUCCEEDED(hr)) {
+    BSTR space = SysAllocString(u"ROOT\\CIMV2");
+    hr = space != nullptr ? locator->ConnectServer(space, nullptr, nullptr, nullptr, 0, nullptr,
+                                                   nullptr, &services)
+                          : E_OUTOFMEMORY;
+    SysFreeString(space);
+  }
+  if (SUCCEEDED(hr))
+    hr = CoSetProxyBlanket(services, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+                           RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+  if (SUCCEEDED(hr)) {
+    BSTR language = SysAllocString(u"WQL");
+    BSTR query = SysAllocString(u"SELECT * FROM Win32_ServerFeature WHERE ID=130");
+    hr = language != nullptr && query != nullptr
+             ? services->ExecQuery(language, query,
+                                   WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
+                                   &objects)
+             : E_OUTOFMEMORY;
+    SysFreeString(language);
+    SysFreeString(query);
+  }
+  if (SUCCEEDED(hr) && objects != nullptr) {
+    IWbemClassObject* object = nullptr;
+    ULONG returned = 0;
+    const HRESULT next = objects->Next(WBEM_INFINITE, 1, &object, &returned);
+    if (FAILED(next))
+      hr = next;
+    else if (returned == 1)
+      result->found = true;
+    if (object != nullptr) object->Release();
+  }
+  if (objects != nullptr) objects->Release();
+  if (services != nullptr) services->Release();
+  if (locator != nullptr) locator->Release();
+  CoUninitialize();
+  result->hr = hr;
+}
+
+namespace {
+
+/// The answer shared by the waiting thread and the worker: whoever lets go last frees it.
+struct SharedServerFeatureResult {
+  ServerFeatureResult result;
+  LONG refs = 2;
+  HMODULE module = nullptr;  ///< the worker's reference on its code
+};
+
+void Release(SharedServerFeatureResult* shared) {
+  if (InterlockedDecrement(&shared->refs) == 0) delete shared;
+}
+
+DWORD ServerFeatureThread(LPVOID parameter) {
+  auto* shared = static_cast<SharedServerFeatureResult*>(parameter);
+  WmiServerFeatureQuery(&shared->result);
+  // The worker may outlive its waiter: it lets go of its code as it ends.
+  HMODULE module = shared->module;
+  Release(shared);
+  if (module != nullptr) FreeLibraryAndExitThread(module, 0);
+  return 0;
+}
+
+}  // namespace
+
 HRESULT RunServerFeatureQuery(bool* found) {
   if (found != nullptr) *found = false;
-  return E_NOTIMPL;
+  auto* shared = new SharedServerFeatureResult;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&ServerFeatureThread), &shared->module))
+    shared->module = nullptr;
+  HANDLE thread = CreateThread(nullptr, 0, ServerFeatureThread, shared, 0, nullptr);
+  if (thread == nullptr) {
+    if (shared->module != nullptr) FreeLibrary(shared->module);
+    delete shared;
+    return E_FAIL;
+  }
+  HRESULT hr = E_FAIL;  // no answer in time counts as failed
+  if (WaitForSingleObject(thread, kServerFeatureWaitMs) == WAIT_OBJECT_0) {
+    hr = shared->result.hr;
+    if (found != nullptr) *found = shared->result.found;
+  }
+  CloseHandle(thread);
+  Release(shared);
+  return hr;
 }
 
 }  // namespace Qvpf

@@ -439,6 +439,27 @@ LRESULT CBitmapCtrl_CorporationLogo::OnPaint(CMsgInfo&) {
 // --- The web site
 // ------------------------------------------------------------------------------------
 
+int CActionBitmap_Corporation::OnInitDone() {
+  const int answer = CBitmapCtrl::Update() ? 1 : 0;
+  std::vector<std::string> values;
+  if (FAILED(GetDataMgr()->GetFeatureKeywordValue(GetFeatureName(), "*Bitmap:", values)) ||
+      values.size() < 2)
+    return answer;
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(values[1].c_str(), &end, 10);
+  if (end == values[1].c_str() || id == 0 || id > 0xFFFF) return answer;
+  HMODULE module =
+      GetDataMgr()->FindResourceModule(Utf8ToWide(values[0]), static_cast<int>(id), RT_BITMAP);
+  HBITMAP picture = LoadPicture(module, static_cast<uint32_t>(id));
+  BITMAP info{};
+  if (picture != nullptr && GetObjectW(picture, sizeof info, &info) != 0 &&
+      GetControlWindow() != nullptr)
+    SetWindowPos(GetControlWindow(), nullptr, 0, 0, info.bmWidth, info.bmHeight,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  if (picture != nullptr) DeleteObject(picture);
+  return answer;
+}
+
 LRESULT CActionBitmap_Corporation::OnClick(CMsgInfo&) {
   OpenMakerWebSite(GetDataMgr());
   return 1;

@@ -3,6 +3,7 @@
 
 #include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
+#include "qvpf/quenlib.h"
 #include "win/error.h"
 
 #include <cstring>
@@ -11,21 +12,21 @@
 namespace Qvpf {
 namespace {
 
-JobLibraryProbe g_jobLibraryProbe = nullptr;
+// Opens the job-management library and closes it again at once.
+bool JobLibraryOpens() {
+  QuenlibDll* binding = QuenlibLoader_Init(nullptr);
+  if (binding == nullptr) return false;
+  QuenlibLoader_Uninit(binding);
+  return true;
+}
 
 }  // namespace
-
-JobLibraryProbe GetJobLibraryProbe() { return g_jobLibraryProbe; }
-
-JobLibraryProbe SetJobLibraryProbe(JobLibraryProbe probe) {
-  return std::exchange(g_jobLibraryProbe, probe);
-}
 
 // --- CCstHandler_Tobrin ------------------------------------------------------------------------
 
 CCstHandler_Tobrin::CCstHandler_Tobrin(ICstHandler* handler)
     : CCstHandler_Override(handler),
-      m_libraryPresent(g_jobLibraryProbe != nullptr && g_jobLibraryProbe()) {}
+      m_libraryPresent(JobLibraryOpens()) {}
 
 int32_t CCstHandler_Tobrin::GetFeatureState(const char* feature) {
   if (!m_libraryPresent && feature != nullptr && std::strcmp(feature, kJobManagementFeature) == 0)

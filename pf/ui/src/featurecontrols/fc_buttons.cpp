@@ -62,12 +62,6 @@ bool CButton_OpenFavoriteFileSave::Init(CToolTip* tip) {
   return InitWithDecorator<CButton>(*this, tip, m_handler, m_favorites);
 }
 
-CButton_OpenLoadSetting::~CButton_OpenLoadSetting() { DetachSubclasses(); }
-
-bool CButton_OpenLoadSetting::Init(CToolTip* tip) {
-  return InitWithDecorator<CButton>(*this, tip, m_handler);
-}
-
 CButton_OpenQuillmarkSettings::~CButton_OpenQuillmarkSettings() { DetachSubclasses(); }
 
 std::unique_ptr<CQmbHandler> CButton_OpenQuillmarkSettings::MakeQmbHandler() {

@@ -18,6 +18,7 @@
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/controls/textformat.h"
 #include "qvui/featurecontrols/advanced_controls.h"
+#include "qvui/paper/printerstatus.h"
 #include "win/actctx.h"
 #include "win/commctrl.h"
 #include "win/error.h"
@@ -69,8 +70,6 @@ constexpr AdvUnitRow kAdvUnitRows[] = {{"UsedPSMemory", 35230},
 // Left alone by the configuration tab's defaults.
 constexpr std::array<const char*, 5> kAdvKeptByDefaults = {"CACMode", "CACVisible", "CACPassword",
                                                            "CACPasswordUI", "CACPasswordInfo"};
-
-PrinterStatusButtonMaker g_advPrinterStatusMaker = nullptr;
 
 std::string AdvCurrent(IDataMgr* data, const char* feature) {
   std::string value;
@@ -132,12 +131,6 @@ RECT AdvUnitsToPixels(HWND page, int left, int top, int right, int bottom) {
 }
 
 }  // namespace
-
-PrinterStatusButtonMaker SetPrinterStatusButtonMaker(PrinterStatusButtonMaker maker) {
-  return std::exchange(g_advPrinterStatusMaker, maker);
-}
-
-PrinterStatusButtonMaker GetPrinterStatusButtonMaker() { return g_advPrinterStatusMaker; }
 
 // --- CTreeTabSubClass ----------------------------------------------------------------------------
 
@@ -266,16 +259,13 @@ LRESULT CAdvancedTabSubClass::WindowProc(HWND window, UINT message, WPARAM wPara
 
 LRESULT CAdvancedTabSubClass::OnOwnButtonCommand(CButton_Advanced& button, CMsgInfo& message) {
   if (button.GetControlName() == kWebPageButton && AdvIsWebPageDevice(GetDataMgr())) {
-    CButton* status = g_advPrinterStatusMaker != nullptr
-                          ? g_advPrinterStatusMaker(GetUIInfo(), GetDataMgr(), GetPage(),
-                                                    kWebPageButton, GetTemplateName())
-                          : nullptr;
+    std::unique_ptr<CButton_PrinterStatus> status(CButton_PrinterStatus::Create(
+        GetUIInfo(), GetDataMgr(), GetPage(), kWebPageButton, GetTemplateName()));
     LRESULT answer = 0;
-    if (status != nullptr && status->Init(nullptr)) {
+    if (status->Init(nullptr)) {
       answer = status->OnCommand(message);
       SetFocus(button.GetControlWindow());
     }
-    delete status;
     return answer;
   }
   const LRESULT answer = button.OnCommand(message);

@@ -17,13 +17,29 @@ bool SPCoverOptionsAreBoth(IDataMgr* data) {
 }
 
 /// The custom size of one paper kept in order, copied to the other with "Both".
-void SPCustomSizeOK(IDataMgr* data, HWND owner, const char* width, const char* length,
+/// \returns whether it was swapped.
+bool SPCustomSizeOK(IDataMgr* data, HWND owner, const char* width, const char* length,
                     const char* otherWidth, const char* otherLength) {
   int32_t w = 0, l = 0;
-  KeepCustomLengthAtLeastWidth(data, owner, width, length, w, l);
-  if (!SPCoverOptionsAreBoth(data)) return;
-  data->SetOptionInt(otherWidth, w);
-  data->SetOptionInt(otherLength, l);
+  const bool swapped = KeepCustomLengthAtLeastWidth(data, owner, width, length, w, l);
+  if (SPCoverOptionsAreBoth(data)) {
+    data->SetOptionInt(otherWidth, w);
+    data->SetOptionInt(otherLength, l);
+  }
+  return swapped;
+}
+
+// The size boxes store what they show before the size is read, so that a size typed and
+// confirmed with Enter is the one checked; after a swap they show the stored size again,
+// or the final check would write the shown, unswapped values back.
+template <class Dialog, class Step>
+LRESULT CustomSizeOK(Dialog& dialog, CMsgInfo& message, Step step) {
+  IDataMgr* data = dialog.GetDataMgr();
+  if (data != nullptr) {
+    if (!dialog.AreControlsValid()) return 0;
+    if (step(data)) dialog.OnUpdateRequest(message);
+  }
+  return dialog.CDspDlg::OnOK(message);
 }
 
 }  // namespace
@@ -45,27 +61,27 @@ bool KeepCustomLengthAtLeastWidth(IDataMgr* data, HWND owner, const char* widthF
 }
 
 LRESULT CDlgSpecifyPaperSize::OnOK(CMsgInfo& message) {
-  if (IDataMgr* data = GetDataMgr()) {
+  return CustomSizeOK(*this, message, [this](IDataMgr* data) {
     int32_t w = 0, l = 0;
-    KeepCustomLengthAtLeastWidth(data, GetParentWindow(), "CustomPageWidth", "CustomPageLength", w,
-                                 l);
+    const bool swapped = KeepCustomLengthAtLeastWidth(data, GetParentWindow(), "CustomPageWidth",
+                                                      "CustomPageLength", w, l);
     data->SetOptionString("PaperSize", "SpecifySize");
-  }
-  return CDspDlg::OnOK(message);
+    return swapped;
+  });
 }
 
 LRESULT CDlgSPSpecifyPaperSize::OnOK(CMsgInfo& message) {
-  if (IDataMgr* data = GetDataMgr())
-    SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth", "SPCustomPageLength",
-                   "SPCustomPageWidth2nd", "SPCustomPageLength2nd");
-  return CDspDlg::OnOK(message);
+  return CustomSizeOK(*this, message, [this](IDataMgr* data) {
+    return SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth", "SPCustomPageLength",
+                          "SPCustomPageWidth2nd", "SPCustomPageLength2nd");
+  });
 }
 
 LRESULT CDlgSPSpecifyPaperSize2nd::OnOK(CMsgInfo& message) {
-  if (IDataMgr* data = GetDataMgr())
-    SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
-                   "SPCustomPageWidth", "SPCustomPageLength");
-  return CDspDlg::OnOK(message);
+  return CustomSizeOK(*this, message, [this](IDataMgr* data) {
+    return SPCustomSizeOK(data, GetParentWindow(), "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
+                          "SPCustomPageWidth", "SPCustomPageLength");
+  });
 }
 
 }  // namespace Qvpf

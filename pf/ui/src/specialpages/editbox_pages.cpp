@@ -33,6 +33,12 @@ void CEditBox_Pages::RefreshShowState() {
   CEditBox::RefreshShowState();
 }
 
+bool CEditBox_Pages::Update() {
+  const bool result = CEditBox::Update();
+  RefreshShowState();
+  return result;
+}
+
 bool CEditBox_Pages::IsValid() {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return true;

@@ -116,7 +116,7 @@ const DisplayCase kDisplayCases[] = {
     // Only "RESDLL.StringRes." texts are string references; others are shown as written.
     {"StringResText", "PaperSize", nullptr, u"Paper Size"},
     {"StringResOptionText", "Duplex", "DuplexLongEdge", u"Long Edge"},
-    {"OtherResdllText", "Staple", nullptr, u"RESDLL.Strings.105"},
+    {"OtherResdllText", "RESDLL", "Layout", u"RESDLL.Strings.105"},
     {"IntegerOptionIsItsName", "JobCopies", "2", u"2"},
     {"PickOneOptionWithoutName", "Collate", "On", u"unknown"},
 };
@@ -176,10 +176,36 @@ TEST_F(PlugInModelTest, ResolvesResdllReferences) {
   std::u16string module = u"prior";
   uint32_t id = 0;
   ASSERT_TRUE(m_model->ResolveResDllReference("RESDLL.StringRes.20836", &module, &id));
-  EXPECT_EQ(module, u"tq7140res.dll");
+  EXPECT_EQ(module, u"tq7140res.dll, tq7140ui.dll");
   EXPECT_EQ(id, 20836u);
   EXPECT_FALSE(m_model->ResolveResDllReference("RESDLL.StringRes", &module, &id));
   EXPECT_FALSE(m_model->ResolveResDllReference("RESDLL.Missing.5", &module, &id));
+}
+
+// Every name the sample gives a feature or an option loads as the printer's model reads it:
+// a "RESDLL.<other>." reference would show as its raw text on every sheet.
+TEST_F(PlugInModelTest, EveryNameOfTheSampleLoads) {
+  const char* const* features = nullptr;
+  DWORD featureCount = 0;
+  ASSERT_EQ(m_model->GetFeatureNameArray(&features, &featureCount), S_OK);
+  std::vector<std::string> faults;
+  auto check = [&](const std::string& where, const Answer& a) {
+    if (a.hr == E_FAIL)
+      faults.push_back(where + ": no library holds it");
+    else if (SUCCEEDED(a.hr) && a.Text().find("RESDLL.") != std::string::npos)
+      faults.push_back(where + ": " + a.Text());
+  };
+  for (DWORD f = 0; f < featureCount; ++f) {
+    if (std::strcmp(features[f], "RESDLL") == 0) continue;  // the library table, never shown
+    check(features[f], Feature(features[f], "*rcNameID:"));
+    const char* const* options = nullptr;
+    DWORD optionCount = 0;
+    if (FAILED(m_model->GetOptionNameArray(features[f], &options, &optionCount))) continue;
+    for (DWORD o = 0; o < optionCount; ++o)
+      check(std::string(features[f]) + "." + options[o],
+            Option(features[f], options[o], "*rcNameID:"));
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(PlugInModelTest, ReferenceFormsAndRegisterNames) {

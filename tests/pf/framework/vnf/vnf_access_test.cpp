@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 760u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 787u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -194,10 +194,12 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
-  // is listed too; the special-pages tab, the UI tests' control bench and its menus, then
-  // their screens, the picture bench, the combo-box bench, the printer sheets' tabs, the
-  // edit-box bench, the watermark editor, the defaults bench, the number-box bench and the
-  // tree tabs with the tree's menu, the push-button bench and the main tabs come last.
+  // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
+  // tests' control bench and its menus, then their screens, the picture bench, the
+  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
+  // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
+  // push-button bench, the main tabs, the paper/output tab's pages and the paper, graphics
+  // and unit benches come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -209,7 +211,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DeviceOptions",
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
-                          "DLG_D905_PagesBench",
+                          "DLG_D037_AddExceptions",
+                          "DLG_D036_AddInserts",
+                          "DLG_D034_SpecifyPaperSize",
+                          "DLG_D040_SPSpecifyPaperSize",
+                          "DLG_D040_SPSpecifyPaperSize2nd",
                           "DLG_D900_ControlBench",
                           "DLG_D900_FoldDetails",
                           "DLG_D900_Tools",
@@ -250,7 +256,15 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D052_CustomForm",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
-                          "CTAB_C004_EdgeErase"}));
+                          "CTAB_C004_EdgeErase",
+                          "TAB_T003_PaperOutput",
+                          "TAB_T019_General",
+                          "TAB_T016_Status",
+                          "DLG_D007_AdvancedPaperSelection",
+                          "DLG_D023_DensityAdjustment",
+                          "DLG_D024_PrintPosition",
+                          "DLG_D046_TabMarginShift",
+                          "DLG_D914_GraphicsBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

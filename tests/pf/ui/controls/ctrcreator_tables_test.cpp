@@ -27,7 +27,9 @@
 #include "qvui/featurecontrols/fc_sliders.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "qvui/featurecontrols/maintab_controls.h"
-#include "qvui/screens/dspadvanced.h"
+#include "qvui/paper/finisherpictures.h"
+#include "qvui/paper/printerstatus.h"
+#include "qvui/paper/traytexts.h"
 #include "qvui/specialpages/editbox_pages.h"
 #include "qvui/watermark/watermarklist.h"
 
@@ -131,12 +133,6 @@ std::string MixCodes(CCtrlBase& c, const Context&) {
   const auto& codes = static_cast<CBitmapCtrl_MixBitmap&>(c).GetCodeTable();
   return Expect(codes.size() == 1 && codes.count(1024) == 1, "code table not loaded");
 }
-
-/// The printer-status button the test's maker makes, with what it was given.
-class StatusButton : public CButton {
- public:
-  using CButton::CButton;
-};
 
 #define T(C) &typeid(C)
 const Values kDec1{.places = 1, .scale = 10};
@@ -259,7 +255,7 @@ const std::vector<Row>& Rows() {
       {12, {"BTN_D032_OptionsDefault"}, T(CButton_DefaultOptions), kButton},
       // 13: T003
       {13, {"EDT_T003_FinishingSummary"}, T(CEditBox_FinishingSummary), {}},
-      {13, {"BTN_T003_InvokeEWS"}, T(StatusButton), kButton},
+      {13, {"BTN_T003_InvokeEWS"}, T(CButton_PrinterStatus), kButton},
       {13, {"BTN_T003_LoadSetting"}, T(CButton_OpenLoadSetting), kButton},
       {13,
        {"BTN_T003_SelectPaper"},
@@ -620,7 +616,7 @@ const std::vector<Row>& Rows() {
        T(CComboBox_SelectFavoriteName_Kestro),
        {.keyword = "*Bitmap2:"}},
       {42, {"CMB_T013_ImageOrder"}, T(CIconicComboBox_ImageOrder), {}},
-      {42, {"BTN_T013_InvokeEWS"}, T(StatusButton), kButton},
+      {42, {"BTN_T013_InvokeEWS"}, T(CButton_PrinterStatus), kButton},
       {42,
        {"TXT_T013_PaperSizeZoomInfo", "TXT_D060_PaperSizeZoomInfo", "TXT_D061_PaperSizeZoomInfo"},
        T(CStaticText_ZoomInfo_AdvancePaperSelection),
@@ -662,7 +658,7 @@ const std::vector<Row>& Rows() {
        {"CMB_T016_SelectFavoriteName_Kestro"},
        T(CComboBox_SelectFavoriteName_Kestro),
        {.keyword = "*Bitmap2:"}},
-      {44, {"BTN_T016_InvokeEWS"}, T(StatusButton), kButton},
+      {44, {"BTN_T016_InvokeEWS"}, T(CButton_PrinterStatus), kButton},
       {44, {"TXT_T016_PaperSizeZoomInfo"}, T(CStaticText_ZoomInfo_AdvancePaperSelection), {}},
       {44, {"CMB_T016_InputBin"}, T(CComboBox_InputBinAndPaperInfo), {.jobPaper = true}},
       {44, {"BMP_T016_FinishingBitmap"}, T(CFinishingBitmap), {}},
@@ -881,24 +877,16 @@ std::string CheckValues(CCtrlBase& c, const Values& v, const Context& x) {
   return wrong;
 }
 
-// The test's hooks: a one-entry code table, a fixed duplicate-size list, the favourite
-// parts of the one favourite information the tests pass.
+// The test's hooks: a one-entry code table and the favourite parts of the one favourite
+// information the tests pass.
 void* g_favoriteInfo = nullptr;
 int g_regMark = 0, g_uiMark = 0;
 void LoadOneCode(std::map<uint32_t, uint32_t>& codes) { codes[1024] = 55800; }
-void CountTwoA4(std::u16string& out, IDataMgr*) { out = u"|A4|"; }
 bool PartsOfTestInfo(void* info, CFavoriteRegInfo*& reg, CFavoriteUIInfo*& ui) {
   if (info == nullptr || info != g_favoriteInfo) return false;
   reg = reinterpret_cast<CFavoriteRegInfo*>(&g_regMark);
   ui = reinterpret_cast<CFavoriteUIInfo*>(&g_uiMark);
   return true;
-}
-// What the printer-status maker was last given.
-std::string g_statusTemplate;
-CButton* MakeStatusButton(CSystemUIInfo* info, IDataMgr* data, HWND dialog, const std::string& name,
-                          const std::string& templateName) {
-  g_statusTemplate = templateName;
-  return new StatusButton(info, data, dialog, name, templateName);
 }
 
 /// The sample's data manager over a screen whose layout may lack the names a test makes:
@@ -971,11 +959,9 @@ class NameTablesTest : public pftest::ControlBenchTest {
     m_favorites = std::make_unique<CFavoriteDataCache>(&m_data);
     g_favoriteInfo = m_favorites.get();
     m_savedHooks = GetCtrCreatorHooks();
-    GetCtrCreatorHooks() = CtrCreatorHooks{LoadOneCode, CountTwoA4, PartsOfTestInfo};
-    m_savedMaker = SetPrinterStatusButtonMaker(MakeStatusButton);
+    GetCtrCreatorHooks() = CtrCreatorHooks{LoadOneCode, PartsOfTestInfo};
   }
   void TearDown() override {
-    SetPrinterStatusButtonMaker(m_savedMaker);
     GetCtrCreatorHooks() = m_savedHooks;
     g_favoriteInfo = nullptr;
     m_favorites.reset();
@@ -1004,7 +990,6 @@ class NameTablesTest : public pftest::ControlBenchTest {
   AnsweringDataMgr m_answering;
   std::unique_ptr<CFavoriteDataCache> m_favorites;
   CtrCreatorHooks m_savedHooks;
-  PrinterStatusButtonMaker m_savedMaker = nullptr;
 };
 
 std::type_index TypeOf(const CCtrlBase& c) { return std::type_index(typeid(c)); }
@@ -1107,17 +1092,15 @@ TEST_F(NameTablesTest, EditSettingRowsKeepWhatTheyAreGiven) {
   EXPECT_EQ(favorites->GetFavoriteInfo(), nullptr);
 }
 
-TEST_F(NameTablesTest, PrinterStatusButtonsAreTheMakersOrGeneric) {
+TEST_F(NameTablesTest, PrinterStatusButtonsKeepTheirTemplate) {
   for (const char* name : {"BTN_T003_InvokeEWS", "BTN_T013_InvokeEWS", "BTN_T016_InvokeEWS"}) {
     SCOPED_TRACE(name);
-    g_statusTemplate.clear();
     std::unique_ptr<CCtrlBase> made(
         Creator().CreateByName(name, m_screen->Dialog(), "TAB_T013_Basic", nullptr));
-    ASSERT_NE(dynamic_cast<StatusButton*>(made.get()), nullptr);
-    EXPECT_EQ(g_statusTemplate, "TAB_T013_Basic");
+    auto* button = dynamic_cast<CButton_PrinterStatus*>(made.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetTemplateName(), "TAB_T013_Basic");
   }
-  SetPrinterStatusButtonMaker(nullptr);
-  EXPECT_EQ(ByName("BTN_T013_InvokeEWS", nullptr), nullptr) << "no maker: no table builds it";
 }
 
 TEST_F(NameTablesTest, ConditionsAreReadAtConstruction) {
@@ -1224,7 +1207,9 @@ TEST_F(NameTablesTest, NamedMenusAndItems) {
       Creator().CreateNamedMenuEntry(m_screen->Dialog(), kLayoutMenuItem, "MI_InputBin", 1));
   auto* inputBin = dynamic_cast<CMenuItems_InputBin*>(trays.get());
   ASSERT_NE(inputBin, nullptr);
-  EXPECT_EQ(inputBin->GetDuplicateSizes(), u"|A4|");
+  std::u16string duplicates;
+  CountTrayPaperSizes(duplicates, &m_answering);
+  EXPECT_EQ(inputBin->GetDuplicateSizes(), duplicates);
   std::unique_ptr<CMenuEntry> watermarks(
       Creator().CreateNamedMenuEntry(m_screen->Dialog(), kLayoutMenuItem, "MI_NewWatermark", 1));
   auto* added = dynamic_cast<CMenuAction_NewWM*>(watermarks.get());

@@ -8,11 +8,16 @@
 #include "host/file.h"
 #include "host/gdi.h"
 #include "host/security.h"
+#include "host/com.h"
+#include "host/spooler.h"
 #include "host/system.h"
+#include "host/wmi.h"
+#include "qvpf/printerdata.h"
 #include "qvpf/jobinfo_filename.h"
 #include "qvui/docevent/jobinfofile.h"
 #include "win/memory.h"
 #include "win/security.h"
+#include "win/wbemcli.h"
 
 #include <sys/stat.h>
 #include "qvpf/jobinfo.h"
@@ -21,8 +26,10 @@
 #include "win/gdi.h"
 #include "printer_devmode.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace ddmiftest {
 namespace {
@@ -48,14 +55,16 @@ struct ScriptedRenderer {
   std::vector<SentEscape> sent;
 
   int Answer(const host::EscapeRequest& r) {
-    sent.push_back({static_cast<uint32_t>(r.escape), {r.input.begin(), r.input.end()},
+    sent.push_back({static_cast<uint32_t>(r.escape),
+                    {r.input.begin(), r.input.end()},
                     static_cast<uint32_t>(r.output.size())});
     if (static_cast<uint32_t>(r.escape) != kEscapeQPDm) return 1;
     if (r.input.size() != 8) return -1;
     DWORD sub = 0;
     std::memcpy(&sub, r.input.data(), 4);
-    const std::vector<uint8_t>* buffer = sub == 5 ? &pairs : (sub == 3 || sub == 4) ? &devmode
-                                                                                    : nullptr;
+    const std::vector<uint8_t>* buffer = sub == 5                 ? &pairs
+                                         : (sub == 3 || sub == 4) ? &devmode
+                                                                  : nullptr;
     if (buffer == nullptr) {
       const DWORD word[2] = {sub == 2 ? streamed : sub == 6 ? active : 0, 0};
       if (r.output.size() != 8) return -1;
@@ -101,9 +110,8 @@ class DocEventObjectTest : public DdmIfTest {
     host::setEscapeResponder([this](const host::EscapeRequest& r) { return m_renderer.Answer(r); });
     m_dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
     ASSERT_NE(m_dc, nullptr);
-    m_doc = Qvpf::MakeDocEvent(m_printer, IsPS() ? Qvpf::kDocEventPdlPScript
-                                                 : Qvpf::kDocEventPdlUnidrv,
-                               m_holder.get());
+    m_doc = Qvpf::MakeDocEvent(
+        m_printer, IsPS() ? Qvpf::kDocEventPdlPScript : Qvpf::kDocEventPdlUnidrv, m_holder.get());
   }
   void TearDown() override {
     m_doc.reset();
@@ -193,9 +201,9 @@ TEST_P(DocEventObjectTest, ThreeInputBytesKeepTheJobId) {
 // The renderer's answers are outside bytes.
 struct AnswerCase {
   const char* name;
-  int extraShrink;  ///< bytes cut off the DEVMODE's driver data (sizes kept)
-  int secondSize;   ///< the second answer's size (0: the announced one)
-  bool shortPublic; ///< dmSize below the public size
+  int extraShrink;   ///< bytes cut off the DEVMODE's driver data (sizes kept)
+  int secondSize;    ///< the second answer's size (0: the announced one)
+  bool shortPublic;  ///< dmSize below the public size
   bool taken;
 };
 const AnswerCase kAnswers[] = {
@@ -357,7 +365,7 @@ TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
   EXPECT_TRUE(ReadFile(f, head, sizeof head, &read, nullptr));
   CloseHandle(f);
   ASSERT_EQ(read, sizeof head);
-  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0, 0, 1, 0,
+  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0,    0,    1, 0,
                            2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
   for (size_t i = 0; i < sizeof head; ++i) {
     if (i >= 16 && i < 20) continue;  // the payload size depends on the record
@@ -369,7 +377,166 @@ TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
   EndDoc(m_dc);
 }
 
+// A shared network printer in the print host of 32-bit applications, its renderer in stream
+// mode: whether the container goes into the job's file depends on WMI's answer.
+class ServerFeatureTest : public DocEventObjectTest {
+ protected:
+  void SetUp() override {
+    DocEventObjectTest::SetUp();
+    if (HasFatalFailure()) return;
+#ifndef QV_WMI_BUILT
+    GTEST_SKIP() << "WMI's stand-in is not built";
+#else
+    auto setup = host::printer(host::kSamplePrinterName);
+    ASSERT_TRUE(setup);
+    setup->attributes = PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
+    host::addPrinter(*setup);
+    ASSERT_TRUE(host::installWmi(QV_WMI_BUILT));
+    host::setCommandLine(u"C:\\Windows\\splwow64.exe");
+    m_renderer.streamed = 2;
+#endif
+  }
+  /// Starts a document and runs its STARTDOCPOST. \returns whether the job's file came.
+  bool StartDocument() {
+    DOCINFOW di{sizeof di, u"Shared", nullptr, nullptr, 0};
+    m_job = StartDocW(m_dc, &di);
+    EXPECT_GT(m_job, 0);
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(m_job))), 1);
+    EXPECT_EQ(m_renderer.Find(kEscapeQPDj), nullptr) << "nothing to the DC";
+    std::u16string path;
+    EXPECT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(m_job), &path));
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  static bool FailureLogged() {
+    return host::debugOutput().find(u"WMI interface called failed.") != std::u16string::npos;
+  }
+  int m_job = 0;
+};
+
+// What WMI answers decides: a server feature found or a failed query take the side job
+// (which the sample cannot open, so the container stays away from the file), none found
+// the file. The query is the one the system asks, on a thread of its own, with the proxy
+// blanket set and the process's call security left to the host.
+TEST_P(ServerFeatureTest, TheAnswerDecidesTheRoad) {
+  struct Case {
+    const char* name;
+    bool found;
+    const char* failingStep;
+    bool file;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"found", true, "", false, false},
+      {"not found", false, "", true, false},
+      {"connection fails", false, "ConnectServer", false, true},
+      {"query fails", false, "ExecQuery", false, true},
+      {"enumeration fails", true, "Next", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_renderer.sent.clear();
+    host::wmi().calls.clear();
+    host::wmi().found = c.found;
+    host::wmi().failingStep = c.failingStep;
+    const std::u16string logBefore = host::debugOutput();
+    EXPECT_EQ(StartDocument(), c.file);
+    EXPECT_EQ(host::debugOutput().find(u"WMI interface called failed.", logBefore.size()) !=
+                  std::u16string::npos,
+              c.logged);
+    EXPECT_EQ(host::wmi().liveObjects.load(), 0) << "everything released";
+    EndDoc(m_dc);
+  }
+  auto& w = host::wmi();
+  EXPECT_EQ(w.resource, u"ROOT\\CIMV2");
+  EXPECT_FALSE(w.credentialsGiven);
+  EXPECT_EQ(w.language, u"WQL");
+  EXPECT_EQ(w.query, u"SELECT * FROM Win32_ServerFeature WHERE ID=130");
+  EXPECT_EQ(w.queryFlags, 0x30);
+  EXPECT_EQ(w.nextTimeout, -1);
+  EXPECT_EQ(w.nextCount, 1u);
+  EXPECT_NE(w.queryThread, GetCurrentThreadId());
+  EXPECT_TRUE(w.blanketSet);
+  const auto blankets = host::proxyBlankets();
+  ASSERT_FALSE(blankets.empty());
+  EXPECT_EQ(blankets.back().authnService, RPC_C_AUTHN_WINNT);
+  EXPECT_EQ(blankets.back().authzService, RPC_C_AUTHZ_NONE);
+  EXPECT_EQ(blankets.back().authnLevel, RPC_C_AUTHN_LEVEL_CALL);
+  EXPECT_EQ(blankets.back().impLevel, RPC_C_IMP_LEVEL_IMPERSONATE);
+  EXPECT_EQ(blankets.back().capabilities, EOAC_NONE);
+  EXPECT_EQ(host::comSecurityCalls(), 0) << "the host's business";
+}
+
+// Without WMI the query fails; with "EMFDespoolingSetting" set none is made.
+TEST_P(ServerFeatureTest, NoQueryWithoutWmiOrWithDespooling) {
+  host::unregisterClass(CLSID_WbemLocator);
+  EXPECT_FALSE(StartDocument());
+  EXPECT_TRUE(FailureLogged());
+  EndDoc(m_dc);
+  ASSERT_TRUE(host::installWmi(QV_WMI_BUILT));
+  host::wmi().calls.clear();
+  ASSERT_TRUE(
+      Qvpf::SetPrinterDataDword(m_printer, u"PrinterDriverData", u"EMFDespoolingSetting", 1));
+  EXPECT_FALSE(StartDocument());
+  EXPECT_TRUE(host::wmi().calls.empty());
+  EndDoc(m_dc);
+}
+
+// A host that set the process's call security already (later calls are too late) does
+// not stop the query.
+TEST_P(ServerFeatureTest, CallSecuritySetByTheHost) {
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  ASSERT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr),
+            S_OK);
+  EXPECT_EQ(CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr),
+            RPC_E_TOO_LATE);
+  EXPECT_TRUE(StartDocument()) << "none found: the file";
+  EXPECT_FALSE(FailureLogged());
+  EXPECT_EQ(host::comSecurityCalls(), 2);
+  EndDoc(m_dc);
+  CoUninitialize();
+}
+
+// An answer later than a minute counts as failed; the worker finishes on its own after.
+TEST_P(ServerFeatureTest, ALateAnswerCountsAsFailed) {
+  DOCINFOW di{sizeof di, u"Late", nullptr, nullptr, 0};
+  m_job = StartDocW(m_dc, &di);
+  ASSERT_GT(m_job, 0);
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
+  SYSTEMTIME clock{2026, 12, 4, 17, 9, 30, 0, 0};
+  host::setClock(clock);
+  host::setSleepFollowsClock(true);
+  host::setWaitsFollowClock(true);
+  host::wmi().nextDelayMs = 61000;
+  // The worker sleeps in Next and the event thread waits: a minute passes for both.
+  std::thread minute([] {
+    for (int i = 0; i < 1000 && host::clockSleepers() != 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host::advanceClock(60000);
+  });
+  EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(m_job))), 1);
+  minute.join();
+  host::setWaitsFollowClock(false);
+  EXPECT_TRUE(FailureLogged());
+  std::u16string path;
+  ASSERT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(m_job), &path));
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(host::wmi().nextDone.load(), 0) << "the answer is still to come";
+  host::advanceClock(1000);
+  for (int i = 0; i < 500 && host::wmi().liveObjects.load() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(host::wmi().nextDone.load(), 1);
+  EXPECT_EQ(host::wmi().liveObjects.load(), 0);
+  host::setSleepFollowsClock(false);
+  EndDoc(m_dc);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cores, DocEventObjectTest,
+                         ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
+                         CoreName);
+INSTANTIATE_TEST_SUITE_P(Cores, ServerFeatureTest,
                          ::testing::Values(host::CoreDriver::Unidrv, host::CoreDriver::PScript5),
                          CoreName);
 INSTANTIATE_TEST_SUITE_P(Cores, DocEventAnswerTest,

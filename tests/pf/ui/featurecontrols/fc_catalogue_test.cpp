@@ -23,6 +23,7 @@
 #include "qvui/featurecontrols/fc_sliders.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "qvui/featurecontrols/maintab_controls.h"
+#include "qvui/paper/printerstatus.h"
 #include "qvui/specialpages/cst_insertoptions.h"
 #include "qvui/specialpages/editbox_pages.h"
 #include "qvui/watermark/watermarklist.h"
@@ -31,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace fc_catalogue_test {
 namespace {
@@ -532,6 +534,12 @@ class DecoratorRowTest : public CatalogueTest,
 TEST_P(DecoratorRowTest, WrapsTheDataManagersHandlerAndAnswersAsIt) {
   const DecoratorRow& row = GetParam();
   Set("ColorMode", "Mono");  // a rule dims "PrintAsGray"
+  // The values under which the decorators with a rule of their own answer as they wrap.
+  for (const auto& [feature, option] :
+       {std::pair{"GraphicsMode", "Expert"}, std::pair{"PrintPosition", "Adjust"},
+        std::pair{"PageLayout", "Booklet"}, std::pair{"CenterMargin", "On"},
+        std::pair{"TabMarginShift", "Custom"}})
+    Set(feature, option);
   m_cst->UpdateConstrainedFeatures();
   std::unique_ptr<ICstHandler> decorator(row.make(m_cst.get(), &m_data, nullptr));
   auto* override = dynamic_cast<CCstHandler_Override*>(decorator.get());

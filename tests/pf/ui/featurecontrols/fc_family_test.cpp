@@ -174,6 +174,8 @@ TEST_F(FeatureControlFamilyTest, DeletingTheControlDeletesOnlyItsDecorator) {
 // --- Catalogue controls with decorators and borrowed objects -------------------------------
 
 TEST_F(FeatureControlFamilyTest, TwoControlsOfOneScreenHaveIndependentDecorators) {
+  // An adjusted position: the decorators answer as the handler they wrap.
+  ASSERT_EQ(m_data.SetOptionString("PrintPosition", "Adjust"), S_OK);
   auto* units = Add<CRadioButtons_PrintPositionUnits>("RBN_D901_Units", 0);
   auto* text = Add<CStaticText_PrintPositionUnits>("TXT_D900_Units", kBenchTemplate);
   auto* second = Add<CRadioButtons_PrintPositionUnits>("RBN_D901_Units", 0);

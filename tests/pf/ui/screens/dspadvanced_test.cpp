@@ -8,6 +8,7 @@
 #include "screen_bench.h"
 
 #include "golden_picture.h"
+#include "quenlib_install.h"
 
 #include "qvpf/cst.h"
 #include "qvpf/fontsubstitute.h"
@@ -111,9 +112,6 @@ class AdvancedDataMgr : public pftest::ScreenDataMgr {
   }
 };
 
-bool g_libraryOpens = false;
-bool ProbeLibrary() { return g_libraryOpens; }
-
 class AdvancedTabTest : public pftest::ScreenBenchTest {
  protected:
   using TreeSheet = pftest::BasicCoreSheet<CDspTreeTab>;
@@ -121,17 +119,15 @@ class AdvancedTabTest : public pftest::ScreenBenchTest {
   void SetUp() override {
     ScreenBenchTest::SetUp();
     if (HasFatalFailure()) return;
+    host::quenlib() = {};
     m_ad.SetDeviceModelMgr(&m_mgr);
     m_ad.SetLayoutHandler(&m_layout);
     m_ad.SetCstHandler(m_cst.get());
     m_ad.SetResourceHandler(m_resources.get());
     m_ad.description = m_desc.get();
-    g_libraryOpens = false;
-    m_probe = SetJobLibraryProbe(&ProbeLibrary);
   }
   void TearDown() override {
     m_sheet.reset();
-    SetJobLibraryProbe(m_probe);
     ScreenBenchTest::TearDown();
   }
 
@@ -198,7 +194,6 @@ class AdvancedTabTest : public pftest::ScreenBenchTest {
   AdvancedDataMgr m_ad;
   std::unique_ptr<CSystemUIInfo> m_tabInfo;
   std::unique_ptr<TreeSheet> m_sheet;
-  JobLibraryProbe m_probe = nullptr;
 };
 
 // A screen point as WM_CONTEXTMENU packs it: signed words.
@@ -248,15 +243,24 @@ TEST_F(AdvancedTabTest, DocumentOptionsHeadingAndDetailsTakeTheUnplacedFeatures)
 }
 
 TEST_F(AdvancedTabTest, JobManagementIsHiddenWhileItsLibraryDoesNotOpen) {
-  for (bool opens : {false, true}) {
-    SCOPED_TRACE(opens ? "library opens" : "library missing");
-    g_libraryOpens = opens;
+  enum class Library { Missing, Refuses, Opens };
+  for (Library library : {Library::Missing, Library::Refuses, Library::Opens}) {
+    SCOPED_TRACE(static_cast<int>(library));
+    host::quenlib() = {};
+    if (library != Library::Missing) ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    host::quenlib().initSucceeds = library == Library::Opens;
+    const bool opens = library == Library::Opens;
     auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);
     ASSERT_NE(tab->GetTobrinHandler(), nullptr);
     EXPECT_EQ(tab->GetCstHandler(), tab->GetTobrinHandler()) << "the items' state source";
     EXPECT_EQ(tab->GetTobrinHandler()->GetFeatureState("UseTobrin"), opens ? 0 : kCstHide);
     EXPECT_EQ(tab->GetOptItems()[kJobManagement].Flags & OPTIF_HIDE, opens ? 0u : OPTIF_HIDE);
     EXPECT_EQ(tab->GetOptItems()[kOffset].Flags & OPTIF_HIDE, 0u) << "others as the rules say";
+    // Opened only to look: the connection is closed and the library let go at once.
+    const host::QuenlibScript& seen = host::quenlib();
+    EXPECT_EQ(seen.openConnections, 0);
+    EXPECT_EQ(seen.attaches, seen.detaches);
+    EXPECT_EQ(seen.attaches, library == Library::Missing ? 0 : 1);
   }
 }
 

@@ -1,12 +1,15 @@
 // tests/pf/ui/specialpages/dlg_specifypapersize_test.cpp - OK of the custom size dialogs
 // A scripted user presses OK in the modal dialog. The dialogs run on the plain dialog of
-// the sample's layout: their OK reads and writes only the size features.
+// the sample's layout, where their OK reads and writes only the size features, and on
+// their own templates, where the size is typed into the spin boxes.
 
 #include "qvui/specialpages/dlg_specifypapersize.h"
 
 #include "screen_bench.h"
+#include "sp_sizedialogs.h"
 
 #include "host/messagebox.h"
+#include "host/system.h"
 #include "host/window.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace dlg_specifypapersize_test {
 
@@ -126,6 +130,86 @@ TEST_F(SpecifyPaperSizeTest, SizeInOrderIsKeptWithoutAMessage) {
   EXPECT_EQ(Int("SPCustomPageLength2nd"), 2100);
   EXPECT_EQ(Int("SPCustomPageWidth"), 2100);
   EXPECT_EQ(Int("SPCustomPageLength"), 2100);
+}
+
+// Typed into the dialog's own spin boxes, 297 x 210 is told, swapped and stays swapped:
+// the boxes show the stored size again before the dialog's check writes what they show.
+TEST_F(SpecifyPaperSizeTest, TypedSizeIsSwappedAndStaysSwappedInItsTemplate) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CDspDlg>(CSystemUIInfo*, IDataMgr*)> make;
+    int widthEdit;
+    const char* width;
+    const char* length;
+    const char* copiedWidth;  // null: no other paper
+    const char* copiedLength;
+  };
+  const Case cases[] = {
+      {"Job",
+       [](CSystemUIInfo* i, IDataMgr* d) {
+         return std::make_unique<pftest::SizeDialog<CDlgSpecifyPaperSize>>(
+             i, d, pftest::kJobSizeTemplate, true);
+       },
+       pftest::kJobWidthEdit, "CustomPageWidth", "CustomPageLength", nullptr, nullptr},
+      {"First",
+       [](CSystemUIInfo* i, IDataMgr* d) {
+         return std::make_unique<pftest::SizeDialog<CDlgSPSpecifyPaperSize>>(
+             i, d, pftest::kFirstSizeTemplate, true);
+       },
+       pftest::kFirstWidthEdit, "SPCustomPageWidth", "SPCustomPageLength", "SPCustomPageWidth2nd",
+       "SPCustomPageLength2nd"},
+      {"Second",
+       [](CSystemUIInfo* i, IDataMgr* d) {
+         return std::make_unique<pftest::SizeDialog<CDlgSPSpecifyPaperSize2nd>>(
+             i, d, pftest::kSecondSizeTemplate, true);
+       },
+       pftest::kSecondWidthEdit, "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
+       "SPCustomPageWidth", "SPCustomPageLength"},
+  };
+  host::setUserLocale(0x0407);  // metric units
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_sd.SetOptionString("CoverOptions", "Both"), S_OK);
+    for (const char* f : {"SPCustomPageWidth", "SPCustomPageWidth2nd", "CustomPageWidth"})
+      ASSERT_EQ(m_sd.SetOptionInt(f, 1000), S_OK);
+    for (const char* f : {"SPCustomPageLength", "SPCustomPageLength2nd", "CustomPageLength"})
+      ASSERT_EQ(m_sd.SetOptionInt(f, 1500), S_OK);
+    host::clearMessageBoxes();
+    const int paperWrites = m_sd.directWrites["PaperSize"];
+    auto dialog = c.make(m_info.get(), &m_sd);
+    dialog->SetParentWindow(m_parent);
+    std::u16string shownWidth, shownLength;
+    host::scriptDialog([&](HWND window) {
+      HWND width = GetDlgItem(window, c.widthEdit);
+      HWND length = GetDlgItem(window, c.widthEdit + pftest::kLengthEditOffset);
+      WCHAR text[32] = {};
+      GetWindowTextW(width, text, 32);
+      shownWidth = text;
+      GetWindowTextW(length, text, 32);
+      shownLength = text;
+      for (auto [edit, typed] : {std::pair{width, u"297"}, std::pair{length, u"210"}}) {
+        host::focus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        host::type(edit, typed);
+      }
+      host::focus(GetDlgItem(window, IDOK));
+      host::click(GetDlgItem(window, IDOK));
+    });
+    EXPECT_EQ(dialog->Open(), IDOK);
+    EXPECT_EQ(shownWidth, u"100.0") << "tenths of a millimetre shown in millimetres";
+    EXPECT_EQ(shownLength, u"150.0");
+    const auto boxes = host::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"Custom Size");
+    EXPECT_EQ(boxes[0].owner, m_parent);
+    EXPECT_EQ(Int(c.width), 2100);
+    EXPECT_EQ(Int(c.length), 2970);
+    if (c.copiedWidth != nullptr) {
+      EXPECT_EQ(Int(c.copiedWidth), 2100);
+      EXPECT_EQ(Int(c.copiedLength), 2970);
+    }
+    EXPECT_EQ(m_sd.directWrites["PaperSize"] - paperWrites, c.copiedWidth == nullptr ? 1 : 0);
+  }
 }
 
 }  // namespace dlg_specifypapersize_test

@@ -1,5 +1,5 @@
 // tests/pf/ui/specialpages/editbox_pages_test.cpp - the page-list box and its OK button
-// Scripted typing on the page-list bench (dialog 1625: the exceptions' page list, OK and
+// Scripted typing on the page-list part of Add Exceptions (dialog 1625: the page list, OK and
 // Cancel): OK follows the text, a valid list reaches the feature as typed at the loss of
 // focus, each refusal shows its message, restores the feature's text and keeps the focus,
 // OK's validity pass keeps a refused list from closing, the multi-edit rule and a golden
@@ -56,7 +56,7 @@ class PagesBoxTest : public pftest::ControlBenchTest {
   /// The page box and the OK button as the dialog makes them, ready.
   CEditBox_Pages* MakeBox() {
     auto* box = Add<CEditBox_Pages>("EDT_D037_ExceptionPages");
-    m_ok = Add<CButton_AddSPPages>("BTN_D037_OK", "DLG_D905_PagesBench");
+    m_ok = Add<CButton_AddSPPages>("BTN_D037_OK", "DLG_D037_AddExceptions");
     m_screen->InitDone();
     host::pump();
     return box;

@@ -24,4 +24,14 @@ inline constexpr DWORD kServerFeatureWaitMs = 60000;
 /// failure (E_FAIL when no answer came in time).
 HRESULT RunServerFeatureQuery(bool* found);
 
+/// What the query answers: found (one object came) and the result of the last step run.
+struct ServerFeatureResult {
+  bool found = false;
+  HRESULT hr = 1;
+};
+
+/// The query itself, on the calling thread, which it initialises for COM (multithreaded).
+/// It leaves the process's call security to its host and sets the services' proxy blanket.
+void WmiServerFeatureQuery(ServerFeatureResult* result);
+
 }  // namespace Qvpf

@@ -114,6 +114,9 @@ class CActionBitmap_Corporation : public CActionBitmap {
   int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
   /// Opens the maker's web site. \returns 1.
   LRESULT OnClick(CMsgInfo& message) override;
+  /// The picture's update; then the window sized to the "*Bitmap:" bitmap (library list,
+  /// number) without moving it. \returns the update's answer.
+  int OnInitDone() override;
 };
 
 class CButton_ExecuteWebSite : public CButton {

@@ -14,18 +14,9 @@ namespace Qvpf {
 /// The setting of the job-management feature the tree hides without its library.
 inline constexpr char kJobManagementFeature[] = "UseTobrin";
 
-/// Whether the job-management library opens; made once per handler. Null: the library is
-/// taken as missing.
-using JobLibraryProbe = bool (*)();
-
-/// The probe the tab's handlers use (null after start-up: no library).
-JobLibraryProbe GetJobLibraryProbe();
-/// Replaces the probe; returns the former one.
-JobLibraryProbe SetJobLibraryProbe(JobLibraryProbe probe);
-
 class CCstHandler_Tobrin : public CCstHandler_Override {
  public:
-  /// Wraps \p handler (not owned); runs the probe once.
+  /// Wraps \p handler (not owned); opens and closes the job-management library once.
   explicit CCstHandler_Tobrin(ICstHandler* handler);
 
   /// 10 (hidden) for "UseTobrin" while the library is missing; else the wrapped handler's.

@@ -75,9 +75,13 @@ class CButton_DefaultOptions : public CButton {
   using CButton::CButton;
 };
 
+/// The paper/output tab's defaults: "PCL", "PLW" and "HBPL" clear
+/// "FavoriteCurrentSelName"; "PS", "PCL" and "HBPL" reset with the FuncID1646 command,
+/// the others plainly.
 class CButton_DefaultPaperOutput : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
 };
 
 class CButton_DefaultProFile : public CButton {
@@ -350,7 +354,8 @@ class CButton_OpenLoadSetting : public CButton {
  public:
   using CButton::CButton;
   ~CButton_OpenLoadSetting() override;
-  /// The family's Init, then the decorator as the state source.
+  /// Bound with the decorator as its state source, registered with \p tip, shifted once
+  /// on a device without a finisher; hidden and disabled when not available.
   bool Init(CToolTip* tip) override;
 
   /// The decorator, null until Init.
@@ -358,6 +363,7 @@ class CButton_OpenLoadSetting : public CButton {
 
  private:
   std::unique_ptr<CCstHandler_OpenLoadSetting> m_handler;
+  bool m_shifted = false;
 };
 
 class CButton_OpenQuillmarkSettings : public CButton {
@@ -397,6 +403,8 @@ class CButton_OpenStampColor : public CButton {
 class CButton_PrintPosition_Default : public CButton {
  public:
   using CButton::CButton;
+  /// The screen's features to their defaults, "PrintPositionBitmap" left as it is.
+  int64_t ResetToDefault() override;
 };
 
 class CButton_SaveCustomForm : public CButton {

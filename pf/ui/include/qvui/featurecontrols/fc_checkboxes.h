@@ -72,6 +72,8 @@ class CCheckBox_ShareCustomForm : public CCheckBox {
 class CCheckBox_TonerSave : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
+  /// Its title text ("TXT_T005_TonerSave" bound to "TonerSaveTitle") follows it.
+  void RefreshShowState() override;
 };
 
 class CCheckBox_TrimWidth : public CCheckBox {

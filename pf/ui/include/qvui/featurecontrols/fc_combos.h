@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qvui/controls/combobox.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/controls/editcombobox.h"
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/favorites/uicmd_favorite.h"
@@ -125,16 +126,50 @@ class CComboBox_NoChange : public CComboBox {
 class CComboBox_OutputColor : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// As CComboBox_OutputMethod::Init.
+  bool Init(CToolTip* tip) override;
+
+ private:
+  bool m_shifted = false;
 };
 
 class CComboBox_OutputMethod : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// The no-finisher shift (once, with the label); then the base Init when available,
+  /// else hidden and disabled. \returns whether it is available.
+  bool Init(CToolTip* tip) override;
+
+ private:
+  bool m_shifted = false;
+};
+
+/// The paper list's options: "SpecifySize" shows the custom width and length, in whole
+/// millimetres, in the two "%s" of its display text.
+class CDspInfo_PaperSize : public CDspInfo_Select {
+ public:
+  using CDspInfo_Select::CDspInfo_Select;
+  /// The entry's text; "SpecifySize" filled anew from "CustomPageWidth" and
+  /// "CustomPageLength" (tenths of a millimetre), at most 255 characters. A width or
+  /// length that cannot be read shows as 0.
+  std::u16string GetOptionText(uint32_t index) const override;
+  /// The text last composed for "SpecifySize".
+  const std::u16string& GetCustomSizeText() const { return m_customSize; }
+
+ private:
+  mutable std::u16string m_customSize;
 };
 
 class CComboBox_PaperSize : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  ~CComboBox_PaperSize() override;
+  /// Binds a CDspInfo_PaperSize (to the feature at the first refresh) and the tool tip;
+  /// false, the control hidden, when the feature is not available.
+  bool Init(CToolTip* tip) override;
+  /// "SpecifySize" that the rules allow silently (state 3 or less) opens its dialog at once
+  /// without writing the setting; any other choice is the ordinary one.
+  LRESULT OnSelChange(CMsgInfo& message) override;
 };
 
 class CComboBox_PaperSizePLW : public CComboBox {
@@ -143,6 +178,8 @@ class CComboBox_PaperSizePLW : public CComboBox {
   ~CComboBox_PaperSizePLW() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// As CComboBox_PaperSize's choice ("SpecifySize" is checked as "PaperSize").
+  LRESULT OnSelChange(CMsgInfo& message) override;
 
   /// The decorator, null until Init.
   CCstHandler_Poster* GetConstraintHandler() const { return m_handler.get(); }
@@ -182,6 +219,8 @@ class CComboBox_ProFile : public CComboBox {
 class CComboBox_RGBColorCorrection : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// Shown and greyed while "GraphicsMode" is "General"; else its display state.
+  void RefreshShowState() override;
 };
 
 /// The favourite chooser; it embeds a favourites store of its own, made with the data
@@ -234,11 +273,16 @@ class CComboBox_SpecifyJobOwnerName : public CComboBox {
 class CComboBox_TabMarginShift : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// The ordinary choice, then the template's "TabMarginShiftValue" written at once (also
+  /// when the current option is picked again). \returns 1.
+  LRESULT OnSelChange(CMsgInfo& message) override;
 };
 
 class CComboBox_TonerSave : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// Its title text ("TXT_T005_TonerSave" bound to "TonerSaveTitleComboBox") follows it.
+  void RefreshShowState() override;
 };
 
 /// The favourite chooser that reads its pictures under "*Bitmap2:".

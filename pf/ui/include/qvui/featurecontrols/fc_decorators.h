@@ -34,6 +34,7 @@ class CCstHandler_BookletCreationUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -46,6 +47,7 @@ class CCstHandler_BookletCreationUnitsText : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -71,6 +73,7 @@ class CCstHandler_BookletFinishingUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -84,6 +87,7 @@ class CCstHandler_BookletFinishingUnitsText : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -260,6 +264,7 @@ class CCstHandler_GraphicsMode : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -270,6 +275,9 @@ class CCstHandler_OpenLoadSetting : public CCstHandler_Override {
  public:
   CCstHandler_OpenLoadSetting(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+
+  /// The wrapped state; 9 while the printer (when known) has no favourite stored.
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 
@@ -311,6 +319,7 @@ class CCstHandler_PrintPositionUnits : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -360,6 +369,7 @@ class CCstHandler_TabMarginShift : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;

@@ -190,11 +190,16 @@ class CEditBox_FinishingSummary : public CEditBox_Summary {
 class CEditBox_ImageShiftSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
+  /// The print-position summary: the chosen position, then while "PrintPosition" is
+  /// "Adjust" the two shifts in the description's default unit. \returns true.
+  bool Update() override;
+  /// The box opens no menu.
   std::string GetMenuName() override { return {}; }
+  /// \p value (tenths of a millimetre, or hundredths of an inch) as a decimal number with
+  /// one place, or two for inches.
+  std::u16string FormatShiftValue(int32_t value, bool inches) const;
 
+  /// The decimal places (1).
   uint16_t GetValue() const { return m_value; }
 
  private:
@@ -249,6 +254,27 @@ class CEditBox_AppZoom : public CEditBox_Value {
   std::u16string m_text;
 };
 
+/// The application zoom of the graphics tab, tested only while that tab is the screen.
+class CEditBox_AppZoomValue : public CEditBox_Value {
+ public:
+  using CEditBox_Value::CEditBox_Value;
+  /// True without a test unless "CurrentDisplay" holds "TAB_T005_Graphics".
+  bool IsValid() override;
+};
+
+/// The mailbox number: digits only; an empty field stands for 0, and 0 is shown empty.
+class CEditBox_MailBoxNumber : public CEditBox_Value {
+ public:
+  using CEditBox_Value::CEditBox_Value;
+  void SetEditText(const std::u16string& text) override;
+  /// Refused: any character but a digit, or a number outside the range; empty is valid.
+  bool IsInvalidValueText(const std::u16string& text) override;
+
+ protected:
+  /// The typed text through IsInvalidValueText; empty reads as 0.
+  bool ReadShownValue(int32_t& shown) override;
+};
+
 class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
@@ -283,6 +309,14 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
   int32_t m_second = 0;
 };
 
+/// The density and image-adjustment spins: the range message names the setting by the first
+/// line of its name.
+class CSpinEditBox_Density : public CSpinEditBox {
+ public:
+  using CSpinEditBox::CSpinEditBox;
+  void ShowInputError() override;
+};
+
 class CSpinEditBox_PerfectBinding : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
@@ -309,6 +343,8 @@ class CSpinEditBox_TabMarginShiftValue : public CSpinEditBox_Decimal {
   ~CSpinEditBox_TabMarginShiftValue() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// A page template's "TabMarginShiftValue" written directly, then the box's update.
+  bool Update() override;
 
   /// The decorator, null until Init.
   CCstHandler_TabMarginShift* GetConstraintHandler() const { return m_handler.get(); }

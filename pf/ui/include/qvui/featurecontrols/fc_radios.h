@@ -65,6 +65,8 @@ class CRadioButtons_ObjectType : public CRadioButtons {
 class CRadioButtons_OutputColor : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  /// Bound once (true at once when bound); no shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CRadioButtons_PageLayout : public CRadioButtons {
@@ -172,6 +174,9 @@ class CRadioButtons_TabMarginShiftUnits : public CRadioButtons_Units {
   ~CRadioButtons_TabMarginShiftUnits() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// A page template's unit made current and written directly; always bit 1, so that
+  /// every refresh rewrites the labels and the checked button.
+  uint8_t GetChangeFlags() override;
 
   /// The decorator, null until Init.
   CCstHandler_TabMarginShift* GetConstraintHandler() const { return m_handler.get(); }

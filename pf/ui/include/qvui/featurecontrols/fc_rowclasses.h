@@ -71,16 +71,6 @@ class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
   using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
 };
 
-class CBitmapCtrl_FinisherSummaryA : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
-class CBitmapCtrl_FinisherSummaryB : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
 /// A step picture of the envelope guide; the control name tells the step.
 class CBitmapCtrl_StatusStep : public CBitmapCtrl {
  public:
@@ -144,16 +134,6 @@ class CEditComboBox_FontSize : public CEditComboBox {
   using CEditComboBox::CEditComboBox;
 };
 
-class CEditBox_AppZoomValue : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
-};
-
-class CEditBox_MailBoxNumber : public CEditBox_Value {
- public:
-  using CEditBox_Value::CEditBox_Value;
-};
-
 class CEditBox_SheetsPerSubsets : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
@@ -162,11 +142,6 @@ class CEditBox_SheetsPerSubsets : public CEditBox_Value {
 class CEditBox_SeparatorLocations : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
-};
-
-class CSpinEditBox_Density : public CSpinEditBox {
- public:
-  using CSpinEditBox::CSpinEditBox;
 };
 
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
@@ -234,11 +209,6 @@ class CStaticText_StatusStep : public CStaticText {
 };
 
 class CStaticText_StatusText : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

@@ -14,6 +14,8 @@ namespace Qvpf {
 class CSliderCtrl_AppZoomValue : public CSliderCtrl {
  public:
   using CSliderCtrl::CSliderCtrl;
+  /// Items 10533 to 10537 of the dialog take the slider's show state with it.
+  void RefreshShowState() override;
 };
 
 }  // namespace Qvpf

@@ -52,6 +52,38 @@ class CStaticText_TrimmingSize : public CStaticText {
   std::u16string m_text;
 };
 
+/// The zoom the paper settings give, or the text that N-up or booklet printing decides the
+/// size; on "PLW" devices the paper names (the output paper after UI string 13500) first.
+class CStaticText_ZoomInfo_AdvancePaperSelection : public CStaticText {
+ public:
+  CStaticText_ZoomInfo_AdvancePaperSelection(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                             const std::string& name,
+                                             const std::string& templateName)
+      : CStaticText(owner, data, dialog, name, templateName, 0) {}
+
+  /// Rebuilds the text at every refresh and writes it into the control. \returns true.
+  bool Update() override;
+  /// The zoom text as the tip. \returns 0.
+  LRESULT OnGetToolTipText(CMsgInfo& message) override;
+  /// Always on the "PLW" paper tabs' texts; else "pfsst_UseToolTip" decides.
+  bool IsToolTipEnabled() override;
+
+  /// The text of a device of another kind into \p out. \returns false when a setting it
+  /// needs cannot be read (what was built so far stays).
+  bool BuildZoomText(std::u16string& out);
+  /// The text of a "PLW" device into \p out; as BuildZoomText.
+  bool BuildPaperAndZoomText(std::u16string& out);
+  /// \p name without its parenthesised size details and the blanks before them.
+  static std::u16string TrimSizeDetails(const std::u16string& name);
+
+  /// The text last built.
+  const std::u16string& GetZoomText() const { return m_zoomText; }
+
+ private:
+  bool IsLayoutSized();
+  std::u16string m_zoomText;
+};
+
 class CStaticText_OutputBin : public CStaticTextDescription {
  public:
   using CStaticTextDescription::CStaticTextDescription;

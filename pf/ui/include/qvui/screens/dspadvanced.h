@@ -56,15 +56,6 @@ class CTreeTabSubClass : public CSubClassBase {
   HWND m_page;
 };
 
-/// Makes the printer-status button of the device's web page (owned by the caller); null
-/// while none is available.
-using PrinterStatusButtonMaker = CButton* (*)(CSystemUIInfo* info, IDataMgr* data, HWND dialog,
-                                              const std::string& name,
-                                              const std::string& templateName);
-PrinterStatusButtonMaker SetPrinterStatusButtonMaker(PrinterStatusButtonMaker maker);
-/// The maker set now; the control factory makes the tabs' printer-status buttons with it.
-PrinterStatusButtonMaker GetPrinterStatusButtonMaker();
-
 /// The advanced tab's page: its row of buttons and the page's context menu.
 class CAdvancedTabSubClass : public CTreeTabSubClass {
  public:

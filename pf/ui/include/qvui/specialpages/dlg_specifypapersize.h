@@ -3,7 +3,9 @@
 // and second special-page paper ("DLG_D040_SPSpecifyPaperSize", "..._SPSpecifyPaperSize2nd")
 // keep the length at least the width: a length below the width is told (message 4047/4048)
 // and the two are swapped. Then the job's size selects "SpecifySize"; a special-page size
-// with "CoverOptions" "Both" is copied to the other paper.
+// with "CoverOptions" "Both" is copied to the other paper. The size boxes store what they
+// show before the size is read (a refused value keeps the dialog open), and show the
+// stored size again after a swap.
 #pragma once
 
 #include "qvui/screens/dspdlg.h"

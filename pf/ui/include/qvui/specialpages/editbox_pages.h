@@ -27,6 +27,9 @@ class CEditBox_Pages : public CEditBox {
   /// "Before" in the open Add Inserts dialog empties the edit and "InsertPages"; then the
   /// show state.
   void RefreshShowState() override;
+  /// The base's update, then the show state refreshed on every pass, so that choosing
+  /// "Before" empties the list although the list itself did not change.
+  bool Update() override;
   /// Valid when not shown normally; else the kill-focus check (the dialog stays open on a
   /// refused list).
   bool IsValid() override;

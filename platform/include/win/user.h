@@ -1138,6 +1138,10 @@ inline constexpr UINT LB_GETLISTBOXINFO = 0x01B2;
 inline constexpr UINT LB_SELECTSTRING = 0x018C;
 inline constexpr UINT LB_FINDSTRING = 0x018F;
 inline constexpr UINT LB_GETSELCOUNT = 0x0190;
+/// The width the list scrolls over horizontally, in pixels (0 at first); with WS_HSCROLL
+/// the horizontal scroll range follows it.
+inline constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+inline constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
 inline constexpr UINT LB_GETITEMDATA = 0x0199;
 inline constexpr UINT LB_SETITEMDATA = 0x019A;
 inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;

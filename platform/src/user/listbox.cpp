@@ -1,7 +1,8 @@
 // platform/src/user/listbox.cpp - the "ListBox" class (and "ComboLBox", a combo box's
 // list): items with texts and data, one or many selected
 // Messages select without notifying; the user's choice notifies LBN_SELCHANGE when the
-// list has LBS_NOTIFY (a combo box's list always tells its combo box).
+// list has LBS_NOTIFY (a combo box's list always tells its combo box), a double click
+// LBN_DBLCLK.
 
 #include "win/user.h"
 
@@ -26,6 +27,7 @@ struct ListState : ControlState {
   std::vector<Item> items;
   int current = -1;
   int itemHeight = 0;  // LB_SETITEMHEIGHT of an owner-drawn fixed list; 0 for the font's
+  int extent = 0;      // LB_SETHORIZONTALEXTENT
 };
 
 DWORD styleOf(HWND w) { return static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE)); }
@@ -182,6 +184,23 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       ReleaseDC(w, dc);
       return std::max<int>(tm.tmHeight, 1);
     }
+    case LB_GETHORIZONTALEXTENT: return s.extent;
+    case LB_SETHORIZONTALEXTENT: {
+      s.extent = static_cast<int>(wp);
+      // The horizontal bar scrolls over the part of the extent the client area leaves out.
+      if ((styleOf(w) & WS_HSCROLL) != 0) {
+        RECT client{};
+        GetClientRect(w, &client);
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMin = 0;
+        info.nMax = s.extent > 0 ? s.extent - 1 : 0;
+        info.nPage = static_cast<UINT>(client.right - client.left);
+        SetScrollInfo(w, SB_HORZ, &info, TRUE);
+      }
+      return 0;
+    }
     case LB_GETCOUNT: return n;
     case LB_GETLISTBOXINFO: return n;  // a single column
     case LB_GETTEXT:
@@ -253,6 +272,10 @@ LRESULT CALLBACK ListBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_LBUTTONDBLCLK:
+      // The second click of a double click tells the parent, as LBS_NOTIFY asks.
+      if ((styleOf(w) & LBS_NOTIFY) != 0) notifyParent(w, LBN_DBLCLK);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       InvalidateRect(w, nullptr, TRUE);

@@ -39,6 +39,8 @@ import ui_resources_maintabs
 import ui_resources_advanced
 import ui_resources_papercolor
 import ui_resources_papertab
+import ui_resources_fontpb
+import ui_resources_entry
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -238,6 +240,8 @@ def picture_files():
         files[name] = _PICTURES.bmp(w, h, pixel)
     for _, name, size, pixel in ICON_PICTURES:
         files[name] = _PICTURES.icon(size, pixel)
+    for _, name, data in RAW_BITMAPS:
+        files[name] = data
     return files
 
 
@@ -330,12 +334,15 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_favorites, ui_resources_treetab,
            ui_resources_buttons, ui_resources_screens, ui_resources_jobmgmt,
            ui_resources_maintabs, ui_resources_advanced, ui_resources_papercolor,
-           ui_resources_papertab]
+           ui_resources_papertab, ui_resources_fontpb,
+           ui_resources_entry]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS
     DIALOGS += bench.DIALOGS
     BITMAPS += getattr(bench, "BITMAPS", [])
+# Pictures an area writes itself (an 8-bit one, say): id, file under uipictures/, bytes.
+RAW_BITMAPS = [row for bench in BENCHES for row in getattr(bench, "RAW_BITMAPS", [])]
 
 
 def quote(text):
@@ -351,6 +358,7 @@ def block():
     out.append("")
     out.append("// The picture controls' bitmaps and icons, drawn into " + PICTURE_FOLDER + "/.")
     out += [f"BITMAP {bid} {quote(PICTURE_FOLDER + '/' + name)}" for bid, name, _, _, _ in BITMAPS]
+    out += [f"BITMAP {bid} {quote(PICTURE_FOLDER + '/' + name)}" for bid, name, _ in RAW_BITMAPS]
     out += [f"ICON {iid} {quote(PICTURE_FOLDER + '/' + name)}"
             for iid, name, _, _ in ICON_PICTURES]
     for comment, header, caption, controls in DIALOGS:

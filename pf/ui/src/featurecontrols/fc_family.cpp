@@ -2,6 +2,7 @@
 #include "qvui/featurecontrols/fc_family.h"
 
 #include "qvui/controls/dspinfo.h"
+#include "win/error.h"
 
 #include <string>
 
@@ -12,6 +13,13 @@ void InstallStateSource(CCtrlBase& control, ICstHandler* source) {
   std::string feature;
   if (!data->GetFeature(control.GetControlName(), feature)) feature.clear();
   control.SetDspInfo(CDspInfo::Create(data, feature, source));
+}
+
+bool CtrlFeatureValueEquals(CCtrlBase& control, const std::string& feature,
+                            const std::string& value) {
+  std::string current;
+  if (FAILED(control.GetDataMgr()->GetOptionString(feature, current))) return false;
+  return current == value;
 }
 
 }  // namespace Qvpf

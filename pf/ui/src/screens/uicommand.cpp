@@ -116,6 +116,22 @@ int64_t CUICmd_OpenDlg_EmailJobConfirmation::Execute() {
   return result;
 }
 
+int64_t CUICmd_OpenDlg_SpecifyURL::Execute() {
+  if (m_pDlg == nullptr) return 0;
+  const INT_PTR result = RunWithBackup(false);
+  if (result == IDCANCEL) {
+    std::u16string address;
+    if (FAILED(m_data->GetOptionWide("SpecifyURL", address))) address.clear();
+    CFinalSolutionsInfo solutions;
+    if (address.empty() && m_data->RunConstraintPass(0, 0, "LaunchWebBrowser", "Off", solutions)) {
+      for (const CFinalSolutionsInfo::Change& change : solutions.GetList())
+        m_data->SetOptionString(change.feature, change.option);
+    }
+  }
+  m_backup.FreeSnapshot();
+  return result;
+}
+
 // --- Property sheets -----------------------------------------------------------------------
 
 int64_t CUICmd_OpenPropSheet::Execute() {

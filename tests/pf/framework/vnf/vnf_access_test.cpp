@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 787u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 833u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -198,8 +198,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // tests' control bench and its menus, then their screens, the picture bench, the
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
   // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
-  // push-button bench, the main tabs, the paper/output tab's pages and the paper, graphics
-  // and unit benches come last.
+  // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
+  // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
+  // dialogs and the entry dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -264,7 +265,18 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D023_DensityAdjustment",
                           "DLG_D024_PrintPosition",
                           "DLG_D046_TabMarginShift",
-                          "DLG_D914_GraphicsBench"}));
+                          "DLG_D914_GraphicsBench",
+                          "DLG_D054_FontSetup",
+                          "DLG_D056_HeaderFooter",
+                          "DLG_D049_ImageSettings",
+                          "DLG_D078_Creep",
+                          "CTAB_C008_BodyFinishingSettings",
+                          "CTAB_C010_PerfectBindingSummary",
+                          "DLG_D027_EMailAddress",
+                          "DLG_D075_EnterURL",
+                          "DLG_D032_InstallableOptions",
+                          "DLG_D905_AppZoomBench",
+                          "DLG_D906_SenderBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

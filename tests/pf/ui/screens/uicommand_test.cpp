@@ -235,6 +235,27 @@ TEST_F(UICommandTest, EmailCancelWithoutAddressSwitchesNotificationOff) {
   }
 }
 
+TEST_F(UICommandTest, UrlCancelWithoutStoredAddressSwitchesTheBrowserOff) {
+  struct Case {
+    int button;
+    const char16_t* stored;  ///< before the dialog opens
+    const char* browser;
+    const char* url;  ///< afterwards
+  };
+  for (const Case& c : {Case{IDCANCEL, u"", "Off", ""},
+                        Case{IDCANCEL, u"https://usage.example/", "On", "https://usage.example/"},
+                        Case{IDOK, u"", "On", "https://typed.example/"}}) {
+    Put("LaunchWebBrowser", "On");
+    PutText("SpecifyURL", c.stored);
+    auto dialog = MakeDialog();
+    Script(c.button, [&](HWND) { m_ud.SetOptionWide("SpecifyURL", u"https://typed.example/"); });
+    EXPECT_EQ(CUICmd_OpenDlg_SpecifyURL(dialog.get(), &m_ud).Execute(), c.button);
+    EXPECT_EQ(Now("LaunchWebBrowser"), c.browser) << c.button;
+    EXPECT_EQ(NowText("SpecifyURL"), c.url) << c.button;
+  }
+  EXPECT_EQ(CUICmd_OpenDlg_SpecifyURL(nullptr, &m_ud).Execute(), 0);
+}
+
 TEST_F(UICommandTest, ModalSheetOpensOnThePageItsActionNames) {
   struct Case {
     const char* node;

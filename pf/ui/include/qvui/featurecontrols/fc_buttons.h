@@ -24,9 +24,23 @@ class CFavoriteRegInfo;
 class CFavoriteUIInfo;
 class CToolTip;
 
+/// The text of an "open" button: the feature text followed by UI string 4.
+std::u16string OpenButtonDisplayText(CCtrlBase& button);
+
 class CButton_BrowseForm : public CButton {
  public:
   using CButton::CButton;
+  /// Browse, the focus back to the button and an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
+  /// The open-file dialog until an accepted choice or a cancel; an accepted one sets
+  /// "FormFolder" and the name feature (the file name without its extension).
+  virtual void Browse();
+  /// Both empty, or the folder and name within their "*MaxLength:" (a feature without one
+  /// limits nothing) and the name's characters accepted.
+  virtual bool IsSelectionValid(const std::u16string& folder, const std::u16string& name);
+  /// "FormName" for the form dialog's button, "FormOverlayName" for the overlay buttons.
+  std::string GetNameFeature() const;
 };
 
 class CButton_BrowseProFile : public CButton {
@@ -73,6 +87,9 @@ class CButton_DefaultLayoutWatermark : public CButton {
 class CButton_DefaultOptions : public CButton {
  public:
   using CButton::CButton;
+  /// "NetworkAddress" emptied, the screen's defaults, the creep sizes' first values and the
+  /// "OPEN" solutions of "AllProp".
+  int64_t ResetToDefault() override;
 };
 
 /// The paper/output tab's defaults: "PCL", "PLW" and "HBPL" clear
@@ -303,6 +320,8 @@ class CButton_GetprinterInfomation : public CButton {
   using CButton::CButton;
   /// Stays usable on a sheet that may not change settings.
   int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+  /// The device query, then the family's.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_NewWM : public CButton {

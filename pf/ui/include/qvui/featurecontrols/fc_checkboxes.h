@@ -38,12 +38,18 @@ class CCheckBox_AddCustomForm : public CCheckBox {
 class CCheckBox_AppZoom : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
+  /// The base click; when ticked now, the focus to "EDT_T020_SpecifyZoomValue",
+  /// "AppZoomValue" 100 and item 28317 "100". \returns the base's answer.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CCheckBox_HFFontBoldItalic : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
   ~CCheckBox_HFFontBoldItalic() override;
+  /// The box gets a 10-point bold font of face 20555 (italic for "HFFontItalic"), made
+  /// once; then the update.
+  int OnInitDone() override;
 
   /// The font its drawing makes (none at first), deleted with the box.
   HFONT GetFont() const { return m_font; }

@@ -9,6 +9,7 @@
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/specialpages/cst_insertoptions.h"
+#include "win/gdi.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,16 +50,31 @@ class CComboBox_CoverOptions : public CComboBox {
   std::unique_ptr<CCstHandler_CoverOptions> m_handler;
 };
 
+/// The creep paper type: "CreepSize" follows the chosen "Normal" or "Thick".
 class CComboBox_CreepPaperType : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// Reads "NormalPaperCreepSize" and "ThickPaperCreepSize" (each kept when readable),
+  /// then the family's Init.
+  bool Init(CToolTip* tip) override;
+  /// ApplyCreepSize, then the show state of the box and its label.
+  void RefreshShowState() override;
+  /// The family's choice, then ApplyCreepSize.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  /// "CreepSize" := the size read for the current "Normal" or "Thick" (no constraint
+  /// pass); nothing for another option or a size not read.
+  void ApplyCreepSize();
 
   bool GetFirstFlag() const { return m_firstFlag; }
   bool GetSecondFlag() const { return m_secondFlag; }
+  int32_t GetNormalSize() const { return m_normalSize; }
+  int32_t GetThickSize() const { return m_thickSize; }
 
  private:
-  bool m_firstFlag = false;
-  bool m_secondFlag = false;
+  bool m_firstFlag = false;   // the normal size was read
+  bool m_secondFlag = false;  // the thick size was read
+  int32_t m_normalSize = 0;
+  int32_t m_thickSize = 0;
 };
 
 class CComboBox_CutMethod : public CComboBox {
@@ -75,14 +91,44 @@ class CComboBox_CutMethod : public CComboBox {
   std::unique_ptr<CCstHandler_CutMethod> m_handler;
 };
 
+/// The header/footer font's choices: one entry per font, the font name as its text and an
+/// empty option name. A choice writes the name itself, without a constraint pass.
+class CDspInfo_HFFont : public CDspInfo_Select {
+ public:
+  explicit CDspInfo_HFFont(IDataMgr* data) : CDspInfo_Select(data, nullptr) {}
+  /// The base binding; a changed one reloads the font list. \returns whether it changed.
+  bool SetFeature(const std::string& name) override;
+  /// The first option whose text is the current font (0 when none). \returns whether the
+  /// current index changed.
+  bool ReadValue() override;
+  /// Sets the option as current and writes its font name. \returns false for the current one.
+  bool SelectVisibleOption(CCstMessageCreator* creator, uint32_t visible) override;
+  /// The printer's device fonts, then its TrueType fonts (the substitution table's lists,
+  /// without its "no substitution" entry); then GetCurrentFont.
+  virtual void LoadFontList();
+  /// The feature's font name; an empty one becomes UI string 20540, also written back.
+  std::u16string GetCurrentFont();
+};
+
+/// The header/footer font: its choices are the printer's fonts (CDspInfo_HFFont).
 class CComboBox_HFFont : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// A CDspInfo_HFFont as the display information (bound on the first update), the tip
+  /// attached. \returns false when the control is not available.
+  bool Init(CToolTip* tip) override;
+  /// The font name itself.
+  void GetToolTipItemText(std::u16string& out) override;
 };
 
+/// The header/footer colour: a square of the option's colour before each text.
 class CComboBox_HFFontColor : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// The square, text high, black edge, filled with ColorOf the row's option.
+  void DrawItemImage(DRAWITEMSTRUCT& item) override;
+  /// The colour of a colour option; black for one outside the table.
+  static COLORREF ColorOf(const std::string& option);
 };
 
 class CComboBox_ImageOrder : public CComboBox {
@@ -194,6 +240,8 @@ class CComboBox_PerfectBindingPaperSize : public CComboBox {
   ~CComboBox_PerfectBindingPaperSize() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// "CenterPaperSize" := the box's own feature, then the family's choice.
+  LRESULT OnSelChange(CMsgInfo& message) override;
 
   /// The decorator, null until Init.
   CCstHandler_CutMethod* GetConstraintHandler() const { return m_handler.get(); }
@@ -254,6 +302,10 @@ class CComboBox_SelectFavoriteName : public CComboBox {
 class CComboBox_SettingsToChange : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// A changed choice empties "NetworkAddress" first; then the base's.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The base's, then the label whatever changed.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
 };
 
 class CComboBox_SpecifyJobOwnerName : public CComboBox {
@@ -312,16 +364,56 @@ class CIconicComboBox_PosterMode : public CIconicComboBox {
   std::unique_ptr<CCstHandler_Poster> m_handler;
 };
 
+/// The font size of the font set-up: decimal points with one decimal in the user's
+/// separator ("DecimalComma"), snapped down to half points when typed.
+class CEditComboBox_FontSize : public CEditComboBox {
+ public:
+  using CEditComboBox::CEditComboBox;
+  /// True for a box not in state 0; else IsSizeTextValid of the edit text. A refusal puts
+  /// the stored text back, shows the range message and gives the box the focus.
+  bool IsValid() override;
+  /// Label, text limit, "*MinValue:"/"*MaxValue:" (whole points) and the separator.
+  void UpdateLabel(uint8_t flags, bool valueChanged) override;
+  /// The control's variant of \p text with every "." as the separator.
+  std::u16string& SelectTextForControl(std::u16string& out, const std::u16string& text) override;
+  /// A valid size snapped to half points, shown and written; an invalid one refused.
+  LRESULT OnEditKillFocus(CMsgInfo& message) override;
+  /// Digits and the separator only, a length within the limits, and within the size range.
+  bool IsSizeTextValid(const std::u16string& text);
+  void ShowRangeError();
+  /// \p tenths snapped down to a multiple of five.
+  static int32_t SnapToHalfPoint(int32_t tenths);
+
+  const std::u16string& GetSeparator() const { return m_separator; }
+  int32_t GetFirstValue() const { return m_first; }
+  int32_t GetSecondValue() const { return m_second; }
+
+ private:
+  void ReadSeparator();
+
+  std::u16string m_separator;
+  int32_t m_first = 0;   // size minimum, whole points
+  int32_t m_second = 0;  // size maximum
+};
+
+/// The font size of the header/footer: whole points.
 class CEditComboBox_HFFontSize : public CEditComboBox {
  public:
   using CEditComboBox::CEditComboBox;
+  bool IsValid() override;
+  /// Label, text limit and "*MinValue:"/"*MaxValue:".
+  void UpdateLabel(uint8_t flags, bool valueChanged) override;
+  /// A valid size as a plain decimal number (007 is 7), shown and written.
+  LRESULT OnEditKillFocus(CMsgInfo& message) override;
+  bool IsSizeTextValid(const std::u16string& text);
+  void ShowRangeError();
 
   int32_t GetFirstValue() const { return m_first; }
   int32_t GetSecondValue() const { return m_second; }
 
  private:
-  int32_t m_first = 0;
-  int32_t m_second = 0;
+  int32_t m_first = 0;   // size minimum
+  int32_t m_second = 0;  // size maximum
 };
 
 class CEditComboBox_Favoriate_PCLPLW : public CEditComboBox_Favorite {

@@ -105,11 +105,13 @@ class CCstHandler_CoverOptions : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CRadioButtons_CreepSettingUnits; its rule is the feature's state.
+/// Made by CRadioButtons_CreepSettingUnits; its rule is the feature's state: dimmed (9)
+/// while "Creep" is "Off".
 class CCstHandler_CreepSettingUnits : public CCstHandler_Override {
  public:
   CCstHandler_CreepSettingUnits(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 
@@ -118,11 +120,21 @@ class CCstHandler_CreepSettingUnits : public CCstHandler_Override {
 };
 
 /// Made by CComboBox_CutMethod and CComboBox_PerfectBindingPaperSize; its rule is the choice check
-/// and its solutions.
+/// and its solutions: a change of "CutMethod", chosen or implied, also sets the 16 shift
+/// settings to their defaults in the same pass.
 class CCstHandler_CutMethod : public CCstHandler_Override {
  public:
   CCstHandler_CutMethod(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  /// The wrapped check; a cut-method change becomes at least a silent change with the
+  /// choice among its constraining settings.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, then the shift defaults when the cut method changes.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// \p feature is "CutMethod" and \p option is not its current value.
+  bool IsCutMethodChange(const std::string& feature, const std::string& option);
 
   IDataMgr* GetDataMgr() const { return m_data; }
 
@@ -225,6 +237,10 @@ class CCstHandler_EmailAddressOk : public CCstHandler_Override {
  public:
   CCstHandler_EmailAddressOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  ~CCstHandler_EmailAddressOk() override = default;
+
+  /// 9 (dimmed) while "EMailAddress" is empty or unreadable; else the wrapped handler's.
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 
@@ -380,6 +396,10 @@ class CCstHandler_URLOk : public CCstHandler_Override {
  public:
   CCstHandler_URLOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
+  ~CCstHandler_URLOk() override = default;
+
+  /// 9 (dimmed) while "SpecifyURL" is empty or unreadable; else the wrapped handler's.
+  int32_t GetFeatureState(const char* feature) override;
 
   IDataMgr* GetDataMgr() const { return m_data; }
 

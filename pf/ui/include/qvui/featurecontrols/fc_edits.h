@@ -54,6 +54,9 @@ class CEditBox_CustomFormName : public CEditBoxMBCS {
 class CEditBox_FormFolder : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// A text over the feature's byte limit is cut in the edit; on a "Tolvar" device the text
+  /// is also kept at once. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
 class CEditBox_JobOwnerName : public CEditBoxMBCS {
@@ -69,6 +72,18 @@ class CEditBox_JobOwnerNamePassword : public CEditBoxMBCS {
 class CEditBox_SenderName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The family's, with the stored name as the last accepted one.
+  int OnInitDone() override;
+  /// The text cut to the maximum in UTF-8 bytes while typing, then written. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// An accepted text is stored; a refused one shows message X24 and is put back.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The length in UTF-8 bytes within the limits and the multibyte check passed.
+  bool IsValueInRange(const std::u16string& text) override;
+  void ShowInputError() override;
+
+ private:
+  std::u16string m_accepted;
 };
 
 class CEditBox_SettingName : public CEditBoxMBCS {
@@ -149,16 +164,32 @@ class CEditBox_BillingIDPassword : public CEditBoxSBCS {
 class CEditBox_EmailAddress : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The focus to item 3604; always valid.
+  bool CheckValid() override;
+  /// The base's, then the OK button "BTN_D027_OK" usable exactly while the text is not empty.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Also true while item 3604 has the focus: a loss of focus to it is not tested.
+  bool IsCancelButtonFocused() override;
 };
 
 class CEditBox_FormName : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// An empty name passes; any other is tested as the family's.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Message 41.
+  void ShowInputError() override;
 };
 
 class CEditBox_FormOverlayName : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The text stored untested; the screen's validity pass tests it.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Message 41.
+  void ShowInputError() override;
+  /// Every message to the edit's previous procedure, without the hot keys.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 };
 
 class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
@@ -169,6 +200,10 @@ class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
 class CEditBox_URL : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// The base's, then UpdateOkButton.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// "BTN_D075_OK" enabled exactly while the edit's text is not empty.
+  void UpdateOkButton();
 };
 
 class CEdit_ADCResult : public CEditBox {
@@ -176,6 +211,8 @@ class CEdit_ADCResult : public CEditBox {
   using CEditBox::CEditBox;
   /// Stays usable on a sheet that may not change settings.
   int32_t LimitStateWhenReadOnly(int32_t state) override { return state; }
+  /// "ADCResult" emptied, so an earlier query's result is not shown; then the update.
+  int OnInitDone() override;
 };
 
 class CEditBox_FinishingSummary : public CEditBox_Summary {
@@ -246,6 +283,14 @@ class CEditBox_WatermarkSummary : public CEditBox_Summary {
 class CEditBox_AppZoom : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
+  /// Shows "AppZoomValue", then Update.
+  int OnInitDone() override;
+  /// The binding and label; for "PS" with "ApplyZoomToApplication" "Off" the zoom that fits
+  /// the paper onto the output paper becomes "AppZoomValue". \returns true.
+  bool Update() override;
+  /// The fit zoom of "PaperSize" onto the output paper as decimal text (emptied first).
+  /// \returns false when a size cannot be read.
+  bool ComputeFitZoomText(std::u16string& text);
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }
@@ -280,9 +325,15 @@ class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
 };
 
+/// The creep margin: its range widened by half of the last digit shown, so that a value
+/// that rounds to a limit is taken.
 class CSpinEditBox_CreepMarginSize : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  void GetDisplayRange(int32_t& maximum, int32_t& minimum) override;
+  /// A positive \p limit grows, a negative one shrinks, by half a unit of the last digit
+  /// shown when the places hide digits of the scale; 0 stays.
+  void WidenLimit(int32_t& limit);
 };
 
 class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
@@ -317,9 +368,12 @@ class CSpinEditBox_Density : public CSpinEditBox {
   void ShowInputError() override;
 };
 
+/// A perfect-binding length: in inches when "PerfectBindingUnits" is "Inches", else in
+/// millimetres.
 class CSpinEditBox_PerfectBinding : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  int32_t GetUnitCode() override;
 };
 
 class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
@@ -359,19 +413,36 @@ class CSpinEditBox_TrimWidth : public CSpinEditBox_Decimal {
 };
 
 /// The common base of the two finishing-size boxes.
+/// A typed or spun value other than the finishing size's switches "FinishingSize" to
+/// "SpecifySize".
 class CSpinEditBox_FinishingSize : public CSpinEditBox_PerfectBinding {
  public:
   using CSpinEditBox_PerfectBinding::CSpinEditBox_PerfectBinding;
+  /// The spin's move; a changed value switches to the specified size. \returns 1.
+  LRESULT OnDeltaPos(CMsgInfo& message) override;
+  /// A taken text other than the value shown switches to the specified size; then the
+  /// decimal box commits it.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Width and length of \p feature's "PaperDimension", in tenths of a millimetre.
+  bool ReadPaperDimension(const std::string& feature, int32_t& width, int32_t& length);
+  /// "FinishingSize" := "SpecifySize" and "CenterPaperSize" := "FinishingSize".
+  void SwitchToSpecifiedSize();
+  /// Leading and trailing blanks removed.
+  static void TrimBlanks(std::u16string& text);
 };
 
 class CSpinEditBox_FinishingSizeLength : public CSpinEditBox_FinishingSize {
  public:
   using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+  /// "FinishingSizeLength" from the finishing size's dimension, then the box's update.
+  bool Update() override;
 };
 
 class CSpinEditBox_FinishingSizeWidth : public CSpinEditBox_FinishingSize {
  public:
   using CSpinEditBox_FinishingSize::CSpinEditBox_FinishingSize;
+  /// "FinishingSizeWidth" from the finishing size's dimension, then the box's update.
+  bool Update() override;
 };
 
 class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {

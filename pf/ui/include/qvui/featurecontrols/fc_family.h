@@ -10,12 +10,18 @@
 #include "qvui/controls/ctrlbase.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Qvpf {
 
 class CToolTip;
 class ICstHandler;
+
+/// Whether \p feature's current option, read through \p control's data manager, is \p value
+/// (false when it cannot be read).
+bool CtrlFeatureValueEquals(CCtrlBase& control, const std::string& feature,
+                            const std::string& value);
 
 /// Replaces \p control's display information by a new one for the feature its name is
 /// bound to (none when unbound) with \p source as its state source.

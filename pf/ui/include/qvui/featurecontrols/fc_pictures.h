@@ -5,7 +5,10 @@
 #pragma once
 
 #include "qvui/controls/bitmapctrl.h"
+#include "win/bitmap.h"
+#include "win/gdi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,9 +31,58 @@ class CBitmapCtrl_GuidanceBitmap : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
+/// The colour change of lightness, saturation and contrast as a 3x3 matrix and an offset,
+/// each in 16.16 fixed point.
+struct ColorAdjustMatrix {
+  int32_t coefficients[3][3] = {};  ///< rows red, green, blue; columns red, green, blue
+  int32_t offsets[3] = {};          ///< red, green, blue (the same value)
+
+  /// The matrix of \p lightness, \p saturation and \p contrast, each clamped to -100..100.
+  void Build(int32_t lightness, int32_t saturation, int32_t contrast);
+  /// Applies the matrix to \p count entries, each component clamped to 0..255.
+  void Apply(RGBQUAD* entries, size_t count) const;
+};
+
+/// The parts of a 256-colour picture resource: its header, colour table and rows.
+struct PreviewDib {
+  BITMAPINFOHEADER header{};
+  RGBQUAD table[256]{};
+  const BYTE* bits = nullptr;  ///< in the resource, after the header and the table
+};
+/// Reads \p size bytes of a bitmap resource as an uncompressed 8-bit picture of 256
+/// colours. \returns false (nothing read) for another picture or one shorter than its
+/// 40-byte header, 1024-byte colour table and every pixel row.
+bool ReadPreviewDib(const void* data, size_t size, PreviewDib& out);
+
+/// The image-settings preview: an 8-bit picture whose colour-table ranges of image, text
+/// and graphics follow the lightness, contrast and saturation settings.
 class CBitmapCtrl_ImageSettingsPreview : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+
+  /// One row of the element table: its colour-table range and settings.
+  struct ElementSettings {
+    uint16_t first = 0, last = 0;
+    int16_t lightness = 0, saturation = 0, contrast = 0;
+  };
+  enum Element { kAll = 0, kImage = 1, kText = 2, kGraph = 3 };
+
+  /// Its colours depend on other features. \returns true.
+  bool NeedsRedraw(uint8_t, bool) override { return true; }
+  /// A 256-colour picture with its colour table adjusted; any other unchanged; null when
+  /// the resource cannot be had or is shorter than its header, table and rows.
+  HBITMAP LoadPicture(HMODULE module, uint32_t id) override;
+
+  /// Adjusts the 256 entries: the All row, or the Image, Text and Graph rows.
+  void AdjustColorTable(RGBQUAD* table);
+  void AdjustColorRange(RGBQUAD* table, const ElementSettings& settings);
+  ElementSettings ReadElementSettings(Element row);
+  /// "ColorSwitch" "Mono", or "OutputColor" "Gray".
+  bool IsMonochromePreview();
+  /// A palette of the header's colour count (none for 24 bits).
+  static HPALETTE CreateColorTablePalette(const BITMAPINFO* info);
+  /// A device bitmap of the picture with the adjusted table; null on failure.
+  HBITMAP CreateDeviceBitmap(const BITMAPINFO* info, const void* bits, HPALETTE palette);
 };
 
 /// The density levels of the target colour: three rows (Low, Middle, High) of seven cells
@@ -62,9 +114,43 @@ class CBitmapCtrl_Indicator : public CBitmapCtrl {
   HGDIOBJ m_previousBitmap = nullptr;
 };
 
+/// A scale picture beside a spin box: as wide as its control.
 class CBitmapCtrl_Lightness : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+  /// The control's client width, whatever \p n is.
+  int32_t ScaleX(int32_t n) const override;
+};
+
+/// The perfect-binding pictures: a table cell by binding side and cut method.
+class CBitmapCtrl_PerfectBinding : public CBitmapCtrl {
+ public:
+  using CBitmapCtrl::CBitmapCtrl;
+  /// \returns true: the pictures follow other features.
+  bool NeedsRedraw(uint8_t, bool) override { return true; }
+  uint32_t GetBitmapId() override;
+  /// The cell of binding \p binding and cut \p cut; the first cell for an index above 2.
+  virtual uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) = 0;
+
+  /// "BindingPosition": "LeftBind" 0, "TopBind" 1, "RightBind" 2, anything else 0.
+  uint32_t GetBindingIndex();
+  /// "CutMethod" ("Auto" resolved): "OFF" 0, "FACE" 1, "FULLBLEED" 2, "CutMinForeEdge" 1,
+  /// "CutMinThreeEdges" 2, anything else 0.
+  uint32_t GetCutIndex();
+  /// The bleed mode of the body and finishing sizes' edges. \returns E_FAIL without one.
+  HRESULT ResolveAutoCutMethod(std::string& option);
+};
+
+class CBitmapCtrl_CutMethod : public CBitmapCtrl_PerfectBinding {
+ public:
+  using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
+  uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) override;
+};
+
+class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
+ public:
+  using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
+  uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) override;
 };
 
 class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {

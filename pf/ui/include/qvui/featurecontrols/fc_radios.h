@@ -110,6 +110,13 @@ class CRadioButtons_WmPosition : public CRadioButtons {
 class CRadioButtons_BiDirectionalCommunication : public CRadioButtons_Option {
  public:
   using CRadioButtons_Option::CRadioButtons_Option;
+  /// A click that sets the "On" button (item 30096) runs the device query and shows the
+  /// value it left; then the family's choice. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// Whether the item of layout name \p button is checked.
+  bool IsButtonChecked(const std::string& button);
+  /// The user-started device configuration run with an empty address.
+  void RunDeviceQuery();
 };
 
 class CRadioButtons_BookletCreationUnits : public CRadioButtons_Units {

@@ -41,6 +41,17 @@ class CStaticText_FormInfo : public CStaticText {
   int32_t m_values[5] = {};
 };
 
+/// The name of the printer's driver, always in the bold title font.
+class CStaticText_ProductName : public CStaticText {
+ public:
+  CStaticText_ProductName(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                          const std::string& name, const std::string& templateName)
+      : CStaticText(owner, data, dialog, name, templateName, 0) {}
+  /// On a reported change the driver name of the sheet's printer, then the show state.
+  bool Update() override;
+  bool UseBoldTitleFont() override { return true; }
+};
+
 class CStaticText_TrimmingSize : public CStaticText {
  public:
   using CStaticText::CStaticText;

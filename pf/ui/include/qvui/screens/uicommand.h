@@ -111,6 +111,17 @@ class CUICmd_OpenDlg_EmailJobConfirmation : public CUICmd_OpenDlg {
   int64_t Execute() override;
 };
 
+/// The URL dialog: after Cancel without an address no web browser is launched.
+class CUICmd_OpenDlg_SpecifyURL : public CUICmd_OpenDlg {
+ public:
+  using CUICmd_OpenDlg::CUICmd_OpenDlg;
+
+  /// As CUICmd_OpenDlg; after Cancel, when "SpecifyURL" as restored is empty, the rule
+  /// pass of "LaunchWebBrowser" "Off" and, when it succeeds, its final solutions set in
+  /// order.
+  int64_t Execute() override;
+};
+
 /// Runs a modal property sheet with a snapshot, on the page the node's "*Action:" names.
 class CUICmd_OpenPropSheet : public CUICommand {
  public:

@@ -221,7 +221,7 @@ CCtrlBase* D029_About(const Lookup& l) {
 
 CCtrlBase* D032_InstallableOptions(const Lookup& l) {
   if (l.Is({"LST_D032_InstallableOptionList"})) return l.Make<CListBox_OptionList>();
-  if (l.Is({"ST_D032_ProductName"})) return l.Text<CStaticText_ProductName>(0);
+  if (l.Is({"ST_D032_ProductName"})) return l.Make<CStaticText_ProductName>(l.templateName);
   if (l.Is({"CMB_D032_SettingsToChange"})) return l.Make<CComboBox_SettingsToChange>();
   if (l.Is({"BTN_D032_OptionsDefault"})) return l.Button<CButton_DefaultOptions>();
   return nullptr;

@@ -20,6 +20,7 @@
 #include "qvpf/textutil.h"
 #include "qvui/controls/dspinfo.h"
 #include "win/commctrl.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/system.h"

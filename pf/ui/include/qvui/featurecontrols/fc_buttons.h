@@ -8,6 +8,7 @@
 
 #include "qvui/controls/button.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/forms.h"
 #include "qvpf/qmbhandler.h"
 #include "qvui/watermark/watermarklist.h"

@@ -56,21 +56,6 @@ class CBitmapCtrl_MixBitmap_PLW : public CFinishingBitmap {
 };
 
 /// The common base of the perfect-binding pictures.
-class CBitmapCtrl_PerfectBinding : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
-class CBitmapCtrl_CutMethod : public CBitmapCtrl_PerfectBinding {
- public:
-  using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
-};
-
-class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
- public:
-  using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
-};
-
 /// A step picture of the envelope guide; the control name tells the step.
 class CBitmapCtrl_StatusStep : public CBitmapCtrl {
  public:
@@ -127,11 +112,6 @@ class CComboBox_InputBinAndPaperInfo : public CComboBox {
 
  private:
   bool m_jobPaper;
-};
-
-class CEditComboBox_FontSize : public CEditComboBox {
- public:
-  using CEditComboBox::CEditComboBox;
 };
 
 class CEditBox_SheetsPerSubsets : public CEditBox_Value {
@@ -193,11 +173,6 @@ class CStaticText_GuidanceText : public CStaticText {
 };
 
 class CStaticText_MixPageInfo : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_ProductName : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

@@ -20,10 +20,15 @@
 #include "qvui/controls/statictext.h"
 #include "qvui/controls/timectrl.h"
 #include "qvui/controls/treeview.h"
-#include "qvui/featurecontrols/about_controls.h"
-#include "qvui/featurecontrols/maintab_controls.h"
+#include "qvui/controls/ctrcreator_hooks.h"
+#include "qvui/featurecontrols/fc_menus.h"
+#include "qvui/featurecontrols/fc_rowclasses.h"
+#include "qvui/paper/traytexts.h"
 #include "win/error.h"
 
+#include <initializer_list>
+#include <type_traits>
+#include <string_view>
 #include <vector>
 
 namespace Qvpf {
@@ -49,13 +54,6 @@ CCtrlBase* CCtrCreator::CreateControl(const std::string& name, HWND dialog,
                                       const std::string& templateName, void* favoriteInfo) {
   if (CCtrlBase* control = CreateByName(name, dialog, templateName, favoriteInfo)) return control;
   return CreateByLayoutType(name, dialog, templateName);
-}
-
-CCtrlBase* CCtrCreator::CreateByName(const std::string& name, HWND dialog,
-                                     const std::string& templateName, void*) {
-  if (CCtrlBase* control = CreateMainTabControl(m_owner, m_data, dialog, name, templateName))
-    return control;
-  return CreateAboutControl(m_owner, m_data, dialog, name, templateName);
 }
 
 CCtrlBase* CCtrCreator::CreateByLayoutType(const std::string& name, HWND dialog,
@@ -117,7 +115,52 @@ CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int32_t layoutType, const 
   return entry;
 }
 
-CMenuEntry* CCtrCreator::CreateNamedMenuEntry(HWND, int32_t, const std::string&, uint16_t) {
+CMenuEntry* CCtrCreator::CreateNamedMenuEntry(HWND dialog, int32_t layoutType,
+                                              const std::string& name, uint16_t firstId) {
+  auto is = [&name](std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+      if (name == n) return true;
+    return false;
+  };
+  auto make = [&]<class T>(std::type_identity<T>) -> CMenuEntry* {
+    return new T(m_owner, m_data, dialog, name, firstId);
+  };
+  if (layoutType == kLayoutMenu) {
+    if (is({"MN_CoverSelectPaper", "MN_BackCoverSelectPaper", "MN_InsertSelectPaper",
+            "MN_ExceptionSelectPaper"}))
+      return make(std::type_identity<CMenu_SPSelectPaper>{});
+    return nullptr;
+  }
+  if (layoutType != kLayoutMenuItem) return nullptr;
+  std::string feature;
+  if (!m_data->GetFeature(name, feature)) feature.clear();
+  if (m_data->GetConstraintState(feature.c_str()) == kCstHide) return nullptr;
+  if (is({"MI_PaperSize"})) return make(std::type_identity<CMenuItems_PaperSize>{});
+  if (is({"MI_InputBin"})) {
+    std::u16string duplicates;
+    CountTrayPaperSizes(duplicates, m_data);
+    return new CMenuItems_InputBin(m_owner, m_data, dialog, name, firstId, std::move(duplicates));
+  }
+  if (is({"MI_TransparencySeparators"}))
+    return make(std::type_identity<CMenuAction_TransparencySeparators>{});
+  if (is({"MI_MixedSizeSettings"}))
+    return make(std::type_identity<CMenuAction_MixedSizeSettings>{});
+  if (is({"MI_SeparatorsCovers"})) return make(std::type_identity<CMenuAction_SeparatorsCovers>{});
+  if (is({"MI_PaperInDevice"})) return make(std::type_identity<CMenuItems_PaperInDevice>{});
+  if (is({"MI_SPPaperInDevice", "MI_SPPaperInDevice2nd"}))
+    return make(std::type_identity<CMenuItems_SPPaperInDevice>{});
+  if (is({"MI_SPNoChange"})) return make(std::type_identity<CMenuAction_SPNoChange>{});
+  if (is({"MI_SPTray8Inserter", "MI_SPTray8Inserter2nd"}))
+    return make(std::type_identity<CMenuAction_SPTray8Inserter>{});
+  if (is({"MI_CoverPaperSize", "MI_CoverPaperColor", "MI_CoverPaperType", "MI_BackCoverPaperSize",
+          "MI_BackCoverPaperColor", "MI_BackCoverPaperType", "MI_InsertPaperSize",
+          "MI_InsertPaperColor", "MI_InsertPaperType", "MI_ExceptionPaperSize",
+          "MI_ExceptionPaperColor", "MI_ExceptionPaperType"}))
+    return make(std::type_identity<CMenuItems_SPPaper>{});
+  if (is({"MI_Watermark"})) return make(std::type_identity<CMenuItems_Watermark>{});
+  if (is({"MI_NewWatermark"})) return make(std::type_identity<CMenuAction_NewWM>{});
+  if (is({"MI_EditWatermark"})) return make(std::type_identity<CMenuAction_EditWM>{});
+  if (is({"MI_DeleteWatermark"})) return make(std::type_identity<CMenuAction_DelWM>{});
   return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "win/file.h"
 #include "win/memory.h"
 #include "win/spooler.h"
+#include "win/user.h"
 
 #include <cstring>
 #include <memory>

@@ -21,6 +21,7 @@
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/textformat.h"
 #include "win/commctrl.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/system.h"

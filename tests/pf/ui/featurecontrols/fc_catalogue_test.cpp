@@ -23,6 +23,7 @@
 #include "qvui/featurecontrols/fc_sliders.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "qvui/featurecontrols/maintab_controls.h"
+#include "qvui/paper/printerstatus.h"
 #include "qvui/specialpages/cst_insertoptions.h"
 #include "qvui/specialpages/editbox_pages.h"
 #include "qvui/watermark/watermarklist.h"

@@ -16,6 +16,7 @@
 #include "qvui/paper/papertab_controls.h"
 #include "qvui/paper/printerstatus.h"
 #include "qvui/screens/maintabs.h"
+#include "win/gdi.h"
 #include "win/registry.h"
 #include "win/system.h"
 

@@ -60,7 +60,9 @@ class CCtrCreator {
   /// "*Action:", else a CMenuItems; 28 a CMenuSeparator; nothing for another type.
   virtual CMenuEntry* CreateGenericMenuEntry(HWND dialog, int32_t layoutType,
                                              const std::string& name, uint16_t firstId);
-  /// The menu entries of their own classes; none yet.
+  /// The menu entries of their own classes: for 26 the four special-pages paper menus;
+  /// for 27 nothing for a feature the rules hide, else the named items (the tray items
+  /// with their duplicate-size list); null for other names and types.
   virtual CMenuEntry* CreateNamedMenuEntry(HWND dialog, int32_t layoutType, const std::string& name,
                                            uint16_t firstId);
   /// The generic control of the name's layout type; null for a type without one. A
@@ -73,10 +75,16 @@ class CCtrCreator {
   /// value and without the keyword.
   virtual CCtrlBase* CreateByInputType(const std::string& name, HWND dialog,
                                        const std::string& templateName);
-  /// The controls of their own classes, by the name tables: the main tabs' and the About
-  /// dialog's.
+  /// The control of its own class for \p name: the 59 name tables asked in their order,
+  /// the first that builds one ends the look-up (ctrcreator_tables.cpp). Null when no
+  /// table knows the name.
   virtual CCtrlBase* CreateByName(const std::string& name, HWND dialog,
                                   const std::string& templateName, void* favoriteInfo);
+
+  /// The number (1 to 59) of the name table that builds the control of \p name, 0 when
+  /// none does; the control is made as CreateByName makes it, then dropped.
+  int32_t FindNameTable(const std::string& name, HWND dialog, const std::string& templateName,
+                        void* favoriteInfo);
 
   CSystemUIInfo* GetUIInfo() const { return m_owner; }
   IDataMgr* GetDataMgr() const { return m_data; }

@@ -476,6 +476,10 @@ class CButton_SP_Help : public CButton {
 class CButton_SP_Move : public CButton {
  public:
   using CButton::CButton;
+  /// With move direction \p direction (0 raises, 1 lowers).
+  CButton_SP_Move(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                  std::string templateName, int32_t direction)
+      : CButton(owner, data, dialog, name, std::move(templateName)), m_direction(direction) {}
   ~CButton_SP_Move() override;
   /// Its own subclass (while the window still runs MoveButtonProc), then the button's.
   void DetachSubclasses() override;

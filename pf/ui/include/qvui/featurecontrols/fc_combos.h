@@ -18,6 +18,8 @@
 
 namespace Qvpf {
 
+class CFavoriteRegInfo;
+class CFavoriteUIInfo;
 class CToolTip;
 
 class CComboBox_AccountingSystem : public CComboBox {
@@ -434,14 +436,23 @@ class CEditComboBox_Favoriate_PCLPLW : public CEditComboBox_Favorite {
 class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
  public:
   using CEditComboBox_Favorite::CEditComboBox_Favorite;
+  /// Keeping the parts of the screen's favourite information (not owned).
+  CEditComboBox_Favorite_PS(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                            const std::string& name, CFavoriteRegInfo* regInfo,
+                            CFavoriteUIInfo* uiInfo)
+      : CEditComboBox_Favorite(owner, data, dialog, name), m_regInfo(regInfo), m_uiInfo(uiInfo) {}
   /// The limits of the bound feature's text; 0 without display information.
   int32_t GetMaxLength() override;
   int32_t GetMinLength() override;
 
   int32_t GetValue() const { return m_value; }
+  CFavoriteRegInfo* GetFavoriteRegInfo() const { return m_regInfo; }
+  CFavoriteUIInfo* GetFavoriteUIInfo() const { return m_uiInfo; }
 
  private:
   int32_t m_value = 0;
+  CFavoriteRegInfo* m_regInfo = nullptr;
+  CFavoriteUIInfo* m_uiInfo = nullptr;
 };
 
 class CComboBox_Favorite_PS : public CEditComboBox_Favorite_PS {

@@ -5,6 +5,7 @@
 // qvui/specialpages/editbox_pages.h.
 #pragma once
 
+#include "qvpf/datamgr.h"
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/editbox.h"
 #include "qvui/controls/numeditbox.h"

@@ -1,0 +1,20 @@
+// pf/ui/src/featurecontrols/fc_rowclasses.cpp - classes the name tables build
+#include "qvui/featurecontrols/fc_rowclasses.h"
+
+#include "qvui/controls/ctrcreator_hooks.h"
+#include "qvui/watermark/minigdi.h"
+
+namespace Qvpf {
+
+void CBitmapCtrl_MixBitmap::LoadCodeTable() {
+  if (auto load = GetCtrCreatorHooks().loadMixCodeTable) load(m_codes);
+}
+
+CButton_OpenStampFont::CButton_OpenStampFont(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                             const std::string& name, std::string templateName)
+    : CButton(owner, data, dialog, name, std::move(templateName)),
+      m_gdi(std::make_unique<GDIInfo>()) {}
+
+CButton_OpenStampFont::~CButton_OpenStampFont() { DetachSubclasses(); }
+
+}  // namespace Qvpf

@@ -136,19 +136,25 @@ void CComboBox::ApplyChanges(uint8_t flags, bool valueChanged) {
   UpdateToolTipText();
 }
 
-LRESULT CComboBox::OnSelChange(CMsgInfo& message) {
+bool CComboBox::TakeSelectedOption(uint32_t& chosen) {
   CDspInfo* info = GetDspInfo();
   const LRESULT position = SendMessageW(GetControlWindow(), CB_GETCURSEL, 0, 0);
   // No item selected is no choice (it would stand for the first option).
-  if (info != nullptr && position >= 0) {
-    const auto visible = static_cast<uint32_t>(position);
-    const uint32_t chosen = info->GetIndexOfVisible(visible);
-    const uint32_t previous = info->GetCurrentIndex();
-    std::u16string libraries;
-    GetDataMgr()->GetResourceDllNames(u"String", libraries);
-    CCstMessageCreator creator(GetDataMgr(), libraries, GetDialogWindow());
-    if (info->SelectVisibleOption(&creator, visible) || chosen == previous) RunOptionAction(chosen);
-  }
+  if (info == nullptr || position < 0) return false;
+  const auto visible = static_cast<uint32_t>(position);
+  chosen = info->GetIndexOfVisible(visible);
+  const uint32_t previous = info->GetCurrentIndex();
+  std::u16string libraries;
+  GetDataMgr()->GetResourceDllNames(u"String", libraries);
+  CCstMessageCreator creator(GetDataMgr(), libraries, GetDialogWindow());
+  if (!info->SelectVisibleOption(&creator, visible) && chosen != previous) return false;
+  RunOptionAction(chosen);
+  return true;
+}
+
+LRESULT CComboBox::OnSelChange(CMsgInfo& message) {
+  uint32_t chosen = 0;
+  TakeSelectedOption(chosen);
   message.RequestUpdate();
   UpdateToolTipText();
   return 1;
@@ -289,18 +295,7 @@ void CComboBox::GetToolTipItemText(std::u16string& out) {
   GetDataMgr()->GetOptionDisplayName(GetFeatureName(), option, out);
 }
 
-int CComboBox::MeasureText(std::u16string text) {
-  HWND box = GetControlWindow();
-  HDC dc = GetDC(box);
-  if (dc == nullptr) return 0;
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDialogWindow(), WM_GETFONT, 0, 0));
-  const HGDIOBJ old = SelectObject(dc, font);
-  RECT rect{};
-  DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(box, dc);
-  return rect.right - rect.left;
-}
+int CComboBox::MeasureText(std::u16string text) { return MeasureInDialogFont(text); }
 
 // --- CIconicComboBox -------------------------------------------------------------------------
 

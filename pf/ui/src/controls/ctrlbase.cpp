@@ -354,6 +354,19 @@ void CCtrlBase::ApplyTitleFont() {
   if (font != nullptr) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+int32_t CCtrlBase::MeasureInDialogFont(const std::u16string& text) {
+  HWND window = GetControlWindow();
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return 0;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDialogWindow(), WM_GETFONT, 0, 0));
+  const HGDIOBJ old = SelectObject(dc, font);
+  RECT rect{};
+  DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return rect.right - rect.left;
+}
+
 bool CCtrlBase::IsTextFitting(HWND window) {
   WCHAR text[257] = {};
   GetWindowTextW(window, text, 257);

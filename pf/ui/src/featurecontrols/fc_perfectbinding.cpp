@@ -364,16 +364,7 @@ std::u16string CListBox_PB_Summary::GetRowText(uint32_t option) {
 }
 
 int32_t CListBox_PB_Summary::MeasureText(const std::u16string& text) {
-  HWND list = GetControlWindow();
-  HDC dc = GetDC(list);
-  if (dc == nullptr) return 0;
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDialogWindow(), WM_GETFONT, 0, 0));
-  const HGDIOBJ old = SelectObject(dc, font);
-  RECT rect{};
-  DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(list, dc);
-  return rect.right - rect.left;
+  return MeasureInDialogFont(text);
 }
 
 void CListBox_PB_Summary::ApplyChanges(uint8_t flags, bool valueChanged) {

@@ -134,21 +134,9 @@ bool CSpinEditBox_TabMarginShiftValue::Update() {
 }
 
 LRESULT CComboBox_TabMarginShift::OnSelChange(CMsgInfo& message) {
-  CDspInfo* info = GetDspInfo();
-  const LRESULT position = SendMessageW(GetControlWindow(), CB_GETCURSEL, 0, 0);
-  // No item selected is no choice.
-  if (info != nullptr && position >= 0) {
-    const auto visible = static_cast<uint32_t>(position);
-    const uint32_t chosen = info->GetIndexOfVisible(visible);
-    const uint32_t previous = info->GetCurrentIndex();
-    std::u16string libraries;
-    GetDataMgr()->GetResourceDllNames(u"String", libraries);
-    CCstMessageCreator creator(GetDataMgr(), libraries, GetDialogWindow());
-    if (info->SelectVisibleOption(&creator, visible) || chosen == previous) {
-      RunOptionAction(chosen);
-      WriteTabShiftValue(GetDataMgr(), info->GetOptionName(chosen));
-    }
-  }
+  uint32_t chosen = 0;
+  if (TakeSelectedOption(chosen))
+    WriteTabShiftValue(GetDataMgr(), GetDspInfo()->GetOptionName(chosen));
   message.RequestUpdate();
   return 1;
 }

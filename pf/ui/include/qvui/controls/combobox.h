@@ -44,6 +44,9 @@ class CComboBox : public CCtrlBase {
   /// The chosen item through the constraint engine; its option's "*Action:" runs when the
   /// choice changed the setting or picked the current option again. \returns 1.
   virtual LRESULT OnSelChange(CMsgInfo& message);
+  /// The selection step of OnSelChange: \returns true, with \p chosen the option's index,
+  /// when the choice was taken and its "*Action:" ran.
+  bool TakeSelectedOption(uint32_t& chosen);
   virtual void SetItemTextColor(const DRAWITEMSTRUCT& item, COLORREF& previous);
   virtual void FillItemBackground(const DRAWITEMSTRUCT& item, COLORREF& previous);
   virtual void DrawItemImage(DRAWITEMSTRUCT& item);

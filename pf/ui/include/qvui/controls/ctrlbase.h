@@ -144,6 +144,9 @@ class CCtrlBase {
   virtual bool RebindFeature();
   /// Whether the window's text (measured without the window's font) fits its client width.
   virtual bool IsTextFitting(HWND window);
+  /// The width in pixels of \p text in the dialog's font on the control's window; 0 without
+  /// a device context.
+  int32_t MeasureInDialogFont(const std::u16string& text);
   virtual bool HasDspInfo() const { return m_dspInfo != nullptr; }
   virtual void SetLabelText();
   virtual bool GetActionArgument(std::string& out);

@@ -247,7 +247,9 @@ TEST_F(AdvancedTabTest, JobManagementIsHiddenWhileItsLibraryDoesNotOpen) {
   for (Library library : {Library::Missing, Library::Refuses, Library::Opens}) {
     SCOPED_TRACE(static_cast<int>(library));
     host::quenlib() = {};
-    if (library != Library::Missing) ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    if (library != Library::Missing) {
+      ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    }
     host::quenlib().initSucceeds = library == Library::Opens;
     const bool opens = library == Library::Opens;
     auto tab = MakeTab<CDspAdvanced>(kAdvancedBench);

@@ -3,6 +3,7 @@
 #include "pdui_pictures.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
+#include "pdui_pictures_watermark.h"
 
 #include "bench_picture.h"
 #include "golden_picture.h"
@@ -19,7 +20,8 @@ namespace {
 
 std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
-  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures()})
+  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
+                    pftest::WatermarkPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -117,12 +117,19 @@ class CButton_DefaultT014 : public CButton {
   using CButton::CButton;
 };
 
+/// The editor's Defaults: a predefined watermark being edited comes back, anything else
+/// goes to the defaults; the typed name stays.
 class CButton_DefaultWatermark : public CButton {
  public:
   using CButton::CButton;
+  /// ResetToDefault, then an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  int64_t ResetToDefault() override;
 
   /// The process-wide watermark list (not owned).
   CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
+  /// Another list than the process's (not owned).
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
 
  private:
   CWaterMarkList* m_watermarks = CWaterMarkList::GetInstance(GetDataMgr());
@@ -410,15 +417,30 @@ class CButton_OpenSaveSetting : public CButton {
   using CButton::CButton;
 };
 
+/// The watermark's bitmap file; the click arms the preview's one-shot mouse guard.
 class CButton_OpenSelectBitmap : public CButton {
  public:
   using CButton::CButton;
+  /// The chooser, the guard, an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The open-file dialog; a chosen file becomes "wmBitmap".
+  virtual void ChooseBitmapFile();
 };
 
+/// The watermark's colour through the colour dialog.
 class CButton_OpenStampColor : public CButton {
  public:
   using CButton::CButton;
+  /// The chooser, then an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// "wmColor" preselected and first of the 16 custom colours (the others white); only a
+  /// confirmed choice is written.
+  virtual void ChooseStampColor();
 };
+
+/// The preview's one-shot mouse guard: set after the bitmap file dialog closed, the
+/// preview ignores the next mouse event and clears it.
+bool& WatermarkMouseGuard();
 
 class CButton_PrintPosition_Default : public CButton {
  public:

@@ -106,9 +106,23 @@ class CEditBox_SettingName : public CEditBoxMBCS {
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
 };
 
+/// The watermark's name and text: any character; the setting follows every change; a
+/// text of white space only is refused when the box loses the focus (message 96).
 class CEditBox_WmName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// EN_CHANGE to OnChange, EN_KILLFOCUS to OnKillFocus; the others as the family.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  bool CheckTextCode(const std::u16string&) override { return true; }
+  /// The text written through the display information when it differs (the screen then
+  /// updated), the undo buffer emptied. \returns 1.
+  virtual LRESULT OnChange(CMsgInfo& message);
+  /// The length limits, and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Remembers an accepted text; a refused one shows the length message and goes back to
+  /// the last accepted text, the focus kept. \returns 1.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  virtual void ShowLengthMessage();
 };
 
 class CEditBoxMBCS_DocName : public CEditBoxMBCS {

@@ -1,0 +1,113 @@
+// tests/pf/support/pdui_pictures_watermark.h - pictures of the watermark editor and preview
+// The editor as a user opens it for a new text watermark (96 and 144 dpi) and for a bitmap
+// one, and its preview alone: placed with offsets (the guide drawn), on A4 landscape,
+// repeated over the page, on the custom size, and as the watermark tab shows it (frame,
+// smaller shadow) at both resolutions.
+#pragma once
+
+#include "pdui_pictures.h"
+#include "wm_editor.h"
+
+#include "host/gdi.h"
+#include "host/window.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pftest {
+
+/// What a picture sets before the editor opens (a new watermark when \p isNew).
+struct WmScene {
+  bool isNew = true;
+  int dpi = 96;
+  bool tabPreview = false;
+  bool previewOnly = false;
+  std::function<void(ScreenDataMgr&)> settings;
+};
+
+inline std::optional<host::Picture> WmEditorPicture(const ScreenParts& p, const WmScene& scene) {
+  host::setScreenDpi(scene.dpi);
+  p.data->SetPrinterHandle(p.params->hPrinter);
+  Qvpf::CWaterMarkPreDef predefined(p.data);
+  Qvpf::CWaterMarkUserDef user(p.data);
+  Qvpf::CWaterMarkList list(&predefined, &user);
+  p.data->SetOptionString("IsNewWatermark", scene.isNew ? "True" : "False");
+  std::optional<host::Picture> shot;
+  {
+    WmEditorDialog dialog(p.info, p.data, &list, scene.tabPreview);
+    host::scriptDialog([&](HWND d) {
+      if (scene.settings) {
+        scene.settings(*p.data);
+        SendMessageW(d, Qvpf::kSettingsChangedMessage, 0, 0);
+      }
+      host::pump();
+      shot = host::renderWindow(scene.previewOnly ? GetDlgItem(d, kWmPreviewItem) : d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    dialog.Open();
+  }
+  host::setScreenDpi(96);
+  return shot;
+}
+
+inline void RedTextAtAnAngle(ScreenDataMgr& d) {
+  d.SetOptionWide("wmText", u"CONFIDENTIAL");
+  d.SetOptionInt("wmColor", static_cast<int32_t>(RGB(200, 0, 0)));
+  d.SetOptionInt("wmAngle", 30);
+}
+
+inline std::vector<PduiPicture> WatermarkPictures() {
+  auto picture = [](const char* name, WmScene scene) {
+    return PduiPicture{name, [scene](const ScreenParts& p) { return WmEditorPicture(p, scene); }};
+  };
+  auto placed = [](ScreenDataMgr& d) {
+    RedTextAtAnAngle(d);
+    d.SetOptionString("wmPosition", "LeftTop");
+    d.SetOptionInt("wmHorizontal", 200);
+    d.SetOptionInt("wmVertical", -300);
+  };
+  return {
+      picture("wmedit_new_text", {}),
+      picture("wmedit_new_text_144dpi", {.dpi = 144}),
+      picture("wmedit_bitmap", {.settings =
+                                    [](ScreenDataMgr& d) {
+                                      d.SetOptionString("wmType", "Bitmap");
+                                      d.SetOptionWide("wmBitmap",
+                                                      std::u16string(host::kDriverFolder) +
+                                                          u"\\tq7140_logo.bmp");
+                                      d.SetOptionInt("wmAngle", 0);
+                                    }}),
+      picture("wmpreview_placed_guide", {.previewOnly = true, .settings = placed}),
+      picture("wmpreview_placed_guide_144dpi",
+              {.dpi = 144, .previewOnly = true, .settings = placed}),
+      picture("wmpreview_a4_landscape", {.previewOnly = true,
+                                         .settings =
+                                             [](ScreenDataMgr& d) {
+                                               RedTextAtAnAngle(d);
+                                               d.SetOptionString("wmPreviewOrientation",
+                                                                 "Landscape");
+                                             }}),
+      picture("wmpreview_repeated", {.previewOnly = true,
+                                     .settings =
+                                         [](ScreenDataMgr& d) {
+                                           RedTextAtAnAngle(d);
+                                           d.SetOptionString("wmRepeatOnWholePage", "On");
+                                         }}),
+      picture("wmpreview_custom_size", {.previewOnly = true,
+                                        .settings =
+                                            [](ScreenDataMgr& d) {
+                                              RedTextAtAnAngle(d);
+                                              d.SetOptionInt("CustomPageWidth", 1000);
+                                              d.SetOptionInt("CustomPageLength", 2400);
+                                              d.answers["wmPreviewPaperSize"] = "SpecifySize";
+                                            }}),
+      picture("wmpreview_tab_a4",
+              {.tabPreview = true, .previewOnly = true, .settings = RedTextAtAnAngle}),
+      picture("wmpreview_tab_a4_144dpi",
+              {.dpi = 144, .tabPreview = true, .previewOnly = true, .settings = RedTextAtAnAngle}),
+  };
+}
+
+}  // namespace pftest

@@ -68,45 +68,37 @@ inline std::vector<PduiPicture> WatermarkPictures() {
     d.SetOptionInt("wmHorizontal", 200);
     d.SetOptionInt("wmVertical", -300);
   };
+  auto bitmap = [](ScreenDataMgr& d) {
+    d.SetOptionString("wmType", "Bitmap");
+    d.SetOptionWide("wmBitmap", std::u16string(host::kDriverFolder) + u"\\tq7140_logo.bmp");
+    d.SetOptionInt("wmAngle", 0);
+  };
+  auto landscape = [](ScreenDataMgr& d) {
+    RedTextAtAnAngle(d);
+    d.SetOptionString("wmPreviewOrientation", "Landscape");
+  };
+  auto repeated = [](ScreenDataMgr& d) {
+    RedTextAtAnAngle(d);
+    d.SetOptionString("wmRepeatOnWholePage", "On");
+  };
+  auto custom = [](ScreenDataMgr& d) {
+    RedTextAtAnAngle(d);
+    d.SetOptionInt("CustomPageWidth", 1000);
+    d.SetOptionInt("CustomPageLength", 2400);
+    d.answers["wmPreviewPaperSize"] = "SpecifySize";
+  };
+  // new, dpi, tab preview, preview only, settings
   return {
-      picture("wmedit_new_text", {}),
-      picture("wmedit_new_text_144dpi", {.dpi = 144}),
-      picture("wmedit_bitmap", {.settings =
-                                    [](ScreenDataMgr& d) {
-                                      d.SetOptionString("wmType", "Bitmap");
-                                      d.SetOptionWide("wmBitmap",
-                                                      std::u16string(host::kDriverFolder) +
-                                                          u"\\tq7140_logo.bmp");
-                                      d.SetOptionInt("wmAngle", 0);
-                                    }}),
-      picture("wmpreview_placed_guide", {.previewOnly = true, .settings = placed}),
-      picture("wmpreview_placed_guide_144dpi",
-              {.dpi = 144, .previewOnly = true, .settings = placed}),
-      picture("wmpreview_a4_landscape", {.previewOnly = true,
-                                         .settings =
-                                             [](ScreenDataMgr& d) {
-                                               RedTextAtAnAngle(d);
-                                               d.SetOptionString("wmPreviewOrientation",
-                                                                 "Landscape");
-                                             }}),
-      picture("wmpreview_repeated", {.previewOnly = true,
-                                     .settings =
-                                         [](ScreenDataMgr& d) {
-                                           RedTextAtAnAngle(d);
-                                           d.SetOptionString("wmRepeatOnWholePage", "On");
-                                         }}),
-      picture("wmpreview_custom_size", {.previewOnly = true,
-                                        .settings =
-                                            [](ScreenDataMgr& d) {
-                                              RedTextAtAnAngle(d);
-                                              d.SetOptionInt("CustomPageWidth", 1000);
-                                              d.SetOptionInt("CustomPageLength", 2400);
-                                              d.answers["wmPreviewPaperSize"] = "SpecifySize";
-                                            }}),
-      picture("wmpreview_tab_a4",
-              {.tabPreview = true, .previewOnly = true, .settings = RedTextAtAnAngle}),
-      picture("wmpreview_tab_a4_144dpi",
-              {.dpi = 144, .tabPreview = true, .previewOnly = true, .settings = RedTextAtAnAngle}),
+      picture("wmedit_new_text", {true, 96, false, false, nullptr}),
+      picture("wmedit_new_text_144dpi", {true, 144, false, false, nullptr}),
+      picture("wmedit_bitmap", {true, 96, false, false, bitmap}),
+      picture("wmpreview_placed_guide", {true, 96, false, true, placed}),
+      picture("wmpreview_placed_guide_144dpi", {true, 144, false, true, placed}),
+      picture("wmpreview_a4_landscape", {true, 96, false, true, landscape}),
+      picture("wmpreview_repeated", {true, 96, false, true, repeated}),
+      picture("wmpreview_custom_size", {true, 96, false, true, custom}),
+      picture("wmpreview_tab_a4", {true, 96, true, true, RedTextAtAnAngle}),
+      picture("wmpreview_tab_a4_144dpi", {true, 144, true, true, RedTextAtAnAngle}),
   };
 }
 

@@ -1,7 +1,8 @@
 # tests/pf/support/ui_resources_watermark.py - the watermark editor's strings and dialog
 # Part of what make_ui_resources.py writes into the sample's resource library: the name
 # and text of a new watermark (21089, 21091), the bitmap file filter (41137, 41138) and the
-# bitmap folder used when the current directory cannot be read (41140), and dialog 1900,
+# bitmap folder used when the current directory cannot be read (41140), the names of the
+# wm* settings and their options with the editor's title (42900-42938), and dialog 1900,
 # the editor "DLG_D026_EditWatermark" (items 41001-41040 as its layout entries in
 # tq7140_watermark.vnfi name them; the preview 5000, the spin buttons 5001-5005). The
 # offsets' boxes are items 41038 and 41040, where a drag of the preview shows the place.
@@ -12,6 +13,46 @@ STRINGS = [
     (41137, "Bitmap Files (*.bmp)"),
     (41138, "*.bmp"),
     (41140, "C:\\"),
+    # The names of the wm* settings and their options, and the dialog's title.
+    (42900, "Watermark &Name"),
+    (42901, "Type"),
+    (42902, "&Text"),
+    (42903, "&Bitmap"),
+    (42904, "Time &Stamp"),
+    (42905, "Te&xt"),
+    (42906, "Ti&me Format"),
+    (42907, "Date and Time"),
+    (42908, "Date"),
+    (42909, "Time"),
+    (42910, "Weekday, Date and Time"),
+    (42911, "Weekday and Date"),
+    (42912, "Weekday, Date, Time and Zone"),
+    (42913, "Date, Time and Zone"),
+    (42914, "Time and Zone"),
+    (42915, "Select &Bitmap"),
+    (42916, "Sc&ale (%)"),
+    (42917, "&Font"),
+    (42918, "&Colour"),
+    (42919, "An&gle"),
+    (42920, "&Density"),
+    (42921, "B&order"),
+    (42922, "None"),
+    (42923, "Circle"),
+    (42924, "Square"),
+    (42925, "Position"),
+    (42926, "Top Left"),
+    (42927, "Top"),
+    (42928, "Top Right"),
+    (42929, "Left"),
+    (42930, "Centre"),
+    (42931, "Right"),
+    (42932, "Bottom Left"),
+    (42933, "Bottom"),
+    (42934, "Bottom Right"),
+    (42935, "&Horizontal"),
+    (42936, "&Vertical"),
+    (42937, "&Repeat on the Whole Page"),
+    (42938, "Edit Watermark"),
 ]
 ICONS = []
 

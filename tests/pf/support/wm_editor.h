@@ -120,6 +120,11 @@ class WmEditorTest : public ScreenBenchTest {
     return dialog.Open();
   }
 
+  /// The screen shows the settings again, as after any control's change.
+  static void Refresh(HWND dialog) {
+    SendMessageW(dialog, Qvpf::kSettingsChangedMessage, 0, 0);
+    host::pump();
+  }
   std::u16string Wide(const char* feature) {
     std::u16string value;
     return SUCCEEDED(m_sd.GetOptionWide(feature, value)) ? value : u"(failed)";

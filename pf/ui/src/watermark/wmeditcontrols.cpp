@@ -26,7 +26,7 @@ namespace Qvpf {
 
 namespace wm_controls {
 
-constexpr UINT kDefaultTextString = 21091;
+constexpr UINT kCtlTextString = 21091;
 constexpr int kFilterDescriptionString = 41137;
 constexpr int kFilterPatternString = 41138;
 constexpr int kBitmapFolderString = 41140;
@@ -36,12 +36,12 @@ constexpr DWORD kBitmapDialogFlags = 0x229804;
 constexpr DWORD kFontDialogFlags =
     CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE | CF_TTONLY;
 
-HWND OwnerOf(CCtrlBase& control) {
+HWND CtlOwner(CCtrlBase& control) {
   HWND dialog = control.GetDialogWindow();
   return dialog != nullptr ? dialog : control.GetControlWindow();
 }
 
-bool FirstNumber(IDataMgr* data, const char* keyword, int& out) {
+bool CtlFontLimit(IDataMgr* data, const char* keyword, int& out) {
   std::vector<std::string> values;
   if (FAILED(data->GetFeatureKeywordValue("wmLogfont", keyword, values)) || values.empty())
     return false;
@@ -109,7 +109,7 @@ void CEditBox_WmName::ShowLengthMessage() {
   IDataMgr* data = GetDataMgr();
   std::u16string libraries;
   data->GetResourceDllNames(u"String", libraries);
-  CCstMessage_96(data, libraries, OwnerOf(*this)).ShowMessage(GetFeatureName());
+  CCstMessage_96(data, libraries, CtlOwner(*this)).ShowMessage(GetFeatureName());
 }
 
 // --- CRadioButtons_WmPosition ------------------------------------------------------------------
@@ -144,7 +144,7 @@ void CButton_OpenStampColor::ChooseStampColor() {
   for (int i = 1; i < 16; ++i) custom[i] = RGB(255, 255, 255);
   CHOOSECOLORW cc{};
   cc.lStructSize = sizeof(cc);
-  cc.hwndOwner = OwnerOf(*this);
+  cc.hwndOwner = CtlOwner(*this);
   cc.rgbResult = static_cast<COLORREF>(colour);
   cc.lpCustColors = custom;
   cc.Flags = CC_RGBINIT;
@@ -161,7 +161,7 @@ LRESULT CButton_OpenStampFont::OnCommand(CMsgInfo& message) {
 void CButton_OpenStampFont::ChooseStampFont() {
   IDataMgr* data = GetDataMgr();
   int maximum = 0, minimum = 0;
-  if (!FirstNumber(data, "*MaxValue:", maximum) || !FirstNumber(data, "*MinValue:", minimum) ||
+  if (!CtlFontLimit(data, "*MaxValue:", maximum) || !CtlFontLimit(data, "*MinValue:", minimum) ||
       minimum >= maximum)
     return;
   LOGFONTW font{};
@@ -170,7 +170,7 @@ void CButton_OpenStampFont::ChooseStampFont() {
   data->GetOptionInt("wmColor", colour);
   CHOOSEFONTW cf{};
   cf.lStructSize = sizeof(cf);
-  cf.hwndOwner = OwnerOf(*this);
+  cf.hwndOwner = CtlOwner(*this);
   cf.lpLogFont = &font;
   cf.rgbColors = static_cast<COLORREF>(colour);
   cf.nSizeMin = minimum;
@@ -209,7 +209,7 @@ void CButton_OpenSelectBitmap::ChooseBitmapFile() {
   data->GetResourceDllNames(u"String", libraries);
   data->LoadString(libraries, kFilterDescriptionString, description);
   data->LoadString(libraries, kFilterPatternString, pattern);
-  CCommOpenFileDlg dialog(OwnerOf(*this), data, false);
+  CCommOpenFileDlg dialog(CtlOwner(*this), data, false);
   dialog.SetTitle(u"");
   dialog.AddFilter(description, pattern);
   WCHAR current[260] = {};
@@ -245,7 +245,7 @@ int64_t CButton_DefaultWatermark::ResetToDefault() {
   } else {
     GetWaterMarkList()->LoadWatermark(data, u"");
     std::u16string text;
-    data->LoadString(kDefaultTextString, text);
+    data->LoadString(kCtlTextString, text);
     data->SetOptionWide("wmText", text);
   }
   data->SetOptionWide("wmName", name);

@@ -17,16 +17,16 @@ namespace Qvpf {
 
 namespace wm_edit {
 
-constexpr UINT kNewNameString = 21089;
-constexpr UINT kDefaultTextString = 21091;
+constexpr UINT kEditNameString = 21089;
+constexpr UINT kEditTextString = 21091;
 
-std::u16string Wide(IDataMgr* data, const char* feature) {
+std::u16string EditWide(IDataMgr* data, const char* feature) {
   std::u16string value;
   if (FAILED(data->GetOptionWide(feature, value))) value.clear();
   return value;
 }
 
-void FocusItem(HWND dialog, int item) {
+void EditFocus(HWND dialog, int item) {
   if (HWND control = GetDlgItem(dialog, item); control != nullptr) SetFocus(control);
 }
 
@@ -39,7 +39,7 @@ CDlgEditWatermark::CDlgEditWatermark(CSystemUIInfo* info, IDataMgr* data,
     : CDspDlg(info, data, templateName, mayChange),
       m_watermarks(CWaterMarkList::GetInstance(data)) {
   if (data == nullptr) return;
-  data->SetOptionWide("wmOldName", Wide(data, "wmName"));
+  data->SetOptionWide("wmOldName", EditWide(data, "wmName"));
   data->SetOptionString("IsOpenWatermarkDialog", "True");
 }
 
@@ -52,8 +52,8 @@ LRESULT CDlgEditWatermark::OnInitDialog(CMsgInfo& message) {
       m_watermarks->LoadWatermark(data, u"");
       std::u16string libraries, text, name;
       data->GetResourceDllNames(u"String", libraries);
-      data->LoadString(libraries, static_cast<int>(kDefaultTextString), text);
-      data->LoadString(libraries, static_cast<int>(kNewNameString), name);
+      data->LoadString(libraries, static_cast<int>(kEditTextString), text);
+      data->LoadString(libraries, static_cast<int>(kEditNameString), name);
       data->SetOptionWide("wmText", text);
       data->SetOptionWide("wmName", name);
     }
@@ -69,7 +69,7 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo&) {
   std::u16string libraries;
   data->GetResourceDllNames(u"String", libraries);
   HWND window = GetWindow();
-  const std::u16string name = Wide(data, "wmName");
+  const std::u16string name = EditWide(data, "wmName");
 
   if (m_watermarks->IsPredefinedName(name)) {
     CCstMessage_81(data, libraries, window).Show();
@@ -83,11 +83,11 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo&) {
   if (FeatureValueEquals(data, "IsNewWatermark", "False")) {
     if (full && !m_watermarks->IsUserName(name) && !name.empty()) {
       CCstMessage_29(data, libraries, window, "Watermark", limit).Show();
-      FocusItem(window, kWmNameItem);
+      EditFocus(window, kWmNameItem);
       return 0;
     }
-    if (name != Wide(data, "wmOldName") && m_watermarks->IsUserName(name) && !askOverwrite()) {
-      FocusItem(window, kWmNameItem);
+    if (name != EditWide(data, "wmOldName") && m_watermarks->IsUserName(name) && !askOverwrite()) {
+      EditFocus(window, kWmNameItem);
       return 1;
     }
   } else {
@@ -96,16 +96,16 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo&) {
       return 0;
     }
     if (m_watermarks->IsUserName(name) && !askOverwrite()) {
-      FocusItem(window, kWmNameItem);
+      EditFocus(window, kWmNameItem);
       return 1;
     }
   }
 
   std::string type;
   data->GetOptionString("wmType", type);
-  if (type == "Bitmap" && Wide(data, "wmBitmap").empty()) {
+  if (type == "Bitmap" && EditWide(data, "wmBitmap").empty()) {
     CCstMessage_80(data, libraries, window).Show();
-    FocusItem(window, kWmBitmapItem);
+    EditFocus(window, kWmBitmapItem);
     return 0;
   }
 
@@ -116,7 +116,7 @@ LRESULT CDlgEditWatermark::OnOK(CMsgInfo&) {
     data->SetOptionString("wmTimeFormat", "DateAndTime");
   } else {
     std::u16string text;
-    data->LoadString(kDefaultTextString, text);
+    data->LoadString(kEditTextString, text);
     data->SetOptionWide("wmText", text);
     if (type == "TimeStamp") {
       data->SetOptionWide("wmBitmap", u"");

@@ -31,27 +31,27 @@ namespace Qvpf {
 
 namespace wm_preview {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGuide = RGB(255, 0, 255);
+constexpr COLORREF kPvWhite = RGB(255, 255, 255);
+constexpr COLORREF kPvGuide = RGB(255, 0, 255);
 constexpr int kShownHorizontalItem = 41038;
 constexpr int kShownVerticalItem = 41040;
-constexpr UINT kFullRedraw = RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASE | RDW_FRAME;
+constexpr UINT kPvFullRedraw = RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASE | RDW_FRAME;
 
 /// Micrometres as pixels at \p dpi.
-int ToPixels(double micrometres, int dpi) {
+int PvPixels(double micrometres, int dpi) {
   return static_cast<int>(micrometres * 0.0393700786 * dpi / 1000.0 + 0.5);
 }
 
-int ToInt(const std::string& text) {
+int PvInt(const std::string& text) {
   return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-void Transpose(RECT& r) {
+void PvTranspose(RECT& r) {
   std::swap(r.left, r.top);
   std::swap(r.right, r.bottom);
 }
 
-bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool PvStarts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace wm_preview
 
@@ -130,7 +130,7 @@ void CBitmapCtrl_WatermarkPreview::FreeLayers() {
 }
 
 bool CBitmapCtrl_WatermarkPreview::Init(CToolTip* tip) {
-  m_white = CreateSolidBrush(kWhite);
+  m_white = CreateSolidBrush(kPvWhite);
   m_shadow = CreateSolidBrush(GetSysColor(IsEditorPreview() ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
   RECT client{};
   if (GetControlWindow() != nullptr) GetClientRect(GetControlWindow(), &client);
@@ -146,7 +146,7 @@ bool CBitmapCtrl_WatermarkPreview::Update() {
   }
   RefreshShowState();
   if (!m_dragging && GetControlWindow() != nullptr)
-    RedrawWindow(GetControlWindow(), nullptr, nullptr, kFullRedraw);
+    RedrawWindow(GetControlWindow(), nullptr, nullptr, kPvFullRedraw);
   return true;
 }
 
@@ -159,11 +159,11 @@ bool CBitmapCtrl_WatermarkPreview::ReadPrintableArea(const std::string& paper, R
     if (FAILED(data->GetOptionKeywordValue("PaperSize", paper, "ImageableArea", values)) ||
         values.size() < 4)
       return false;
-    out = {ToInt(values[3]), ToInt(values[1]), ToInt(values[2]), ToInt(values[0])};
+    out = {PvInt(values[3]), PvInt(values[1]), PvInt(values[2]), PvInt(values[0])};
     return true;
   }
   long x = 0, y = 0;
-  if (Starts(paper, "QVC_") || Starts(paper, "QVL_") || paper == "SpecifySize") {
+  if (PvStarts(paper, "QVC_") || PvStarts(paper, "QVL_") || paper == "SpecifySize") {
     auto number = [&](const char* keyword) -> long {
       DWORD type = 0, size = 0;
       const BYTE* value = nullptr;
@@ -191,7 +191,7 @@ bool CBitmapCtrl_WatermarkPreview::ReadPrintableArea(const std::string& paper, R
   if (FAILED(data->GetOptionKeywordValue("PaperSize", paper, "PaperDimension", values)) ||
       values.size() < 2)
     return false;
-  const int width = ToInt(values[0]), height = ToInt(values[1]);
+  const int width = PvInt(values[0]), height = PvInt(values[1]);
   out = {static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(width - x),
          static_cast<LONG>(height - y)};
   return true;
@@ -223,10 +223,10 @@ bool CBitmapCtrl_WatermarkPreview::ReadMargins(RECT& out) {
     if (auto at = table.find(m_paper); at != table.end()) m = at->second;
   RECT printable{};
   if (!ReadPrintableArea(m_paper, printable)) return true;
-  out.left = ToPixels(m.left * 100.0 - printable.left, m_screen->dpiX);
-  out.right = ToPixels(m.right * 100.0 - printable.left, m_screen->dpiX);
-  out.top = ToPixels(m.top * 100.0 - printable.top, m_screen->dpiY);
-  out.bottom = ToPixels(m.bottom * 100.0 - printable.top, m_screen->dpiY);
+  out.left = PvPixels(m.left * 100.0 - printable.left, m_screen->dpiX);
+  out.right = PvPixels(m.right * 100.0 - printable.left, m_screen->dpiX);
+  out.top = PvPixels(m.top * 100.0 - printable.top, m_screen->dpiY);
+  out.bottom = PvPixels(m.bottom * 100.0 - printable.top, m_screen->dpiY);
   return true;
 }
 
@@ -259,11 +259,11 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
     if (FAILED(GetDataMgr()->GetOptionKeywordValue("PaperSize", paper, "PaperDimension", values)) ||
         values.size() < 2)
       return false;
-    const int width = ToInt(values[0]), height = ToInt(values[1]);
+    const int width = PvInt(values[0]), height = PvInt(values[1]);
     RECT printable{};
     if (!ReadPrintableArea(paper, printable)) return false;
     const int shortSide = std::min(width, height), longSide = std::max(width, height);
-    if (height < width) Transpose(printable);
+    if (height < width) PvTranspose(printable);
     const bool landscape = orientation == "Landscape";
     const int availW = client.right - 10, availH = client.bottom - 10;
     if (availW <= 0 || availH <= 0 || shortSide <= 0) return false;
@@ -285,15 +285,15 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
     }
     m_sheet = {(client.right - w) / 2, (client.bottom - h) / 2, w, h};
     m_printable = {
-        ToPixels(printable.left, m_screen->dpiX), ToPixels(printable.top, m_screen->dpiY),
-        ToPixels(printable.right, m_screen->dpiX), ToPixels(printable.bottom, m_screen->dpiY)};
-    const int pageShort = ToPixels(shortSide, m_screen->dpiX);
-    const int pageLong = ToPixels(longSide, m_screen->dpiY);
+        PvPixels(printable.left, m_screen->dpiX), PvPixels(printable.top, m_screen->dpiY),
+        PvPixels(printable.right, m_screen->dpiX), PvPixels(printable.bottom, m_screen->dpiY)};
+    const int pageShort = PvPixels(shortSide, m_screen->dpiX);
+    const int pageLong = PvPixels(longSide, m_screen->dpiY);
     if (!landscape) {
       m_page = {0, 0, pageShort, pageLong};
     } else {
       m_page = {0, 0, pageLong, pageShort};
-      Transpose(m_printable);
+      PvTranspose(m_printable);
     }
     m_offsets.x = static_cast<LONG>(static_cast<double>(w) / m_page.right * m_printable.left);
     m_offsets.y = static_cast<LONG>(static_cast<double>(h) / m_page.bottom * m_printable.top);
@@ -339,8 +339,8 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
 
 void CBitmapCtrl_WatermarkPreview::DrawGuide(const RECT& placed) {
   HDC dc = m_pageLayer.dc;
-  HPEN pen = CreatePen(PS_DASH, 1, kGuide);
-  HBRUSH brush = CreateSolidBrush(kGuide);
+  HPEN pen = CreatePen(PS_DASH, 1, kPvGuide);
+  HBRUSH brush = CreateSolidBrush(kPvGuide);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   Rectangle(dc, placed.left, placed.top, placed.right, placed.bottom);

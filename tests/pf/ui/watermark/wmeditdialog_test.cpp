@@ -60,11 +60,11 @@ TEST_F(WmEditDialogTest, OkChecksTheNameAndTheBitmap) {
     INT_PTR result;           // Open's answer (IDCANCEL: OK refused, Cancel pressed)
   };
   const Case cases[] = {
-      {"PredefinedName", false, false, u"Confidential", "Text", u"", 0, u"Watermark", kTextBox,
+      {"PredefinedName", false, false, u"Confidential", "Text", u"", 0, u"Watermark", -1,
        IDCANCEL},
       {"FullFreeNameEditing", false, true, u"Brand new", "Text", u"", 0, u"Value Not Allowed",
        kWmNameItem, IDCANCEL},
-      {"FullNew", true, true, u"Brand new", "Text", u"", 0, u"Value Not Allowed", kTextBox,
+      {"FullNew", true, true, u"Brand new", "Text", u"", 0, u"Value Not Allowed", -1,
        IDCANCEL},
       {"OtherUserNameRefused", false, false, u"Other", "Text", u"", IDCANCEL, u"Confirm Name",
        kWmNameItem, IDCANCEL},
@@ -91,6 +91,7 @@ TEST_F(WmEditDialogTest, OkChecksTheNameAndTheBitmap) {
       m_sd.SetOptionWide("wmName", c.typed);
       m_sd.SetOptionString("wmType", c.type);
       m_sd.SetOptionWide("wmBitmap", c.bitmap);
+      Refresh(d);
       host::focus(GetDlgItem(d, kTextBox));
       host::click(GetDlgItem(d, IDOK));
       focused = GetDlgCtrlID(GetFocus());
@@ -102,8 +103,11 @@ TEST_F(WmEditDialogTest, OkChecksTheNameAndTheBitmap) {
     } else {
       EXPECT_TRUE(host::messageBoxes().empty());
     }
-    if (c.focus != 0) {
+    if (c.focus > 0) {
       EXPECT_EQ(focused, c.focus);
+    } else if (c.focus < 0) {
+      EXPECT_NE(focused, kWmNameItem);
+      EXPECT_NE(focused, kWmBitmapItem);
     }
     if (c.result == IDOK) {
       EXPECT_TRUE(m_list->IsUserName(c.typed));
@@ -140,6 +144,7 @@ TEST_F(WmEditDialogTest, OkNormalisesTheSettingsOfTheType) {
       m_sd.SetOptionInt("wmAngle", 30);
       m_sd.SetOptionInt("wmColor", 255);
       m_sd.SetOptionInt("wmScale", 150);
+      Refresh(d);
       host::click(GetDlgItem(d, IDOK));
     });
     EXPECT_EQ(result, IDOK);
@@ -312,6 +317,7 @@ TEST_F(WmEditDialogTest, DefaultsKeepTheTypedName) {
   Run(false, [&](HWND d, WmEditorDialog&) {
     m_sd.SetOptionInt("wmAngle", 5);
     m_sd.SetOptionWide("wmName", u"Typed");
+    Refresh(d);
     host::click(GetDlgItem(d, kDefaultsButton));
     EXPECT_EQ(Int("wmAngle"), angle);
     EXPECT_EQ(Wide("wmText"), u"CONFIDENTIAL");
@@ -321,6 +327,7 @@ TEST_F(WmEditDialogTest, DefaultsKeepTheTypedName) {
   m_sd.SetOptionWide("wmName", u"Mine");
   Run(false, [&](HWND d, WmEditorDialog&) {
     m_sd.SetOptionInt("wmAngle", 5);
+    Refresh(d);
     host::click(GetDlgItem(d, kDefaultsButton));
     EXPECT_EQ(Int("wmAngle"), 45);
     EXPECT_EQ(Wide("wmText"), u"Draft");

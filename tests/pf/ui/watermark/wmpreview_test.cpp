@@ -22,6 +22,11 @@ constexpr int kShownHorizontal = 41038, kShownVertical = 41040;
 
 class WmPreviewTest : public pftest::WmEditorTest {
  protected:
+  void SetUp() override {
+    pftest::WmEditorTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_sd.SetOptionWide("wmName", u"Mine");
+  }
   /// The screen point of sheet point (\p x, \p y) of \p preview.
   static POINT SheetPoint(CBitmapCtrl_WatermarkPreview& preview, int x, int y) {
     RECT frame{};

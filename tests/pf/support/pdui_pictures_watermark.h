@@ -8,9 +8,14 @@
 #include "pdui_pictures.h"
 #include "wm_editor.h"
 
+#include "support/bmp_file.h"
+
 #include "host/gdi.h"
+#include "host/system.h"
 #include "host/window.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +57,26 @@ inline std::optional<host::Picture> WmEditorPicture(const ScreenParts& p, const 
   return shot;
 }
 
+/// A 240 x 160 picture of four coloured quarters at C:\\Pictures\\wmlogo.bmp. \returns its path.
+inline std::u16string WriteWmLogo() {
+  qvtest::Bmp bmp(240, 160, 24);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) {
+      uint8_t* px = bmp.line(y) + 3 * x;
+      const COLORREF c = x < 120 ? (y < 80 ? RGB(220, 30, 30) : RGB(40, 180, 60))
+                                 : (y < 80 ? RGB(0, 120, 255) : RGB(255, 190, 0));
+      px[0] = GetBValue(c);
+      px[1] = GetGValue(c);
+      px[2] = GetRValue(c);
+    }
+  const std::vector<uint8_t> file = bmp.file();
+  const auto path = host::hostPath(u"C:\\Pictures\\wmlogo.bmp");
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+  return u"C:\\Pictures\\wmlogo.bmp";
+}
+
 inline void RedTextAtAnAngle(ScreenDataMgr& d) {
   d.SetOptionWide("wmText", u"CONFIDENTIAL");
   d.SetOptionInt("wmColor", static_cast<int32_t>(RGB(200, 0, 0)));
@@ -70,8 +95,9 @@ inline std::vector<PduiPicture> WatermarkPictures() {
   };
   auto bitmap = [](ScreenDataMgr& d) {
     d.SetOptionString("wmType", "Bitmap");
-    d.SetOptionWide("wmBitmap", std::u16string(host::kDriverFolder) + u"\\tq7140_logo.bmp");
+    d.SetOptionWide("wmBitmap", WriteWmLogo());
     d.SetOptionInt("wmAngle", 0);
+    d.SetOptionInt("wmScale", 200);
   };
   auto landscape = [](ScreenDataMgr& d) {
     RedTextAtAnAngle(d);
@@ -83,8 +109,9 @@ inline std::vector<PduiPicture> WatermarkPictures() {
   };
   auto custom = [](ScreenDataMgr& d) {
     RedTextAtAnAngle(d);
-    d.SetOptionInt("CustomPageWidth", 1000);
-    d.SetOptionInt("CustomPageLength", 2400);
+    d.SetOptionWide("wmText", u"COPY");
+    for (const char* f : {"CustomPageWidth", "PaperWidth"}) d.SetOptionInt(f, 1000);
+    for (const char* f : {"CustomPageLength", "PaperLength"}) d.SetOptionInt(f, 2400);
     d.answers["wmPreviewPaperSize"] = "SpecifySize";
   };
   // new, dpi, tab preview, preview only, settings

@@ -407,8 +407,11 @@ LRESULT CBitmapCtrl_WatermarkPreview::OnPaint(CMsgInfo&) {
   HWND window = GetControlWindow();
   if (!m_dragging) {
     if (!PrepareGeometry()) {
+      // Nothing drawn: the window keeps what lay behind it.
       PAINTSTRUCT ps{};
-      BeginPaint(window, &ps);
+      HDC dc = BeginPaint(window, &ps);
+      if (m_background.dc != nullptr)
+        BitBlt(dc, 0, 0, m_background.width, m_background.height, m_background.dc, 0, 0, SRCCOPY);
       EndPaint(window, &ps);
       return 0;
     }

@@ -5,6 +5,7 @@
 // custom size stands in for A3 (297 x 420 mm); a drag step should stay well under 16 ms.
 
 #include "bm_ui_sample.h"
+#include "qvpf/layouthandler.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "win/user.h"
 
@@ -46,8 +47,10 @@ struct Scene {
   bmui::Setup setup;
   A3Data data;
   HWND window = nullptr;
+  CLayoutHandler layout;
   Scene() {
     data.SetDeviceModelMgr(&setup.mgr);
+    if (setup.ok && layout.Init(setup.desc.get(), &setup.mgr)) data.SetLayoutHandler(&layout);
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"QvWmPreviewBench";

@@ -98,7 +98,7 @@ class CustomFormTest : public pftest::ScreenBenchTest {
     dialog.SetParentWindow(m_parent);
     host::scriptDialog([&](HWND window) {
       script(window);
-      if (IsWindow(window)) host::click(GetDlgItem(window, IDCANCEL));
+      if (IsWindow(window) && IsWindowVisible(window)) host::click(GetDlgItem(window, IDCANCEL));
     });
     return dialog.Open();
   }
@@ -466,10 +466,10 @@ TEST_F(CustomFormTest, TickingAddWhenAStoreIsFullShowsMessages99And100) {
     CForm::ResetProcessState();
     Forms().GetAccessLevel();
     for (int i = 0; i < 8; ++i)
-      Store(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + i)), 100000, 150000,
+      Store(u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"s", 100000, 150000,
             kCommonFormList);
     for (int i = 0; c.personalFull && i < 4; ++i)
-      Store(u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i)), 100000, 150000,
+      Store(u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"p", 100000, 150000,
             kLocalFormList);
     host::clearMessageBoxes();
     m_sd.answers["PaperSize"] = "A4";

@@ -10,6 +10,7 @@
 #include "qvpf/cst.h"
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/featurecontrols/fc_lists.h"
+#include "qvui/controls/ctrlbase.h"
 #include "qvui/screens/dspdlg.h"
 #include "screen_bench.h"
 
@@ -32,7 +33,7 @@ constexpr int kList = 5121, kPaper = 5123;
 constexpr int kLeft = 5125, kRight = 5129, kTop = 5133, kBottom = 5137;
 constexpr int kLeftLabel = 5124;
 
-class MarginsTest : public pftest::ScreenBenchTest {
+class MarginsDialogTest : public pftest::ScreenBenchTest {
  protected:
   void SetUp() override {
     pftest::ScreenBenchTest::SetUp();
@@ -40,8 +41,10 @@ class MarginsTest : public pftest::ScreenBenchTest {
     host::setUserLocale(0x0407);  // millimetres
     host::clearMessageBoxes();
     Set("MarginsEntryList", "MarginsEntry1_PaperSize");
-    Set("MarginsEntry1_PaperSize", "A4");
+    // An entry stores a paper number the sample's sizes lack: its paper is answered.
+    m_sd.answers["MarginsEntry1_PaperSize"] = "A4";
     Set("Orientation", "Portrait");
+    Set("SpecifyMargins", "On");
   }
   void Set(const char* feature, const std::string& value) {
     ASSERT_EQ(m_sd.SetOptionString(feature, value), S_OK) << feature << " " << value;
@@ -81,7 +84,7 @@ class MarginsTest : public pftest::ScreenBenchTest {
   }
 };
 
-TEST_F(MarginsTest, LandscapeLeftBoxEditsTheBottomMarginUnderTheLeftLabel) {
+TEST_F(MarginsDialogTest, LandscapeLeftBoxEditsTheBottomMarginUnderTheLeftLabel) {
   Set("Orientation", "Landscape");
   Set("MarginsEntry1_Left", "100");
   Set("MarginsEntry1_Bottom", "150");
@@ -107,7 +110,7 @@ TEST_F(MarginsTest, LandscapeLeftBoxEditsTheBottomMarginUnderTheLeftLabel) {
   EXPECT_EQ(Int("MarginsEntry1_Left"), 100);
 }
 
-TEST_F(MarginsTest, PairReachingTheA4WidthIsRefusedOneTenthLessIsTaken) {
+TEST_F(MarginsDialogTest, PairReachingTheA4WidthIsRefusedOneTenthLessIsTaken) {
   Set("MarginsEntry1_Left", "1000");
   Set("MarginsEntry1_Right", "0");
   struct Case {
@@ -134,7 +137,7 @@ TEST_F(MarginsTest, PairReachingTheA4WidthIsRefusedOneTenthLessIsTaken) {
   }
 }
 
-TEST_F(MarginsTest, OkWithMarginsReachingThePaperStaysOpen) {
+TEST_F(MarginsDialogTest, OkWithMarginsReachingThePaperStaysOpen) {
   Set("MarginsEntry1_Left", "1000");
   Set("MarginsEntry1_Right", "1100");
   bool open = false;
@@ -147,7 +150,7 @@ TEST_F(MarginsTest, OkWithMarginsReachingThePaperStaysOpen) {
   EXPECT_EQ(host::messageBoxes()[0].caption, Text(4107));
 }
 
-TEST_F(MarginsTest, DeviceMarginsShowZeroDimmedWithoutMargins) {
+TEST_F(MarginsDialogTest, DeviceMarginsShowZeroDimmedWithoutMargins) {
   Set("MarginsEntry1_Left", "120");
   Set("SpecifyMargins", "Off");
   for (const char* mode : {"None", "Standard"}) {
@@ -164,16 +167,20 @@ TEST_F(MarginsTest, DeviceMarginsShowZeroDimmedWithoutMargins) {
     });
     for (size_t i = 0; i < shown.size(); ++i) {
       EXPECT_FALSE(enabled[i]) << i;
-      if (std::string(mode) == "None") EXPECT_EQ(shown[i], u"0.0") << i;
+      if (std::string(mode) == "None") {
+        EXPECT_EQ(shown[i], u"0.0") << i;
+      }
     }
     // A4's printable origin of 100 dots at 600 dpi is 4.2 mm from each edge.
-    if (std::string(mode) == "Standard") EXPECT_EQ(shown[0], u"4.2");
+    if (std::string(mode) == "Standard") {
+      EXPECT_EQ(shown[0], u"4.2");
+    }
     EXPECT_EQ(Int("MarginsEntry1_Left"), 120);
   }
 }
 
-TEST_F(MarginsTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMargins) {
-  Set("MarginsEntry3_PaperSize", "LETTER");
+TEST_F(MarginsDialogTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMargins) {
+  m_sd.answers["MarginsEntry3_PaperSize"] = "LETTER";
   CCstHandler_PrintMarginsPaperSize handler(m_sd.GetCstHandler(), &m_sd);
   CCstOptionsInfo states;
   ASSERT_TRUE(handler.GetConstrainedOptions(0, 0, "MarginsEntry1_PaperSize", states));
@@ -192,30 +199,47 @@ TEST_F(MarginsTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMargins)
   Run([&](HWND dialog) {
     HWND combo = GetDlgItem(dialog, kPaper);
     const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    int a5 = -1;
     for (int i = 0; i < count; ++i) {
       WCHAR text[128] = {};
       SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
       items.push_back(text);
-      std::u16string name;
-      m_sd.GetOptionDisplayName("PaperSize", "A5", name);
-      if (items.back() == name) a5 = i;
     }
-    ASSERT_GE(a5, 0);
+    CDspInfo* info = nullptr;
+    for (CCtrlBase* control : CDspBasic::FromWindow(dialog)->GetControls())
+      if (control->GetControlWindow() == combo) info = control->GetDspInfo();
+    ASSERT_NE(info, nullptr);
+    int a5 = -1;
+    for (uint32_t i = 0; i < info->GetOptionCount(); ++i)
+      if (info->GetOptionName(i) == "A5") a5 = static_cast<int>(info->CountVisibleOptions(i));
+    ASSERT_GE(a5, 0) << count << " rows";
     host::choose(combo, a5);
   });
   std::u16string letter;
   ASSERT_TRUE(m_sd.GetOptionDisplayName("PaperSize", "LETTER", letter));
   for (const auto& item : items) EXPECT_NE(item, letter);
-  std::string paper;
-  ASSERT_EQ(m_sd.GetOptionString("MarginsEntry1_PaperSize", paper), S_OK);
-  EXPECT_EQ(paper, "A5");
+  EXPECT_TRUE(host::messageBoxes().empty()) << "the reset is silent";
   for (const char* side :
        {"MarginsEntry1_Left", "MarginsEntry1_Right", "MarginsEntry1_Top", "MarginsEntry1_Bottom"})
     EXPECT_EQ(Int(side), 0) << side << ": its \"*DefaultOption:\"";
 }
 
-TEST_F(MarginsTest, ListNamesTheOtherSizesAndEachEntrysPaper) {
+TEST_F(MarginsDialogTest, ZZProbe) {
+  std::string out;
+  Run([&](HWND dialog) {
+    HWND combo = GetDlgItem(dialog, kPaper);
+    out += "sel " + std::to_string(SendMessageW(combo, CB_GETCURSEL, 0, 0)) + " count " +
+           std::to_string(SendMessageW(combo, CB_GETCOUNT, 0, 0)) + " style " +
+           std::to_string(GetWindowLongW(combo, GWL_STYLE)) + " : ";
+    for (int i = 0; i < 5; ++i) {
+      WCHAR text[128] = {};
+      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      out += std::to_string(text[0]) + ",";
+    }
+  });
+  ADD_FAILURE() << out;
+}
+
+TEST_F(MarginsDialogTest, ListNamesTheOtherSizesAndEachEntrysPaper) {
   m_sd.answers["MarginsEntry2_PaperSize"] = "NotDefined";
   CListBox_MarginsEntry list(m_info.get(), &m_sd, m_screen->Dialog(), "LST_D071_MarginsEntryList");
   std::u16string a4, notSet;

@@ -33,6 +33,7 @@ STRINGS = [
     (43014, "&Right"),
     (43015, "&Top"),
     (43016, "&Bottom"),
+    (43017, "Paper &Size"),
 ]
 ICONS = []
 

@@ -32,7 +32,7 @@ namespace {
 using namespace Qvpf;
 
 constexpr char kTemplate[] = "DLG_D052_CustomForm";
-constexpr int kAddBox = 5110, kShareBox = 5111, kSaveButton = 5112, kDeleteButton = 5113;
+constexpr int kAddBox = 5110, kSaveButton = 5112, kDeleteButton = 5113;
 
 class CustomFormTest : public pftest::ScreenBenchTest {
  protected:
@@ -73,6 +73,24 @@ class CustomFormTest : public pftest::ScreenBenchTest {
     EXPECT_TRUE(Forms().FindByName(name, list, stored));
     return stored;
   }
+  /// Adds forms to store \p list until it holds its maximum.
+  void Fill(DWORD list) {
+    for (int i = 0; i < 20; ++i) {
+      const DWORD count =
+          list == kCommonFormList ? Forms().CountCommonForms() : Forms().CountLocalForms();
+      const DWORD maximum = list == kCommonFormList ? Forms().GetMaxCommonForms(&m_sd)
+                                                    : Forms().GetMaxLocalForms(&m_sd);
+      if (count >= maximum) return;
+      FormEntry entry;
+      entry.width = 100000;
+      entry.length = 150000;
+      entry.listKind = list;
+      entry.formName = u"Fill " + std::u16string(1, static_cast<char16_t>(u'A' + i)) +
+                       (list == kCommonFormList ? u"s" : u"p");
+      ASSERT_TRUE(Forms().AddForm(entry));
+    }
+    ADD_FAILURE() << "store " << list << " never filled";
+  }
   std::string Str(const char* feature) {
     std::string value;
     return SUCCEEDED(m_sd.GetOptionString(feature, value)) ? value : "(failed)";
@@ -92,13 +110,15 @@ class CustomFormTest : public pftest::ScreenBenchTest {
     return text;
   }
   /// Opens the dialog on sheet \p kind and runs \p script in it. \returns Open's answer.
-  INT_PTR Run(const std::function<void(HWND)>& script, int32_t kind = kSheetKindDocument) {
+  /// Unless \p cancel is false, Cancel is pressed when the script is done.
+  INT_PTR Run(const std::function<void(HWND)>& script, int32_t kind = kSheetKindDocument,
+              bool cancel = true) {
     if (kind != m_info->GetSheetKind()) MakeSheet(kind, true);
     CDlgCustomForm dialog(m_info.get(), &m_sd, kTemplate, true);
     dialog.SetParentWindow(m_parent);
     host::scriptDialog([&](HWND window) {
       script(window);
-      if (IsWindow(window) && IsWindowVisible(window)) host::click(GetDlgItem(window, IDCANCEL));
+      if (cancel && IsWindow(window)) host::click(GetDlgItem(window, IDCANCEL));
     });
     return dialog.Open();
   }
@@ -170,15 +190,17 @@ TEST_F(CustomFormTest, OkWithWidthAboveLengthTellsSwapsAndStaysThenConfirmsTheSi
   bool openAfterFirst = false;
   std::u16string widthAfterFirst;
   std::vector<host::MessageBoxRecord> afterFirst;
-  const INT_PTR result = Run([&](HWND dialog) {
-    host::click(GetDlgItem(dialog, IDOK));
-    host::pump();
-    openAfterFirst = IsWindow(dialog) && IsWindowVisible(dialog);
-    widthAfterFirst = ItemText(dialog, kCustomFormWidthItem);
-    afterFirst = host::messageBoxes();
-    host::queueMessageBoxAnswer(IDOK);  // the size is used for this job
-    host::click(GetDlgItem(dialog, IDOK));
-  });
+  const INT_PTR result = Run(
+      [&](HWND dialog) {
+        host::click(GetDlgItem(dialog, IDOK));
+        host::pump();
+        openAfterFirst = IsWindow(dialog) && IsWindowVisible(dialog);
+        widthAfterFirst = ItemText(dialog, kCustomFormWidthItem);
+        afterFirst = host::messageBoxes();
+        host::queueMessageBoxAnswer(IDOK);  // the size is used for this job
+        host::click(GetDlgItem(dialog, IDOK));
+      },
+      kSheetKindDocument, false);
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(openAfterFirst);
   ASSERT_EQ(afterFirst.size(), 1u);
@@ -420,12 +442,8 @@ TEST_F(CustomFormTest, AddAndShareRuleFollowsTheRoomOfBothStores) {
     CForm::ResetProcessState();
     host::setFormAccess(host::FormAccess::Full);
     Forms().GetAccessLevel();
-    for (auto [full, list, count] : {std::tuple{c.sharedFull, kCommonFormList, 8},
-                                     std::tuple{c.personalFull, kLocalFormList, 4}})
-      for (int i = 0; full && i < count; ++i)
-        Store(u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i)) +
-                  (list == kCommonFormList ? u"s" : u"p"),
-              100000, 150000, list);
+    if (c.sharedFull) Fill(kCommonFormList);
+    if (c.personalFull) Fill(kLocalFormList);
     CForm::ResetProcessState();
     host::setFormAccess(c.access);
     const bool add = std::string(c.feature) == "AddCustomForm";
@@ -465,19 +483,14 @@ TEST_F(CustomFormTest, TickingAddWhenAStoreIsFullShowsMessages99And100) {
     SCOPED_TRACE(c.name);
     CForm::ResetProcessState();
     Forms().GetAccessLevel();
-    for (int i = 0; i < 8; ++i)
-      Store(u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"s", 100000, 150000,
-            kCommonFormList);
-    for (int i = 0; c.personalFull && i < 4; ++i)
-      Store(u"F" + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"p", 100000, 150000,
-            kLocalFormList);
+    Fill(kCommonFormList);
+    if (c.personalFull) Fill(kLocalFormList);
     host::clearMessageBoxes();
     m_sd.answers["PaperSize"] = "A4";
     Run([&](HWND dialog) {
       m_sd.SetOptionString("ShareCustomForm", "On");
       host::queueMessageBoxAnswer(IDOK);
-      CheckDlgButton(dialog, kAddBox, BST_CHECKED);
-      host::click(GetDlgItem(dialog, kAddBox));
+      host::click(GetDlgItem(dialog, kAddBox));  // ticks it
     });
     ASSERT_FALSE(host::messageBoxes().empty());
     EXPECT_EQ(host::messageBoxes()[0].caption, Text(c.caption));

@@ -29,7 +29,7 @@ namespace {
 using namespace Qvpf;
 
 constexpr char kTemplate[] = "DLG_D071_Margins";
-constexpr int kList = 5121, kPaper = 5123;
+constexpr int kPaper = 5123;
 constexpr int kLeft = 5125, kRight = 5129, kTop = 5133, kBottom = 5137;
 constexpr int kLeftLabel = 5124;
 
@@ -223,25 +223,9 @@ TEST_F(MarginsDialogTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMa
     EXPECT_EQ(Int(side), 0) << side << ": its \"*DefaultOption:\"";
 }
 
-TEST_F(MarginsDialogTest, ZZProbe) {
-  std::string out;
-  Run([&](HWND dialog) {
-    HWND combo = GetDlgItem(dialog, kPaper);
-    out += "sel " + std::to_string(SendMessageW(combo, CB_GETCURSEL, 0, 0)) + " count " +
-           std::to_string(SendMessageW(combo, CB_GETCOUNT, 0, 0)) + " style " +
-           std::to_string(GetWindowLongW(combo, GWL_STYLE)) + " : ";
-    for (int i = 0; i < 5; ++i) {
-      WCHAR text[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      out += std::to_string(text[0]) + ",";
-    }
-  });
-  ADD_FAILURE() << out;
-}
-
 TEST_F(MarginsDialogTest, ListNamesTheOtherSizesAndEachEntrysPaper) {
   m_sd.answers["MarginsEntry2_PaperSize"] = "NotDefined";
-  CListBox_MarginsEntry list(m_info.get(), &m_sd, m_screen->Dialog(), "LST_D071_MarginsEntryList");
+  CListBox_MarginsEntry list(m_info.get(), &m_sd, nullptr, "LST_D071_MarginsEntryList");
   std::u16string a4, notSet;
   ASSERT_TRUE(m_sd.GetOptionDisplayName("PaperSize", "A4", a4));
   ASSERT_TRUE(m_sd.GetOptionDisplayName("MarginsEntry_OtherSize", "NotDefined", notSet));

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 840u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 851u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -200,7 +200,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs and the entry dialogs come last.
+  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -254,7 +254,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D029_About",
                           "DLG_D911_ButtonBench",
                           "DLG_D002_SecurePrint",
-                          "DLG_D052_CustomForm",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
@@ -276,7 +275,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D075_EnterURL",
                           "DLG_D032_InstallableOptions",
                           "DLG_D905_AppZoomBench",
-                          "DLG_D906_SenderBench"}));
+                          "DLG_D906_SenderBench",
+                          "DLG_D052_CustomForm",
+                          "DLG_D071_Margins"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -52,6 +52,8 @@ class CButton_BrowseProFile : public CButton {
 class CButton_CustomFormOK : public CButton {
  public:
   using CButton::CButton;
+  /// Hidden and disabled, and false, in printer properties; otherwise the family's.
+  bool Init(CToolTip* tip) override;
 };
 
 class CButton_DefaultAccounting : public CButton {
@@ -62,6 +64,10 @@ class CButton_DefaultAccounting : public CButton {
 class CButton_CustomFormCancel : public CButton {
  public:
   using CButton::CButton;
+  /// The family's; in printer properties the label becomes UI string 4008, also as tip.
+  bool Init(CToolTip* tip) override;
+  /// UI string 4008 in printer properties, the family's text otherwise.
+  std::u16string GetDisplayText() override;
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }
@@ -141,6 +147,9 @@ class CButton_DeleteCustomForm : public CButton {
   ~CButton_DeleteCustomForm() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Deletes the selected form once the user agrees (CCstMessage_97) and resets the dialog
+  /// to a new form. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }
@@ -452,6 +461,19 @@ class CButton_PrintPosition_Default : public CButton {
 class CButton_SaveCustomForm : public CButton {
  public:
   using CButton::CButton;
+  /// Stores the dialog's form (a new one, or over the one of its name once allowed and
+  /// agreed) and selects it in the list. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The record of the dialog's settings: micrometres, the whole form printable, the store
+  /// "ShareCustomForm" selects, no option name yet.
+  FormEntry BuildFormEntry();
+  /// Overwrites the stored form of \p entry's name when the store allows it and the user
+  /// agrees; otherwise CCstMessage_98 and the focus on the name. \returns the update's result.
+  bool ReplaceExistingForm(const FormEntry& entry);
+  /// Whether the print margins of the form's size leave a printable area (always on
+  /// PostScript and in printer properties); otherwise CCstMessage_51 and the focus on the
+  /// width or the length.
+  bool CheckMarginsFit(const FormEntry& entry);
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }

@@ -156,6 +156,9 @@ class CComboBox_MarginsPaperSize : public CComboBox {
   ~CComboBox_MarginsPaperSize() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// A defined entry's new size first writes its four default margins; then the family's
+  /// selection.
+  LRESULT OnSelChange(CMsgInfo& message) override;
 
   /// The decorator, null until Init.
   CCstHandler_PrintMarginsPaperSize* GetConstraintHandler() const { return m_handler.get(); }

@@ -151,6 +151,13 @@ class CCstHandler_constID826 : public CCstHandler_Override {
 
   IDataMgr* GetDataMgr() const { return m_data; }
   CForm* GetForms() const { return m_forms; }
+  /// The wrapped check, then the room of the two form stores for "AddCustomForm" and
+  /// "ShareCustomForm": a new personal form with the personal store full is refused
+  /// ("WARNING_100"), a new shared one with only the shared store full is turned personal
+  /// ("WARNING_99"), any new form with both full is refused; read-only shared forms make
+  /// the share silently "Off".
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
 
  private:
   IDataMgr* m_data;
@@ -161,12 +168,19 @@ class CCstHandler_constID826 : public CCstHandler_Override {
 class CCstHandler_AddCustomForm : public CCstHandler_constID826 {
  public:
   using CCstHandler_constID826::CCstHandler_constID826;
+  /// The wrapped solutions, plus "ShareCustomForm" "Off" when the shared store is full
+  /// (the personal one not over) or read-only.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 };
 
 /// Made by CCheckBox_ShareCustomForm; its rule is the shared choice check and the state.
 class CCstHandler_ShareCustomForm : public CCstHandler_constID826 {
  public:
   using CCstHandler_constID826::CCstHandler_constID826;
+  /// At least dimmed when shared forms are read-only, or when a new form is being added
+  /// and only the shared store is full.
+  int32_t GetFeatureState(const char* feature) override;
 };
 
 /// Made by the controls of the favourites editing dialog; its rule is the feature's
@@ -199,13 +213,18 @@ class CCstHandler_Decimal_CustomForm : public CCstHandler_Override {
 /// Made by CButton_DeleteCustomForm; its rule is the feature's state.
 class CCstHandler_DeleteCustomForm : public CCstHandler_Override {
  public:
-  CCstHandler_DeleteCustomForm(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  CCstHandler_DeleteCustomForm(ICstHandler* handler, IDataMgr* data, CForm* forms)
+      : CCstHandler_Override(handler), m_data(data), m_forms(forms) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  CForm* GetForms() const { return m_forms; }
+  /// At least dimmed for a selected shared form that may not be changed: any at access
+  /// level 1, a printer form at level 2.
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
+  CForm* m_forms;
 };
 
 /// Made by CButton_DeleteSetting; its rule is the feature's state.
@@ -322,6 +341,15 @@ class CCstHandler_PrintMarginsPaperSize : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped states, and every paper size another entry uses hidden.
+  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
+                             CCstOptionsInfo& info) override;
+  /// A changed size is a silent change of the setting itself.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// A changed size brings its entry's four margins back to their defaults.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 
  private:
   IDataMgr* m_data;

@@ -21,6 +21,7 @@
 namespace Qvpf {
 
 class CFavoriteDataCache;
+class CPaperInfo;
 class CToolTip;
 
 class CEditBox_CommentEdit : public CEditBoxMBCS {
@@ -402,7 +403,58 @@ class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
   /// The page orientation the margin belongs to ("Portrait" or "Landscape").
   const std::string& GetOrientation() const { return m_orientation; }
 
+  /// A CDspInfo_Margins of the box's feature; false, its show state applied, when the box
+  /// is not available.
+  bool Init(CToolTip* tip) override;
+  /// With "SpecifyMargins" "Off" the box, its label and up-down shown but disabled.
+  void RefreshShowState() override;
+  /// A refused text or margins that leave no room on the paper: the stored value back, the
+  /// focus, the range message or CCstMessage_50 (false). Else the value is stored, and
+  /// written only with "SpecifyMargins" "On".
+  bool IsValid() override;
+  /// The spin's step; then CCstMessage_50 when the pair leaves no room.
+  LRESULT OnDeltaPos(CMsgInfo& message) override;
+  /// Nothing with "SpecifyMargins" "Off" or while a margin message is open; a refused text
+  /// or margins over the paper are told and undone; then the decimal box's handling.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// With "SpecifyMargins" "Off" the device margin (0 with "Margins" "None") in place of
+  /// \p number.
+  void SetValueText(int32_t number) override;
+
+  /// The paper of the entry "MarginsEntryList" selects; null for none or "NotDefined". The
+  /// caller deletes it.
+  virtual CPaperInfo* GetSelectedPaperInfo();
+  /// The device's unprintable margin of the box's side in tenths of a millimetre
+  /// (hundredths of an inch in inches); the own side's value without paper.
+  virtual int32_t GetDeviceMargin() { return 0; }
+  /// The opposite side's value plus the box's text in tenths of a millimetre.
+  virtual int32_t GetMarginPairSum() { return 0; }
+  /// The value of the side the box edits.
+  virtual int32_t GetOwnSideValue() { return 0; }
+  /// The paper's width when "Orientation" is the box's own, else its length, in tenths of
+  /// a millimetre, rounded.
+  virtual int32_t GetPaperExtent(const CPaperInfo& paper);
+  /// Whether the pair of margins across the box's direction reaches the entry's paper;
+  /// never for the other sizes or an entry without paper.
+  virtual bool MarginsExceedPaper();
+
+  /// Set while a margin box's message is open: the kill-focus checks wait.
+  static bool IsCheckSuspended();
+
+ protected:
+  /// The value of the feature the layout binds to the box \p control; 0 when unread.
+  int32_t LayoutSideValue(const char* control);
+  /// Whether "Orientation" is the box's reference orientation.
+  bool OrientationIsOwn();
+  /// The box's text in tenths of a millimetre; the own side's value when it is refused.
+  int32_t ParsedTenths();
+  /// \p side ("Left" ...) of \p paper's unprintable margins in tenths of a millimetre,
+  /// in hundredths of an inch when the unit is inches; the own side's value without paper.
+  int32_t DeviceMarginOf(const char* side);
+
  private:
+  /// CCstMessage_50 over the dialog with the suspension set.
+  void ShowExceedMessage();
   std::string m_orientation;
 };
 
@@ -466,6 +518,9 @@ class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {
                             const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Landscape") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
@@ -474,6 +529,9 @@ class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
                           const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Portrait") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
@@ -482,6 +540,9 @@ class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
                            const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Portrait") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
@@ -490,6 +551,9 @@ class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
                          int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Landscape") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 }  // namespace Qvpf

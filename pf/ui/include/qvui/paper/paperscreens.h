@@ -78,6 +78,16 @@ class CDlgCustomForm : public CDspDlg {
   CDlgCustomForm(CSystemUIInfo* info, IDataMgr* data, const std::string& templateName,
                  bool mayChange);
   CForm* GetForms() const { return m_forms; }
+  /// The dialog settings of the saved form "PaperSize" names, or of a new form; then the
+  /// dialog's opening.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// The selected saved form, or after the confirmation the entered size, becomes the
+  /// job's paper; the poster check; then IDOK. Any refused step keeps the dialog open.
+  LRESULT OnOK(CMsgInfo& message) override;
+  /// New-form settings on opening: the custom page size when "PaperSize" is
+  /// "SpecifySize", else 210 x 297 mm; Add on in document properties while the shared
+  /// store has room.
+  void ResetFromPaperSize();
 
  private:
   CForm* m_forms = nullptr;

@@ -348,6 +348,8 @@ class CButton_OpenBookletFinishing : public CButton {
 class CButton_OpenEditSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CButton_OpenFavoriteFileSave : public CButton {
@@ -408,6 +410,8 @@ class CButton_OpenRegisterForm : public CButton {
 class CButton_OpenSaveSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CButton_OpenSelectBitmap : public CButton {

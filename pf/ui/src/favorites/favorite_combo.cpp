@@ -110,11 +110,8 @@ bool CDspInfo_SelectFavoriteName::RefreshSelection() {
 
 bool CComboBox_SelectFavoriteName::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;
-  std::string feature;
-  if (!GetDataMgr()->GetFeature(GetControlName(), feature)) feature.clear();
-  auto* info = new CDspInfo_SelectFavoriteName(GetDataMgr(), nullptr);
-  info->SetFeature(feature);
-  SetDspInfo(info);
+  // Bound by the first refresh's change flags, which then fill the list.
+  SetDspInfo(new CDspInfo_SelectFavoriteName(GetDataMgr(), nullptr));
   AttachToolTip(tip);
   return FinishChooserInit(*this, true);
 }

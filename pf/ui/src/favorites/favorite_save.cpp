@@ -73,11 +73,8 @@ CEditComboBox_Favoriate_PCLPLW::~CEditComboBox_Favoriate_PCLPLW() { DetachSubcla
 bool CEditComboBox_Favoriate_PCLPLW::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;
   m_firstText = SaveLibraries(GetDataMgr());
-  std::string feature;
-  if (!GetDataMgr()->GetFeature(GetControlName(), feature)) feature.clear();
-  auto* info = new CDspInfo_SaveSettings_EditComboBox(GetDataMgr(), nullptr);
-  info->SetFeature(feature);
-  SetDspInfo(info);
+  // Bound by the first refresh's change flags, which then fill the list.
+  SetDspInfo(new CDspInfo_SaveSettings_EditComboBox(GetDataMgr(), nullptr));
   AttachToolTip(tip);
   if (!IsAvailable()) {
     SetShowState(kDspHidden, nullptr);

@@ -96,14 +96,13 @@ class FavoriteComboTest : public pftest::ScreenBenchTest {
       if (IsWindow(s)) host::clickSheetButton(s, IDCANCEL);
     });
   }
-  /// The save dialog run by \p script; \returns its answer.
+  /// The save dialog run by \p script, which ends it; \returns its answer.
   INT_PTR RunSaveDialog(const std::function<void(HWND)>& script) {
     auto info = MakeInfo(kSheetKindDocument);
     CDlgFavoriteSaveSetting dialog(info.get(), &m_sd, kSaveDialog, true);
     host::scriptDialog([&](HWND d) {
       host::pump();
       script(d);
-      if (IsWindow(d)) host::click(GetDlgItem(d, IDCANCEL));
     });
     return dialog.Open();
   }
@@ -157,10 +156,13 @@ TEST_F(FavoriteComboTest, ChoosingAFavouriteAppliesItAndAChangeMarksIt) {
     host::pump();
     EXPECT_EQ(Setting("Duplex"), "DuplexLongEdge");
     EXPECT_EQ(Wide("FavoriteCurrentSelName"), u"Weekly");
-    EXPECT_EQ(Setting("IsFavoriteChanged"), "False");
     EXPECT_EQ(SendMessageW(chooser, CB_GETCURSEL, 0, 0), 3);
-    // A stored setting changed elsewhere: the mark comes at the next refresh, the list
-    // keeps the plain names.
+    // Saved over with the settings as they stand: unchanged; then a stored setting changed
+    // elsewhere brings the mark at the next refresh, the list keeping the plain names.
+    host::scriptDialog([&](HWND d) { host::click(GetDlgItem(d, IDOK)); });
+    ASSERT_TRUE(host::click(GetDlgItem(page, kSaveButton)));
+    host::pump();
+    EXPECT_EQ(Setting("IsFavoriteChanged"), "False");
     ASSERT_EQ(m_sd.SetOptionString("Duplex", "None"), S_OK);
     PostMessageW(page, kRefreshRequestMessage, 0, 0);
     host::pump();
@@ -276,6 +278,7 @@ TEST_P(FavoriteSaveTest, OKStoresOrRefusesTheName) {
     host::focus(GetDlgItem(d, kCommentBox));
     host::click(GetDlgItem(d, IDOK));
     host::pump();
+    if (!host::messageBoxes().empty()) host::click(GetDlgItem(d, IDCANCEL));
   });
   if (c.caption != nullptr) {
     EXPECT_EQ(answer, IDCANCEL);
@@ -328,6 +331,7 @@ TEST_F(FavoriteComboTest, ABuiltInSelectedStartsEmptyWithItsComment) {
     EXPECT_EQ(std::u16string(text.c_str()), u"");
     GetWindowTextW(GetDlgItem(d, kCommentBox), text.data(), 64);
     EXPECT_EQ(std::u16string(text.c_str()), u"Both sides of the sheet");
+    host::click(GetDlgItem(d, IDCANCEL));
   });
 }
 
@@ -413,7 +417,10 @@ TEST_F(FavoriteComboTest, TheSaveDialogsPicture) {
   AddUser(u"Weekly Report", u"Every Monday");
   ASSERT_EQ(m_sd.SetOptionWide("FavoriteCurrentSelName", u"Weekly Report"), S_OK);
   std::optional<host::Picture> shot;
-  RunSaveDialog([&](HWND d) { shot = host::renderWindow(d); });
+  RunSaveDialog([&](HWND d) {
+    shot = host::renderWindow(d);
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
   ASSERT_TRUE(shot);
   const std::string why = qvtest::matchReviewedPicture(*shot, "favorites_save_dialog",
                                                        host::fixturesDir() / "pictures" / "pdui",

@@ -18,8 +18,8 @@ STRINGS = [
     (43200, "Favourites"),
     (43201, "&Name"),
     (43202, "&Comment"),
-    (43203, "&Save..."),
-    (43204, "&Edit..."),
+    (43203, "&Save"),
+    (43204, "&Edit"),
     (43205, "Save Favourite"),
     (43206, "Favourite Bench"),
 ]
@@ -104,9 +104,9 @@ DIALOGS = [
          ("Cancel", 2, "BUTTON", PUSH, 153, 61, 50, 14),
      ]),
     ("A bench tab of the \"_Kestro\" favourite chooser.",
-     "DIALOG 1931 0 0 200 60\n" + PAGE, "", [
-         ("", 5310, "STATIC", STATIC, 7, 9, 50, 9),
-         ("", 5311, "COMBOBOX", OWNERCOMBO, 60, 7, 133, 120),
+     "DIALOG 1931 0 0 200 80\n" + PAGE, "", [
+         ("", 5310, "STATIC", STATIC, 7, 24, 50, 9),
+         ("", 5311, "COMBOBOX", OWNERCOMBO, 60, 22, 133, 120),
      ]),
 ]
 

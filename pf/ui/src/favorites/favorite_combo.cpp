@@ -13,6 +13,7 @@
 #include "qvui/featurecontrols/fc_pictures.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "qvui/paper/papertab_controls.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/system.h"

@@ -13,6 +13,7 @@
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"
+#include "win/error.h"
 #include "win/user.h"
 
 #include <vector>

@@ -344,6 +344,7 @@ for bench in BENCHES:
     ICONS += bench.ICONS
     DIALOGS += bench.DIALOGS
     BITMAPS += getattr(bench, "BITMAPS", [])
+    ICON_PICTURES += getattr(bench, "ICON_PICTURES", [])
 # Pictures an area writes itself (an 8-bit one, say): id, file under uipictures/, bytes.
 RAW_BITMAPS = [row for bench in BENCHES for row in getattr(bench, "RAW_BITMAPS", [])]
 

@@ -69,14 +69,6 @@ bool CIconicComboBox_PosterMode::Init(CToolTip* tip) {
   return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler);
 }
 
-int32_t CEditComboBox_Favoriate_PCLPLW::GetMaxLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
-}
-
-int32_t CEditComboBox_Favoriate_PCLPLW::GetMinLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMinLength() : 0;
-}
-
 int32_t CEditComboBox_Favorite_PS::GetMaxLength() {
   return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
 }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 851u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 856u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -197,7 +197,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
   // tests' control bench and its menus, then their screens, the picture bench, the
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
-  // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
+  // the defaults bench, the number-box bench, the favourite save dialog and the
+  // favourite chooser's bench, the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs come last.
@@ -244,6 +245,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D026_EditWatermark",
                           "DLG_D940_UICmdDefaults",
                           "DLG_D908_NumEditBench",
+                          "DLG_D058_SaveSetting",
+                          "TAB_T913_FavoriteBench",
                           "TAB_T007_Advanced",
                           "MN_AdvancedContextMenu",
                           "TAB_T008_AdvancedConfiguration",

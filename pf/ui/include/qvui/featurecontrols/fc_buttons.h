@@ -364,6 +364,8 @@ class CButton_OpenBookletFinishing : public CButton {
 class CButton_OpenEditSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CButton_OpenFavoriteFileSave : public CButton {
@@ -424,6 +426,8 @@ class CButton_OpenRegisterForm : public CButton {
 class CButton_OpenSaveSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 /// The watermark's bitmap file; the click arms the preview's one-shot mouse guard.

@@ -6,6 +6,7 @@
 
 #include "qvui/controls/checkbox.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/forms.h"
 #include "win/gdi.h"
 

@@ -43,9 +43,13 @@ class CEditBox_CommentEdit : public CEditBoxMBCS {
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
 };
 
+/// The comment of the favourite save dialog: it starts with the selected favourite's
+/// comment; a typed text is cut to the device's limit.
 class CEditBox_CommentSave : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  int OnInitDone() override;
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
 class CEditBox_CustomFormName : public CEditBoxMBCS {

@@ -382,7 +382,7 @@ const StartCase kStartCases[] = {
      1,
      "NormalPrint",
      {}},
-    {"PopupThatCannotBeMadeTellsAndStops",
+    {"PopupClosedTellsAndStops",
      {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}},
      {IDOK},
      -1,

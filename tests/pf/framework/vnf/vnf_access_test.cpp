@@ -200,7 +200,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs and the entry dialogs come last.
+  // dialogs, the entry dialogs and the accounting screens come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -276,7 +276,10 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D075_EnterURL",
                           "DLG_D032_InstallableOptions",
                           "DLG_D905_AppZoomBench",
-                          "DLG_D906_SenderBench"}));
+                          "DLG_D906_SenderBench",
+                          "DLG_D001_Accounting",
+                          "DLG_D030_EnterUserDetails",
+                          "TAB_T001_Configuration"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -383,8 +383,8 @@ class CCstHandler_SpecifyJobOwnerName_ComboBox : public CCstHandler_Override {
 
   IDataMgr* GetDataMgr() const { return m_data; }
   /// The wrapped check; when it runs, the verdict is 1 (SILENTCHANGE) whatever it found.
-  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option,
-                   CWhyCstInfo& why, bool refresh) override;
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
   /// The wrapped resolution, then "JobOwnerNamePassword_Admin" (mode "Administrator") or
   /// "JobOwnerNamePassword_User" emptied.
   bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,

@@ -76,14 +76,14 @@ class AccountingTest : public pftest::ScreenBenchTest {
     return SUCCEEDED(m_sd.GetOptionWide(feature, text)) ? text : u"(failed)";
   }
 
-  /// Runs dialog \p D of \p name with \p script. \returns the dialog's answer.
+  /// Runs dialog \p D of \p name with \p script; the host closes a dialog the script
+  /// leaves open. \returns the dialog's answer.
   template <class D>
   INT_PTR Run(const char* name, Script script, bool mayChange = true) {
     D dialog(m_info.get(), &m_sd, name, mayChange);
     host::scriptDialog([&](HWND d) {
       host::pump();
       script(d);
-      if (IsWindow(d)) host::click(GetDlgItem(d, IDCANCEL));
     });
     return dialog.Open();
   }
@@ -524,11 +524,10 @@ INSTANTIATE_TEST_SUITE_P(Hides, PopupHideTest, ::testing::ValuesIn(kHides),
 // --- The configuration tab
 // ------------------------------------------------------------------------
 
-class RecordingDataMgr : public pftest::ScreenDataMgr {};
-
 TEST_F(AccountingTest, ConfigurationAppliedTwiceAfterAChangeResetsOnce) {
   SetText("JobOwnerName_Popup", u"ann");
   std::vector<std::u16string> names;
+  std::string remembered;
   pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
                           [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
                             tabs.push_back(std::make_unique<CTabConfiguration>(
@@ -537,15 +536,21 @@ TEST_F(AccountingTest, ConfigurationAppliedTwiceAfterAChangeResetsOnce) {
   sheet.Run([&](HWND s) {
     host::pump();
     auto* tab = static_cast<CTabConfiguration*>(sheet.Tabs()[0].get());
-    EXPECT_EQ(tab->GetFirstText(), "False");
-    Set("DisplayPreviousAccountSettings_Admin", "True");
-    host::clickSheetButton(s, IDC_APPLY_BUTTON);
+    remembered = tab->GetFirstText();
+    HWND page = tab->GetWindow();
+    ASSERT_TRUE(host::click(GetDlgItem(page, kShowPreviousAdmin)));
+    ASSERT_TRUE(host::clickSheetButton(s, IDC_PSAPPLYNOW));
     names.push_back(Text("JobOwnerName_Popup"));
     SetText("JobOwnerName_Popup", u"bob");
-    host::clickSheetButton(s, IDC_APPLY_BUTTON);
+    // The user side's box ticked and cleared again: a change, but no new value.
+    ASSERT_TRUE(host::click(GetDlgItem(page, kShowPreviousUser)));
+    ASSERT_TRUE(host::click(GetDlgItem(page, kShowPreviousUser)));
+    ASSERT_TRUE(host::clickSheetButton(s, IDC_PSAPPLYNOW));
     names.push_back(Text("JobOwnerName_Popup"));
     host::clickSheetButton(s, IDCANCEL);
   });
+  EXPECT_EQ(remembered, "False");
+  EXPECT_EQ(Setting("DisplayPreviousAccountSettings_Admin"), "True");
   EXPECT_EQ(names, (std::vector<std::u16string>{u"", u"bob"}));
 }
 

@@ -32,22 +32,22 @@
 namespace Qvpf {
 namespace {
 
-constexpr UINT kUtf8 = 65001;
-constexpr UINT kLoginNameStandIn = 13076;
+constexpr UINT kAcctUtf8 = 65001;
+constexpr UINT kAcctLoginNameStandIn = 13076;
 
-bool Reads(IDataMgr* data, const char* feature, std::string& value) {
+bool AcctReads(IDataMgr* data, const char* feature, std::string& value) {
   return data != nullptr && SUCCEEDED(data->GetOptionString(feature, value));
 }
 
-bool Is(IDataMgr* data, const char* feature, const char* value) {
+bool AcctIs(IDataMgr* data, const char* feature, const char* value) {
   std::string read;
-  return Reads(data, feature, read) && read == value;
+  return AcctReads(data, feature, read) && read == value;
 }
 
-bool IsTolvar(IDataMgr* data) { return Is(data, "pfsst_DevicePF", "Tolvar"); }
+bool AcctIsTolvar(IDataMgr* data) { return AcctIs(data, "pfsst_DevicePF", "Tolvar"); }
 
 // Whether \p feature's text can be read, and whether it is empty.
-bool ReadsText(IDataMgr* data, const char* feature, bool& empty) {
+bool AcctReadsText(IDataMgr* data, const char* feature, bool& empty) {
   std::u16string text;
   if (data == nullptr || FAILED(data->GetOptionWide(feature, text))) return false;
   empty = text.empty();
@@ -56,55 +56,55 @@ bool ReadsText(IDataMgr* data, const char* feature, bool& empty) {
 
 // "<stem>_Admin" in mode "Administrator", else "<stem>_User"; false when the mode cannot
 // be read.
-bool ModeSetting(IDataMgr* data, const std::string& stem, std::string& name) {
+bool AcctModeSetting(IDataMgr* data, const std::string& stem, std::string& name) {
   std::string mode;
-  if (!Reads(data, "AccountMode", mode)) return false;
+  if (!AcctReads(data, "AccountMode", mode)) return false;
   name = stem + (mode == "Administrator" ? "_Admin" : "_User");
   return true;
 }
 
-std::u16string Libraries(IDataMgr* data) {
+std::u16string AcctLibraries(IDataMgr* data) {
   std::u16string libraries;
   data->GetResourceDllNames(u"String", libraries);
   return libraries;
 }
 
 // The dialog window of layout item \p name and its label; null when missing.
-HWND ItemWindow(IDataMgr* data, HWND dialog, const std::string& name, const char* attribute) {
+HWND AcctItemWindow(IDataMgr* data, HWND dialog, const std::string& name, const char* attribute) {
   std::u16string libraries;
   uint32_t id = 0;
   if (!data->GetResource(name, attribute, libraries, id)) return nullptr;
   return GetDlgItem(dialog, static_cast<int>(id));
 }
 
-size_t MaxLengthOf(CDspInfo* info) {
+size_t AcctMaxLength(CDspInfo* info) {
   const int32_t limit = info != nullptr ? info->GetMaxLength() : 0;
   return static_cast<size_t>(limit < 0 ? 0 : limit);
 }
 
 // The pop-up boxes' hidden entry: '*' when the mode's \p stem setting is "True", then the
 // update; neither the closing flag nor the last accepted text is touched.
-int PopupInitDone(CEditBox& box, const char* stem) {
+int AcctPopupInitDone(CEditBox& box, const char* stem) {
   IDataMgr* data = box.GetDataMgr();
   std::string hide;
-  if (ModeSetting(data, stem, hide) && Is(data, hide.c_str(), "True"))
+  if (AcctModeSetting(data, stem, hide) && AcctIs(data, hide.c_str(), "True"))
     SendMessageW(box.GetControlWindow(), EM_SETPASSWORDCHAR, '*', 0);
   return box.Update() ? 1 : 0;
 }
 
 // Enables "BTN_D030_OK" by \p enable.
-void EnableOkButton(IDataMgr* data, HWND dialog, bool enable) {
-  if (HWND ok = ItemWindow(data, dialog, "BTN_D030_OK", "Resource"); ok != nullptr)
+void AcctEnableOk(IDataMgr* data, HWND dialog, bool enable) {
+  if (HWND ok = AcctItemWindow(data, dialog, "BTN_D030_OK", "Resource"); ok != nullptr)
     EnableWindow(ok, enable ? TRUE : FALSE);
 }
 
 // Whether a pop-up rule keyed on "AccountSpecify" \p kind applies; on a "Tolvar" device
 // also when "AccountSpecify" cannot be read but \p fallback can.
-bool PopupRuleApplies(IDataMgr* data, const char* kind, const char* fallback) {
+bool AcctPopupRuleApplies(IDataMgr* data, const char* kind, const char* fallback) {
   std::string specify;
-  if (Reads(data, "AccountSpecify", specify)) return specify == kind;
+  if (AcctReads(data, "AccountSpecify", specify)) return specify == kind;
   bool empty = false;
-  return IsTolvar(data) && ReadsText(data, fallback, empty);
+  return AcctIsTolvar(data) && AcctReadsText(data, fallback, empty);
 }
 
 }  // namespace
@@ -124,8 +124,8 @@ bool CComboBox_AccountingSystem::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;
   IDataMgr* data = GetDataMgr();
   // The component is tested only for the feature set that can have it.
-  const bool present = Is(data, "pfsst_FeatureSet", "QV") && IsAccountingComponentAvailable();
-  if (!present && Is(data, "AccountingSystem", "UseTool"))
+  const bool present = AcctIs(data, "pfsst_FeatureSet", "QV") && IsAccountingComponentAvailable();
+  if (!present && AcctIs(data, "AccountingSystem", "UseTool"))
     data->SetOptionString("AccountingSystem", "None");
   if (!CComboBox::Init(tip)) return false;
   m_handler = std::make_unique<CCstHandler_AccountingSystem>(data->GetCstHandler(), data, present);
@@ -155,8 +155,9 @@ bool CCstHandler_SpecifyJobOwnerName_ComboBox::GetFinalSolutions(UINT_PTR a, DWO
                                                                  const char* option,
                                                                  CFinalSolutionsInfo& solutions) {
   if (!CCstHandler_Override::GetFinalSolutions(a, b, feature, option, solutions)) return false;
-  solutions.SetSolution(Is(m_data, "AccountMode", "Administrator") ? "JobOwnerNamePassword_Admin"
-                                                                   : "JobOwnerNamePassword_User",
+  solutions.SetSolution(AcctIs(m_data, "AccountMode", "Administrator")
+                            ? "JobOwnerNamePassword_Admin"
+                            : "JobOwnerNamePassword_User",
                         "");
   return true;
 }
@@ -168,8 +169,8 @@ LRESULT CEditBox_JobOwnerName::ApplyTextToFeature(CMsgInfo&) {
   if (info == nullptr) return 1;
   std::u16string text = GetText();
   info->SetText(text);
-  if (IsTolvar(GetDataMgr()))
-    TruncateToByteLength(text, kUtf8, MaxLengthOf(info));
+  if (AcctIsTolvar(GetDataMgr()))
+    TruncateToByteLength(text, kAcctUtf8, AcctMaxLength(info));
   else
     LimitTextLength(text);
   if (info->GetText() != text) {
@@ -191,16 +192,16 @@ void CEditBox_JobOwnerName::ShowInputError() {
   IDataMgr* data = GetDataMgr();
   CCheckStringCode rules(data->GetDeviceModelMgr(), GetFeatureName());
   if (!rules.UnicodeRanges().empty())
-    CCstMessage_54(data, Libraries(data), GetDialogWindow(), GetFeatureName()).Show();
+    CCstMessage_54(data, AcctLibraries(data), GetDialogWindow(), GetFeatureName()).Show();
   else
-    CCstMessage_X24(data, Libraries(data), GetDialogWindow(), GetFeatureName()).Show();
+    CCstMessage_X24(data, AcctLibraries(data), GetDialogWindow(), GetFeatureName()).Show();
 }
 
 bool CEditBox_JobOwnerName::LimitTextLength(std::u16string& text) {
-  const size_t limit = MaxLengthOf(GetDspInfo());
+  const size_t limit = AcctMaxLength(GetDspInfo());
   IDataMgr* data = GetDataMgr();
   if (IsUtf8Supported(data)) {
-    if (!TruncateToByteLength(text, kUtf8, limit)) return false;
+    if (!TruncateToByteLength(text, kAcctUtf8, limit)) return false;
     TruncateAtCharBoundary(text, limit, false);
     return true;
   }
@@ -247,10 +248,10 @@ std::u16string CEditBox_JobOwnerName_Init::MakeLoginNameText() {
   std::u16string name;
   if (!GetCurrentUserName(&name)) {
     name.clear();
-    data->LoadString(kLoginNameStandIn, name);
+    data->LoadString(kAcctLoginNameStandIn, name);
     return name;
   }
-  const size_t limit = MaxLengthOf(GetDspInfo());
+  const size_t limit = AcctMaxLength(GetDspInfo());
   if (IsUtf8Supported(data)) {
     TruncateAtCharBoundary(name, limit, false);
     return name;
@@ -273,10 +274,10 @@ std::u16string CEditBox_JobOwnerName_Init::MakeLoginNameText() {
 // --- Billing id --------------------------------------------------------------------------------
 
 bool CEditBox_BillingID::LimitTextLength(std::u16string& text) {
-  const size_t limit = MaxLengthOf(GetDspInfo());
+  const size_t limit = AcctMaxLength(GetDspInfo());
   IDataMgr* data = GetDataMgr();
   if (IsUtf8Supported(data)) {
-    if (!TruncateToByteLength(text, kUtf8, limit)) return false;
+    if (!TruncateToByteLength(text, kAcctUtf8, limit)) return false;
     TruncateAtCharBoundary(text, limit, false);
     return true;
   }
@@ -285,8 +286,8 @@ bool CEditBox_BillingID::LimitTextLength(std::u16string& text) {
 
 bool CEditBox_BillingID::EnableWithLabel(const char* name, bool enable, bool& wasEnabled) {
   IDataMgr* data = GetDataMgr();
-  HWND box = ItemWindow(data, GetDialogWindow(), name, "Resource");
-  HWND label = ItemWindow(data, GetDialogWindow(), name, "Title");
+  HWND box = AcctItemWindow(data, GetDialogWindow(), name, "Resource");
+  HWND label = AcctItemWindow(data, GetDialogWindow(), name, "Title");
   if (box == nullptr || label == nullptr) return false;
   wasEnabled = IsWindowEnabled(box) != FALSE;
   EnableWindow(box, enable ? TRUE : FALSE);
@@ -325,7 +326,8 @@ bool CEditBox_BillingIDPassword::IsValid() {
   if (FAILED(data->GetOptionWide(GetFeatureName(), stored))) stored.clear();
   const int32_t minimum = GetMinDigitPasscode(data);
   if (static_cast<int64_t>(stored.size()) >= minimum) return true;
-  CCstMessage_55(data, Libraries(data), GetDialogWindow()).ShowMessage(GetFeatureName(), minimum);
+  CCstMessage_55(data, AcctLibraries(data), GetDialogWindow())
+      .ShowMessage(GetFeatureName(), minimum);
   SetEditText(m_lastAccepted);
   return false;
 }
@@ -335,7 +337,7 @@ bool CEditBox_BillingIDPassword::IsValid() {
 bool CButton_DefaultAccounting::IsUserWithoutRight() {
   CSystemUIInfo* owner = GetUIInfo();
   const bool mayChange = owner != nullptr && owner->MayChangeSettings();
-  return !mayChange && Is(GetDataMgr(), "AccountMode", "User");
+  return !mayChange && AcctIs(GetDataMgr(), "AccountMode", "User");
 }
 
 int32_t CButton_DefaultAccounting::LimitStateWhenReadOnly(int32_t state) {
@@ -360,7 +362,7 @@ void CButton_DefaultAccounting::ResetFeatureToDefault(const char* feature) {
   if (FAILED(data->GetFeatureKeywordValue(feature, "*DefaultOption:", values)) || values.empty())
     return;
   std::string current;
-  if (Reads(data, feature, current) && current == values.front()) return;
+  if (AcctReads(data, feature, current) && current == values.front()) return;
   data->SetOptionString(feature, values.front());
 }
 
@@ -372,12 +374,12 @@ void CButton_DefaultAccounting::ClearFeatureText(const char* feature) {
 
 LRESULT CDlgAccounting::OnOK(CMsgInfo& message) {
   IDataMgr* data = GetDataMgr();
-  HWND name = ItemWindow(data, GetWindow(), "EDT_D001_JobOwnerName", "Resource");
+  HWND name = AcctItemWindow(data, GetWindow(), "EDT_D001_JobOwnerName", "Resource");
   if (name != nullptr && IsWindowEnabled(name)) {
     WCHAR text[257] = {};
     GetWindowTextW(name, text, 257);
     if (text[0] == 0) {
-      CCstMessage_75(data, Libraries(data), GetWindow()).Show();
+      CCstMessage_75(data, AcctLibraries(data), GetWindow()).Show();
       SetFocus(name);
       return 0;
     }
@@ -405,21 +407,23 @@ void ApplyPopupDefaults(IDataMgr* data, const std::string& templateName) {
 LRESULT CDlgEnterUserDetails::OnInitDialog(CMsgInfo& message) {
   IDataMgr* data = GetDataMgr();
   std::string display;
-  if (ModeSetting(data, "DisplayPreviousAccountSettings", display) &&
-      Is(data, display.c_str(), "False"))
+  if (AcctModeSetting(data, "DisplayPreviousAccountSettings", display) &&
+      AcctIs(data, display.c_str(), "False"))
     ApplyPopupDefaults(data, GetTemplateName());
   std::string selection, select;
-  if (Reads(data, "AccountIDSelection", selection)) {
+  if (AcctReads(data, "AccountIDSelection", selection)) {
     if (selection == "UserID_AccountID") data->SetOptionString("AccountSpecify", "JobOwner");
     if (selection == "BillingID") data->SetOptionString("AccountSpecify", "BillingID");
   }
-  if (Reads(data, "AccountIDSelection", selection) && Reads(data, "SelectAccountingID", select) &&
-      selection == "UseAll" && select != "None")
+  if (AcctReads(data, "AccountIDSelection", selection) &&
+      AcctReads(data, "SelectAccountingID", select) && selection == "UseAll" && select != "None")
     data->SetOptionString("AccountSpecify", "BillingID");
   return CDspDlg::OnInitDialog(message);
 }
 
-int CEditBox_JobOwnerName_Popup::OnInitDone() { return PopupInitDone(*this, "HideJobOwnerName"); }
+int CEditBox_JobOwnerName_Popup::OnInitDone() {
+  return AcctPopupInitDone(*this, "HideJobOwnerName");
+}
 
 LRESULT CEditBox_JobOwnerName_Popup::ApplyTextToFeature(CMsgInfo& message) {
   CEditBox_JobOwnerName::ApplyTextToFeature(message);
@@ -429,16 +433,16 @@ LRESULT CEditBox_JobOwnerName_Popup::ApplyTextToFeature(CMsgInfo& message) {
 
 void CEditBox_JobOwnerName_Popup::UpdateOkButton() {
   IDataMgr* data = GetDataMgr();
-  if (!PopupRuleApplies(data, "JobOwner", "JobOwnerName_Popup")) return;
+  if (!AcctPopupRuleApplies(data, "JobOwner", "JobOwnerName_Popup")) return;
   std::string select;
   const bool named =
-      Reads(data, "SelectAccountingID", select) && (select == "AccountID" || select == "None");
-  EnableOkButton(data, GetDialogWindow(), named || !GetText().empty());
+      AcctReads(data, "SelectAccountingID", select) && (select == "AccountID" || select == "None");
+  AcctEnableOk(data, GetDialogWindow(), named || !GetText().empty());
 }
 
-int CEditBox_AccountID_Popup::OnInitDone() { return PopupInitDone(*this, "HideAccountID"); }
+int CEditBox_AccountID_Popup::OnInitDone() { return AcctPopupInitDone(*this, "HideAccountID"); }
 
-int CEditBox_BillingID_Popup::OnInitDone() { return PopupInitDone(*this, "HideJobOwnerName"); }
+int CEditBox_BillingID_Popup::OnInitDone() { return AcctPopupInitDone(*this, "HideJobOwnerName"); }
 
 LRESULT CEditBox_BillingID_Popup::ApplyTextToFeature(CMsgInfo& message) {
   const LRESULT answer = CEditBox_BillingID::ApplyTextToFeature(message);
@@ -455,28 +459,29 @@ LRESULT CEditBox_BillingID_Popup::ApplyTextToFeature(CMsgInfo& message) {
 
 void CEditBox_BillingID_Popup::UpdateOkButton() {
   IDataMgr* data = GetDataMgr();
-  if (!PopupRuleApplies(data, "BillingID", "BillingID_Popup")) return;
-  EnableOkButton(data, GetDialogWindow(), !GetText().empty());
+  if (!AcctPopupRuleApplies(data, "BillingID", "BillingID_Popup")) return;
+  AcctEnableOk(data, GetDialogWindow(), !GetText().empty());
 }
 
 int32_t CCstHandler_EnterUserDetailsOk::GetFeatureState(const char* feature) {
   const int32_t wrapped = CCstHandler_Override::GetFeatureState(feature);
   bool empty = false;
   std::string specify;
-  if (!Reads(m_data, "AccountSpecify", specify)) {
-    if (!IsTolvar(m_data)) return wrapped;
-    if (ReadsText(m_data, "JobOwnerName_Popup", empty)) return empty ? kCstDimOut : wrapped;
-    if (ReadsText(m_data, "BillingID_Popup", empty) && empty) return kCstDimOut;
+  if (!AcctReads(m_data, "AccountSpecify", specify)) {
+    if (!AcctIsTolvar(m_data)) return wrapped;
+    if (AcctReadsText(m_data, "JobOwnerName_Popup", empty)) return empty ? kCstDimOut : wrapped;
+    if (AcctReadsText(m_data, "BillingID_Popup", empty) && empty) return kCstDimOut;
     return wrapped;
   }
   if (specify == "JobOwner") {
     std::string select;
-    if (!Reads(m_data, "SelectAccountingID", select) || select == "AccountID" || select == "None")
+    if (!AcctReads(m_data, "SelectAccountingID", select) || select == "AccountID" ||
+        select == "None")
       return wrapped;
-    return ReadsText(m_data, "JobOwnerName_Popup", empty) && empty ? kCstDimOut : wrapped;
+    return AcctReadsText(m_data, "JobOwnerName_Popup", empty) && empty ? kCstDimOut : wrapped;
   }
   if (specify == "BillingID")
-    return ReadsText(m_data, "BillingID_Popup", empty) && empty ? kCstDimOut : wrapped;
+    return AcctReadsText(m_data, "BillingID_Popup", empty) && empty ? kCstDimOut : wrapped;
   return wrapped;
 }
 
@@ -485,16 +490,16 @@ int32_t CCstHandler_EnterUserDetailsOk::GetFeatureState(const char* feature) {
 
 LRESULT CTabConfiguration::OnInitDialog(CMsgInfo& message) {
   IDataMgr* data = GetDataMgr();
-  if (!Reads(data, "DisplayPreviousAccountSettings_Admin", m_first)) m_first.clear();
-  if (!Reads(data, "DisplayPreviousAccountSettings_User", m_second)) m_second.clear();
+  if (!AcctReads(data, "DisplayPreviousAccountSettings_Admin", m_first)) m_first.clear();
+  if (!AcctReads(data, "DisplayPreviousAccountSettings_User", m_second)) m_second.clear();
   return CDspTab::OnInitDialog(message);
 }
 
 LRESULT CTabConfiguration::OnApply(CMsgInfo& message) {
   IDataMgr* data = GetDataMgr();
   std::string first, second;
-  if (!Reads(data, "DisplayPreviousAccountSettings_Admin", first)) first.clear();
-  if (!Reads(data, "DisplayPreviousAccountSettings_User", second)) second.clear();
+  if (!AcctReads(data, "DisplayPreviousAccountSettings_Admin", first)) first.clear();
+  if (!AcctReads(data, "DisplayPreviousAccountSettings_User", second)) second.clear();
   if (first != m_first || second != m_second) {
     ApplyPopupDefaults(data, "DLG_D030_EnterUserDetails");
     CSystemUIInfo* info = GetUIInfo();

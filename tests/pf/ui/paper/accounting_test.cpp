@@ -30,8 +30,11 @@ namespace {
 using namespace Qvpf;
 
 // Items of dialog 1920 (D001).
-constexpr int kSystem = 5201, kSpecify = 5203, kName = 5205, kOwnerPassword = 5207, kBilling = 5211,
-              kBillingPasswordLabel = 5212, kBillingPassword = 5213, kDefaults = 5214;
+constexpr int kSystem = 5201, kSpecifyCombo = 5203, kName = 5205, kOwnerPassword = 5207,
+              kBilling = 5211, kBillingPasswordLabel = 5212, kBillingPassword = 5213,
+              kDefaults = 5214;
+// Items of dialog 1922 (T001).
+constexpr int kShowPreviousAdmin = 5243, kShowPreviousUser = 5244;
 // Items of dialog 1921 (D030).
 constexpr int kPopupName = 5221, kPopupPassword = 5223, kPopupAccount = 5225, kPopupBilling = 5227,
               kPopupBillingPassword = 5229;
@@ -47,7 +50,7 @@ std::u16string TextOf(HWND dialog, int id) {
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
 // Replaces the text of edit \p id as a user does (all selected, then typed over).
-void Retype(HWND dialog, int id, std::u16string_view text) {
+void RetypeIn(HWND dialog, int id, std::u16string_view text) {
   HWND edit = GetDlgItem(dialog, id);
   ASSERT_TRUE(host::focus(edit));
   SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -150,7 +153,7 @@ TEST_F(AccountingTest, BlankNameIsRefusedOnLeavingAndTheLastNameComesBack) {
   host::queueMessageBoxAnswer(IDOK);
   std::u16string shown;
   Accounting([&](HWND d) {
-    Retype(d, kName, u"   ");
+    RetypeIn(d, kName, u"   ");
     Leave(d, kOwnerPassword);
     shown = TextOf(d, kName);
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kName));
@@ -168,7 +171,7 @@ TEST_F(AccountingTest, EmptyNameIsTakenByTheBoxButRefusedByOk) {
   host::queueMessageBoxAnswer(IDOK);
   bool stayed = false;
   const INT_PTR result = Accounting([&](HWND d) {
-    Retype(d, kName, u"");
+    RetypeIn(d, kName, u"");
     Leave(d, kOwnerPassword);
     EXPECT_TRUE(host::messageBoxes().empty());
     host::click(GetDlgItem(d, IDOK));
@@ -182,7 +185,7 @@ TEST_F(AccountingTest, EmptyNameIsTakenByTheBoxButRefusedByOk) {
 TEST_F(AccountingTest, OkWithANameEnds) {
   Set("SpecifyJobOwnerName_Admin", "EnterName");
   const INT_PTR result = Accounting([&](HWND d) {
-    Retype(d, kName, u"bob");
+    RetypeIn(d, kName, u"bob");
     host::click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(result, IDOK);
@@ -216,7 +219,7 @@ TEST_F(AccountingTest, ChoosingHowTheNameIsGivenEmptiesThePasswordSilently) {
   SetText("JobOwnerNamePassword_User", u"other1");
   bool editable = false;
   Accounting([&](HWND d) {
-    ASSERT_TRUE(host::choose(GetDlgItem(d, kSpecify), 1));  // EnterName
+    ASSERT_TRUE(host::choose(GetDlgItem(d, kSpecifyCombo), 1));  // EnterName
     host::pump();
     editable = (GetWindowLongPtrW(GetDlgItem(d, kName), GWL_STYLE) & ES_READONLY) == 0;
   });
@@ -249,7 +252,7 @@ TEST_P(OwnerNameCutTest, CutsWhileTyping) {
   Set("SpecifyJobOwnerName_Admin", "EnterName");
   std::u16string shown;
   Accounting([&](HWND d) {
-    Retype(d, kName, u"üüüüüüüüüüüüüüüüüüüüüüüü");
+    RetypeIn(d, kName, u"üüüüüüüüüüüüüüüüüüüüüüüü");
     shown = TextOf(d, kName);
   });
   EXPECT_EQ(shown, c.kept);
@@ -266,7 +269,7 @@ TEST_F(AccountingTest, OwnerPasswordMayBeEmptyOrOfTheMinimumButNotShorter) {
   std::vector<std::u16string> kept;
   Popup([&](HWND d) {
     for (std::u16string_view typed : {u"", u"abcd", u"ab"}) {
-      Retype(d, kPopupPassword, typed);
+      RetypeIn(d, kPopupPassword, typed);
       Leave(d, kPopupAccount);
       kept.push_back(Text("JobOwnerNamePassword_Popup"));
     }
@@ -284,9 +287,9 @@ TEST_F(AccountingTest, EmptyBillingIdDimsItsPasswordAndAFirstCharacterEnablesIt)
   SetText("BillingID_Admin", u"77");
   std::vector<bool> states;
   Accounting([&](HWND d) {
-    Retype(d, kBilling, u"");
+    RetypeIn(d, kBilling, u"");
     states.push_back(Enabled(d, kBillingPassword) || Enabled(d, kBillingPasswordLabel));
-    Retype(d, kBilling, u"8");
+    RetypeIn(d, kBilling, u"8");
     states.push_back(Enabled(d, kBillingPassword) && Enabled(d, kBillingPasswordLabel));
   });
   EXPECT_EQ(states, (std::vector<bool>{false, true}));
@@ -464,12 +467,12 @@ TEST_F(AccountingTest, TypingTheRequiredIdEnablesOkAndOkStoresIt) {
   std::vector<bool> states;
   const INT_PTR result = Popup([&](HWND d) {
     states.push_back(Enabled(d, IDOK));
-    Retype(d, kPopupBilling, u"42");
+    RetypeIn(d, kPopupBilling, u"42");
     states.push_back(Enabled(d, IDOK) && Enabled(d, kPopupBillingPassword));
-    Retype(d, kPopupBilling, u"");
+    RetypeIn(d, kPopupBilling, u"");
     states.push_back(Enabled(d, IDOK) || Enabled(d, kPopupBillingPassword));
-    Retype(d, kPopupBilling, u"43");
-    Retype(d, kPopupBillingPassword, u"9999");
+    RetypeIn(d, kPopupBilling, u"43");
+    RetypeIn(d, kPopupBillingPassword, u"9999");
     host::click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
@@ -482,7 +485,7 @@ TEST_F(AccountingTest, CancelLeavesTheSettings) {
   Set("DisplayPreviousAccountSettings_Admin", "True");
   SetText("JobOwnerName_Popup", u"ann");
   const INT_PTR result = Popup([&](HWND d) {
-    Retype(d, kPopupName, u"bob");
+    RetypeIn(d, kPopupName, u"bob");
     host::click(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_EQ(result, IDCANCEL);

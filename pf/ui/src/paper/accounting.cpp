@@ -319,8 +319,31 @@ bool CEditBox_BillingID::IsValueInRange(const std::u16string& text) {
   return CheckTextCode(text) && !IsWhiteSpaceOnly(text);
 }
 
+void CEditBox_BillingID::UpdateState() {
+  CDspInfo* info = GetDspInfo();
+  if (info != nullptr && GetControlWindow() != nullptr && GetText() == info->GetText()) {
+    RefreshShowState();
+    return;
+  }
+  CEditBoxMBCS_UserID::UpdateState();
+}
+
+int32_t CEditBox_BillingIDPassword::GetShowState(HWND window) {
+  const int32_t state = CEditBoxSBCS::GetShowState(window);
+  if (state != kDspNormal) return state;
+  std::string billing = GetControlName();
+  const size_t at = billing.find("BillingIDPassword");
+  if (at == std::string::npos) return state;
+  billing.erase(at + 9, 8);  // "Password"
+  HWND box = AcctItemWindow(GetDataMgr(), GetDialogWindow(), billing, "Resource");
+  if (box == nullptr) return state;
+  WCHAR first[2] = {};
+  GetWindowTextW(box, first, 2);
+  return first[0] == 0 ? kDspDisabled : state;
+}
+
 bool CEditBox_BillingIDPassword::IsValid() {
-  if (GetDisplayState() != kDspNormal) return true;
+  if (GetShowState(nullptr) != kDspNormal) return true;
   IDataMgr* data = GetDataMgr();
   std::u16string stored;
   if (FAILED(data->GetOptionWide(GetFeatureName(), stored))) stored.clear();

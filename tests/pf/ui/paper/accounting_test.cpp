@@ -7,6 +7,7 @@
 #include "screen_bench.h"
 
 #include "qvpf/cst_handler.h"
+#include "qvui/docevent/docevent.h"
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/paper/paperscreens.h"
 #include "win/user.h"
@@ -289,10 +290,13 @@ TEST_F(AccountingTest, EmptyBillingIdDimsItsPasswordAndAFirstCharacterEnablesIt)
   Accounting([&](HWND d) {
     RetypeIn(d, kBilling, u"");
     states.push_back(Enabled(d, kBillingPassword) || Enabled(d, kBillingPasswordLabel));
+    // Leaving the box refreshes the dialog; the password box stays dimmed.
+    Leave(d, kName);
+    states.push_back(Enabled(d, kBillingPassword) || Enabled(d, kBillingPasswordLabel));
     RetypeIn(d, kBilling, u"8");
     states.push_back(Enabled(d, kBillingPassword) && Enabled(d, kBillingPasswordLabel));
   });
-  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+  EXPECT_EQ(states, (std::vector<bool>{false, false, true}));
 }
 
 struct PasscodeCase {
@@ -481,15 +485,39 @@ TEST_F(AccountingTest, TypingTheRequiredIdEnablesOkAndOkStoresIt) {
   EXPECT_EQ(Text("BillingIDPassword_Popup"), u"9999");
 }
 
-TEST_F(AccountingTest, CancelLeavesTheSettings) {
+// At print time the pop-up runs on a snapshot: Cancel brings the settings back and tells
+// the user the job stops (message 76); OK keeps what was typed.
+TEST_F(AccountingTest, PrintTimePopupCancelRestoresTheSettingsAndTells) {
   Set("DisplayPreviousAccountSettings_Admin", "True");
   SetText("JobOwnerName_Popup", u"ann");
-  const INT_PTR result = Popup([&](HWND d) {
+  host::scriptDialog(u"#1921", [&](HWND d) {
+    host::pump();
     RetypeIn(d, kPopupName, u"bob");
+    RetypeIn(d, kPopupPassword, u"abcd");
     host::click(GetDlgItem(d, IDCANCEL));
   });
-  EXPECT_EQ(result, IDCANCEL);
+  host::queueMessageBoxAnswer(IDOK);
+  bool shown = false;
+  EXPECT_EQ(ShowEnterUserDetailsDialog(&m_sd, nullptr, &shown), IDCANCEL);
+  EXPECT_TRUE(shown);
   EXPECT_EQ(Text("JobOwnerName_Popup"), u"ann");
+  EXPECT_EQ(Text("JobOwnerNamePassword_Popup"), u"");
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"User Details"});
+}
+
+TEST_F(AccountingTest, PrintTimePopupOkKeepsWhatWasTyped) {
+  Set("DisplayPreviousAccountSettings_Admin", "True");
+  host::scriptDialog(u"#1921", [&](HWND d) {
+    host::pump();
+    RetypeIn(d, kPopupName, u"bob");
+    RetypeIn(d, kPopupPassword, u"abcd");
+    Leave(d, kPopupAccount);
+    host::click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(ShowEnterUserDetailsDialog(&m_sd, nullptr), IDOK);
+  EXPECT_EQ(Text("JobOwnerName_Popup"), u"bob");
+  EXPECT_EQ(Text("JobOwnerNamePassword_Popup"), u"abcd");
+  EXPECT_TRUE(host::messageBoxes().empty());
 }
 
 struct HideCase {

@@ -146,6 +146,9 @@ class CEditBox_BillingID : public CEditBoxMBCS_UserID {
   LRESULT ApplyTextToFeature(CMsgInfo& message) override;
   /// As CEditBox_JobOwnerName::IsValueInRange.
   bool IsValueInRange(const std::u16string& text) override;
+  /// The show state; the text only when the edit holds another, so that a refresh while
+  /// the user types keeps the caret where it is.
+  void UpdateState() override;
 
  protected:
   /// The job owner name's cut.
@@ -230,7 +233,11 @@ class CEditBox_AccountID_Popup : public CEditBoxSBCS {
 class CEditBox_BillingIDPassword : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Valid while not shown normally (also while its billing id is empty).
   bool IsValid() override;
+  /// Disabled (8) while the dialog's billing id box ("...BillingID..." of this name
+  /// without "Password") is empty, so that a refresh keeps it dimmed.
+  int32_t GetShowState(HWND window) override;
 };
 
 class CEditBox_EmailAddress : public CEditBoxSBCS {

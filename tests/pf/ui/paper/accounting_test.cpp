@@ -50,12 +50,17 @@ std::u16string TextOf(HWND dialog, int id) {
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-// Replaces the text of edit \p id as a user does (all selected, then typed over).
+// Replaces the text of edit \p id as a user does (all selected, then typed over a key at a
+// time, the dialog's queue handled between two keys).
 void RetypeIn(HWND dialog, int id, std::u16string_view text) {
   HWND edit = GetDlgItem(dialog, id);
   ASSERT_TRUE(host::focus(edit));
   SendMessageW(edit, EM_SETSEL, 0, -1);
-  ASSERT_TRUE(host::type(edit, text.empty() ? std::u16string_view(u"\b") : text));
+  if (text.empty()) {
+    ASSERT_TRUE(host::type(edit, u"\b"));
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) ASSERT_TRUE(host::type(edit, text.substr(i, 1)));
 }
 
 // Leaves edit \p id for the item \p next.
@@ -469,6 +474,7 @@ TEST_F(AccountingTest, TypingTheRequiredIdEnablesOkAndOkStoresIt) {
   Set("DisplayPreviousAccountSettings_Admin", "True");
   Set("AccountSpecify", "BillingID");
   std::vector<bool> states;
+  std::u16string shownBilling;
   const INT_PTR result = Popup([&](HWND d) {
     states.push_back(Enabled(d, IDOK));
     RetypeIn(d, kPopupBilling, u"42");
@@ -476,10 +482,12 @@ TEST_F(AccountingTest, TypingTheRequiredIdEnablesOkAndOkStoresIt) {
     RetypeIn(d, kPopupBilling, u"");
     states.push_back(Enabled(d, IDOK) || Enabled(d, kPopupBillingPassword));
     RetypeIn(d, kPopupBilling, u"43");
+    shownBilling = TextOf(d, kPopupBilling);
     RetypeIn(d, kPopupBillingPassword, u"9999");
     host::click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(shownBilling, u"43");
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(Text("BillingID_Popup"), u"43");
   EXPECT_EQ(Text("BillingIDPassword_Popup"), u"9999");

@@ -401,7 +401,7 @@ BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
     auto& s = qv::processState();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.userNameFails) {
-      SetLastError(ERROR_NONE_MAPPED);
+      SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
     name = s.userName;

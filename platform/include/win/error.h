@@ -105,7 +105,6 @@ inline constexpr DWORD ERROR_NOT_FOUND = 1168;
 inline constexpr DWORD ERROR_NO_MATCH = 1169;
 inline constexpr DWORD ERROR_PRINT_CANCELLED = 63;
 inline constexpr DWORD ERROR_CANCELLED = 1223;
-inline constexpr DWORD ERROR_NONE_MAPPED = 1332;
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 inline constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;

@@ -37,10 +37,11 @@ std::optional<host::Picture> AccountingDialogPicture(const ScreenParts& p, const
   return shot;
 }
 
+/// Types \p text into edit \p id a key at a time, as a user does.
 inline void TypeInto(HWND dialog, int id, std::u16string_view text) {
   HWND edit = GetDlgItem(dialog, id);
   host::focus(edit);
-  host::type(edit, text);
+  for (size_t i = 0; i < text.size(); ++i) host::type(edit, text.substr(i, 1));
 }
 
 struct AccountingPictureNames {

@@ -43,6 +43,7 @@ PUSH = "0x50010000"      # WS_CHILD | WS_VISIBLE | WS_TABSTOP
 DEFPUSH = "0x50010001"   # ... | BS_DEFPUSHBUTTON
 CHECK = "0x50010003"     # WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX
 COMBO = "0x50210003"     # WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST
+PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK: a page
 
 # The job owner name box of D001 shows the log-on name or the typed name, as
 # "SpecifyJobOwnerName_Admin" says.
@@ -124,14 +125,17 @@ SCREENS = [
 ]
 
 DIALOGS = []
-for _, name, dialog, title, size, comment, entries, extra in SCREENS:
+for kind, name, dialog, title, size, comment, entries, extra in SCREENS:
     controls = []
     for _, _, _, control, label in entries:
         if label is not None:
             controls.append(label)
         controls.append(control)
-    title_text = dict(STRINGS)[title]
-    DIALOGS.append((comment, f"DIALOG {dialog} 0 0 {size}", title_text, controls + extra))
+    if kind == "Tab":
+        DIALOGS.append((comment, f"DIALOG {dialog} 0 0 {size}\n" + PAGE, "", controls + extra))
+    else:
+        DIALOGS.append((comment, f"DIALOG {dialog} 0 0 {size}", dict(STRINGS)[title],
+                        controls + extra))
 
 LAYOUT_FILE = "tq7140_accounting.vnfi"
 

@@ -185,7 +185,7 @@ TEST_F(DocEventRoadTest, PopupOwnerReachesTheJobAndItsPasswordNeverInTheClear) {
     okUsable = IsWindowEnabled(GetDlgItem(d, IDOK)) != FALSE;
     host::click(GetDlgItem(d, IDOK));
   });
-  Print(u"Accounted");
+  const host::PrinterDc dc = Print(u"Accounted");
   const auto shown = host::dialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].result, IDOK);
@@ -196,6 +196,14 @@ TEST_F(DocEventRoadTest, PopupOwnerReachesTheJobAndItsPasswordNeverInTheClear) {
   const std::string header = text.substr(0, text.find(") HP-PCL XL"));
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@JOAU=ann\""), std::string::npos) << header;
   EXPECT_EQ(text.find("pass1234"), std::string::npos) << "the password in the clear";
+  // Nor in what pdui handed pdrender (the HBPL header has no password line; the
+  // job-information block carries it scrambled).
+  const std::string wide("p\0a\0s\0s\0\x31\0\x32\0\x33\0\x34\0", 16);
+  for (const host::PrinterDcCall& c : dc.calls) {
+    const std::string data(c.data.begin(), c.data.end());
+    EXPECT_EQ(data.find("pass1234"), std::string::npos) << c.name;
+    EXPECT_EQ(data.find(wide), std::string::npos) << c.name;
+  }
 }
 
 // A fax job on the same road: the sample's job type defaults to "Fax" with a fax module, the

@@ -9,12 +9,6 @@ namespace Qvpf {
 // A destructor undoes the control's window subclasses before its own members go, so that a
 // late message never reaches a freed control or decorator.
 
-CComboBox_AccountingSystem::~CComboBox_AccountingSystem() { DetachSubclasses(); }
-
-bool CComboBox_AccountingSystem::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
-}
-
 CComboBox_CoverOptions::~CComboBox_CoverOptions() { DetachSubclasses(); }
 
 bool CComboBox_CoverOptions::Init(CToolTip* tip) {
@@ -54,12 +48,6 @@ bool CComboBox_PerfectBindingPaperSize::Init(CToolTip* tip) {
 CComboBox_ProFile::~CComboBox_ProFile() { DetachSubclasses(); }
 
 bool CComboBox_ProFile::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
-}
-
-CComboBox_SpecifyJobOwnerName::~CComboBox_SpecifyJobOwnerName() { DetachSubclasses(); }
-
-bool CComboBox_SpecifyJobOwnerName::Init(CToolTip* tip) {
   return InitWithDecorator<CComboBox>(*this, tip, m_handler);
 }
 

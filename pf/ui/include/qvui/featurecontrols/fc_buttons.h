@@ -56,9 +56,23 @@ class CButton_CustomFormOK : public CButton {
   bool Init(CToolTip* tip) override;
 };
 
+/// The accounting dialog's Defaults: in account mode "User" on a sheet that may not change
+/// settings it stays usable and resets only the user's own account settings.
 class CButton_DefaultAccounting : public CButton {
  public:
   using CButton::CButton;
+  /// \p state unchanged in mode "User" without the right to change; else the button's.
+  int32_t LimitStateWhenReadOnly(int32_t state) override;
+  /// The button's reset; in mode "User" without the right to change, the five "_User"
+  /// choices to their defaults and the five "_User" texts emptied. \returns 1 then.
+  int64_t ResetToDefault() override;
+  /// \p feature to its single "*DefaultOption:" when it has one and differs.
+  void ResetFeatureToDefault(const char* feature);
+  /// \p feature's text emptied.
+  void ClearFeatureText(const char* feature);
+
+ private:
+  bool IsUserWithoutRight();
 };
 
 class CButton_CustomFormCancel : public CButton {

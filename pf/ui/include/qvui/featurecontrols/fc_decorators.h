@@ -15,16 +15,22 @@ class CFavoriteDataCache;
 class CForm;
 class IDataMgr;
 
-/// Made by CComboBox_AccountingSystem; its rule is its options' states (GetConstrainedOptions).
+/// Made by CComboBox_AccountingSystem: "UseTool" hidden unless the accounting component
+/// is present.
 class CCstHandler_AccountingSystem : public CCstHandler_Override {
  public:
-  CCstHandler_AccountingSystem(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  CCstHandler_AccountingSystem(ICstHandler* handler, IDataMgr* data, bool present = false)
+      : CCstHandler_Override(handler), m_data(data), m_present(present) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  bool IsComponentPresent() const { return m_present; }
+  /// The wrapped answer, with "UseTool" at state 10 (hidden) without the component.
+  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
+                             CCstOptionsInfo& info) override;
 
  private:
   IDataMgr* m_data;
+  bool m_present;
 };
 
 /// Made by CRadioButtons_BookletCreationUnits; its rule is the feature's state (GetFeatureState).
@@ -267,13 +273,16 @@ class CCstHandler_EmailAddressOk : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CButton_EnterUserDetailsOk; its rule is the feature's state.
+/// Made by CButton_EnterUserDetailsOk: dimmed (9) while the id the job needs is empty.
 class CCstHandler_EnterUserDetailsOk : public CCstHandler_Override {
  public:
   CCstHandler_EnterUserDetailsOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped state, or 9 by "AccountSpecify", "SelectAccountingID" and the pop-up's
+  /// job owner name and billing id (on a "Tolvar" device also without "AccountSpecify").
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -393,13 +402,21 @@ class CCstHandler_ProFile_RadioButtons : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CComboBox_SpecifyJobOwnerName; its rule is the choice check and its solutions.
+/// Made by CComboBox_SpecifyJobOwnerName: every choice is a silent change that empties the
+/// job owner password of the current account mode.
 class CCstHandler_SpecifyJobOwnerName_ComboBox : public CCstHandler_Override {
  public:
   CCstHandler_SpecifyJobOwnerName_ComboBox(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; when it runs, the verdict is 1 (SILENTCHANGE) whatever it found.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped resolution, then "JobOwnerNamePassword_Admin" (mode "Administrator") or
+  /// "JobOwnerNamePassword_User" emptied.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 
  private:
   IDataMgr* m_data;

@@ -65,14 +65,33 @@ class CEditBox_FormFolder : public CEditBoxMBCS {
   LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
+/// The job owner name: cut while typed, blank-only names refused when the box is left.
 class CEditBox_JobOwnerName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The typed text cut: on a "Tolvar" device to "*MaxLength:" UTF-8 bytes, else by
+  /// LimitTextLength; a cut text goes back into the edit. The feature is not written.
+  /// \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// An accepted text is kept and written; a refused one shows its message and the last
+  /// accepted text comes back with the focus.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The characters accepted and not white space only (empty passes); no length test.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Message 54 when the feature has "*MinMaxUnicode:" ranges, else X24.
+  void ShowInputError() override;
+  /// Cuts \p text to "*MaxLength:": on a UTF-8 device to that many UTF-8 bytes and, only
+  /// when that cut, to that many UTF-16 units (no character split); else to bytes of the
+  /// device's code page. \returns true when it was cut.
+  virtual bool LimitTextLength(std::u16string& text);
 };
 
+/// The job owner's password: characters accepted, at most "*MaxLength:" units, and empty
+/// or at least "*MinLength:" long. Its text is never shown in a message.
 class CEditBox_JobOwnerNamePassword : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
 class CEditBox_SenderName : public CEditBoxMBCS {
@@ -135,9 +154,27 @@ class CEditBoxMBCS_DocName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
 };
 
+/// The billing id: its password box and label ("EDT_D001_BillingIDPassword") are usable
+/// exactly while the id is not empty.
 class CEditBox_BillingID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The text cut as the job owner name's LimitTextLength, the password box and label
+  /// enabled by it; a changed value is written and the screen updated only when the
+  /// password box's state stayed. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// As CEditBox_JobOwnerName::IsValueInRange.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// The show state; the text only when the edit holds another, so that a refresh while
+  /// the user types keeps the caret where it is.
+  void UpdateState() override;
+
+ protected:
+  /// The job owner name's cut.
+  bool LimitTextLength(std::u16string& text);
+  /// Enables the item \p name and its label by \p enable. \returns false when either is
+  /// missing; \p wasEnabled says the box's state before.
+  bool EnableWithLabel(const char* name, bool enable, bool& wasEnabled);
 };
 
 class CEditBox_PrivateMailboxUserID : public CEditBoxMBCS_UserID {
@@ -150,35 +187,76 @@ class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
 };
 
+/// The pop-up's billing id: masked with "HideJobOwnerName_..."; the OK button follows it
+/// while "AccountSpecify" asks for the billing id.
 class CEditBox_BillingID_Popup : public CEditBox_BillingID {
  public:
   using CEditBox_BillingID::CEditBox_BillingID;
+  /// '*' as the password character when the mode's "HideJobOwnerName_..." is "True", then
+  /// Update; the last accepted text stays what this run accepted. \returns Update's.
+  int OnInitDone() override;
+  /// The billing id's, then UpdateOkButton and the pop-up password box and label.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// "BTN_D030_OK" enabled exactly while the text is not empty, when the rule applies.
+  void UpdateOkButton();
 };
 
+/// The accounting dialog's job owner name: the log-on name, read-only, while bound to
+/// "JobOwnerName_LoginName"; a typed name otherwise.
 class CEditBox_JobOwnerName_Init : public CEditBox_JobOwnerName {
  public:
   using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+  /// Always valid while bound to "JobOwnerName_LoginName".
+  bool IsValid() override;
+  /// The box's update; bound to "JobOwnerName_LoginName" it shows the log-on name and is
+  /// read-only, otherwise editable. \returns the base's result.
+  bool Update() override;
+  /// On a change of binding: the label, limit and checker, then the log-on name text and
+  /// the bound feature's text as the last accepted one.
+  void UpdateLabel(uint8_t flags, bool valueChanged) override;
+  /// The log-on name (UI string 13076 when it cannot be read, uncut), cut to
+  /// "*MaxLength:" units on a UTF-8 device, else to that many ANSI bytes without splitting
+  /// a double-byte character.
+  std::u16string MakeLoginNameText();
 
-  /// A text its operations fill (empty at first).
-  const std::u16string& GetText() const { return m_text; }
+  /// The log-on name text (empty until the first binding).
+  const std::u16string& GetLoginNameText() const { return m_text; }
 
  private:
+  bool IsLoginNameBound() const;
   std::u16string m_text;
 };
 
+/// The pop-up's job owner name: masked with "HideJobOwnerName_..."; the OK button follows
+/// it while the job owner name is required.
 class CEditBox_JobOwnerName_Popup : public CEditBox_JobOwnerName {
  public:
   using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+  /// As CEditBox_BillingID_Popup::OnInitDone.
+  int OnInitDone() override;
+  /// The job owner name's, then UpdateOkButton. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  void UpdateOkButton();
 };
 
+/// The pop-up's account id: masked with "HideAccountID_...".
 class CEditBox_AccountID_Popup : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  int OnInitDone() override;
 };
 
+/// The billing id's password: while the box is shown normally the stored password must
+/// have GetMinDigitPasscode characters, else message 55 (no text shown) and the last
+/// accepted text back.
 class CEditBox_BillingIDPassword : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Valid while not shown normally (also while its billing id is empty).
+  bool IsValid() override;
+  /// Disabled (8) while the dialog's billing id box ("...BillingID..." of this name
+  /// without "Password") is empty, so that a refresh keeps it dimmed.
+  int32_t GetShowState(HWND window) override;
 };
 
 class CEditBox_EmailAddress : public CEditBoxSBCS {

@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 866u)
+  ASSERT_EQ(features.size(), 865u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "

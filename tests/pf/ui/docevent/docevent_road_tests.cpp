@@ -216,8 +216,7 @@ class DocEventRoadFaxTest : public DocEventRoadTest {
     if (HasFatalFailure()) return;
     const std::u16string folder(host::kDriverFolder);
     pftest::EditInstalledFile(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
-                              {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
-                               {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
+                              {{"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
                                {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
     pftest::EditInstalledFile(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
                               {{"*DefaultOption: False", "*DefaultOption: True"}});

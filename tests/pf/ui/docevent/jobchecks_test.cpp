@@ -93,12 +93,11 @@ class JobChecksTest : public ::testing::Test {
     if (m_locale != 0) host::setUserLocale(m_locale);
     host::installSampleDevice(host::CoreDriver::Unidrv);
     // The storage options on top, a fax job type and the accounting tool's choice added.
-    // The sample's two features spell their data type "char", which takes no writes.
-    const std::string type = "*DataType: \"char\"", typeUpper = "*DataType: \"CHAR\"";
-    EditHostCopy(kVnf, "*Feature: AccountingSystem", type, "*DataType: \"CHAR(16)\"");
+    // The sample's accounting system spells its data type "char", which takes no writes.
+    EditHostCopy(kVnf, "*Feature: AccountingSystem", "*DataType: \"char\"",
+                 "*DataType: \"CHAR(16)\"");
     EditHostCopy(kVnf, "*Feature: AccountingSystem", "*Option: Department\n",
                  "*Option: Department\n    *Option: UseTool\n");
-    EditHostCopy(kJobs, "*Feature: JobType", type, typeUpper);
     EditHostCopy(kJobs, "*Feature: JobType", "*Option: Form\n",
                  "*Option: Form\n    *Option: Fax\n");
     std::ofstream(host::hostPath(kVnf), std::ios::app) << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"

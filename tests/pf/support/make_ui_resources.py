@@ -42,6 +42,7 @@ import ui_resources_papertab
 import ui_resources_fontpb
 import ui_resources_entry
 import ui_resources_watermark
+import ui_resources_wmtab
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -336,7 +337,7 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_buttons, ui_resources_screens, ui_resources_jobmgmt,
            ui_resources_maintabs, ui_resources_advanced, ui_resources_papercolor,
            ui_resources_papertab, ui_resources_fontpb,
-           ui_resources_entry, ui_resources_watermark]
+           ui_resources_entry, ui_resources_watermark, ui_resources_wmtab]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

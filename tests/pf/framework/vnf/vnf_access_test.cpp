@@ -196,11 +196,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
   // tests' control bench and its menus, then their screens, the picture bench, the
-  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
-  // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
-  // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
-  // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs and the entry dialogs come last.
+  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor
+  // and the watermark/form tab, the defaults bench, the number-box bench and the tree tabs
+  // with the tree's menu, the push-button bench, the main tabs, the paper/output tab's
+  // pages, the paper, graphics and unit benches, the font, header/footer, image-settings,
+  // creep and perfect-binding dialogs and the entry dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -242,6 +242,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "MN_D907_Summary",
                           "DLG_D907_EditBench",
                           "DLG_D026_EditWatermark",
+                          "TAB_T014_WatermarkForm",
                           "DLG_D940_UICmdDefaults",
                           "DLG_D908_NumEditBench",
                           "TAB_T007_Advanced",

@@ -185,6 +185,10 @@ TEST_F(WmTabTest, ListsNoneThenTheWatermarksAndAChoiceLoadsIt) {
     EXPECT_EQ(Rows(page).back(), u"Mine");  // the user's after the predefined ones
     EXPECT_EQ(Current(page), 0);
     EXPECT_EQ(Setting("IsOpenWatermarkFormTab"), "True");
+    WCHAR label[32] = {};
+    GetWindowTextW(GetDlgItem(page, kListLabel), label, 32);
+    EXPECT_EQ(std::u16string(label), u"Watermark:");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, kPreview)));
 
     host::choose(GetDlgItem(page, kList), Row(page, u"Confidential"));
     host::pump();

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 865u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 871u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -196,7 +196,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
   // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
   // tests' control bench and its menus, then their screens, the picture bench, the
-  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
+  // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor
+  // and the watermark/form tab,
   // the defaults bench, the number-box bench, the favourite save dialog and the
   // favourite chooser's bench, the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
@@ -244,6 +245,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "MN_D907_Summary",
                           "DLG_D907_EditBench",
                           "DLG_D026_EditWatermark",
+                          "TAB_T014_WatermarkForm",
                           "DLG_D940_UICmdDefaults",
                           "DLG_D908_NumEditBench",
                           "DLG_D058_SaveSetting",

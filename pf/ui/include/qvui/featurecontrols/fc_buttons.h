@@ -132,9 +132,11 @@ class CButton_DefaultSPPaper : public CButton {
   using CButton::CButton;
 };
 
+/// The page's defaults, then those of the watermark editor's settings.
 class CButton_DefaultT014 : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
 };
 
 /// The editor's Defaults: a predefined watermark being edited comes back, anything else
@@ -202,6 +204,12 @@ class CButton_DeleteSetting : public CButton {
 class CButton_DelWM : public CButton {
  public:
   using CButton::CButton;
+  /// Disabled while "wmName" is a predefined watermark.
+  void SetShowState(int32_t state, HWND window) override;
+  /// Asks, deletes the current user watermark on OK and gives the list the focus.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// Another list than the process's (not owned).
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
 
   /// The process-wide watermark list (not owned).
   CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
@@ -213,6 +221,8 @@ class CButton_DelWM : public CButton {
 class CButton_EditWM : public CButton {
  public:
   using CButton::CButton;
+  /// "IsNewWatermark" "False", then the editor.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_EmailAddressOk : public CButton {
@@ -358,6 +368,10 @@ class CButton_GetprinterInfomation : public CButton {
 class CButton_NewWM : public CButton {
  public:
   using CButton::CButton;
+  /// With room in the list "IsNewWatermark" "True" and the editor; else the full-list
+  /// message and 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
   /// The control base's rule: greyed on a read-only sheet although it opens a dialog.
   int32_t LimitStateWhenReadOnly(int32_t state) override {
     return CCtrlBase::LimitStateWhenReadOnly(state);

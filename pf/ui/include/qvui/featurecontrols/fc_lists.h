@@ -15,6 +15,8 @@
 
 namespace Qvpf {
 
+class CWaterMarkList;
+
 class CFavoriteDataCache;
 class CToolTip;
 
@@ -199,9 +201,23 @@ class CListBox_PB_Summary : public CListBox {
   ItemIcon m_information;
 };
 
+/// The watermark names, bound to "wmName"; a double click is a click on Edit.
 class CListBox_WaterMark : public CListBox {
  public:
   using CListBox::CListBox;
+  /// A CDspInfo_WaterMarkList over the process's list (or the one set).
+  bool Init(CToolTip* tip) override;
+  LRESULT OnCommand(CMsgInfo& message) override;
+  LRESULT OnDblClk(CMsgInfo& message) override;
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// A watermark chosen while emphasis printing is on: asks once. \returns true when the
+  /// refusal cleared "wmName".
+  virtual bool CheckEmphasisConflict();
+  /// Another list than the process's (not owned); before Init.
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
+
+ private:
+  CWaterMarkList* m_watermarks = nullptr;
 };
 
 class CListBox_DualColorHue : public CIconicListBox {

@@ -8,9 +8,15 @@
 
 namespace Qvpf {
 
+class CWaterMarkList;
+
 class CTabLayoutWatermark : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  /// A "wmName" no list holds is stored as a user watermark when there is room, else
+  /// reset, each after a message; a changed user watermark is stored or reverted after
+  /// asking. \p list null: the process's list.
+  static void CheckCurrentWatermark(IDataMgr* data, HWND window, CWaterMarkList* list = nullptr);
 };
 
 class CDlgSeparatorsCovers : public CDspDlg {

@@ -1,5 +1,6 @@
 // pf/ui/include/qvui/watermark/wmscreens.h - the watermark and form screens
-// The watermark/form tab (its base's behaviour for now) and the watermark editor: the
+// The watermark/form tab (the current-watermark check on activation, its open flag) and
+// the watermark editor: the
 // editor works on the wm* settings directly, OK checks the name against the watermark
 // list and stores the settings as a user watermark.
 #pragma once
@@ -13,6 +14,13 @@ class CWaterMarkList;
 class CTabWatermarkForm : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  /// The layout tab's current-watermark check, the preview settings,
+  /// "IsOpenWatermarkFormTab" "True", then the base.
+  LRESULT OnSetActive(CMsgInfo& message) override;
+  /// "IsOpenWatermarkFormTab" "False" when the page may be left.
+  LRESULT OnKillActive(CMsgInfo& message) override;
+  /// The list the check works on: the process's.
+  virtual CWaterMarkList* GetWaterMarkList();
 };
 
 /// Item ids the editor uses directly.

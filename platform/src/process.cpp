@@ -35,6 +35,7 @@ struct ProcessState {
   std::u16string moduleFileName;
   std::u16string currentDirectory;
   std::u16string userName;
+  bool userNameFails = false;
   std::u16string computerName;
   std::u16string debugOutput;
   ModulePathLookup moduleLookup = nullptr;
@@ -70,6 +71,7 @@ void resetState() {
   s.commandLine = u"\"" + kDefaultExe + u"\"";
   s.currentDirectory = u"C:\\Windows\\System32";
   s.userName = kDefaultUser;
+  s.userNameFails = false;
   s.computerName = u"QVHOST";
   s.debugOutput.clear();
   // The folders a fresh machine has.
@@ -225,6 +227,12 @@ void setUserName(std::u16string name) {
   auto& s = qv::processState();
   std::lock_guard<std::mutex> g(s.lock);
   s.userName = std::move(name);
+}
+
+void failUserName(bool fails) {
+  auto& s = qv::processState();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.userNameFails = fails;
 }
 
 void setComputerName(std::u16string name) {
@@ -392,6 +400,10 @@ BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
   {
     auto& s = qv::processState();
     std::lock_guard<std::mutex> g(s.lock);
+    if (s.userNameFails) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
     name = s.userName;
   }
   if (buffer == nullptr || name.size() + 1 > *size) {

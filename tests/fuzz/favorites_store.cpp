@@ -5,8 +5,8 @@
 // "Order" often one of the texts that matter. The store is then made (upgrade or nothing),
 // listed, read name by name and changed by a few operations the rest of the input picks.
 // After each step the list must hold each name once, no empty name, only stored names,
-// and every listed favourite's "Order" must be its place. The edit dialog's cache and the
-// change flag then run over what was built.
+// and every listed favourite's "Order" must be its place. The edit dialog's cache, the
+// change flag and the lists of the chooser and the save dialog then run over what was built.
 
 #include "fuzz_reader.h"
 #include "fuzz_sample.h"
@@ -18,6 +18,7 @@
 #include "qvpf/textutil.h"
 #include "qvui/favorites/favorite_apply.h"
 #include "qvui/favorites/favorite_cache.h"
+#include "qvui/favorites/favorite_dspinfo.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "support/settings_mgr.h"
 #include "win/registry.h"
@@ -192,6 +193,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s.dm.SetOptionWide("FavoriteCurrentSelName", name);
       Qvpf::UpdateChangedFlag(&s.dm, store);
     }
+    // The chooser's list is the store's, and its selection the name's first place; the save
+    // dialog's list the user favourites.
+    Qvpf::CDspInfo_SelectFavoriteName chooser(&s.dm, nullptr);
+    chooser.SetFeature("SelectFavoriteName");
+    if (chooser.GetOptionCount() != names.size()) __builtin_trap();
+    for (const std::u16string& name : names) {
+      s.dm.SetOptionWide("FavoriteCurrentSelName", name);
+      chooser.RefreshSelection();
+      if (chooser.GetOptionText(chooser.GetCurrentIndex()) != name) __builtin_trap();
+    }
+    Qvpf::CDspInfo_SaveSettings_EditComboBox saveList(&s.dm, nullptr);
+    saveList.SetFeature("FavoriteNameSelect");
+    if (saveList.GetOptionCount() != store.CollectNames().size()) __builtin_trap();
   }
 
   // A few changes, each followed by the same checks.

@@ -109,5 +109,62 @@ TEST_F(ComdlgTest, BuffersTooSmallAndWrongSizesAreRefused) {
   EXPECT_EQ(sizeof(OPENFILENAMEW), sizeof(void*) == 8 ? 152u : 88u);
 }
 
+// The colour and font dialogs: the answer queued, a cancel when none is, and the record
+// of what the caller filled in; a wrong size takes no answer.
+TEST_F(ComdlgTest, ColourAndFontDialogsAnswerFromTheScript) {
+  auto colour =
+      reinterpret_cast<BOOL (*)(LPCHOOSECOLORW)>(GetProcAddress(m_library, "ChooseColorW"));
+  auto font = reinterpret_cast<BOOL (*)(LPCHOOSEFONTW)>(GetProcAddress(m_library, "ChooseFontW"));
+  ASSERT_NE(colour, nullptr);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(sizeof(CHOOSECOLORW), sizeof(void*) == 8 ? 72u : 36u);
+  EXPECT_EQ(sizeof(CHOOSEFONTW), sizeof(void*) == 8 ? 104u : 60u);
+
+  COLORREF custom[16] = {RGB(1, 2, 3)};
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof(cc);
+  cc.rgbResult = RGB(9, 9, 9);
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT;
+  host::queueColorDialogAnswer(RGB(0, 128, 0));
+  EXPECT_TRUE(colour(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 0));
+  EXPECT_FALSE(colour(&cc)) << "nothing queued: cancelled";
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 0));
+  cc.lStructSize = 8;
+  host::queueColorDialogAnswer(RGB(1, 1, 1));
+  EXPECT_FALSE(colour(&cc));
+  const auto colours = host::colorDialogs();
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0].initial, RGB(9, 9, 9));
+  EXPECT_EQ(colours[0].custom[0], RGB(1, 2, 3));
+  EXPECT_EQ(colours[0].flags, CC_RGBINIT);
+  EXPECT_TRUE(colours[0].scripted);
+  EXPECT_FALSE(colours[1].scripted);
+
+  LOGFONTW shown{};
+  shown.lfHeight = -32;
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof(cf);
+  cf.lpLogFont = &shown;
+  cf.nSizeMin = 8;
+  cf.nSizeMax = 72;
+  cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+  host::queueFontDialogCancel();
+  EXPECT_FALSE(font(&cf));
+  EXPECT_EQ(shown.lfHeight, -32);
+  LOGFONTW picked{};
+  picked.lfHeight = -48;
+  host::queueFontDialogAnswer(picked);
+  EXPECT_TRUE(font(&cf));
+  EXPECT_EQ(shown.lfHeight, -48);
+  const auto fonts = host::fontDialogs();
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts[0].font.lfHeight, -32);
+  EXPECT_EQ(fonts[0].sizeMin, 8);
+  EXPECT_EQ(fonts[0].sizeMax, 72);
+  EXPECT_EQ(fonts[1].font.lfHeight, -32);
+}
+
 }  // namespace
 }  // namespace comdlg_test

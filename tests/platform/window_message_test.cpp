@@ -358,6 +358,56 @@ TEST_F(WindowSystemTest, TheHostsMouseAndKeysCarryTheButtonsAndKeysHeld) {
   EXPECT_FALSE(host::wheel(w, POINT{1, 1}, WHEEL_DELTA));
 }
 
+// A drag: the cursor follows, the left button reads as held until the release, and the
+// window with the capture gets the moves and the release in its own client points.
+struct DragSeen {
+  UINT msg;
+  POINT client;
+  POINT cursor;
+  bool held;
+};
+std::vector<DragSeen> g_drag;
+
+LRESULT CALLBACK DragProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    g_drag.push_back({msg,
+                      {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))},
+                      cursor,
+                      GetKeyState(static_cast<int>(VK_LBUTTON)) < 0});
+    if (msg == WM_LBUTTONDOWN) SetCapture(w);
+    if (msg == WM_LBUTTONUP) ReleaseCapture();
+  }
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(WindowSystemTest, AHostDragFollowsTheCursorAndTheCapture) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = DragProc;
+  wc.hInstance = kInst;
+  wc.lpszClassName = u"QvDragWindow";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  HWND w = CreateWindowExW(0, u"QvDragWindow", u"", WS_POPUP | WS_VISIBLE, 50, 40, 200, 100,
+                           nullptr, nullptr, kInst, nullptr);
+  g_drag.clear();
+  ASSERT_TRUE(host::mouseDrag(w, POINT{60, 50}, {POINT{300, 45}}, POINT{310, 20}));
+  ASSERT_EQ(g_drag.size(), 3u);
+  EXPECT_EQ(g_drag[0].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(g_drag[0].client.x, 10);
+  EXPECT_EQ(g_drag[0].client.y, 10);
+  EXPECT_TRUE(g_drag[0].held);
+  EXPECT_EQ(g_drag[1].msg, static_cast<UINT>(WM_MOUSEMOVE));
+  EXPECT_EQ(g_drag[1].client.x, 250) << "outside the window: it has the capture";
+  EXPECT_EQ(g_drag[1].cursor.x, 300);
+  EXPECT_TRUE(g_drag[1].held);
+  EXPECT_EQ(g_drag[2].msg, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(g_drag[2].client.y, -20);
+  EXPECT_FALSE(g_drag[2].held);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(WindowSystemTest, AWindowsOwnScrollBarsKeepTheirValuesOnceSet) {
   HWND w = make(WS_OVERLAPPED | WS_VSCROLL);
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};

@@ -6,7 +6,10 @@
 #pragma once
 
 #include "host/host.h"
+#include "win/gdi.h"
 #include "win/types.h"
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -47,5 +50,36 @@ void queueFileDialogFailure(DWORD code);
 size_t pendingFileDialogAnswers();
 /// The file dialogs shown so far, oldest first.
 std::vector<FileDialogRecord> fileDialogs();
+
+/// One colour dialog as its caller filled the CHOOSECOLORW.
+struct ColorDialogRecord {
+  HWND owner = nullptr;
+  DWORD structSize = 0;
+  DWORD flags = 0;
+  COLORREF initial = 0;
+  std::array<COLORREF, 16> custom{};  ///< zero when no table was given
+  bool hasCustom = false;
+  bool scripted = false;
+};
+/// The user picks \p colour in the next colour dialog.
+void queueColorDialogAnswer(COLORREF colour);
+/// The user cancels the next colour dialog (as an unscripted one does).
+void queueColorDialogCancel();
+std::vector<ColorDialogRecord> colorDialogs();
+
+/// One font dialog as its caller filled the CHOOSEFONTW.
+struct FontDialogRecord {
+  HWND owner = nullptr;
+  DWORD structSize = 0;
+  DWORD flags = 0;
+  LOGFONTW font{};  ///< what lpLogFont held on the way in
+  COLORREF colour = 0;
+  INT sizeMin = 0, sizeMax = 0;
+  bool scripted = false;
+};
+/// The user picks \p font in the next font dialog.
+void queueFontDialogAnswer(const LOGFONTW& font);
+void queueFontDialogCancel();
+std::vector<FontDialogRecord> fontDialogs();
 
 }  // namespace host

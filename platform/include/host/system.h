@@ -42,6 +42,9 @@ void setLargestHeapBlock(SIZE_T bytes);
 
 // Identity.
 void setUserName(std::u16string name);
+/// With \p fails GetUserNameW fails (ERROR_ACCESS_DENIED), as for a log-on whose name cannot
+/// be read; resetAll() ends it.
+void failUserName(bool fails);
 void setComputerName(std::u16string name);
 
 // Version and processor.

@@ -78,6 +78,11 @@ bool altKeyUp(HWND control, UINT vk);
 /// capture.
 bool mousePress(HWND window, POINT client, WPARAM button = MK_LBUTTON, WPARAM keys = 0);
 bool mouseMove(HWND window, POINT client, WPARAM held = 0);
+/// A drag with the left button, in screen points: pressed at \p from over \p window,
+/// moved through \p moves, released at \p to. GetCursorPos follows the pointer and
+/// GetKeyState answers VK_LBUTTON as held until the release; each message goes to the
+/// window with the capture, else to \p window.
+bool mouseDrag(HWND window, POINT from, const std::vector<POINT>& moves, POINT to);
 bool mouseRelease(HWND window, POINT client, WPARAM button = MK_LBUTTON, WPARAM keys = 0);
 /// One turn of the wheel by \p delta (WHEEL_DELTA a notch; positive away from the user, or
 /// to the right with \p horizontal) with the pointer at \p client.

@@ -1,9 +1,11 @@
-// platform/include/win/commdlg.h - the common open and save dialogs of "comdlg32.dll"
+// platform/include/win/commdlg.h - the common open, save, colour and font dialogs of
+// "comdlg32.dll"
 // The system does not link the common dialogs: it loads "comdlg32.dll" by name on first use
 // and binds GetOpenFileNameW and GetSaveFileNameW with GetProcAddress. The record is the
 // documented OPENFILENAMEW (152 bytes in a 64-bit process).
 #pragma once
 
+#include "win/gdi.h"
 #include "win/types.h"
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
@@ -61,3 +63,55 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn);
 /// The failure code of the calling thread's last dialog; 0 after success or a cancel.
 DWORD CommDlgExtendedError();
+
+using LPCCHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPCFHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+/// The documented CHOOSECOLORW.
+struct CHOOSECOLORW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;      ///< in with CC_RGBINIT: the colour preselected; out: the choice
+  COLORREF* lpCustColors;  ///< 16 custom colours
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+};
+using LPCHOOSECOLORW = CHOOSECOLORW*;
+
+inline constexpr DWORD CC_RGBINIT = 0x00000001;
+inline constexpr DWORD CC_FULLOPEN = 0x00000002;
+
+/// The documented CHOOSEFONTW.
+struct CHOOSEFONTW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  LOGFONTW* lpLogFont;  ///< in with CF_INITTOLOGFONTSTRUCT; out: the choice
+  INT iPointSize;       ///< out: tenths of a point
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPWSTR lpszStyle;
+  WORD nFontType;
+  WORD alignment;
+  INT nSizeMin;  ///< with CF_LIMITSIZE, points
+  INT nSizeMax;
+};
+using LPCHOOSEFONTW = CHOOSEFONTW*;
+
+inline constexpr DWORD CF_SCREENFONTS = 0x00000001;
+inline constexpr DWORD CF_PRINTERFONTS = 0x00000002;
+inline constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+inline constexpr DWORD CF_LIMITSIZE = 0x00002000;
+inline constexpr DWORD CF_TTONLY = 0x00040000;
+
+/// The colour dialog: TRUE with the choice in rgbResult; FALSE when the user cancels.
+BOOL ChooseColorW(LPCHOOSECOLORW cc);
+/// The font dialog: TRUE with the choice in *lpLogFont; FALSE when the user cancels.
+BOOL ChooseFontW(LPCHOOSEFONTW cf);

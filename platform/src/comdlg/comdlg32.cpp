@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct DialogHost {
   std::mutex lock;
   std::deque<Answer> answers;
   std::vector<host::FileDialogRecord> records;
+  std::deque<std::optional<COLORREF>> colours;  ///< empty: cancel
+  std::vector<host::ColorDialogRecord> colourRecords;
+  std::deque<std::optional<LOGFONTW>> fonts;
+  std::vector<host::FontDialogRecord> fontRecords;
 };
 
 DialogHost& dialogHost() {
@@ -40,6 +45,10 @@ thread_local DWORD t_lastError = 0;
   std::lock_guard<std::mutex> g(h.lock);
   h.answers.clear();
   h.records.clear();
+  h.colours.clear();
+  h.colourRecords.clear();
+  h.fonts.clear();
+  h.fontRecords.clear();
 });
 
 std::u16string textOf(LPCWSTR text) { return text != nullptr ? std::u16string(text) : u""; }
@@ -132,7 +141,67 @@ BOOL runDialog(LPOPENFILENAMEW ofn, bool save) {
   return result;
 }
 
+BOOL runColorDialog(LPCHOOSECOLORW cc) {
+  if (cc == nullptr || cc->lStructSize != sizeof(CHOOSECOLORW)) {
+    t_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  t_lastError = 0;
+  host::ColorDialogRecord record;
+  record.owner = cc->hwndOwner;
+  record.structSize = cc->lStructSize;
+  record.flags = cc->Flags;
+  record.initial = cc->rgbResult;
+  if (cc->lpCustColors != nullptr) {
+    record.hasCustom = true;
+    for (size_t i = 0; i < record.custom.size(); ++i) record.custom[i] = cc->lpCustColors[i];
+  }
+  std::optional<COLORREF> answer;
+  auto& h = dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  if (!h.colours.empty()) {
+    answer = h.colours.front();
+    h.colours.pop_front();
+    record.scripted = true;
+  }
+  h.colourRecords.push_back(record);
+  if (!answer) return FALSE;
+  cc->rgbResult = *answer;
+  return TRUE;
+}
+
+BOOL runFontDialog(LPCHOOSEFONTW cf) {
+  if (cf == nullptr || cf->lStructSize != sizeof(CHOOSEFONTW) || cf->lpLogFont == nullptr) {
+    t_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  t_lastError = 0;
+  host::FontDialogRecord record;
+  record.owner = cf->hwndOwner;
+  record.structSize = cf->lStructSize;
+  record.flags = cf->Flags;
+  record.font = *cf->lpLogFont;
+  record.colour = cf->rgbColors;
+  record.sizeMin = cf->nSizeMin;
+  record.sizeMax = cf->nSizeMax;
+  std::optional<LOGFONTW> answer;
+  auto& h = dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  if (!h.fonts.empty()) {
+    answer = h.fonts.front();
+    h.fonts.pop_front();
+    record.scripted = true;
+  }
+  h.fontRecords.push_back(record);
+  if (!answer) return FALSE;
+  *cf->lpLogFont = *answer;
+  return TRUE;
+}
+
 }  // namespace comdlg_impl
+
+BOOL ChooseColorW(LPCHOOSECOLORW cc) { return comdlg_impl::runColorDialog(cc); }
+BOOL ChooseFontW(LPCHOOSEFONTW cf) { return comdlg_impl::runFontDialog(cf); }
 
 BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn) { return comdlg_impl::runDialog(ofn, false); }
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn) { return comdlg_impl::runDialog(ofn, true); }
@@ -168,6 +237,37 @@ std::vector<FileDialogRecord> fileDialogs() {
   return h.records;
 }
 
+void queueColorDialogAnswer(COLORREF colour) {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.colours.emplace_back(colour);
+}
+void queueColorDialogCancel() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.colours.emplace_back(std::nullopt);
+}
+std::vector<ColorDialogRecord> colorDialogs() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.colourRecords;
+}
+void queueFontDialogAnswer(const LOGFONTW& font) {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.fonts.emplace_back(font);
+}
+void queueFontDialogCancel() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.fonts.emplace_back(std::nullopt);
+}
+std::vector<FontDialogRecord> fontDialogs() {
+  auto& h = comdlg_impl::dialogHost();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.fontRecords;
+}
+
 }  // namespace host
 
 namespace qv {
@@ -177,7 +277,8 @@ host::ModuleSpec comdlg32Module() {
           u"",
           {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
            host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
-           host::entry("CommDlgExtendedError", &::CommDlgExtendedError)},
+           host::entry("CommDlgExtendedError", &::CommDlgExtendedError),
+           host::entry("ChooseColorW", &::ChooseColorW), host::entry("ChooseFontW", &::ChooseFontW)},
           u""};
 }
 

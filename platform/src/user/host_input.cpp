@@ -290,6 +290,27 @@ bool mouseMove(HWND window, POINT client, WPARAM held) {
   return true;
 }
 
+bool mouseDrag(HWND window, POINT from, const std::vector<POINT>& moves, POINT to) {
+  if (!reachable(window)) return false;
+  pointerMovesTo(window);
+  // Each message goes to the window that has the capture, else to \p window, in its
+  // client coordinates; GetCursorPos follows the pointer.
+  auto send = [&](UINT message, WPARAM keys, POINT screen) {
+    setCursorPos(screen);
+    HWND target = GetCapture() != nullptr ? GetCapture() : window;
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    SendMessageW(target, message, keys, pointParam(client));
+    pump();
+  };
+  setHeld(static_cast<int>(VK_LBUTTON), true);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+  for (POINT p : moves) send(WM_MOUSEMOVE, MK_LBUTTON, p);
+  setHeld(static_cast<int>(VK_LBUTTON), false);
+  send(WM_LBUTTONUP, 0, to);
+  return true;
+}
+
 bool mouseRelease(HWND window, POINT client, WPARAM button, WPARAM keys) {
   if (!reachable(window)) return false;
   holdKeys(keys, true);

@@ -41,6 +41,9 @@ import ui_resources_papercolor
 import ui_resources_papertab
 import ui_resources_fontpb
 import ui_resources_entry
+import ui_resources_watermark
+import ui_resources_margins
+import ui_resources_acct
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -335,12 +338,14 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_buttons, ui_resources_screens, ui_resources_jobmgmt,
            ui_resources_maintabs, ui_resources_advanced, ui_resources_papercolor,
            ui_resources_papertab, ui_resources_fontpb,
-           ui_resources_entry]
+           ui_resources_entry, ui_resources_watermark,
+           ui_resources_margins, ui_resources_acct]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS
     DIALOGS += bench.DIALOGS
     BITMAPS += getattr(bench, "BITMAPS", [])
+    ICON_PICTURES += getattr(bench, "ICON_PICTURES", [])
 # Pictures an area writes itself (an 8-bit one, say): id, file under uipictures/, bytes.
 RAW_BITMAPS = [row for bench in BENCHES for row in getattr(bench, "RAW_BITMAPS", [])]
 

@@ -156,6 +156,7 @@ ICONS = []
 
 STATIC = "0x50000000"   # WS_CHILD | WS_VISIBLE | SS_LEFT
 COMBO = "0x50210003"    # WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST
+OWNERCOMBO = "0x50210213"  # ... | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS
 PUSH = "0x50010000"     # WS_CHILD | WS_VISIBLE | WS_TABSTOP
 PICTURE = "0x50000100"  # WS_CHILD | WS_VISIBLE | SS_NOTIFY: it takes the mouse
 RADIO1 = "0x50030009"   # WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON
@@ -168,7 +169,8 @@ TABS = [
     ("TAB_T003_PaperOutput", 1860, 42504, "252 218",
      "The paper/output tab: the two finisher pictures, the output method and colour with"
      " the colour picture, the load-settings button, the logo, the printer status button,"
-     " the device-link icon and the defaults button. The output controls and the"
+     " the favourites (title, chooser, save and edit buttons), the"
+     " device-link icon and the defaults button. The output controls and the"
      " load-settings button sit 12 units below the pictures, where a finisher's summary"
      " lines would go.", [
          ("Bitmap", "BMP_T003_SelectFinishingA", "StapleInMenu",
@@ -187,6 +189,14 @@ TABS = [
           ("", 4607, "BUTTON", PUSH, 7, 136, 90, 14), None),
          ("Bitmap", "BMP_T003_Corporation", "PaperOutputLogo",
           ("", 4608, "STATIC", PICTURE, 185, 6, 20, 10), None),
+         ("StaticText", "TXT_T003_Favorites", "SelectFavoriteName",
+          ("", 5320, "STATIC", STATIC, 7, 162, 50, 9), None),
+         ("ComboBox", "CMB_T003_SelectFavoriteName", "SelectFavoriteName",
+          ("", 5321, "COMBOBOX", OWNERCOMBO, 60, 160, 185, 80), None),
+         ("PushButton", "BTN_T003_SaveSetting", "SaveFavoriteSetting",
+          ("", 5322, "BUTTON", PUSH, 60, 177, 50, 14), None),
+         ("PushButton", "BTN_T003_EditSetting", "EditFavoriteSetting",
+          ("", 5323, "BUTTON", PUSH, 114, 177, 50, 14), None),
          ("PushButton", "BTN_T003_InvokeEWS", "InvokeEWS",
           ("", 4609, "BUTTON", PUSH, 7, 196, 90, 14), None),
          ("ClickBitmap", "BMP_T003_BidiLink", "BidiLinkIcon",

@@ -1,8 +1,11 @@
 // tests/pf/ui/pdui_golden_test.cpp - every listed picture of pdui's screens against its
 // reviewed picture (the lists and the command that writes them again: pdui_pictures.h)
 #include "pdui_pictures.h"
+#include "pdui_pictures_accounting.h"
+#include "pdui_pictures_paper.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
+#include "pdui_pictures_watermark.h"
 
 #include "bench_picture.h"
 #include "golden_picture.h"
@@ -19,7 +22,9 @@ namespace {
 
 std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
-  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures()})
+  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
+                    pftest::WatermarkPictures(), pftest::PaperPictures(),
+                    pftest::AccountingPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

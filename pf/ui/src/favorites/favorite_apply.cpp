@@ -25,20 +25,31 @@ namespace {
 constexpr UINT kDefaultHFFontString = 20540;
 
 /// Features whose difference never marks the selected favourite as changed.
-constexpr std::array<std::string_view, 25> kNeverCompared = {
-    "FavoriteCurrentSelName",         "OutputBin",
-    "PJLOutputBin",                   "DocPropFileName",
-    "SelectedOutputFormCRC",          "SelectedFormName",
-    "SelectedFormType",               "ICMMethod",
-    "PrinterPreference",              "MixPageSize_RM",
-    "ResConversionThreshold",         "FontThreshold",
-    "DefaultSource",                  "SelectedLocalFormWidth",
-    "SelectedLocalFormLength",        "Resolution",
-    "TTOption",                       "ColorMode",
-    "DeviceCollate",                  "MarginsEntry1_SelectedFormName",
-    "MarginsEntry2_SelectedFormName", "MarginsEntry3_SelectedFormName",
-    "MarginsEntry4_SelectedFormName", "MarginsEntry5_SelectedFormName",
-    "MarginsEntry6_SelectedFormName"};
+constexpr std::array<std::string_view, 25> kNeverCompared = {"FavoriteCurrentSelName",
+                                                             "OutputBin",
+                                                             "PJLOutputBin",
+                                                             "DocPropFileName",
+                                                             "SelectedOutputFormCRC",
+                                                             "SelectedFormName",
+                                                             "SelectedFormType",
+                                                             "ICMMethod",
+                                                             "PrinterPreference",
+                                                             "MixPageSize_RM",
+                                                             "ResConversionThreshold",
+                                                             "FontThreshold",
+                                                             "DefaultSource",
+                                                             "SelectedLocalFormWidth",
+                                                             "SelectedLocalFormLength",
+                                                             "Resolution",
+                                                             "TTOption",
+                                                             "ColorMode",
+                                                             "DeviceCollate",
+                                                             "MarginsEntry1_SelectedFormName",
+                                                             "MarginsEntry2_SelectedFormName",
+                                                             "MarginsEntry3_SelectedFormName",
+                                                             "MarginsEntry4_SelectedFormName",
+                                                             "MarginsEntry5_SelectedFormName",
+                                                             "MarginsEntry6_SelectedFormName"};
 
 std::string Option(IDataMgr* data, const char* feature) {
   std::string value;

@@ -127,16 +127,14 @@ bool CFavoriteDataCache::GetWideValue(const std::string& feature, std::u16string
   return true;
 }
 
-bool CFavoriteDataCache::GetValue(const std::string& feature, std::string& value,
-                                  bool& isDefault) {
+bool CFavoriteDataCache::GetValue(const std::string& feature, std::string& value, bool& isDefault) {
   std::u16string wide;
   if (!GetWideValue(feature, wide, isDefault)) return false;
   value = WideToUtf8(wide);
   return true;
 }
 
-bool CFavoriteDataCache::GetIntValue(const std::string& feature, int32_t& value,
-                                     bool& isDefault) {
+bool CFavoriteDataCache::GetIntValue(const std::string& feature, int32_t& value, bool& isDefault) {
   std::string text;
   if (!GetValue(feature, text, isDefault)) return false;
   value = StringToLong(text);

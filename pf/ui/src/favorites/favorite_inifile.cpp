@@ -43,10 +43,10 @@ bool ReadList(const char16_t* section, const std::u16string& path, std::u16strin
   // Two more than the limit: a result that would not fit the limit shows as one that
   // reaches it.
   std::u16string buffer(kListLimit + 2, u'\0');
-  const DWORD n = section == nullptr
-                      ? GetPrivateProfileSectionNamesW(buffer.data(), DWORD(buffer.size()), path.c_str())
-                      : GetPrivateProfileSectionW(section, buffer.data(), DWORD(buffer.size()),
-                                                  path.c_str());
+  const DWORD n =
+      section == nullptr
+          ? GetPrivateProfileSectionNamesW(buffer.data(), DWORD(buffer.size()), path.c_str())
+          : GetPrivateProfileSectionW(section, buffer.data(), DWORD(buffer.size()), path.c_str());
   if (n == 0 || n + 1 > kListLimit) return false;
   list.assign(buffer.data(), n);
   return true;
@@ -92,8 +92,8 @@ std::u16string CFavoriteINIFileInfo::ReadString(const char16_t* section, const c
   size_t size = limit != 0 ? limit : 64;
   for (;;) {
     std::u16string buffer(size, u'\0');
-    const DWORD n = GetPrivateProfileStringW(section, key, u"", buffer.data(), DWORD(size),
-                                             m_path.c_str());
+    const DWORD n =
+        GetPrivateProfileStringW(section, key, u"", buffer.data(), DWORD(size), m_path.c_str());
     // A full buffer may hold a cut value: read again with more room.
     if (limit != 0 || n + 1 < size || size > kLongestValue) return buffer.substr(0, n);
     size *= 2;
@@ -118,7 +118,8 @@ bool CFavoriteINIFileInfo::WriteComment(const std::u16string& comment) {
   size_t start = 0;
   for (int n = 1;; ++n) {
     const size_t end = comment.find(u"\r\n", start);
-    const std::u16string line = comment.substr(start, end == std::u16string::npos ? end : end - start);
+    const std::u16string line =
+        comment.substr(start, end == std::u16string::npos ? end : end - start);
     const std::u16string key = u"String" + Utf8ToWide(std::to_string(n));
     if (!WritePrivateProfileStringW(kComment, key.c_str(), Hex(line).c_str(), m_path.c_str()))
       return false;

@@ -41,10 +41,13 @@ constexpr char16_t kFavoriteKey[] = u"Favorite";
 constexpr DWORD kMaxTextBytes = 33160;
 
 /// Passwords and passcodes, which no favourite keeps whatever their description says.
-constexpr std::string_view kSecretFeatures[] = {
-    "SecurePrintPasscode",     "JobOwnerNamePassword_Admin", "JobOwnerNamePassword_User",
-    "BillingIDPassword_Admin", "BillingIDPassword_User",     "CACPassword",
-    "CACPasswordUI"};
+constexpr std::string_view kSecretFeatures[] = {"SecurePrintPasscode",
+                                                "JobOwnerNamePassword_Admin",
+                                                "JobOwnerNamePassword_User",
+                                                "BillingIDPassword_Admin",
+                                                "BillingIDPassword_User",
+                                                "CACPassword",
+                                                "CACPasswordUI"};
 
 /// The UI string that stands for an empty header/footer font.
 constexpr UINT kFavoriteDefaultHFFontString = 20540;

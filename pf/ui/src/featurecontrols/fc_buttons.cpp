@@ -11,7 +11,7 @@ namespace Qvpf {
 CButton_DeleteCustomForm::~CButton_DeleteCustomForm() { DetachSubclasses(); }
 
 bool CButton_DeleteCustomForm::Init(CToolTip* tip) {
-  return InitWithDecorator<CButton>(*this, tip, m_handler);
+  return InitWithDecorator<CButton>(*this, tip, m_handler, m_forms);
 }
 
 CButton_DeleteSetting::~CButton_DeleteSetting() { DetachSubclasses(); }

@@ -9,12 +9,6 @@ namespace Qvpf {
 // A destructor undoes the control's window subclasses before its own members go, so that a
 // late message never reaches a freed control or decorator.
 
-CComboBox_AccountingSystem::~CComboBox_AccountingSystem() { DetachSubclasses(); }
-
-bool CComboBox_AccountingSystem::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
-}
-
 CComboBox_CoverOptions::~CComboBox_CoverOptions() { DetachSubclasses(); }
 
 bool CComboBox_CoverOptions::Init(CToolTip* tip) {
@@ -57,24 +51,10 @@ bool CComboBox_ProFile::Init(CToolTip* tip) {
   return InitWithDecorator<CComboBox>(*this, tip, m_handler);
 }
 
-CComboBox_SpecifyJobOwnerName::~CComboBox_SpecifyJobOwnerName() { DetachSubclasses(); }
-
-bool CComboBox_SpecifyJobOwnerName::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
-}
-
 CIconicComboBox_PosterMode::~CIconicComboBox_PosterMode() { DetachSubclasses(); }
 
 bool CIconicComboBox_PosterMode::Init(CToolTip* tip) {
   return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler);
-}
-
-int32_t CEditComboBox_Favoriate_PCLPLW::GetMaxLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
-}
-
-int32_t CEditComboBox_Favoriate_PCLPLW::GetMinLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMinLength() : 0;
 }
 
 int32_t CEditComboBox_Favorite_PS::GetMaxLength() {

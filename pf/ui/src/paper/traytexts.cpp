@@ -56,27 +56,6 @@ bool UnitsAreInches(IDataMgr* data, bool& inches) {
   return true;
 }
 
-// The "DisplayNameBase" of a "PaperSize" option, narrow or wide.
-bool GetDisplayNameBase(IDataMgr* data, const std::string& option, std::u16string& name) {
-  DWORD type = 0, size = 0;
-  const BYTE* bytes = nullptr;
-  if (FAILED(data->GetOptionAttribute("PaperSize", option.c_str(), "DisplayNameBase", &type, &bytes,
-                                      &size)) ||
-      bytes == nullptr)
-    return false;
-  if (type == kAttrTypeWideText) {
-    std::u16string text(size / 2, u'\0');
-    std::copy_n(bytes, text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
-    name = text.substr(0, text.find(u'\0'));
-  } else if (type == kAttrTypeText) {
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    name = AnsiToWide(text.substr(0, text.find('\0')));
-  } else {
-    return false;
-  }
-  return true;
-}
-
 bool GetPaperSizeName(IDataMgr* data, const std::string& option, TrayTextForm form,
                       std::u16string& name) {
   const bool found = form == TrayTextForm::Summary
@@ -110,6 +89,26 @@ bool MakeTrayMediaText(IDataMgr* data, const std::string& feature, TrayTextForm 
 }
 
 }  // namespace
+
+bool GetDisplayNameBase(IDataMgr* data, const std::string& option, std::u16string& name) {
+  DWORD type = 0, size = 0;
+  const BYTE* bytes = nullptr;
+  if (FAILED(data->GetOptionAttribute("PaperSize", option.c_str(), "DisplayNameBase", &type, &bytes,
+                                      &size)) ||
+      bytes == nullptr)
+    return false;
+  if (type == kAttrTypeWideText) {
+    std::u16string text(size / 2, u'\0');
+    std::copy_n(bytes, text.size() * 2, reinterpret_cast<BYTE*>(text.data()));
+    name = text.substr(0, text.find(u'\0'));
+  } else if (type == kAttrTypeText) {
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    name = AnsiToWide(text.substr(0, text.find('\0')));
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::string TrayFeatureName(std::string_view prefix, uint32_t tray) {
   return std::string(prefix) + std::to_string(tray);

@@ -18,6 +18,7 @@
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/screens/dspcreator.h"
 #include "qvui/screens/dspdlg.h"
+#include "win/error.h"
 #include "qvui/screens/uicommand.h"
 #include "win/gdi.h"
 #include "win/module.h"

@@ -72,6 +72,53 @@ TEST_F(DriverSettingsTest, EachFeatureLivesInTheStoreOfItsKind) {
   EXPECT_EQ(s.GetFeatureState(StoreIndex::NonDev, "PaperSize"), kValueStateUnknown);
 }
 
+// Features still typed "char": with a place, their values move the private DEVMODE and
+// package layouts, the session's resolution, the TrueType mode and the fit-to-page output.
+const std::string kAwaitingType[] = {
+    "CustomPageWidth",   "CustomPageLength",     "AccountingSystem", "Tobrin_IF_Version",
+    "ZerAra_IF_Version", "RegionalPaperSetting", "SwitchPaperSize",  "PrintQualityLevel",
+    "TTOption",          "FitToNewPage"};
+
+// Every feature of the sample that names a store and has a value to keep gets a place in
+// that store (a "*DataType:" outside the type table leaves it out).
+TEST_F(DriverSettingsTest, EverySampleFeatureWithAStoreHasAPlace) {
+  CPrinterDriverSettings& s = Settings();
+  const auto attribute = [&](const VnfNodeHandle& node, const char* keyword) -> const char* {
+    VnfNodeHandle child;
+    return m_desc->FindChild(&node, &child, keyword, 0) == S_OK ? m_desc->GetNodeValue(&child)
+                                                                : nullptr;
+  };
+  const std::string kinds[] = {"OEMDM_MUST", "PRINTERDATA", "EXTERNAL",
+                               "OEMDM",      "TEMPORARY",   "EXTERNAL_PRINTERDATA"};
+  std::vector<VnfNodeHandle> features;
+  ASSERT_EQ(m_desc->FindNodes(nullptr, "*Feature:", &features), S_OK);
+  size_t stored = 0;
+  for (const VnfNodeHandle& f : features) {
+    const std::string name = m_desc->GetNodeValue(&f);
+    const char* kind = attribute(f, "*OEMDataType:");
+    if (kind == nullptr || std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
+      continue;
+    if (std::strcmp(kind, "TEMPORARY") != 0 && attribute(f, "*GPDKeywordMap:") != nullptr)
+      continue;  // the core keeps it
+    if (attribute(f, "*DefaultOption:") == nullptr && attribute(f, "*Option:") == nullptr)
+      continue;                             // nothing to keep
+    if (name == "HalftoneIndex") continue;  // its "INT" is the sample's unknown type on purpose
+    if (std::find(std::begin(kAwaitingType), std::end(kAwaitingType), name) !=
+        std::end(kAwaitingType)) {
+      EXPECT_STREQ(attribute(f, "*DataType:"), "char") << name << " has its type now: unlist it";
+      continue;
+    }
+    ++stored;
+    const char* type = attribute(f, "*DataType:");
+    bool held = false;
+    for (uint32_t i = 0; i < kStoreCount; ++i)
+      held = held || s.Store(StoreIndex{i})->HasFeature(name);
+    EXPECT_TRUE(held) << name << " (" << kind << ", *DataType: " << (type ? type : "none")
+                      << ") has no place in any store";
+  }
+  EXPECT_GT(stored, 500u) << "the walk found the sample's features";
+}
+
 TEST_F(DriverSettingsTest, LayoutIsCachedInPrinterDataAndMatchesTheSharedLayout) {
   Settings();
   std::vector<BYTE> cache;

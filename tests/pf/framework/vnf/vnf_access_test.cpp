@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 833u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 865u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -197,10 +197,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
   // tests' control bench and its menus, then their screens, the picture bench, the
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor,
-  // the defaults bench, the number-box bench and the tree tabs with the tree's menu, the
+  // the defaults bench, the number-box bench, the favourite save dialog and the
+  // favourite chooser's bench, the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs and the entry dialogs come last.
+  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs and the
+  // accounting screens come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -244,6 +246,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D026_EditWatermark",
                           "DLG_D940_UICmdDefaults",
                           "DLG_D908_NumEditBench",
+                          "DLG_D058_SaveSetting",
+                          "TAB_T913_FavoriteBench",
                           "TAB_T007_Advanced",
                           "MN_AdvancedContextMenu",
                           "TAB_T008_AdvancedConfiguration",
@@ -254,7 +258,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D029_About",
                           "DLG_D911_ButtonBench",
                           "DLG_D002_SecurePrint",
-                          "DLG_D052_CustomForm",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
@@ -276,7 +279,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D075_EnterURL",
                           "DLG_D032_InstallableOptions",
                           "DLG_D905_AppZoomBench",
-                          "DLG_D906_SenderBench"}));
+                          "DLG_D906_SenderBench",
+                          "DLG_D052_CustomForm",
+                          "DLG_D071_Margins",
+                          "DLG_D001_Accounting",
+                          "DLG_D030_EnterUserDetails",
+                          "TAB_T001_Configuration"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

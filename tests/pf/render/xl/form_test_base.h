@@ -19,7 +19,7 @@ using Qvpf::OutputStream;
 
 // The sample's "FormFolder" with a drive-absolute default folder.
 inline std::string DefaultFolderText(const std::string& folder) {
-  return "*Feature: FormFolder\n{\n    *DataType: \"char\"\n    *OEMDataType: \"OEMDM\"\n"
+  return "*Feature: FormFolder\n{\n    *DataType: \"STR(260)\"\n    *OEMDataType: \"OEMDM\"\n"
          "    *DefaultOption: \"" +
          folder + "\"\n}\n";
 }

@@ -11,6 +11,8 @@
 #include "win/registry.h"
 #include "win/spooler.h"
 
+#include "installed_description.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +138,10 @@ class DevCapsPsTest : public ::testing::Test {
     host::resetAll();
     host::installSampleDevice(host::CoreDriver::PScript5);
     host::setOsVersion(6, 2, 9200);
+    // The common forms stay out of the paper list: only the description's sizes count.
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_paper.vnfi",
+                              "*Feature: pfsst_DisplayUserSize",
+                              {{"*DefaultOption: On", "*DefaultOption: Off"}});
   }
   static int Caps(WORD index, void* output = nullptr) {
     return DeviceCapabilitiesW(host::kSamplePrinterName, nullptr, index,

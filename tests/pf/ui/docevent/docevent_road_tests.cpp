@@ -14,6 +14,7 @@
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "host/system.h"
+#include "host/window.h"
 #include "win/gdi.h"
 #include "win/spooler.h"
 
@@ -160,6 +161,51 @@ TEST_F(DocEventRoadTest, TheDcAnswersTheDriversResolutionAndSheet) {
   EXPECT_NEAR(top, 100 + oy * 100 / dpiY, 2);
 }
 
+// The accounting pop-up on the same road: with the standard accounting system and the
+// pop-up on, a scripted user gives the job owner and a password in "Enter User Details";
+// the job carries the owner, and the password never in the clear.
+TEST_F(DocEventRoadTest, PopupOwnerReachesTheJobAndItsPasswordNeverInTheClear) {
+  const std::u16string folder(host::kDriverFolder);
+  pftest::EditInstalledFile(folder + u"\\tq7140.vnf", "*Feature: AccountingSystem",
+                            {{"*DataType: \"char\"", "*DataType: \"CHAR(16)\""},
+                             {"*DefaultOption: Department", "*DefaultOption: Standard"}});
+  pftest::EditInstalledFile(folder + u"\\tq7140_packages.vnfi", "*Feature: AccountPopup_Admin",
+                            {{"*DefaultOption: Off", "*DefaultOption: On"}});
+  // The device takes the accounting block's owner.
+  std::ofstream(host::hostPath(folder + u"\\tq7140.vnf"), std::ios::app)
+      << "\n*CapSupport_TQR: True\n";
+  bool okUsable = false;
+  host::scriptDialog(u"#1921", [&](HWND d) {
+    host::pump();
+    host::focus(GetDlgItem(d, 5221));
+    host::type(GetDlgItem(d, 5221), u"ann");
+    host::focus(GetDlgItem(d, 5223));
+    host::type(GetDlgItem(d, 5223), u"pass1234");
+    host::focus(GetDlgItem(d, 5221));  // the password box left: its text is kept
+    okUsable = IsWindowEnabled(GetDlgItem(d, IDOK)) != FALSE;
+    host::click(GetDlgItem(d, IDOK));
+  });
+  const host::PrinterDc dc = Print(u"Accounted");
+  const auto shown = host::dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].result, IDOK);
+  EXPECT_TRUE(okUsable);
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string text(jobs[0].bytes.begin(), jobs[0].bytes.end());
+  const std::string header = text.substr(0, text.find(") HP-PCL XL"));
+  EXPECT_NE(header.find("@PJL SET JOBATTR=\"@JOAU=ann\""), std::string::npos) << header;
+  EXPECT_EQ(text.find("pass1234"), std::string::npos) << "the password in the clear";
+  // Nor in what pdui handed pdrender (the HBPL header has no password line; the
+  // job-information block carries it scrambled).
+  const std::string wide("p\0a\0s\0s\0\x31\0\x32\0\x33\0\x34\0", 16);
+  for (const host::PrinterDcCall& c : dc.calls) {
+    const std::string data(c.data.begin(), c.data.end());
+    EXPECT_EQ(data.find("pass1234"), std::string::npos) << c.name;
+    EXPECT_EQ(data.find(wide), std::string::npos) << c.name;
+  }
+}
+
 // A fax job on the same road: the sample's job type defaults to "Fax" with a fax module, the
 // fax library beside pdui answers its dialog, and the job-information block in the container
 // ends with the two fax lines.
@@ -170,8 +216,7 @@ class DocEventRoadFaxTest : public DocEventRoadTest {
     if (HasFatalFailure()) return;
     const std::u16string folder(host::kDriverFolder);
     pftest::EditInstalledFile(folder + u"\\tq7140_jobs.vnfi", "*Feature: JobType",
-                              {{"*DataType: \"char\"", "*DataType: \"CHAR\""},
-                               {"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
+                              {{"*DefaultOption: NormalPrint", "*DefaultOption: Fax"},
                                {"*Option: Form\n", "*Option: Form\n    *Option: Fax\n"}});
     pftest::EditInstalledFile(folder + u"\\tq7140_jobchecks.vnfi", "*Feature: FaxModule",
                               {{"*DefaultOption: False", "*DefaultOption: True"}});

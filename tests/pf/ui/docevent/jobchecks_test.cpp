@@ -34,6 +34,7 @@
 #include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/system.h"
+#include "host/window.h"
 #include "qvpf/feature_special.h"
 #include "qvpf/jobinfo.h"
 #include "qvui/docevent/docevent.h"
@@ -92,12 +93,11 @@ class JobChecksTest : public ::testing::Test {
     if (m_locale != 0) host::setUserLocale(m_locale);
     host::installSampleDevice(host::CoreDriver::Unidrv);
     // The storage options on top, a fax job type and the accounting tool's choice added.
-    // The sample's two features spell their data type "char", which takes no writes.
-    const std::string type = "*DataType: \"char\"", typeUpper = "*DataType: \"CHAR\"";
-    EditHostCopy(kVnf, "*Feature: AccountingSystem", type, "*DataType: \"CHAR(16)\"");
+    // The sample's accounting system spells its data type "char", which takes no writes.
+    EditHostCopy(kVnf, "*Feature: AccountingSystem", "*DataType: \"char\"",
+                 "*DataType: \"CHAR(16)\"");
     EditHostCopy(kVnf, "*Feature: AccountingSystem", "*Option: Department\n",
                  "*Option: Department\n    *Option: UseTool\n");
-    EditHostCopy(kJobs, "*Feature: JobType", type, typeUpper);
     EditHostCopy(kJobs, "*Feature: JobType", "*Option: Form\n",
                  "*Option: Form\n    *Option: Fax\n");
     std::ofstream(host::hostPath(kVnf), std::ios::app) << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"
@@ -382,12 +382,6 @@ const StartCase kStartCases[] = {
      1,
      "NormalPrint",
      {}},
-    {"PopupThatCannotBeMadeTellsAndStops",
-     {{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}},
-     {IDOK},
-     -1,
-     "NormalPrint",
-     {u"User Details"}},
     {"PopupOnlyWithTheStandardSystem",
      {{"AccountingSystem", "Department"}, {"AccountPopup_Admin", "On"}},
      {},
@@ -841,6 +835,33 @@ TEST_F(FaxLibraryMissingTest, EveryOperationAnswersZero) {
   EXPECT_EQ(m_proxy->StartFaxJobAio(nullptr, m_answer, m_cancelled), 0);
   EXPECT_FALSE(m_cancelled);
   EXPECT_TRUE(host::directFax().calls.empty());
+}
+
+// The Enter User Details pop-up of the sample: Cancel stops the job as the user's cancel
+// (63) after message 76; OK lets it print with the typed owner in the job's settings.
+TEST_F(JobChecksTest, PopupCancelledStopsTheJob) {
+  host::queueMessageBoxAnswer(IDOK);
+  host::scriptDialog(u"#1921", [](HWND d) { host::click(GetDlgItem(d, IDCANCEL)); });
+  EXPECT_EQ(StartDoc({{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}), -1);
+  EXPECT_EQ(m_lastError, ERROR_PRINT_CANCELLED);
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"User Details"});
+  ASSERT_EQ(host::dialogs().size(), 1u);
+  EXPECT_TRUE(host::dialogs()[0].scripted);
+}
+
+TEST_F(JobChecksTest, PopupOkLetsTheJobPrintWithTheTypedOwner) {
+  host::scriptDialog(u"#1921", [](HWND d) {
+    HWND name = GetDlgItem(d, 5221);
+    host::focus(name);
+    host::type(name, u"ann");
+    host::focus(GetDlgItem(d, 5223));
+    host::click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(StartDoc({{"AccountingSystem", "Standard"}, {"AccountPopup_Admin", "On"}}), 1);
+  EXPECT_TRUE(Boxes().empty());
+  std::u16string owner;
+  ASSERT_EQ(m_doc->GetDeviceModelMgr().GetOptionWide("JobOwnerName_Popup", owner), S_OK);
+  EXPECT_EQ(owner, u"ann");
 }
 
 // --- The accounting tool's prompt at the start of a document --------------------------

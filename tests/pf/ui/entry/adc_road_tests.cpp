@@ -40,8 +40,7 @@ class AdcRoadTest : public ::testing::Test {
                               {{"*DefaultOption: Standard", "*DefaultOption: Tolvar"}});
     pftest::EditInstalledFile(
         folder + u"\\tq7140_trays.vnfi", "*Feature: PaperType_Tray1",
-        {{"*DataType: \"char\"", "*DataType: \"CHAR(16)\""},
-         {"*OEMDataType: \"TEMPORARY\"",
+        {{"*OEMDataType: \"TEMPORARY\"",
           "*OEMDataType: \"EXTERNAL_PRINTERDATA\"\n    *FeatureProperty: \"DEVICE_OPTIONS\""}});
     if (HasFatalFailure()) return;
 

@@ -59,9 +59,8 @@ class OemUITest : public pftest::SamplePrinterTest {
     Qvpf::CLog::ResetProcessState();
     ResetOemUIProcessState();
     // The copy options merged on top of the sample, with the description keys a case adds.
-    std::ofstream(host::hostPath(kVnfPath), std::ios::app)
-        << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"
-        << m_keys << "\n";
+    std::ofstream(host::hostPath(kVnfPath), std::ios::app) << "\n*INCLUDE: \"tq7140_copies.vnfi\"\n"
+                                                           << m_keys << "\n";
     m_holder = std::make_unique<Qvpf::CVNFSingleton>();
     UiObjectCreated();
     m_ui.reset(new IOemUI(m_holder.get()));
@@ -149,8 +148,7 @@ constexpr InfoCase kInfoCases[] = {
     {"Version", OEMGI_GETVERSION, 4, true, S_OK, 0x67050000, 4, 0},
     {"Helpers", OEMGI_GETREQUESTEDHELPERINTERFACES, 4, true, S_OK, OEMPUBLISH_IPRINTCOREHELPER, 4,
      0},
-    {"SignatureShortBuffer", OEMGI_GETSIGNATURE, 3, true, E_FAIL, 0, 4,
-     ERROR_INSUFFICIENT_BUFFER},
+    {"SignatureShortBuffer", OEMGI_GETSIGNATURE, 3, true, E_FAIL, 0, 4, ERROR_INSUFFICIENT_BUFFER},
     {"PublisherInfo", OEMGI_GETPUBLISHERINFO, 4, true, E_FAIL, 0, 0, ERROR_NOT_SUPPORTED},
     {"InterfaceOption", 2, 4, true, E_FAIL, 0, 0, ERROR_INVALID_PARAMETER},
     {"NoNeededPointer", OEMGI_GETSIGNATURE, 4, false, E_FAIL, 0, 0, ERROR_INVALID_PARAMETER},
@@ -346,8 +344,7 @@ TEST_F(OemUITest, TraceRecordsTheDevModeAndCapabilityCalls) {
 TEST_F(OemUITest, LevelFourUnderUnidrvSetsOnlyTheDuplexFlag) {
   ATTRIBUTE_INFO_4 info{};
   info.dwDrvNumberOfCopies = 3;
-  EXPECT_EQ(m_ui->QueryJobAttributes(m_printer, nullptr, 4, reinterpret_cast<LPBYTE>(&info)),
-            S_OK);
+  EXPECT_EQ(m_ui->QueryJobAttributes(m_printer, nullptr, 4, reinterpret_cast<LPBYTE>(&info)), S_OK);
   EXPECT_EQ(info.dwDuplexFlags, DONT_SEND_EXTRA_PAGES_FOR_DUPLEX);
   EXPECT_EQ(info.dwDrvNumberOfCopies, 3u);
   EXPECT_EQ(m_ui->QueryJobAttributes(m_printer, nullptr, 4, nullptr), E_NOTIMPL);
@@ -364,14 +361,13 @@ struct CopiesCase {
   DWORD copies;  // 1: the host makes them; 5 unchanged
 };
 
-// The sample keeps "InstalledMemory" and "JobType" as numbered items of the settings
-// interface only, so the manager cannot read them: the Tolvar rules stop before deciding.
+// On a Tolvar device without storage that does not collate, the host makes the copies.
 constexpr CopiesCase kCopies[] = {
     {"OtherFamilyNoStorage", "Standard", "On", "False", "False", "True", "On", 1},
     {"OtherFamilyHardDisk", "Standard", "On", "True", "False", "True", "On", 5},
     {"OtherFamilyRamDisk", "Standard", "On", "False", "True", "True", "On", 5},
     {"OtherFamilyCollateOff", "Standard", "Off", "False", "False", "True", "On", 5},
-    {"TolvarWithoutMemory", "Tolvar", "On", "False", "False", "False", "Off", 5},
+    {"TolvarWithoutMemory", "Tolvar", "On", "False", "False", "False", "Off", 1},
 };
 
 class CopiesTest : public OemUITest, public ::testing::WithParamInterface<CopiesCase> {};
@@ -466,8 +462,8 @@ class RecordingOemUI : public IOemUI {
 std::u16string DriverDataString(HANDLE printer, const char16_t* name) {
   DWORD type = 0, needed = 0;
   WCHAR text[512] = {};
-  if (GetPrinterDataExW(printer, u"PrinterDriverData", name, &type,
-                        reinterpret_cast<LPBYTE>(text), sizeof text - 2, &needed) != ERROR_SUCCESS)
+  if (GetPrinterDataExW(printer, u"PrinterDriverData", name, &type, reinterpret_cast<LPBYTE>(text),
+                        sizeof text - 2, &needed) != ERROR_SUCCESS)
     return u"<none>";
   return text;
 }
@@ -491,9 +487,9 @@ TEST_F(OemUITest, InitializeWritesTheDriversPrinterData) {
 }
 
 TEST_F(OemUITest, PrinterThatCannotBeOpenedGetsNothing) {
-  EXPECT_EQ(m_ui->PrinterEvent(const_cast<LPWSTR>(u"No Such Printer"), PRINTER_EVENT_INITIALIZE,
-                               0, 0),
-            S_OK);
+  EXPECT_EQ(
+      m_ui->PrinterEvent(const_cast<LPWSTR>(u"No Such Printer"), PRINTER_EVENT_INITIALIZE, 0, 0),
+      S_OK);
   EXPECT_EQ(m_ui->Description(), nullptr) << "nothing was bound";
   EXPECT_EQ(DriverDataString(m_printer, u"UserEntrySubPath"), u"<none>");
   EXPECT_EQ(m_ui->PrinterEvent(const_cast<LPWSTR>(host::kSamplePrinterName),
@@ -545,8 +541,8 @@ TEST_P(DeviceConfigurationTest, RunsOnlyForTolvarOnAUsbPort) {
   UiObjectCreated();
   std::unique_ptr<RecordingOemUI, OemUIDeleter> ui(new RecordingOemUI(holder.get()));
   ASSERT_EQ(ui->PublishDriverInterface(m_helper), S_OK);
-  EXPECT_EQ(ui->PrinterEvent(const_cast<LPWSTR>(host::kSamplePrinterName),
-                             PRINTER_EVENT_INITIALIZE, 0, 0),
+  EXPECT_EQ(ui->PrinterEvent(const_cast<LPWSTR>(host::kSamplePrinterName), PRINTER_EVENT_INITIALIZE,
+                             0, 0),
             S_OK);
   std::string family;
   EXPECT_EQ(ui->Manager().GetOptionString("pfsst_DevicePF", family), S_OK);

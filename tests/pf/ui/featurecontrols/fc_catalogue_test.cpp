@@ -507,7 +507,7 @@ const DecoratorRow kDecorators[] = {
     DECO(CCstHandler_CreepSettingUnits),
     DECO(CCstHandler_CutMethod),
     DECO(CCstHandler_Decimal_CustomForm),
-    DECO(CCstHandler_DeleteCustomForm),
+    {"CCstHandler_DeleteCustomForm", MakeFormDecorator<CCstHandler_DeleteCustomForm>, false},
     DECO(CCstHandler_DeleteSetting),
     DECO(CCstHandler_Divide),
     {"CCstHandler_EditSetting", MakeEditSetting, false},

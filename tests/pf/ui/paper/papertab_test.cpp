@@ -53,11 +53,14 @@ constexpr int kBidiStatusButton = 4630;  // dialog 1862
 class BenchPaperTab : public CTabPaperOutput {
  public:
   using CTabPaperOutput::CTabPaperOutput;
+  /// Leaves out the favourite chooser, whose store writes the built-in favourites.
+  static inline bool s_withoutChooser = false;
   void CreateControls() override {
     CCtrCreator creator(GetUIInfo(), GetDataMgr());
     std::list<std::string> children;
     GetDataMgr()->EnumLayout(GetTemplateName(), children, false);
     for (const std::string& child : children) {
+      if (s_withoutChooser && child == "CMB_T003_SelectFavoriteName") continue;
       CCtrlBase* control = CreatePaperOutputControl(GetUIInfo(), GetDataMgr(), GetWindow(), child,
                                                     GetTemplateName());
       if (control == nullptr)
@@ -187,6 +190,7 @@ TEST_F(PaperTabTest, LoadSettingsIsDimmedUntilAFavouriteIsStored) {
   ListFavoriteNames(GetFavoritesRegPath(m_printer), stored);
   ASSERT_TRUE(stored.empty()) << "the sample printer starts without favourites";
   bool before = true, stillBefore = true, after = false;
+  BenchPaperTab::s_withoutChooser = true;
   RunTab(kPaperTab, [&](HWND, HWND page) {
     HWND button = GetDlgItem(page, kLoadButton);
     before = IsWindowEnabled(button) != FALSE;
@@ -196,6 +200,7 @@ TEST_F(PaperTabTest, LoadSettingsIsDimmedUntilAFavouriteIsStored) {
     host::pump();
     after = IsWindowEnabled(button) != FALSE && IsWindowVisible(button) != FALSE;
   });
+  BenchPaperTab::s_withoutChooser = false;
   EXPECT_FALSE(before);
   EXPECT_FALSE(stillBefore);
   EXPECT_TRUE(after);
@@ -223,7 +228,8 @@ TEST_P(DefaultsTest, EachPdlKind) {
     ASSERT_TRUE(host::click(GetDlgItem(page, kDefaultsButton)));
     host::pump();
   });
-  EXPECT_EQ(Setting("FavoriteCurrentSelName"), GetParam().clearsName ? "" : "Mine");
+  // A cleared name is the default built-in's again once the favourite chooser refreshes.
+  EXPECT_EQ(Setting("FavoriteCurrentSelName"), GetParam().clearsName ? "Standard" : "Mine");
   EXPECT_EQ(Setting("PaperOutputLogo"), GetParam().keepsExternal ? "kept" : "");
   EXPECT_EQ(Setting("OutputColor"), "Color") << "the page's settings are reset either way";
 }

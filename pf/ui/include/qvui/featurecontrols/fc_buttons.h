@@ -52,16 +52,36 @@ class CButton_BrowseProFile : public CButton {
 class CButton_CustomFormOK : public CButton {
  public:
   using CButton::CButton;
+  /// Hidden and disabled, and false, in printer properties; otherwise the family's.
+  bool Init(CToolTip* tip) override;
 };
 
+/// The accounting dialog's Defaults: in account mode "User" on a sheet that may not change
+/// settings it stays usable and resets only the user's own account settings.
 class CButton_DefaultAccounting : public CButton {
  public:
   using CButton::CButton;
+  /// \p state unchanged in mode "User" without the right to change; else the button's.
+  int32_t LimitStateWhenReadOnly(int32_t state) override;
+  /// The button's reset; in mode "User" without the right to change, the five "_User"
+  /// choices to their defaults and the five "_User" texts emptied. \returns 1 then.
+  int64_t ResetToDefault() override;
+  /// \p feature to its single "*DefaultOption:" when it has one and differs.
+  void ResetFeatureToDefault(const char* feature);
+  /// \p feature's text emptied.
+  void ClearFeatureText(const char* feature);
+
+ private:
+  bool IsUserWithoutRight();
 };
 
 class CButton_CustomFormCancel : public CButton {
  public:
   using CButton::CButton;
+  /// The family's; in printer properties the label becomes UI string 4008, also as tip.
+  bool Init(CToolTip* tip) override;
+  /// UI string 4008 in printer properties, the family's text otherwise.
+  std::u16string GetDisplayText() override;
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }
@@ -117,12 +137,19 @@ class CButton_DefaultT014 : public CButton {
   using CButton::CButton;
 };
 
+/// The editor's Defaults: a predefined watermark being edited comes back, anything else
+/// goes to the defaults; the typed name stays.
 class CButton_DefaultWatermark : public CButton {
  public:
   using CButton::CButton;
+  /// ResetToDefault, then an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  int64_t ResetToDefault() override;
 
   /// The process-wide watermark list (not owned).
   CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
+  /// Another list than the process's (not owned).
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
 
  private:
   CWaterMarkList* m_watermarks = CWaterMarkList::GetInstance(GetDataMgr());
@@ -134,6 +161,9 @@ class CButton_DeleteCustomForm : public CButton {
   ~CButton_DeleteCustomForm() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Deletes the selected form once the user agrees (CCstMessage_97) and resets the dialog
+  /// to a new form. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }
@@ -348,6 +378,8 @@ class CButton_OpenBookletFinishing : public CButton {
 class CButton_OpenEditSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 class CButton_OpenFavoriteFileSave : public CButton {
@@ -408,17 +440,34 @@ class CButton_OpenRegisterForm : public CButton {
 class CButton_OpenSaveSetting : public CButton {
  public:
   using CButton::CButton;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
+/// The watermark's bitmap file; the click arms the preview's one-shot mouse guard.
 class CButton_OpenSelectBitmap : public CButton {
  public:
   using CButton::CButton;
+  /// The chooser, the guard, an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The open-file dialog; a chosen file becomes "wmBitmap".
+  virtual void ChooseBitmapFile();
 };
 
+/// The watermark's colour through the colour dialog.
 class CButton_OpenStampColor : public CButton {
  public:
   using CButton::CButton;
+  /// The chooser, then an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// "wmColor" preselected and first of the 16 custom colours (the others white); only a
+  /// confirmed choice is written.
+  virtual void ChooseStampColor();
 };
+
+/// The preview's one-shot mouse guard: set after the bitmap file dialog closed, the
+/// preview ignores the next mouse event and clears it.
+bool& WatermarkMouseGuard();
 
 class CButton_PrintPosition_Default : public CButton {
  public:
@@ -430,6 +479,19 @@ class CButton_PrintPosition_Default : public CButton {
 class CButton_SaveCustomForm : public CButton {
  public:
   using CButton::CButton;
+  /// Stores the dialog's form (a new one, or over the one of its name once allowed and
+  /// agreed) and selects it in the list. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The record of the dialog's settings: micrometres, the whole form printable, the store
+  /// "ShareCustomForm" selects, no option name yet.
+  FormEntry BuildFormEntry();
+  /// Overwrites the stored form of \p entry's name when the store allows it and the user
+  /// agrees; otherwise CCstMessage_98 and the focus on the name. \returns the update's result.
+  bool ReplaceExistingForm(const FormEntry& entry);
+  /// Whether the print margins of the form's size leave a printable area (always on
+  /// PostScript and in printer properties); otherwise CCstMessage_51 and the focus on the
+  /// width or the length.
+  bool CheckMarginsFit(const FormEntry& entry);
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }

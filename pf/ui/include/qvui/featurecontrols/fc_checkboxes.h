@@ -6,6 +6,7 @@
 
 #include "qvui/controls/checkbox.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvpf/datamgr.h"
 #include "qvpf/forms.h"
 #include "win/gdi.h"
 
@@ -24,6 +25,9 @@ class CCheckBox_AddCustomForm : public CCheckBox {
   ~CCheckBox_AddCustomForm() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The box's state through the add/share rule and its messages; when adding now, a new
+  /// name and no list selection (the size stays). \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }
@@ -64,6 +68,10 @@ class CCheckBox_ShareCustomForm : public CCheckBox {
   ~CCheckBox_ShareCustomForm() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The default share value "On", then the family's update.
+  bool Update() override;
+  /// The box's state through the add/share rule and its messages. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }

@@ -7,6 +7,7 @@
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/editcombobox.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvui/favorites/favorite_apply.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/specialpages/cst_insertoptions.h"
 #include "win/gdi.h"
@@ -156,6 +157,9 @@ class CComboBox_MarginsPaperSize : public CComboBox {
   ~CComboBox_MarginsPaperSize() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// A defined entry's new size first writes its four default margins; then the family's
+  /// selection.
+  LRESULT OnSelChange(CMsgInfo& message) override;
 
   /// The decorator, null until Init.
   CCstHandler_PrintMarginsPaperSize* GetConstraintHandler() const { return m_handler.get(); }
@@ -271,8 +275,11 @@ class CComboBox_RGBColorCorrection : public CComboBox {
   void RefreshShowState() override;
 };
 
-/// The favourite chooser; it embeds a favourites store of its own, made with the data
-/// manager.
+/// The favourite chooser: the stored favourites in their order, each with its picture,
+/// the selected one ("FavoriteCurrentSelName") marked by UI string 20627 in the closed box
+/// while the settings differ from it, its comment as the tip (shown whatever
+/// "pfsst_UseToolTip" says). Choosing one applies it. It embeds a favourites store of its
+/// own, made with the data manager.
 class CComboBox_SelectFavoriteName : public CComboBox {
  public:
   CComboBox_SelectFavoriteName(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
@@ -286,18 +293,65 @@ class CComboBox_SelectFavoriteName : public CComboBox {
       : CComboBox(owner, data, dialog, name), m_keyword(std::move(keyword)) {}
 
  public:
+  /// The favourites' display information, the tip, the paper/output tab's layout shift
+  /// (label too). \returns false, hidden, when the feature is not available.
+  bool Init(CToolTip* tip) override;
+  /// Change flags and selection, the change flag, a repaint (the mark), the list, the tip.
+  bool Update() override;
+  /// No text through the generic route. \returns 0.
+  LRESULT OnGetToolTipText(CMsgInfo&) override { return 0; }
+  bool IsToolTipEnabled() override { return true; }
+  /// Applies the chosen favourite and selects it. \returns 1.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  /// GetItemIcon, drawn by DrawIcon.
+  void DrawItemIcon(DRAWITEMSTRUCT& item) override;
+  /// The name; in the closed box of a changed favourite UI string 20627 before it.
+  void DrawItemText(DRAWITEMSTRUCT& item) override;
+  /// Registers the control with \p tip with the comment as its text.
+  void AttachToolTip(CToolTip* tip) override;
+  /// RefreshCommentTip.
+  void UpdateToolTipText() override;
+
+  /// The picture of the item's favourite: the bitmap keyword's second value on its option
+  /// of "FavoriteDefaultList" (a built-in) or on the feature (a user favourite), an icon of
+  /// the first "Layout" library holding icon group 20503. Null without one.
+  virtual HICON GetItemIcon(const DRAWITEMSTRUCT& item);
+  /// Large system icon size at one pixel up and left of the item; \p icon destroyed.
+  virtual void DrawIcon(DRAWITEMSTRUCT& item, HICON icon);
+  /// Cuts \p text to "*MaxLength:" of "FavoriteCurrentSelName": UTF-16 units on a UTF-8
+  /// device, else bytes of the ANSI code page; never inside a character.
+  virtual void FitNameToLength(std::u16string& text);
+  /// The selected favourite's comment registered as the control's tip text.
+  virtual void AttachCommentTip();
+  /// The tip text replaced by the selected favourite's comment.
+  virtual void RefreshCommentTip();
+  /// Sets the settings to favourite \p name (see Qvpf::ApplyFavorite).
+  virtual FavoriteApplyResult ApplyFavorite(const std::u16string& name);
+  /// Sets "IsFavoriteChanged". \returns it.
+  virtual bool UpdateChangedFlag();
+
   /// The keyword of the favourites' pictures.
   const std::string& GetKeyword() const { return m_keyword; }
-  /// A text its operations fill (empty at first).
+  /// The comment shown as the tip.
   const std::u16string& GetText() const { return m_text; }
   /// The favourites store it embeds.
   CUICmd_Favorite& GetFavoriteStore() { return m_store; }
 
  private:
+  /// The name of the drawn item in the control's variant.
+  std::u16string ItemName(const DRAWITEMSTRUCT& item);
+  void ReadComment();
+
   std::string m_keyword = "*Bitmap:";
   std::u16string m_text;
+  CToolTip* m_commentTip = nullptr;
   CUICmd_Favorite m_store{GetDataMgr()};
 };
+
+/// The Init of the favourites' companions (picture, title, save and edit buttons): the
+/// paper/output tab's layout shift for the control window, then the base Init.
+/// \returns false, hidden, when the control's feature is not available.
+bool InitFavoritesCompanion(CCtrlBase& control, CToolTip* tip);
 
 class CComboBox_SettingsToChange : public CComboBox {
  public:
@@ -337,12 +391,17 @@ class CComboBox_TonerSave : public CComboBox {
   void RefreshShowState() override;
 };
 
-/// The favourite chooser that reads its pictures under "*Bitmap2:".
+/// The favourite chooser that reads its pictures under "*Bitmap2:": rows 26 pixels high
+/// at 96 dpi, the picture at (4, top + 1) and the text from 31, scaled by the dpi.
 class CComboBox_SelectFavoriteName_Kestro : public CComboBox_SelectFavoriteName {
  public:
   CComboBox_SelectFavoriteName_Kestro(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
                                       const std::string& name)
       : CComboBox_SelectFavoriteName(owner, data, dialog, name, "*Bitmap2:") {}
+  void DrawIcon(DRAWITEMSTRUCT& item, HICON icon) override;
+  void OffsetOptionIcon(DRAWITEMSTRUCT& item) override;
+  void SetTextLeft(DRAWITEMSTRUCT& item) override;
+  int GetItemHeight(HDC dc) override;
 };
 
 class CIconicComboBox_ImageOrder : public CIconicComboBox {
@@ -416,19 +475,41 @@ class CEditComboBox_HFFontSize : public CEditComboBox {
   int32_t m_second = 0;  // size maximum
 };
 
+/// The name of the favourite save dialog: a new name, or a user favourite's to overwrite
+/// (the list). OK refuses a built-in's name (57), on a Tolvar device a stored one too, a new
+/// name when the user favourites are at their maximum (29, the options of
+/// "SelectFavoriteName") and a name the rules refuse (119 or 24, the last accepted text
+/// back).
 class CEditComboBox_Favoriate_PCLPLW : public CEditComboBox_Favorite {
  public:
   using CEditComboBox_Favorite::CEditComboBox_Favorite;
+  ~CEditComboBox_Favoriate_PCLPLW() override;
+  /// The user favourites as its display information, the tip. \returns false, hidden,
+  /// when the feature is not available.
+  bool Init(CToolTip* tip) override;
+  bool IsValid() override;
+  /// Nothing to check before a hot-key action.
+  bool CheckValid() override { return true; }
+  /// The base's, then the selected user favourite's name (empty for a built-in).
+  int OnInitDone() override;
+  /// The chosen user favourite's name as the text. \returns 1.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  /// The typed text, cut to the maximum length.
+  LRESULT OnEditUpdate(CMsgInfo& message) override;
+  /// A text the rules refuse: 119 or 24 and the edit undone; else the text written.
+  LRESULT OnEditKillFocus(CMsgInfo& message) override;
   /// The limits of the bound feature's text; 0 without display information.
   int32_t GetMaxLength() override;
   int32_t GetMinLength() override;
 
-  /// A text its operations fill (empty at first).
+  /// The "String" libraries of its messages.
   const std::u16string& GetFirstText() const { return m_firstText; }
-  /// The same.
+  /// The last accepted text.
   const std::u16string& GetSecondText() const { return m_secondText; }
 
  private:
+  void ShowNameMessage();
+
   std::u16string m_firstText;
   std::u16string m_secondText;
 };

@@ -15,16 +15,22 @@ class CFavoriteDataCache;
 class CForm;
 class IDataMgr;
 
-/// Made by CComboBox_AccountingSystem; its rule is its options' states (GetConstrainedOptions).
+/// Made by CComboBox_AccountingSystem: "UseTool" hidden unless the accounting component
+/// is present.
 class CCstHandler_AccountingSystem : public CCstHandler_Override {
  public:
-  CCstHandler_AccountingSystem(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  CCstHandler_AccountingSystem(ICstHandler* handler, IDataMgr* data, bool present = false)
+      : CCstHandler_Override(handler), m_data(data), m_present(present) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  bool IsComponentPresent() const { return m_present; }
+  /// The wrapped answer, with "UseTool" at state 10 (hidden) without the component.
+  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
+                             CCstOptionsInfo& info) override;
 
  private:
   IDataMgr* m_data;
+  bool m_present;
 };
 
 /// Made by CRadioButtons_BookletCreationUnits; its rule is the feature's state (GetFeatureState).
@@ -151,6 +157,13 @@ class CCstHandler_constID826 : public CCstHandler_Override {
 
   IDataMgr* GetDataMgr() const { return m_data; }
   CForm* GetForms() const { return m_forms; }
+  /// The wrapped check, then the room of the two form stores for "AddCustomForm" and
+  /// "ShareCustomForm": a new personal form with the personal store full is refused
+  /// ("WARNING_100"), a new shared one with only the shared store full is turned personal
+  /// ("WARNING_99"), any new form with both full is refused; read-only shared forms make
+  /// the share silently "Off".
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
 
  private:
   IDataMgr* m_data;
@@ -161,12 +174,19 @@ class CCstHandler_constID826 : public CCstHandler_Override {
 class CCstHandler_AddCustomForm : public CCstHandler_constID826 {
  public:
   using CCstHandler_constID826::CCstHandler_constID826;
+  /// The wrapped solutions, plus "ShareCustomForm" "Off" when the shared store is full
+  /// (the personal one not over) or read-only.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 };
 
 /// Made by CCheckBox_ShareCustomForm; its rule is the shared choice check and the state.
 class CCstHandler_ShareCustomForm : public CCstHandler_constID826 {
  public:
   using CCstHandler_constID826::CCstHandler_constID826;
+  /// At least dimmed when shared forms are read-only, or when a new form is being added
+  /// and only the shared store is full.
+  int32_t GetFeatureState(const char* feature) override;
 };
 
 /// Made by the controls of the favourites editing dialog; its rule is the feature's
@@ -199,13 +219,18 @@ class CCstHandler_Decimal_CustomForm : public CCstHandler_Override {
 /// Made by CButton_DeleteCustomForm; its rule is the feature's state.
 class CCstHandler_DeleteCustomForm : public CCstHandler_Override {
  public:
-  CCstHandler_DeleteCustomForm(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  CCstHandler_DeleteCustomForm(ICstHandler* handler, IDataMgr* data, CForm* forms)
+      : CCstHandler_Override(handler), m_data(data), m_forms(forms) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  CForm* GetForms() const { return m_forms; }
+  /// At least dimmed for a selected shared form that may not be changed: any at access
+  /// level 1, a printer form at level 2.
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
+  CForm* m_forms;
 };
 
 /// Made by CButton_DeleteSetting; its rule is the feature's state.
@@ -248,13 +273,16 @@ class CCstHandler_EmailAddressOk : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CButton_EnterUserDetailsOk; its rule is the feature's state.
+/// Made by CButton_EnterUserDetailsOk: dimmed (9) while the id the job needs is empty.
 class CCstHandler_EnterUserDetailsOk : public CCstHandler_Override {
  public:
   CCstHandler_EnterUserDetailsOk(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped state, or 9 by "AccountSpecify", "SelectAccountingID" and the pop-up's
+  /// job owner name and billing id (on a "Tolvar" device also without "AccountSpecify").
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
@@ -322,6 +350,15 @@ class CCstHandler_PrintMarginsPaperSize : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped states, and every paper size another entry uses hidden.
+  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
+                             CCstOptionsInfo& info) override;
+  /// A changed size is a silent change of the setting itself.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// A changed size brings its entry's four margins back to their defaults.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 
  private:
   IDataMgr* m_data;
@@ -365,13 +402,21 @@ class CCstHandler_ProFile_RadioButtons : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CComboBox_SpecifyJobOwnerName; its rule is the choice check and its solutions.
+/// Made by CComboBox_SpecifyJobOwnerName: every choice is a silent change that empties the
+/// job owner password of the current account mode.
 class CCstHandler_SpecifyJobOwnerName_ComboBox : public CCstHandler_Override {
  public:
   CCstHandler_SpecifyJobOwnerName_ComboBox(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; when it runs, the verdict is 1 (SILENTCHANGE) whatever it found.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped resolution, then "JobOwnerNamePassword_Admin" (mode "Administrator") or
+  /// "JobOwnerNamePassword_User" emptied.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
 
  private:
   IDataMgr* m_data;

@@ -21,6 +21,7 @@
 namespace Qvpf {
 
 class CFavoriteDataCache;
+class CPaperInfo;
 class CToolTip;
 
 class CEditBox_CommentEdit : public CEditBoxMBCS {
@@ -42,9 +43,13 @@ class CEditBox_CommentEdit : public CEditBoxMBCS {
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
 };
 
+/// The comment of the favourite save dialog: it starts with the selected favourite's
+/// comment; a typed text is cut to the device's limit.
 class CEditBox_CommentSave : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  int OnInitDone() override;
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
 class CEditBox_CustomFormName : public CEditBoxMBCS {
@@ -60,14 +65,33 @@ class CEditBox_FormFolder : public CEditBoxMBCS {
   LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
+/// The job owner name: cut while typed, blank-only names refused when the box is left.
 class CEditBox_JobOwnerName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The typed text cut: on a "Tolvar" device to "*MaxLength:" UTF-8 bytes, else by
+  /// LimitTextLength; a cut text goes back into the edit. The feature is not written.
+  /// \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// An accepted text is kept and written; a refused one shows its message and the last
+  /// accepted text comes back with the focus.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The characters accepted and not white space only (empty passes); no length test.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Message 54 when the feature has "*MinMaxUnicode:" ranges, else X24.
+  void ShowInputError() override;
+  /// Cuts \p text to "*MaxLength:": on a UTF-8 device to that many UTF-8 bytes and, only
+  /// when that cut, to that many UTF-16 units (no character split); else to bytes of the
+  /// device's code page. \returns true when it was cut.
+  virtual bool LimitTextLength(std::u16string& text);
 };
 
+/// The job owner's password: characters accepted, at most "*MaxLength:" units, and empty
+/// or at least "*MinLength:" long. Its text is never shown in a message.
 class CEditBox_JobOwnerNamePassword : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
 class CEditBox_SenderName : public CEditBoxMBCS {
@@ -106,9 +130,23 @@ class CEditBox_SettingName : public CEditBoxMBCS {
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
 };
 
+/// The watermark's name and text: any character; the setting follows every change; a
+/// text of white space only is refused when the box loses the focus (message 96).
 class CEditBox_WmName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// EN_CHANGE to OnChange, EN_KILLFOCUS to OnKillFocus; the others as the family.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  bool CheckTextCode(const std::u16string&) override { return true; }
+  /// The text written through the display information when it differs (the screen then
+  /// updated), the undo buffer emptied. \returns 1.
+  virtual LRESULT OnChange(CMsgInfo& message);
+  /// The length limits, and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Remembers an accepted text; a refused one shows the length message and goes back to
+  /// the last accepted text, the focus kept. \returns 1.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  virtual void ShowLengthMessage();
 };
 
 class CEditBoxMBCS_DocName : public CEditBoxMBCS {
@@ -116,9 +154,27 @@ class CEditBoxMBCS_DocName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
 };
 
+/// The billing id: its password box and label ("EDT_D001_BillingIDPassword") are usable
+/// exactly while the id is not empty.
 class CEditBox_BillingID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The text cut as the job owner name's LimitTextLength, the password box and label
+  /// enabled by it; a changed value is written and the screen updated only when the
+  /// password box's state stayed. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// As CEditBox_JobOwnerName::IsValueInRange.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// The show state; the text only when the edit holds another, so that a refresh while
+  /// the user types keeps the caret where it is.
+  void UpdateState() override;
+
+ protected:
+  /// The job owner name's cut.
+  bool LimitTextLength(std::u16string& text);
+  /// Enables the item \p name and its label by \p enable. \returns false when either is
+  /// missing; \p wasEnabled says the box's state before.
+  bool EnableWithLabel(const char* name, bool enable, bool& wasEnabled);
 };
 
 class CEditBox_PrivateMailboxUserID : public CEditBoxMBCS_UserID {
@@ -131,35 +187,76 @@ class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
 };
 
+/// The pop-up's billing id: masked with "HideJobOwnerName_..."; the OK button follows it
+/// while "AccountSpecify" asks for the billing id.
 class CEditBox_BillingID_Popup : public CEditBox_BillingID {
  public:
   using CEditBox_BillingID::CEditBox_BillingID;
+  /// '*' as the password character when the mode's "HideJobOwnerName_..." is "True", then
+  /// Update; the last accepted text stays what this run accepted. \returns Update's.
+  int OnInitDone() override;
+  /// The billing id's, then UpdateOkButton and the pop-up password box and label.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// "BTN_D030_OK" enabled exactly while the text is not empty, when the rule applies.
+  void UpdateOkButton();
 };
 
+/// The accounting dialog's job owner name: the log-on name, read-only, while bound to
+/// "JobOwnerName_LoginName"; a typed name otherwise.
 class CEditBox_JobOwnerName_Init : public CEditBox_JobOwnerName {
  public:
   using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+  /// Always valid while bound to "JobOwnerName_LoginName".
+  bool IsValid() override;
+  /// The box's update; bound to "JobOwnerName_LoginName" it shows the log-on name and is
+  /// read-only, otherwise editable. \returns the base's result.
+  bool Update() override;
+  /// On a change of binding: the label, limit and checker, then the log-on name text and
+  /// the bound feature's text as the last accepted one.
+  void UpdateLabel(uint8_t flags, bool valueChanged) override;
+  /// The log-on name (UI string 13076 when it cannot be read, uncut), cut to
+  /// "*MaxLength:" units on a UTF-8 device, else to that many ANSI bytes without splitting
+  /// a double-byte character.
+  std::u16string MakeLoginNameText();
 
-  /// A text its operations fill (empty at first).
-  const std::u16string& GetText() const { return m_text; }
+  /// The log-on name text (empty until the first binding).
+  const std::u16string& GetLoginNameText() const { return m_text; }
 
  private:
+  bool IsLoginNameBound() const;
   std::u16string m_text;
 };
 
+/// The pop-up's job owner name: masked with "HideJobOwnerName_..."; the OK button follows
+/// it while the job owner name is required.
 class CEditBox_JobOwnerName_Popup : public CEditBox_JobOwnerName {
  public:
   using CEditBox_JobOwnerName::CEditBox_JobOwnerName;
+  /// As CEditBox_BillingID_Popup::OnInitDone.
+  int OnInitDone() override;
+  /// The job owner name's, then UpdateOkButton. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  void UpdateOkButton();
 };
 
+/// The pop-up's account id: masked with "HideAccountID_...".
 class CEditBox_AccountID_Popup : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  int OnInitDone() override;
 };
 
+/// The billing id's password: while the box is shown normally the stored password must
+/// have GetMinDigitPasscode characters, else message 55 (no text shown) and the last
+/// accepted text back.
 class CEditBox_BillingIDPassword : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Valid while not shown normally (also while its billing id is empty).
+  bool IsValid() override;
+  /// Disabled (8) while the dialog's billing id box ("...BillingID..." of this name
+  /// without "Password") is empty, so that a refresh keeps it dimmed.
+  int32_t GetShowState(HWND window) override;
 };
 
 class CEditBox_EmailAddress : public CEditBoxSBCS {
@@ -388,7 +485,58 @@ class CSpinEditBox_PrintMargins : public CSpinEditBox_Decimal {
   /// The page orientation the margin belongs to ("Portrait" or "Landscape").
   const std::string& GetOrientation() const { return m_orientation; }
 
+  /// A CDspInfo_Margins of the box's feature; false, its show state applied, when the box
+  /// is not available.
+  bool Init(CToolTip* tip) override;
+  /// With "SpecifyMargins" "Off" the box, its label and up-down shown but disabled.
+  void RefreshShowState() override;
+  /// A refused text or margins that leave no room on the paper: the stored value back, the
+  /// focus, the range message or CCstMessage_50 (false). Else the value is stored, and
+  /// written only with "SpecifyMargins" "On".
+  bool IsValid() override;
+  /// The spin's step; then CCstMessage_50 when the pair leaves no room.
+  LRESULT OnDeltaPos(CMsgInfo& message) override;
+  /// Nothing with "SpecifyMargins" "Off" or while a margin message is open; a refused text
+  /// or margins over the paper are told and undone; then the decimal box's handling.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// With "SpecifyMargins" "Off" the device margin (0 with "Margins" "None") in place of
+  /// \p number.
+  void SetValueText(int32_t number) override;
+
+  /// The paper of the entry "MarginsEntryList" selects; null for none or "NotDefined". The
+  /// caller deletes it.
+  virtual CPaperInfo* GetSelectedPaperInfo();
+  /// The device's unprintable margin of the box's side in tenths of a millimetre
+  /// (hundredths of an inch in inches); the own side's value without paper.
+  virtual int32_t GetDeviceMargin() { return 0; }
+  /// The opposite side's value plus the box's text in tenths of a millimetre.
+  virtual int32_t GetMarginPairSum() { return 0; }
+  /// The value of the side the box edits.
+  virtual int32_t GetOwnSideValue() { return 0; }
+  /// The paper's width when "Orientation" is the box's own, else its length, in tenths of
+  /// a millimetre, rounded.
+  virtual int32_t GetPaperExtent(const CPaperInfo& paper);
+  /// Whether the pair of margins across the box's direction reaches the entry's paper;
+  /// never for the other sizes or an entry without paper.
+  virtual bool MarginsExceedPaper();
+
+  /// Set while a margin box's message is open: the kill-focus checks wait.
+  static bool IsCheckSuspended();
+
+ protected:
+  /// The value of the feature the layout binds to the box \p control; 0 when unread.
+  int32_t LayoutSideValue(const char* control);
+  /// Whether "Orientation" is the box's reference orientation.
+  bool OrientationIsOwn();
+  /// The box's text in tenths of a millimetre; the own side's value when it is refused.
+  int32_t ParsedTenths();
+  /// \p side ("Left" ...) of \p paper's unprintable margins in tenths of a millimetre,
+  /// in hundredths of an inch when the unit is inches; the own side's value without paper.
+  int32_t DeviceMarginOf(const char* side);
+
  private:
+  /// CCstMessage_50 over the dialog with the suspension set.
+  void ShowExceedMessage();
   std::string m_orientation;
 };
 
@@ -452,6 +600,9 @@ class CSpinEditBox_MarginBottom : public CSpinEditBox_PrintMargins {
                             const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Landscape") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
@@ -460,6 +611,9 @@ class CSpinEditBox_MarginLeft : public CSpinEditBox_PrintMargins {
                           const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Portrait") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
@@ -468,6 +622,9 @@ class CSpinEditBox_MarginRight : public CSpinEditBox_PrintMargins {
                            const std::string& name, int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Portrait") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
@@ -476,6 +633,9 @@ class CSpinEditBox_MarginTop : public CSpinEditBox_PrintMargins {
                          int16_t places, int32_t scale, bool followUnit)
       : CSpinEditBox_PrintMargins(owner, data, dialog, name, places, scale, followUnit,
                                   "Landscape") {}
+  int32_t GetDeviceMargin() override;
+  int32_t GetMarginPairSum() override;
+  int32_t GetOwnSideValue() override;
 };
 
 }  // namespace Qvpf

@@ -114,6 +114,13 @@ class CListBox_HFPrintedItems : public CListBox {
 class CListBox_MarginsEntry : public CListBox {
  public:
   using CListBox::CListBox;
+  /// The family's update, then every row drawn again.
+  bool Update() override;
+  /// UI string 35407 for the other sizes; an entry's paper by its base display name, or
+  /// the name of "NotDefined".
+  void DrawItemText(const DRAWITEMSTRUCT& item, uint32_t option) override;
+  /// The row text of "MarginsEntryList" option \p entry.
+  std::u16string GetEntryText(const std::string& entry);
 };
 
 class CListBox_OptionList : public CListBox {

@@ -21,9 +21,11 @@ class CBitmapCtrl_CustomFormPreview : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
+/// The favourites' picture: it follows the paper/output tab's layout shift.
 class CBitmapCtrl_Favorites : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+  bool Init(CToolTip* tip) override;
 };
 
 class CBitmapCtrl_GuidanceBitmap : public CBitmapCtrl {

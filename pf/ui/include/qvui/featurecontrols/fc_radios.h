@@ -102,9 +102,13 @@ class CRadioButtons_ProFileSettings : public CRadioButtons {
   std::unique_ptr<CCstHandler_ProFile_RadioButtons> m_handler;
 };
 
+/// The nine watermark positions: choosing another one drops both offsets.
 class CRadioButtons_WmPosition : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  /// "wmHorizontal" and "wmVertical" 0 when the checked button is not the current
+  /// position, then the family's choice.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CRadioButtons_BiDirectionalCommunication : public CRadioButtons_Option {

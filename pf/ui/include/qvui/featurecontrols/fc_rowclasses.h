@@ -62,9 +62,71 @@ class CBitmapCtrl_StatusStep : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
 };
 
+/// \p x and \p y of a "*PrintableOrigin:" text "(x,y)": the decimal numbers between "("
+/// and "," and between "," and ")". A number that cannot be read is 0. \returns false
+/// when the text has no "(" followed by ",".
+bool ParsePrintableOrigin(const std::string& text, long& x, long& y);
+
+/// The current watermark on a small sheet of "wmPreviewPaperSize" in
+/// "wmPreviewOrientation": drawn at screen resolution by the watermark painter, margins
+/// blanked, the printable part shrunk onto the sheet. In the editor
+/// ("BMP_D026_wmPreviewBitmap") it can be dragged, which sets the offsets, and a guide
+/// shows its frame and anchor; the tab's preview has a frame and no drag.
 class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
  public:
-  using CBitmapCtrl::CBitmapCtrl;
+  CBitmapCtrl_WatermarkPreview(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                               const std::string& name);
+  ~CBitmapCtrl_WatermarkPreview() override;
+
+  /// Brushes and the composed picture, then the family's Init.
+  bool Init(CToolTip* tip) override;
+  /// The label on change, the window subclassed, the state; a repaint unless dragging.
+  bool Update() override;
+  /// The mouse of the editor's preview; WM_PAINT to OnPaint; the rest to the window.
+  LRESULT OnWindowMessage(CMsgInfo& message) override;
+  /// \returns 0 when the sheet cannot be prepared, else 1.
+  LRESULT OnPaint(CMsgInfo& message) override;
+
+  /// The sheet's geometry and layers for the current settings. \returns false when the
+  /// paper's size or printable area cannot be read or the layers cannot be made.
+  bool PrepareGeometry();
+  /// One step of a drag (\p start: the press). Sets the offsets from the cursor.
+  void DragStep(bool start);
+
+  bool IsEditorPreview() const { return GetControlName() == "BMP_D026_wmPreviewBitmap"; }
+  bool IsDragging() const { return m_dragging; }
+  const RECT& GetSheet() const { return m_sheet; }  ///< x, y, width, height
+  const RECT& GetPage() const { return m_page; }
+  const RECT& GetPrintable() const { return m_printable; }
+  const RECT& GetMargins() const { return m_margins; }
+  double GetScale() const { return m_scale; }
+  /// The picture WM_PAINT copies to the window.
+  HDC GetComposedDC() const { return m_composed.dc; }
+
+ private:
+  struct Layer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int width = 0, height = 0;
+  };
+  bool MakeLayer(Layer& layer, int width, int height);
+  void FreeLayer(Layer& layer);
+  void FreeLayers();
+  bool ReadPrintableArea(const std::string& paper, RECT& out);
+  bool ReadMargins(RECT& out);
+  void DrawGuide(const RECT& placed);
+  void Compose();
+  std::string Setting(const char* feature);
+
+  Layer m_composed, m_background, m_pageLayer, m_shadowLayer, m_paperLayer, m_wmLayer;
+  HBRUSH m_white = nullptr, m_shadow = nullptr;
+  bool m_dragging = false, m_startedOutside = false, m_rebuild = true, m_subclassed = false;
+  std::string m_paper, m_orientation;
+  GDIInfo* m_screen;
+  RECT m_sheet{}, m_page{}, m_printable{}, m_margins{}, m_sheetMargins{}, m_wmSize{};
+  POINT m_offsets{};
+  double m_scale = 1.0;
 };
 
 // --- Buttons -------------------------------------------------------------------------------
@@ -80,6 +142,17 @@ class CButton_OpenStampFont : public CButton {
   CButton_OpenStampFont(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
                         std::string templateName);
   ~CButton_OpenStampFont() override;
+
+  /// The chooser, then an update. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The font dialog within "wmLogfont"'s "*MinValue:" and "*MaxValue:" (none shown when
+  /// either is missing or they do not increase); a confirmed font is stored.
+  virtual void ChooseStampFont();
+  /// "wmLogfont" with its point sizes as screen pixels (negative heights). \returns
+  /// false when the setting cannot be read.
+  virtual bool LoadLogFont(LOGFONTW& font);
+  /// \p font with its screen sizes back in points, into "wmLogfont".
+  virtual bool StoreLogFont(LOGFONTW font);
 
   GDIInfo* GetGDIInfo() const { return m_gdi.get(); }
 

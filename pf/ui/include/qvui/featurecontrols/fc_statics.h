@@ -184,6 +184,8 @@ class CStaticTextTitle_FoldingType : public CStaticTextTitle {
 class CStaticText_Favorites : public CStaticTextTitle {
  public:
   using CStaticTextTitle::CStaticTextTitle;
+  /// It follows the paper/output tab's layout shift.
+  bool Init(CToolTip* tip) override;
 };
 
 /// The partner size of a mixed-size job: the bold title font.

@@ -5,6 +5,8 @@
 // read once when it is made; later changes of the settings do not reach it.
 #pragma once
 
+#include "qvui/controls/dspinfo.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,6 +40,28 @@ class CMargins {
  private:
   IDataMgr* m_data;
   std::map<int32_t, Entry> m_entries;
+};
+
+/// The display information of a margin box. Away from "Portrait" a box edits the side the
+/// page turned onto it ("Bottom" shows "Right", "Left" "Bottom", "Right" "Top", "Top"
+/// "Left") but keeps the label of the side it was asked for.
+class CDspInfo_Margins : public CDspInfo_Value {
+ public:
+  explicit CDspInfo_Margins(IDataMgr* data, ICstHandler* source = nullptr)
+      : CDspInfo_Value(data, source) {}
+
+  /// Binds the side the orientation puts on \p name's side. \returns true on a change.
+  bool SetFeature(const std::string& name) override;
+  /// The label: the display name of the feature asked for, read once.
+  const std::u16string& GetFeatureText() const override;
+  /// The feature name asked for, before the orientation's swap.
+  const std::string& GetAskedFeature() const { return m_asked; }
+  /// \p name with its side turned as "Orientation" \p orientation turns it.
+  static std::string TurnedSide(const std::string& name, const std::string& orientation);
+
+ private:
+  std::string m_asked;
+  mutable std::u16string m_label;
 };
 
 }  // namespace Qvpf

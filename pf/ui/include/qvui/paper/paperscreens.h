@@ -14,9 +14,21 @@ namespace Qvpf {
 
 class CForm;
 
+/// Each setting bound to a control of template \p templateName (the pop-up's) set to its
+/// "*DefaultOption:" when that is exactly one value; the others stay.
+void ApplyPopupDefaults(IDataMgr* data, const std::string& templateName);
+
+/// The configuration tab: an Apply that finds "DisplayPreviousAccountSettings_Admin" or
+/// "_User" changed since the last Apply (or the opening) resets the pop-up's settings and
+/// loads store kind 4 (EXTERNAL+POPUP) once.
 class CTabConfiguration : public CDspTab {
  public:
   using CDspTab::CDspTab;
+  /// Both settings remembered, then the tab's.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// The reset on a change (see the class), then the tab's Apply.
+  LRESULT OnApply(CMsgInfo& message) override;
+  /// The remembered "DisplayPreviousAccountSettings_Admin" and "_User".
   const std::string& GetFirstText() const { return m_first; }
   const std::string& GetSecondText() const { return m_second; }
 
@@ -35,6 +47,10 @@ class CDlgAdvancedTraySelection : public CDspDlg {
 class CDlgAccounting : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
+  /// An enabled, empty job owner name ("EDT_D001_JobOwnerName") shows message 75 and
+  /// keeps the dialog open with the focus there; else the dialog's OK. \returns 0 when
+  /// it stays.
+  LRESULT OnOK(CMsgInfo& message) override;
 };
 
 /// The job-type dialogs keep one wide text, empty when made.
@@ -70,6 +86,10 @@ class CDlgPublicMailbox : public CDlgJobEntry {
 class CDlgEnterUserDetails : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
+  /// The pop-up's defaults when the mode's "DisplayPreviousAccountSettings_..." is
+  /// "False"; "AccountSpecify" from "AccountIDSelection" and "SelectAccountingID"; then
+  /// the dialog's own preparation.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
 };
 
 class CDlgCustomForm : public CDspDlg {
@@ -78,6 +98,16 @@ class CDlgCustomForm : public CDspDlg {
   CDlgCustomForm(CSystemUIInfo* info, IDataMgr* data, const std::string& templateName,
                  bool mayChange);
   CForm* GetForms() const { return m_forms; }
+  /// The dialog settings of the saved form "PaperSize" names, or of a new form; then the
+  /// dialog's opening.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// The selected saved form, or after the confirmation the entered size, becomes the
+  /// job's paper; the poster check; then IDOK. Any refused step keeps the dialog open.
+  LRESULT OnOK(CMsgInfo& message) override;
+  /// New-form settings on opening: the custom page size when "PaperSize" is
+  /// "SpecifySize", else 210 x 297 mm; Add on in document properties while the shared
+  /// store has room.
+  void ResetFromPaperSize();
 
  private:
   CForm* m_forms = nullptr;

@@ -31,6 +31,10 @@ inline constexpr size_t kTraySizeTextLimit = 63;
 /// "DisplayNameBase".
 enum class TrayTextForm { Summary, Menu };
 
+/// The "DisplayNameBase" of a "PaperSize" option, narrow or wide text. \returns false
+/// when the option has none.
+bool GetDisplayNameBase(IDataMgr* data, const std::string& option, std::u16string& name);
+
 /// \p prefix followed by the tray number in decimal ("PaperSize_Tray" 2: "PaperSize_Tray2").
 std::string TrayFeatureName(std::string_view prefix, uint32_t tray);
 

@@ -1,0 +1,87 @@
+// tests/pf/support/pdui_pictures_paper.h - pictures of the paper screens' dialogs
+// The custom paper-size dialog opened on a saved personal form (full access to the forms
+// database) and the margins dialog in landscape, each at 96 and at 144 dpi, drawn as
+// they open for a user of metric units.
+#pragma once
+
+#include "pdui_pictures.h"
+
+#include "qvpf/forms.h"
+#include "qvui/paper/paperscreens.h"
+#include "qvui/screens/dspdlg.h"
+
+#include "host/gdi.h"
+#include "host/spooler.h"
+#include "host/system.h"
+#include "host/window.h"
+
+#include <vector>
+
+namespace pftest {
+
+/// Dialog \p D over \p name drawn at \p dpi once it has opened.
+template <class D>
+std::optional<host::Picture> PaperDialogPicture(const ScreenParts& p, const char* name, int dpi) {
+  host::setUserLocale(0x0407);
+  host::setScreenDpi(dpi);
+  std::optional<host::Picture> shot;
+  {
+    D dialog(p.info, p.data, name, true);
+    host::scriptDialog([&](HWND d) {
+      host::pump();
+      shot = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    dialog.Open();
+  }
+  host::setScreenDpi(96);
+  return shot;
+}
+
+/// The custom size on the saved personal form "Visiting Card" of 85 x 148 mm.
+inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int dpi) {
+  Qvpf::CForm::ResetProcessState();
+  host::setFormAccess(host::FormAccess::Full);
+  Qvpf::CForm* forms = Qvpf::CForm::GetInstance(p.data->GetDeviceModelMgr());
+  Qvpf::FormEntry card;
+  card.width = 85000;
+  card.length = 148000;
+  card.areaRight = 85000;
+  card.areaBottom = 148000;
+  card.listKind = Qvpf::kLocalFormList;
+  card.formName = u"Visiting Card";
+  forms->AddForm(card);
+  forms->FindByName(card.formName, Qvpf::kLocalFormList, card);
+  p.data->answers["PaperSize"] = card.optionName;
+  auto shot = PaperDialogPicture<Qvpf::CDlgCustomForm>(p, "DLG_D052_CustomForm", dpi);
+  p.data->answers.erase("PaperSize");
+  forms->DeleteForm(card);
+  Qvpf::CForm::ResetProcessState();
+  return shot;
+}
+
+/// The margins of an A4 entry in landscape: the left box shows the bottom margin.
+inline std::optional<host::Picture> MarginsPicture(const ScreenParts& p, int dpi) {
+  p.data->SetOptionString("Orientation", "Landscape");
+  p.data->SetOptionString("SpecifyMargins", "On");
+  p.data->SetOptionString("MarginsEntryList", "MarginsEntry1_PaperSize");
+  p.data->answers["MarginsEntry1_PaperSize"] = "A4";  // a paper number the sample lacks
+  p.data->SetOptionInt("MarginsEntry1_Left", 100);
+  p.data->SetOptionInt("MarginsEntry1_Right", 120);
+  p.data->SetOptionInt("MarginsEntry1_Top", 150);
+  p.data->SetOptionInt("MarginsEntry1_Bottom", 200);
+  auto shot = PaperDialogPicture<Qvpf::CDspDlg>(p, "DLG_D071_Margins", dpi);
+  p.data->answers.erase("MarginsEntry1_PaperSize");
+  return shot;
+}
+
+inline std::vector<PduiPicture> PaperPictures() {
+  return {
+      {"paper_custom_form_96", [](const ScreenParts& p) { return CustomFormPicture(p, 96); }},
+      {"paper_custom_form_144", [](const ScreenParts& p) { return CustomFormPicture(p, 144); }},
+      {"paper_margins_landscape_96", [](const ScreenParts& p) { return MarginsPicture(p, 96); }},
+      {"paper_margins_landscape_144", [](const ScreenParts& p) { return MarginsPicture(p, 144); }},
+  };
+}
+
+}  // namespace pftest

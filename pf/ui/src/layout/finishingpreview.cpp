@@ -600,6 +600,11 @@ CFinishingBitmap::CFinishingBitmap(CSystemUIInfo* owner, IDataMgr* data, HWND di
                                    const std::string& name)
     : CBitmapCtrl(owner, data, dialog, name) {
   if (data == nullptr || FAILED(data->GetOptionString("PDLKind", m_pdlKind))) m_pdlKind.clear();
+  // The picture is drawn 1:1; the scales serve only the base's scaled operations.
+  RECT client{};
+  if (GetControlWindow() != nullptr && GetClientRect(GetControlWindow(), &client) &&
+      client.right > 0 && client.bottom > 0)
+    SetScales(203.0 / client.right, 132.0 / client.bottom);
 }
 
 CFinishingBitmap::~CFinishingBitmap() {

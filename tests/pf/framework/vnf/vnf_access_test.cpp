@@ -276,7 +276,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D075_EnterURL",
                           "DLG_D032_InstallableOptions",
                           "DLG_D905_AppZoomBench",
-                          "DLG_D906_SenderBench"}));
+                          "DLG_D906_SenderBench",
+                          "DLG_D918_FinishingPreview"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

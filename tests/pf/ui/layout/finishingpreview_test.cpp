@@ -339,7 +339,6 @@ TEST_F(FinishingSettingsTest, ColourPreview) {
 
 constexpr int kPreviewBench = 1890;
 constexpr int kPicture = 4900;
-constexpr int kOutputBin = 4901;
 constexpr char kPreviewTemplate[] = "DLG_D918_FinishingPreview";
 
 // The background pattern's colour at client pixel (x, y): 4 x 4 squares of two greys.
@@ -435,6 +434,14 @@ class MissingLayerBitmap : public CFinishingBitmap {
     return true;
   }
 };
+
+TEST_F(FinishingPreviewTest, ScalesAreTheDrawingSizeOverTheClientSize) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(m_screen->Item(kPicture), &client));
+  EXPECT_DOUBLE_EQ(m_picture->GetScaleX(), 203.0 / client.right);
+  EXPECT_DOUBLE_EQ(m_picture->GetScaleY(), 132.0 / client.bottom);
+  EXPECT_EQ(m_picture->GetPdlKind(), "HBPL");
+}
 
 TEST_F(FinishingPreviewTest, MissingBitmapIsSkipped) {
   m_screen->Controls().clear();

@@ -197,6 +197,13 @@ const LayerCase kLayerCases[] = {
        s.sheetOrientation = 2;
      },
      With({{23302, 87, 27}, {23303, 104, 24}}), true},
+    // The same staple picture at its place on a turned sheet.
+    {"StapleSameIdTurnedSheet", "PCL",
+     [](auto& s) {
+       s.stapleCode = 2;
+       s.sheetOrientation = 2;
+     },
+     With({{23302, 87, 27}, {23303, 104, 24}, {23806, 89, 29}}), true},
     {"FrontCoverAndSeparators", "PCL",
      [](auto& s) {
        s.frontCover = 1;

@@ -610,40 +610,38 @@ struct GoldenCase {
   int dpi;
   std::vector<std::pair<const char*, const char*>> settings;
 };
+// The sample's defaults and five rows of settings, each at 96 and 144 dpi.
+using Settings = std::vector<std::pair<const char*, const char*>>;
+const Settings kFourUp = {{"MultipleUp", "4Up"},
+                          {"Duplex", "DuplexLongEdge"},
+                          {"StapleInMenu", "Staple2"},
+                          {"2Staple", "P_L_L_T"},
+                          {"PunchHoleInMenu", "2Hole"}};
+const Settings kLandscape = {
+    {"Orientation", "Landscape"}, {"MultipleUp", "2Up"}, {"ColorMode", "Mono"}};
+const Settings kPoster = {{"PageLayout", "Poster"}, {"PosterCropMarks", "On"}};
+const Settings kBooklet = {{"PageLayout", "Booklet"},
+                           {"PDLKind", "PLW"},
+                           {"MultipleUp", "4Up"},
+                           {"Divide", "AutoSubsets"},
+                           {"BookletFinishing", "FoldAndStaple"}};
+const Settings kCovers = {{"AddFrontCover", "On"},
+                          {"InsertSeparators", "On"},
+                          {"wmName", "Draft"},
+                          {"FoldingType", "CTriFoldSingleOutside"}};
 const GoldenCase kGoldens[] = {
     {"ui_finishing_defaults_96dpi", 96, {}},
     {"ui_finishing_defaults_144dpi", 144, {}},
-    {"ui_finishing_4up_duplex_staple_punch_96dpi",
-     96,
-     {{"MultipleUp", "4Up"},
-      {"Duplex", "DuplexLongEdge"},
-      {"StapleInMenu", "Staple2"},
-      {"2Staple", "P_L_L_T"},
-      {"PunchHoleInMenu", "2Hole"}}},
-    {"ui_finishing_4up_duplex_staple_punch_144dpi",
-     144,
-     {{"MultipleUp", "4Up"},
-      {"Duplex", "DuplexLongEdge"},
-      {"StapleInMenu", "Staple2"},
-      {"2Staple", "P_L_L_T"},
-      {"PunchHoleInMenu", "2Hole"}}},
-    {"ui_finishing_landscape_2up_mono_96dpi",
-     96,
-     {{"Orientation", "Landscape"}, {"MultipleUp", "2Up"}, {"ColorMode", "Mono"}}},
-    {"ui_finishing_poster_2x2_96dpi", 96, {{"PageLayout", "Poster"}, {"PosterCropMarks", "On"}}},
-    {"ui_finishing_booklet_plw_96dpi",
-     96,
-     {{"PageLayout", "Booklet"},
-      {"PDLKind", "PLW"},
-      {"MultipleUp", "4Up"},
-      {"Divide", "AutoSubsets"},
-      {"BookletFinishing", "FoldAndStaple"}}},
-    {"ui_finishing_covers_fold_96dpi",
-     96,
-     {{"AddFrontCover", "On"},
-      {"InsertSeparators", "On"},
-      {"wmName", "Draft"},
-      {"FoldingType", "CTriFoldSingleOutside"}}},
+    {"ui_finishing_4up_duplex_staple_punch_96dpi", 96, kFourUp},
+    {"ui_finishing_4up_duplex_staple_punch_144dpi", 144, kFourUp},
+    {"ui_finishing_landscape_2up_mono_96dpi", 96, kLandscape},
+    {"ui_finishing_landscape_2up_mono_144dpi", 144, kLandscape},
+    {"ui_finishing_poster_2x2_96dpi", 96, kPoster},
+    {"ui_finishing_poster_2x2_144dpi", 144, kPoster},
+    {"ui_finishing_booklet_plw_96dpi", 96, kBooklet},
+    {"ui_finishing_booklet_plw_144dpi", 144, kBooklet},
+    {"ui_finishing_covers_fold_96dpi", 96, kCovers},
+    {"ui_finishing_covers_fold_144dpi", 144, kCovers},
 };
 
 class FinishingPreviewGoldenTest : public pftest::ControlBenchTest,

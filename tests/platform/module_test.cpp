@@ -249,6 +249,29 @@ TEST_F(ResourceTest, BitmapIsTheDibOfItsFile) {
   EXPECT_EQ(LoadBitmapW(lib, MAKEINTRESOURCEW(31121)), nullptr);
 }
 
+// A bitmap's file is read when the bitmap is first found: a library naming a missing or
+// wrong file loads, and that bitmap alone is not there; the first read is kept.
+TEST_F(ResourceTest, BitmapFileIsReadWhenFirstFound) {
+  write("late.dll",
+        "QVRES 1\nBITMAP 1 \"late.bmp\"\nBITMAP 2 \"gone.bmp\"\nBITMAP 3 \"notbmp.bin\"\n"
+        "STRINGTABLE { 1 \"kept\" }\n");
+  HMODULE late = LoadLibraryExW(u"C:\\Drivers\\TQ\\late.dll", nullptr, 9);
+  ASSERT_NE(late, nullptr) << host::moduleLoadError();
+  std::filesystem::copy_file(host::hostPath(u"C:\\Drivers\\TQ\\tq7140_logo.bmp"),
+                             host::hostPath(u"C:\\Drivers\\TQ\\late.bmp"));
+  write("notbmp.bin", "not a bitmap");
+  HRSRC r = FindResourceW(late, MAKEINTRESOURCEW(1), RT_BITMAP);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(SizeofResource(late, r), 78u - 14u);
+  std::filesystem::remove(host::hostPath(u"C:\\Drivers\\TQ\\late.bmp"));
+  EXPECT_EQ(FindResourceW(late, MAKEINTRESOURCEW(1), RT_BITMAP), r);
+  EXPECT_EQ(FindResourceW(late, MAKEINTRESOURCEW(2), RT_BITMAP), nullptr);
+  EXPECT_EQ(FindResourceW(late, MAKEINTRESOURCEW(3), RT_BITMAP), nullptr);
+  WCHAR text[8] = {};
+  EXPECT_EQ(LoadStringW(late, 1, text, 8), 4);
+  FreeLibrary(late);
+}
+
 TEST_F(ResourceTest, IconGroupPointsAtItsImage) {
   HRSRC g = FindResourceW(lib, MAKEINTRESOURCEW(64062), RT_GROUP_ICON);
   ASSERT_NE(g, nullptr);

@@ -362,13 +362,10 @@ class Parser {
     m_lib.add(idKey(kRtDialog), name, std::move(d), m_language);
   }
 
+  // A library names many more pictures than a program shows: each is read when first found.
   void bitmap() {
     auto name = nameKey();
-    int line = peek().line;
-    auto file = readFile(text(), line);
-    if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M')
-      throw ParseError(line, "not a bitmap file");
-    m_lib.add(idKey(kRtBitmap), name, std::vector<BYTE>(file.begin() + 14, file.end()), m_language);
+    m_lib.addBitmapFile(name, m_folder / host::toUtf8(text()), m_language);
   }
 
   // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
@@ -564,11 +561,42 @@ const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFoun
   auto n = t->second.find(resourceKey(name));
   if (n == t->second.end() || n->second.empty()) return nullptr;
   const auto& forms = n->second;
-  for (WORD language : languages)
-    if (auto f = forms.find(language); f != forms.end()) return &f->second;
-  for (WORD language : {WORD{0}, WORD{0x0409}})
-    if (auto f = forms.find(language); f != forms.end()) return &f->second;
-  return &forms.begin()->second;
+  const Resource* form = &forms.begin()->second;
+  bool chosen = false;
+  for (WORD language : languages) {
+    if (auto f = forms.find(language); f != forms.end()) {
+      form = &f->second;
+      chosen = true;
+      break;
+    }
+  }
+  for (WORD language : {WORD{0}, WORD{0x0409}}) {
+    if (chosen) break;
+    if (auto f = forms.find(language); f != forms.end()) {
+      form = &f->second;
+      chosen = true;
+    }
+  }
+  std::lock_guard<std::mutex> hold(m_pendingLock);
+  if (!form->pendingFile.empty()) {
+    auto& pending = const_cast<Resource&>(*form);
+    std::vector<BYTE> file;
+    if (std::ifstream(pending.pendingFile, std::ios::binary))
+      file = qv::readWholeFile<std::vector<BYTE>>(pending.pendingFile);
+    if (file.size() >= 14 + 40 && file[0] == 'B' && file[1] == 'M')
+      pending.data.assign(file.begin() + 14, file.end());
+    else
+      pending.unreadable = true;
+    pending.pendingFile.clear();
+  }
+  return form->unreadable ? nullptr : form;
+}
+
+void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::filesystem::path file,
+                                    WORD language) {
+  Resource& r = m_types[idKey(kRtBitmap)][std::move(nameKey)][language];
+  r = Resource{};
+  r.pendingFile = std::move(file);
 }
 
 void ResourceLibrary::add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,

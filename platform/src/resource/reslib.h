@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace qv {
 
 struct Resource {
   std::vector<BYTE> data;
+  /// A bitmap whose file is read when the resource is first found (empty once read).
+  std::filesystem::path pendingFile;
+  /// The pending file could not be read as a bitmap: the resource is not there.
+  bool unreadable = false;
 };
 
 /// Key of a type or name: "#<id>" for an integer id, the upper-cased text otherwise
@@ -44,9 +49,13 @@ class ResourceLibrary {
   /// Adds a resource in \p language (0: neutral, what a text without LANGUAGE gives).
   void add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,
            WORD language = 0);
+  /// Adds the RT_BITMAP resource of the bitmap file \p file, read when it is first found;
+  /// a file that is then missing or no bitmap leaves the resource out.
+  void addBitmapFile(std::u16string nameKey, std::filesystem::path file, WORD language = 0);
 
  private:
   std::map<std::u16string, std::map<std::u16string, std::map<WORD, Resource>>> m_types;
+  mutable std::mutex m_pendingLock;
 };
 
 }  // namespace qv

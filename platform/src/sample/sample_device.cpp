@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -47,8 +49,10 @@ bool copyOneFile(const std::filesystem::path& from, const std::filesystem::path&
   return ok;
 }
 
-// The folder \p from with everything below it into \p to (made when missing).
-bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+// The folder \p from with everything below it, but for the subfolders named in \p skip,
+// into \p to (made when missing).
+bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::initializer_list<std::string_view> skip = {}) {
   std::error_code ec;
   std::filesystem::create_directories(to, ec);
   if (ec) return false;
@@ -56,8 +60,11 @@ bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to
   for (const auto& e : std::filesystem::directory_iterator(from, ec)) {
     const auto type = e.symlink_status(ec).type();
     const auto target = to / e.path().filename();
-    if (type == std::filesystem::file_type::directory)
-      ok = copyTree(e.path(), target) && ok;
+    if (type == std::filesystem::file_type::directory) {
+      const std::string name = e.path().filename().string();
+      if (std::find(skip.begin(), skip.end(), name) == skip.end())
+        ok = copyTree(e.path(), target) && ok;
+    }
     else if (type == std::filesystem::file_type::regular)
       ok = copyOneFile(e.path(), target) && ok;
     else
@@ -126,7 +133,9 @@ std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver 
 }
 
 std::u16string installSampleDevice(CoreDriver core) {
-  copyIntoRoot(fixturesDir() / "ravelline_tq7140", kDriverFolder);
+  // The scanner's fixtures (scan, twain, wia) are no files of the printer driver.
+  const auto to = hostPath(kDriverFolder);
+  if (!to.empty()) copyTree(fixturesDir() / "ravelline_tq7140", to, {"scan", "twain", "wia"});
   return addSamplePrinter(core);
 }
 

@@ -4,6 +4,7 @@
 // constraint macros. JclItemTest runs one item in a mode and language.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvjobticket/jclitem.h"
 #include "qvjobticket/jclmaker.h"
 #include "qvpf/jobinfo.h"
@@ -73,8 +74,8 @@ class SampleMacroTest : public JclItemTest {
     JclItemTest::SetUp();
     host::installSampleDevice();
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescriptionFiles(path));
     m_desc->SetFolder(path);
     m_mgr.description = m_desc.get();
   }

@@ -7,6 +7,7 @@
 // Start() makes it again, with or without the sample's "*RM" keys.
 #pragma once
 
+#include "compiled_description.h"
 #include "render_test_base.h"
 
 #include "qvpf/devicemodelmgrddm.h"
@@ -138,11 +139,13 @@ class RenderPDevTest : public RenderTest {
       ASSERT_NE(at, std::string::npos);
       text.erase(at, include.size());
     }
-    Qvpf::CVnfTree tree;
-    tree.AddText(text, std::u16string(host::kDriverFolder) + u"\\", u"tq7140.vnf");
-    tree.AddFile(driverFile(u"tq7140_renderitems.vnfi"));
-    if (extraText != nullptr) tree.AddText(extraText);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    std::vector<pftest::DescriptionStep> steps{
+        pftest::DescriptionStep::Text(text, std::u16string(host::kDriverFolder) + u"\\",
+                                      u"tq7140.vnf"),
+        pftest::DescriptionStep::File(driverFile(u"tq7140_renderitems.vnfi"))};
+    if (extraText != nullptr) steps.push_back(pftest::DescriptionStep::Text(extraText));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescription(steps));
     m_desc->SetFolder(driverFile(u"tq7140.vnf"));
     m_object = std::make_unique<Qvpf::COemPDEVUni>();
     m_object->m_printer = m_printer;

@@ -1,6 +1,7 @@
 // pf/ui/src/featurecontrols/fc_statics.cpp - feature-specific static texts
 #include "qvui/featurecontrols/fc_statics.h"
 
+#include "qvpf/cst.h"
 #include "qvpf/datamgr.h"
 #include "qvui/featurecontrols/fc_family.h"
 
@@ -20,6 +21,17 @@ bool CStaticText_OutputBin::Init(CToolTip* tip) {
     m_outputBin = std::make_unique<CCstHandler_OutputBin>(GetDataMgr()->GetCstHandler(),
                                                           GetDataMgr()->GetDeviceModelMgr());
   return true;
+}
+
+bool CStaticText_OutputBin::Update() {
+  if (m_outputBin != nullptr) {
+    CFinalSolutionsInfo solutions;
+    m_outputBin->GetFinalSolutions(0, 0, nullptr, nullptr, solutions);
+    if (solutions.GetList().size() == 1)
+      GetDataMgr()->SetOptionString(solutions.GetList().front().feature,
+                                    solutions.GetList().front().option);
+  }
+  return CStaticTextDescription::Update();
 }
 
 CStaticText_BookletCreationUnits::~CStaticText_BookletCreationUnits() { DetachSubclasses(); }

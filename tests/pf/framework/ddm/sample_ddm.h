@@ -5,6 +5,7 @@
 // again over the sample description with more description text merged on top.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvpf/ddmadapter.h"
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/forms.h"
@@ -84,10 +85,12 @@ class SampleDdmTest : public ::testing::Test {
     m_mgr.reset();
     Qvpf::CForm::ResetProcessState();
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    if (extraFile != nullptr) tree.AddFile(vnftest::kSampleFolder + extraFile);
-    if (extraText != nullptr) tree.AddText(extraText);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    std::vector<pftest::DescriptionStep> steps{pftest::DescriptionStep::File(path)};
+    if (extraFile != nullptr)
+      steps.push_back(pftest::DescriptionStep::File(vnftest::kSampleFolder + extraFile));
+    if (extraText != nullptr) steps.push_back(pftest::DescriptionStep::Text(extraText));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescription(steps));
     m_desc->SetFolder(path);
     m_mgr = std::make_unique<DdmManager>();
     m_mgr->SetPrinterHandle(m_printer);

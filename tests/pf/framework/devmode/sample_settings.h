@@ -3,6 +3,7 @@
 // compiled with a fixed cache key, and a settings router made on demand.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvpf/corekind.h"
 #include "qvpf/driversettings.h"
 #include "qvpf/privatedevmode.h"
@@ -47,8 +48,8 @@ class SampleSettingsTest : public SamplePrinterTest {
     SamplePrinterTest::SetUp();
     Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescriptionFiles(path));
     m_desc->SetFolder(path);
     m_desc->SetKey(kSampleKey);
   }

@@ -4,6 +4,7 @@
 // manager that answers the customisation switch and the description.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/feature.h"
 #include "support/fake_devicemodelmgr.h"
@@ -48,8 +49,8 @@ class SampleFeatureTest : public ::testing::Test {
     host::resetAll();
     host::installSampleDevice(m_core);
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescriptionFiles(path));
     m_desc->SetFolder(path);
     m_manager.description = m_desc.get();
 

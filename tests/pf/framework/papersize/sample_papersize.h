@@ -5,6 +5,7 @@
 // description's "PaperSize" beside the manager's own features.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/forms.h"
@@ -79,8 +80,8 @@ class SamplePaperSizeTest : public ::testing::Test {
     host::installSampleDevice(m_core);
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &m_printer, nullptr));
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescriptionFiles(path));
     m_desc->SetFolder(path);
     m_helper = host::createCoreHelper(host::kSamplePrinterName);
     ASSERT_NE(m_helper, nullptr);

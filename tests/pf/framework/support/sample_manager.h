@@ -4,6 +4,7 @@
 // information record over that manager.
 #pragma once
 
+#include "compiled_description.h"
 #include "mgr/standin_models.h"
 #include "qvpf/jobinfo.h"
 #include "sample_printer.h"
@@ -26,9 +27,10 @@ class BasicSampleManagerTest : public SamplePrinterTest {
   void SetUp() override {
     SamplePrinterTest::SetUp();
     const std::u16string path = vnftest::kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    for (const std::u16string& file : MergedFiles()) tree.AddFile(vnftest::kSampleFolder + file);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    std::vector<std::u16string> merged;
+    for (const std::u16string& file : MergedFiles()) merged.push_back(vnftest::kSampleFolder + file);
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        CompileDescriptionFiles(path, merged));
     m_desc->SetFolder(path);
     m_helper = host::createCoreHelper(host::kSamplePrinterName);
     ASSERT_NE(m_helper, nullptr);

@@ -3,6 +3,7 @@
 // compiled into a loaded description, as the loader makes it.
 #pragma once
 
+#include "compiled_description.h"
 #include "qvpf/reshandler.h"
 #include "qvpf/vnf_block.h"
 #include "qvpf/vnf_cache_data.h"
@@ -41,8 +42,8 @@ class SampleDescriptionTest : public ::testing::Test {
     host::resetAll();
     host::installSampleDevice();
     const std::u16string path = kSampleFolder + u"tq7140.vnf";
-    Qvpf::CVnfTree tree(path);
-    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(Qvpf::CompileVnfTree(tree));
+    m_desc = std::make_unique<Qvpf::CDeviceDescription_PlugIn_bin>(
+        pftest::CompileDescriptionFiles(path));
     m_desc->SetFolder(path);
   }
 

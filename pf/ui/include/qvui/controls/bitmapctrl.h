@@ -122,6 +122,10 @@ class CBitmapCtrl : public CCtrlBase {
  protected:
   /// The "*Bitmap:" values of the current option, or of the feature without options.
   bool QueryBitmapValues(std::vector<std::string>& values);
+  void SetScales(double x, double y) {
+    m_scaleX = x;
+    m_scaleY = y;
+  }
 
  private:
   void DeleteCache();

@@ -15,6 +15,7 @@
 #include "qvui/controls/menu.h"
 #include "qvui/controls/numeditbox.h"
 #include "qvui/controls/statictext.h"
+#include "qvui/layout/finishingpreview.h"
 
 #include <cstdint>
 #include <map>
@@ -27,12 +28,6 @@ namespace Qvpf {
 class GDIInfo;
 
 // --- Pictures ------------------------------------------------------------------------------
-
-/// The finishing preview picture.
-class CFinishingBitmap : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
 
 /// The mixed-size preview of the first pattern; its code table maps a code to a picture.
 class CBitmapCtrl_MixBitmap : public CBitmapCtrl {

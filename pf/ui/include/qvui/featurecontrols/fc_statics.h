@@ -101,9 +101,16 @@ class CStaticText_OutputBin : public CStaticTextDescription {
   ~CStaticText_OutputBin() override;
   /// The description's Init, then its own output-bin handler when it has none.
   bool Init(CToolTip* tip) override;
+  /// Applies the bin change the settings require when it is the only change, then the
+  /// description's refresh.
+  bool Update() override;
 
   /// Its output-bin handler, made by Init; not the state source of its display information.
   CCstHandler_OutputBin* GetOutputBinHandler() const { return m_outputBin.get(); }
+  /// Replaces its output-bin handler.
+  void SetOutputBinHandler(std::unique_ptr<CCstHandler_OutputBin> handler) {
+    m_outputBin = std::move(handler);
+  }
 
  private:
   std::unique_ptr<CCstHandler_OutputBin> m_outputBin;

@@ -48,9 +48,18 @@ class CEditBox_CommentSave : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
 };
 
+/// The custom size's name: follows every keystroke; refused empty or beginning with a blank
+/// or a backslash (message 96).
 class CEditBox_CustomFormName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The text cut to the maximum length and committed when it differs. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  bool IsValueInRange(const std::u16string& text) override;
+  void ShowInputError() override { ShowInvalidText(); }
+  virtual void ShowInvalidText();
 };
 
 class CEditBox_FormFolder : public CEditBoxMBCS {
@@ -358,6 +367,17 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
   ~CSpinEditBox_Decimal_CustomForm() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Typing in the focused box is not overwritten.
+  bool Update() override;
+  /// EN_CHANGE by the user enables Save; EN_KILLFOCUS to OnKillFocus.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// A refused text: the stored value back with the range message, or message 86 with the
+  /// nearest limit, which is written and enables Save.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// With "DisplayOversizedPaper" "On" a refused text keeps the last parsed value.
+  bool IsValid() override;
+  /// Whether the kill-focus handling is suspended (one of its messages is open).
+  static bool IsCheckSuspended();
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }

@@ -41,7 +41,7 @@ std::optional<host::Picture> PaperDialogPicture(const ScreenParts& p, const char
 /// The custom size with two shared forms and the chosen personal form "Visiting Card" of
 /// 85 x 148 mm, in \p units.
 inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int dpi,
-                                                     const char* units = "mm") {
+                                                      const char* units = "mm") {
   Qvpf::CForm::ResetProcessState();
   host::setFormAccess(host::FormAccess::Full);
   Qvpf::CForm* forms = Qvpf::CForm::GetInstance(p.data->GetDeviceModelMgr());
@@ -62,9 +62,9 @@ inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int 
   const Qvpf::FormEntry label = add(u"Label Sheet", 120000, 200000, Qvpf::kCommonFormList);
   const Qvpf::FormEntry card = add(u"Visiting Card", 85000, 148000, Qvpf::kLocalFormList);
   p.data->answers["PaperSize"] = card.optionName;
-  p.data->SetOptionString("Units", units);
+  p.data->answers["Units"] = units;
   auto shot = PaperDialogPicture<Qvpf::CDlgCustomForm>(p, "DLG_D052_CustomForm", dpi);
-  p.data->SetOptionString("Units", "mm");
+  p.data->answers.erase("Units");
   p.data->answers.erase("PaperSize");
   for (const Qvpf::FormEntry& form : {card, label, wide}) forms->DeleteForm(form);
   Qvpf::CForm::ResetProcessState();

@@ -10,11 +10,15 @@
 #include "qvpf/textutil.h"
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/featurecontrols/fc_edits.h"
+#include "qvui/featurecontrols/fc_family.h"
 #include "qvui/featurecontrols/fc_pictures.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "win/commctrl.h"
 #include "win/gdi.h"
+#include "win/memory.h"
+#include "win/printcore.h"
+#include "win/resource.h"
 #include "win/text.h"
 #include "win/user.h"
 
@@ -22,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,32 @@ std::string Setting(IDataMgr* data, const char* feature) {
   std::string value;
   if (FAILED(data->GetOptionString(feature, value))) value.clear();
   return value;
+}
+
+/// Whether the sizes' ranges come from the PostScript core's custom page size: "PDLKind"
+/// "PS" with a "*VNFSpecVersion:" before 1.2 or none.
+bool UsesPostScriptRange(IDataMgr* data) {
+  if (Setting(data, "PDLKind") != "PS") return false;
+  std::string version;
+  if (FAILED(data->GetKeywordString("*VNFSpecVersion:", version))) return true;
+  return 1.2 - std::strtod(version.c_str(), nullptr) >= 0.0005;
+}
+
+/// The core's custom page size range of the width (\p width) or the length in tenths of a
+/// millimetre: the minimum rounded up, the maximum cut.
+bool ReadPostScriptRange(IDataMgr* data, bool width, int32_t& minimum, int32_t& maximum) {
+  DWORD type = 0, size = 0;
+  const BYTE* value = nullptr;
+  const int record = width ? CUSTOMPARAM_WIDTH : CUSTOMPARAM_HEIGHT;
+  if (FAILED(data->GetOptionAttribute("PageSize", "CustomPageSize", "ParamCustomPageSize", &type,
+                                      &value, &size)) ||
+      value == nullptr || size < (record + 1) * sizeof(CUSTOMSIZEPARAM))
+    return false;
+  CUSTOMSIZEPARAM param;
+  std::memcpy(&param, value + record * sizeof(CUSTOMSIZEPARAM), sizeof param);
+  minimum = param.lMinVal / 100 + (param.lMinVal % 100 > 0 ? 1 : 0);
+  maximum = param.lMaxVal / 100;
+  return true;
 }
 
 std::u16string StringLibraries(IDataMgr* data) {
@@ -101,7 +132,8 @@ int32_t UnitCodeOf(const std::string& unit) {
 std::u16string FormatInserts(const std::u16string& pattern,
                              const std::vector<std::u16string>& inserts) {
   std::vector<DWORD_PTR> args;
-  for (const std::u16string& insert : inserts) args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
+  for (const std::u16string& insert : inserts)
+    args.push_back(reinterpret_cast<DWORD_PTR>(insert.c_str()));
   LPWSTR buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY,
@@ -203,8 +235,8 @@ void CListView_FormList::Refill() {
     item.iItem = static_cast<int>(n);
     item.pszText = const_cast<LPWSTR>(u"");
     item.iImage = form.listKind == kCommonFormList ? 0 : 1;
-    const auto row = static_cast<int>(
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const auto row =
+        static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (row < 0) continue;
     std::u16string size = form.displayText;
     const size_t open = size.rfind(u'(');
@@ -216,7 +248,8 @@ void CListView_FormList::Refill() {
       LVITEMW sub{};
       sub.iSubItem = column;
       sub.pszText = const_cast<LPWSTR>(texts[column - 1]->c_str());
-      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(&sub));
     }
   }
   SetColumnWidths();
@@ -252,6 +285,11 @@ void CListView_FormList::ApplyTabRule() {
 }
 
 LRESULT CListView_FormList::OnItemChanged(CMsgInfo& message) {
+  // Only a change of the selection chooses a form: the focus mark alone is no choice.
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(message.GetLParam());
+  if (change != nullptr && ((change->uChanged & LVIF_STATE) == 0 ||
+                            ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) == 0))
+    return TRUE;
   IDataMgr* data = GetDataMgr();
   HWND list = GetControlWindow();
   data->SetOptionString("CustomFormListView", "None");
@@ -274,23 +312,40 @@ int32_t CCstHandler_Decimal_CustomForm::GetFeatureState(const char* feature) {
   FormEntry form;
   if (forms == nullptr || !forms->FindByOptionName(Setting(m_data, "CustomFormListView"), form))
     return state;
-  const bool locked =
-      form.listKind == kCommonFormList &&
-      (forms->GetAccessLevel() < 3 || !forms->CanModify(form, kFormChangeModify));
+  const bool locked = form.listKind == kCommonFormList &&
+                      (forms->GetAccessLevel() < 3 || !forms->CanModify(form, kFormChangeModify));
   return locked ? std::max(state, kCstDimOut) : state;
 }
 
 bool CSpinEditBox_Decimal_CustomForm::IsCheckSuspended() { return g_sizeCheckSuspended; }
 
+bool CSpinEditBox_Decimal_CustomForm::Init(CToolTip* tip) {
+  if (HasDspInfo()) return true;
+  if (!InitWithDecorator<CSpinEditBox_Decimal>(*this, tip, m_handler)) return false;
+  IDataMgr* data = GetDataMgr();
+  m_postScript = UsesPostScriptRange(data);
+  if (!m_postScript) return true;
+  return ReadPostScriptRange(data, GetControlName() == "SPN_D052_CustomFormWidth", m_first,
+                             m_second);
+}
+
+int32_t CSpinEditBox_Decimal_CustomForm::GetMinimum() {
+  return m_postScript ? m_first : CSpinEditBox_Decimal::GetMinimum();
+}
+
+int32_t CSpinEditBox_Decimal_CustomForm::GetMaximum() {
+  return m_postScript ? m_second : CSpinEditBox_Decimal::GetMaximum();
+}
+
 bool CSpinEditBox_Decimal_CustomForm::Update() {
   HWND edit = GetControlWindow();
-  const std::u16string text = edit != nullptr ? GetText() : std::u16string();
+  const std::u16string text = edit != nullptr ? CEditBox::GetText() : std::u16string();
   if (edit != nullptr && GetFocus() == edit && text != m_text) {
     m_text = text;
     return false;
   }
   const bool changed = CSpinEditBox_Decimal::Update();
-  m_text = edit != nullptr ? GetText() : std::u16string();
+  m_text = edit != nullptr ? CEditBox::GetText() : std::u16string();
   return changed;
 }
 
@@ -299,7 +354,7 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& message) {
     switch (HIWORD(message.GetWParam())) {
       case EN_KILLFOCUS: return OnKillFocus(message);
       case EN_CHANGE:
-        if (GetText() != m_text && GetFocus() == GetControlWindow() &&
+        if (CEditBox::GetText() != m_text && GetFocus() == GetControlWindow() &&
             Setting(GetDataMgr(), "SaveCustomForm") == "Disable") {
           GetDataMgr()->SetOptionString("SaveCustomForm", "Enable");
           message.RequestUpdate();
@@ -315,8 +370,8 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& message) {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return 1;
   int32_t shown = 0;
+  const std::u16string typed = CEditBox::GetText();
   if (ReadShownValue(shown)) return CSpinEditBox_Decimal::OnKillFocus(message);
-  const std::u16string typed = GetText();
   int32_t maximum = 0, minimum = 0;
   GetDisplayRange(maximum, minimum);
   int32_t parsed = 0;
@@ -349,7 +404,8 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& message) {
 bool CSpinEditBox_Decimal_CustomForm::IsValid() {
   CDspInfo* info = GetDspInfo();
   if (info == nullptr) return true;
-  if (Setting(GetDataMgr(), "DisplayOversizedPaper") != "On") return CSpinEditBox_Decimal::IsValid();
+  if (Setting(GetDataMgr(), "DisplayOversizedPaper") != "On")
+    return CSpinEditBox_Decimal::IsValid();
   int32_t shown = 0;
   info->SetValue(ToInternal(ReadShownValue(shown) ? shown : GetCurrentValue()));
   info->WriteValue();
@@ -421,6 +477,9 @@ bool CStaticText_FormSizeInfo::Update() {
 
 bool CStaticText_FormInfo::LoadRanges() {
   IDataMgr* data = GetDataMgr();
+  if (UsesPostScriptRange(data))
+    return ReadPostScriptRange(data, true, m_values[1], m_values[2]) &&
+           ReadPostScriptRange(data, false, m_values[3], m_values[4]);
   return ReadKeywordInt(data, "CustomFormWidth", "*MinValue:", m_values[1]) &&
          ReadKeywordInt(data, "CustomFormWidth", "*MaxValue:", m_values[2]) &&
          ReadKeywordInt(data, "CustomFormLength", "*MinValue:", m_values[3]) &&
@@ -442,8 +501,9 @@ std::u16string CStaticText_FormInfo::BuildText(int32_t unit) {
     }
     return FormatInserts(pattern, {Printf("%d", v / 10), Printf("%d", std::abs(v % 10))});
   };
-  const std::u16string name =
-      Load(data, unit == 1 ? kInchString : unit == 2 ? kPointString : kMillimetreString);
+  const std::u16string name = Load(data, unit == 1   ? kInchString
+                                         : unit == 2 ? kPointString
+                                                     : kMillimetreString);
   return FormatInserts(Load(data, kRangeTextString),
                        {format(m_values[1]), format(m_values[2]), name, format(m_values[3]),
                         format(m_values[4]), name});
@@ -461,7 +521,7 @@ int CStaticText_FormInfo::OnInitDone() {
       !defaults.empty() && defaults.front() == "Inches";
   m_values[0] = inches ? 1 : 0;
   m_text = BuildText(m_values[0]);
-  SetDlgItemTextW(GetDialogWindow(), GetControlId(), m_text.c_str());
+  Update();
   return 0;
 }
 
@@ -502,9 +562,9 @@ int CBitmapCtrl_CustomFormPreview::OnInitDone() {
   HWND control = GetControlWindow();
   IDataMgr* data = GetDataMgr();
   if (HDC dc = GetDC(control)) {
-    m_background = reinterpret_cast<HBRUSH>(SendMessageW(
-        GetDialogWindow(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-        reinterpret_cast<LPARAM>(control)));
+    m_background = reinterpret_cast<HBRUSH>(SendMessageW(GetDialogWindow(), WM_CTLCOLORSTATIC,
+                                                         reinterpret_cast<WPARAM>(dc),
+                                                         reinterpret_cast<LPARAM>(control)));
     ReleaseDC(control, dc);
   }
   m_maxWidth = ReadKeywordDouble(data, "CustomFormWidth", "*MaxValue:");
@@ -540,8 +600,7 @@ LRESULT CBitmapCtrl_CustomFormPreview::OnPaint(CMsgInfo&) {
   if (dc != nullptr) {
     RECT client{};
     GetClientRect(control, &client);
-    FillRect(dc, &client,
-             m_background != nullptr ? m_background : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &client, m_background != nullptr ? m_background : GetSysColorBrush(COLOR_BTNFACE));
     double a = m_maxWidth, b = m_maxLength;
     int32_t w = 0, l = 0;
     IDataMgr* data = GetDataMgr();

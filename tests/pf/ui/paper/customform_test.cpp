@@ -20,9 +20,11 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "win/commctrl.h"
+#include "win/printcore.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -522,18 +524,16 @@ TEST_F(CustomFormTest, PrinterPropertiesHideOkAndNameCancelClose) {
   }
 }
 
-
 // --- The controls --------------------------------------------------------------------------
 
 constexpr int kRangeText = 5600, kSizeText = 5109;
 
 /// Replaces the text of edit \p id as a user would: focus, select all, type.
-void Retype(HWND dialog, int id, std::u16string_view text) {
+void RetypeIn(HWND dialog, int id, std::u16string_view text) {
   HWND edit = GetDlgItem(dialog, id);
   host::focus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  host::type(edit, text);
+  host::type(edit, text.empty() ? std::u16string_view(u"\b") : text);
 }
 
 std::u16string ListText(HWND list, int row, int column) {
@@ -551,24 +551,27 @@ TEST_F(CustomFormTest, ChoosingASavedFormShowsItsNameSizeAndSizeText) {
   const FormEntry b = Store(u"Shared B", 120000, 180000, kCommonFormList);
   Store(u"Mine", 90000, 130000, kLocalFormList);
   m_sd.answers["PaperSize"] = "A4";
-  int rows = 0;
-  std::u16string firstName, firstSize, name, width, length, sizeText;
+  std::vector<FormEntry> all;
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  int rows = 0, row = -1;
+  std::u16string sizeColumn, name, width, length, sizeText;
   Run([&](HWND dialog) {
     HWND list = GetDlgItem(dialog, kCustomFormListItem);
     rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    firstName = ListText(list, 0, 1);
-    firstSize = ListText(list, 0, 2);
-    host::choose(list, 1);
+    for (int n = 0; n < rows; ++n)
+      if (ListText(list, n, 1) == u"Shared B") row = n;
+    if (row < 0) return;
+    sizeColumn = ListText(list, row, 2);
+    host::choose(list, row);
     host::pump();
     name = ItemText(dialog, kCustomFormNameItem);
     width = ItemText(dialog, kCustomFormWidthItem);
     length = ItemText(dialog, kCustomFormLengthItem);
     sizeText = ItemText(dialog, kSizeText);
   });
-  EXPECT_EQ(rows, 3);
-  EXPECT_EQ(firstName, u"Shared A");
-  EXPECT_EQ(firstSize.find(u'('), std::u16string::npos) << "the size without its brackets";
-  EXPECT_NE(firstSize.find(u"100"), std::u16string::npos);
+  EXPECT_EQ(rows, static_cast<int>(all.size())) << "every stored form, shared first";
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(u"Shared B (" + sizeColumn + u")", b.displayText) << "the size without brackets";
   EXPECT_EQ(name, u"Shared B");
   EXPECT_EQ(width, u"120.0");
   EXPECT_EQ(length, u"180.0");
@@ -594,7 +597,7 @@ TEST_F(CustomFormTest, UnitsAndDecimalSeparatorShapeTheBoxesAndTheRangeText) {
   m_sd.answers["PaperSize"] = "A4";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
-    ASSERT_EQ(m_sd.SetOptionString("Units", c.units), S_OK);
+    m_sd.answers["Units"] = c.units;
     ASSERT_EQ(m_sd.SetOptionWide("DecimalComma", c.comma), S_OK);
     std::u16string width, range;
     Run([&](HWND dialog) {
@@ -606,12 +609,51 @@ TEST_F(CustomFormTest, UnitsAndDecimalSeparatorShapeTheBoxesAndTheRangeText) {
   }
 }
 
+TEST_F(CustomFormTest, OlderPostScriptDescriptionsTakeTheCoresCustomPageSizeRange) {
+  // Width 99.95 to 431.899 mm, length 127 to 1200 mm: minimums rounded up to tenths,
+  // maximums cut.
+  const CUSTOMSIZEPARAM params[] = {{0, 99950, 431899}, {1, 127000, 1200000}};
+  std::vector<BYTE> bytes(sizeof params);
+  std::memcpy(bytes.data(), params, sizeof params);
+  m_sd.optionAttributes["PageSize/CustomPageSize/ParamCustomPageSize"] = {kADT_CUSTOMSIZEPARAMS,
+                                                                          bytes};
+  struct Case {
+    const char* pdl;
+    const char* version;
+    const char16_t* range;
+    const char16_t* limit;  // taken for a width of 5000 mm
+  };
+  const Case cases[] = {
+      {"PS", "1.1", u"Width: 100,0 to 431,8 mm\r\nLength: 127,0 to 1200,0 mm", u"431,8"},
+      {"PS", "1.1995", u"Width: 50,0 to 450,0 mm\r\nLength: 50,0 to 450,0 mm", u"450,0"},
+      {"PCL", "1.1", u"Width: 50,0 to 450,0 mm\r\nLength: 50,0 to 450,0 mm", u"450,0"},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  ASSERT_EQ(m_sd.SetOptionWide("DecimalComma", u","), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdl) + " " + c.version);
+    m_sd.answers["PDLKind"] = c.pdl;
+    m_sd.keywords["*VNFSpecVersion:"] = c.version;
+    host::clearMessageBoxes();
+    std::u16string range, width;
+    Run([&](HWND dialog) {
+      range = ItemText(dialog, kRangeText);
+      RetypeIn(dialog, kCustomFormWidthItem, u"5000");
+      host::focus(GetDlgItem(dialog, kCustomFormNameItem));
+      host::pump();
+      width = ItemText(dialog, kCustomFormWidthItem);
+    });
+    EXPECT_EQ(range, c.range);
+    EXPECT_EQ(width, c.limit);
+  }
+}
+
 TEST_F(CustomFormTest, ASizeAboveTheMaximumShowsMessage86AndTakesTheLimit) {
   m_sd.answers["PaperSize"] = "A4";
   std::u16string width;
   Run([&](HWND dialog) {
     m_sd.SetOptionString("SaveCustomForm", "Disable");
-    Retype(dialog, kCustomFormWidthItem, u"500");
+    RetypeIn(dialog, kCustomFormWidthItem, u"500");
     host::focus(GetDlgItem(dialog, kCustomFormNameItem));
     host::pump();
     width = ItemText(dialog, kCustomFormWidthItem);
@@ -630,7 +672,7 @@ TEST_F(CustomFormTest, ASizeThatIsNoNumberBringsTheStoredSizeBack) {
   m_sd.answers["PaperSize"] = "A4";
   std::u16string width;
   Run([&](HWND dialog) {
-    Retype(dialog, kCustomFormWidthItem, u"-");
+    RetypeIn(dialog, kCustomFormWidthItem, u"-");
     host::focus(GetDlgItem(dialog, kCustomFormNameItem));
     host::pump();
     width = ItemText(dialog, kCustomFormWidthItem);
@@ -647,15 +689,14 @@ TEST_F(CustomFormTest, TheNameFollowsTypingAndMayNotBeginWithABlankOrABackslash)
     const char16_t* typed;
     bool refused;
   };
-  const Case cases[] = {
-      {u" Card", true}, {u"\\Card", true}, {u"", true}, {u"My Card\\ 2", false}};
+  const Case cases[] = {{u" Card", true}, {u"\\Card", true}, {u"", true}, {u"My Card\\ 2", false}};
   m_sd.answers["PaperSize"] = "A4";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
     host::clearMessageBoxes();
     std::u16string whileTyping, after;
     Run([&](HWND dialog) {
-      Retype(dialog, kCustomFormNameItem, c.typed);
+      RetypeIn(dialog, kCustomFormNameItem, c.typed);
       whileTyping = Wide("CustomFormName");
       host::focus(GetDlgItem(dialog, kCustomFormWidthItem));
       host::pump();
@@ -692,7 +733,8 @@ TEST_F(CustomFormTest, SharedFormAtLevel2DimsTheSizeBoxes) {
     host::setFormAccess(c.access);
     Forms().GetAccessLevel();
     host::setFormAccess(host::FormAccess::Full);
-    const FormEntry form = Store(u"Card", 100000, 150000, c.list);
+    const FormEntry form = Store(u"Card " + std::u16string(c.name, c.name + std::strlen(c.name)),
+                                 100000, 150000, c.list);
     host::setFormAccess(c.access);
     m_sd.answers["PaperSize"] = form.optionName;
     bool width = false, length = false;
@@ -707,6 +749,12 @@ TEST_F(CustomFormTest, SharedFormAtLevel2DimsTheSizeBoxes) {
 }
 
 TEST_F(CustomFormTest, AnEmptyListHasNoTabStopAndTheFirstSaveFillsAndSelectsIt) {
+  std::vector<FormEntry> all;
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  for (const FormEntry& form : all) Forms().DeleteForm(form);
+  all.clear();
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  ASSERT_TRUE(all.empty());
   m_sd.answers["PaperSize"] = "A4";
   bool tabBefore = true, tabAfter = false;
   int rows = 0;

@@ -15,6 +15,7 @@
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "win/commctrl.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/memory.h"
 #include "win/printcore.h"

@@ -551,6 +551,7 @@ bool CBitmapCtrl_CustomFormPreview::SearchSize(int dx, int dy, int& w, int& h) {
   double previous = 0;
   while (w >= 1 && h >= 1 && w <= limitW && h <= limitH && w < a && h < b) {
     const double mismatch = tolvar ? std::abs(w - h) * std::max(a, b) : std::abs(b * w - a * h);
+    if (mismatch == 0) return true;  // the exact proportion
     if (previous > 0 && previous < mismatch) return previous < (dx != 0 ? a : b);
     previous = mismatch;
     w += dx;

@@ -16,6 +16,7 @@
 #include "screen_bench.h"
 
 #include "host/messagebox.h"
+#include "host/picture.h"
 #include "host/spooler.h"
 #include "host/system.h"
 #include "host/window.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -794,6 +797,53 @@ TEST_F(CustomFormTest, ARefreshAfterAnUnrelatedChangeKeepsTheListsRows) {
     kept = ListText(list, 0, 1) == u"marker";
   });
   EXPECT_TRUE(kept);
+}
+
+TEST_F(CustomFormTest, ThePreviewDrawsTheFormToScaleAndNothingWithoutAMaximum) {
+  struct Case {
+    const char* name;
+    const char* maximum;  // both ways
+    int32_t width, length;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"Maximum", "4500", 4500, 4500, true},  // the reference grows until the form is smaller
+      {"Small", "4500", 1000, 1500, true},
+      {"NoMaximum", "0", 2100, 2970, false},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sd.featureKeywords[{"CustomFormWidth", "*MaxValue:"}] = {c.maximum};
+    m_sd.featureKeywords[{"CustomFormLength", "*MaxValue:"}] = {c.maximum};
+    int black = 0, rightmost = -1, lowest = -1, cw = 0, ch = 0;
+    Run([&](HWND dialog) {
+      m_sd.SetOptionInt("CustomFormWidth", c.width);
+      m_sd.SetOptionInt("CustomFormLength", c.length);
+      HWND preview = GetDlgItem(dialog, 5601);
+      InvalidateRect(preview, nullptr, TRUE);
+      host::pump();
+      const auto shot = host::renderWindow(preview);
+      if (!shot) return;
+      cw = shot->width;
+      ch = shot->height;
+      for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x)
+          if (shot->at(x, y) == RGB(0, 0, 0)) {
+            ++black;
+            rightmost = std::max(rightmost, x);
+            lowest = std::max(lowest, y);
+          }
+    });
+    EXPECT_EQ(black > 0, c.drawn);
+    if (!c.drawn) continue;
+    EXPECT_LT(rightmost, cw) << "inside the control";
+    EXPECT_LT(lowest, ch);
+    if (c.width == c.length)
+      EXPECT_LE(std::abs(rightmost - lowest), 1) << "a square form";
+    else
+      EXPECT_GT(lowest, rightmost) << "taller than wide";
+  }
 }
 
 }  // namespace

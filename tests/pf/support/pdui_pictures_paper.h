@@ -38,24 +38,35 @@ std::optional<host::Picture> PaperDialogPicture(const ScreenParts& p, const char
   return shot;
 }
 
-/// The custom size on the saved personal form "Visiting Card" of 85 x 148 mm.
-inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int dpi) {
+/// The custom size with two shared forms and the chosen personal form "Visiting Card" of
+/// 85 x 148 mm, in \p units.
+inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int dpi,
+                                                      const char* units = "mm") {
   Qvpf::CForm::ResetProcessState();
   host::setFormAccess(host::FormAccess::Full);
   Qvpf::CForm* forms = Qvpf::CForm::GetInstance(p.data->GetDeviceModelMgr());
-  Qvpf::FormEntry card;
-  card.width = 85000;
-  card.length = 148000;
-  card.areaRight = 85000;
-  card.areaBottom = 148000;
-  card.listKind = Qvpf::kLocalFormList;
-  card.formName = u"Visiting Card";
-  forms->AddForm(card);
-  forms->FindByName(card.formName, Qvpf::kLocalFormList, card);
+  auto add = [&](const char16_t* name, DWORD width, DWORD length, DWORD list) {
+    Qvpf::FormEntry form;
+    form.width = width;
+    form.length = length;
+    form.areaRight = static_cast<LONG>(width);
+    form.areaBottom = static_cast<LONG>(length);
+    form.listKind = list;
+    form.formName = name;
+    forms->AddForm(form);
+    forms->FindByName(form.formName, list, form);
+    return form;
+  };
+  // Two shared forms and one personal one, the personal one chosen.
+  const Qvpf::FormEntry wide = add(u"Banner", 300000, 420000, Qvpf::kCommonFormList);
+  const Qvpf::FormEntry label = add(u"Label Sheet", 120000, 200000, Qvpf::kCommonFormList);
+  const Qvpf::FormEntry card = add(u"Visiting Card", 85000, 148000, Qvpf::kLocalFormList);
   p.data->answers["PaperSize"] = card.optionName;
+  p.data->answers["Units"] = units;
   auto shot = PaperDialogPicture<Qvpf::CDlgCustomForm>(p, "DLG_D052_CustomForm", dpi);
+  p.data->answers.erase("Units");
   p.data->answers.erase("PaperSize");
-  forms->DeleteForm(card);
+  for (const Qvpf::FormEntry& form : {card, label, wide}) forms->DeleteForm(form);
   Qvpf::CForm::ResetProcessState();
   return shot;
 }
@@ -79,6 +90,8 @@ inline std::vector<PduiPicture> PaperPictures() {
   return {
       {"paper_custom_form_96", [](const ScreenParts& p) { return CustomFormPicture(p, 96); }},
       {"paper_custom_form_144", [](const ScreenParts& p) { return CustomFormPicture(p, 144); }},
+      {"paper_custom_form_inches_96",
+       [](const ScreenParts& p) { return CustomFormPicture(p, 96, "Inches"); }},
       {"paper_margins_landscape_96", [](const ScreenParts& p) { return MarginsPicture(p, 96); }},
       {"paper_margins_landscape_144", [](const ScreenParts& p) { return MarginsPicture(p, 144); }},
   };

@@ -1,8 +1,8 @@
 // tests/pf/support/sample_datamgr.h - the facade over the sample, with its display names
 // Features and options are titled by their "*rcNameID:" string, a "RESDLL.StringRes."
 // reference as the description's device model takes it (the tests' stand-in model keeps
-// values only); an option without one is titled as the manager titles it. A test may answer description keywords
-// of its own.
+// values only); an option without one is titled as the manager titles it. A test may answer
+// description keywords of its own.
 #pragma once
 
 #include "qvpf/datamgr.h"
@@ -30,6 +30,21 @@ class SampleDataMgr : public Qvpf::CDataMgr {
     const auto found = keywords.find(keyword);
     if (found == keywords.end()) return CDataMgr::GetKeywordString(keyword, value);
     value = found->second;
+    return S_OK;
+  }
+
+  /// Option attributes answered in place of the models' ("feature/option/attribute" to the
+  /// answer's type and bytes).
+  std::map<std::string, std::pair<DWORD, std::vector<BYTE>>> optionAttributes;
+
+  HRESULT GetOptionAttribute(const char* feature, const char* option, const char* keyword,
+                             DWORD* type, const BYTE** value, DWORD* size) override {
+    const auto found = optionAttributes.find(std::string(feature) + "/" + option + "/" + keyword);
+    if (found == optionAttributes.end())
+      return CDataMgr::GetOptionAttribute(feature, option, keyword, type, value, size);
+    *type = found->second.first;
+    *value = found->second.second.data();
+    *size = static_cast<DWORD>(found->second.second.size());
     return S_OK;
   }
 

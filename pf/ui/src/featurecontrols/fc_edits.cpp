@@ -24,10 +24,6 @@ CEditBox_PaperSummary::~CEditBox_PaperSummary() { DetachSubclasses(); }
 
 CSpinEditBox_Decimal_CustomForm::~CSpinEditBox_Decimal_CustomForm() { DetachSubclasses(); }
 
-bool CSpinEditBox_Decimal_CustomForm::Init(CToolTip* tip) {
-  return InitWithDecorator<CSpinEditBox_Decimal>(*this, tip, m_handler);
-}
-
 CSpinEditBox_TabMarginShiftValue::~CSpinEditBox_TabMarginShiftValue() { DetachSubclasses(); }
 
 bool CSpinEditBox_TabMarginShiftValue::Init(CToolTip* tip) {

@@ -16,12 +16,18 @@
 #include "screen_bench.h"
 
 #include "host/messagebox.h"
+#include "host/picture.h"
 #include "host/spooler.h"
 #include "host/system.h"
 #include "host/window.h"
+#include "win/commctrl.h"
+#include "win/printcore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -518,6 +524,325 @@ TEST_F(CustomFormTest, PrinterPropertiesHideOkAndNameCancelClose) {
         kind);
     EXPECT_EQ(okShown, kind == kSheetKindDocument);
     EXPECT_EQ(cancel, kind == kSheetKindDevice ? Text(4008) : u"Cancel");
+  }
+}
+
+// --- The controls --------------------------------------------------------------------------
+
+constexpr int kRangeText = 5600, kSizeText = 5109;
+
+/// Replaces the text of edit \p id as a user would: focus, select all, type.
+void RetypeIn(HWND dialog, int id, std::u16string_view text) {
+  HWND edit = GetDlgItem(dialog, id);
+  host::focus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  host::type(edit, text.empty() ? std::u16string_view(u"\b") : text);
+}
+
+std::u16string ListText(HWND list, int row, int column) {
+  WCHAR text[128] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+TEST_F(CustomFormTest, ChoosingASavedFormShowsItsNameSizeAndSizeText) {
+  Store(u"Shared A", 100000, 150000, kCommonFormList);
+  const FormEntry b = Store(u"Shared B", 120000, 180000, kCommonFormList);
+  Store(u"Mine", 90000, 130000, kLocalFormList);
+  m_sd.answers["PaperSize"] = "A4";
+  std::vector<FormEntry> all;
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  int rows = 0, row = -1;
+  std::u16string sizeColumn, name, width, length, sizeText;
+  Run([&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, kCustomFormListItem);
+    rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int n = 0; n < rows; ++n)
+      if (ListText(list, n, 1) == u"Shared B") row = n;
+    if (row < 0) return;
+    sizeColumn = ListText(list, row, 2);
+    host::choose(list, row);
+    host::pump();
+    name = ItemText(dialog, kCustomFormNameItem);
+    width = ItemText(dialog, kCustomFormWidthItem);
+    length = ItemText(dialog, kCustomFormLengthItem);
+    sizeText = ItemText(dialog, kSizeText);
+  });
+  EXPECT_EQ(rows, static_cast<int>(all.size())) << "every stored form, shared first";
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(u"Shared B (" + sizeColumn + u")", b.displayText) << "the size without brackets";
+  EXPECT_EQ(name, u"Shared B");
+  EXPECT_EQ(width, u"120.0");
+  EXPECT_EQ(length, u"180.0");
+  EXPECT_EQ(sizeText, b.displayText);
+  EXPECT_EQ(Str("CustomFormListView"), b.optionName);
+}
+
+TEST_F(CustomFormTest, UnitsAndDecimalSeparatorShapeTheBoxesAndTheRangeText) {
+  struct Case {
+    const char* units;
+    const char16_t* comma;
+    const char16_t* width;
+    const char16_t* range;  // part of the range text
+  };
+  // The sample's range: 500 to 4500 tenths of a millimetre both ways.
+  const Case cases[] = {
+      {"mm", u".", u"210.0", u"Width: 50.0 to 450.0 mm"},
+      {"mm", u",", u"210,0", u"Width: 50,0 to 450,0 mm"},
+      // (500 x 1000 / 254 + 5) / 10 = 197, (4500 x 1000 / 254 + 5) / 10 = 1772
+      {"Inches", u".", u"8.27", u"Width: 1.97 to 17.72 in."},
+      {"Point", u".", u"595", u" pt"},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    m_sd.answers["Units"] = c.units;
+    ASSERT_EQ(m_sd.SetOptionWide("DecimalComma", c.comma), S_OK);
+    std::u16string width, range;
+    Run([&](HWND dialog) {
+      width = ItemText(dialog, kCustomFormWidthItem);
+      range = ItemText(dialog, kRangeText);
+    });
+    EXPECT_EQ(width, c.width);
+    EXPECT_NE(range.find(c.range), std::u16string::npos) << std::string(range.begin(), range.end());
+  }
+}
+
+TEST_F(CustomFormTest, OlderPostScriptDescriptionsTakeTheCoresCustomPageSizeRange) {
+  // Width 99.95 to 431.899 mm, length 127 to 1200 mm: minimums rounded up to tenths,
+  // maximums cut.
+  const CUSTOMSIZEPARAM params[] = {{0, 99950, 431899}, {1, 127000, 1200000}};
+  std::vector<BYTE> bytes(sizeof params);
+  std::memcpy(bytes.data(), params, sizeof params);
+  m_sd.optionAttributes["PageSize/CustomPageSize/ParamCustomPageSize"] = {kADT_CUSTOMSIZEPARAMS,
+                                                                          bytes};
+  struct Case {
+    const char* pdl;
+    const char* version;
+    const char16_t* range;
+    const char16_t* limit;  // taken for a width of 5000 mm
+  };
+  const Case cases[] = {
+      {"PS", "1.1", u"Width: 100,0 to 431,8 mm\r\nLength: 127,0 to 1200,0 mm", u"431,8"},
+      {"PS", "1.1995", u"Width: 50,0 to 450,0 mm\r\nLength: 50,0 to 450,0 mm", u"450,0"},
+      {"PCL", "1.1", u"Width: 50,0 to 450,0 mm\r\nLength: 50,0 to 450,0 mm", u"450,0"},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  ASSERT_EQ(m_sd.SetOptionWide("DecimalComma", u","), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pdl) + " " + c.version);
+    m_sd.answers["PDLKind"] = c.pdl;
+    m_sd.keywords["*VNFSpecVersion:"] = c.version;
+    host::clearMessageBoxes();
+    std::u16string range, width;
+    Run([&](HWND dialog) {
+      range = ItemText(dialog, kRangeText);
+      RetypeIn(dialog, kCustomFormWidthItem, u"5000");
+      host::focus(GetDlgItem(dialog, kCustomFormNameItem));
+      host::pump();
+      width = ItemText(dialog, kCustomFormWidthItem);
+    });
+    EXPECT_EQ(range, c.range);
+    EXPECT_EQ(width, c.limit);
+  }
+}
+
+TEST_F(CustomFormTest, ASizeAboveTheMaximumShowsMessage86AndTakesTheLimit) {
+  m_sd.answers["PaperSize"] = "A4";
+  std::u16string width;
+  Run([&](HWND dialog) {
+    m_sd.SetOptionString("SaveCustomForm", "Disable");
+    RetypeIn(dialog, kCustomFormWidthItem, u"500");
+    host::focus(GetDlgItem(dialog, kCustomFormNameItem));
+    host::pump();
+    width = ItemText(dialog, kCustomFormWidthItem);
+  });
+  const auto boxes = host::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, Text(4097));
+  EXPECT_NE(boxes[0].text.find(u"500"), std::u16string::npos) << "the typed text";
+  EXPECT_NE(boxes[0].text.find(u"450.0"), std::u16string::npos) << "the limit";
+  EXPECT_EQ(width, u"450.0");
+  EXPECT_EQ(Int("CustomFormWidth"), 4500);
+  EXPECT_EQ(Str("SaveCustomForm"), "Enable");
+}
+
+TEST_F(CustomFormTest, ASizeThatIsNoNumberBringsTheStoredSizeBack) {
+  m_sd.answers["PaperSize"] = "A4";
+  std::u16string width;
+  Run([&](HWND dialog) {
+    RetypeIn(dialog, kCustomFormWidthItem, u"-");
+    host::focus(GetDlgItem(dialog, kCustomFormNameItem));
+    host::pump();
+    width = ItemText(dialog, kCustomFormWidthItem);
+  });
+  const auto boxes = host::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, Text(4030));
+  EXPECT_EQ(width, u"210.0");
+  EXPECT_EQ(Int("CustomFormWidth"), 2100);
+}
+
+TEST_F(CustomFormTest, TheNameFollowsTypingAndMayNotBeginWithABlankOrABackslash) {
+  struct Case {
+    const char16_t* typed;
+    bool refused;
+  };
+  const Case cases[] = {{u" Card", true}, {u"\\Card", true}, {u"", true}, {u"My Card\\ 2", false}};
+  m_sd.answers["PaperSize"] = "A4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    host::clearMessageBoxes();
+    std::u16string whileTyping, after;
+    Run([&](HWND dialog) {
+      RetypeIn(dialog, kCustomFormNameItem, c.typed);
+      whileTyping = Wide("CustomFormName");
+      host::focus(GetDlgItem(dialog, kCustomFormWidthItem));
+      host::pump();
+      after = ItemText(dialog, kCustomFormNameItem);
+    });
+    const auto boxes = host::messageBoxes();
+    EXPECT_EQ(whileTyping, c.typed) << "the setting follows every keystroke";
+    if (c.refused) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, Text(4095));
+      EXPECT_EQ(after, u"New Size");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(after, c.typed);
+    }
+  }
+}
+
+TEST_F(CustomFormTest, SharedFormAtLevel2DimsTheSizeBoxes) {
+  struct Case {
+    const char* name;
+    DWORD list;
+    host::FormAccess access;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"SharedLevel2", kCommonFormList, host::FormAccess::AddDelete, false},
+      {"SharedFull", kCommonFormList, host::FormAccess::Full, true},
+      {"PersonalLevel2", kLocalFormList, host::FormAccess::AddDelete, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CForm::ResetProcessState();
+    host::setFormAccess(c.access);
+    Forms().GetAccessLevel();
+    host::setFormAccess(host::FormAccess::Full);
+    const FormEntry form = Store(u"Card " + std::u16string(c.name, c.name + std::strlen(c.name)),
+                                 100000, 150000, c.list);
+    host::setFormAccess(c.access);
+    m_sd.answers["PaperSize"] = form.optionName;
+    bool width = false, length = false;
+    Run([&](HWND dialog) {
+      width = IsWindowEnabled(GetDlgItem(dialog, kCustomFormWidthItem));
+      length = IsWindowEnabled(GetDlgItem(dialog, kCustomFormLengthItem));
+    });
+    EXPECT_EQ(width, c.enabled);
+    EXPECT_EQ(length, c.enabled);
+    host::setFormAccess(host::FormAccess::Full);
+  }
+}
+
+TEST_F(CustomFormTest, AnEmptyListHasNoTabStopAndTheFirstSaveFillsAndSelectsIt) {
+  std::vector<FormEntry> all;
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  for (const FormEntry& form : all) Forms().DeleteForm(form);
+  all.clear();
+  Forms().GetForms(all, kSelectCommonForms | kSelectLocalForms, false);
+  ASSERT_TRUE(all.empty());
+  m_sd.answers["PaperSize"] = "A4";
+  bool tabBefore = true, tabAfter = false;
+  int rows = 0;
+  LRESULT selected = -1;
+  Run([&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, kCustomFormListItem);
+    tabBefore = (GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP) != 0;
+    m_sd.SetOptionWide("CustomFormName", u"Label");
+    m_sd.SetOptionString("ShareCustomForm", "Off");
+    m_sd.SetOptionString("SaveCustomForm", "Enable");
+    host::click(GetDlgItem(dialog, kSaveButton));
+    host::pump();
+    rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    selected = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    tabAfter = (GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP) != 0;
+  });
+  EXPECT_FALSE(tabBefore);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(selected, 0);
+  EXPECT_TRUE(tabAfter);
+}
+
+TEST_F(CustomFormTest, ARefreshAfterAnUnrelatedChangeKeepsTheListsRows) {
+  Store(u"Card", 100000, 150000, kLocalFormList);
+  m_sd.answers["PaperSize"] = "A4";
+  bool kept = false;
+  Run([&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, kCustomFormListItem);
+    // A row's text changed behind the list's back survives a refresh that finds the same
+    // forms: the list is not refilled.
+    LVITEMW item{};
+    item.iSubItem = 1;
+    item.pszText = const_cast<LPWSTR>(u"marker");
+    SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    host::click(GetDlgItem(dialog, kAddBox));
+    host::pump();
+    kept = ListText(list, 0, 1) == u"marker";
+  });
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(CustomFormTest, ThePreviewDrawsTheFormToScaleAndNothingWithoutAMaximum) {
+  struct Case {
+    const char* name;
+    const char* maximum;  // both ways
+    int32_t width, length;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"Maximum", "4500", 4500, 4500, true},  // the reference grows until the form is smaller
+      {"Small", "4500", 1000, 1500, true},
+      {"NoMaximum", "0", 2100, 2970, false},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sd.featureKeywords[{"CustomFormWidth", "*MaxValue:"}] = {c.maximum};
+    m_sd.featureKeywords[{"CustomFormLength", "*MaxValue:"}] = {c.maximum};
+    int black = 0, rightmost = -1, lowest = -1, cw = 0, ch = 0;
+    Run([&](HWND dialog) {
+      m_sd.SetOptionInt("CustomFormWidth", c.width);
+      m_sd.SetOptionInt("CustomFormLength", c.length);
+      HWND preview = GetDlgItem(dialog, 5601);
+      InvalidateRect(preview, nullptr, TRUE);
+      host::pump();
+      const auto shot = host::renderWindow(preview);
+      if (!shot) return;
+      cw = shot->width;
+      ch = shot->height;
+      for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x)
+          if (shot->at(x, y) == RGB(0, 0, 0)) {
+            ++black;
+            rightmost = std::max(rightmost, x);
+            lowest = std::max(lowest, y);
+          }
+    });
+    EXPECT_EQ(black > 0, c.drawn);
+    if (!c.drawn) continue;
+    EXPECT_LT(rightmost, cw) << "inside the control";
+    EXPECT_LT(lowest, ch);
+    if (c.width == c.length)
+      EXPECT_LE(std::abs(rightmost - lowest), 1) << "a square form";
+    else
+      EXPECT_GT(lowest, rightmost) << "taller than wide";
   }
 }
 

@@ -204,12 +204,14 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
   CFavoriteDataCache* m_favorites;
 };
 
-/// Made by CSpinEditBox_Decimal_CustomForm; its rule is the feature's state.
+/// Made by CSpinEditBox_Decimal_CustomForm: dimmed while the selected saved form may not be
+/// changed at the user's access level.
 class CCstHandler_Decimal_CustomForm : public CCstHandler_Override {
  public:
   CCstHandler_Decimal_CustomForm(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
+  int32_t GetFeatureState(const char* feature) override;
   IDataMgr* GetDataMgr() const { return m_data; }
 
  private:

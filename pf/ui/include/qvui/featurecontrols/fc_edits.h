@@ -52,9 +52,18 @@ class CEditBox_CommentSave : public CEditBoxMBCS {
   LRESULT ApplyTextToFeature(CMsgInfo& message) override;
 };
 
+/// The custom size's name: follows every keystroke; refused empty or beginning with a blank
+/// or a backslash (message 96).
 class CEditBox_CustomFormName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The text cut to the maximum length and committed when it differs. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  bool IsValueInRange(const std::u16string& text) override;
+  void ShowInputError() override { ShowInvalidText(); }
+  virtual void ShowInvalidText();
 };
 
 class CEditBox_FormFolder : public CEditBoxMBCS {
@@ -438,15 +447,32 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
   ~CSpinEditBox_Decimal_CustomForm() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The family's Init, then the decorator as the state source; fails when the PostScript
+  /// range applies and cannot be read.
   bool Init(CToolTip* tip) override;
+  /// The PostScript core's custom page size range when it applies, else the setting's.
+  int32_t GetMinimum() override;
+  int32_t GetMaximum() override;
+  /// Typing in the focused box is not overwritten.
+  bool Update() override;
+  /// EN_CHANGE by the user enables Save; EN_KILLFOCUS to OnKillFocus.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// A refused text: the stored value back with the range message, or message 86 with the
+  /// nearest limit, which is written and enables Save.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// With "DisplayOversizedPaper" "On" a refused text keeps the last parsed value.
+  bool IsValid() override;
+  /// Whether the kill-focus handling is suspended (one of its messages is open).
+  static bool IsCheckSuspended();
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }
   /// The decorator, null until Init.
   CCstHandler_Decimal_CustomForm* GetConstraintHandler() const { return m_handler.get(); }
-  /// A text its operations fill (empty at first).
+  /// The edit's text at the last refresh (empty at first); the edit's own text is
+  /// CEditBox::GetText.
   const std::u16string& GetText() const { return m_text; }
+  /// The PostScript range's minimum and maximum (0 while it does not apply).
   int32_t GetFirstValue() const { return m_first; }
   int32_t GetSecondValue() const { return m_second; }
 
@@ -456,6 +482,7 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
   std::u16string m_text;
   int32_t m_first = 0;
   int32_t m_second = 0;
+  bool m_postScript = false;
 };
 
 /// The density and image-adjustment spins: the range message names the setting by the first

@@ -16,9 +16,31 @@
 
 namespace Qvpf {
 
+/// The custom size drawn to scale: a rectangle from the top left corner, the maximum size
+/// filling the control.
 class CBitmapCtrl_CustomFormPreview : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+  ~CBitmapCtrl_CustomFormPreview() override;
+
+  /// The dialog's static brush, the maximum size and the control sized to its proportions.
+  int OnInitDone() override;
+  /// Subclasses once, then redraws. \returns true.
+  bool Update() override;
+  /// The background and the rectangle. \returns 1.
+  LRESULT OnPaint(CMsgInfo& message) override;
+
+  double GetMaxWidth() const { return m_maxWidth; }
+  double GetMaxLength() const { return m_maxLength; }
+
+ private:
+  /// One direction of the size search (\p dx, \p dy one of -1, 0, 1). \returns whether a
+  /// candidate was found, its size in \p w and \p h.
+  bool SearchSize(int dx, int dy, int& w, int& h);
+
+  HBRUSH m_background = nullptr;
+  double m_maxWidth = 0;
+  double m_maxLength = 0;
 };
 
 /// The favourites' picture: it follows the paper/output tab's layout shift.

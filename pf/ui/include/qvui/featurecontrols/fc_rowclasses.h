@@ -203,12 +203,30 @@ class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
 class CListView_FormList : public CListView {
  public:
   using CListView::CListView;
+  ~CListView_FormList() override;
+
+  /// The base's Init without a tool-tip.
+  bool Init(CToolTip* tip) override;
+  /// Report style, grid lines and full-row select, the three columns, then Update.
+  int OnInitDone() override;
+  /// Refills when the stored forms differ from the cached ones; then the tab rule.
+  bool Update() override;
+  /// The selected row's form into the dialog settings (a new form without one).
+  LRESULT OnItemChanged(CMsgInfo& message) override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }
+  const std::vector<FormEntry>& GetCachedForms() const { return m_cache; }
 
  private:
+  void Refill();
+  void SetColumnWidths();
+  void ApplyTabRule();
+
   CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
+  std::vector<FormEntry> m_cache;
+  HIMAGELIST m_images = nullptr;
+  bool m_filled = false;
 };
 
 /// The special-pages summary list.
@@ -227,6 +245,8 @@ class CStaticText_CenterMarginInfo : public CStaticText {
 class CStaticText_FormSizeInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  /// "CustomFormSizeInfo" into the control. \returns true.
+  bool Update() override;
 
   /// The process-wide custom-forms store (not owned).
   CForm* GetForms() const { return m_forms; }

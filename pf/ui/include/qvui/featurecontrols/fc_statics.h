@@ -27,16 +27,27 @@ class CStaticText_DisplayTrimWidth : public CStaticText {
   std::u16string m_text;
 };
 
+/// The allowed custom sizes: minimum and maximum width and length in the shown unit.
 class CStaticText_FormInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
 
-  /// A text its operations fill (empty at first).
+  /// The ranges and the text in the default unit; nothing shown when they cannot be read.
+  int OnInitDone() override;
+  /// The text again when "Units" changed. \returns true.
+  bool Update() override;
+
+  /// The range text (empty at first).
   const std::u16string& GetText() const { return m_text; }
-  /// Five values its operations fill (0 at first).
+  /// The unit code the text was built for, then minimum and maximum width and length in
+  /// tenths of a millimetre (0 at first).
   int32_t GetValue(size_t index) const { return index < 5 ? m_values[index] : 0; }
+  /// The text of the ranges in unit \p unit (0 mm, 1 inches, 2 points).
+  std::u16string BuildText(int32_t unit);
 
  private:
+  bool LoadRanges();
+
   std::u16string m_text;
   int32_t m_values[5] = {};
 };

@@ -4,8 +4,9 @@
 # registry sub-keys; the chooser's changed mark (string 20627) and the names of its
 # settings (43200-43206); the favourites' pictures (icons 43200-43203 for the chooser,
 # drawn in the top left of a 32 x 32 icon so that they fit a text row, and 43210-43213 for
-# the "_Kestro" chooser, which fill a 26-pixel row), icon group 20503 that marks the
-# library holding them; the favourite save dialog (1930, "DLG_D058_SaveSetting") and a
+# the "_Kestro" chooser, which fill a 26-pixel row; the library holding them is the one
+# with icon group 20503, the shared-form icon of ui_resources_margins.py); the favourite
+# save dialog (1930, "DLG_D058_SaveSetting") and a
 # bench tab of the "_Kestro" chooser (1931, "TAB_T913_FavoriteBench"), with their layout
 # entries in tq7140_favorites.vnfi.
 
@@ -78,8 +79,7 @@ SHAPES = [framed, ring, sheets, diamond]
 ICON_PICTURES = ([(43200 + i, f"favorite_small_{i}.ico", 32, _small(s))
                   for i, s in enumerate(SHAPES)]
                  + [(43210 + i, f"favorite_large_{i}.ico", 32, _large(s))
-                    for i, s in enumerate(SHAPES)]
-                 + [(20503, "favorite_group.ico", 32, _small(diamond))])
+                    for i, s in enumerate(SHAPES)])
 
 STATIC = "0x50000000"       # WS_CHILD | WS_VISIBLE | SS_LEFT
 EDIT = "0x50810080"         # WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL

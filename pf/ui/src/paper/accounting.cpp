@@ -82,6 +82,19 @@ size_t AcctMaxLength(CDspInfo* info) {
   return static_cast<size_t>(limit < 0 ? 0 : limit);
 }
 
+// Cuts \p text of \p box to its maximum length: in bytes of UTF-8 where the device takes it
+// (false when even that cut fails), else of the device's code page.
+bool AcctLimitText(CEditBox& box, std::u16string& text) {
+  const size_t limit = AcctMaxLength(box.GetDspInfo());
+  IDataMgr* data = box.GetDataMgr();
+  if (IsUtf8Supported(data)) {
+    if (!TruncateToByteLength(text, kAcctUtf8, limit)) return false;
+    TruncateAtCharBoundary(text, limit, false);
+    return true;
+  }
+  return TruncateToByteLength(text, GetDeviceCodePage(data->GetDeviceModelMgr()), limit);
+}
+
 // The pop-up boxes' hidden entry: '*' when the mode's \p stem setting is "True", then the
 // update; neither the closing flag nor the last accepted text is touched.
 int AcctPopupInitDone(CEditBox& box, const char* stem) {
@@ -198,14 +211,7 @@ void CEditBox_JobOwnerName::ShowInputError() {
 }
 
 bool CEditBox_JobOwnerName::LimitTextLength(std::u16string& text) {
-  const size_t limit = AcctMaxLength(GetDspInfo());
-  IDataMgr* data = GetDataMgr();
-  if (IsUtf8Supported(data)) {
-    if (!TruncateToByteLength(text, kAcctUtf8, limit)) return false;
-    TruncateAtCharBoundary(text, limit, false);
-    return true;
-  }
-  return TruncateToByteLength(text, GetDeviceCodePage(data->GetDeviceModelMgr()), limit);
+  return AcctLimitText(*this, text);
 }
 
 bool CEditBox_JobOwnerNamePassword::IsValueInRange(const std::u16string& text) {
@@ -274,14 +280,7 @@ std::u16string CEditBox_JobOwnerName_Init::MakeLoginNameText() {
 // --- Billing id --------------------------------------------------------------------------------
 
 bool CEditBox_BillingID::LimitTextLength(std::u16string& text) {
-  const size_t limit = AcctMaxLength(GetDspInfo());
-  IDataMgr* data = GetDataMgr();
-  if (IsUtf8Supported(data)) {
-    if (!TruncateToByteLength(text, kAcctUtf8, limit)) return false;
-    TruncateAtCharBoundary(text, limit, false);
-    return true;
-  }
-  return TruncateToByteLength(text, GetDeviceCodePage(data->GetDeviceModelMgr()), limit);
+  return AcctLimitText(*this, text);
 }
 
 bool CEditBox_BillingID::EnableWithLabel(const char* name, bool enable, bool& wasEnabled) {

@@ -601,7 +601,9 @@ void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::filesystem::pat
 
 void ResourceLibrary::add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,
                           WORD language) {
-  m_types[std::move(typeKey)][std::move(nameKey)][language] = Resource{std::move(data)};
+  Resource& r = m_types[std::move(typeKey)][std::move(nameKey)][language];
+  r = Resource{};
+  r.data = std::move(data);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "host/host.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // constraint macros. JclItemTest runs one item in a mode and language.
 #pragma once
 
-#include "compiled_description.h"
+#include "../support/compiled_description.h"
 #include "qvjobticket/jclitem.h"
 #include "qvjobticket/jclmaker.h"
 #include "qvpf/jobinfo.h"

@@ -7,7 +7,7 @@
 // Start() makes it again, with or without the sample's "*RM" keys.
 #pragma once
 
-#include "compiled_description.h"
+#include "../support/compiled_description.h"
 #include "render_test_base.h"
 
 #include "qvpf/devicemodelmgrddm.h"

@@ -5,7 +5,7 @@
 // again over the sample description with more description text merged on top.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "qvpf/ddmadapter.h"
 #include "qvpf/devicemodelmgrddm.h"
 #include "qvpf/forms.h"

@@ -3,7 +3,7 @@
 // compiled with a fixed cache key, and a settings router made on demand.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "qvpf/corekind.h"
 #include "qvpf/driversettings.h"
 #include "qvpf/privatedevmode.h"

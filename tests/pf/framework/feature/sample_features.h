@@ -4,7 +4,7 @@
 // manager that answers the customisation switch and the description.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "qvpf/devicemodel.h"
 #include "qvpf/feature.h"
 #include "support/fake_devicemodelmgr.h"

@@ -5,7 +5,7 @@
 // description's "PaperSize" beside the manager's own features.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "qvpf/corekind.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvpf/forms.h"

@@ -4,7 +4,7 @@
 // information record over that manager.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "mgr/standin_models.h"
 #include "qvpf/jobinfo.h"
 #include "sample_printer.h"

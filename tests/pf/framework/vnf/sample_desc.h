@@ -3,7 +3,7 @@
 // compiled into a loaded description, as the loader makes it.
 #pragma once
 
-#include "compiled_description.h"
+#include "../../support/compiled_description.h"
 #include "qvpf/reshandler.h"
 #include "qvpf/vnf_block.h"
 #include "qvpf/vnf_cache_data.h"

@@ -162,14 +162,14 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   }
 
   // A picture's "RESDLL.<kind>.<id>" comes back as "<libraries>=<id>", as the
-  // description's model answers it.
+  // description's model answers it; a value of another form is no picture (E_FAIL).
   HRESULT Picture(HRESULT hr, const char* keyword, const BYTE** value, DWORD* size) {
     const std::string k = keyword;
     if (hr != S_OK || (k != "*Bitmap:" && k != "*Bitmap2:" && k != "*Icon:")) return hr;
     std::u16string libraries;
     uint32_t id = 0;
     if (!Qvpf::ResolveResDllReference(m_d, reinterpret_cast<const char*>(*value), &libraries, &id))
-      return hr;
+      return E_FAIL;
     const std::string text = Qvpf::WideToUtf8(libraries) + "=" + std::to_string(id);
     const std::string& kept = *m_pictures.insert(text).first;
     *value = reinterpret_cast<const BYTE*>(kept.c_str());

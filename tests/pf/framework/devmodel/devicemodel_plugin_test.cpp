@@ -208,6 +208,45 @@ TEST_F(PlugInModelTest, EveryNameOfTheSampleLoads) {
   EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// Every option picture of the sample reads as "<libraries>=<id>" in the printer's model: a
+// value written in another form fails there and its picture is missing from every sheet.
+TEST_F(PlugInModelTest, EveryOptionPictureOfTheSampleLoads) {
+  const char* const* features = nullptr;
+  DWORD featureCount = 0;
+  ASSERT_EQ(m_model->GetFeatureNameArray(&features, &featureCount), S_OK);
+  std::vector<std::string> faults;
+  int pictures = 0;
+  for (DWORD f = 0; f < featureCount; ++f) {
+    VnfNodeHandle feature;
+    if (FAILED(Desc().FindKeywordValue(nullptr, &feature, "*Feature:", features[f]))) continue;
+    const char* const* options = nullptr;
+    DWORD optionCount = 0;
+    if (FAILED(m_model->GetOptionNameArray(features[f], &options, &optionCount))) continue;
+    for (DWORD o = 0; o < optionCount; ++o) {
+      VnfNodeHandle option;
+      if (FAILED(Desc().FindKeywordValue(&feature, &option, "*Option:", options[o]))) continue;
+      for (const char* keyword : {"*Icon:", "*Bitmap:", "*Bitmap2:"}) {
+        const char* written = nullptr;
+        uint32_t length = 0;
+        if (Desc().GetAttribute(&option, &written, &length, keyword, 0) != S_OK) continue;
+        ++pictures;
+        const std::string where = std::string(features[f]) + "." + options[o] + " " + keyword;
+        const Answer a = Option(features[f], options[o], keyword);
+        const std::string text = SUCCEEDED(a.hr) ? a.Text() : std::string();
+        // The id: a number, or a constraint macro's name.
+        const size_t equals = text.find('=');
+        const std::string id =
+            equals == std::string::npos ? std::string() : text.substr(equals + 1);
+        if (FAILED(a.hr) || equals == 0 || id.empty() ||
+            (id[0] != '@' && id.find_first_not_of("0123456789") != std::string::npos))
+          faults.push_back(where + ": " + written);
+      }
+    }
+  }
+  EXPECT_GT(pictures, 0);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 TEST_F(PlugInModelTest, ReferenceFormsAndRegisterNames) {
   const Answer bitmap = Feature("JobCopies", "*Bitmap:");
   ASSERT_EQ(bitmap.hr, S_OK);

@@ -104,7 +104,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   HRESULT GetFeatureAttributeOfNode(const Qvpf::VnfNodeHandle* node, const char* keyword,
                                     DWORD* type, const BYTE** value, DWORD* size) override {
     const std::string k = std::string(keyword) == "DefaultOption" ? "*DefaultOption:" : keyword;
-    return Picture(Text(node, k.c_str(), type, value, size), keyword, value, size);
+    return Picture(Text(node, k.c_str(), type, value, size), keyword, value, size, false);
   }
   HRESULT QueryFeatureByName(const char* feature, const char* keyword, DWORD* type,
                              const BYTE** value, DWORD* size) override {
@@ -121,7 +121,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
                                    DWORD* size) override {
     Qvpf::VnfNodeHandle o;
     if (FAILED(m_d->FindKeywordValue(node, &o, "*Option:", option))) return E_FAIL;
-    return Picture(Text(&o, keyword, type, value, size), keyword, value, size);
+    return Picture(Text(&o, keyword, type, value, size), keyword, value, size, true);
   }
   HRESULT OpenNodeAttribute(const Qvpf::VnfNodeHandle* node, const char* keyword,
                             Qvpf::CDDAttribute* attribute) override {
@@ -162,14 +162,15 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
   }
 
   // A picture's "RESDLL.<kind>.<id>" comes back as "<libraries>=<id>", as the
-  // description's model answers it.
-  HRESULT Picture(HRESULT hr, const char* keyword, const BYTE** value, DWORD* size) {
+  // description's model answers it. An option's value of another form is no picture
+  // (E_FAIL), as there; a feature's is kept as written.
+  HRESULT Picture(HRESULT hr, const char* keyword, const BYTE** value, DWORD* size, bool ofOption) {
     const std::string k = keyword;
     if (hr != S_OK || (k != "*Bitmap:" && k != "*Bitmap2:" && k != "*Icon:")) return hr;
     std::u16string libraries;
     uint32_t id = 0;
     if (!Qvpf::ResolveResDllReference(m_d, reinterpret_cast<const char*>(*value), &libraries, &id))
-      return hr;
+      return ofOption ? E_FAIL : hr;
     const std::string text = Qvpf::WideToUtf8(libraries) + "=" + std::to_string(id);
     const std::string& kept = *m_pictures.insert(text).first;
     *value = reinterpret_cast<const BYTE*>(kept.c_str());

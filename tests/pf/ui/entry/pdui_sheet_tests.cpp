@@ -146,6 +146,13 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
     const std::string whyTab = MatchPicture(otherTabs[i], kOtherTabs[i]);
     EXPECT_TRUE(whyTab.empty()) << whyTab;
   }
+  // The basic tab's option pictures come from the installed description: the booklet's
+  // "Off" has none, the dual-colour hue's "Red and Black" shows its red half.
+  ASSERT_TRUE(otherTabs[3].has_value());
+  const host::Picture& basic = *otherTabs[3];
+  int red = 0;
+  for (COLORREF pixel : basic.pixels) red += pixel == RGB(200, 0, 0) ? 1 : 0;
+  EXPECT_GT(red, 0) << "the dual-colour hue box shows its option's icon";
 
   // Stored for the user's preferences: their next open shows the choice, the printer's
   // printing defaults do not have it.

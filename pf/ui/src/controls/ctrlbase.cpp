@@ -36,10 +36,11 @@ namespace {
 LONG volatile g_liveControls = 0;
 HFONT g_titleFont = nullptr;
 
-std::mutex& TitleFontLock() {
-  static std::mutex* lock = new std::mutex;  // lives to the end of the process
-  return *lock;
-}
+// Constant-initialised, so ready before any control and nothing to free when the plug-in
+// is unloaded.
+std::mutex g_titleFontLock;
+
+std::mutex& TitleFontLock() { return g_titleFontLock; }
 
 bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });

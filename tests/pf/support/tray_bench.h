@@ -59,6 +59,18 @@ class TrayBenchDataMgr : public ScreenDataMgr {
     }
     return ScreenDataMgr::GetOptionNames(feature, out, flags);
   }
+  /// The silent choices made, as "feature=option". The bench's core keeps no paper size:
+  /// a chosen one is answered back by GetOptionString.
+  std::vector<std::string> silentChoices;
+  bool ApplyConstraintActionSilently(const char* feature, const char* option,
+                                     Qvpf::ICstHandler* handler) override {
+    silentChoices.push_back(std::string(feature) + "=" + option);
+    if (std::string(feature) == "PaperSize") {
+      answers["PaperSize"] = option;
+      return true;
+    }
+    return ScreenDataMgr::ApplyConstraintActionSilently(feature, option, handler);
+  }
   bool EvaluateMacro(const char* name, const char* argument,
                      std::vector<std::string>& results) override {
     if (macro && std::string(name) == "@CM_InputBin_ADCSequence") {
@@ -99,6 +111,9 @@ class TrayBenchTest : public ControlBenchTest {
         {{"OHPPaperType", "Plain"}, u"Plain [64-90 g]"},
     };
     m_td.bases = {{"A4", u"A4 (210 x 297 mm)"}, {"LETTER", u"Letter"}};
+    // The job's paper and the unit, whatever the host's region would make them.
+    m_td.answers["PaperSize"] = "A4";
+    m_td.featureKeywords[{"Units", "DefaultOption"}] = {"Millimeter"};
     Set("PaperSize_Tray2", "*Size:100000,148000");
     Set("PaperSize_Tray4", "LETTER");
     Set("PaperColor_Tray4", "*Undefined");
@@ -108,6 +123,11 @@ class TrayBenchTest : public ControlBenchTest {
     ControlBenchTest::TearDown();
   }
 
+  /// The current option of \p feature as the tray data manager reads it.
+  std::string TrayCurrent(const char* feature) {
+    std::string value;
+    return SUCCEEDED(m_td.GetOptionString(feature, value)) ? value : "(failed)";
+  }
   /// A new sheet, read-only unless \p mayChange, with the tray bench over the tray data
   /// manager.
   void MakeTraySheet(bool mayChange) {

@@ -16,11 +16,11 @@
 namespace Qvpf {
 namespace {
 
-constexpr char kCustomSize[] = "SpecifySize";
-constexpr char kUndefined[] = "*Undefined";
-constexpr char16_t kUnknownName[] = u"unknown";
+constexpr char kMenuCustomSize[] = "SpecifySize";
+constexpr char kMenuUndefined[] = "*Undefined";
+constexpr char16_t kMenuUnknownName[] = u"unknown";
 
-bool UnitsAreInches(IDataMgr* data, bool& inches) {
+bool MenuUnitsAreInches(IDataMgr* data, bool& inches) {
   std::vector<std::string> values;
   if (FAILED(data->GetFeatureKeywordValue("Units", "DefaultOption", values)) || values.empty())
     return false;
@@ -106,7 +106,7 @@ bool CMenuItems_PaperInDevice::ReadTray(uint32_t tray, TrayPaperEntry& entry) {
   if (entry.size.rfind("*Size:", 0) == 0) {
     // A width or length that is no decimal number within 32 bits leaves the tray out.
     if (!ParseTrayCustomSize(entry.size, entry.width, entry.length)) return false;
-    entry.size = kCustomSize;
+    entry.size = kMenuCustomSize;
   }
   std::u16string part;
   if (GetTraySizeText(entry, part)) entry.text = part;
@@ -123,16 +123,16 @@ bool CMenuItems_PaperInDevice::ReadTray(uint32_t tray, TrayPaperEntry& entry) {
 bool CMenuItems_PaperInDevice::GetTraySizeText(const TrayPaperEntry& entry, std::u16string& out) {
   out.clear();
   IDataMgr* data = GetDataMgr();
-  if (entry.size == kCustomSize) {
+  if (entry.size == kMenuCustomSize) {
     bool inches = false;
-    if (!UnitsAreInches(data, inches)) return false;
+    if (!MenuUnitsAreInches(data, inches)) return false;
     const std::string value =
         "*Size:" + std::to_string(entry.width) + "," + std::to_string(entry.length);
     return FormatTrayCustomSize(value, inches, out);
   }
   std::u16string full;
   if (!data->GetOptionDisplayName(m_sizeFeature, entry.size, full) || full.empty() ||
-      full == kUnknownName)
+      full == kMenuUnknownName)
     return false;
   std::u16string shortName = full;
   StripBracketedPart(shortName, kPaperSizeBracketsString, data);
@@ -145,7 +145,7 @@ bool CMenuItems_PaperInDevice::GetTrayTypeText(const std::string& option, std::u
   IDataMgr* data = GetDataMgr();
   if (option.compare(0, 6, "Custom") == 0 && GetFeatureCustomName(data, option, out)) return true;
   if (!data->GetOptionDisplayName(m_typeFeature, option, out) || out.empty() ||
-      out == kUnknownName) {
+      out == kMenuUnknownName) {
     out.clear();
     return false;
   }
@@ -158,7 +158,7 @@ bool CMenuItems_PaperInDevice::GetTrayColorText(const std::string& option, std::
   IDataMgr* data = GetDataMgr();
   if (option.compare(0, 6, "Custom") == 0 && GetFeatureCustomName(data, option, out)) return true;
   if (!data->GetOptionDisplayName(m_colorFeature, option, out) || out.empty() ||
-      out == kUnknownName) {
+      out == kMenuUnknownName) {
     out.clear();
     return false;
   }
@@ -166,7 +166,7 @@ bool CMenuItems_PaperInDevice::GetTrayColorText(const std::string& option, std::
 }
 
 bool CMenuItems_PaperInDevice::IsTrayDefined(const TrayPaperEntry& entry) {
-  return entry.size != kUndefined && entry.color != kUndefined && entry.type != kUndefined;
+  return entry.size != kMenuUndefined && entry.color != kMenuUndefined && entry.type != kMenuUndefined;
 }
 
 void CMenuItems_PaperInDevice::BuildItems() {
@@ -188,7 +188,7 @@ bool CMenuItems_PaperInDevice::IsCurrentTray(const TrayPaperEntry& entry) {
   data->GetOptionString(m_typeFeature, type);
   data->GetOptionString(m_colorFeature, colour);
   if (size != entry.size || type != entry.type || colour != entry.color) return false;
-  if (entry.size != kCustomSize) return true;
+  if (entry.size != kMenuCustomSize) return true;
   int32_t width = 0, length = 0;
   return SUCCEEDED(data->GetOptionInt("CustomPageWidth", width)) &&
          SUCCEEDED(data->GetOptionInt("CustomPageLength", length)) && width == entry.width / 100 &&
@@ -210,7 +210,7 @@ bool CMenuItems_PaperInDevice::SelectSilently(const std::string& feature,
 
 bool CMenuItems_PaperInDevice::ApplyTray(const TrayPaperEntry& entry) {
   IDataMgr* data = GetDataMgr();
-  if (entry.size == kCustomSize) {
+  if (entry.size == kMenuCustomSize) {
     data->SetOptionInt("CustomPageWidth", entry.width / 100);
     data->SetOptionInt("CustomPageLength", entry.length / 100);
   }

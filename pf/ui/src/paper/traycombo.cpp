@@ -26,9 +26,9 @@ constexpr char kTraySequenceMacro[] = "@CM_InputBin_ADCSequence";
 constexpr char kOhpTypeName[] = "OHPPaperTypeDisplayName";
 
 // trunc(14 x LOGPIXELSX / 96) of \p dc: the room of the list's own margin.
-int IconGap(HDC dc) { return dc != nullptr ? 14 * GetDeviceCaps(dc, LOGPIXELSX) / 96 : 14; }
+int ComboIconGap(HDC dc) { return dc != nullptr ? 14 * GetDeviceCaps(dc, LOGPIXELSX) / 96 : 14; }
 
-bool ReadValue(IDataMgr* data, const std::string& feature, std::string& value) {
+bool ReadComboValue(IDataMgr* data, const std::string& feature, std::string& value) {
   if (feature.empty() || FAILED(data->GetOptionString(feature, value))) {
     value.clear();
     return false;
@@ -36,7 +36,7 @@ bool ReadValue(IDataMgr* data, const std::string& feature, std::string& value) {
   return true;
 }
 
-bool OhpTypeName(IDataMgr* data, std::u16string& out) {
+bool ComboOhpTypeName(IDataMgr* data, std::u16string& out) {
   return data->GetFeatureDisplayName(kOhpTypeName, out) && !out.empty();
 }
 
@@ -137,17 +137,17 @@ bool CComboBox_InputBinAndPaperInfo::GetBypassPaperTypeText(std::u16string& out)
   out.clear();
   IDataMgr* data = GetDataMgr();
   std::string pdl;
-  if (!ReadValue(data, "PDLKind", pdl)) return false;
+  if (!ReadComboValue(data, "PDLKind", pdl)) return false;
   std::string feature = "BypassPaperType";
   if (GetControlName() == "CMB_D009_OHPPaperTray" && pdl == "PS") {
     std::string bin;
-    if (!ReadValue(data, "InputBin", bin)) return false;
+    if (!ReadComboValue(data, "InputBin", bin)) return false;
     feature = bin == "Bypass" ? "PaperType" : "OHPPaperType";
   }
   std::string option;
-  if (!ReadValue(data, feature, option)) return false;
+  if (!ReadComboValue(data, feature, option)) return false;
   std::u16string name;
-  if (option == "OHP" ? !OhpTypeName(data, name)
+  if (option == "OHP" ? !ComboOhpTypeName(data, name)
                       : !data->GetOptionDisplayName(feature, option, name))
     return false;
   StripBracketedPart(name, kPaperTypeBracketsString, data);
@@ -158,16 +158,16 @@ bool CComboBox_InputBinAndPaperInfo::GetBypassPaperTypeText(std::u16string& out)
 bool CComboBox_InputBinAndPaperInfo::GetAutoPaperTypeText(std::u16string& out) {
   out.clear();
   std::string type;
-  ReadValue(GetDataMgr(), "PaperType", type);
+  ReadComboValue(GetDataMgr(), "PaperType", type);
   if (type == "None") return false;
-  if (type == "OHP") return OhpTypeName(GetDataMgr(), out);
+  if (type == "OHP") return ComboOhpTypeName(GetDataMgr(), out);
   return GetTrayPaperTypeText("PaperType", out, GetDataMgr());
 }
 
 bool CComboBox_InputBinAndPaperInfo::GetAutoPaperColorText(std::u16string& out) {
   out.clear();
   std::string colour;
-  if (!ReadValue(GetDataMgr(), "PaperColor", colour)) return false;
+  if (!ReadComboValue(GetDataMgr(), "PaperColor", colour)) return false;
   return GetDataMgr()->GetOptionDisplayName("PaperColor", colour, out) && !out.empty();
 }
 
@@ -187,8 +187,8 @@ bool CComboBox_InputBinAndPaperInfo::GetTrayTypeText(int32_t tray, std::u16strin
   if (tray < 0) return false;
   const std::string feature = TrayFeature("PaperType_Tray", tray);
   std::string value;
-  if (ReadValue(GetDataMgr(), feature, value) && value == "OHP")
-    return OhpTypeName(GetDataMgr(), out);
+  if (ReadComboValue(GetDataMgr(), feature, value) && value == "OHP")
+    return ComboOhpTypeName(GetDataMgr(), out);
   return GetTrayPaperTypeText(feature, out, GetDataMgr());
 }
 
@@ -260,7 +260,7 @@ void CComboBox_InputBinAndPaperInfo::MeasureColumns() {
   m_colorWidth = colour + pad;
   HWND box = GetControlWindow();
   HDC dc = GetDC(box);
-  const int gap = IconGap(dc);
+  const int gap = ComboIconGap(dc);
   if (dc != nullptr) ReleaseDC(box, dc);
   m_totalWidth = GetSystemMetrics(SM_CXSMICON) + m_nameWidth + m_sizeWidth + m_typeWidth +
                  m_colorWidth + gap + 4;
@@ -317,7 +317,7 @@ void CComboBox_InputBinAndPaperInfo::DrawItemImage(DRAWITEMSTRUCT& item) {
   DrawItemIcon(item);
   const int32_t tray = GetTrayNumber(item.itemID);
   std::string direction;
-  if (tray < 0 || !ReadValue(GetDataMgr(), TrayFeature("PaperDirection_Tray", tray), direction))
+  if (tray < 0 || !ReadComboValue(GetDataMgr(), TrayFeature("PaperDirection_Tray", tray), direction))
     return;
   HICON icon = LoadFeedDirectionIcon(direction);
   if (icon == nullptr) return;
@@ -348,12 +348,12 @@ void CComboBox_InputBinAndPaperInfo::DrawItemText(DRAWITEMSTRUCT& item) {
   const bool extension = IsExtensionOn();
   int x0 = 0, x1 = 0, x2 = 0, x3 = 0;
   if (extension) {
-    x0 = GetSystemMetrics(SM_CXSMICON) + m_nameWidth + IconGap(item.hDC) + 4;
+    x0 = GetSystemMetrics(SM_CXSMICON) + m_nameWidth + ComboIconGap(item.hDC) + 4;
     x1 = x0 + m_sizeWidth;
     x2 = x1 + m_typeWidth;
     x3 = m_totalWidth;
   } else {
-    x0 = DialogUnitsToPixels(71) + IconGap(item.hDC);
+    x0 = DialogUnitsToPixels(71) + ComboIconGap(item.hDC);
     x1 = DialogUnitsToPixels(123);
     x2 = DialogUnitsToPixels(164);
     x3 = item.rcItem.right;

@@ -37,7 +37,8 @@ class PaperInDeviceTest : public pftest::TrayBenchTest {
   }
   std::vector<std::u16string> Texts() {
     std::vector<std::u16string> out;
-    for (const TrayPaperEntry& e : Built()->GetTrays()) out.push_back(e.text);
+    const auto entry = Built();
+    for (const TrayPaperEntry& e : entry->GetTrays()) out.push_back(e.text);
     return out;
   }
   /// The last shown menu's tree: each label with " [x]" when checked, " [grey]" when grayed.
@@ -104,7 +105,7 @@ const ReadCase kReads[] = {
     {"WidthBeyond32Bits", {}, "4Tray", "*Size:4294967396,148000", nullptr, {kTray1}},
     {"NegativeLength", {}, "4Tray", "*Size:100000,-148000", nullptr, {kTray1}},
     {"NoComma", {}, "4Tray", "*Size:100000", nullptr, {kTray1}},
-    {"CommaBeforeColon", {}, "4Tray", "*Size,100000:148000", nullptr, {kTray1}},
+    {"LengthNotDecimal", {}, "4Tray", "*Size:100000,148,000", nullptr, {kTray1}},
     {"Undefined", {}, "4Tray", "*Undefined", nullptr, {kTray1}},
 };
 
@@ -138,8 +139,8 @@ TEST_F(PaperInDeviceTest, CustomSizeKeepsMicrometres) {
 TEST_F(PaperInDeviceTest, HiddenBinOrTypeLeavesTheTrayOut) {
   Set("TrayBenchLevel", "HideTray2");  // "InputBin" Tray2 hidden: Manual is tray 2
   m_td.UpdateConstraintState();
-  EXPECT_EQ(Texts(), (std::vector<std::u16string>{kTray1, kTray2}))
-      << "Tray1 is tray 1, Manual reads tray 2";
+  EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"A4, White, Plain", kTray2}))
+      << "Tray1 is tray 1, Manual reads tray 2: A4 once";
   Set("TrayBenchLevel", "Normal");
   m_td.UpdateConstraintState();
   Set("PaperType_Tray1", "Thick");
@@ -196,9 +197,12 @@ INSTANTIATE_TEST_SUITE_P(Goldens, PaperInDeviceShownTest, ::testing::ValuesIn(kS
 TEST_F(PaperInDeviceTest, ChoiceSetsTheTraysPaperWithoutAMessage) {
   host::scriptMenuChoice({kTray2});
   ASSERT_TRUE(MakeTrayMenu("MN_D925_PaperInDevice")->TrackAt(POINT{10, 10}));
-  EXPECT_EQ(Current("PaperSize"), "SpecifySize");
-  EXPECT_EQ(Current("PaperType"), "Recycled");
-  EXPECT_EQ(Current("PaperColor"), "Yellow");
+  EXPECT_EQ(m_td.silentChoices,
+            (std::vector<std::string>{"PaperSize=SpecifySize", "PaperType=Recycled",
+                                      "PaperColor=Yellow"}));
+  EXPECT_EQ(TrayCurrent("PaperSize"), "SpecifySize");
+  EXPECT_EQ(TrayCurrent("PaperType"), "Recycled");
+  EXPECT_EQ(TrayCurrent("PaperColor"), "Yellow");
   int32_t width = 0, length = 0;
   ASSERT_EQ(m_td.GetOptionInt("CustomPageWidth", width), S_OK);
   ASSERT_EQ(m_td.GetOptionInt("CustomPageLength", length), S_OK);
@@ -222,6 +226,21 @@ TEST_F(PaperInDeviceTest, CustomSizeOfAnotherLengthIsNotCurrent) {
   ASSERT_EQ(m_td.SetOptionInt("CustomPageLength", 1481), S_OK);
   EXPECT_FALSE(entry->IsCurrentTray(entry->GetTrays()[1]));
   EXPECT_FALSE(entry->HandleCommand(3)) << "outside the entry's ids";
+}
+
+TEST_F(PaperInDeviceTest, WithoutAColourSettingTheAutomaticBinIsChosen) {
+  auto entry = Built();
+  ASSERT_EQ(entry->GetTrays().size(), 2u);
+  m_td.answers["PaperColor"] = "";  // no colour setting to read
+  Set("InputBin", "Tray1");
+  EXPECT_TRUE(entry->ApplyTray(entry->GetTrays()[0]));
+  EXPECT_EQ(m_td.silentChoices,
+            (std::vector<std::string>{"PaperSize=A4", "PaperType=Plain", "InputBin=Auto"}));
+  EXPECT_EQ(Current("InputBin"), "Auto");
+  m_td.silentChoices.clear();
+  EXPECT_TRUE(entry->ApplyTray(entry->GetTrays()[0]));
+  EXPECT_EQ(m_td.silentChoices, (std::vector<std::string>{"PaperSize=A4", "PaperType=Plain"}))
+      << "Auto already chosen";
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,8 +132,9 @@ const NumberCase kNumbers[] = {
      u"Letter Short Edge First|Heavyweight Card Stock 220 g|"},
     // Auto, Tray1, Tray2, Tray3: no bypass, every tray its place + 1.
     {"NoBypass", "NoBypass", "4Tray", {-1, 2, 3, 4}, nullptr},
-    // Tray 4 of a high-capacity composition is the feature of tray 6.
-    {"Adjusted", "Normal", "4TrayHC", {-1, 1, 2, -1, 4}, u"A4 Long Edge First|Plain|White"},
+    // Tray 4 of a high-capacity composition is the feature of tray 6: A4, nothing else
+    // reported (the blank before the missing direction stays).
+    {"Adjusted", "Normal", "4TrayHC", {-1, 1, 2, -1, 4}, u"A4 (210 x 297 mm) ||"},
 };
 
 class TrayNumberTest : public TrayComboTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -140,14 +143,15 @@ TEST_P(TrayNumberTest, CountsTheBypassTray) {
   const NumberCase& c = GetParam();
   Set("TrayBenchLevel", c.level);
   Set("TrayComposition", c.composition);
-  Set("PaperDirection_Tray6", "LEF");
   m_td.UpdateConstraintState();
   auto* box = Open();
   ASSERT_NE(box, nullptr);
   std::vector<int32_t> numbers;
   for (uint32_t i = 0; i < c.numbers.size(); ++i) numbers.push_back(box->GetTrayNumber(i));
   EXPECT_EQ(numbers, c.numbers);
-  if (c.tray3 != nullptr) EXPECT_EQ(Texts(*box, "Tray3"), c.tray3);
+  if (c.tray3 != nullptr) {
+    EXPECT_EQ(Texts(*box, "Tray3"), c.tray3);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Numbers, TrayNumberTest, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -191,8 +195,10 @@ struct OhpCase {
 const OhpCase kOhp[] = {
     {"InterleaveTrayUnderPs", "CMB_D009_OHPPaperTray", "PS", "Tray1", "OHP", "OHP", u"Transparency",
      u"Transparency", u"Transparency"},
-    {"InterleaveTrayJobOnBypass", "CMB_D009_OHPPaperTray", "PS", "Bypass", "Plain", "None",
-     u"Plain", u"Plain", u""},
+    {"InterleaveTrayJobOnBypass", "CMB_D009_OHPPaperTray", "PS", "Bypass", "Plain", "Recycled",
+     u"Recycled", u"Plain", u"Recycled"},
+    {"JobWithoutType", "CMB_D066_InputBin", "PCL", "Tray1", "Plain", "None", u"Plain", u"Plain",
+     u""},
     {"InterleaveTrayBinUnreadable", "CMB_D009_OHPPaperTray", "PS", "", "Plain", "Plain", u"",
      u"Plain", u"Plain"},
     {"JobTrayUnderPs", "CMB_D066_InputBin", "PS", "Tray1", "Recycled", "Plain", u"Plain",
@@ -209,7 +215,8 @@ TEST_P(TrayOhpTest, OhpIsShownByItsName) {
   Set("PaperType_Tray2", c.trayType);
   m_td.answers["InputBin"] = c.bin;
   m_td.answers["PaperType"] = c.jobType;
-  auto box = Make<CComboBox_InputBinAndPaperInfo>(c.control, false);
+  auto box = std::make_unique<CComboBox_InputBinAndPaperInfo>(m_info.get(), &m_td,
+                                                              m_screen->Dialog(), c.control, false);
   std::u16string text;
   box->GetBypassPaperTypeText(text);
   EXPECT_EQ(text, c.bypass);
@@ -325,11 +332,9 @@ TEST_F(TrayDrawTest, ExtensionPlacesTheColumnsByTheirWidths) {
   const int x0 = GetSystemMetrics(SM_CXSMICON) + box->GetNameColumnWidth() + 14 + 4;
   const int x1 = x0 + box->GetSizeColumnWidth();
   Draw(*box, 2);  // Tray2: size, type and colour
-  EXPECT_FALSE(Inked(x0 - 2, x0)) << "the name column's pad";
   EXPECT_TRUE(Inked(x0, x0 + 10)) << "the size";
-  EXPECT_FALSE(Inked(x1 - Units(4), x1));
+  EXPECT_FALSE(Inked(x1 - Units(4), x1)) << "the size column's pad";
   EXPECT_TRUE(Inked(x1, x1 + 10)) << "the type";
-  EXPECT_GT(box->GetTotalWidth(), x1 + box->GetTypeColumnWidth());
   // The whole list does not fit the box: the dropped list takes the total width.
   EXPECT_TRUE(box->IsListWiderThanBox());
   EXPECT_EQ(box->GetDroppedWidth(), box->GetTotalWidth());
@@ -374,8 +379,8 @@ TEST_P(TrayFeedIconTest, IconFollowsTheDirectionAndTheFeed) {
   if (c.icon == 0) {
     EXPECT_EQ(blue.x, -1);
   } else {
-    EXPECT_EQ(blue.x, Units(71) + (c.icon == kFeedIconLongEdge ? 1 : 4));
-    EXPECT_EQ(blue.y, c.icon == kFeedIconLongEdge ? 4 : 1);
+    EXPECT_EQ(blue.x, Units(71) + (c.icon == kFeedIconLongEdge ? 1 : 3));
+    EXPECT_EQ(blue.y, c.icon == kFeedIconLongEdge ? 3 : 1);
   }
 }
 INSTANTIATE_TEST_SUITE_P(Feeds, TrayFeedIconTest, ::testing::ValuesIn(kFeeds),

@@ -1,9 +1,9 @@
 # tests/pf/support/ui_resources_traycombo.py - the tray bench's strings, icons and dialog
 # Part of what make_ui_resources.py writes into the sample's resource library: the name
 # the OHP paper type is shown by, the bench's bin names, the two feed-direction icons
-# (32 x 32, written beside the library, drawn in their top-left 16 x 13 pixels, which
-# an item's height shows: a sheet fed by its long edge, one fed by its short edge, the
-# feed edge blue) and dialog 1995 with the two tray lists.
+# (32 x 32, written beside the library, drawn in their top-left 12 x 12 pixels, which an
+# item shows before its size column: a sheet fed by its long edge, one fed by its short
+# edge, the feed edge blue) and dialog 1995 with the two tray lists.
 import pathlib
 import sys
 
@@ -24,8 +24,8 @@ STRINGS = [
 SIZE = 32
 # The feed-direction icons: icon id, file, sheet columns, sheet rows (first, last).
 FEED_ICONS = [
-    (22720, "feed_long_edge.ico", (1, 14), (3, 10)),
-    (22721, "feed_short_edge.ico", (3, 10), (1, 12)),
+    (22720, "feed_long_edge.ico", (1, 11), (3, 9)),
+    (22721, "feed_short_edge.ico", (3, 9), (1, 11)),
 ]
 ICONS = [(iid, name) for iid, name, _, _ in FEED_ICONS]
 

@@ -240,12 +240,12 @@ void CComboBox_InputBinAndPaperInfo::MeasureColumns() {
   for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
     if (info->GetOptionState(i) == kDspHidden) continue;
     const uint32_t item = visible++;
+    const std::string option = info->GetOptionName(i);
+    CTrayInfo texts;
+    if (!OptionTexts(option, item, texts)) continue;  // not a listed tray: no part in the widths
     std::u16string text;
     SelectTextForControl(text, info->GetOptionText(i));
     name = std::max(name, MeasureText(text));
-    const std::string option = info->GetOptionName(i);
-    CTrayInfo texts;
-    if (!OptionTexts(option, item, texts)) continue;  // not a listed tray
     std::unique_ptr<CTrayInfo>& kept = m_trays[option];
     if (kept == nullptr) kept = std::make_unique<CTrayInfo>();
     *kept = texts;
@@ -317,7 +317,8 @@ void CComboBox_InputBinAndPaperInfo::DrawItemImage(DRAWITEMSTRUCT& item) {
   DrawItemIcon(item);
   const int32_t tray = GetTrayNumber(item.itemID);
   std::string direction;
-  if (tray < 0 || !ReadComboValue(GetDataMgr(), TrayFeature("PaperDirection_Tray", tray), direction))
+  if (tray < 0 ||
+      !ReadComboValue(GetDataMgr(), TrayFeature("PaperDirection_Tray", tray), direction))
     return;
   HICON icon = LoadFeedDirectionIcon(direction);
   if (icon == nullptr) return;

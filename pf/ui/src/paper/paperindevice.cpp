@@ -166,7 +166,8 @@ bool CMenuItems_PaperInDevice::GetTrayColorText(const std::string& option, std::
 }
 
 bool CMenuItems_PaperInDevice::IsTrayDefined(const TrayPaperEntry& entry) {
-  return entry.size != kMenuUndefined && entry.color != kMenuUndefined && entry.type != kMenuUndefined;
+  return entry.size != kMenuUndefined && entry.color != kMenuUndefined &&
+         entry.type != kMenuUndefined;
 }
 
 void CMenuItems_PaperInDevice::BuildItems() {

@@ -16,6 +16,8 @@
 #include "qvui/controls/numeditbox.h"
 #include "qvui/controls/statictext.h"
 #include "qvui/layout/finishingpreview.h"
+#include "qvui/paper/paperindevice.h"
+#include "qvui/paper/traycombo.h"
 
 #include <cstdint>
 #include <map>
@@ -169,19 +171,6 @@ class CButton_SPSelectPaper : public CButtonSummary {
 
 // --- Boxes ---------------------------------------------------------------------------------
 
-/// A tray list; the job-paper flag tells the job's own trays from the special pages'.
-class CComboBox_InputBinAndPaperInfo : public CComboBox {
- public:
-  CComboBox_InputBinAndPaperInfo(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
-                                 const std::string& name, bool jobPaper)
-      : CComboBox(owner, data, dialog, name), m_jobPaper(jobPaper) {}
-
-  bool IsJobPaper() const { return m_jobPaper; }
-
- private:
-  bool m_jobPaper;
-};
-
 class CEditBox_SheetsPerSubsets : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
@@ -291,12 +280,6 @@ class CMenuItems_InputBin : public CMenuItems {
 
  private:
   std::u16string m_duplicateSizes;
-};
-
-/// The papers loaded in the device's trays.
-class CMenuItems_PaperInDevice : public CMenuItems {
- public:
-  using CMenuItems::CMenuItems;
 };
 
 /// The same for the special pages.

@@ -57,6 +57,29 @@ def nochange(x, y):
 
 BITMAPS = [(54227, "sp_nochange.bmp", 100, 50, nochange)]
 
+
+
+def paper_binding(suffix=""):
+    """A paper summary's binding: the first feature it lists (the inserter when the sheet
+    comes from it, else size, colour or type by the no-change flags)."""
+    return [
+        f"*Switch: SPTray8Inserter{suffix}", "{",
+        "    *Case: On", "    {", f"        *Feature: SPTray8Inserter{suffix}", "    }",
+        "    *Default:", "    {",
+        "        *Switch: SPPaperSizeNoChange", "        {",
+        "            *Case: On", "            {",
+        "                *Switch: SPPaperColorNoChange", "                {",
+        "                    *Case: On", "                    {",
+        f"                        *Feature: SPPaperType{suffix}", "                    }",
+        "                    *Default:", "                    {",
+        f"                        *Feature: SPPaperColor{suffix}", "                    }",
+        "                }", "            }",
+        "            *Default:", "            {",
+        f"                *Feature: SPPaperSize{suffix}", "            }",
+        "        }", "    }", "}",
+    ]
+
+
 STATIC = "0x50000000"    # WS_CHILD | WS_VISIBLE | SS_LEFT
 # WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY: a summary box
 SUMMARY = "0x50800804"
@@ -102,12 +125,12 @@ SCREENS = [
          ("ComboBox", "CMB_D035_CoverOptions", "CoverOptions",
           ("", 6001, "COMBOBOX", COMBO, 70, 7, 127, 80)),
      ] + _paper(26, "Front cover paper:", 6002, 6003, "EDT_D035_CoverPaperSummary",
-                "SPPaperSize", 6004, "BTN_D035_CoverSelectPaper", "SPCoverSelectPaper")
+                paper_binding(), 6004, "BTN_D035_CoverSelectPaper", "SPCoverSelectPaper")
        + _paper(70, "Back cover paper:", 6005, 6006, "EDT_D035_BackCoverPaperSummary",
-                "SPPaperSize2nd", 6007, "BTN_D035_BackCoverSelectPaper",
+                paper_binding("2nd"), 6007, "BTN_D035_BackCoverSelectPaper",
                 "SPBackCoverSelectPaper") + [
          (None, None, None, _label("Paper of the job:", 6008, 7, 114, 200)),
-         ("EditBox", "EDT_D035_JobSettingReferenceSummary", "PaperSize",
+         ("EditBox", "EDT_D035_JobSettingReferenceSummary", "SPJobPaperReference",
           ("", 6009, "EDIT", SUMMARY, 7, 125, 190, 30)),
      ] + _buttons(149, "BTN_D035_Defaults", None)),
     ("DLG_D036_AddInserts", 1986, 42300, "280 170",
@@ -119,10 +142,10 @@ SCREENS = [
          (None, None, None, _label("After pages:", 4452, 7, 27, 60)),
          ("EditBox", "EDT_D036_InsertPages", "InsertPages",
           ("", 4453, "EDIT", EDIT, 70, 25, 127, 13)),
-     ] + _paper(44, "Insert paper:", 6010, 6011, "EDT_D036_InsertPaperSummary", "SPPaperSize",
+     ] + _paper(44, "Insert paper:", 6010, 6011, "EDT_D036_InsertPaperSummary", paper_binding(),
                 6012, "BTN_D036_InsertSelectPaper", "SPInsertSelectPaper") + [
          (None, None, None, _label("Paper of the job:", 6013, 7, 90, 200)),
-         ("EditBox", "EDT_D036_JobSettingReferenceSummary", "PaperSize",
+         ("EditBox", "EDT_D036_JobSettingReferenceSummary", "SPJobPaperReference",
           ("", 6014, "EDIT", SUMMARY, 7, 101, 190, 30)),
      ] + _buttons(149, "BTN_D036_Defaults", "BTN_D036_OK")),
     ("DLG_D037_AddExceptions", 1987, 42301, "280 190",
@@ -132,7 +155,7 @@ SCREENS = [
          ("EditBox", "EDT_D037_ExceptionPages", "ExceptionPages",
           ("", 1627, "EDIT", EDIT, 70, 7, 127, 13)),
      ] + _paper(26, "Exception paper:", 6020, 6021, "EDT_D037_ExceptionPaperSummary",
-                "SPPaperSize", 6022, "BTN_D037_ExceptionSelectPaper",
+                paper_binding(), 6022, "BTN_D037_ExceptionSelectPaper",
                 "SPExceptionSelectPaper") + [
          (None, None, None, _label("2-sided printing:", 6023, 7, 74, 60)),
          ("ComboBox", "CMB_D037_ExceptionDuplex", "ExceptionDuplex",
@@ -140,7 +163,7 @@ SCREENS = [
          ("Bitmap", "BMP_D037_ExceptionDuplex", "ExceptionDuplex",
           ("", 6025, "STATIC", PICTURE, 202, 72, 71, 36)),
          (None, None, None, _label("Paper of the job:", 6026, 7, 112, 200)),
-         ("EditBox", "EDT_D037_JobSettingReferenceSummary", "PaperSize",
+         ("EditBox", "EDT_D037_JobSettingReferenceSummary", "SPJobPaperReference",
           ("", 6027, "EDIT", SUMMARY, 7, 123, 190, 30)),
      ] + _buttons(169, "BTN_D037_Defaults", "BTN_D037_OK")),
     ("DLG_D039_SPAdvancedPaperSelection", 1988, 43901, "280 170",
@@ -159,9 +182,9 @@ SCREENS = [
               ("ComboBox", f"CMB_D039_SPPaper{what}2nd", f"SPPaper{what}2nd",
                ("", 6035 + 4 * i, "COMBOBOX", COMBO, 143, 30 + 22 * i, 130, 60)),
           ]] + [
-         ("EditBox", "EDT_D039_SPPaperSummary", "SPPaperSize",
+         ("EditBox", "EDT_D039_SPPaperSummary", paper_binding(),
           ("", 6050, "EDIT", SUMMARY, 7, 90, 130, 30)),
-         ("EditBox", "EDT_D039_SPPaperSummary2nd", "SPPaperSize2nd",
+         ("EditBox", "EDT_D039_SPPaperSummary2nd", paper_binding("2nd"),
           ("", 6051, "EDIT", SUMMARY, 143, 90, 130, 30)),
          ("PushButton", "BTN_D039_Defaults", "Defaults",
           ("Defaults", 6052, "BUTTON", PUSH, 7, 125, 60, 14)),
@@ -227,8 +250,12 @@ def layout():
         for kind, entry, feature, control in entries:
             if kind is None:
                 continue
-            out += [f"    *{kind}: {entry}", "    {", f"        *Feature: {feature}",
-                    f'        *Resource: "RESDLL.Layout.{control[1]}"', "    }"]
+            out += [f"    *{kind}: {entry}", "    {"]
+            if isinstance(feature, list):
+                out += ["        " + line for line in feature]
+            else:
+                out.append(f"        *Feature: {feature}")
+            out += [f'        *Resource: "RESDLL.Layout.{control[1]}"', "    }"]
         out.append("}")
     for menu, entries in MENUS:
         out += ["", f"*Menu: {menu}", "{"]

@@ -399,16 +399,11 @@ TEST_F(SPDialogsTest, ChoosingBothCopiesTheFrontPaperWithoutAMessage) {
       Set("SPPaperType2nd", "Plain");
       Set("SPPaperColor2nd", "White");
       SendMessageW(d, kRefreshRequestMessage, 0, 0);
+      // The options have no names of their own; "BothDifferent" is hidden while an Add
+      // dialog is open: FrontOnly, BackOnly, Both, None.
       HWND combo = GetDlgItem(d, 6001);
-      const LRESULT both = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(u"Both"));
-      std::u16string items;
-      for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
-        WCHAR text[64] = {};
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items += std::u16string(text) + u"|";
-      }
-      ASSERT_NE(both, CB_ERR) << std::string(items.begin(), items.end());
+      ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
+      const LRESULT both = 2;
       host::choose(combo, static_cast<int>(both));
       host::pump();
       for (const char* f : {"CoverOptions", "SPPaperType2nd", "SPPaperColor2nd"})

@@ -69,6 +69,11 @@ class SPPaperControlsTest : public pftest::ControlBenchTest {
     box->Update();
     return m_screen->ItemText(id);
   }
+  static std::string Join(const host::MenuRecord& r) {
+    std::string out;
+    for (const std::u16string& item : r.items) out += std::string(item.begin(), item.end()) + "|";
+    return out;
+  }
   /// The last menu shown, after the factory's menu \p name was tracked with the choice
   /// \p path (none: the menu only looked at).
   host::MenuRecord Track(const char* name, std::vector<std::u16string> path = {}) {
@@ -116,7 +121,7 @@ TEST_F(SPPaperControlsTest, MultiEditMenusStartWithNoChangeAndMapBehindTheSepara
       Track("MN_InsertSelectPaper", {u"Paper Size", u"A5"});
   const auto& items = shown.items;
   const auto at = std::find(items.begin(), items.end(), u"Paper Size/No Change");
-  ASSERT_NE(at, items.end());
+  ASSERT_NE(at, items.end()) << Join(shown);
   ASSERT_NE(at + 1, items.end());
   EXPECT_EQ(*(at + 1), u"Paper Size/-");
   EXPECT_EQ(*(at + 2), u"Paper Size/A4");
@@ -158,7 +163,8 @@ TEST_F(SPPaperControlsTest, BackCoverPaperUnderBothCopiesToTheFront) {
     Set("SPPaperColor2nd", "Yellow");
     Set("SPTray8Inserter", "On");
     Set("OpenSPAdvancedPaperSelection2nd", "On");
-    Track("MN_BackCoverSelectPaper", {u"Paper Type", u"Recycled"});
+    const host::MenuRecord shown = Track("MN_BackCoverSelectPaper", {u"Paper Type", u"Recycled"});
+    SCOPED_TRACE(Join(shown));
     EXPECT_EQ(Current("SPPaperType2nd"), "Recycled");
     const bool both = std::string(cover) == "Both";
     EXPECT_EQ(Current("SPPaperType"), both ? "Recycled" : "Plain");

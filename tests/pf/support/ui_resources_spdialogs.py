@@ -143,7 +143,7 @@ def _buttons(y, defaults, ok_entry):
 # Screens: name, dialog, title string, size, comment, entries (layout kind, name, feature,
 # control; a kind None is a template item without a layout entry).
 SCREENS = [
-    ("DLG_D035_AddCovers", 1985, 43900, "280 170",
+    ("DLG_D035_AddCovers", 1985, 43900, "280 190",
      "Add Covers: the cover choice, the front and back cover papers with their select-paper"
      " buttons, the job's paper for reference, Defaults, OK and Cancel.", [
          (None, None, None, _label("Co&vers:", 6000, 7, 9, 60)),
@@ -157,7 +157,7 @@ SCREENS = [
          (None, None, None, _label("Paper of the job:", 6008, 7, 114, 200)),
          ("EditBox", "EDT_D035_JobSettingReferenceSummary", "SPJobPaperReference",
           ("", 6009, "EDIT", SUMMARY, 7, 125, 190, 30)),
-     ] + _buttons(149, "BTN_D035_Defaults", None)),
+     ] + _buttons(169, "BTN_D035_Defaults", None)),
     ("DLG_D036_AddInserts", 1986, 42300, "280 170",
      "Add Inserts: the insert position and pages, the insert paper with its select-paper"
      " button, the job's paper for reference, Defaults, OK and Cancel.", [
@@ -176,13 +176,13 @@ SCREENS = [
     ("DLG_D037_AddExceptions", 1987, 42301, "280 190",
      "Add Exceptions: the exception pages, the exception paper with its select-paper button,"
      " the duplex choice with its picture, the job's paper, Defaults, OK and Cancel.", [
-         (None, None, None, _label("Exception pages:", 1626, 7, 9, 60)),
+         (None, None, None, _label("Pages:", 1626, 7, 9, 60)),
          ("EditBox", "EDT_D037_ExceptionPages", "ExceptionPages",
           ("", 1627, "EDIT", EDIT, 70, 7, 127, 13)),
      ] + _paper(26, "Exception paper:", 6020, 6021, "EDT_D037_ExceptionPaperSummary",
                 paper_binding(), 6022, "BTN_D037_ExceptionSelectPaper",
                 "SPExceptionSelectPaper") + [
-         (None, None, None, _label("2-sided printing:", 6023, 7, 74, 60)),
+         (None, None, None, _label("2-sided:", 6023, 7, 74, 60)),
          ("ComboBox", "CMB_D037_ExceptionDuplex", "ExceptionDuplex",
           ("", 6024, "COMBOBOX", COMBO, 70, 72, 127, 60)),
          ("Bitmap", "BMP_D037_ExceptionDuplex", "ExceptionDuplex",

@@ -72,13 +72,6 @@ void Tray8SwitchesOff(IDataMgr* data) {
     if (Reads(data, feature, "On")) data->SetOptionString(feature, "Off");
 }
 
-// Binds \p info to the feature of \p control's name.
-void BindToControl(CCtrlBase& control, CDspInfo* info) {
-  std::string feature;
-  if (!control.GetDataMgr()->GetFeature(control.GetControlName(), feature)) feature.clear();
-  info->SetFeature(feature);
-}
-
 CDspInfo* MakePaperInfo(IDataMgr* data, bool multiEdit) {
   if (multiEdit) return CDspInfo_NoChange::Create(data);
   return CDspInfo_SPPaper::Create(data);
@@ -341,9 +334,8 @@ bool CComboBox_NoChange::IsMultiEdit() { return IsSPMultiEdit(); }
 
 bool CComboBox_NoChange::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;
-  CDspInfo* info = MakePaperInfo(GetDataMgr(), IsMultiEdit());
-  SetDspInfo(info);
-  BindToControl(*this, info);
+  // Bound by the first update, which then fills the list.
+  SetDspInfo(MakePaperInfo(GetDataMgr(), IsMultiEdit()));
   AttachToolTip(tip);
   if (!IsAvailable()) {
     RefreshShowState();
@@ -374,10 +366,9 @@ bool CSelectOptionBitmap_NoChange::Init(CToolTip* tip) {
   IDataMgr* data = GetDataMgr();
   std::string feature;
   if (!data->GetFeature(GetControlName(), feature)) feature.clear();
-  CDspInfo* info = IsMultiEdit() ? CDspInfo_NoChange::Create(data)
-                                 : CDspInfo::Create(data, feature, nullptr);
-  SetDspInfo(info);
-  info->SetFeature(feature);
+  // Bound by the first update.
+  SetDspInfo(IsMultiEdit() ? CDspInfo_NoChange::Create(data)
+                           : CDspInfo::Create(data, feature, nullptr));
   if (tip != nullptr && GetControlWindow() != nullptr) tip->AddWindowTool(GetControlWindow());
   if (!IsAvailable()) {
     RefreshShowState();

@@ -72,9 +72,9 @@ std::optional<host::Picture> SPDialogPicture(const ScreenParts& p, const char* n
 inline Qvpf::CSP_ListViewDisplayInfo::ElementList ThreeSelectedInserts() {
   Qvpf::CSP_ListViewDisplayInfo::ElementList list;
   for (int page : {2, 5, 9}) {
-    list.push_back(std::make_unique<Qvpf::CSP_InsertElement>(
-        "After", page == 5 ? "A5" : "A4", "White", "Plain", "Off", "mm", 1, page, 2970, 2100,
-        Qvpf::kSPSelected));
+    list.push_back(std::make_unique<Qvpf::CSP_InsertElement>("After", page == 5 ? "A5" : "A4",
+                                                             "White", "Plain", "Off", "mm", 1, page,
+                                                             2970, 2100, Qvpf::kSPSelected));
   }
   return list;
 }

@@ -109,7 +109,8 @@ std::u16string SPOptionDisplayText(IDataMgr* data, const CDspInfo& info, uint32_
   if (info.GetOptionName(index) != "SpecifySize") return text;
   const int32_t width = SPIntSetting(data, "SPCustomPageWidth") / 10;
   const int32_t length = SPIntSetting(data, "SPCustomPageLength") / 10;
-  return FormatTwoInserts(text, Utf8ToWide(std::to_string(width)), Utf8ToWide(std::to_string(length)));
+  return FormatTwoInserts(text, Utf8ToWide(std::to_string(width)),
+                          Utf8ToWide(std::to_string(length)));
 }
 
 std::u16string CDspInfo_SPPaper::GetOptionText(uint32_t index) const {
@@ -383,9 +384,8 @@ uint32_t CSelectOptionBitmap_NoChange::GetBitmapId() {
   const uint32_t current = info->GetCurrentIndex();
   auto pictureOf = [&](uint32_t index, uint32_t& id) {
     std::vector<std::string> values;
-    if (FAILED(GetDataMgr()->GetOptionKeywordValue(info->GetFeatureName(),
-                                                   info->GetOptionName(index), "*Bitmap:",
-                                                   values)) ||
+    if (FAILED(GetDataMgr()->GetOptionKeywordValue(
+            info->GetFeatureName(), info->GetOptionName(index), "*Bitmap:", values)) ||
         values.empty())
       return false;
     id = static_cast<uint32_t>(std::strtoul(values.back().c_str(), nullptr, 10));

@@ -21,7 +21,7 @@ int64_t CUICmd_Default_SP::Execute() {
   // The advanced selection is a switch of the screen, not a setting to reset; the page
   // lists of several entries edited at once are not the dialog's to change.
   std::vector<std::string> dropped = {"OpenAdvancedPaperSelection", "OpenSPAdvancedPaperSelection",
-                                   "OpenSPAdvancedPaperSelection2nd"};
+                                      "OpenSPAdvancedPaperSelection2nd"};
   const CSP_ListViewDisplayInfo* model = GetSPDisplayInfo(GetSPDisplayInfoMap(), 0);
   if (model != nullptr && model->IsMultiEdit()) {
     dropped.push_back("InsertPages");

@@ -55,8 +55,8 @@ ElementList ListOf(const std::string& text) {
     }
     std::unique_ptr<CSPElement> e;
     if (item == "F" || item == "B") {
-      e = std::make_unique<CSP_CoverElement>("Both", size, "White", type, "PrintOutside",
-                                             "Off", "mm", 2970, 2100,
+      e = std::make_unique<CSP_CoverElement>("Both", size, "White", type, "PrintOutside", "Off",
+                                             "mm", 2970, 2100,
                                              item == "F" ? kSPFrontCover : kSPBackCover);
     } else if (item[0] == 'I') {
       const int page = std::stoi(item.substr(1));
@@ -108,8 +108,8 @@ class SPDialogsTest : public pftest::ScreenBenchTest {
     wc.lpfnWndProc = ParentProc;
     wc.lpszClassName = u"QvSPDialogsParent";
     RegisterClassW(&wc);
-    m_parent = CreateWindowExW(0, u"QvSPDialogsParent", u"Special Pages", WS_OVERLAPPEDWINDOW, 0,
-                               0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    m_parent = CreateWindowExW(0, u"QvSPDialogsParent", u"Special Pages", WS_OVERLAPPEDWINDOW, 0, 0,
+                               400, 300, nullptr, nullptr, nullptr, nullptr);
     g_refreshes = 0;
     host::clearMessageBoxes();
   }
@@ -176,21 +176,33 @@ TEST_F(SPDialogsTest, AddCoversStartsFromTheCoversOrTheDefaults) {
   };
   const Case cases[] = {
       // No cover: the features' defaults, the advanced switch kept, the flags "Off".
-      {"NoCovers", "I3",
-       {{"CoverOptions", "FrontOnly"}, {"SPPaperType", "Plain"}, {"SPPaperColor", "White"},
-        {"OpenSPAdvancedPaperSelection", "On"}, {"SPPaperSizeNoChange", "Off"},
-        {"SPPaperColorNoChange", "Off"}, {"SPPaperTypeNoChange", "Off"}}},
+      {"NoCovers",
+       "I3",
+       {{"CoverOptions", "FrontOnly"},
+        {"SPPaperType", "Plain"},
+        {"SPPaperColor", "White"},
+        {"OpenSPAdvancedPaperSelection", "On"},
+        {"SPPaperSizeNoChange", "Off"},
+        {"SPPaperColorNoChange", "Off"},
+        {"SPPaperTypeNoChange", "Off"}}},
       // A front cover only: its paper is the first paper; the second is left.
-      {"FrontOnly", "F/Recycled=A5 I3",
-       {{"CoverOptions", "FrontOnly"}, {"SPPaperType", "Recycled"}, {"SPPaperSize", "A5"},
-        {"CoverPrintingOptions", "PrintOutside"}, {"SPPaperType2nd", "Thick"}}},
-      {"BackOnly", "I3 B/Recycled",
-       {{"CoverOptions", "BackOnly"}, {"SPPaperType2nd", "Recycled"},
-        {"BackCoverPrintingOptions", "PrintOutside"}, {"SPPaperType", "Thick"}}},
+      {"FrontOnly",
+       "F/Recycled=A5 I3",
+       {{"CoverOptions", "FrontOnly"},
+        {"SPPaperType", "Recycled"},
+        {"SPPaperSize", "A5"},
+        {"CoverPrintingOptions", "PrintOutside"},
+        {"SPPaperType2nd", "Thick"}}},
+      {"BackOnly",
+       "I3 B/Recycled",
+       {{"CoverOptions", "BackOnly"},
+        {"SPPaperType2nd", "Recycled"},
+        {"BackCoverPrintingOptions", "PrintOutside"},
+        {"SPPaperType", "Thick"}}},
       // Both covers: the stored choice and both papers.
-      {"Both", "F/Recycled I3 B",
-       {{"CoverOptions", "Both"}, {"SPPaperType", "Recycled"},
-        {"SPPaperType2nd", "Plain"}}},
+      {"Both",
+       "F/Recycled I3 B",
+       {{"CoverOptions", "Both"}, {"SPPaperType", "Recycled"}, {"SPPaperType2nd", "Plain"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,16 +242,29 @@ TEST_F(SPDialogsTest, EditInsertsFillsTheCommonSettings) {
     const char16_t* title;
   };
   const Case cases[] = {
-      {"ThreePages", "F I2* I5=A5* I9* X11", 4,
-       {{"InsertPages", "2, 5, 9"}, {"SPPaperSizeNoChange", "On"}, {"SPPaperSize", "A4"},
-        {"SPPaperTypeNoChange", "Off"}, {"InsertOptions", "After"}, {"InsertQuantity", "1"}},
+      {"ThreePages",
+       "F I2* I5=A5* I9* X11",
+       4,
+       {{"InsertPages", "2, 5, 9"},
+        {"SPPaperSizeNoChange", "On"},
+        {"SPPaperSize", "A4"},
+        {"SPPaperTypeNoChange", "Off"},
+        {"InsertOptions", "After"},
+        {"InsertQuantity", "1"}},
        u"Edit Inserts"},
-      {"BeforeTheFirstPage", "I0* I0/Recycled* I4", 4,
-       {{"InsertPages", ""}, {"InsertOptions", "Before"}, {"SPPaperTypeNoChange", "On"},
-        {"SPPaperType", "Plain"}, {"SPPaperSizeNoChange", "Off"}},
+      {"BeforeTheFirstPage",
+       "I0* I0/Recycled* I4",
+       4,
+       {{"InsertPages", ""},
+        {"InsertOptions", "Before"},
+        {"SPPaperTypeNoChange", "On"},
+        {"SPPaperType", "Plain"},
+        {"SPPaperSizeNoChange", "Off"}},
        u"Edit Inserts"},
       // Adding beside one selected insert: its paper and page, the add title.
-      {"AddBesideOne", "I3/Recycled* I4", 2,
+      {"AddBesideOne",
+       "I3/Recycled* I4",
+       2,
        {{"InsertPages", "3"}, {"SPPaperType", "Recycled"}, {"SPPaperTypeNoChange", "Off"}},
        u"Add Inserts"},
   };
@@ -271,14 +296,25 @@ TEST_F(SPDialogsTest, ExceptionsTakeTheirPaperAndThePagesOnlyWhenEdited) {
   };
   const Case cases[] = {
       // Adding beside one exception: its paper, the default page list.
-      {"AddBesideOne", "I1 X3-5/Recycled*", 3,
-       {{"SPPaperType", "Recycled"}, {"ExceptionDuplex", "OneSided"}, {"ExceptionPages", ""},
+      {"AddBesideOne",
+       "I1 X3-5/Recycled*",
+       3,
+       {{"SPPaperType", "Recycled"},
+        {"ExceptionDuplex", "OneSided"},
+        {"ExceptionPages", ""},
         {"ExceptionDuplexNoChange", "Off"}},
        u"Add Exceptions"},
-      {"EditOne", "I1 X3-5/Recycled*", 4,
-       {{"SPPaperType", "Recycled"}, {"ExceptionPages", "3-5"}}, u"Edit Exceptions"},
-      {"EditTwo", "X2* X7-9=A5*", 4,
-       {{"ExceptionPages", "2, 7-9"}, {"SPPaperSizeNoChange", "On"}, {"SPPaperSize", "A4"},
+      {"EditOne",
+       "I1 X3-5/Recycled*",
+       4,
+       {{"SPPaperType", "Recycled"}, {"ExceptionPages", "3-5"}},
+       u"Edit Exceptions"},
+      {"EditTwo",
+       "X2* X7-9=A5*",
+       4,
+       {{"ExceptionPages", "2, 7-9"},
+        {"SPPaperSizeNoChange", "On"},
+        {"SPPaperSize", "A4"},
         {"SPPaperTypeNoChange", "Off"}},
        u"Edit Exceptions"},
   };
@@ -388,8 +424,8 @@ TEST_F(SPDialogsTest, ChoosingBothCopiesTheFrontPaperWithoutAMessage) {
     const char* from;
     bool copies;
   };
-  for (const Case& c : {Case{"FrontOnly", true}, Case{"BothDifferent", true},
-                        Case{"BackOnly", false}}) {
+  for (const Case& c :
+       {Case{"FrontOnly", true}, Case{"BothDifferent", true}, Case{"BackOnly", false}}) {
     SCOPED_TRACE(c.from);
     std::map<std::string, std::string> second;
     Run<CDlgAddCovers>(kCovers, [&](HWND d) {

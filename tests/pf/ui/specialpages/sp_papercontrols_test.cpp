@@ -117,8 +117,7 @@ TEST_F(SPPaperControlsTest, MultiEditMenusStartWithNoChangeAndMapBehindTheSepara
   MultiEdit(false);
   MakeSheet(kSheetKindDocument, true, kAddInserts);
   Set("SPPaperSizeNoChange", "On");
-  const host::MenuRecord shown =
-      Track("MN_InsertSelectPaper", {u"Paper Size", u"A5"});
+  const host::MenuRecord shown = Track("MN_InsertSelectPaper", {u"Paper Size", u"A5"});
   const auto& items = shown.items;
   const auto at = std::find(items.begin(), items.end(), u"Paper Size/No Change");
   ASSERT_NE(at, items.end()) << Join(shown);
@@ -188,7 +187,8 @@ TEST_F(SPPaperControlsTest, CustomSizeTextShowsMillimetres) {
   ASSERT_LT(custom, info->GetOptionCount());
   EXPECT_EQ(SPOptionDisplayText(&m_data, *info, custom, u"Custom %1 x %2 mm"),
             u"Custom 210 x 297 mm");
-  EXPECT_EQ(SPOptionDisplayText(&m_data, *info, 0, u"A4 %1"), u"A4 %1") << "other options as they are";
+  EXPECT_EQ(SPOptionDisplayText(&m_data, *info, 0, u"A4 %1"), u"A4 %1")
+      << "other options as they are";
 }
 
 TEST_F(SPPaperControlsTest, DuplexPictureShowsTheNoChangePicture) {

@@ -10,6 +10,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/textutil.h"
 #include "qvui/controls/systemuiinfo.h"
+#include "qvui/controls/tooltip.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"

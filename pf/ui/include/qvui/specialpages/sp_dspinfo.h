@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvui/controls/dspinfo.h"
+#include "win/types.h"
 
 #include <cstdint>
 #include <string>

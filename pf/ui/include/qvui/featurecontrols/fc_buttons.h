@@ -127,9 +127,13 @@ class CButton_DefaultProFile : public CButton {
   using CButton::CButton;
 };
 
+/// The Defaults buttons of the special-page dialogs: the screen's defaults, then in
+/// multi-edit every no-change flag "On", else the covers' papers coupled under "Both".
 class CButton_DefaultSPPaper : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
+  virtual bool IsMultiEdit();
 };
 
 /// The page's defaults, then those of the watermark editor's settings.

@@ -99,13 +99,23 @@ class CCstHandler_BookletFinishingUnitsText : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CComboBox_CoverOptions; its rule is the choice check and its solutions.
+/// Made by CComboBox_CoverOptions; its rule is the choice check and its solutions: going
+/// from "FrontOnly" or "BothDifferent" to "Both" silently copies the first paper to the
+/// second.
 class CCstHandler_CoverOptions : public CCstHandler_Override {
  public:
   CCstHandler_CoverOptions(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; a copying change then becomes a silent one (state 1).
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions; a copying change adds the five second-paper settings.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "CoverOptions" from "FrontOnly" or "BothDifferent" to "Both".
+  bool IsCopyingChange(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;

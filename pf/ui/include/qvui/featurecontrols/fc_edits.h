@@ -369,13 +369,20 @@ class CEditBox_PaperSummary : public CEditBox_Summary {
   std::u16string m_summary;
 };
 
+/// The paper of a special page, one line per feature ("Name: Option"), or the job's own
+/// paper for reference; right-clicking opens the select-paper button's menu.
 class CEditBox_SPPaperSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
-  std::string GetMenuName() override { return {}; }
+  /// The plain box's update, then the summary written into the edit. \returns true.
+  bool Update() override;
+  /// The menu of the box's select-paper button; none while that button is disabled or
+  /// for a box without one.
+  std::string GetMenuName() override;
+  /// The text the box shows for the current settings.
+  std::u16string BuildSummaryText();
+  /// "Name: Option\r\n" of \p feature.
+  std::u16string SummaryLine(const std::string& feature);
 };
 
 class CEditBox_WatermarkSummary : public CEditBox_Summary {

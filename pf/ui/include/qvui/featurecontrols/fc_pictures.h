@@ -248,9 +248,15 @@ class CBitmapCtrl_OutputColor : public CSelectOptionBitmap {
   bool m_shifted = false;
 };
 
+/// The exceptions' duplex picture: in multi-edit "NoChange" shows bitmap 54227.
 class CSelectOptionBitmap_NoChange : public CSelectOptionBitmap {
  public:
   using CSelectOptionBitmap::CSelectOptionBitmap;
+  bool Init(CToolTip* tip) override;
+  /// The option's "*Bitmap:" number; for "NoChange" 54227 when the next option has a
+  /// "*Bitmap:"; 0 without a picture.
+  uint32_t GetBitmapId() override;
+  virtual bool IsMultiEdit();
 };
 
 }  // namespace Qvpf

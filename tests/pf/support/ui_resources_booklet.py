@@ -40,6 +40,8 @@ STRINGS = [
     (43724, "Bi-Fold, Multiple Sheets"),
     (43725, "C-Fold"),
     (43726, "Z-Fold"),
+    (43727, "Blank"),
+    (43728, "Printed"),
 ]
 ICONS = []
 
@@ -57,29 +59,29 @@ OK_CANCEL = lambda x, y: [("OK", 1, "BUTTON", DEFPUSH, x, y, 50, 14),  # noqa: E
                           ("Cancel", 2, "BUTTON", PUSH, x + 54, y, 50, 14)]
 
 DIALOGS = [
-    ("Booklet creation and booklet finishing: the subsets, the sheets per subset, the"
-     " finishing, the centre margin with its up-down and unit, the units and the picture.",
-     "DIALOG 1975 0 0 260 170", "Booklet Creation", [
-         ("", 5800, "STATIC", STATIC, 7, 7, 120, 9),
-         ("", 5801, "BUTTON", RADIO1, 14, 18, 113, 10),
-         ("", 5802, "BUTTON", RADIO, 14, 30, 113, 10),
-         ("", 5803, "BUTTON", RADIO, 14, 42, 113, 10),
-         ("", 5804, "STATIC", STATIC, 24, 56, 70, 9),
-         ("", 5805, "EDIT", EDIT, 96, 54, 31, 13),
-         ("", 5806, "STATIC", STATIC, 7, 74, 120, 9),
-         ("", 5807, "BUTTON", RADIO1, 14, 85, 113, 10),
-         ("", 5808, "BUTTON", RADIO, 14, 97, 113, 10),
-         ("", 5809, "BUTTON", RADIO, 14, 109, 113, 10),
-         ("", 5810, "STATIC", STATIC, 135, 7, 118, 9),
-         ("", 5811, "COMBOBOX", COMBO, 135, 18, 70, 60),
-         ("", 5812, "EDIT", EDIT, 135, 36, 40, 13),
-         ("", 5813, "msctls_updown32", SPIN, 175, 36, 10, 13),
-         ("", 5814, "STATIC", STATIC, 189, 38, 40, 9),
-         ("Units:", 5815, "STATIC", STATIC, 135, 56, 40, 9),
-         ("", 5816, "BUTTON", RADIO1, 142, 67, 50, 10),
-         ("", 5817, "BUTTON", RADIO, 195, 67, 55, 10),
-         ("", 5818, "STATIC", PICTURE, 135, 84, 60, 40),
-     ] + OK_CANCEL(149, 150)),
+    ("Booklet creation and booklet finishing: the subsets, the sheets per subset and the"
+     " finishing on the left; the centre margin with its up-down and unit, the units and"
+     " the picture on the right.",
+     "DIALOG 1975 0 0 280 170", "Booklet Creation", [
+         ("", 5800, "STATIC", STATIC, 7, 7, 140, 9),
+         ("", 5801, "BUTTON", RADIO1, 14, 18, 133, 10),
+         ("", 5802, "BUTTON", RADIO, 14, 30, 133, 10),
+         ("", 5803, "BUTTON", RADIO, 14, 42, 133, 10),
+         ("", 5804, "STATIC", STATIC, 24, 56, 80, 9),
+         ("", 5805, "EDIT", EDIT, 106, 54, 30, 13),
+         ("", 5806, "STATIC", STATIC, 7, 74, 140, 9),
+         ("", 5807, "BUTTON", RADIO1, 14, 85, 133, 10),
+         ("", 5808, "BUTTON", RADIO, 14, 97, 133, 10),
+         ("", 5809, "BUTTON", RADIO, 14, 109, 133, 10),
+         ("", 5810, "STATIC", STATIC, 160, 7, 113, 9),
+         ("", 5812, "EDIT", EDIT, 160, 18, 40, 13),
+         ("", 5813, "msctls_updown32", SPIN, 200, 18, 10, 13),
+         ("", 5814, "STATIC", STATIC, 214, 20, 40, 9),
+         ("Units:", 5815, "STATIC", STATIC, 160, 38, 40, 9),
+         ("", 5816, "BUTTON", RADIO1, 167, 49, 50, 10),
+         ("", 5817, "BUTTON", RADIO, 220, 49, 53, 10),
+         ("", 5818, "STATIC", PICTURE, 160, 66, 60, 40),
+     ] + OK_CANCEL(169, 150)),
     ("Separators and covers: whether separators go in and the pages before which they go.",
      "DIALOG 1976 0 0 220 80", "Separators and Covers", [
          ("", 5830, "STATIC", STATIC, 7, 9, 80, 9),
@@ -90,17 +92,17 @@ DIALOGS = [
      ] + OK_CANCEL(109, 60)),
     ("Transparency separators: whether interleaves go in and whether they are printed.",
      "DIALOG 1977 0 0 220 80", "Transparency Separators", [
-         ("", 5840, "STATIC", STATIC, 7, 9, 80, 9),
-         ("", 5841, "COMBOBOX", COMBO, 90, 7, 123, 60),
-         ("", 5842, "STATIC", STATIC, 7, 29, 80, 9),
-         ("", 5843, "COMBOBOX", COMBO, 90, 27, 123, 60),
+         ("", 5840, "STATIC", STATIC, 7, 9, 100, 9),
+         ("", 5841, "COMBOBOX", COMBO, 110, 7, 103, 60),
+         ("", 5842, "STATIC", STATIC, 7, 29, 100, 9),
+         ("", 5843, "COMBOBOX", COMBO, 110, 27, 103, 60),
      ] + OK_CANCEL(109, 60)),
     ("Transparency separators with the finishing preview (203 x 132 pixels at 96 dpi).",
      "DIALOG 1979 0 0 220 170", "Transparency Separators", [
-         ("", 5860, "STATIC", STATIC, 7, 9, 80, 9),
-         ("", 5861, "COMBOBOX", COMBO, 90, 7, 123, 60),
-         ("", 5862, "STATIC", STATIC, 7, 29, 80, 9),
-         ("", 5863, "COMBOBOX", COMBO, 90, 27, 123, 60),
+         ("", 5860, "STATIC", STATIC, 7, 9, 100, 9),
+         ("", 5861, "COMBOBOX", COMBO, 110, 7, 103, 60),
+         ("", 5862, "STATIC", STATIC, 7, 29, 100, 9),
+         ("", 5863, "COMBOBOX", COMBO, 110, 27, 103, 60),
          ("", 5864, "STATIC", PICTURE, 40, 46, 140, 86),
      ] + OK_CANCEL(109, 150)),
     ("Folding: the folding kinds in four groups under their titles, Off first.",
@@ -149,12 +151,9 @@ def booklet(code, caption):
                   '*Title: "RESDLL.Layout.5804"'])
     out += radios(f"RBN_{d}_BookletFinishing", "BookletFinishing", 5806, [5807, 5808, 5809],
                   [f"RBN_{d}_FinishingOff", f"RBN_{d}_Fold", f"RBN_{d}_FoldAndStaple"])
-    out += entry("ComboBox", f"CMB_{d}_CenterMargin",
-                 ["*Feature: CenterMargin", '*Resource: "RESDLL.Layout.5811"',
-                  '*Title: "RESDLL.Layout.5810"'])
     out += entry("SpinEditBox", f"SPN_{d}_CenterMarginWidth",
                  ["*Feature: CenterMarginWidth", '*Resource: "RESDLL.Layout.5812"',
-                  '*SubResource: "RESDLL.Layout.5813"'])
+                  '*SubResource: "RESDLL.Layout.5813"', '*Title: "RESDLL.Layout.5810"'])
     out += entry("StaticText", f"TXT_{d}_CenterMarginsUnit",
                  ["*Feature: Units", '*Resource: "RESDLL.Layout.5814"'])
     out += radios(f"RBN_{d}_Units", "Units", None, [5816, 5817],

@@ -126,10 +126,8 @@ bool CDspInfo_SeparatorLocations::WriteValue() {
 
 bool CEditBox_SeparatorLocations::Init(CToolTip* tip) {
   if (HasDspInfo()) return true;
-  auto* info = new CDspInfo_SeparatorLocations(GetDataMgr(), this);
-  std::string feature;
-  if (GetDataMgr()->GetFeature(GetControlName(), feature)) info->SetFeature(feature);
-  SetDspInfo(info);
+  // Bound to the entry's feature at the first refresh, as every control's information.
+  SetDspInfo(new CDspInfo_SeparatorLocations(GetDataMgr(), this));
   if (tip != nullptr && GetControlWindow() != nullptr) tip->AddWindowTool(GetControlWindow());
   if (!IsAvailable()) {
     SetShowState(kDspHidden, nullptr);

@@ -307,6 +307,19 @@ TEST_F(BookletDialogsTest, SeparatorPagesAreStoredSortedAndShownAsTypedUntilReop
   EXPECT_TRUE(host::messageBoxes().empty());
 }
 
+TEST_F(BookletDialogsTest, TypedPagesWaitForTheFieldToBeLeft) {
+  Run<CDlgSeparatorsCovers>("DLG_D008_SeparatorsCovers", [this](HWND d) {
+    HWND edit = GetDlgItem(d, kSeparatorPages);
+    host::focus(edit);
+    host::type(edit, u"8");
+    host::pump();
+    EXPECT_EQ(Int("SeparatorLocation01"), 0);  // only the shown text holds it yet
+    host::focus(GetDlgItem(d, 5831));
+    host::pump();
+    EXPECT_EQ(Int("SeparatorLocation01"), 8);
+  });
+}
+
 TEST_F(BookletDialogsTest, TwentyPagesFillEverySetting) {
   Run<CDlgSeparatorsCovers>("DLG_D008_SeparatorsCovers", [](HWND d) {
     Enter(d, kSeparatorPages, u"40,39,38,37,36,35,34,33,32,31,30,29,28,27,26,25,24,23,22,21", 5831);

@@ -6,6 +6,7 @@
 // and played as a user does.
 #include "qvpf/cst.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/layout/separators.h"
 
@@ -484,6 +485,29 @@ TEST_F(BookletDialogsTest, TransparencyTipsAreOnWithPlw) {
   EXPECT_TRUE(dialog.IsToolTipEnabled());
   Set("PDLKind", "PS");
   EXPECT_FALSE(dialog.IsToolTipEnabled());
+}
+
+}  // namespace
+}  // namespace booklet_dialogs_test
+
+namespace booklet_dialogs_test {
+namespace {
+
+// The single-byte box's destruction as the separator box ends it: the edit's own window
+// procedure is back, and a late message reaches no freed control.
+class SeparatorBoxTest : public pftest::ControlBenchTest {};
+
+TEST_F(SeparatorBoxTest, DestructionGivesTheEditItsProcedureBack) {
+  MakeSheet(kSheetKindDocument, true, 1976);
+  HWND edit = m_screen->Item(kSeparatorPages);
+  const LONG_PTR original = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+  auto* box = Add<CEditBox_SeparatorLocations>("EDT_D008_SeparatorLocations");
+  ASSERT_NE(box, nullptr);
+  m_screen->InitDone();
+  EXPECT_NE(GetWindowLongPtrW(edit, GWLP_WNDPROC), original);
+  m_screen->Controls().clear();
+  EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), original);
+  SendMessageW(edit, WM_CHAR, u'7', 0);
 }
 
 }  // namespace

@@ -238,6 +238,18 @@ TEST_F(BookletDialogsTest, AnInchEntryIsStoredAsWholeMillimetres) {
   EXPECT_EQ(Int("CenterMarginWidth"), 210);
 }
 
+TEST_F(BookletDialogsTest, PointsShowAndStoreNothing) {
+  m_sd.answers["Units"] = "Point";
+  Set("PageLayout", "Booklet");
+  Set("CenterMargin", "On");
+  SetInt("CenterMarginWidth", 130);
+  Run("DLG_D016_BookletCreation", [](HWND d) {
+    EXPECT_EQ(Text(d, kMarginWidth), u"0");
+    Enter(d, kMarginWidth, u"0", kNoSubsets);
+  });
+  EXPECT_EQ(Int("CenterMarginWidth"), 0);
+}
+
 // --- Separator pages ------------------------------------------------------------------------
 
 struct PagesCase {

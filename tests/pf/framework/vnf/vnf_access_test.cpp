@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 906u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 934u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -203,8 +203,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
-  // accounting screens, the finishing preview, the tray bench with its menu and the
-  // special-page dialogs with their select-paper menus come last.
+  // accounting screens, the finishing preview, the tray bench with its menu, the
+  // special-page dialogs with their select-paper menus and the booklet and finishing
+  // dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -297,7 +298,14 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "MN_CoverSelectPaper",
                           "MN_BackCoverSelectPaper",
                           "MN_InsertSelectPaper",
-                          "MN_ExceptionSelectPaper"}));
+                          "MN_ExceptionSelectPaper",
+                          "DLG_D016_BookletCreation",
+                          "DLG_D025_BookletFinishing",
+                          "DLG_D008_SeparatorsCovers",
+                          "DLG_D009_TransparencySeparators",
+                          "DLG_D060_TransparencySeparators",
+                          "DLG_D014_Folding",
+                          "DLG_D014_FoldingWithTrimmer"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -66,6 +66,16 @@ class CCstHandler_BookletFinishing : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; with "PDLKind" "PS" choosing fold and staple over the subset
+  /// limit becomes a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "PDLKind" "PS", "BookletFinishing" "FoldAndStaple" chosen, booklet layout, custom
+  /// subsets and more sheets per subset than the limit.
+  bool IsOverLimitChoice(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;
@@ -264,6 +274,16 @@ class CCstHandler_Divide : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; choosing custom subsets over the subset limit asks first
+  /// (3, the four settings listed) with "PDLKind" "PLW", else is a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "Divide" "CustomSubsets" chosen, booklet layout, fold and staple and more sheets per
+  /// subset than the limit.
+  bool IsOverLimitChoice(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;
@@ -308,6 +328,15 @@ class CCstHandler_FoldingType : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; fold and staple over the subset limit is a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// A folding title: 9 when both of its "FoldingType" choices are dimmed, else 0; any
+  /// other feature: the wrapped state.
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;

@@ -434,9 +434,15 @@ class CEditBox_MailBoxNumber : public CEditBox_Value {
   bool ReadShownValue(int32_t& shown) override;
 };
 
+/// The booklet centre margin: whole millimetres, or inches to one place; an inch entry is
+/// stored as whole millimetres, the limits are shown truncated, points give 0.
 class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  /// Shown (tenths of a millimetre, hundredths of an inch) to tenths of a millimetre.
+  int32_t ToInternal(int32_t shown) override;
+  /// Tenths of a millimetre to the shown value; in inches hundredths ending in 0.
+  int32_t ToDisplay(int32_t value) override;
 };
 
 /// The creep margin: its range widened by half of the last digit shown, so that a value

@@ -174,11 +174,27 @@ class CButton_SPSelectPaper : public CButtonSummary {
 class CEditBox_SheetsPerSubsets : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
+  /// The base's commit, then "BookletFinishing" and "FoldingType" "Off" (direct writes)
+  /// when the subsets are over the limit. \returns the base's answer.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
 };
 
+/// The separator pages: a page list kept in twenty settings (qvui/layout/separators.h).
 class CEditBox_SeparatorLocations : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Binds its own display information once; hidden (false) when not available.
+  bool Init(CToolTip* tip) override;
+  /// Accepted while not shown normally; else the window text's page list committed, or
+  /// refused with its message, the stored pages back and the focus.
+  bool IsValid() override;
+  /// As IsValid over the typed text. \returns 1.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The typed text kept across refreshes: the stored pages are shown only when none was
+  /// typed.
+  int OnInitDone() override;
+  /// The stored pages shown again, the message of \p code, the focus to the edit.
+  void RefuseText(int code);
 };
 
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {

@@ -9,6 +9,7 @@
 #include "win/error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Qvpf {
 
@@ -26,6 +27,7 @@ void CFavoriteDataCache::LoadFromRegistry() {
     auto entry = std::make_unique<FavoriteEntry>();
     entry->loadName = name;
     entry->name = name;
+    entry->stored = true;
     if (!m_store.GetComment(name, entry->comment)) entry->comment.clear();
     m_entries.push_back(std::move(entry));
   }
@@ -50,6 +52,12 @@ int CFavoriteDataCache::IndexOf(const std::u16string& name) const {
 bool CFavoriteDataCache::Contains(const std::u16string& name) const {
   return std::any_of(m_entries.begin(), m_entries.end(),
                      [&](const auto& entry) { return entry->name == name; });
+}
+
+bool CFavoriteDataCache::Swap(size_t first, size_t second) {
+  if (first >= m_entries.size() || second >= m_entries.size()) return false;
+  std::swap(m_entries[first], m_entries[second]);
+  return true;
 }
 
 FavoriteEntry* CFavoriteDataCache::GetEntry(size_t index) const {

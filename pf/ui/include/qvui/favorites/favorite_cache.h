@@ -20,6 +20,8 @@ struct FavoriteEntry {
   std::u16string comment;
   /// An entry not stored yet: its settings by feature name. Empty for stored favourites.
   std::map<std::string, std::u16string> values;
+  /// Loaded from the store (not read from a file).
+  bool stored = false;
 };
 
 class CFavoriteDataCache {
@@ -38,6 +40,8 @@ class CFavoriteDataCache {
   /// The first entry of \p name; 0 when there is none.
   int IndexOf(const std::u16string& name) const;
   bool Contains(const std::u16string& name) const;
+  /// Exchanges the entries at \p first and \p second. \returns false past the end.
+  bool Swap(size_t first, size_t second);
   /// The current entry's settings: a stored favourite's from the registry (false at the
   /// first that cannot be read), else the entry's own.
   bool FillSettings(std::map<std::string, std::u16string>& settings);

@@ -86,10 +86,13 @@ bool InitFavoriteBox(Box& box, CToolTip* tip, std::unique_ptr<CCstHandler_EditSe
   return true;
 }
 
-/// Cuts the box's text at its limit and puts it back (typed past "*MaxLength:").
+/// Cuts the box's text at its limit and puts it back (typed past "*MaxLength:"). The
+/// favourite's own text, which the refresh shows, stays whole: a name saved under a longer
+/// limit is neither shown cut nor renamed by a pass through the box.
 LRESULT CutTypedText(CEditBoxMBCS& box) {
   if (box.GetDspInfo() == nullptr) return 1;
   std::u16string text = box.GetText();
+  if (text == box.GetDspInfo()->GetText()) return 1;
   if (box.FitToMaxLength(text)) box.SetEditText(text);
   return 1;
 }
@@ -101,8 +104,8 @@ LRESULT FavoriteEditProc(CEditBox& box, CMsgInfo& message) {
   if (hotKeys.OnKey() != 0) return 0;
   if (box.GetPreviousEditProc() == nullptr)
     return DefWindowProcW(edit, message.GetMessage(), message.GetWParam(), message.GetLParam());
-  return CallWindowProcW(box.GetPreviousEditProc(), edit, message.GetMessage(),
-                         message.GetWParam(), message.GetLParam());
+  return CallWindowProcW(box.GetPreviousEditProc(), edit, message.GetMessage(), message.GetWParam(),
+                         message.GetLParam());
 }
 
 /// Moves the current favourite by \p step places unless an earlier one has its name.
@@ -179,8 +182,8 @@ void CDlgEditSetting::WriteBack() {
     const FavoriteEntry* entry = m_favorites->GetEntry(i);
     // Only an entry of the store keeps a stored favourite: an imported one of the same
     // name, moved above it, would otherwise take its values and leave it empty.
-    const bool known = entry->stored &&
-                       std::find(stored.begin(), stored.end(), entry->loadName) != stored.end();
+    const bool known =
+        entry->stored && std::find(stored.begin(), stored.end(), entry->loadName) != stored.end();
     const bool taken = std::find(kept.begin(), kept.end(), entry->loadName) != kept.end();
     if (!known || taken) {
       store.Add(names[i]);
@@ -357,8 +360,8 @@ void CListBox_FavoriteList::DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t op
   if (module == nullptr) return;
   HICON icon = LoadIconW(module, MAKEINTRESOURCEW(id));
   if (icon == nullptr) return;
-  DrawIconEx(item.hDC, item.rcItem.left - 2, item.rcItem.top - 2, icon,
-             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
+  DrawIconEx(item.hDC, item.rcItem.left - 2, item.rcItem.top - 2, icon, GetSystemMetrics(SM_CXICON),
+             GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
   DestroyIcon(icon);
 }
 

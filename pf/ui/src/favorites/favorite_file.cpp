@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Qvpf {
 
@@ -225,9 +226,8 @@ void CButton_FavoriteFileRead::ConformToDevice(FavoriteEntry& entry) {
     CCstMessage_112(data, libraries, GetDialogWindow()).Show();
     return;
   }
-  if (!changed ||
-      !CCstMessage_61(data, libraries, GetDialogWindow(), kFileSubject, entry.name)
-           .ConfirmChanges(relevant))
+  if (!changed || !CCstMessage_61(data, libraries, GetDialogWindow(), kFileSubject, entry.name)
+                       .ConfirmChanges(relevant))
     return;
   for (const std::string& feature : headerFooter) reader.DeleteValue(feature);
   for (const CFinalSolutionsInfo::Change& change : changes) {

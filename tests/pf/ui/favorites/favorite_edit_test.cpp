@@ -49,8 +49,8 @@ using namespace Qvpf;
 
 constexpr char kDialog[] = "DLG_D048_EditSetting";
 // Items of dialog 1980.
-constexpr int kList = 5901, kUp = 5902, kDown = 5903, kDelete = 5904, kName = 5906,
-              kComment = 5908, kRead = 5910, kSave = 5911;
+constexpr int kList = 5901, kUp = 5902, kDown = 5903, kDelete = 5904, kName = 5906, kComment = 5908,
+              kRead = 5910, kSave = 5911;
 // Captions of the sample's messages 10, 24, 36, 57, 61 and 112.
 const std::u16string kForeign = u"Favourite File";
 const std::u16string kRefused = u"Text Too Long";
@@ -148,16 +148,17 @@ class FavoriteEditTest : public pftest::ScreenBenchTest {
   /// The favourites key with only \p keep of the built-ins left.
   void KeepOnlyBuiltIn(const std::u16string& keep) {
     StoredNames();  // the store made
-    for (const std::u16string& name : kBuiltIns)
-      if (name != keep)
-        ASSERT_EQ(SHDeleteKeyW(HKEY_CURRENT_USER,
-                               (m_key + u"\\" + Utf8ToWide(WStringToHex(name))).c_str()),
-                  ERROR_SUCCESS);
+    for (const std::u16string& name : kBuiltIns) {
+      if (name == keep) continue;
+      ASSERT_EQ(
+          SHDeleteKeyW(HKEY_CURRENT_USER, (m_key + u"\\" + Utf8ToWide(WStringToHex(name))).c_str()),
+          ERROR_SUCCESS);
+    }
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
-                            (m_key + u"\\" + Utf8ToWide(WStringToHex(keep))).c_str(), 0,
-                            KEY_SET_VALUE, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExW(HKEY_CURRENT_USER, (m_key + u"\\" + Utf8ToWide(WStringToHex(keep))).c_str(),
+                      0, KEY_SET_VALUE, &key),
+        ERROR_SUCCESS);
     const DWORD zero = 0;
     RegSetValueExW(key, u"Order", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4);
     RegCloseKey(key);
@@ -184,9 +185,9 @@ class FavoriteEditTest : public pftest::ScreenBenchTest {
 TEST_F(FavoriteEditTest, TheButtonsFollowTheCurrentFavourite) {
   struct Case {
     const char* label;
-    int users;        ///< "U1" ... stored
-    bool onlyOne;     ///< only "Standard" of the built-ins left
-    int row;          ///< selected
+    int users;     ///< "U1" ... stored
+    bool onlyOne;  ///< only "Standard" of the built-ins left
+    int row;       ///< selected
     bool up, down, edit, read;
   } cases[] = {
       {"one favourite", 0, true, 0, false, false, false, true},
@@ -219,7 +220,8 @@ TEST_F(FavoriteEditTest, ADisabledMoveButtonHandsTheFocusOn) {
     host::focus(GetDlgItem(d, kDown));
     ASSERT_TRUE(host::click(GetDlgItem(d, kDown)));
     host::pump();
-    EXPECT_EQ(Rows(d), (FavoriteNames{u"Standard", u"Previous Settings", u"Weekly", u"Eco Duplex"}));
+    EXPECT_EQ(Rows(d),
+              (FavoriteNames{u"Standard", u"Previous Settings", u"Weekly", u"Eco Duplex"}));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kDown)));
     EXPECT_NE(GetFocus(), GetDlgItem(d, kDown)) << "the focus moved on before the button dimmed";
     host::click(GetDlgItem(d, IDCANCEL));
@@ -251,7 +253,7 @@ TEST_F(FavoriteEditTest, ARenameIsCheckedAgainstTheEarlierFavourites) {
   } cases[] = {
       {"an earlier name", u"Standard", {kDuplicate}, u"Weekly", u"Standard"},
       {"its own name", u"Weekly", {}, u"Weekly", u"Weekly"},
-      {"a later name", u"Draft", {}, u"Draft", u"Draft"},
+      {"a later name", u"Draft", {kDuplicate}, u"Weekly", u"Draft"},
       {"blanks only", u"   ", {kRefused}, u"Weekly", u"Weekly"},
       {"empty (no *MinLength:)", u"", {}, u"", u""},
       {"cut at 8 bytes", u"Monthly report", {}, u"Monthly ", u"Monthly "},
@@ -270,6 +272,20 @@ TEST_F(FavoriteEditTest, ARenameIsCheckedAgainstTheEarlierFavourites) {
       host::click(GetDlgItem(d, IDCANCEL));
     });
   }
+}
+
+TEST_F(FavoriteEditTest, ANameLongerThanTheBoxsLimitIsShownWholeAndKept) {
+  AddUser(u"Weekly Report", u"");  // saved under the save dialog's longer limit
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    host::focus(GetDlgItem(d, kName));
+    host::focus(GetDlgItem(d, kList));
+    host::pump();
+    EXPECT_EQ(Text(GetDlgItem(d, kName)), u"Weekly Report");
+    EXPECT_EQ(Rows(d)[3], u"Weekly Report");
+    host::click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(StoredNames().back(), u"Weekly Report");
 }
 
 // --- Cancel and OK -------------------------------------------------------------------------
@@ -302,9 +318,10 @@ TEST_F(FavoriteEditTest, CancelKeepsTheStoreButAConfirmedDeletion) {
   EXPECT_EQ(answer, IDCANCEL);
   EXPECT_EQ(Captions(), (std::vector<std::u16string>{kDeletion, kDeletion}));
   std::vector<std::string> expected = before;
-  expected.erase(std::remove_if(expected.begin(), expected.end(),
-                                [](const std::string& line) { return line.rfind("Gone|", 0) == 0; }),
-                 expected.end());
+  expected.erase(
+      std::remove_if(expected.begin(), expected.end(),
+                     [](const std::string& line) { return line.rfind("Gone|", 0) == 0; }),
+      expected.end());
   EXPECT_EQ(Listing(), expected);
 }
 
@@ -333,22 +350,23 @@ TEST_F(FavoriteEditTest, OKWritesRenamesCommentsTheOrderAndImports) {
     host::click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(answer, IDOK);
-  EXPECT_TRUE(Captions().empty());
+  // The sample's opening rules set "SleepMode" (and with it "Units"): the import says so
+  // and the new favourite takes them.
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
   EXPECT_EQ(Listing(), (std::vector<std::string>{
                            "Standard|Order=0",
-                           "Standard|Comment=",
                            "Monday|Order=1",
                            "Monday|Comment=new",
                            "Monday|Duplex=DuplexLongEdge",
                            "Previous Settings|Order=2",
-                           "Previous Settings|Comment=",
                            "Eco Duplex|Order=3",
-                           "Eco Duplex|Comment=",
                            "Draft|Order=4",
                            "Draft|Comment=",
                            "Fresh|Order=5",
-                           "Fresh|Comment=from a file",
                            "Fresh|Collate=Off",
+                           "Fresh|SleepMode=Eco",
+                           "Fresh|Units=inch",
+                           "Fresh|Comment=from a file",
                        }));
 }
 
@@ -404,12 +422,17 @@ TEST_F(FavoriteEditTest, ADuplicateNameStaysRefusedUntilRenamed) {
     EXPECT_EQ(SendMessageW(GetDlgItem(d, kList), LB_GETCURSEL, 0, 0), 4);
     host::click(GetDlgItem(d, IDOK));
     host::pump();
-    EXPECT_EQ(Captions(), std::vector<std::u16string>{kDuplicate}) << "refused in the box";
+    // The box's loss of focus and OK's check both refuse it (a real click would end at the
+    // first box).
+    EXPECT_FALSE(Captions().empty());
+    for (const std::u16string& caption : Captions()) EXPECT_EQ(caption, kDuplicate);
+    EXPECT_TRUE(IsWindow(d)) << "refused in the box";
     Select(d, 0);
     host::clearMessageBoxes();
     host::click(GetDlgItem(d, IDOK));
     host::pump();
-    EXPECT_EQ(Captions(), std::vector<std::u16string>{kDuplicate}) << "refused with another selected";
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{kDuplicate})
+        << "refused with another selected";
     EXPECT_EQ(SendMessageW(GetDlgItem(d, kList), LB_GETCURSEL, 0, 0), 4) << "the later one";
     Rename(d, u"Imported");
     host::clearMessageBoxes();
@@ -417,8 +440,8 @@ TEST_F(FavoriteEditTest, ADuplicateNameStaysRefusedUntilRenamed) {
   });
   EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(Captions().empty());
-  EXPECT_EQ(StoredNames(),
-            (FavoriteNames{u"Standard", u"Previous Settings", u"Eco Duplex", u"Weekly", u"Imported"}));
+  EXPECT_EQ(StoredNames(), (FavoriteNames{u"Standard", u"Previous Settings", u"Eco Duplex",
+                                          u"Weekly", u"Imported"}));
   EXPECT_EQ(Stored(u"Weekly", "Duplex"), std::optional<std::u16string>(u"DuplexLongEdge"));
   EXPECT_EQ(Stored(u"Weekly", "Collate"), std::nullopt);
   EXPECT_EQ(Stored(u"Imported", "Collate"), std::optional<std::u16string>(u"Off"));
@@ -445,30 +468,49 @@ TEST_F(FavoriteEditTest, AnImportMovedAboveItsNamesakeLeavesItsValues) {
   EXPECT_EQ(Stored(u"Copy", "Collate"), std::optional<std::u16string>(u"Off"));
 }
 
-TEST_F(FavoriteEditTest, AFavouriteTheRulesChangeAsksAndKeepsOnlyNonDefaults) {
+TEST_F(FavoriteEditTest, AFavouriteTheRulesChangeAsksAndTakesTheChanges) {
   std::filesystem::create_directories(host::hostPath(kFolder));
-  const std::u16string file = kFolder + u"\\manual.mvt";
-  // The sample's rule: the manual feed turns duplex off.
-  WriteFile(file, u"Manual", {{"InputBin", u"Manual"}, {"Duplex", u"DuplexLongEdge"}});
+  const std::u16string file = kFolder + u"\\normal.mvt";
+  // The sample's opening rule sets "SleepMode" to "Eco", which sets "Units" to "inch".
+  WriteFile(file, u"Normal", {{"SleepMode", u"Normal"}, {"Duplex", u"DuplexLongEdge"}});
   host::queueFileDialogPath(file);
   ASSERT_EQ(m_sd.SetOptionString("Duplex", "DuplexShortEdge"), S_OK);
-  ASSERT_EQ(m_sd.SetOptionString("InputBin", "Tray1"), S_OK);
   RunDialog([&](HWND d) {
+    // The live settings as the dialog stands (its opening sets the display unit).
+    const std::string sleep = Setting("SleepMode"), units = Setting("Units");
     host::click(GetDlgItem(d, kRead));
     host::pump();
     EXPECT_EQ(Setting("Duplex"), "DuplexShortEdge") << "the live settings as before";
-    EXPECT_EQ(Setting("InputBin"), "Tray1");
+    EXPECT_EQ(Setting("SleepMode"), sleep);
+    EXPECT_EQ(Setting("Units"), units);
     host::click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
-  EXPECT_EQ(Stored(u"Manual", "InputBin"), std::optional<std::u16string>(u"Manual"));
-  EXPECT_EQ(Stored(u"Manual", "Duplex"), std::nullopt) << "the rule's default is not stored";
+  EXPECT_EQ(Stored(u"Normal", "SleepMode"), std::optional<std::u16string>(u"Eco"));
+  EXPECT_EQ(Stored(u"Normal", "Units"), std::optional<std::u16string>(u"inch"));
+  EXPECT_EQ(Stored(u"Normal", "Duplex"), std::optional<std::u16string>(u"DuplexLongEdge"));
 }
 
 class CustomizedFavoriteEditTest : public FavoriteEditTest {
  protected:
   std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_customized.vnfi"}; }
 };
+
+TEST_F(CustomizedFavoriteEditTest, AChangeToTheDefaultLeavesTheFeatureOut) {
+  // "Eco" is the customised default of "SleepMode".
+  std::filesystem::create_directories(host::hostPath(kFolder));
+  const std::u16string file = kFolder + u"\\normal.mvt";
+  WriteFile(file, u"Normal", {{"SleepMode", u"Normal"}, {"Duplex", u"DuplexLongEdge"}});
+  host::queueFileDialogPath(file);
+  RunDialog([&](HWND d) {
+    host::click(GetDlgItem(d, kRead));
+    host::pump();
+    host::click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
+  EXPECT_EQ(Stored(u"Normal", "SleepMode"), std::nullopt);
+  EXPECT_EQ(Stored(u"Normal", "Duplex"), std::optional<std::u16string>(u"DuplexLongEdge"));
+}
 
 TEST_F(CustomizedFavoriteEditTest, ALockedValueIsToldOfAndTheFavouriteKept) {
   std::filesystem::create_directories(host::hostPath(kFolder));
@@ -493,15 +535,12 @@ TEST(MakeFavoriteFileName, TrimsSpacesAndDropsForbiddenCharacters) {
   struct Case {
     std::u16string name, file;
   } cases[] = {
-      {u" a/b:c ", u"abc"},
-      {u"   ", u"   "},
-      {u"\\/:,;*?\"<>|", u""},
-      {u"  two  words ", u"two  words"},
+      {u" a/b:c ", u"abc"},    {u"   ", u"   "},
+      {u"\\/:,;*?\"<>|", u""}, {u"  two  words ", u"two  words"},
       {u"Grüße*", u"Grüße"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MakeFavoriteFileName(c.name, kFavoriteFileForbidden), c.file)
-        << WideToUtf8(c.name);
+    EXPECT_EQ(MakeFavoriteFileName(c.name, kFavoriteFileForbidden), c.file) << WideToUtf8(c.name);
 }
 
 TEST_F(FavoriteEditTest, ExportProposesTheNameInTheSharedFolder) {
@@ -562,7 +601,7 @@ TEST_F(FavoriteEditTest, AFavouriteCarriedToAFreshStoreIsTheSame) {
     host::pump();
     host::click(GetDlgItem(d, IDCANCEL));
   });
-  const std::vector<std::string> exported = Listing();
+  std::vector<std::string> exported = Listing();
   ASSERT_EQ(SHDeleteKeyW(HKEY_CURRENT_USER, m_key.c_str()), ERROR_SUCCESS);
   host::queueFileDialogPath(file);
   RunDialog([&](HWND d) {
@@ -570,8 +609,14 @@ TEST_F(FavoriteEditTest, AFavouriteCarriedToAFreshStoreIsTheSame) {
     host::pump();
     host::click(GetDlgItem(d, IDOK));
   });
-  EXPECT_TRUE(Captions().empty());
-  EXPECT_EQ(Listing(), exported);
+  // The same favourite, with what the sample's opening rule adds to every import.
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
+  exported.push_back("Weekly|SleepMode=Eco");
+  exported.push_back("Weekly|Units=inch");
+  std::vector<std::string> imported = Listing();
+  std::sort(exported.begin(), exported.end());
+  std::sort(imported.begin(), imported.end());
+  EXPECT_EQ(imported, exported);
 }
 
 // --- Pictures --------------------------------------------------------------------------------

@@ -63,8 +63,7 @@ class CDspInfo_FavoriteNameEdit : public CDspInfo_Text {
 /// The comment box: the current entry's comment.
 class CDspInfo_FavoriteCommentEdit : public CDspInfo_Text {
  public:
-  CDspInfo_FavoriteCommentEdit(IDataMgr* data, ICstHandler* source,
-                               CFavoriteDataCache* favorites)
+  CDspInfo_FavoriteCommentEdit(IDataMgr* data, ICstHandler* source, CFavoriteDataCache* favorites)
       : CDspInfo_Text(data, source), m_favorites(favorites) {}
 
   bool ReadValue() override { return RefreshText(); }

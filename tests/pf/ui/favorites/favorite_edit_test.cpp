@@ -213,6 +213,27 @@ TEST_F(FavoriteEditTest, TheButtonsFollowTheCurrentFavourite) {
   }
 }
 
+TEST_F(FavoriteEditTest, TheScrollBarShowsOnlyWhenTheRowsDoNotFit) {
+  for (int users : {2, 20}) {
+    SHDeleteKeyW(HKEY_CURRENT_USER, m_key.c_str());
+    for (int i = 1; i <= users; ++i) AddUser(u"U" + Utf8ToWide(std::to_string(i)), u"");
+    RunDialog([&](HWND d) {
+      HWND list = GetDlgItem(d, kList);
+      RECT client{};
+      GetClientRect(list, &client);
+      const auto rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+      const auto height = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+      ASSERT_GT(height, 0);
+      EXPECT_EQ(rows, users + 3);
+      EXPECT_EQ((GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0,
+                client.bottom / height < rows)
+          << users;
+      EXPECT_EQ((GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL) != 0, users == 20) << users;
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+  }
+}
+
 TEST_F(FavoriteEditTest, ADisabledMoveButtonHandsTheFocusOn) {
   AddUser(u"Weekly", u"");
   RunDialog([&](HWND d) {

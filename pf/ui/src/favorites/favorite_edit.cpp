@@ -143,7 +143,8 @@ CDlgEditSetting::CDlgEditSetting(CSystemUIInfo* info, IDataMgr* data,
   SetExtraObject(m_favorites.get());
 }
 
-// The controls go with the base; they only borrow the cache, which goes after them.
+// The cache goes before the base deletes the controls: they only keep it, and none uses it
+// once the window is gone.
 CDlgEditSetting::~CDlgEditSetting() = default;
 
 LRESULT CDlgEditSetting::OnOK(CMsgInfo& message) {

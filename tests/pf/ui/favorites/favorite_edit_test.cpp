@@ -309,6 +309,25 @@ TEST_F(FavoriteEditTest, ANameLongerThanTheBoxsLimitIsShownWholeAndKept) {
   EXPECT_EQ(StoredNames().back(), u"Weekly Report");
 }
 
+TEST_F(FavoriteEditTest, AltDWithARefusedNameDeletesNothing) {
+  AddUser(u"Weekly", u"");
+  host::queueMessageBoxAnswer(IDOK);  // would confirm a deletion
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    HWND name = GetDlgItem(d, kName);
+    host::focus(name);
+    SetWindowTextW(name, u"");
+    ASSERT_TRUE(host::type(name, u"  "));
+    host::altKey(name, 'D');
+    host::pump();
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{kRefused}) << "the box asked, no deletion";
+    EXPECT_EQ(GetFocus(), name);
+    EXPECT_EQ(Rows(d).size(), 4u);
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(StoredNames().back(), u"Weekly");
+}
+
 // --- Cancel and OK -------------------------------------------------------------------------
 
 TEST_F(FavoriteEditTest, CancelKeepsTheStoreButAConfirmedDeletion) {

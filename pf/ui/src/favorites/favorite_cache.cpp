@@ -64,6 +64,12 @@ FavoriteEntry* CFavoriteDataCache::GetEntry(size_t index) const {
   return index < m_entries.size() ? m_entries[index].get() : nullptr;
 }
 
+const std::u16string* CFavoriteDataCache::StoredKey(const FavoriteEntry& entry) {
+  // An entry renamed in the dialog still reads its stored values; an imported one of a
+  // stored name reads its own.
+  return entry.stored && m_store.IsStored(entry.loadName) ? &entry.loadName : nullptr;
+}
+
 FavoriteEntry* CFavoriteDataCache::Current() const {
   return m_current >= 0 ? GetEntry(size_t(m_current)) : nullptr;
 }
@@ -71,16 +77,17 @@ FavoriteEntry* CFavoriteDataCache::Current() const {
 bool CFavoriteDataCache::FillSettings(std::map<std::string, std::u16string>& settings) {
   const FavoriteEntry* entry = Current();
   if (entry == nullptr) return false;
-  if (!m_store.IsStored(entry->name)) {
+  const std::u16string* key = StoredKey(*entry);
+  if (key == nullptr) {
     for (const auto& [feature, value] : entry->values) settings[feature] = value;
     return true;
   }
   FeatureList features;
-  if (!m_store.ListStoredSettings(entry->name, features)) return false;
+  if (!m_store.ListStoredSettings(*key, features)) return false;
   for (const std::string& feature : features) {
     std::u16string value;
     bool fromDefault = true;
-    if (!m_store.ReadValue(entry->name, feature, value, fromDefault)) return false;
+    if (!m_store.ReadValue(*key, feature, value, fromDefault)) return false;
     settings[feature] = value;
   }
   return true;
@@ -113,9 +120,10 @@ bool CFavoriteDataCache::GetWideValue(const std::string& feature, std::u16string
                                       bool& isDefault) {
   const FavoriteEntry* entry = Current();
   if (entry == nullptr) return false;
-  const bool stored = m_store.IsStored(entry->name);
+  const std::u16string* key = StoredKey(*entry);
+  const bool stored = key != nullptr;
   bool fromDefault = true;
-  if (stored && m_store.ReadValue(entry->name, feature, value, fromDefault) && !fromDefault) {
+  if (stored && m_store.ReadValue(*key, feature, value, fromDefault) && !fromDefault) {
     isDefault = false;
     return true;
   }

@@ -613,6 +613,27 @@ TEST_F(FavoriteEditTest, ExportProposesTheNameInTheSharedFolder) {
   EXPECT_EQ(read.values, (std::map<std::string, std::u16string>{{"Duplex", u"DuplexLongEdge"}}));
 }
 
+TEST_F(FavoriteEditTest, ARenamedFavouriteIsExportedWithItsStoredValues) {
+  AddUser(u"Weekly", u"note", {{"Duplex", u"DuplexLongEdge"}});
+  std::filesystem::create_directories(host::hostPath(kFolder));
+  const std::u16string file = kFolder + u"\\Monday.mvt";
+  host::queueFileDialogPath(file);
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    Rename(d, u"Monday");
+    host::click(GetDlgItem(d, kSave));
+    host::pump();
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  ASSERT_EQ(host::fileDialogs().size(), 1u);
+  EXPECT_EQ(host::fileDialogs()[0].initialFile, u"Monday");
+  FavoriteEntry read;
+  CFavoriteINIFileInfo info(file, &m_sd);
+  ASSERT_TRUE(info.Read(read));
+  EXPECT_EQ(read.name, u"Monday");
+  EXPECT_EQ(read.values, (std::map<std::string, std::u16string>{{"Duplex", u"DuplexLongEdge"}}));
+}
+
 TEST_F(FavoriteEditTest, AFolderThatCannotBeMadeOpensDocuments) {
   // A file where the printer's folder would be.
   std::filesystem::create_directories(host::hostPath(u"C:\\Users\\Public\\Documents"));

@@ -42,8 +42,8 @@ class CFavoriteDataCache {
   bool Contains(const std::u16string& name) const;
   /// Exchanges the entries at \p first and \p second. \returns false past the end.
   bool Swap(size_t first, size_t second);
-  /// The current entry's settings: a stored favourite's from the registry (false at the
-  /// first that cannot be read), else the entry's own.
+  /// The current entry's settings: a stored favourite's from the registry under the name
+  /// it was loaded by (false at the first that cannot be read), else the entry's own.
   bool FillSettings(std::map<std::string, std::u16string>& settings);
   /// Removes the current user favourite, from the registry too; a built-in stays. The
   /// default built-in becomes current (and the selection, when the deleted one was).
@@ -67,6 +67,9 @@ class CFavoriteDataCache {
 
  private:
   FavoriteEntry* Current() const;
+  /// The name the entry's values are stored under: its load name for an entry of the
+  /// store; null for an imported entry or one no longer stored.
+  const std::u16string* StoredKey(const FavoriteEntry& entry);
 
   IDataMgr* m_data;
   std::vector<std::unique_ptr<FavoriteEntry>> m_entries;

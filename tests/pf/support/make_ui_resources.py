@@ -49,6 +49,7 @@ import ui_resources_finprev
 import ui_resources_traycombo
 import ui_resources_spdialogs
 import ui_resources_booklet
+import ui_resources_favedit
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -347,7 +348,8 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_margins, ui_resources_acct,
            ui_resources_wmtab, ui_resources_finprev, ui_resources_traycombo,
            ui_resources_spdialogs,
-           ui_resources_booklet]
+           ui_resources_booklet,
+           ui_resources_favedit]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 934u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 945u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -204,8 +204,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
   // accounting screens, the finishing preview, the tray bench with its menu, the
-  // special-page dialogs with their select-paper menus and the booklet and finishing
-  // dialogs come last.
+  // special-page dialogs with their select-paper menus, the booklet and finishing
+  // dialogs and the favourites edit dialog come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -305,7 +305,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D009_TransparencySeparators",
                           "DLG_D060_TransparencySeparators",
                           "DLG_D014_Folding",
-                          "DLG_D014_FoldingWithTrimmer"}));
+                          "DLG_D014_FoldingWithTrimmer",
+                          "DLG_D048_EditSetting"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

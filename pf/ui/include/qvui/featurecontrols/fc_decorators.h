@@ -216,6 +216,11 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
   CCstHandler_EditSetting(ICstHandler* handler, IDataMgr* data, CFavoriteDataCache* favorites)
       : CCstHandler_Override(handler), m_data(data), m_favorites(favorites) {}
 
+  /// Dimmed (9): the name, comment, delete and export of a built-in favourite; the import
+  /// once the user favourites reach the option count of "SelectFavoriteName" (always
+  /// without options); up at the first entry, down at the last. Every other feature and
+  /// every feature without favourite information: 0.
+  int32_t GetFeatureState(const char* feature) override;
   IDataMgr* GetDataMgr() const { return m_data; }
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
 

@@ -30,8 +30,15 @@ class CEditBox_CommentEdit : public CEditBoxMBCS {
                        CFavoriteDataCache* favorites)
       : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
   ~CEditBox_CommentEdit() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The decorator and the comment's display information, as the name box.
   bool Init(CToolTip* tip) override;
+  /// Typed text cut to the limit, as the name box.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// The multi-byte box's check with the current comment to restore; an accepted text
+  /// becomes the favourite's comment.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Alt+D asks whether the box is valid first.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -126,8 +133,24 @@ class CEditBox_SettingName : public CEditBoxMBCS {
                        CFavoriteDataCache* favorites)
       : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
   ~CEditBox_SettingName() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The decorator and the name's display information; hidden (false) when not available.
   bool Init(CToolTip* tip) override;
+  /// Not validated while not shown normally; else the name's checks, message 119 or 24
+  /// (the text back as the dialog opened) or 57 for an earlier favourite's name. An
+  /// accepted name becomes the current favourite's.
+  bool IsValid() override;
+  /// As the family, then the shown name kept as the text the dialog opened with.
+  int OnInitDone() override;
+  /// Typed text cut at "*MaxLength:" (UTF-16 units without splitting a character on a
+  /// UTF-8 device, else bytes of the device's code page).
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Refused: the name back, message 119 or 24, the focus back. An earlier favourite's
+  /// name: message 57, the focus back, the text left. Else the favourite takes the name.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The character check and "*MinLength:" to "*MaxLength:" UTF-16 units; never blanks.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Alt+D asks whether the box is valid first.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -135,8 +158,12 @@ class CEditBox_SettingName : public CEditBoxMBCS {
   CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
 
  private:
+  /// Message 119 or 24 (or 57 with \p duplicate) over the dialog, the focus back.
+  void ShowNameMessage(const std::u16string& duplicate);
+
   CFavoriteDataCache* m_favorites;
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
+  std::u16string m_openingText;
 };
 
 /// The watermark's name and text: any character; the setting follows every change; a

@@ -7,6 +7,7 @@
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/paper/finisherpictures.h"
+#include "win/error.h"
 #include "win/user.h"
 
 #include <algorithm>

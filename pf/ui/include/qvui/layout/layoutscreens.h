@@ -47,9 +47,4 @@ class CDlgBookletCreation : public CDspDlg {
   ~CDlgBookletCreation() override;
 };
 
-class CDlgMixedSizeSettings : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-};
-
 }  // namespace Qvpf

@@ -20,6 +20,7 @@ inline std::optional<host::Picture> MixSizePicture(const ScreenParts& p, const c
                                                    const char* pdl, bool second) {
   host::setScreenDpi(96);
   p.data->answers["PDLKind"] = pdl;
+  p.data->answers["PaperSize"] = "A4";  // the bench cannot read the core driver's paper
   p.data->answers["pfsst_MixSizeSettingPattern"] = second ? "Second" : "First";
   p.data->SetOptionString("EnableMixSizePrint", "True");
   p.data->SetOptionString("MixPageOrientation", "Landscape");

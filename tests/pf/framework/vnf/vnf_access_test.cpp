@@ -203,7 +203,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs and the
-  // accounting screens come last.
+  // accounting screens, the finishing preview's bench and the mixed-size dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -287,7 +287,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D001_Accounting",
                           "DLG_D030_EnterUserDetails",
                           "TAB_T001_Configuration",
-                          "DLG_D918_FinishingPreview"}));
+                          "DLG_D918_FinishingPreview",
+                          "DLG_D010_MixedSizeSettings",
+                          "DLG_D010_MixedSizeSettings_Second"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -47,14 +47,14 @@ class MixSizeTest : public pftest::ScreenBenchTest {
     m_sheetInfo = MakeInfo(kSheetKindDocument);
     m_sd.optionNames[{"PaperSize", "A3"}] = u"A3 (297 x 420 mm)";
   }
-  // Opens \p name over the answers, runs \p script in it and ends it with Cancel unless the
-  // script ended it. \returns the dialog's answer.
-  INT_PTR Run(const char* name, const std::function<void(HWND)>& script) {
+  // Opens \p name over the answers, runs \p script in it and ends it with Cancel unless
+  // \p ends. \returns the dialog's answer.
+  INT_PTR Run(const char* name, const std::function<void(HWND)>& script, bool ends = false) {
     CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_sd, name, true);
     host::scriptDialog([&](HWND d) {
       host::pump();
       script(d);
-      if (IsWindow(d)) host::click(GetDlgItem(d, IDCANCEL));
+      if (!ends) host::click(GetDlgItem(d, IDCANCEL));
     });
     return dialog.Open();
   }
@@ -164,11 +164,13 @@ TEST_F(MixSizeTest, PartnerSizeFollowsThePaper) {
 // The text follows a change of the switch at the next refresh.
 TEST_F(MixSizeTest, TextFollowsTheSwitch) {
   m_sd.SetOptionString("EnableMixSizePrint", "False");
-  m_sd.answers = {{"MixPageOrientation", "Landscape"}, {"ImageRotation", "Off"}};
+  m_sd.answers = {
+      {"PaperSize", "A4"}, {"MixPageOrientation", "Landscape"}, {"ImageRotation", "Off"}};
   std::u16string before, after;
   Run(kFirst, [&](HWND d) {
     before = TextOf(d, kInfo);
     host::click(GetDlgItem(d, kCheck));
+    host::pump();
     host::pump();
     after = TextOf(d, kInfo);
   });
@@ -181,10 +183,13 @@ TEST_F(MixSizeTest, TextFollowsTheSwitch) {
 
 TEST_F(MixSizeTest, OpenFlagThroughOk) {
   std::string whileOpen;
-  const INT_PTR result = Run(kFirst, [&](HWND d) {
-    whileOpen = Setting("IsOpenMixSizeDialog");
-    host::click(GetDlgItem(d, IDOK));
-  });
+  const INT_PTR result = Run(
+      kFirst,
+      [&](HWND d) {
+        whileOpen = Setting("IsOpenMixSizeDialog");
+        host::click(GetDlgItem(d, IDOK));
+      },
+      true);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(whileOpen, "True");
   EXPECT_EQ(Setting("IsOpenMixSizeDialog"), "False");
@@ -197,7 +202,8 @@ TEST_F(MixSizeTest, RefusedOkKeepsTheDialogThenCancelCloses) {
   CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_sd, kSecond, true);
   host::scriptDialog([&](HWND d) {
     host::pump();
-    auto* invalid = new pftest::RecordingControl(m_sheetInfo.get(), &m_sd, d, "Invalid", "x", &log);
+    auto* invalid = new pftest::RecordingControl(m_sheetInfo.get(), &m_sd, d,
+                                                 "TXT_D010_MixSizeInfo", "x", &log);
     invalid->valid = false;
     dialog.AddControl(invalid);
     host::click(GetDlgItem(d, IDOK));

@@ -1,7 +1,8 @@
 // tests/pf/support/pdui_pictures_layout.h - pictures of the layout screens' dialogs
 // Both forms of the mixed-size settings at 96 dpi, mixed size on, A4 with landscape pages of
 // the other size and the image rotation "Portrait": for the PostScript driver and for the
-// PLW driver, whose preview is layered; the second form with fit to orientation on.
+// PLW driver, whose preview is layered; the second form, whose preview is the same for
+// every driver, with fit to orientation on.
 #pragma once
 
 #include "pdui_pictures.h"
@@ -50,13 +51,9 @@ inline std::vector<PduiPicture> LayoutPictures() {
        [](const ScreenParts& p) {
          return MixSizePicture(p, "DLG_D010_MixedSizeSettings", "PLW", false);
        }},
-      {"mixsize_second_ps_96",
+      {"mixsize_second_96",
        [](const ScreenParts& p) {
          return MixSizePicture(p, "DLG_D010_MixedSizeSettings_Second", "PS", true);
-       }},
-      {"mixsize_second_plw_96",
-       [](const ScreenParts& p) {
-         return MixSizePicture(p, "DLG_D010_MixedSizeSettings_Second", "PLW", true);
        }},
   };
 }

@@ -1,11 +1,12 @@
 # tests/pf/support/ui_resources_mixsize.py - the mixed-size settings dialog of the sample
-# Part of what make_ui_resources.py writes: the dialog's title, the two explanatory texts
-# and the binding positions (43600-43605); the two forms of "DLG_D010_MixedSizeSettings"
-# (dialog 1970, items 5700-5711, and its second form 1971 with the fit-to-orientation box),
-# their layout entries into tq7140_mixsize.vnfi; and the pictures of the three previews: the
-# first form's 55800-56569, the second form's 27200-27265 and the PLW layers 24034-24156
-# and 26112-26180 (the staples and holes 23805-23832 are the finishing preview's). The
-# pictures share a few drawings: one per kind of picture or layer.
+# Part of what make_ui_resources.py writes: the dialog's title, the two explanatory texts,
+# the binding positions and the names of the dialog's settings (43600-43615); the two forms
+# of "DLG_D010_MixedSizeSettings" (dialog 1970, items 5700-5709, and its second form 1971
+# with the fit-to-orientation box), their layout entries into tq7140_mixsize.vnfi; and the
+# pictures of the three previews: the first form's 55800-56569, the second form's
+# 27200-27265 and the PLW layers 24034-24156 and 26112-26180 (the staples and holes
+# 23805-23832 are the finishing preview's). The pictures share a few drawings: one per kind
+# of picture or layer.
 import ui_resources_finprev as fp
 
 STRINGS = [
@@ -15,6 +16,17 @@ STRINGS = [
     (43603, "Binding Position"),
     (43604, "Pattern 1"),
     (43605, "Pattern 2"),
+    # The names of the dialog's settings and their options.
+    (43606, "&Mixed Size Printing"),
+    (43607, "&Other Pages"),
+    (43608, "Portrait"),
+    (43609, "Landscape"),
+    (43610, "Image &Rotation"),
+    (43611, "None"),
+    (43612, "Portrait"),
+    (43613, "Landscape"),
+    (43614, "All"),
+    (43615, "&Fit to the Sheet Orientation"),
 ]
 ICONS = []
 
@@ -29,12 +41,12 @@ DEFPUSH = "0x50010001"  # as PUSH, BS_DEFPUSHBUTTON
 def items(second):
     rows = [
         ("Mixed size printing", 5700, "BUTTON", CHECK, 7, 7, 130, 10),
-        ("Paired with:", 5702, "STATIC", STATIC, 7, 22, 50, 9),
-        ("", 5701, "STATIC", STATIC, 60, 22, 77, 9),
-        ("Other pages:", 5704, "STATIC", STATIC, 7, 38, 50, 9),
-        ("", 5705, "COMBOBOX", COMBO, 60, 36, 77, 60),
-        ("Image rotation:", 5706, "STATIC", STATIC, 7, 55, 52, 9),
-        ("", 5707, "COMBOBOX", COMBO, 60, 53, 77, 60),
+        ("Paired with:", 5702, "STATIC", STATIC, 7, 22, 60, 9),
+        ("", 5701, "STATIC", STATIC, 70, 22, 67, 9),
+        ("Other pages:", 5704, "STATIC", STATIC, 7, 38, 62, 9),
+        ("", 5705, "COMBOBOX", COMBO, 70, 36, 67, 60),
+        ("Image rotation:", 5706, "STATIC", STATIC, 7, 55, 62, 9),
+        ("", 5707, "COMBOBOX", COMBO, 70, 53, 67, 60),
         ("", 5703, "STATIC", STATIC, 7, 72, 130, 27),
         ("", 5708, "STATIC", PICTURE, 146, 7, 140, 86),
     ]
@@ -154,7 +166,7 @@ SHARED = [
     ("mix_second.bmp", two_sheets(True, True), list(range(27200, 27264))),
     ("mix_plw_sheet_p.bmp", layer_sheet(56, 76), [24034, 24036, 24038, 24120, 24122]),
     ("mix_plw_sheet_l.bmp", layer_sheet(76, 56), [24035, 24037, 24039, 24121, 24123]),
-    ("mix_plw_pages_small.bmp", layer_pages(36, 26, fp.BLUE), list(range(24040, 24120))),
+    ("mix_plw_pages_small.bmp", layer_pages(12, 22, fp.BLUE), list(range(24040, 24120))),
     ("mix_plw_pages_big.bmp", layer_pages(50, 34, fp.GREEN), list(range(24124, 24140))),
     ("mix_plw_pages.bmp", layer_pages(36, 26, fp.ORANGE), list(range(24140, 24156))),
     ("mix_plw_zfold.bmp", zfold(10, 40), [24156]),

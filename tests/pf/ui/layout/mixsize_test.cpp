@@ -39,18 +39,46 @@ std::u16string TextOf(HWND dialog, int item) {
   return text;
 }
 
+// The bench's facade with the size macros of a device that mixes the ten pair sizes (the
+// sample's are the special-pages rules'); "Legal", a paper of no pair family, counts big.
+class MixDataMgr : public pftest::ScreenDataMgr {
+ public:
+  bool EvaluateMacro(const char* macro, const char* argument,
+                     std::vector<std::string>& results) override {
+    const std::string name = macro != nullptr ? macro : "";
+    if (name == "@CM_PaperSize_Small") {
+      results = {"A4", "B5", "Letter", "16KAI", "16KAI_GCO"};
+      return true;
+    }
+    if (name == "@CM_PaperSize_Big") {
+      results = {"A3", "B4", "Tabloid", "8KAI", "8KAI_GCO", "Legal"};
+      return true;
+    }
+    return ScreenDataMgr::EvaluateMacro(macro, argument, results);
+  }
+};
+
 class MixSizeTest : public pftest::ScreenBenchTest {
  protected:
   void SetUp() override {
     ScreenBenchTest::SetUp();
     if (HasFatalFailure()) return;
+    m_mix.SetDeviceModelMgr(&m_mgr);
+    m_mix.SetLayoutHandler(&m_layout);
+    m_mix.SetCstHandler(m_cst.get());
+    m_mix.SetResourceHandler(m_resources.get());
+    m_mix.description = m_desc.get();
     m_sheetInfo = MakeInfo(kSheetKindDocument);
-    m_sd.optionNames[{"PaperSize", "A3"}] = u"A3 (297 x 420 mm)";
+    m_mix.optionNames[{"PaperSize", "A3"}] = u"A3 (297 x 420 mm)";
+  }
+  std::string Setting(const char* feature) {
+    std::string value;
+    return SUCCEEDED(m_mix.GetOptionString(feature, value)) ? value : "(failed)";
   }
   // Opens \p name over the answers, runs \p script in it and ends it with Cancel unless
   // \p ends. \returns the dialog's answer.
   INT_PTR Run(const char* name, const std::function<void(HWND)>& script, bool ends = false) {
-    CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_sd, name, true);
+    CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_mix, name, true);
     host::scriptDialog([&](HWND d) {
       host::pump();
       script(d);
@@ -58,6 +86,7 @@ class MixSizeTest : public pftest::ScreenBenchTest {
     });
     return dialog.Open();
   }
+  MixDataMgr m_mix;
   std::unique_ptr<CSystemUIInfo> m_sheetInfo;
 };
 
@@ -139,10 +168,10 @@ class MixSizeTextTest : public MixSizeTest, public ::testing::WithParamInterface
 
 TEST_P(MixSizeTextTest, ChoosesTextAOrB) {
   const TextCase& c = GetParam();
-  m_sd.answers = {{"EnableMixSizePrint", "True"}, {"PaperSize", "A4"},
-                  {"Orientation", "Portrait"},    {"MixPageOrientation", "Portrait"},
-                  {"FitToOrientation", "Off"},    {"pfsst_MixSizeSettingPattern", "First"}};
-  for (const auto& [feature, value] : c.answers) m_sd.answers[feature] = value;
+  m_mix.answers = {{"EnableMixSizePrint", "True"}, {"PaperSize", "A4"},
+                   {"Orientation", "Portrait"},    {"MixPageOrientation", "Portrait"},
+                   {"FitToOrientation", "Off"},    {"pfsst_MixSizeSettingPattern", "First"}};
+  for (const auto& [feature, value] : c.answers) m_mix.answers[feature] = value;
   std::u16string shown;
   Run(c.dialog, [&](HWND d) { shown = TextOf(d, kInfo); });
   EXPECT_EQ(shown, c.textB ? kTextB : kTextA);
@@ -154,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MixSizeTextTest, ::testing::ValuesIn(kTextCases)
 TEST_F(MixSizeTest, PartnerSizeFollowsThePaper) {
   for (const auto& [paper, partner] : std::vector<std::pair<std::string, std::u16string>>{
            {"A4", u"A3 (297 x 420 mm)"}, {"Legal", u""}, {"LETTER", u""}}) {
-    m_sd.answers["PaperSize"] = paper;
+    m_mix.answers["PaperSize"] = paper;
     std::u16string shown = u"(unread)";
     Run(kFirst, [&](HWND d) { shown = TextOf(d, kPartner); });
     EXPECT_EQ(shown, partner) << paper;
@@ -163,8 +192,8 @@ TEST_F(MixSizeTest, PartnerSizeFollowsThePaper) {
 
 // The text follows a change of the switch at the next refresh.
 TEST_F(MixSizeTest, TextFollowsTheSwitch) {
-  m_sd.SetOptionString("EnableMixSizePrint", "False");
-  m_sd.answers = {
+  m_mix.SetOptionString("EnableMixSizePrint", "False");
+  m_mix.answers = {
       {"PaperSize", "A4"}, {"MixPageOrientation", "Landscape"}, {"ImageRotation", "Off"}};
   std::u16string before, after;
   Run(kFirst, [&](HWND d) {
@@ -199,10 +228,10 @@ TEST_F(MixSizeTest, RefusedOkKeepsTheDialogThenCancelCloses) {
   std::vector<std::string> log;
   std::string afterRefusal;
   bool stayed = false;
-  CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_sd, kSecond, true);
+  CDlgMixedSizeSettings dialog(m_sheetInfo.get(), &m_mix, kSecond, true);
   host::scriptDialog([&](HWND d) {
     host::pump();
-    auto* invalid = new pftest::RecordingControl(m_sheetInfo.get(), &m_sd, d,
+    auto* invalid = new pftest::RecordingControl(m_sheetInfo.get(), &m_mix, d,
                                                  "TXT_D010_MixSizeInfo", "x", &log);
     invalid->valid = false;
     dialog.AddControl(invalid);
@@ -224,17 +253,17 @@ class MixBitmapTest : public MixSizeTest {
  protected:
   // The eight settings of the code: everything off, A4, portrait.
   void Plain() {
-    m_sd.answers = {{"PunchHoleInMenu", "None"},
-                    {"ZFoldHalfSheet", "Off"},
-                    {"ZFoldHalfSheetOrientation", "LeftBind"},
-                    {"MixPageOrientation", "Portrait"},
-                    {"Orientation", "Portrait"},
-                    {"ImageRotation", "Off"},
-                    {"StapleInMenu", "Off"},
-                    {"PaperSize", "A4"}};
+    m_mix.answers = {{"PunchHoleInMenu", "None"},
+                     {"ZFoldHalfSheet", "Off"},
+                     {"ZFoldHalfSheetOrientation", "LeftBind"},
+                     {"MixPageOrientation", "Portrait"},
+                     {"Orientation", "Portrait"},
+                     {"ImageRotation", "Off"},
+                     {"StapleInMenu", "Off"},
+                     {"PaperSize", "A4"}};
   }
   std::unique_ptr<CBitmapCtrl_MixBitmap> Make(HWND dialog = nullptr) {
-    auto control = std::make_unique<CBitmapCtrl_MixBitmap>(m_sheetInfo.get(), &m_sd, dialog,
+    auto control = std::make_unique<CBitmapCtrl_MixBitmap>(m_sheetInfo.get(), &m_mix, dialog,
                                                            "BMP_D010_MixBitmap");
     control->LoadCodeTable();
     return control;
@@ -315,7 +344,7 @@ TEST_F(MixBitmapTest, CodedPictureBySettings) {
   };
   for (const auto& c : cases) {
     Plain();
-    for (const auto& [feature, value] : c.changes) m_sd.answers[feature] = value;
+    for (const auto& [feature, value] : c.changes) m_mix.answers[feature] = value;
     EXPECT_EQ(control->GetCodedBitmapId(), c.id) << c.name;
   }
 }
@@ -323,27 +352,27 @@ TEST_F(MixBitmapTest, CodedPictureBySettings) {
 TEST_F(MixBitmapTest, UnreadableSettingKeepsTheLastValue) {
   auto control = Make();
   Plain();
-  m_sd.answers["StapleInMenu"] = "Staple1";
+  m_mix.answers["StapleInMenu"] = "Staple1";
   EXPECT_EQ(control->GetCodedBitmapId(), 55800u + 16 * 16);
-  m_sd.answers["StapleInMenu"] = "";  // fails
+  m_mix.answers["StapleInMenu"] = "";  // fails
   EXPECT_EQ(control->GetCodedBitmapId(), 55800u + 16 * 16);
   // Another control of the process reads the same list.
   auto second = Make();
   EXPECT_EQ(second->GetCodedBitmapId(), 55800u + 16 * 16);
-  m_sd.answers["StapleInMenu"] = "Off";
+  m_mix.answers["StapleInMenu"] = "Off";
   EXPECT_EQ(second->GetCodedBitmapId(), 55800u);
 }
 
 TEST_F(MixBitmapTest, PictureFollowsTheLiveCheckBox) {
   Plain();
-  m_sd.SetOptionString("EnableMixSizePrint", "False");
+  m_mix.SetOptionString("EnableMixSizePrint", "False");
   std::vector<uint32_t> ids;
   Run(kFirst, [&](HWND d) {
     auto control = Make(d);
     ids.push_back(control->GetBitmapId());
-    m_sd.answers["Orientation"] = "Landscape";
+    m_mix.answers["Orientation"] = "Landscape";
     ids.push_back(control->GetBitmapId());
-    m_sd.answers["Orientation"] = "Portrait";
+    m_mix.answers["Orientation"] = "Portrait";
     // The box's state counts, not the setting.
     SendMessageW(GetDlgItem(d, kCheck), BM_SETCHECK, BST_CHECKED, 0);
     ids.push_back(control->GetBitmapId());
@@ -357,7 +386,7 @@ TEST_F(MixBitmapTest, PictureFollowsTheLiveCheckBox) {
 // --- The second form -----------------------------------------------------------------------
 
 TEST_F(MixSizeTest, SecondFormPatternTable) {
-  CBitmapCtrl_MixBitmap_Second control(m_sheetInfo.get(), &m_sd, nullptr, "BMP_D010_MixBitmap");
+  CBitmapCtrl_MixBitmap_Second control(m_sheetInfo.get(), &m_mix, nullptr, "BMP_D010_MixBitmap");
   const Answers base = {{"EnableMixSizePrint", "True"}, {"PaperSize", "A4"},
                         {"Orientation", "Portrait"},    {"MixPageOrientation", "Landscape"},
                         {"ImageRotation", "Off"},       {"FitToOrientation", "Off"},
@@ -395,9 +424,9 @@ TEST_F(MixSizeTest, SecondFormPatternTable) {
       {"MixedSizeOff", {{"EnableMixSizePrint", "False"}}, 0x21211, 27264},
   };
   for (const auto& c : cases) {
-    m_sd.answers = base;
-    for (const auto& [feature, value] : c.changes) m_sd.answers[feature] = value;
-    EXPECT_EQ(CBitmapCtrl_MixBitmap_Second::PatternCode(&m_sd), c.code) << c.name;
+    m_mix.answers = base;
+    for (const auto& [feature, value] : c.changes) m_mix.answers[feature] = value;
+    EXPECT_EQ(CBitmapCtrl_MixBitmap_Second::PatternCode(&m_mix), c.code) << c.name;
     EXPECT_EQ(control.GetBitmapId(), c.id) << c.name;
   }
 }
@@ -411,16 +440,16 @@ class MixPlwTest : public MixSizeTest {
   void SetUp() override {
     MixSizeTest::SetUp();
     if (HasFatalFailure()) return;
-    m_sd.answers = {{"EnableMixSizePrint", "True"},
-                    {"PaperSize", "A4"},
-                    {"Orientation", "Portrait"},
-                    {"MixPageOrientation", "Portrait"},
-                    {"ImageRotation", "Off"},
-                    {"StapleInMenu", "Off"},
-                    {"PunchHoleInMenu", "None"},
-                    {"ZFoldHalfSheet", "Off"},
-                    {"ZFoldHalfSheetOrientation", "LeftBind"}};
-    m_picture = std::make_unique<CBitmapCtrl_MixBitmap_PLW>(m_sheetInfo.get(), &m_sd, nullptr,
+    m_mix.answers = {{"EnableMixSizePrint", "True"},
+                     {"PaperSize", "A4"},
+                     {"Orientation", "Portrait"},
+                     {"MixPageOrientation", "Portrait"},
+                     {"ImageRotation", "Off"},
+                     {"StapleInMenu", "Off"},
+                     {"PunchHoleInMenu", "None"},
+                     {"ZFoldHalfSheet", "Off"},
+                     {"ZFoldHalfSheetOrientation", "LeftBind"}};
+    m_picture = std::make_unique<CBitmapCtrl_MixBitmap_PLW>(m_sheetInfo.get(), &m_mix, nullptr,
                                                             "BMP_D010_MixBitmap");
   }
   Layers Compose(bool* valid = nullptr) {
@@ -435,24 +464,25 @@ class MixPlwTest : public MixSizeTest {
   }
   MixBitmapPlwState State() {
     MixBitmapPlwState s;
-    EXPECT_TRUE(CBitmapCtrl_MixBitmap_PLW::ComputeState(&m_sd, s));
+    EXPECT_TRUE(CBitmapCtrl_MixBitmap_PLW::ComputeState(&m_mix, s));
     return s;
   }
   std::unique_ptr<CBitmapCtrl_MixBitmap_PLW> m_picture;
 };
 
 TEST_F(MixPlwTest, MixedSizeOffIsOnePlainLayer) {
-  m_sd.answers["EnableMixSizePrint"] = "False";
+  m_mix.answers["EnableMixSizePrint"] = "False";
   EXPECT_EQ(Compose(), (Layers{{56568, 0, 0}}));
-  m_sd.answers["Orientation"] = "Landscape";
+  m_mix.answers["Orientation"] = "Landscape";
   EXPECT_EQ(Compose(), (Layers{{56569, 0, 0}}));
   // A paper of neither macro leaves mixed size off as well.
-  m_sd.answers = {{"EnableMixSizePrint", "True"}, {"PaperSize", "A5"}, {"Orientation", "Portrait"}};
+  m_mix.answers = {
+      {"EnableMixSizePrint", "True"}, {"PaperSize", "A5"}, {"Orientation", "Portrait"}};
   EXPECT_EQ(Compose(), (Layers{{56568, 0, 0}}));
 }
 
 TEST_F(MixPlwTest, BigPaperIndexes) {
-  m_sd.answers["PaperSize"] = "A3";
+  m_mix.answers["PaperSize"] = "A3";
   // size index 16 + 8m + 4g + r: m the other pages landscape, g the document landscape.
   const struct {
     const char* orientation;
@@ -467,9 +497,9 @@ TEST_F(MixPlwTest, BigPaperIndexes) {
       {"Portrait", "Portrait", "Sideways", 3, 16, 9, 12},
   };
   for (const auto& c : cases) {
-    m_sd.answers["Orientation"] = c.orientation;
-    m_sd.answers["MixPageOrientation"] = c.other;
-    m_sd.answers["ImageRotation"] = c.rotation;
+    m_mix.answers["Orientation"] = c.orientation;
+    m_mix.answers["MixPageOrientation"] = c.other;
+    m_mix.answers["ImageRotation"] = c.rotation;
     const MixBitmapPlwState s = State();
     EXPECT_EQ(s.sheetIndex, c.sheet) << c.orientation << c.other << c.rotation;
     EXPECT_EQ(s.sizeIndex, c.size) << c.orientation << c.other << c.rotation;
@@ -481,9 +511,9 @@ TEST_F(MixPlwTest, BigPaperIndexes) {
 }
 
 TEST_F(MixPlwTest, BigPaperLayersFromTheTables) {
-  m_sd.answers["PaperSize"] = "A3";
-  m_sd.answers["StapleInMenu"] = "Staple1";
-  m_sd.answers["PunchHoleInMenu"] = "2Hole";
+  m_mix.answers["PaperSize"] = "A3";
+  m_mix.answers["StapleInMenu"] = "Staple1";
+  m_mix.answers["PunchHoleInMenu"] = "2Hole";
   bool valid = true;
   // Sheet 1 [3], small sheet (none for a big plain paper), sheet 2 [3], big sheet and pages
   // [16], no Z-fold overlay, staple [10], holes [13].
@@ -498,9 +528,9 @@ TEST_F(MixPlwTest, BigPaperLayersFromTheTables) {
 }
 
 TEST_F(MixPlwTest, SmallPaperWithStaplesAndHoles) {
-  m_sd.answers["StapleInMenu"] = "Staple2";
-  m_sd.answers["PunchHoleInMenu"] = "4Hole";
-  m_sd.answers["Orientation"] = "Landscape";
+  m_mix.answers["StapleInMenu"] = "Staple2";
+  m_mix.answers["PunchHoleInMenu"] = "4Hole";
+  m_mix.answers["Orientation"] = "Landscape";
   // A4 landscape: s = m = 1, g = 0; sheet 1, size 8, staple 5, holes 3 + 4.
   EXPECT_EQ(Compose(), (Layers{{24035, 40, 19},
                                {24042, 75, 57},
@@ -512,7 +542,7 @@ TEST_F(MixPlwTest, SmallPaperWithStaplesAndHoles) {
 }
 
 TEST_F(MixPlwTest, ZFoldKeysOfLeftBinding) {
-  m_sd.answers["ZFoldHalfSheet"] = "On";
+  m_mix.answers["ZFoldHalfSheet"] = "On";
   const struct {
     const char* rotation;
     Layers layers;
@@ -524,7 +554,7 @@ TEST_F(MixPlwTest, ZFoldKeysOfLeftBinding) {
        {{26178, 63, 31}, {26162, 18, 87}, {24036, 80, 27}, {0, 0, 0}, {24140, 89, 53}}},
   };
   for (const auto& c : cases) {
-    m_sd.answers["ImageRotation"] = c.rotation;
+    m_mix.answers["ImageRotation"] = c.rotation;
     Layers expected = c.layers;
     expected.insert(expected.end(), {{0, 0, 0}, {0, 0, 0}});  // no staple, no holes
     EXPECT_EQ(Compose(), expected) << c.rotation;
@@ -533,8 +563,8 @@ TEST_F(MixPlwTest, ZFoldKeysOfLeftBinding) {
 }
 
 TEST_F(MixPlwTest, ZFoldWithStapleGoesToTheTables) {
-  m_sd.answers["ZFoldHalfSheet"] = "On";
-  m_sd.answers["StapleInMenu"] = "Staple1";
+  m_mix.answers["ZFoldHalfSheet"] = "On";
+  m_mix.answers["StapleInMenu"] = "Staple1";
   // z = 1: sheet 4, size 128; the Z-fold group of A4 in the small-sheet table.
   EXPECT_EQ(Compose(), (Layers{{24038, 32, 31},
                                {24056, 80, 44},
@@ -546,11 +576,11 @@ TEST_F(MixPlwTest, ZFoldWithStapleGoesToTheTables) {
 }
 
 TEST_F(MixPlwTest, BigPaperZFoldOverlay) {
-  m_sd.answers["PaperSize"] = "A3";
-  m_sd.answers["Orientation"] = "Landscape";
-  m_sd.answers["ZFoldHalfSheet"] = "On";
-  m_sd.answers["ZFoldHalfSheetOrientation"] = "RightBind";
-  m_sd.answers["StapleInMenu"] = "Staple1";  // the sheets from their tables
+  m_mix.answers["PaperSize"] = "A3";
+  m_mix.answers["Orientation"] = "Landscape";
+  m_mix.answers["ZFoldHalfSheet"] = "On";
+  m_mix.answers["ZFoldHalfSheetOrientation"] = "RightBind";
+  m_mix.answers["StapleInMenu"] = "Staple1";  // the sheets from their tables
   const MixBitmapPlwState s = State();
   EXPECT_EQ(s.zFoldIndex, 0);
   EXPECT_EQ(s.zFoldBinding, 2);
@@ -563,11 +593,11 @@ TEST_F(MixPlwTest, BigPaperZFoldOverlay) {
 }
 
 TEST_F(MixPlwTest, LegalInAMacroIsDrawnAsABigPaper) {
-  m_sd.answers["StapleInMenu"] = "Staple1";
-  m_sd.answers["PunchHoleInMenu"] = "2Hole";
-  m_sd.answers["PaperSize"] = "A3";
+  m_mix.answers["StapleInMenu"] = "Staple1";
+  m_mix.answers["PunchHoleInMenu"] = "2Hole";
+  m_mix.answers["PaperSize"] = "A3";
   Layers big = Compose();
-  m_sd.answers["PaperSize"] = "Legal";
+  m_mix.answers["PaperSize"] = "Legal";
   bool valid = true;
   const Layers legal = Compose(&valid);
   EXPECT_EQ(State().sizeIndex, 0x7FFF);
@@ -584,18 +614,18 @@ TEST_F(MixPlwTest, RedrawsOnlyWhenTheStateChanges) {
   ASSERT_NE(m_picture->GetState(), nullptr);
   EXPECT_TRUE(m_picture->Update());
   EXPECT_EQ(m_picture->RedrawCount(), 0);
-  m_sd.answers["ImageRotation"] = "All";
+  m_mix.answers["ImageRotation"] = "All";
   m_picture->Update();
   EXPECT_EQ(m_picture->RedrawCount(), 1);
   EXPECT_EQ(m_picture->GetState()->sizeIndex, 3);
   m_picture->Update();
   EXPECT_EQ(m_picture->RedrawCount(), 1);
   // An unlisted rotation counts as "Off": a change again.
-  m_sd.answers["ImageRotation"] = "Sideways";
+  m_mix.answers["ImageRotation"] = "Sideways";
   m_picture->Update();
   EXPECT_EQ(m_picture->RedrawCount(), 2);
   // A setting no field depends on changes nothing.
-  m_sd.answers["ZFoldHalfSheetOrientation"] = "RightBind";
+  m_mix.answers["ZFoldHalfSheetOrientation"] = "RightBind";
   m_picture->Update();
   EXPECT_EQ(m_picture->RedrawCount(), 2);
 }

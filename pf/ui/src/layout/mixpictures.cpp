@@ -1,7 +1,10 @@
 // pf/ui/src/layout/mixpictures.cpp - the mixed-size previews
-#include "qvpf/datamgr.h"
 #include "qvui/layout/mixsize.h"
 #include "mixsizetables.h"
+#include "qvpf/datamgr.h"
+#include "win/error.h"
+#include "win/gdi.h"
+#include "win/user.h"
 
 #include <array>
 #include <string_view>

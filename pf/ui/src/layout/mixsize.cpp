@@ -2,6 +2,8 @@
 #include "qvui/layout/mixsize.h"
 
 #include "qvpf/datamgr.h"
+#include "win/error.h"
+#include "win/user.h"
 
 #include <algorithm>
 

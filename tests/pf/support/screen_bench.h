@@ -19,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace pftest {
@@ -36,8 +35,6 @@ inline void AddPreConfiguration(const std::string& lines) {
 class ScreenDataMgr : public SampleDataMgr {
  public:
   std::map<std::string, std::string> answers;  ///< GetOptionString answers; "" fails
-  /// GetOptionDisplayName answers by {feature, option}, for options the sample lacks.
-  std::map<std::pair<std::string, std::string>, std::u16string> optionNames;
   int constraintRefreshes = 0;
   int deviceModelAsks = 0;  ///< GetDeviceModelMgr calls
 
@@ -52,14 +49,6 @@ class ScreenDataMgr : public SampleDataMgr {
     if (it->second.empty()) return E_FAIL;
     option = it->second;
     return S_OK;
-  }
-  using SampleDataMgr::GetOptionDisplayName;
-  bool GetOptionDisplayName(const std::string& feature, const std::string& option,
-                            std::u16string& name) override {
-    auto it = optionNames.find({feature, option});
-    if (it == optionNames.end()) return SampleDataMgr::GetOptionDisplayName(feature, option, name);
-    name = it->second;
-    return true;
   }
   void UpdateConstraintState() override {
     ++constraintRefreshes;

@@ -1,13 +1,18 @@
-// tests/pf/support/pdui_pictures_layout.h - pictures of the booklet and finishing dialogs
+// tests/pf/support/pdui_pictures_layout.h - pictures of the layout screens' dialogs
 // The booklet creation dialog (custom subsets of 12 sheets, folded and stapled, a 13 mm
 // centre margin), the booklet finishing dialog, the separators dialog with typed pages,
 // both transparency separators dialogs and both folding dialogs (bi-fold and staple
-// chosen), each at 96 dpi as a user of metric units opens it.
+// chosen), each at 96 dpi as a user of metric units opens it. Both forms of the mixed-size
+// settings at 96 dpi, mixed size on, A4 with landscape pages of the other size and the image
+// rotation "Portrait": for the PostScript driver and for the PLW driver, whose preview is
+// layered; the second form, whose preview is the same for every driver, with fit to
+// orientation on.
 #pragma once
 
 #include "pdui_pictures.h"
 
 #include "qvui/layout/layoutscreens.h"
+#include "qvui/layout/mixsize.h"
 
 #include "host/gdi.h"
 #include "host/system.h"
@@ -45,6 +50,31 @@ inline void SeedBooklet(const ScreenParts& p) {
   p.data->SetOptionInt("SheetsPerSubsets", 12);
   p.data->SetOptionString("CenterMargin", "On");
   p.data->SetOptionInt("CenterMarginWidth", 130);
+}
+
+/// The mixed-size dialog \p name for PDL kind \p pdl, drawn once it has opened.
+inline std::optional<host::Picture> MixSizePicture(const ScreenParts& p, const char* name,
+                                                   const char* pdl, bool second) {
+  host::setScreenDpi(96);
+  p.data->answers["PDLKind"] = pdl;
+  p.data->answers["PaperSize"] = "A4";  // the bench cannot read the core driver's paper
+  p.data->answers["pfsst_MixSizeSettingPattern"] = second ? "Second" : "First";
+  p.data->SetOptionString("EnableMixSizePrint", "True");
+  p.data->SetOptionString("MixPageOrientation", "Landscape");
+  p.data->SetOptionString("ImageRotation", "Portrait");
+  p.data->SetOptionString("FitToOrientation", second ? "On" : "Off");
+  p.data->optionNames[{"PaperSize", "A3"}] = u"A3";
+  std::optional<host::Picture> shot;
+  {
+    Qvpf::CDlgMixedSizeSettings dialog(p.info, p.data, name, true);
+    host::scriptDialog([&](HWND d) {
+      host::pump();
+      shot = host::renderWindow(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    dialog.Open();
+  }
+  return shot;
 }
 
 inline std::vector<PduiPicture> LayoutPictures() {
@@ -93,6 +123,18 @@ inline std::vector<PduiPicture> LayoutPictures() {
        [](const ScreenParts& p) {
          p.data->SetOptionString("FoldingType", "ZTriFoldSingleOutside");
          return LayoutDialogPicture<CDlgFolding>(p, "DLG_D014_FoldingWithTrimmer");
+       }},
+      {"mixsize_ps_96",
+       [](const ScreenParts& p) {
+         return MixSizePicture(p, "DLG_D010_MixedSizeSettings", "PS", false);
+       }},
+      {"mixsize_plw_96",
+       [](const ScreenParts& p) {
+         return MixSizePicture(p, "DLG_D010_MixedSizeSettings", "PLW", false);
+       }},
+      {"mixsize_second_96",
+       [](const ScreenParts& p) {
+         return MixSizePicture(p, "DLG_D010_MixedSizeSettings_Second", "PS", true);
        }},
   };
 }

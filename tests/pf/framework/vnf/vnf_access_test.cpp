@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 945u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 949u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -205,7 +205,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
-  // dialogs and the favourites edit dialog come last.
+  // dialogs, the favourites edit dialog and the mixed-size dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -306,7 +306,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D060_TransparencySeparators",
                           "DLG_D014_Folding",
                           "DLG_D014_FoldingWithTrimmer",
-                          "DLG_D048_EditSetting"}));
+                          "DLG_D048_EditSetting",
+                          "DLG_D010_MixedSizeSettings",
+                          "DLG_D010_MixedSizeSettings_Second"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

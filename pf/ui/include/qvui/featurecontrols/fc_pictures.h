@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvui/controls/bitmapctrl.h"
+#include "qvui/layout/mixsize.h"
 #include "win/bitmap.h"
 #include "win/gdi.h"
 
@@ -175,11 +176,6 @@ class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
  public:
   using CBitmapCtrl_PerfectBinding::CBitmapCtrl_PerfectBinding;
   uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) override;
-};
-
-class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
 };
 
 class CBitmapCtrl_ObjectType : public CBitmapCtrl {

@@ -16,6 +16,7 @@
 #include "qvui/controls/numeditbox.h"
 #include "qvui/controls/statictext.h"
 #include "qvui/layout/finishingpreview.h"
+#include "qvui/layout/mixsize.h"
 #include "qvui/paper/paperindevice.h"
 #include "qvui/paper/traycombo.h"
 
@@ -30,27 +31,6 @@ namespace Qvpf {
 class GDIInfo;
 
 // --- Pictures ------------------------------------------------------------------------------
-
-/// The mixed-size preview of the first pattern; its code table maps a code to a picture.
-class CBitmapCtrl_MixBitmap : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-
-  /// Fills the code table once; the factory runs it right after construction.
-  void LoadCodeTable();
-
-  std::map<uint32_t, uint32_t>& GetCodeTable() { return m_codes; }
-  const std::map<uint32_t, uint32_t>& GetCodeTable() const { return m_codes; }
-
- private:
-  std::map<uint32_t, uint32_t> m_codes;
-};
-
-/// The mixed-size preview of the page-description language "PLW", drawn in layers.
-class CBitmapCtrl_MixBitmap_PLW : public CFinishingBitmap {
- public:
-  using CFinishingBitmap::CFinishingBitmap;
-};
 
 /// The common base of the perfect-binding pictures.
 /// A step picture of the envelope guide; the control name tells the step.
@@ -261,11 +241,6 @@ class CStaticText_FormSizeInfo : public CStaticText {
 };
 
 class CStaticText_GuidanceText : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-class CStaticText_MixPageInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
 };

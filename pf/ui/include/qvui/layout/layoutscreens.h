@@ -59,9 +59,4 @@ class CDlgBookletCreation : public CDspDlg {
   LRESULT OnInitDialog(CMsgInfo& message) override;
 };
 
-class CDlgMixedSizeSettings : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
-};
-
 }  // namespace Qvpf

@@ -4,7 +4,7 @@
 # D003 and the public mailbox D093 (both 1991: user id, document name), the save-to-
 # mailbox dialog D005 (1992), the background form dialog D047 (1993), the CAC password
 # dialog D094 (1994) and the advanced tray selection D066 over the plain dialog 1420;
-# their layout entries into tq7140_jobdialogs.vnfi, their texts (44000-44029) and the
+# their layout entries into tq7140_jobdialogs.vnfi, their texts (44000-44016) and the
 # retrieval text 12300 of the missing document name message. The passcode and the CAC
 # password boxes are password boxes (ES_PASSWORD).
 
@@ -25,6 +25,8 @@ STRINGS = [
     (44012, "&Retrieval"),
     (44013, "&Form Name"),
     (44014, "&Password"),
+    (44015, "Automatic"),
+    (44016, "Manual"),
 ]
 ICONS = []
 

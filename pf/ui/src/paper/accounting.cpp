@@ -69,7 +69,6 @@ std::u16string AcctLibraries(IDataMgr* data) {
   return libraries;
 }
 
-
 size_t AcctMaxLength(CDspInfo* info) {
   const int32_t limit = info != nullptr ? info->GetMaxLength() : 0;
   return static_cast<size_t>(limit < 0 ? 0 : limit);

@@ -102,7 +102,8 @@ LRESULT CEditBox_SecurePrintUserID::ApplyTextToFeature(CMsgInfo& message) {
 }
 
 bool CEditBox_SecurePrintUserID::IsValueInRange(const std::u16string& text) {
-  const size_t counted = IsUtf8Supported(GetDataMgr()) ? text.size() : DeviceBytes(GetDataMgr(), text);
+  const size_t counted =
+      IsUtf8Supported(GetDataMgr()) ? text.size() : DeviceBytes(GetDataMgr(), text);
   return UserIdInRange(*this, text, counted);
 }
 
@@ -200,7 +201,8 @@ LRESULT CDlgJobEntry::EndWithUserId(const char* idControl, const char* jobType) 
   HWND id = GetLayoutItemWindow(data, GetWindow(), idControl, "Resource");
   const int length = id != nullptr ? GetWindowTextLengthW(id) : 0;
   if (length != 0 || !JobIs(data, "PDLKind", "PLW")) return EndDialog(GetWindow(), IDOK);
-  CCstMessage_07_forNullUserID(data, JobLibraries(data), GetWindow()).ShowMessage("JobType", jobType);
+  CCstMessage_07_forNullUserID(data, JobLibraries(data), GetWindow())
+      .ShowMessage("JobType", jobType);
   return 0;
 }
 
@@ -254,7 +256,8 @@ LRESULT CDlgBodyFinishingSettings::OnInitDialog(CMsgInfo& message) {
   if (data != nullptr) {
     data->SetOptionString("CenterPaperSize", "BodyPaperSize");
     bool reset = AnySizeMarked(data);
-    for (const char* size : kBodyFinishingSizes) reset = reset || !IsCurrentOptionListed(data, size);
+    for (const char* size : kBodyFinishingSizes)
+      reset = reset || !IsCurrentOptionListed(data, size);
     std::list<std::string> children;
     if (reset && data->EnumLayoutSorted("TAB_T018_PerfectBinding", children, 0))
       for (const std::string& child : children) ApplyDependentDefaults(data, child);

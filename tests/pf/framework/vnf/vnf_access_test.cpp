@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 881u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 883u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -202,8 +202,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // favourite chooser's bench, the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs and the
-  // accounting screens come last.
+  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
+  // accounting screens, the finishing preview and the job dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -259,7 +259,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D044_SpecifyCollate",
                           "DLG_D029_About",
                           "DLG_D911_ButtonBench",
-                          "DLG_D002_SecurePrint",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
@@ -287,7 +286,15 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D001_Accounting",
                           "DLG_D030_EnterUserDetails",
                           "TAB_T001_Configuration",
-                          "DLG_D918_FinishingPreview"}));
+                          "DLG_D918_FinishingPreview",
+                          "DLG_D002_SecurePrint",
+                          "DLG_D003_SamplePrint",
+                          "DLG_D092_PrivateMailBox",
+                          "DLG_D093_PublicMailBox",
+                          "DLG_D005_SaveToMailbox",
+                          "DLG_D047_CreateBackgroundForm",
+                          "DLG_D094_CACPassword",
+                          "DLG_D066_AdvancedTraySelection"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -192,7 +192,9 @@ TEST_P(JobTypeCheckTest, NamesTheMissingEntryAndOpensItsField) {
   }
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].templateName, c.dialog);
-  if (c.focused >= 0) EXPECT_EQ(focused, c.focused);
+  if (c.focused >= 0) {
+    EXPECT_EQ(focused, c.focused);
+  }
   ExpectNoBoxHolds(u"123");
 }
 INSTANTIATE_TEST_SUITE_P(Rows, JobTypeCheckTest, ::testing::ValuesIn(kChecks),
@@ -408,6 +410,22 @@ TEST_F(JobDialogTest, AdvancedTraySelectionIsOpenWhileTheDialogExists) {
   }
   EXPECT_EQ(inside, "True");
   EXPECT_EQ(Setting("IsOpenAdvancedTraySelection"), "False");
+}
+
+TEST_F(JobDialogTest, BodyFinishingOpeningCentresOnTheBodySize) {
+  // An unlisted finishing size walks "TAB_T018_PerfectBinding"; the sample's tab has no
+  // settings below its one child, so only the centring is seen here.
+  for (const char* finishing : {"B9", ""}) {
+    SCOPED_TRACE(finishing);
+    m_sd.answers.erase("FinishingSize");
+    if (*finishing != 0) m_sd.answers["FinishingSize"] = finishing;
+    Set("CenterPaperSize", "FinishingSize");
+    CDlgBodyFinishingSettings page(m_info.get(), &m_sd, "CTAB_C008_BodyFinishingSettings", true);
+    CMsgInfo init(WM_INITDIALOG, 0, 0, nullptr);
+    page.OnInitDialog(init);
+    EXPECT_EQ(Setting("CenterPaperSize"), "BodyPaperSize");
+  }
+  m_sd.answers.erase("FinishingSize");
 }
 
 TEST_F(JobDialogTest, BodyFinishingApplySwapsALengthBelowTheWidth) {

@@ -1,7 +1,8 @@
 // tests/pf/support/pdui_pictures_jobdlg.h - pictures of the job-type and small job dialogs
 // The secure print dialog opened without a user id (the passcode box dimmed), the sample
 // print, private and public mailbox dialogs with a typed id (and passcode: shown masked),
-// the store-in-mailbox, background form, CAC password and advanced tray dialogs, at 96 dpi.
+// the store-in-mailbox, background form, CAC password and advanced tray dialogs and the
+// body finishing page's template, at 96 dpi.
 #pragma once
 
 #include "pdui_pictures.h"
@@ -60,6 +61,11 @@ inline std::vector<PduiPicture> JobDialogPictures() {
   out.push_back({"jobdlg_cac_password", [](const ScreenParts& p) {
                    return AccountingDialogPicture<Qvpf::CDlgCACPassword>(
                        p, "DLG_D094_CACPassword", 96, [](HWND d) { TypeInto(d, 6141, u"secret"); });
+                 }});
+  // The page's template (1834) run as a dialog: no sheet of the sample holds the page.
+  out.push_back({"jobdlg_body_finishing_page", [none](const ScreenParts& p) {
+                   return AccountingDialogPicture<Qvpf::CDspDlg>(
+                       p, "CTAB_C008_BodyFinishingSettings", 96, none);
                  }});
   return out;
 }

@@ -2,6 +2,7 @@
 // reviewed picture (the lists and the command that writes them again: pdui_pictures.h)
 #include "pdui_pictures.h"
 #include "pdui_pictures_accounting.h"
+#include "pdui_pictures_jobdlg.h"
 #include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
 #include "pdui_pictures_screens.h"
@@ -23,9 +24,10 @@ namespace {
 
 std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
-  for (auto list :
-       {pftest::ScreenPictures(), pftest::SpecialPagesPictures(), pftest::WatermarkPictures(),
-        pftest::PaperPictures(), pftest::AccountingPictures(), pftest::LayoutPictures()})
+  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
+                    pftest::WatermarkPictures(), pftest::PaperPictures(),
+                    pftest::AccountingPictures(), pftest::LayoutPictures(),
+                    pftest::JobDialogPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 949u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 951u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -203,9 +203,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
+  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
-  // dialogs, the favourites edit dialog and the mixed-size dialogs come last.
+  // dialogs, the favourites edit dialog, the mixed-size dialogs and the job dialogs come
+  // last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -259,7 +261,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D044_SpecifyCollate",
                           "DLG_D029_About",
                           "DLG_D911_ButtonBench",
-                          "DLG_D002_SecurePrint",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
@@ -308,7 +309,15 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D014_FoldingWithTrimmer",
                           "DLG_D048_EditSetting",
                           "DLG_D010_MixedSizeSettings",
-                          "DLG_D010_MixedSizeSettings_Second"}));
+                          "DLG_D010_MixedSizeSettings_Second",
+                          "DLG_D002_SecurePrint",
+                          "DLG_D003_SamplePrint",
+                          "DLG_D092_PrivateMailBox",
+                          "DLG_D093_PublicMailBox",
+                          "DLG_D005_SaveToMailbox",
+                          "DLG_D047_CreateBackgroundForm",
+                          "DLG_D094_CACPassword",
+                          "DLG_D066_AdvancedTraySelection"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -185,9 +185,16 @@ class CEditBox_WmName : public CEditBoxMBCS {
   virtual void ShowLengthMessage();
 };
 
+/// The name a stored job is retrieved by: cut to the device's limit while typed.
 class CEditBoxMBCS_DocName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The text cut (FitToMaxLength) and put back when cut, then the plain box's step.
+  /// \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Message 54 unless "pfsst_DeviceType" is "MF"; there 119 with UTF-8, else 24, both
+  /// titled as the document name.
+  void ShowInputError() override;
 };
 
 /// The billing id: its password box and label ("EDT_D001_BillingIDPassword") are usable
@@ -213,14 +220,33 @@ class CEditBox_BillingID : public CEditBoxMBCS_UserID {
   bool EnableWithLabel(const char* name, bool enable, bool& wasEnabled);
 };
 
+/// The user id of a private mailbox job: the passcode box ("EDT_D092_SecurePrintPasscode")
+/// and its label are usable exactly while the id is not empty; an empty id also empties
+/// "SecurePrintPasscode", the box keeps showing its text.
 class CEditBox_PrivateMailboxUserID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The plain box's step, the text cut to "*MaxLength:" bytes of the device's code
+  /// page, then the passcode box as the class says. \returns the plain box's answer.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Empty passes; else at least "*MinLength:" UTF-16 units, at most "*MaxLength:" bytes
+  /// of the device's code page, characters accepted and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
+/// The user id of a secure, sample or public mailbox job. An empty id empties
+/// "SecurePrintPasscode"; in the secure-print dialog it also clears the passcode box and
+/// disables it with its label ("EDT_D002_SecurePrintPasscode"), a typed id enables them.
 class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The plain box's step, the text cut (FitToMaxLength), then the passcode as the class
+  /// says. \returns the plain box's answer.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Empty passes; else at least "*MinLength:" UTF-16 units, at most "*MaxLength:" (UTF-16
+  /// units on a UTF-8 device, else bytes of the device's code page), characters accepted
+  /// and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
 /// The pop-up's billing id: masked with "HideJobOwnerName_..."; the OK button follows it
@@ -326,9 +352,23 @@ class CEditBox_FormOverlayName : public CEditBoxSBCS {
   LRESULT EditWindowProc(CMsgInfo& message) override;
 };
 
+/// A job's passcode: single-byte characters, "*MinLength:" to "*MaxLength:" long and at
+/// least GetMinDigitPasscode; every refusal shows message 55, never the passcode.
 class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Valid while not shown normally; else the family's range test and the minimum digit
+  /// count; a refusal shows the message, focuses the box and puts the last accepted text
+  /// back. \returns the verdict.
+  bool IsValid() override;
+  /// The text cut to "*MaxLength:" bytes of the device's code page and put back when cut,
+  /// then the plain box's step. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Message 55 with the minimum digit count.
+  void ShowInputError() override;
+  /// Disabled while the dialog's user id box (its name with "UserID" for "Passcode") is
+  /// empty, so that a refresh keeps the state the user id gave it.
+  int32_t GetShowState(HWND window) override;
 };
 
 class CEditBox_URL : public CEditBoxSBCS {

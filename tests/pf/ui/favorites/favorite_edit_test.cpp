@@ -405,7 +405,6 @@ TEST_F(FavoriteEditTest, OKWritesRenamesCommentsTheOrderAndImports) {
                            "Fresh|Order=5",
                            "Fresh|Collate=Off",
                            "Fresh|SleepMode=Eco",
-                           "Fresh|Units=inch",
                            "Fresh|Comment=from a file",
                        }));
 }
@@ -511,7 +510,8 @@ TEST_F(FavoriteEditTest, AnImportMovedAboveItsNamesakeLeavesItsValues) {
 TEST_F(FavoriteEditTest, AFavouriteTheRulesChangeAsksAndTakesTheChanges) {
   std::filesystem::create_directories(host::hostPath(kFolder));
   const std::u16string file = kFolder + u"\\normal.mvt";
-  // The sample's opening rule sets "SleepMode" to "Eco", which sets "Units" to "inch".
+  // The sample's opening rule sets "SleepMode" to "Eco", which sets "Units" to "Inches", the
+  // host's default unit (so it is not stored).
   WriteFile(file, u"Normal", {{"SleepMode", u"Normal"}, {"Duplex", u"DuplexLongEdge"}});
   host::queueFileDialogPath(file);
   ASSERT_EQ(m_sd.SetOptionString("Duplex", "DuplexShortEdge"), S_OK);
@@ -527,7 +527,7 @@ TEST_F(FavoriteEditTest, AFavouriteTheRulesChangeAsksAndTakesTheChanges) {
   });
   EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
   EXPECT_EQ(Stored(u"Normal", "SleepMode"), std::optional<std::u16string>(u"Eco"));
-  EXPECT_EQ(Stored(u"Normal", "Units"), std::optional<std::u16string>(u"inch"));
+  EXPECT_EQ(Stored(u"Normal", "Units"), std::nullopt);
   EXPECT_EQ(Stored(u"Normal", "Duplex"), std::optional<std::u16string>(u"DuplexLongEdge"));
 }
 
@@ -673,7 +673,6 @@ TEST_F(FavoriteEditTest, AFavouriteCarriedToAFreshStoreIsTheSame) {
   // The same favourite, with what the sample's opening rule adds to every import.
   EXPECT_EQ(Captions(), std::vector<std::u16string>{kImported});
   exported.push_back("Weekly|SleepMode=Eco");
-  exported.push_back("Weekly|Units=inch");
   std::vector<std::string> imported = Listing();
   std::sort(exported.begin(), exported.end());
   std::sort(imported.begin(), imported.end());

@@ -9,6 +9,7 @@
 #include "qvui/favorites/favscreens.h"
 #include "qvui/featurecontrols/dlgabout.h"
 #include "qvui/layout/layoutscreens.h"
+#include "qvui/layout/mixsize.h"
 #include "qvui/paper/paperscreens.h"
 #include "qvui/screens/maintabs.h"
 #include "qvui/specialpages/spscreens.h"

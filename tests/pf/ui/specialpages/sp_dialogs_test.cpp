@@ -335,7 +335,7 @@ TEST_F(SPDialogsTest, ExceptionsTakeTheirPaperAndThePagesOnlyWhenEdited) {
 
 TEST_F(SPDialogsTest, EqualCustomSizesInOtherUnitsAreAUnitsConflictNotADifference) {
   SetList("", 4);
-  for (const char* units : {"mm", "inch"}) {
+  for (const char* units : {"Millimeter", "Inches"}) {
     auto e = std::make_unique<CSP_ExceptionElement>("SpecifySize", "White", "Plain", units, 2970,
                                                     2100, kSPSelected, "None", 3, 3);
     Model().Elements().push_back(std::move(e));

@@ -46,6 +46,7 @@ import ui_resources_margins
 import ui_resources_acct
 import ui_resources_wmtab
 import ui_resources_finprev
+import ui_resources_summary
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -342,7 +343,7 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_papertab, ui_resources_fontpb,
            ui_resources_entry, ui_resources_watermark,
            ui_resources_margins, ui_resources_acct,
-           ui_resources_wmtab, ui_resources_finprev]
+           ui_resources_wmtab, ui_resources_finprev, ui_resources_summary]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

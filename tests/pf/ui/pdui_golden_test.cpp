@@ -5,6 +5,7 @@
 #include "pdui_pictures_paper.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
+#include "pdui_pictures_summary.h"
 #include "pdui_pictures_watermark.h"
 
 #include "bench_picture.h"
@@ -24,7 +25,7 @@ std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
   for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
-                    pftest::AccountingPictures()})
+                    pftest::AccountingPictures(), pftest::SummaryPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -30,10 +30,12 @@ inline void FillSummarySettings(ScreenDataMgr& data) {
                        {"pfsst_DeviceType", "MFP"},
                        {"pfsst_FeatureSet", "TQ"},
                        {"BiDirectionalCommunication", "On"},
+                       {"PaperSize_Tray1", "A5"},
+                       {"PaperType_Tray1", ""},
+                       {"PaperColor_Tray1", ""},
                        {"PaperSize_Tray2", "A4"},
+                       {"PaperSize_Tray3", ""},
                        {"PaperType_Tray2", "Plain"},
-                       {"AddFrontCover", "On"},
-                       {"FrontCoverTray", "Tray1"},
                        {"SeparatorOptions", "Blank"},
                        {"OHPPaperTray", "Auto"},
                        {"StapleInMenu", "Staple2"},
@@ -43,6 +45,7 @@ inline void FillSummarySettings(ScreenDataMgr& data) {
                        {"Collate", "On"}});
   data.featureNames.insert({{"PaperSize", u"Paper &Size"}});
   data.optionNames.insert({{{"PaperSize", "A4"}, u"A4 (210 x 297 mm)"},
+                           {{"PaperSize", "A5"}, u"A5 (148 x 210 mm)"},
                            {{"PaperType", "Plain"}, u"Plain"},
                            {{"StapleInMenu", "Staple2"}, u"2 Staples"},
                            {{"2Staple", "P_L_L_T"}, u"Left Edge"},
@@ -59,7 +62,7 @@ inline void DrawShownMenu(host::Picture& picture, const host::MenuRecord& menu, 
   HDC dc = CreateCompatibleDC(nullptr);
   HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
   HGDIOBJ oldFont = SelectObject(dc, font);
-  constexpr int kRow = 20, kSeparator = 9, kLeft = 24, kRight = 16;
+  constexpr int kRow = 18, kSeparator = 9, kLeft = 24, kRight = 16;
   int width = 0, height = 4;
   for (const std::u16string& item : menu.items) {
     SIZE size{};
@@ -96,9 +99,13 @@ inline void DrawShownMenu(host::Picture& picture, const host::MenuRecord& menu, 
               DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if ((state & MFS_CHECKED) != 0) {
       // A tick in the check column.
-      MoveToEx(dc, 7, y + 10, nullptr);
+      HPEN ink = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_MENUTEXT));
+      HGDIOBJ previous = SelectObject(dc, ink);
+      MoveToEx(dc, 7, y + 9, nullptr);
       LineTo(dc, 10, y + 13);
-      LineTo(dc, 16, y + 6);
+      LineTo(dc, 16, y + 5);
+      SelectObject(dc, previous);
+      DeleteObject(ink);
     }
     y += kRow;
   }
@@ -109,6 +116,13 @@ inline void DrawShownMenu(host::Picture& picture, const host::MenuRecord& menu, 
   DeleteObject(font);
   DeleteDC(dc);
   if (auto drawn = host::pictureOfBitmap(bitmap)) {
+    // The picture grows downwards where the menu reaches below the sheet.
+    const int bottom = at.y + drawn->height + 4;
+    if (bottom > picture.height) {
+      picture.pixels.resize(static_cast<size_t>(bottom) * static_cast<size_t>(picture.width),
+                            GetSysColor(COLOR_BACKGROUND));
+      picture.height = bottom;
+    }
     for (int py = 0; py < drawn->height; ++py)
       for (int px = 0; px < drawn->width; ++px) {
         const int x = at.x + px, yy = at.y + py;

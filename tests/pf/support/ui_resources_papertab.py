@@ -177,9 +177,9 @@ TABS = [
      " load-settings button sit 12 units below the pictures, where a finisher's summary"
      " lines would go.", [
          ("Bitmap", "BMP_T003_SelectFinishingA", "StapleInMenu",
-          ("", 4600, "STATIC", PICTURE, 7, 44, 20, 10), None),
+          ("", 4600, "STATIC", PICTURE, 7, 64, 20, 10), None),
          ("Bitmap", "BMP_T003_SelectFinishingB", "PunchHoleInMenu",
-          ("", 4601, "STATIC", PICTURE, 70, 44, 20, 10), None),
+          ("", 4601, "STATIC", PICTURE, 40, 64, 20, 10), None),
          ("ComboBox", "CMB_T003_OutputMethod", "OutputMethod",
           ("", 4603, "COMBOBOX", COMBO, 90, 96, 110, 60),
           ("", 4602, "STATIC", STATIC, 7, 98, 80, 9)),
@@ -209,13 +209,13 @@ TABS = [
          # The summaries and their select buttons (ui_resources_summary.py), last in
          # the tab order (entering a summary opens its menu), the paper summary the very last.
          ("EditBox", "EDT_T003_FinishingSummary", "StapleInMenu",
-          ("", 6302, "EDIT", SUMMARY, 100, 44, 120, 34), None),
+          ("", 6302, "EDIT", SUMMARY, 151, 22, 74, 41), None),
          ("PushButton", "BTN_T003_SelectFinishing", "SelectFinishingMenu",
-          ("", 6303, "BUTTON", PUSH, 224, 44, 22, 14), None),
+          ("", 6303, "BUTTON", PUSH, 227, 22, 24, 14), None),
          ("EditBox", "EDT_T003_PaperSummary", "PaperSize",
-          ("", 6300, "EDIT", SUMMARY, 7, 7, 150, 34), None),
+          ("", 6300, "EDIT", SUMMARY, 7, 7, 114, 56), None),
          ("PushButton", "BTN_T003_SelectPaper", "SelectPaperMenu",
-          ("", 6301, "BUTTON", PUSH, 160, 7, 22, 14), None),
+          ("", 6301, "BUTTON", PUSH, 123, 7, 24, 14), None),
      ]),
     ("TAB_T019_General", 1861, 42505, "252 218",
      "The general tab: the output colour as a radio-button group.", [

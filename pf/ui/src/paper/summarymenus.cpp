@@ -27,11 +27,11 @@ constexpr char kSpecifySizeOption[] = "SpecifySize";
 
 // "FormType" of a "PaperSize" option; false when it cannot be read as a number.
 bool ReadPaperFormType(IDataMgr* data, const std::string& option, int32_t& formType) {
-  DWORD type = 0, size = 0;
+  DWORD type = 0, size = 0;  // a 32-bit number, as the forms store keeps it
   const BYTE* value = nullptr;
   if (FAILED(data->GetOptionAttribute("PaperSize", option.c_str(), "FormType", &type, &value,
                                       &size)) ||
-      value == nullptr || type != kAttrTypeInt || size < sizeof formType)
+      value == nullptr || size < sizeof formType)
     return false;
   std::memcpy(&formType, value, sizeof formType);
   return true;

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 881u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 899u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -203,7 +203,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs and the
-  // accounting screens come last.
+  // accounting screens, the finishing preview and the summaries' menus come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -287,7 +287,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D001_Accounting",
                           "DLG_D030_EnterUserDetails",
                           "TAB_T001_Configuration",
-                          "DLG_D918_FinishingPreview"}));
+                          "DLG_D918_FinishingPreview",
+                          "MN_SelectPaper",
+                          "MN_SelectFinishing"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 881u)
+  ASSERT_EQ(features.size(), 899u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -74,7 +74,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "image-settings, creep and perfect-binding dialogs, 3 of the entry dialogs, 17 of the "
          "custom "
          "paper-size and margins dialogs, 10 of the accounting screens, 10 of the "
-         "finishing preview, the font "
+         "finishing preview, 18 of the paper and finishing summaries, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

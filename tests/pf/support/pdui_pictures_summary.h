@@ -8,6 +8,7 @@
 
 #include "pdui_pictures.h"
 
+#include "qvpf/forms.h"
 #include "qvui/screens/maintabs.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -137,6 +138,8 @@ inline void DrawShownMenu(host::Picture& picture, const host::MenuRecord& menu, 
 /// The paper/output tab in the core UI's sheet with both summaries filled; with
 /// \p openMenu the paper menu a click into the paper summary opens, drawn over it.
 inline std::optional<host::Picture> SummaryTabPicture(const ScreenParts& parts, bool openMenu) {
+  // The paper sizes are the forms store's: none that an earlier case added.
+  Qvpf::CForm::ResetProcessState();
   FillSummarySettings(*parts.data);
   std::optional<host::Picture> shot;
   CoreSheet sheet(
@@ -163,6 +166,7 @@ inline std::optional<host::Picture> SummaryTabPicture(const ScreenParts& parts, 
     }
     host::clickSheetButton(s, IDCANCEL);
   });
+  Qvpf::CForm::ResetProcessState();
   return shot;
 }
 

@@ -8,6 +8,7 @@
 #include "qvpf/attrquery.h"
 #include "qvpf/codepage.h"
 #include "qvpf/cst.h"
+#include "qvpf/cst_message.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvui/controls/dspinfo.h"

@@ -262,19 +262,22 @@ class RecordingPaperSizes : public CMenuItems_PaperSize {
 
 class PaperMenuTest : public SummaryTest {
  protected:
-  /// The first \p count visible options of "PaperSize" get the form types \p types.
+  /// The visible options of "PaperSize" get the form types \p types in order, any further
+  /// one (a form an earlier case left in the store) type 0.
   void SetFormTypes(CMenuEntry& entry, const std::vector<int32_t>& types) {
     CDspInfo* info = entry.GetDspInfo();
     ASSERT_NE(info, nullptr);
     size_t given = 0;
-    for (uint32_t i = 0; i < info->GetOptionCount() && given < types.size(); ++i) {
+    for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
       if (info->GetOptionState(i) == kDspHidden) continue;
+      const int32_t type = given < types.size() ? types[given] : 0;
+      ++given;
       std::vector<BYTE> bytes(4);
-      std::memcpy(bytes.data(), &types[given++], 4);
+      std::memcpy(bytes.data(), &type, 4);
       m_sd.optionAttributes["PaperSize/" + info->GetOptionName(i) + "/FormType"] = {kAttrTypeInt,
                                                                                     bytes};
     }
-    ASSERT_EQ(given, types.size()) << "the sample has fewer paper sizes";
+    ASSERT_GE(given, types.size()) << "the sample has fewer paper sizes";
   }
   static std::vector<UINT> Types(const CMenuEntry& entry) {
     std::vector<UINT> out;
@@ -328,30 +331,30 @@ TEST_F(PaperMenuTest, CustomSizeShowsItsMillimetresAndOpensItsDialogUnselected) 
   entry.Build();
   CDspInfo* info = entry.GetDspInfo();
   ASSERT_NE(info, nullptr);
-  // The command ids of the custom size and of another visible size.
+  // The command ids of the custom size and of another visible size (forms that earlier
+  // cases left in the store may add sizes and the separator).
+  const uint32_t before = info->GetCurrentIndex();
   UINT custom = 0, other = 0;
-  std::string otherName;
-  for (uint32_t i = 0, id = 1; i < info->GetOptionCount(); ++i) {
-    if (info->GetOptionState(i) == kDspHidden) continue;
-    const std::string name = info->GetOptionName(i);
-    if (name == "SpecifySize") {
-      custom = id;
-      EXPECT_EQ(std::u16string(entry.GetItemRecords()[id - 1]->dwTypeData),
-                u"&Custom Size (210 x 297 mm) %n");
-    } else if (name != "A4" && other == 0) {
-      other = id;
-      otherName = name;
+  uint32_t otherIndex = 0;
+  for (const auto& record : entry.GetItemRecords()) {
+    if (record->fType != MFT_STRING) continue;
+    const uint32_t index = info->GetIndexOfVisible(entry.CommandToPosition(record->wID));
+    if (info->GetOptionName(index) == "SpecifySize") {
+      custom = record->wID;
+      EXPECT_EQ(std::u16string(record->dwTypeData), u"&Custom Size (210 x 297 mm) %n");
+    } else if (index != before && other == 0) {
+      other = record->wID;
+      otherIndex = index;
     }
-    ++id;
   }
   ASSERT_NE(custom, 0u);
   ASSERT_NE(other, 0u);
   EXPECT_TRUE(entry.HandleCommand(custom));
   EXPECT_EQ(entry.actions.size(), 1u) << "its dialog opens";
-  EXPECT_EQ(info->GetOptionName(info->GetCurrentIndex()), "A4") << "the menu does not select it";
+  EXPECT_EQ(info->GetCurrentIndex(), before) << "the menu does not select it";
   EXPECT_TRUE(entry.HandleCommand(other));
   EXPECT_EQ(entry.actions.size(), 1u) << "no action after a plain size";
-  EXPECT_EQ(info->GetOptionName(info->GetCurrentIndex()), otherName);
+  EXPECT_EQ(info->GetCurrentIndex(), otherIndex);
   EXPECT_FALSE(entry.HandleCommand(entry.GetNextCommandId())) << "outside its ids";
 }
 

@@ -247,6 +247,20 @@ TEST_F(SummaryTest, DisabledSelectButtonOrARightClickOpensNoMenu) {
   });
 }
 
+TEST_F(SummaryTest, ChoosingATrayInThePaperMenuRewritesTheSummary) {
+  m_sd.answers.erase("InputBin");
+  ASSERT_EQ(m_sd.SetOptionString("InputBin", "Auto"), S_OK);
+  RunTab([&](HWND page) {
+    host::scriptMenuChoice(std::vector<std::u16string>{u"Manual Feed"});
+    ASSERT_TRUE(host::focus(GetDlgItem(page, kPaperBox)));
+    host::pump();
+    EXPECT_EQ(Setting("InputBin"), "Manual");
+    EXPECT_EQ(ItemText(page, kPaperBox),
+              u"Paper Size: A4 (210 x 297 mm)\r\nPaper Type: Plain\r\nPaper Tray: Manual Feed")
+        << "a printer shows the type of any tray but the bypass";
+  });
+}
+
 // --- The paper menu's entries ----------------------------------------------------------------
 
 /// A paper-size entry that records the option actions it runs.

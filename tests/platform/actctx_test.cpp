@@ -27,7 +27,7 @@ class ActCtxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
   }
   static ACTCTXW fromResource(LPCWSTR source, ULONG_PTR id) {
     ACTCTXW a{};

@@ -46,7 +46,7 @@ class CommonLooksTest : public ::testing::Test {
     host::resetAll();
     host::setFontFamilies(host::systemFontFamilies());
     g_staticBrush = nullptr;
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_lib, nullptr);
     open();

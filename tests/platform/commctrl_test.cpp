@@ -85,7 +85,7 @@ class CommonControlTest : public ::testing::Test {
     g_seen.clear();
     g_answers.clear();
     g_tipText.clear();
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_lib, nullptr);
     m_dlg = CreateDialogParamW(m_lib, MAKEINTRESOURCEW(kDialog), nullptr, CommonProc, 0);

@@ -88,7 +88,7 @@ class CompstuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_caller.lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_caller.lib, nullptr);
   }

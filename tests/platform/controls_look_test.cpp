@@ -164,7 +164,7 @@ class ControlsLookTest : public ::testing::Test {
         {u"Box Test", std::filesystem::path(QV_FIXTURES_DIR) / "fonts" / "box_test.ttf"}};
     for (auto& f : host::systemFontFamilies()) families.push_back(f);
     host::setFontFamilies(families);
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     lib_ = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(lib_, nullptr);
     WNDCLASSEXW wc{sizeof(wc), 0,       ParentProc,       0,      0, nullptr, nullptr, nullptr,

@@ -91,7 +91,7 @@ class DialogTest : public ::testing::Test {
     g_scrolls.clear();
     g_initAnswer = TRUE;
     g_boxOnCheck = false;
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_lib, nullptr);
   }

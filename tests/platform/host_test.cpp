@@ -81,6 +81,30 @@ TEST_F(HostTest, CopiesAFolderTreeIntoTheRoot) {
   std::filesystem::remove_all(from);
 }
 
+TEST(Host, SampleFilesLeaveTheScannerOutAndLinkThePictures) {
+  host::resetAll();
+  ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
+  const auto to = host::hostPath(u"C:\\Drivers\\TQ");
+  const auto fixtures = host::fixturesDir() / "ravelline_tq7140";
+  EXPECT_TRUE(std::filesystem::is_regular_file(to / "tq7140.vnf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(to / "tq7140res.dll"));
+  for (const char* scanner : {"scan", "twain", "wia"})
+    EXPECT_FALSE(std::filesystem::exists(to / scanner)) << scanner;
+  EXPECT_TRUE(std::filesystem::is_symlink(to / "uipictures"));
+  EXPECT_TRUE(std::filesystem::equivalent(to / "uipictures", fixtures / "uipictures"));
+  // Installed again over itself, and the root removed: the fixtures' pictures stay.
+  ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
+  const auto count = [&] {
+    return std::distance(std::filesystem::directory_iterator(fixtures / "uipictures"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = count();
+  host::resetAll();
+  EXPECT_FALSE(std::filesystem::exists(to));
+  EXPECT_EQ(count(), before);
+  EXPECT_GT(before, 0);
+}
+
 TEST(Utf, RoundTripsSurrogatesAndReplacesBadBytes) {
   const std::u16string text = u"A\u00e9\u65e5\U0001F600";
   EXPECT_EQ(host::toUtf8(text), "A\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80");

@@ -26,7 +26,7 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::resetAll();
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", kFolder));
+    ASSERT_TRUE(host::installSampleFiles(kFolder));
   }
   void write(const char* name, const std::string& text) {
     std::ofstream(host::hostPath(kFolder) / name, std::ios::binary) << text;

@@ -76,7 +76,7 @@ class PictureProbeTest : public ::testing::Test {
     host::setFontFamilies(host::systemFontFamilies());
     g_staticBrush = nullptr;
     g_askedStatic = false;
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_lib, nullptr);
   }

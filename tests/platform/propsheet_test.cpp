@@ -81,7 +81,7 @@ class PropSheetTest : public ::testing::Test {
     g_answers.clear();
     g_init.clear();
     g_initContext.clear();
-    ASSERT_TRUE(host::copyIntoRoot(host::fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ"));
+    ASSERT_TRUE(host::installSampleFiles(u"C:\\Drivers\\TQ"));
     m_lib = LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(m_lib, nullptr);
     for (int i = 0; i < 2; ++i) {

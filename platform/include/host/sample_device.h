@@ -23,6 +23,12 @@ std::filesystem::path fixturesDir();
 /// \p windowsFolder (made when missing). \returns false when \p from is missing.
 bool copyIntoRoot(const std::filesystem::path& from, std::u16string_view windowsFolder);
 
+/// The printer's files of the sample (its folder without the scanner's scan/, twain/ and
+/// wia/) into the Windows folder \p windowsFolder; uipictures/ there is a link to the
+/// fixtures' own (a copy where no link can be made), so a test never writes into it.
+/// \returns false when the fixtures or the root are missing or a file is not copied.
+bool installSampleFiles(std::u16string_view windowsFolder);
+
 
 /// Which core driver the installed printer runs on.
 enum class CoreDriver { Unidrv, PScript5 };
@@ -48,7 +54,7 @@ std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver 
 /// The printer-driver folder of the platform, where the driver's files are copied.
 inline constexpr char16_t kDriverFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
-/// Copies the sample driver files into kDriverFolder and adds the printer "Ravelline
+/// installSampleFiles into kDriverFolder, then adds the printer "Ravelline
 /// TQ7140" (local, on the \p core given) with its driver information, a default DEVMODE
 /// with the core's private part, and its forms. \returns the printer name; an existing
 /// printer of that name is replaced.

@@ -64,8 +64,7 @@ bool copyTree(const std::filesystem::path& from, const std::filesystem::path& to
       const std::string name = e.path().filename().string();
       if (std::find(skip.begin(), skip.end(), name) == skip.end())
         ok = copyTree(e.path(), target) && ok;
-    }
-    else if (type == std::filesystem::file_type::regular)
+    } else if (type == std::filesystem::file_type::regular)
       ok = copyOneFile(e.path(), target) && ok;
     else
       ok = (std::filesystem::copy(e.path(), target,
@@ -132,10 +131,22 @@ std::vector<uint8_t> defaultDevmode(std::u16string_view printerName, CoreDriver 
   return out;
 }
 
+bool installSampleFiles(std::u16string_view windowsFolder) {
+  const auto from = fixturesDir() / "ravelline_tq7140";
+  const auto to = hostPath(windowsFolder);
+  std::error_code ec;
+  if (to.empty() || !std::filesystem::is_directory(from, ec)) return false;
+  // The scanner's fixtures (scan, twain, wia) are no files of the printer driver; the
+  // pictures, about a thousand read-only files, are linked rather than copied.
+  if (!copyTree(from, to, {"scan", "twain", "wia", "uipictures"})) return false;
+  const auto pictures = to / "uipictures";
+  std::filesystem::remove_all(pictures, ec);
+  std::filesystem::create_directory_symlink(from / "uipictures", pictures, ec);
+  return !ec || copyTree(from / "uipictures", pictures);
+}
+
 std::u16string installSampleDevice(CoreDriver core) {
-  // The scanner's fixtures (scan, twain, wia) are no files of the printer driver.
-  const auto to = hostPath(kDriverFolder);
-  if (!to.empty()) copyTree(fixturesDir() / "ravelline_tq7140", to, {"scan", "twain", "wia"});
+  installSampleFiles(kDriverFolder);
   return addSamplePrinter(core);
 }
 

@@ -199,7 +199,7 @@ std::optional<Picture> shootDialog(const DialogShot& shot, std::string* error) {
   }
   std::u16string library = shot.library;
   if (library.empty()) {
-    if (!copyIntoRoot(fixturesDir() / "ravelline_tq7140", u"C:\\Drivers\\TQ")) {
+    if (!installSampleFiles(u"C:\\Drivers\\TQ")) {
       setError(error, "the sample device's fixtures are missing");
       return std::nullopt;
     }

@@ -46,6 +46,12 @@ import ui_resources_margins
 import ui_resources_acct
 import ui_resources_wmtab
 import ui_resources_finprev
+import ui_resources_traycombo
+import ui_resources_spdialogs
+import ui_resources_booklet
+import ui_resources_favedit
+import ui_resources_mixsize
+import ui_resources_jobdlg
 import ui_resources_summary
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
@@ -343,7 +349,12 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_papertab, ui_resources_fontpb,
            ui_resources_entry, ui_resources_watermark,
            ui_resources_margins, ui_resources_acct,
-           ui_resources_wmtab, ui_resources_finprev, ui_resources_summary]
+           ui_resources_wmtab, ui_resources_finprev, ui_resources_traycombo,
+           ui_resources_spdialogs,
+           ui_resources_booklet,
+           ui_resources_favedit,
+           ui_resources_mixsize,
+           ui_resources_jobdlg, ui_resources_summary]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -1,7 +1,8 @@
 // tests/pf/support/pdui_pictures_specialpages.h - pictures of the special-pages screens
-// The tab in the core UI's sheet in the sample's layout, and the custom size dialogs of
-// the job's paper and of the first and second special-page paper, as a scripted user
-// opens them.
+// The tab in the core UI's sheet in the sample's layout, the custom size dialogs of the
+// job's paper and of the first and second special-page paper, and the Add Covers, Add
+// Inserts (adding, and editing three inserts at once), Add Exceptions and advanced paper
+// selection dialogs, as a scripted user opens them.
 #pragma once
 
 #include "pdui_pictures.h"
@@ -10,10 +11,14 @@
 
 #include "qvui/specialpages/dlg_specifypapersize.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
+#include "qvui/specialpages/spelement.h"
 #include "qvui/specialpages/spscreens.h"
 
 #include "host/system.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace pftest {
@@ -36,6 +41,42 @@ std::optional<host::Picture> SizeDialogPicture(const ScreenParts& p, const char*
   });
   dialog.Open();
   return shot;
+}
+
+/// Dialog \p D of \p name opened over the list \p elements of key 0 with \p pending as
+/// its operation, drawn once it stands.
+template <class D>
+std::optional<host::Picture> SPDialogPicture(const ScreenParts& p, const char* name,
+                                             Qvpf::CSP_ListViewDisplayInfo::ElementList elements,
+                                             int32_t pending) {
+  Qvpf::CSP_ListViewDisplayInfo* model = Qvpf::GetSPDisplayInfo(Qvpf::GetSPDisplayInfoMap(), 0);
+  model->Clear();
+  model->FillOptionCodeMaps(p.data);
+  model->Elements() = std::move(elements);
+  model->SetOpenDialog(pending);
+  std::optional<host::Picture> shot;
+  D dialog(p.info, p.data, name, true);
+  host::scriptDialog([&](HWND d) {
+    host::pump();
+    SendMessageW(d, Qvpf::kRefreshRequestMessage, 0, 0);
+    host::pump();
+    shot = host::renderWindow(d);
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  dialog.Open();
+  Qvpf::DestroySPDisplayInfoMap();
+  return shot;
+}
+
+/// Three selected inserts after pages 2, 5 and 9, the second on A5.
+inline Qvpf::CSP_ListViewDisplayInfo::ElementList ThreeSelectedInserts() {
+  Qvpf::CSP_ListViewDisplayInfo::ElementList list;
+  for (int page : {2, 5, 9}) {
+    list.push_back(std::make_unique<Qvpf::CSP_InsertElement>("After", page == 5 ? "A5" : "A4",
+                                                             "White", "Plain", "Off", "mm", 1, page,
+                                                             2970, 2100, Qvpf::kSPSelected));
+  }
+  return list;
 }
 
 inline std::vector<PduiPicture> SpecialPagesPictures() {
@@ -61,6 +102,28 @@ inline std::vector<PduiPicture> SpecialPagesPictures() {
        [](const ScreenParts& p) {
          return SizeDialogPicture<Qvpf::CDlgSPSpecifyPaperSize2nd>(
              p, kSecondSizeTemplate, "SPCustomPageWidth2nd", 1480, "SPCustomPageLength2nd", 2100);
+       }},
+      {"specialpages_add_covers",
+       [](const ScreenParts& p) {
+         p.data->SetOptionString("CoverOptions", "BothDifferent");
+         return SPDialogPicture<Qvpf::CDlgAddCovers>(p, "DLG_D035_AddCovers", {}, 1);
+       }},
+      {"specialpages_add_inserts",
+       [](const ScreenParts& p) {
+         return SPDialogPicture<Qvpf::CDlgAddInserts>(p, "DLG_D036_AddInserts", {}, 2);
+       }},
+      {"specialpages_edit_inserts",
+       [](const ScreenParts& p) {
+         return SPDialogPicture<Qvpf::CDlgAddInserts>(p, "DLG_D036_AddInserts",
+                                                      ThreeSelectedInserts(), 4);
+       }},
+      {"specialpages_add_exceptions",
+       [](const ScreenParts& p) {
+         return SPDialogPicture<Qvpf::CDlgAddExceptions>(p, "DLG_D037_AddExceptions", {}, 3);
+       }},
+      {"specialpages_advanced_paper",
+       [](const ScreenParts& p) {
+         return SPDialogPicture<Qvpf::CDspDlg>(p, "DLG_D039_SPAdvancedPaperSelection", {}, 3);
        }},
   };
 }

@@ -2,6 +2,8 @@
 // reviewed picture (the lists and the command that writes them again: pdui_pictures.h)
 #include "pdui_pictures.h"
 #include "pdui_pictures_accounting.h"
+#include "pdui_pictures_jobdlg.h"
+#include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
@@ -25,7 +27,8 @@ std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
   for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
-                    pftest::AccountingPictures(), pftest::SummaryPictures()})
+                    pftest::AccountingPictures(), pftest::LayoutPictures(),
+                    pftest::JobDialogPictures(), pftest::SummaryPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -9,6 +9,7 @@
 #include "win/error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Qvpf {
 
@@ -26,6 +27,7 @@ void CFavoriteDataCache::LoadFromRegistry() {
     auto entry = std::make_unique<FavoriteEntry>();
     entry->loadName = name;
     entry->name = name;
+    entry->stored = true;
     if (!m_store.GetComment(name, entry->comment)) entry->comment.clear();
     m_entries.push_back(std::move(entry));
   }
@@ -52,8 +54,20 @@ bool CFavoriteDataCache::Contains(const std::u16string& name) const {
                      [&](const auto& entry) { return entry->name == name; });
 }
 
+bool CFavoriteDataCache::Swap(size_t first, size_t second) {
+  if (first >= m_entries.size() || second >= m_entries.size()) return false;
+  std::swap(m_entries[first], m_entries[second]);
+  return true;
+}
+
 FavoriteEntry* CFavoriteDataCache::GetEntry(size_t index) const {
   return index < m_entries.size() ? m_entries[index].get() : nullptr;
+}
+
+const std::u16string* CFavoriteDataCache::StoredKey(const FavoriteEntry& entry) {
+  // An entry renamed in the dialog still reads its stored values; an imported one of a
+  // stored name reads its own.
+  return entry.stored && m_store.IsStored(entry.loadName) ? &entry.loadName : nullptr;
 }
 
 FavoriteEntry* CFavoriteDataCache::Current() const {
@@ -63,16 +77,17 @@ FavoriteEntry* CFavoriteDataCache::Current() const {
 bool CFavoriteDataCache::FillSettings(std::map<std::string, std::u16string>& settings) {
   const FavoriteEntry* entry = Current();
   if (entry == nullptr) return false;
-  if (!m_store.IsStored(entry->name)) {
+  const std::u16string* key = StoredKey(*entry);
+  if (key == nullptr) {
     for (const auto& [feature, value] : entry->values) settings[feature] = value;
     return true;
   }
   FeatureList features;
-  if (!m_store.ListStoredSettings(entry->name, features)) return false;
+  if (!m_store.ListStoredSettings(*key, features)) return false;
   for (const std::string& feature : features) {
     std::u16string value;
     bool fromDefault = true;
-    if (!m_store.ReadValue(entry->name, feature, value, fromDefault)) return false;
+    if (!m_store.ReadValue(*key, feature, value, fromDefault)) return false;
     settings[feature] = value;
   }
   return true;
@@ -105,9 +120,10 @@ bool CFavoriteDataCache::GetWideValue(const std::string& feature, std::u16string
                                       bool& isDefault) {
   const FavoriteEntry* entry = Current();
   if (entry == nullptr) return false;
-  const bool stored = m_store.IsStored(entry->name);
+  const std::u16string* key = StoredKey(*entry);
+  const bool stored = key != nullptr;
   bool fromDefault = true;
-  if (stored && m_store.ReadValue(entry->name, feature, value, fromDefault) && !fromDefault) {
+  if (stored && m_store.ReadValue(*key, feature, value, fromDefault) && !fromDefault) {
     isDefault = false;
     return true;
   }

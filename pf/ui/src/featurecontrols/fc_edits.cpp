@@ -8,17 +8,10 @@ namespace Qvpf {
 // A destructor undoes the control's window subclasses before its own members go, so that a
 // late message never reaches a freed control or decorator.
 
+// The favourites edit dialog's boxes are in favorites/favorite_edit.cpp.
 CEditBox_CommentEdit::~CEditBox_CommentEdit() { DetachSubclasses(); }
 
-bool CEditBox_CommentEdit::Init(CToolTip* tip) {
-  return InitWithDecorator<CEditBoxMBCS>(*this, tip, m_handler, m_favorites);
-}
-
 CEditBox_SettingName::~CEditBox_SettingName() { DetachSubclasses(); }
-
-bool CEditBox_SettingName::Init(CToolTip* tip) {
-  return InitWithDecorator<CEditBoxMBCS>(*this, tip, m_handler, m_favorites);
-}
 
 CEditBox_PaperSummary::~CEditBox_PaperSummary() { DetachSubclasses(); }
 

@@ -1,14 +1,9 @@
 // pf/ui/src/featurecontrols/fc_rowclasses.cpp - classes the name tables build
 #include "qvui/featurecontrols/fc_rowclasses.h"
 
-#include "qvui/controls/ctrcreator_hooks.h"
 #include "qvui/watermark/minigdi.h"
 
 namespace Qvpf {
-
-void CBitmapCtrl_MixBitmap::LoadCodeTable() {
-  if (auto load = GetCtrCreatorHooks().loadMixCodeTable) load(m_codes);
-}
 
 CButton_OpenStampFont::CButton_OpenStampFont(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
                                              const std::string& name, std::string templateName)

@@ -69,14 +69,6 @@ std::u16string AcctLibraries(IDataMgr* data) {
   return libraries;
 }
 
-// The dialog window of layout item \p name and its label; null when missing.
-HWND AcctItemWindow(IDataMgr* data, HWND dialog, const std::string& name, const char* attribute) {
-  std::u16string libraries;
-  uint32_t id = 0;
-  if (!data->GetResource(name, attribute, libraries, id)) return nullptr;
-  return GetDlgItem(dialog, static_cast<int>(id));
-}
-
 size_t AcctMaxLength(CDspInfo* info) {
   const int32_t limit = info != nullptr ? info->GetMaxLength() : 0;
   return static_cast<size_t>(limit < 0 ? 0 : limit);
@@ -107,7 +99,7 @@ int AcctPopupInitDone(CEditBox& box, const char* stem) {
 
 // Enables "BTN_D030_OK" by \p enable.
 void AcctEnableOk(IDataMgr* data, HWND dialog, bool enable) {
-  if (HWND ok = AcctItemWindow(data, dialog, "BTN_D030_OK", "Resource"); ok != nullptr)
+  if (HWND ok = GetLayoutItemWindow(data, dialog, "BTN_D030_OK", "Resource"); ok != nullptr)
     EnableWindow(ok, enable ? TRUE : FALSE);
 }
 
@@ -285,8 +277,8 @@ bool CEditBox_BillingID::LimitTextLength(std::u16string& text) {
 
 bool CEditBox_BillingID::EnableWithLabel(const char* name, bool enable, bool& wasEnabled) {
   IDataMgr* data = GetDataMgr();
-  HWND box = AcctItemWindow(data, GetDialogWindow(), name, "Resource");
-  HWND label = AcctItemWindow(data, GetDialogWindow(), name, "Title");
+  HWND box = GetLayoutItemWindow(data, GetDialogWindow(), name, "Resource");
+  HWND label = GetLayoutItemWindow(data, GetDialogWindow(), name, "Title");
   if (box == nullptr || label == nullptr) return false;
   wasEnabled = IsWindowEnabled(box) != FALSE;
   EnableWindow(box, enable ? TRUE : FALSE);
@@ -334,7 +326,7 @@ int32_t CEditBox_BillingIDPassword::GetShowState(HWND window) {
   const size_t at = billing.find("BillingIDPassword");
   if (at == std::string::npos) return state;
   billing.erase(at + 9, 8);  // "Password"
-  HWND box = AcctItemWindow(GetDataMgr(), GetDialogWindow(), billing, "Resource");
+  HWND box = GetLayoutItemWindow(GetDataMgr(), GetDialogWindow(), billing, "Resource");
   if (box == nullptr) return state;
   WCHAR first[2] = {};
   GetWindowTextW(box, first, 2);
@@ -396,7 +388,7 @@ void CButton_DefaultAccounting::ClearFeatureText(const char* feature) {
 
 LRESULT CDlgAccounting::OnOK(CMsgInfo& message) {
   IDataMgr* data = GetDataMgr();
-  HWND name = AcctItemWindow(data, GetWindow(), "EDT_D001_JobOwnerName", "Resource");
+  HWND name = GetLayoutItemWindow(data, GetWindow(), "EDT_D001_JobOwnerName", "Resource");
   if (name != nullptr && IsWindowEnabled(name)) {
     WCHAR text[257] = {};
     GetWindowTextW(name, text, 257);

@@ -4,6 +4,7 @@
 #include "qvpf/attrquery.h"
 #include "qvpf/datamgr.h"
 #include "win/error.h"
+#include "win/user.h"
 
 #include <string>
 
@@ -25,6 +26,14 @@ int32_t GetMinDigitPasscode(IDataMgr* data) {
   for (int32_t digits = 1; digits <= 12; ++digits)
     if (value == std::to_string(digits)) return digits;
   return 0;
+}
+
+HWND GetLayoutItemWindow(IDataMgr* data, HWND dialog, const std::string& name,
+                         const char* attribute) {
+  std::u16string libraries;
+  uint32_t id = 0;
+  if (data == nullptr || !data->GetResource(name, attribute, libraries, id)) return nullptr;
+  return GetDlgItem(dialog, static_cast<int>(id));
 }
 
 }  // namespace Qvpf

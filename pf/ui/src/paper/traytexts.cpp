@@ -155,6 +155,22 @@ bool FormatTrayCustomSize(std::string_view value, bool inches, std::u16string& o
   return true;
 }
 
+bool ParseTrayCustomSize(std::string_view value, int32_t& width, int32_t& length) {
+  if (value.substr(0, kCustomSizePrefix.size()) != kCustomSizePrefix) return false;
+  const size_t colon = value.find(':');
+  const size_t comma = value.find(',');
+  if (colon == std::string_view::npos || comma == std::string_view::npos || colon >= comma)
+    return false;
+  int64_t w = 0, l = 0;
+  if (!ParseSizeNumber(value.substr(colon + 1, comma - colon - 1), w) ||
+      !ParseSizeNumber(value.substr(comma + 1), l) || w > std::numeric_limits<int32_t>::max() ||
+      l > std::numeric_limits<int32_t>::max())
+    return false;
+  width = static_cast<int32_t>(w);
+  length = static_cast<int32_t>(l);
+  return true;
+}
+
 bool MakeTrayPaperSizeText(IDataMgr* data, const std::string& feature,
                            const std::u16string& duplicates, TrayTextForm form,
                            std::u16string& out) {

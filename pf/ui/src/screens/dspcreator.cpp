@@ -1,4 +1,4 @@
-// pf/ui/src/screens/dspcreator.cpp - the screen factories and the job-type check
+// pf/ui/src/screens/dspcreator.cpp - the screen factories
 // The tables are searched in order and the first equal name wins, so "TAB_T019_General"
 // builds the paper/output tab and "D032_InstallableOptions" the paper-size dialog, as
 // layouts may rely on. A template the layout does not know, or a screen that cannot be
@@ -9,6 +9,7 @@
 #include "qvui/favorites/favscreens.h"
 #include "qvui/featurecontrols/dlgabout.h"
 #include "qvui/layout/layoutscreens.h"
+#include "qvui/layout/mixsize.h"
 #include "qvui/paper/paperscreens.h"
 #include "qvui/screens/dspadvanced.h"
 #include "qvui/screens/dsptab.h"
@@ -163,7 +164,5 @@ CDspPropPage* CDspCreator::CreatePropPage(CSystemUIInfo* info, IDataMgr* data, b
   }
   return nullptr;
 }
-
-bool CheckJobTypeSettings(IDataMgr*, CSystemUIInfo*, HWND) { return true; }
 
 }  // namespace Qvpf

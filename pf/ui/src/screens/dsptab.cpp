@@ -157,7 +157,11 @@ LRESULT CDspTab::OnApply(CMsgInfo& message) {
     }
   }
   SetMessageResult(PSNRET_INVALID);
-  if (!Validate(message)) return 2;
+  if (!Validate(message)) {
+    // Again: a job dialog the validation opened ran messages through this page.
+    SetMessageResult(PSNRET_INVALID);
+    return 2;
+  }
   CallSheet(info, CPSFUNC_SET_RESULT, static_cast<LPARAM>(GetPageHandle()), CPSUI_OK);
   return 0;
 }

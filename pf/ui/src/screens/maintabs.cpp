@@ -5,6 +5,7 @@
 #include "qvpf/datamgr.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/paper/jobhelpers.h"
+#include "qvui/screens/dspcreator.h"
 #include "win/error.h"
 
 #include <string>
@@ -53,6 +54,13 @@ LRESULT RunMainTabInitDialog(CDspTab& tab, CBidiADCInitializer& starter, CMsgInf
 LRESULT RunMainTabApply(CDspTab& tab, CMsgInfo& message) {
   StorePreviousFavorite(tab.GetDataMgr());
   return tab.CDspTab::OnApply(message);
+}
+
+bool RunMainTabValidate(CDspBasic& tab, CMsgInfo& message) {
+  if (!tab.AreControlsValid()) return false;
+  if (CheckJobTypeSettings(tab.GetDataMgr(), tab.GetUIInfo(), tab.GetWindow())) return true;
+  message.RequestUpdate();
+  return false;
 }
 
 // --- CPropPageEdgeErase --------------------------------------------------------------------

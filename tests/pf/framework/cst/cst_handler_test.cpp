@@ -109,7 +109,7 @@ class CstHandlerTest : public csttest::CstSampleTest {
 
 TEST_F(CstHandlerTest, SolutionChainsStopAtAValueAlreadyChosenAndFailAtDepthTwenty) {
   // Eco sleep sets inch units, which set Eco sleep again: already chosen, so it stands.
-  EXPECT_EQ(Final("SleepMode", "Eco"), (Names{"SleepMode=Eco", "Units=inch"}));
+  EXPECT_EQ(Final("SleepMode", "Eco"), (Names{"SleepMode=Eco", "Units=Inches"}));
   // Inch, switch on, metric, switch off, inch, ...: refused at depth 20.
   EXPECT_EQ(Final("RegionalPaperSetting", "Inch"), Names{"(refused)"});
   EXPECT_TRUE(m_handler->GetCstDMM()->GetTentativeMap().empty());
@@ -143,7 +143,7 @@ TEST_F(CstHandlerTest, ForcedRulesDecideTheActionAndReExamineTheChanges) {
 }
 
 TEST_F(CstHandlerTest, EventPseudoChoicesBringTheirSolutions) {
-  EXPECT_EQ(Final("DocProp", "OPEN"), (Names{"DocProp=OPEN", "SleepMode=Eco", "Units=inch"}));
+  EXPECT_EQ(Final("DocProp", "OPEN"), (Names{"DocProp=OPEN", "SleepMode=Eco", "Units=Inches"}));
   EXPECT_EQ(Final("AllProp", "OPEN"), Names{"AllProp=OPEN"});
   EXPECT_EQ(Final("Printing", "START"), Names{"Printing=START"});
   Setting("pfsst_DeviceConfiguration") = "HCFTray";

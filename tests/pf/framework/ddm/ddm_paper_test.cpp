@@ -201,8 +201,8 @@ TEST_F(DdmPaperTest, FeedDirectionTypeAndColour) {
   // Positions without a feature read 0; a tray feature the description lacks fails the
   // direction and reads as no colour.
   EXPECT_EQ(Read(6167), "0");
-  EXPECT_EQ(Read(6161), "E_FAIL");
-  EXPECT_EQ(Read(6296), "0");
+  EXPECT_EQ(Read(6164), "E_FAIL");  // tray 5
+  EXPECT_EQ(Read(6299), "0");
 }
 
 // --- Custom forms ------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // tests/pf/framework/ddmif/ddmif_watermarks_test.cpp - watermark names, selection and storage
-// The sample's predefined list names one watermark, "Paper Size" (the string of its
+// The sample's predefined list names one watermark, "Draft" (the string of its
 // "*Name:" reference). The wm settings the sample does not describe are kept by the
 // manager below (the whole record, so that it reads); the user watermarks live in the per-user
 // "WaterMark" key.
@@ -189,29 +189,29 @@ TEST_P(DdmIfWatermarkTest, NamesListThePredefinedThenTheUsersInByteOrder) {
   // Walking the lists puts the current watermark back.
   EXPECT_EQ(h->settings->wides["wmName"], u"Current");
   EXPECT_EQ(h->settings->wides["wmText"], u"Current");
-  // "Paper Size" NUL, "Alpha" NUL, "zeta" NUL, NUL.
-  const std::string expected("Paper Size\0Alpha\0zeta\0\0", 23);
+  // "Draft" NUL, "Alpha" NUL, "zeta" NUL, NUL.
+  const std::string expected("Draft\0Alpha\0zeta\0\0", 18);
   ASSERT_EQ(SizeOf(5), expected.size());
-  const auto [result, bytes] = Names(23);
+  const auto [result, bytes] = Names(18);
   EXPECT_EQ(result, kDdmIfOk);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
-  const auto [tooSmall, untouched] = Names(22);
+  const auto [tooSmall, untouched] = Names(17);
   EXPECT_EQ(tooSmall, Qvpf::kDdmIfTooSmall);
-  EXPECT_EQ(untouched, Bytes(22, 0xEE));
+  EXPECT_EQ(untouched, Bytes(17, 0xEE));
 }
 
 TEST_P(DdmIfWatermarkTest, SelectPrefersThePredefinedRecordAndBitZeroWins) {
-  SeedUser(u"Paper Size", 0, u"user text");
+  SeedUser(u"Draft", 0, u"user text");
   SeedUser(u"Mine", 1, u"mine");
   WatermarkHandler* h = Open();
   ASSERT_EQ(h->GetPredefinedWatermarks().size(), 1u);
-  EXPECT_EQ(std::u16string(h->GetPredefinedWatermarks().at("Paper Size").text), u"Draft");
-  EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Paper Size").text), u"user text");
+  EXPECT_EQ(std::u16string(h->GetPredefinedWatermarks().at("Draft").text), u"Draft");
+  EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Draft").text), u"user text");
   // Flags 3: select only; nothing is stored under the name.
-  EXPECT_EQ(Result(Escape(3, 6, 3, WatermarkName("Paper Size"))), kDdmIfOk);
+  EXPECT_EQ(Result(Escape(3, 6, 3, WatermarkName("Draft"))), kDdmIfOk);
   EXPECT_EQ(h->settings->wides["wmText"], u"Draft");
-  EXPECT_EQ(h->settings->wides["wmName"], u"Paper Size");
-  EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Paper Size").text), u"user text");
+  EXPECT_EQ(h->settings->wides["wmName"], u"Draft");
+  EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Draft").text), u"user text");
   EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Mine"))), kDdmIfOk);
   EXPECT_EQ(h->settings->wides["wmText"], u"mine");
   EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Nobody"))), Qvpf::kDdmIfNoWatermark);
@@ -220,11 +220,11 @@ TEST_P(DdmIfWatermarkTest, SelectPrefersThePredefinedRecordAndBitZeroWins) {
 TEST_P(DdmIfWatermarkTest, StoreAndDeleteChangeTheUserMapOnly) {
   WatermarkHandler* h = Open();
   h->settings->wides["wmText"] = u"Secret";
-  EXPECT_EQ(Result(Escape(3, 6, 2, WatermarkName("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 2, WatermarkName("Draft"))), kDdmIfFailed);
   EXPECT_EQ(Result(Escape(3, 6, 2, WatermarkName("Secret"))), kDdmIfOk);
   EXPECT_EQ(std::u16string(h->GetUserWatermarks().at("Secret").text), u"Secret");
   EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Nobody"))), Qvpf::kDdmIfNoWatermark);
-  EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Paper Size"))), Qvpf::kDdmIfNoWatermark);
+  EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Draft"))), Qvpf::kDdmIfNoWatermark);
   EXPECT_EQ(Result(Escape(3, 6, 4, WatermarkName("Secret"))), kDdmIfOk);
   EXPECT_TRUE(h->GetUserWatermarks().empty());
   // Not written back: the store holds nothing.
@@ -233,9 +233,9 @@ TEST_P(DdmIfWatermarkTest, StoreAndDeleteChangeTheUserMapOnly) {
 
 TEST_P(DdmIfWatermarkTest, RequestsNeedANameInsideTheDataAndAnOperationBit) {
   Open();
-  EXPECT_EQ(Result(Escape(3, 6, 0, WatermarkName("Paper Size"))), kDdmIfFailed);
-  EXPECT_EQ(Result(Escape(3, 6, 8, WatermarkName("Paper Size"))), kDdmIfFailed);
-  const std::string unterminated = "Paper Size";
+  EXPECT_EQ(Result(Escape(3, 6, 0, WatermarkName("Draft"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 8, WatermarkName("Draft"))), kDdmIfFailed);
+  const std::string unterminated = "Draft";
   EXPECT_EQ(Result(Escape(3, 6, 1, Bytes(unterminated.begin(), unterminated.end()))), kDdmIfFailed);
 }
 
@@ -273,7 +273,7 @@ TEST_P(DdmIfWatermarkTest, NamesNeedNoLoadButSelectDoes) {
   Escape open(0, 1000, 0);
   ASSERT_TRUE(Send(open));
   EXPECT_EQ(SizeOf(5), 1u);
-  EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Paper Size"))), kDdmIfFailed);
+  EXPECT_EQ(Result(Escape(3, 6, 1, WatermarkName("Draft"))), kDdmIfFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, DdmIfWatermarkTest,

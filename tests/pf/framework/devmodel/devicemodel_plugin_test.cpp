@@ -158,7 +158,7 @@ TEST_F(PlugInModelTest, StringReferencesNarrowAndWide) {
   const Answer name = Option("WaterMarkDefaultList", "Draft", "*Name:");
   ASSERT_EQ(name.hr, S_OK);
   EXPECT_EQ(name.type, 6u);
-  EXPECT_EQ(name.Wide(), u"Paper Size");
+  EXPECT_EQ(name.Wide(), u"Draft");
   EXPECT_EQ(Option("WaterMarkDefaultList", "Draft", "*Name:").value, name.value);
   const Answer size = Option("WaterMarkDefaultList", "Draft", "*Size:");
   ASSERT_EQ(size.hr, S_OK);

@@ -257,7 +257,7 @@ TEST_P(ManagerTest, LoadsResetTheirFeatures) {
       {"SPPaperSize", "A5"},
       {"SPPaperSize2nd", "A4"},
       {"wmPreviewPaperSize", "A5"},
-      {"Units", "inch"}};
+      {"Units", "Point"}};
   auto change = [&] {
     for (const auto& [f, o] : changed) ASSERT_EQ(m_mgr.SetOptionString(f, o), S_OK) << f;
   };

@@ -121,6 +121,7 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
                                    DWORD* size) override {
     Qvpf::VnfNodeHandle o;
     if (FAILED(m_d->FindKeywordValue(node, &o, "*Option:", option))) return E_FAIL;
+    if (IsWatermarkListText(node, keyword)) return WideText(&o, keyword, type, value, size);
     return Picture(Text(&o, keyword, type, value, size), keyword, value, size, true);
   }
   HRESULT OpenNodeAttribute(const Qvpf::VnfNodeHandle* node, const char* keyword,
@@ -161,6 +162,37 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
     return S_OK;
   }
 
+  // The predefined watermarks' texts come back wide, a "RESDLL.StringRes." reference as its
+  // string, as the description's model answers them.
+  bool IsWatermarkListText(const Qvpf::VnfNodeHandle* feature, const char* keyword) {
+    const char* name = m_d->GetNodeValue(feature);
+    const std::string k = keyword;
+    return name != nullptr && std::strcmp(name, "WaterMarkDefaultList") == 0 &&
+           (k == "*Name:" || k == "*Text:" || k == "*Bitmap:" || k == "*FontFaceName:");
+  }
+  HRESULT WideText(const Qvpf::VnfNodeHandle* option, const char* keyword, DWORD* type,
+                   const BYTE** value, DWORD* size) {
+    if (FAILED(Text(option, keyword, type, value, size))) return E_FAIL;
+    const std::string text = reinterpret_cast<const char*>(*value);
+    std::u16string wide = Qvpf::Utf8ToWide(text);
+    std::u16string libraries;
+    uint32_t id = 0;
+    if (text.find("RESDLL.StringRes.") != std::string::npos &&
+        (!Qvpf::ResolveResDllReference(m_d, text, &libraries, &id) ||
+         !Resources().GetStringFrom(libraries, static_cast<int>(id), &wide)))
+      return E_FAIL;
+    const std::u16string& kept = *m_wideTexts.insert(wide).first;
+    *type = Qvpf::kAttrTypeWideText;
+    *value = reinterpret_cast<const BYTE*>(kept.c_str());
+    *size = static_cast<DWORD>((kept.size() + 1) * sizeof(char16_t));
+    return S_OK;
+  }
+
+  Qvpf::CResourceHandler& Resources() {
+    if (!m_resources) m_resources = std::make_unique<Qvpf::CResourceHandler>(m_d->GetFolder());
+    return *m_resources;
+  }
+
   // A picture's "RESDLL.<kind>.<id>" comes back as "<libraries>=<id>", as the
   // description's model answers it. An option's value of another form is no picture
   // (E_FAIL), as there; a feature's is kept as written.
@@ -180,6 +212,8 @@ class StandinDescriptionModel : public Qvpf::CDeviceModel {
 
   Qvpf::CDeviceDescription_PlugIn* m_d;
   std::set<std::string> m_pictures;
+  std::set<std::u16string> m_wideTexts;
+  std::unique_ptr<Qvpf::CResourceHandler> m_resources;
 };
 
 /// The container that makes the stand-in as its description model.

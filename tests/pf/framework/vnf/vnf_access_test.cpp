@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 899u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 964u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(PaperTab, LevelNamesTest, ::testing::ValuesIn(kLevelCas
 TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // The top-level pages in description order (the paper size's include comes before the
   // constraint blocks); the constraint block "Finishing" shares the name of a tab, so it
-  // is listed too; the special-pages tab, its dialogs' page lists and custom sizes, the UI
+  // is listed too; the special-pages tab and its custom sizes, the UI
   // tests' control bench and its menus, then their screens, the picture bench, the
   // combo-box bench, the printer sheets' tabs, the edit-box bench, the watermark editor
   // and the watermark/form tab,
@@ -202,8 +202,11 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // favourite chooser's bench, the tree tabs with the tree's menu, the
   // push-button bench, the main tabs, the paper/output tab's pages, the paper, graphics
   // and unit benches, the font, header/footer, image-settings, creep and perfect-binding
-  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs and the
-  // accounting screens, the finishing preview and the summaries' menus come last.
+  // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
+  // accounting screens, the finishing preview, the tray bench with its menu, the
+  // special-page dialogs with their select-paper menus, the booklet and finishing
+  // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs and the
+  // summaries' menus come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -215,8 +218,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DeviceOptions",
                           "TrayDialog",
                           "TAB_T010_SpecialPages",
-                          "DLG_D037_AddExceptions",
-                          "DLG_D036_AddInserts",
                           "DLG_D034_SpecifyPaperSize",
                           "DLG_D040_SPSpecifyPaperSize",
                           "DLG_D040_SPSpecifyPaperSize2nd",
@@ -259,7 +260,6 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D044_SpecifyCollate",
                           "DLG_D029_About",
                           "DLG_D911_ButtonBench",
-                          "DLG_D002_SecurePrint",
                           "TAB_T013_Basic",
                           "PS_C004_EdgeErase",
                           "CTAB_C004_EdgeErase",
@@ -288,6 +288,35 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D030_EnterUserDetails",
                           "TAB_T001_Configuration",
                           "DLG_D918_FinishingPreview",
+                          "DLG_D925_TrayBench",
+                          "MN_D925_PaperInDevice",
+                          "DLG_D035_AddCovers",
+                          "DLG_D036_AddInserts",
+                          "DLG_D037_AddExceptions",
+                          "DLG_D039_SPAdvancedPaperSelection",
+                          "DLG_D045_SpecialPages",
+                          "MN_CoverSelectPaper",
+                          "MN_BackCoverSelectPaper",
+                          "MN_InsertSelectPaper",
+                          "MN_ExceptionSelectPaper",
+                          "DLG_D016_BookletCreation",
+                          "DLG_D025_BookletFinishing",
+                          "DLG_D008_SeparatorsCovers",
+                          "DLG_D009_TransparencySeparators",
+                          "DLG_D060_TransparencySeparators",
+                          "DLG_D014_Folding",
+                          "DLG_D014_FoldingWithTrimmer",
+                          "DLG_D048_EditSetting",
+                          "DLG_D010_MixedSizeSettings",
+                          "DLG_D010_MixedSizeSettings_Second",
+                          "DLG_D002_SecurePrint",
+                          "DLG_D003_SamplePrint",
+                          "DLG_D092_PrivateMailBox",
+                          "DLG_D093_PublicMailBox",
+                          "DLG_D005_SaveToMailbox",
+                          "DLG_D047_CreateBackgroundForm",
+                          "DLG_D094_CACPassword",
+                          "DLG_D066_AdvancedTraySelection",
                           "MN_SelectPaper",
                           "MN_SelectFinishing"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");

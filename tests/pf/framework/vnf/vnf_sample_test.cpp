@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 899u)
+  ASSERT_EQ(features.size(), 964u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -63,7 +63,8 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "document events, 13 of the "
          "picture bench, 11 of the device configuration's run, 5 of the combo-box "
          "bench, 1 of the capability answers, 8 of the printer sheets, 10 of the "
-         "edit-box bench, 19 of the settings preparation, 18 of the watermarks, 6 of the watermark/form tab, 22 of the UI "
+         "edit-box bench, 19 of the settings preparation, 18 of the watermarks, 6 of the "
+         "watermark/form tab, 22 of the UI "
          "commands, 17 of the job checks, 9 of the number-box bench, 11 of the "
          "favourites, 3 of the tree tabs, 15 of the advanced tabs and the About "
          "dialog, 10 of the push-button bench, 7 of the "
@@ -74,7 +75,9 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "image-settings, creep and perfect-binding dialogs, 3 of the entry dialogs, 17 of the "
          "custom "
          "paper-size and margins dialogs, 10 of the accounting screens, 10 of the "
-         "finishing preview, 18 of the paper and finishing summaries, the font "
+         "finishing preview, 14 of the tray lists and the paper-in-device menu, 11 of the "
+         "special-page dialogs, 28 of the booklet and finishing dialogs, 11 of the "
+         "favourites edit dialog, 4 of the mixed-size dialog, 2 of the job dialogs, 13 of the paper and finishing summaries, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

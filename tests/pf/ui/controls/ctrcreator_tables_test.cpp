@@ -128,10 +128,10 @@ std::string OwnsPaperInfo(CCtrlBase& c, const Context&) {
   CDspInfo* info = static_cast<CEditBox_PaperSummary&>(c).GetPaperInfo();
   return Expect(info != nullptr && info != c.GetDspInfo(), "second display information");
 }
-// The test's code-table loader puts in one entry.
+// The factory loads the code table right after construction.
 std::string MixCodes(CCtrlBase& c, const Context&) {
   const auto& codes = static_cast<CBitmapCtrl_MixBitmap&>(c).GetCodeTable();
-  return Expect(codes.size() == 1 && codes.count(1024) == 1, "code table not loaded");
+  return Expect(codes.size() == 770 && codes.count(1024) == 1, "code table not loaded");
 }
 
 #define T(C) &typeid(C)
@@ -881,7 +881,6 @@ std::string CheckValues(CCtrlBase& c, const Values& v, const Context& x) {
 // information the tests pass.
 void* g_favoriteInfo = nullptr;
 int g_regMark = 0, g_uiMark = 0;
-void LoadOneCode(std::map<uint32_t, uint32_t>& codes) { codes[1024] = 55800; }
 bool PartsOfTestInfo(void* info, CFavoriteRegInfo*& reg, CFavoriteUIInfo*& ui) {
   if (info == nullptr || info != g_favoriteInfo) return false;
   reg = reinterpret_cast<CFavoriteRegInfo*>(&g_regMark);
@@ -959,7 +958,7 @@ class NameTablesTest : public pftest::ControlBenchTest {
     m_favorites = std::make_unique<CFavoriteDataCache>(&m_data);
     g_favoriteInfo = m_favorites.get();
     m_savedHooks = GetCtrCreatorHooks();
-    GetCtrCreatorHooks() = CtrCreatorHooks{LoadOneCode, PartsOfTestInfo};
+    GetCtrCreatorHooks() = CtrCreatorHooks{PartsOfTestInfo};
   }
   void TearDown() override {
     GetCtrCreatorHooks() = m_savedHooks;
@@ -1137,7 +1136,7 @@ TEST_F(NameTablesTest, ConditionsAreReadAtConstruction) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(TypeOf(*made), std::type_index(*c.made));
     if (auto* first = dynamic_cast<CBitmapCtrl_MixBitmap*>(made.get())) {
-      EXPECT_EQ(first->GetCodeTable().size(), 1u) << "the code table is loaded";
+      EXPECT_EQ(first->GetCodeTable().size(), 770u) << "the code table is loaded";
     }
   }
 }

@@ -488,9 +488,7 @@ template <class T>
 ICstHandler* MakeFormDecorator(ICstHandler* handler, IDataMgr* data, CForm* forms) {
   return new T(handler, data, forms);
 }
-ICstHandler* MakeEditSetting(ICstHandler* handler, IDataMgr* data, CForm*) {
-  return new CCstHandler_EditSetting(handler, data, nullptr);
-}
+// CCstHandler_EditSetting answers its own states (favorite_edit_test.cpp).
 
 #define DECO(T) \
   { #T, MakeDecorator < T>, false }
@@ -510,7 +508,6 @@ const DecoratorRow kDecorators[] = {
     {"CCstHandler_DeleteCustomForm", MakeFormDecorator<CCstHandler_DeleteCustomForm>, false},
     DECO(CCstHandler_DeleteSetting),
     DECO(CCstHandler_Divide),
-    {"CCstHandler_EditSetting", MakeEditSetting, false},
     DECO(CCstHandler_EmailAddressOk),
     DECO(CCstHandler_EnterUserDetailsOk),
     DECO(CCstHandler_FoldingType),

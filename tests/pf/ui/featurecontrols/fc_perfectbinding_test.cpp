@@ -222,7 +222,7 @@ TEST_F(PerfectBindingTest, CreepSizeFollowsThePaperType) {
 }
 
 TEST_F(PerfectBindingTest, CreepMarginRangeIsWidenedByHalfTheLastDigit) {
-  Set("Units", "mm");
+  Set("Units", "Millimeter");
   ASSERT_EQ(m_data.SetOptionInt("CreepMarginSize", 20), S_OK);
   Open(kCreep);
   auto* box = Add<CSpinEditBox_CreepMarginSize>("SPN_D078_CreepMarginSize", 0, 10, true);
@@ -326,7 +326,7 @@ TEST_F(PerfectBindingTest, GoldenSummaryWithIndentsAndAMarkedRow) {
 TEST_F(PerfectBindingTest, GoldenCreepDialog) {
   Set("Creep", "Off");
   Set("CreepPaperType", "Thick");
-  Set("Units", "mm");
+  Set("Units", "Millimeter");
   Open(kCreep);
   ASSERT_NE(Add<CComboBox>("CMB_D078_Creep"), nullptr);
   ASSERT_NE(Add<CComboBox_CreepPaperType>("CMB_D078_CreepPaperType"), nullptr);

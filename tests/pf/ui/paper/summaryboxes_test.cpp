@@ -11,7 +11,6 @@
 #include "qvui/controls/dspinfo.h"
 #include "qvui/featurecontrols/fc_menus.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
-#include "qvui/layout/mixsizepartner.h"
 #include "qvui/screens/maintabs.h"
 #include "win/user.h"
 
@@ -167,7 +166,7 @@ const LinesCase kLinesCases[] = {
     {"MultipleBiFoldTitle",
      {{"FoldingType", "BiFoldMutiple"}},
      u"Paper Size: A4 (210 x 297 mm)\r\nPaper Colour: White\r\nPaper Type: Plain",
-     u"Multi-Sheet Bi-Fold: Multiple Sheets\r\nCollated"},
+     u"Bi-Fold, Multiple Sheets: Multiple Sheets\r\nCollated"},
     {"TransparenciesFromTheDevicesTray",
      {{"SeparatorOptions", "Blank"}, {"OHPPaperTray", "Auto"}},
      u"Paper Size: A4 (210 x 297 mm)\r\nPaper Colour: White\r\nPaper Type: Plain\r\n"
@@ -251,8 +250,18 @@ TEST_F(SummaryTest, ChoosingATrayInThePaperMenuRewritesTheSummary) {
   m_sd.answers.erase("InputBin");
   ASSERT_EQ(m_sd.SetOptionString("InputBin", "Auto"), S_OK);
   RunTab([&](HWND page) {
-    host::scriptMenuChoice(std::vector<std::u16string>{u"Manual Feed"});
-    ASSERT_TRUE(host::focus(GetDlgItem(page, kPaperBox)));
+    HWND box = GetDlgItem(page, kPaperBox);
+    // The tray's item carries what the device reports after its name.
+    ASSERT_TRUE(host::focus(box));
+    const auto menus = host::shownMenus();
+    ASSERT_FALSE(menus.empty());
+    std::u16string manual;
+    for (const std::u16string& item : menus.back().items)
+      if (item.rfind(u"Manual Feed", 0) == 0) manual = item;
+    ASSERT_FALSE(manual.empty());
+    ASSERT_TRUE(host::focus(GetDlgItem(page, 4603)));
+    host::scriptMenuChoice(std::vector<std::u16string>{manual});
+    ASSERT_TRUE(host::focus(box));
     host::pump();
     EXPECT_EQ(Setting("InputBin"), "Manual");
     EXPECT_EQ(ItemText(page, kPaperBox),
@@ -434,30 +443,6 @@ INSTANTIATE_TEST_SUITE_P(CheckMarks, DialogEntryTest, ::testing::ValuesIn(kCheck
                              n += feature + value;
                            return n;
                          });
-
-// --- The partner sizes -----------------------------------------------------------------------
-
-TEST(MixSizePartnerTest, PairsHoldBothWaysAndOnlyForWholeKeywords) {
-  const std::pair<const char*, const char*> pairs[] = {{"A3", "A4"},
-                                                       {"A4", "A3"},
-                                                       {"B4", "B5"},
-                                                       {"B5", "B4"},
-                                                       {"Tabloid", "Letter"},
-                                                       {"Letter", "Tabloid"},
-                                                       {"8KAI", "16KAI"},
-                                                       {"16KAI", "8KAI"},
-                                                       {"8KAI_GCO", "16KAI_GCO"},
-                                                       {"16KAI_GCO", "8KAI_GCO"},
-                                                       {"a4", ""},
-                                                       {"A4R", ""},
-                                                       {"", ""},
-                                                       {"SpecifySize", ""}};
-  for (const auto& [paper, partner] : pairs) {
-    std::string found = "stale";
-    EXPECT_EQ(GetMixSizePartnerPaper(paper, found), *partner != '\0') << paper;
-    EXPECT_EQ(found, partner) << paper;
-  }
-}
 
 }  // namespace
 }  // namespace summaryboxes_test

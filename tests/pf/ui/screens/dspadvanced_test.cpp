@@ -583,11 +583,11 @@ TEST_F(AdvancedTabTest, FontChoiceWaitsForApplyWhichWritesOnlyChangedFonts) {
 
 TEST_F(AdvancedTabTest, ConfigurationDefaultsLeaveTheAdministratorSettings) {
   auto tab = MakeTab<CDspAdvancedConfiguration>(kConfigurationBench, kSheetKindDevice);
-  ASSERT_EQ(m_ad.SetOptionString("CACMode", "On"), S_OK);
+  ASSERT_EQ(m_ad.SetOptionString("CACMode", "True"), S_OK);
   ASSERT_EQ(m_ad.SetOptionString("JobTimeOut", "60"), S_OK);
   ASSERT_EQ(m_ad.SetOptionString("WaitTimeOut", "10"), S_OK);
   tab->ResetToDefaults();
-  EXPECT_EQ(Value("CACMode"), "On");
+  EXPECT_EQ(Value("CACMode"), "True");
   EXPECT_EQ(Value("JobTimeOut"), "0");
   EXPECT_EQ(Value("WaitTimeOut"), "300");
   EXPECT_EQ(tab->GetOptItems()[kJobTimeOut].Sel, 0) << "the tree shows it";

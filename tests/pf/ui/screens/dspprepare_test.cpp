@@ -360,6 +360,7 @@ TEST_F(DspPrepareTest, InitialOptionComesFromTheAdministratorThePrinterOrTheDesc
 TEST_F(DspPrepareTest, PlwSampleOfOneCopyShowsTheChangeMessageAfterTheSheetOpens) {
   Set("PDLKind", "PLW");
   Set("JobType", "SamplePrint");
+  Set("SecurePrintUserID", "me");  // the job type's entries complete: no job check message
   ASSERT_EQ(Get("Copies"), "1");
   host::queueMessageBoxAnswer(IDOK);
   std::vector<bool> pageShownAtBox;
@@ -395,8 +396,8 @@ TEST_F(DspPrepareTest, LockedPrinterPropertyMakesTheSheetReadOnly) {
   EXPECT_EQ(BoxesOf(u"Screen", u"The screen could not be shown."), 1u);
   EXPECT_FALSE(sheet->Info()->MayChangeSettings());
   EXPECT_EQ(Get("PrepareTray"), "Upper") << "the unresolved changes are not written";
-  // The passcode, margins and poster rules are skipped, as what they read shows.
-  EXPECT_FALSE(m_pd.WasRead("MinDigitPasscode"));
+  // The passcode, margins and poster rules are skipped, as what they read shows (the
+  // tab's job-type check reads "MinDigitPasscode" itself; the job type stays).
   EXPECT_EQ(Get("JobType"), "SecurePrint");
   EXPECT_FALSE(m_pd.WasRead("MarginsEntry1_PaperSize"));
   EXPECT_EQ(Get("MarginsEntry1_Left"), "5000");

@@ -137,6 +137,7 @@ TEST_F(MainTabTest, SamplePrintWithOneCopyShowsMessage106AndKeepsTheJobType) {
 
 TEST_F(MainTabTest, CopiesBoxRefusesOneCopyOfASamplePrint) {
   ASSERT_EQ(m_sd.SetOptionString("JobType", "SamplePrint"), S_OK);
+  ASSERT_EQ(m_sd.SetOptionWide("SecurePrintUserID", u"ann"), S_OK);  // no job check message
   ASSERT_EQ(m_sd.SetOptionInt("Copies", 2), S_OK);
   std::string afterSpin, afterOne, afterTen;
   std::u16string spinText;
@@ -353,6 +354,33 @@ TEST_F(MainTabTest, ApplyRewritesPreviousBeforeTheSettingsAreCommitted) {
   });
   EXPECT_EQ(Setting("Copies"), "5");
   EXPECT_EQ(PreviousCopies(), "3");
+}
+
+TEST_F(MainTabTest, SecurePrintWithoutIdKeepsThePageAndAsksForTheId) {
+  ASSERT_EQ(m_sd.SetOptionString("JobType", "SecurePrint"), S_OK);
+  ASSERT_EQ(m_sd.SetOptionWide("SecurePrintUserID", u""), S_OK);
+  ASSERT_EQ(m_sd.SetOptionInt("Copies", 3), S_OK);
+  std::vector<int> focused;
+  host::scriptDialog([&](HWND d) {
+    host::pump();
+    focused.push_back(GetDlgCtrlID(GetFocus()));
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  LRESULT left = 0, applied = 0;
+  RunBasicTab([&](HWND, HWND page) {
+    left = Notify(page, PSN_KILLACTIVE);
+    host::scriptDialog([&](HWND d) { host::click(GetDlgItem(d, IDCANCEL)); });
+    applied = Notify(page, PSN_APPLY);
+  });
+  EXPECT_EQ(left, TRUE) << "the page stays";
+  EXPECT_NE(applied, PSNRET_NOERROR) << "the apply is refused";
+  ASSERT_GE(host::dialogs().size(), 2u);
+  EXPECT_EQ(host::dialogs()[0].templateName, u"#1990");
+  EXPECT_EQ(focused, std::vector<int>{6101}) << "on the user id";
+  ASSERT_GE(host::messageBoxes().size(), 2u);
+  EXPECT_EQ(host::messageBoxes()[0].caption, kNotAllowedCaption) << "message 07";
+  EXPECT_NE(host::messageBoxes()[0].text.find(u"Enter a user ID."), std::u16string::npos);
+  EXPECT_EQ(PreviousCopies(), "3") << "\"Previous\" is written before the refused apply";
 }
 
 struct PreviousCase {

@@ -183,7 +183,7 @@ TEST_F(SPAddTest, InsertsTakeTheDialogsValues) {
   Setting("SPPaperSize", "A5");
   Setting("SPPaperColor", "Yellow");
   Setting("SPTray8Inserter", "On");
-  Setting("Units", "inch");
+  Setting("Units", "Inches");
   ASSERT_EQ(m_data.SetOptionInt("InsertQuantity", 3), S_OK);
   ASSERT_EQ(m_data.SetOptionInt("SPCustomPageLength", 1500), S_OK);
   ASSERT_EQ(m_data.SetOptionInt("SPCustomPageWidth", 1000), S_OK);
@@ -192,7 +192,7 @@ TEST_F(SPAddTest, InsertsTakeTheDialogsValues) {
   ASSERT_EQ(m_model.AddInserts(&m_data), 0);
   ASSERT_EQ(Describe(m_model.Elements()), "I2* I4");
   const CSPElement& e = *m_model.Elements()[1];
-  const CSP_InsertElement expected("After", "A5", "Yellow", "Plain", "On", "inch", 3, 4, 1500,
+  const CSP_InsertElement expected("After", "A5", "Yellow", "Plain", "On", "Inches", 3, 4, 1500,
                                    1000);
   EXPECT_FALSE(e.IsDifferent(&expected));
 }
@@ -306,7 +306,7 @@ TEST_F(SPAddTest, EditingInserts) {
   }
   // Several: the colour and quantity set, insert option, page and units kept.
   Setting("SPPaperTypeNoChange", "On");
-  Setting("Units", "inch");
+  Setting("Units", "Inches");
   Fill("I0* I5*");
   ASSERT_EQ(m_model.EditInserts(&m_data), 0);
   for (const auto& e : m_model.Elements()) {

@@ -259,8 +259,8 @@ TEST_F(SPEditTest, UndoIsBlockedByADimmedAddDialogOrAnUnavailableOption) {
 
 // --- covers ----------------------------------------------------------------------------------
 
-/// Lists by letters as above, read back with their paper types: a front template's is
-/// "Plain", a back template's "".
+/// Lists by letters as above, read back with their paper types: both templates' are
+/// "Plain".
 std::string CoversOf(const CSP_ListViewDisplayInfo::ElementList& list) {
   std::string out;
   for (const auto& e : list) {
@@ -285,8 +285,9 @@ class SPCoverTest : public SPEditTest {
   void SetUp() override {
     SPEditTest::SetUp();
     if (HasFatalFailure()) return;
-    // The front template's type; the sample has no back-cover paper type ("").
+    // The templates' types.
     ASSERT_EQ(m_data.SetOptionString("SPPaperType", "Plain"), S_OK);
+    ASSERT_EQ(m_data.SetOptionString("SPPaperType2nd", "Plain"), S_OK);
   }
 };
 
@@ -300,19 +301,19 @@ TEST_F(SPCoverTest, EveryCellOfTheThreeTables) {
       {"FrontOnly", "F I3 B", 0, "F:Plain I3:T1"},
       {"FrontOnly", "I0 X", 0, "F:Plain T1"},
       // Back cover only.
-      {"BackOnly", "", 0, "B:"},
-      {"BackOnly", "F I0", 0, "I0:T1 B:"},
+      {"BackOnly", "", 0, "B:Plain"},
+      {"BackOnly", "F I0", 0, "I0:T1 B:Plain"},
       {"BackOnly", "I3", 7, ""},
-      {"BackOnly", "I3 B", 0, "I3:T0 B:"},
-      {"BackOnly", "F I3 B", 0, "I3:T1 B:"},
-      {"BackOnly", "I0", 0, "I0:T0 B:"},
+      {"BackOnly", "I3 B", 0, "I3:T0 B:Plain"},
+      {"BackOnly", "F I3 B", 0, "I3:T1 B:Plain"},
+      {"BackOnly", "I0", 0, "I0:T0 B:Plain"},
       // Both covers.
-      {"Both", "", 0, "F:Plain B:"},
+      {"Both", "", 0, "F:Plain B:Plain"},
       {"BothDifferent", "I3", 7, ""},
-      {"Both", "F I3 B", 0, "F:Plain I3:T1 B:"},
-      {"Both", "F I0", 0, "F:Plain I0:T1 B:"},
-      {"Both", "I0 I3 B", 0, "F:Plain I3:T1 B:"},
-      {"Both", "I0 X", 0, "F:Plain T1 B:"},
+      {"Both", "F I3 B", 0, "F:Plain I3:T1 B:Plain"},
+      {"Both", "F I0", 0, "F:Plain I0:T1 B:Plain"},
+      {"Both", "I0 I3 B", 0, "F:Plain I3:T1 B:Plain"},
+      {"Both", "I0 X", 0, "F:Plain T1 B:Plain"},
   };
   for (const CoverCase& c : cases) {
     ASSERT_EQ(m_data.SetOptionString("CoverOptions", c.option), S_OK) << c.option;
@@ -347,8 +348,8 @@ TEST_F(SPCoverTest, ApplyingFollowsTheCoverSetting) {
   const std::pair<const char*, const char*> cases[] = {
       {"None", "I3:T1"},
       {"FrontOnly", "F:Plain I3:T1"},
-      {"BackOnly", "I3:T1 B:"},
-      {"BothDifferent", "F:Plain I3:T1 B:"},
+      {"BackOnly", "I3:T1 B:Plain"},
+      {"BothDifferent", "F:Plain I3:T1 B:Plain"},
   };
   for (const auto& [option, after] : cases) {
     ASSERT_EQ(m_data.SetOptionString("CoverOptions", option), S_OK) << option;

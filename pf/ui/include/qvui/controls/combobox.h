@@ -87,6 +87,14 @@ class CComboBox : public CCtrlBase {
   int GetDroppedWidth() const { return m_droppedWidth; }
   bool IsListWiderThanBox() const { return m_listWider; }
 
+ protected:
+  /// For lists that measure their items themselves: the dropped width and the
+  /// list-wider-than-box flag.
+  void SetDroppedWidth(int32_t width, bool listWider) {
+    m_droppedWidth = width;
+    m_listWider = listWider;
+  }
+
  private:
   bool IsSwitchOn(const char* name);
 

@@ -14,9 +14,6 @@ class CFavoriteRegInfo;
 class CFavoriteUIInfo;
 
 struct CtrCreatorHooks {
-  /// Fills the code table of a first-pattern mixed-size preview. Null: the table stays
-  /// empty.
-  void (*loadMixCodeTable)(std::map<uint32_t, uint32_t>& codes) = nullptr;
   /// The registry layout and UI information of the favourite information the save and
   /// load dialogs pass. \returns false when \p favoriteInfo holds none. Null: the
   /// favourite rows build nothing, as without favourite information.

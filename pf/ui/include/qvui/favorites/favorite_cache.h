@@ -20,6 +20,8 @@ struct FavoriteEntry {
   std::u16string comment;
   /// An entry not stored yet: its settings by feature name. Empty for stored favourites.
   std::map<std::string, std::u16string> values;
+  /// Loaded from the store (not read from a file).
+  bool stored = false;
 };
 
 class CFavoriteDataCache {
@@ -38,8 +40,10 @@ class CFavoriteDataCache {
   /// The first entry of \p name; 0 when there is none.
   int IndexOf(const std::u16string& name) const;
   bool Contains(const std::u16string& name) const;
-  /// The current entry's settings: a stored favourite's from the registry (false at the
-  /// first that cannot be read), else the entry's own.
+  /// Exchanges the entries at \p first and \p second. \returns false past the end.
+  bool Swap(size_t first, size_t second);
+  /// The current entry's settings: a stored favourite's from the registry under the name
+  /// it was loaded by (false at the first that cannot be read), else the entry's own.
   bool FillSettings(std::map<std::string, std::u16string>& settings);
   /// Removes the current user favourite, from the registry too; a built-in stays. The
   /// default built-in becomes current (and the selection, when the deleted one was).
@@ -63,6 +67,9 @@ class CFavoriteDataCache {
 
  private:
   FavoriteEntry* Current() const;
+  /// The name the entry's values are stored under: its load name for an entry of the
+  /// store; null for an imported entry or one no longer stored.
+  const std::u16string* StoredKey(const FavoriteEntry& entry);
 
   IDataMgr* m_data;
   std::vector<std::unique_ptr<FavoriteEntry>> m_entries;

@@ -21,6 +21,7 @@
 namespace Qvpf {
 
 class CFavoriteDataCache;
+struct FavoriteEntry;
 class CFavoriteRegInfo;
 class CFavoriteUIInfo;
 class CToolTip;
@@ -127,9 +128,13 @@ class CButton_DefaultProFile : public CButton {
   using CButton::CButton;
 };
 
+/// The Defaults buttons of the special-page dialogs: the screen's defaults, then in
+/// multi-edit every no-change flag "On", else the covers' papers coupled under "Both".
 class CButton_DefaultSPPaper : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
+  virtual bool IsMultiEdit();
 };
 
 /// The page's defaults, then those of the watermark editor's settings.
@@ -282,6 +287,9 @@ class CButton_FavoriteDelete : public CButton {
   ~CButton_FavoriteDelete() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Message 36 for the current favourite; on OK it leaves the cache (and the store).
+  /// \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -301,6 +309,11 @@ class CButton_FavoriteDown : public CButton {
   ~CButton_FavoriteDown() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Disabled while focused: the focus moves on first.
+  void RefreshShowState() override;
+  /// The current favourite one place down, unless an earlier one has its name (then the
+  /// button only takes the focus). \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -321,6 +334,18 @@ class CButton_FavoriteFileRead : public CButton {
   ~CButton_FavoriteFileRead() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The import; the focus to the button, or to the name box after a duplicate name.
+  /// \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The open dialog until a file of this printer is chosen or the user cancels (message
+  /// 10 for another printer's file); the favourite read is added to the cache, conformed
+  /// to the device when its name is new, else made current with message 57.
+  /// \returns false for a name the cache holds already, otherwise true.
+  virtual bool ImportFavorite();
+  /// Checks \p entry against the customisation (message 112 for a locked value, the entry
+  /// kept) and the constraint pass (message 61 for relevant changes, which the entry then
+  /// takes, default values left out). The live settings are as before in every case.
+  virtual void ConformToDevice(FavoriteEntry& entry);
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -345,6 +370,11 @@ class CButton_FavoriteUp : public CButton {
   ~CButton_FavoriteUp() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Disabled while focused: the focus moves on first.
+  void RefreshShowState() override;
+  /// The current favourite one place up, unless an earlier one has its name (then the
+  /// button only takes the focus). \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -405,6 +435,11 @@ class CButton_OpenFavoriteFileSave : public CButton {
   ~CButton_OpenFavoriteFileSave() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The export, an update and the focus to the button. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The save dialog with the current favourite's name as the file name; the chosen file
+  /// gets the favourite with its settings and comment.
+  virtual void ExportFavorite();
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }

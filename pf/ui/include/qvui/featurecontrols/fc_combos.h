@@ -168,9 +168,17 @@ class CComboBox_MarginsPaperSize : public CComboBox {
   std::unique_ptr<CCstHandler_PrintMarginsPaperSize> m_handler;
 };
 
+/// The paper and duplex lists of the special pages: a "NoChange" entry in multi-edit; a
+/// paper choice turns the tray-8 inserter off and couples the covers' papers under "Both".
 class CComboBox_NoChange : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// The special pages' display information (no state source), bound; false, the box
+  /// hidden, when its feature is not available.
+  bool Init(CToolTip* tip) override;
+  /// The base's choice, then the tray-8 switches and the copy between the covers.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  virtual bool IsMultiEdit();
 };
 
 class CComboBox_OutputColor : public CComboBox {

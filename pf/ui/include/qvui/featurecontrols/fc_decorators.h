@@ -66,6 +66,16 @@ class CCstHandler_BookletFinishing : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; with "PDLKind" "PS" choosing fold and staple over the subset
+  /// limit becomes a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "PDLKind" "PS", "BookletFinishing" "FoldAndStaple" chosen, booklet layout, custom
+  /// subsets and more sheets per subset than the limit.
+  bool IsOverLimitChoice(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;
@@ -99,13 +109,23 @@ class CCstHandler_BookletFinishingUnitsText : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CComboBox_CoverOptions; its rule is the choice check and its solutions.
+/// Made by CComboBox_CoverOptions; its rule is the choice check and its solutions: going
+/// from "FrontOnly" or "BothDifferent" to "Both" silently copies the first paper to the
+/// second.
 class CCstHandler_CoverOptions : public CCstHandler_Override {
  public:
   CCstHandler_CoverOptions(ICstHandler* handler, IDataMgr* data)
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; a copying change then becomes a silent one (state 1).
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions; a copying change adds the five second-paper settings.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "CoverOptions" from "FrontOnly" or "BothDifferent" to "Both".
+  bool IsCopyingChange(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;
@@ -196,6 +216,11 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
   CCstHandler_EditSetting(ICstHandler* handler, IDataMgr* data, CFavoriteDataCache* favorites)
       : CCstHandler_Override(handler), m_data(data), m_favorites(favorites) {}
 
+  /// Dimmed (9): the name, comment, delete and export of a built-in favourite; the import
+  /// once the user favourites reach the option count of "SelectFavoriteName" (always
+  /// without options); up at the first entry, down at the last. Every other feature and
+  /// every feature without favourite information: 0.
+  int32_t GetFeatureState(const char* feature) override;
   IDataMgr* GetDataMgr() const { return m_data; }
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
 
@@ -254,6 +279,16 @@ class CCstHandler_Divide : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; choosing custom subsets over the subset limit asks first
+  /// (3, the four settings listed) with "PDLKind" "PLW", else is a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// "Divide" "CustomSubsets" chosen, booklet layout, fold and staple and more sheets per
+  /// subset than the limit.
+  bool IsOverLimitChoice(const char* feature, const char* option);
 
  private:
   IDataMgr* m_data;
@@ -298,6 +333,15 @@ class CCstHandler_FoldingType : public CCstHandler_Override {
       : CCstHandler_Override(handler), m_data(data) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  /// The wrapped check; fold and staple over the subset limit is a silent change.
+  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
+                   bool refresh) override;
+  /// The wrapped solutions, plus "SheetsPerSubsets" at the limit when the rule holds.
+  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                         CFinalSolutionsInfo& solutions) override;
+  /// A folding title: 9 when both of its "FoldingType" choices are dimmed, else 0; any
+  /// other feature: the wrapped state.
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;

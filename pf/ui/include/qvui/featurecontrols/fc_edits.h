@@ -30,8 +30,15 @@ class CEditBox_CommentEdit : public CEditBoxMBCS {
                        CFavoriteDataCache* favorites)
       : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
   ~CEditBox_CommentEdit() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The decorator and the comment's display information, as the name box.
   bool Init(CToolTip* tip) override;
+  /// Typed text cut to the limit, as the name box.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// The multi-byte box's check with the current comment to restore; an accepted text
+  /// becomes the favourite's comment.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// Alt+D asks whether the box is valid first.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -126,8 +133,24 @@ class CEditBox_SettingName : public CEditBoxMBCS {
                        CFavoriteDataCache* favorites)
       : CEditBoxMBCS(owner, data, dialog, name), m_favorites(favorites) {}
   ~CEditBox_SettingName() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The decorator and the name's display information; hidden (false) when not available.
   bool Init(CToolTip* tip) override;
+  /// Not validated while not shown normally; else the name's checks, message 119 or 24
+  /// (the text back as the dialog opened) or 57 for an earlier favourite's name. An
+  /// accepted name becomes the current favourite's.
+  bool IsValid() override;
+  /// As the family, then the shown name kept as the text the dialog opened with.
+  int OnInitDone() override;
+  /// Typed text cut at "*MaxLength:" (UTF-16 units without splitting a character on a
+  /// UTF-8 device, else bytes of the device's code page).
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Refused: the name back, message 119 or 24, the focus back. An earlier favourite's
+  /// name: message 57, the focus back, the text left. Else the favourite takes the name.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The character check and "*MinLength:" to "*MaxLength:" UTF-16 units; never blanks.
+  bool IsValueInRange(const std::u16string& text) override;
+  /// Alt+D asks whether the box is valid first.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
 
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
@@ -135,8 +158,12 @@ class CEditBox_SettingName : public CEditBoxMBCS {
   CCstHandler_EditSetting* GetConstraintHandler() const { return m_handler.get(); }
 
  private:
+  /// Message 119 or 24 (or 57 with \p duplicate) over the dialog, the focus back.
+  void ShowNameMessage(const std::u16string& duplicate);
+
   CFavoriteDataCache* m_favorites;
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
+  std::u16string m_openingText;
 };
 
 /// The watermark's name and text: any character; the setting follows every change; a
@@ -158,9 +185,16 @@ class CEditBox_WmName : public CEditBoxMBCS {
   virtual void ShowLengthMessage();
 };
 
+/// The name a stored job is retrieved by: cut to the device's limit while typed.
 class CEditBoxMBCS_DocName : public CEditBoxMBCS {
  public:
   using CEditBoxMBCS::CEditBoxMBCS;
+  /// The text cut (FitToMaxLength) and put back when cut, then the plain box's step.
+  /// \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Message 54 unless "pfsst_DeviceType" is "MF"; there 119 with UTF-8, else 24, both
+  /// titled as the document name.
+  void ShowInputError() override;
 };
 
 /// The billing id: its password box and label ("EDT_D001_BillingIDPassword") are usable
@@ -186,14 +220,33 @@ class CEditBox_BillingID : public CEditBoxMBCS_UserID {
   bool EnableWithLabel(const char* name, bool enable, bool& wasEnabled);
 };
 
+/// The user id of a private mailbox job: the passcode box ("EDT_D092_SecurePrintPasscode")
+/// and its label are usable exactly while the id is not empty; an empty id also empties
+/// "SecurePrintPasscode", the box keeps showing its text.
 class CEditBox_PrivateMailboxUserID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The plain box's step, the text cut to "*MaxLength:" bytes of the device's code
+  /// page, then the passcode box as the class says. \returns the plain box's answer.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Empty passes; else at least "*MinLength:" UTF-16 units, at most "*MaxLength:" bytes
+  /// of the device's code page, characters accepted and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
+/// The user id of a secure, sample or public mailbox job. An empty id empties
+/// "SecurePrintPasscode"; in the secure-print dialog it also clears the passcode box and
+/// disables it with its label ("EDT_D002_SecurePrintPasscode"), a typed id enables them.
 class CEditBox_SecurePrintUserID : public CEditBoxMBCS_UserID {
  public:
   using CEditBoxMBCS_UserID::CEditBoxMBCS_UserID;
+  /// The plain box's step, the text cut (FitToMaxLength), then the passcode as the class
+  /// says. \returns the plain box's answer.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Empty passes; else at least "*MinLength:" UTF-16 units, at most "*MaxLength:" (UTF-16
+  /// units on a UTF-8 device, else bytes of the device's code page), characters accepted
+  /// and not white space only.
+  bool IsValueInRange(const std::u16string& text) override;
 };
 
 /// The pop-up's billing id: masked with "HideJobOwnerName_..."; the OK button follows it
@@ -299,9 +352,23 @@ class CEditBox_FormOverlayName : public CEditBoxSBCS {
   LRESULT EditWindowProc(CMsgInfo& message) override;
 };
 
+/// A job's passcode: single-byte characters, "*MinLength:" to "*MaxLength:" long and at
+/// least GetMinDigitPasscode; every refusal shows message 55, never the passcode.
 class CEditBox_SecurePrintPasscode : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Valid while not shown normally; else the family's range test and the minimum digit
+  /// count; a refusal shows the message, focuses the box and puts the last accepted text
+  /// back. \returns the verdict.
+  bool IsValid() override;
+  /// The text cut to "*MaxLength:" bytes of the device's code page and put back when cut,
+  /// then the plain box's step. \returns 1.
+  LRESULT ApplyTextToFeature(CMsgInfo& message) override;
+  /// Message 55 with the minimum digit count.
+  void ShowInputError() override;
+  /// Disabled while the dialog's user id box (its name with "UserID" for "Passcode") is
+  /// empty, so that a refresh keeps the state the user id gave it.
+  int32_t GetShowState(HWND window) override;
 };
 
 class CEditBox_URL : public CEditBoxSBCS {
@@ -406,13 +473,20 @@ class CEditBox_PaperSummary : public CEditBox_Summary {
   std::u16string m_duplicates;
 };
 
+/// The paper of a special page, one line per feature ("Name: Option"), or the job's own
+/// paper for reference; right-clicking opens the select-paper button's menu.
 class CEditBox_SPPaperSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
-  std::string GetMenuName() override { return {}; }
+  /// The plain box's update, then the summary written into the edit. \returns true.
+  bool Update() override;
+  /// The menu of the box's select-paper button; none while that button is disabled or
+  /// for a box without one.
+  std::string GetMenuName() override;
+  /// The text the box shows for the current settings.
+  std::u16string BuildSummaryText();
+  /// "Name: Option\r\n" of \p feature.
+  std::u16string SummaryLine(const std::string& feature);
 };
 
 class CEditBox_WatermarkSummary : public CEditBox_Summary {
@@ -464,9 +538,15 @@ class CEditBox_MailBoxNumber : public CEditBox_Value {
   bool ReadShownValue(int32_t& shown) override;
 };
 
+/// The booklet centre margin: whole millimetres, or inches to one place; an inch entry is
+/// stored as whole millimetres, the limits are shown truncated, points give 0.
 class CSpinEditBox_CenterMarginWidth : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  /// Shown (tenths of a millimetre, hundredths of an inch) to tenths of a millimetre.
+  int32_t ToInternal(int32_t shown) override;
+  /// Tenths of a millimetre to the shown value; in inches hundredths ending in 0.
+  int32_t ToDisplay(int32_t value) override;
 };
 
 /// The creep margin: its range widened by half of the last digit shown, so that a value

@@ -66,8 +66,21 @@ class CListBox_FavoriteList : public CListBox {
                         CFavoriteDataCache* favorites, int32_t suffixId = 3)
       : CListBox(owner, data, dialog, name, suffixId), m_favorites(favorites) {}
 
+  /// The cache's display information; hidden (false) when not available.
+  bool Init(CToolTip* tip) override;
+  /// As the family, then the vertical scroll bar shown exactly when the rows do not fit.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// The row chosen becomes the current favourite. \returns 1.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  /// Icon 20642 for a user favourite, a built-in's "*Bitmap:" icon, at (-2, -2) in the
+  /// large icon size.
+  void DrawItemIcon(const DRAWITEMSTRUCT& item, uint32_t option) override;
+  /// The name beside the small-icon column.
+  void DrawItemText(const DRAWITEMSTRUCT& item, uint32_t option) override;
+
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
+  /// The measured row height; 0 until measured.
   int32_t GetValue() const { return m_value; }
 
  private:

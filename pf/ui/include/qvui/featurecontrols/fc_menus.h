@@ -59,14 +59,31 @@ class CMenuAction_SeparatorsCovers : public CMenuAction {
   UINT GetMenuState() override;
 };
 
+/// "No Change" of the paper menus while several entries are edited: raises the three
+/// paper no-change flags.
 class CMenuAction_SPNoChange : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
+  bool HandleCommand(UINT id) override;
+  /// Offered only in multi-edit.
+  void BuildItems() override;
+  /// The feature's text, its variant for the control.
+  std::u16string GetLabel() override;
+  /// Greyed on a read-only sheet, else checked while no flag is "Off".
+  UINT GetMenuState() override;
+  /// None of the three flags reads "Off" (an unreadable one is not "Off").
+  virtual bool IsAllNoChange();
+  /// Each flag that reads "Off" to "On".
+  virtual void SetAllNoChange();
 };
 
+/// The tray-8 inserter switch of a paper menu: checked while "On"; choosing it turns it on.
 class CMenuAction_SPTray8Inserter : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
+  bool HandleCommand(UINT id) override;
+  std::u16string GetLabel() override;
+  UINT GetMenuState() override;
 };
 
 /// The dialog entry of the paper menu, checked while "SeparatorOptions" is "Blank" or "Printed".
@@ -105,6 +122,9 @@ class CMenuItems_PaperSize : public CMenuItems {
   uint16_t m_value = 0;
 };
 
+/// The paper size, colour and type lists of the select-paper menus: in multi-edit with a
+/// first "NoChange" entry and a separator after it. A choice turns the tray-8 inserter
+/// off and, while "CoverOptions" is "Both", copies the chosen cover's paper to the other.
 class CMenuItems_SPPaper : public CMenuItems {
  public:
   using CMenuItems::CMenuItems;
@@ -113,8 +133,16 @@ class CMenuItems_SPPaper : public CMenuItems {
     PrepareItems();
     BuildItems();
   }
-  /// The preparation the special-pages paper menu runs before its items; nothing yet.
-  virtual void PrepareItems() {}
+  /// The preparation before the items: CreateDspInfo.
+  virtual void PrepareItems() { CreateDspInfo(); }
+  bool HandleCommand(UINT id) override;
+  /// After the "NoChange" entry.
+  bool HasSeparatorAfter(uint32_t index) override;
+  /// An id behind the separator is one lower in multi-edit.
+  uint32_t CommandToVisibleIndex(UINT id) override;
+  /// A CDspInfo_NoChange in multi-edit, else a CDspInfo_SPPaper, bound and read.
+  virtual void CreateDspInfo();
+  virtual bool IsMultiEdit();
 };
 
 class CMenuItems_Watermark : public CMenuItems {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qvui/controls/bitmapctrl.h"
+#include "qvui/layout/mixsize.h"
 #include "win/bitmap.h"
 #include "win/gdi.h"
 
@@ -177,11 +178,6 @@ class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
   uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) override;
 };
 
-class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-};
-
 class CBitmapCtrl_ObjectType : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
@@ -248,9 +244,15 @@ class CBitmapCtrl_OutputColor : public CSelectOptionBitmap {
   bool m_shifted = false;
 };
 
+/// The exceptions' duplex picture: in multi-edit "NoChange" shows bitmap 54227.
 class CSelectOptionBitmap_NoChange : public CSelectOptionBitmap {
  public:
   using CSelectOptionBitmap::CSelectOptionBitmap;
+  bool Init(CToolTip* tip) override;
+  /// The option's "*Bitmap:" number; for "NoChange" 54227 when the next option has a
+  /// "*Bitmap:"; 0 without a picture.
+  uint32_t GetBitmapId() override;
+  virtual bool IsMultiEdit();
 };
 
 }  // namespace Qvpf

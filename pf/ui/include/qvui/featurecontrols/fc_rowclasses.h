@@ -16,6 +16,9 @@
 #include "qvui/controls/numeditbox.h"
 #include "qvui/controls/statictext.h"
 #include "qvui/layout/finishingpreview.h"
+#include "qvui/layout/mixsize.h"
+#include "qvui/paper/paperindevice.h"
+#include "qvui/paper/traycombo.h"
 
 #include <cstdint>
 #include <map>
@@ -28,27 +31,6 @@ namespace Qvpf {
 class GDIInfo;
 
 // --- Pictures ------------------------------------------------------------------------------
-
-/// The mixed-size preview of the first pattern; its code table maps a code to a picture.
-class CBitmapCtrl_MixBitmap : public CBitmapCtrl {
- public:
-  using CBitmapCtrl::CBitmapCtrl;
-
-  /// Fills the code table once; the factory runs it right after construction.
-  void LoadCodeTable();
-
-  std::map<uint32_t, uint32_t>& GetCodeTable() { return m_codes; }
-  const std::map<uint32_t, uint32_t>& GetCodeTable() const { return m_codes; }
-
- private:
-  std::map<uint32_t, uint32_t> m_codes;
-};
-
-/// The mixed-size preview of the page-description language "PLW", drawn in layers.
-class CBitmapCtrl_MixBitmap_PLW : public CFinishingBitmap {
- public:
-  using CFinishingBitmap::CFinishingBitmap;
-};
 
 /// The common base of the perfect-binding pictures.
 /// A step picture of the envelope guide; the control name tells the step.
@@ -175,27 +157,30 @@ class CButton_SPSelectPaper : public CButtonSummary {
 
 // --- Boxes ---------------------------------------------------------------------------------
 
-/// A tray list; the job-paper flag tells the job's own trays from the special pages'.
-class CComboBox_InputBinAndPaperInfo : public CComboBox {
- public:
-  CComboBox_InputBinAndPaperInfo(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
-                                 const std::string& name, bool jobPaper)
-      : CComboBox(owner, data, dialog, name), m_jobPaper(jobPaper) {}
-
-  bool IsJobPaper() const { return m_jobPaper; }
-
- private:
-  bool m_jobPaper;
-};
-
 class CEditBox_SheetsPerSubsets : public CEditBox_Value {
  public:
   using CEditBox_Value::CEditBox_Value;
+  /// The base's commit, then "BookletFinishing" and "FoldingType" "Off" (direct writes)
+  /// when the subsets are over the limit. \returns the base's answer.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
 };
 
+/// The separator pages: a page list kept in twenty settings (qvui/layout/separators.h).
 class CEditBox_SeparatorLocations : public CEditBoxSBCS {
  public:
   using CEditBoxSBCS::CEditBoxSBCS;
+  /// Binds its own display information once; hidden (false) when not available.
+  bool Init(CToolTip* tip) override;
+  /// Accepted while not shown normally; else the window text's page list committed, or
+  /// refused with its message, the stored pages back and the focus.
+  bool IsValid() override;
+  /// As IsValid over the typed text. \returns 1.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
+  /// The typed text kept across refreshes: the stored pages are shown only when none was
+  /// typed.
+  int OnInitDone() override;
+  /// The stored pages shown again, the message of \p code, the focus to the edit.
+  void RefuseText(int code);
 };
 
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
@@ -266,11 +251,6 @@ class CStaticText_GuidanceText : public CStaticText {
   using CStaticText::CStaticText;
 };
 
-class CStaticText_MixPageInfo : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
 /// A step text of the envelope guide.
 class CStaticText_StatusStep : public CStaticText {
  public:
@@ -304,12 +284,6 @@ class CMenuItems_InputBin : public CMenuItems {
 
  private:
   std::u16string m_duplicateSizes;
-};
-
-/// The papers loaded in the device's trays.
-class CMenuItems_PaperInDevice : public CMenuItems {
- public:
-  using CMenuItems::CMenuItems;
 };
 
 /// The same for the special pages.

@@ -6,6 +6,7 @@
 
 #include "qvui/controls/statictext.h"
 #include "qvui/featurecontrols/fc_decorators.h"
+#include "qvui/layout/mixsize.h"
 
 #include <cstdint>
 #include <memory>
@@ -204,14 +205,6 @@ class CStaticText_Favorites : public CStaticTextTitle {
   using CStaticTextTitle::CStaticTextTitle;
   /// It follows the paper/output tab's layout shift.
   bool Init(CToolTip* tip) override;
-};
-
-/// The partner size of a mixed-size job: the bold title font.
-class CStaticText_MixPageSize : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-  /// The control base's rule, which plain static texts turn off.
-  void ApplyTitleFont() override { CCtrlBase::ApplyTitleFont(); }
 };
 
 /// An information text of the device settings.

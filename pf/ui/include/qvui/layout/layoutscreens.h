@@ -1,7 +1,7 @@
 // pf/ui/include/qvui/layout/layoutscreens.h - the layout, finishing and mixed-size screens
 // The layout tab, the separator, transparency, folding and booklet dialogs and the
-// mixed-size dialog. For now they have their bases' behaviour; the finishing dialogs
-// clear their open-dialog setting when destroyed.
+// mixed-size dialog. The finishing dialogs set their open-dialog setting when they open
+// and clear it when destroyed.
 #pragma once
 
 #include "qvui/screens/dsptab.h"
@@ -24,6 +24,10 @@ class CDlgSeparatorsCovers : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenSeparatorsCoversDialog" "False".
   ~CDlgSeparatorsCovers() override;
+  /// "IsOpenSeparatorsCoversDialog" "True", then the base.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// With "InsertSeparators" "On" an empty page list stays open with message 68.
+  LRESULT OnOK(CMsgInfo& message) override;
 };
 
 class CDlgTransparencySeparators : public CDspDlg {
@@ -31,6 +35,10 @@ class CDlgTransparencySeparators : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenTransparencySeparatorsDialog" "False".
   ~CDlgTransparencySeparators() override;
+  /// "IsOpenTransparencySeparatorsDialog" "True", then the base.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// Always with "PDLKind" "PLW", else the base rule.
+  bool IsToolTipEnabled() override;
 };
 
 class CDlgFolding : public CDspDlg {
@@ -38,6 +46,8 @@ class CDlgFolding : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenFoldingDialog" "False".
   ~CDlgFolding() override;
+  /// "IsOpenFoldingDialog" "True", then the base.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
 };
 
 class CDlgBookletCreation : public CDspDlg {
@@ -45,11 +55,8 @@ class CDlgBookletCreation : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenBookletCreationDialog" "False".
   ~CDlgBookletCreation() override;
-};
-
-class CDlgMixedSizeSettings : public CDspDlg {
- public:
-  using CDspDlg::CDspDlg;
+  /// "IsOpenBookletCreationDialog" "True" (no constraint pass), then the base.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
 };
 
 }  // namespace Qvpf

@@ -1,9 +1,10 @@
 // pf/ui/include/qvui/paper/paperscreens.h - the paper, output and job screens
 // The configuration tab, the tray, accounting, job-type, user-details, custom-form,
 // trimmer, poster, envelope and password dialogs and the profile and body-finishing pages
-// of modal sheets. For now they have their bases' behaviour with the members they are
-// made with; the dialogs that record their opening clear that setting when destroyed, and
-// the poster-booklet and envelope dialogs always want tool tips.
+// of modal sheets. The dialogs that record their opening clear that setting when
+// destroyed, and the poster-booklet and envelope dialogs always want tool tips. The
+// job-type dialogs ask for the user id, passcode and document name of a held job;
+// passcodes and passwords stay in their settings and reach no message.
 #pragma once
 
 #include "qvui/screens/dsptab.h"
@@ -42,6 +43,8 @@ class CDlgAdvancedTraySelection : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenAdvancedTraySelection" "False".
   ~CDlgAdvancedTraySelection() override;
+  /// "IsOpenAdvancedTraySelection" "True", then the dialog's opening.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
 };
 
 class CDlgAccounting : public CDspDlg {
@@ -53,34 +56,62 @@ class CDlgAccounting : public CDspDlg {
   LRESULT OnOK(CMsgInfo& message) override;
 };
 
-/// The job-type dialogs keep one wide text, empty when made.
+/// The job-type dialogs keep the user id ("SecurePrintUserID") read when they opened,
+/// empty when made.
 class CDlgJobEntry : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
   const std::u16string& GetEntryText() const { return m_entry; }
 
+  /// The user id at opening; an id that cannot be read skips the dialog's preparation (no
+  /// control objects). \returns 0 then, else the dialog's answer.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+
  protected:
+  /// OK of the secure and sample dialogs: the controls valid, and a user id in
+  /// \p idControl unless "PDLKind" is "PLW"; an empty one there shows message 07 for
+  /// {"JobType", \p jobType} and keeps the dialog. \returns EndDialog's answer, 0 when
+  /// it stays.
+  LRESULT EndWithUserId(const char* idControl, const char* jobType);
+  /// Cancel of the secure and sample dialogs: for a dialog opened without a user id on a
+  /// "PLW" device, the notice that "JobType" goes back to "NormalPrint" (not while
+  /// "JobType" is locked); the controls committed first or after as \p commitFirst says;
+  /// IDCANCEL.
+  LRESULT CancelJob(CMsgInfo& message, bool commitFirst);
+
   std::u16string m_entry;
 };
 
 class CDlgSecurePrint : public CDlgJobEntry {
  public:
   using CDlgJobEntry::CDlgJobEntry;
+  LRESULT OnOK(CMsgInfo&) override {
+    return EndWithUserId("EDT_D002_SecurePrintUserID", "SecurePrint");
+  }
+  LRESULT OnCancel(CMsgInfo& message) override { return CancelJob(message, false); }
 };
 
 class CDlgSamplePrint : public CDlgJobEntry {
  public:
   using CDlgJobEntry::CDlgJobEntry;
+  LRESULT OnOK(CMsgInfo&) override {
+    return EndWithUserId("EDT_D003_SecurePrintUserID", "SamplePrint");
+  }
+  LRESULT OnCancel(CMsgInfo& message) override { return CancelJob(message, true); }
 };
 
 class CDlgPrivateMailbox : public CDlgJobEntry {
  public:
   using CDlgJobEntry::CDlgJobEntry;
+  /// IDOK when every control is valid, else the dialog stays. \returns 0 when it stays.
+  LRESULT OnOK(CMsgInfo& message) override;
 };
 
 class CDlgPublicMailbox : public CDlgJobEntry {
  public:
   using CDlgJobEntry::CDlgJobEntry;
+  /// As the private mailbox's OK.
+  LRESULT OnOK(CMsgInfo& message) override;
 };
 
 class CDlgEnterUserDetails : public CDspDlg {
@@ -136,9 +167,20 @@ class CDlgEnvowiz : public CDspDlg {
   bool IsToolTipEnabled() override { return true; }
 };
 
+/// The password that guards switching the CAC mode. The typed text is compared with
+/// "CACPassword" and shown nowhere.
 class CDlgCACPassword : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
+  /// "CACPasswordUI" emptied, then the dialog's opening.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// With "EDT_D094_CACPassword" enabled, a text (at most 256 units) other than
+  /// "CACPassword", or a stored password that cannot be read, shows K001 and keeps the
+  /// dialog with the focus on the box; else the dialog's OK. \returns 0 when it stays.
+  LRESULT OnOK(CMsgInfo& message) override;
+  /// "CACMode" inverted ("True" becomes "False", anything else "True"), then the
+  /// dialog's OK, so that the change survives.
+  LRESULT OnCancel(CMsgInfo& message) override;
 };
 
 class CDlgProFileSettings : public CDspPropPage {
@@ -146,9 +188,18 @@ class CDlgProFileSettings : public CDspPropPage {
   using CDspPropPage::CDspPropPage;
 };
 
+/// The body and finishing sizes of perfect binding.
 class CDlgBodyFinishingSettings : public CDspPropPage {
  public:
   using CDspPropPage::CDspPropPage;
+  /// "CenterPaperSize" "BodyPaperSize"; a finishing, body or cover size that is not
+  /// listed or is marked resets the settings under "TAB_T018_PerfectBinding" to their
+  /// defaults; then the page's opening.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// A marked size shows message 117 and keeps the sheet on the page
+  /// (PSNRET_INVALID_NOCHANGEPAGE, answer 1); else a length below the width is swapped
+  /// with it, then the page's Apply.
+  LRESULT OnApply(CMsgInfo& message) override;
 };
 
 }  // namespace Qvpf

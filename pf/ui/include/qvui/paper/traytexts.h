@@ -47,6 +47,11 @@ void StripBracketedPart(std::u16string& text, UINT stringId, IDataMgr* data);
 /// \returns false, \p out empty, for anything but two positive decimal numbers.
 bool FormatTrayCustomSize(std::string_view value, bool inches, std::u16string& out);
 
+/// The width and length of a custom tray size \p value ("*Size:w,l", thousandths of a
+/// millimetre). \returns false for anything but two positive decimal numbers within 32
+/// bits, a "," after the ":".
+bool ParseTrayCustomSize(std::string_view value, int32_t& width, int32_t& length);
+
 /// The size text of tray feature \p feature; the full name when its short name is listed
 /// in \p duplicates ("|name|" entries). \returns false, \p out empty, with nothing to show.
 bool MakeTrayPaperSizeText(IDataMgr* data, const std::string& feature,

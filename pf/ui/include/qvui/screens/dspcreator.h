@@ -45,8 +45,13 @@ class CDspCreator {
                                const std::string& name);
 };
 
-/// Whether the selected job type has its entries; asks for a missing one. \returns false
-/// when it asked. Until the job-type checks exist nothing is missing.
+/// Whether the selected "JobType" has its entries: a mailbox number and, for a manual
+/// retrieval, a document name ("SaveToMailBox"); a user id ("SamplePrint",
+/// "PublicMailBox"); a user id, then a passcode of GetMinDigitPasscode characters
+/// ("SecurePrint", "PrivateMailBox"); a form name ("Form"). A missing one shows its
+/// message over \p owner and opens its job dialog on its field (pf/ui/src/paper). A
+/// mailbox number that cannot be read fails silently. \returns false when one is
+/// missing.
 bool CheckJobTypeSettings(IDataMgr* data, CSystemUIInfo* info, HWND owner);
 
 }  // namespace Qvpf

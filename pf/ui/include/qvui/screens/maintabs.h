@@ -1,7 +1,8 @@
 // pf/ui/include/qvui/screens/maintabs.h - the main tab pages of the printer's sheet
 // The paper/output, basic and general tabs share two operations: on opening, the device
 // status program is started on devices of feature set "MN" that may be queried; on apply,
-// the current settings are saved as the favourite "Previous" before the tab's own apply.
+// the current settings are saved as the favourite "Previous" before the tab's own apply;
+// the page is neither left nor applied while the job type lacks its entries.
 // The general and basic tabs always want tool tips. The edge-erase page of a modal sheet
 // records in "IsOpenEdgeErasePropPage" that it is the active page. CTabTrayOutput is a
 // plain tab that always wants tool tips.
@@ -40,6 +41,10 @@ void StorePreviousFavorite(IDataMgr* data);
 LRESULT RunMainTabInitDialog(CDspTab& tab, CBidiADCInitializer& starter, CMsgInfo& message);
 /// The main tabs' apply: "Previous" saved, then CDspTab::OnApply. \returns its answer.
 LRESULT RunMainTabApply(CDspTab& tab, CMsgInfo& message);
+/// The main tabs' validation: the controls valid, then the job type's entries
+/// (CheckJobTypeSettings); a missing entry asks for the screen's update. \returns false
+/// when the page is to stay.
+bool RunMainTabValidate(CDspBasic& tab, CMsgInfo& message);
 
 class CTabPaperOutput : public CDspTab {
  public:
@@ -51,6 +56,9 @@ class CTabPaperOutput : public CDspTab {
     return RunMainTabInitDialog(*this, m_bidi, message);
   }
   LRESULT OnApply(CMsgInfo& message) override { return RunMainTabApply(*this, message); }
+  /// The leaving and the apply test the job type's entries as well.
+  bool Validate(CMsgInfo& message) override { return ValidateControls(message); }
+  bool ValidateControls(CMsgInfo& message) { return RunMainTabValidate(*this, message); }
 
   CBidiADCInitializer& GetBidiInitializer() { return m_bidi; }
 
@@ -69,6 +77,9 @@ class CTabBasic : public CDspTab {
     return RunMainTabInitDialog(*this, m_bidi, message);
   }
   LRESULT OnApply(CMsgInfo& message) override { return RunMainTabApply(*this, message); }
+  /// The leaving and the apply test the job type's entries as well.
+  bool Validate(CMsgInfo& message) override { return ValidateControls(message); }
+  bool ValidateControls(CMsgInfo& message) { return RunMainTabValidate(*this, message); }
 
   CBidiADCInitializer& GetBidiInitializer() { return m_bidi; }
 
@@ -87,6 +98,9 @@ class CTabGeneral : public CDspTab {
     return RunMainTabInitDialog(*this, m_bidi, message);
   }
   LRESULT OnApply(CMsgInfo& message) override { return RunMainTabApply(*this, message); }
+  /// The leaving and the apply test the job type's entries as well.
+  bool Validate(CMsgInfo& message) override { return ValidateControls(message); }
+  bool ValidateControls(CMsgInfo& message) { return RunMainTabValidate(*this, message); }
 
  private:
   CBidiADCInitializer m_bidi;

@@ -110,10 +110,14 @@ class CUICmd_Default : public CUICmd_DefaultBase {
   std::vector<std::string> m_visiting;  ///< the screens being walked, against cycles
 };
 
-/// The special-pages dialogs' variant; its own reset belongs to the special pages.
+/// The special-pages dialogs' variant: the screen's features less the "EXTERNAL" ones
+/// (for a tab), the advanced-selection switches and, while several entries are edited at
+/// once, the page lists.
 class CUICmd_Default_SP : public CUICmd_Default {
  public:
   using CUICmd_Default::CUICmd_Default;
+  /// Those features off their default reset, twice at most. \returns 1.
+  int64_t Execute() override;
 };
 
 /// The watermark and form tab: the name and its layout children, for every PDL kind.

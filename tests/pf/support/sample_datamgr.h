@@ -86,7 +86,14 @@ class SampleDataMgr : public Qvpf::CDataMgr {
     return CDataMgr::SetOptionInt(feature, value);
   }
 
+  /// Feature titles answered in place of the description's, for features it leaves untitled.
+  std::map<std::string, std::u16string> featureNames;
+
   bool GetFeatureDisplayName(const std::string& feature, std::u16string& name) override {
+    if (const auto given = featureNames.find(feature); given != featureNames.end()) {
+      name = given->second;
+      return true;
+    }
     std::vector<std::string> reference;
     return SUCCEEDED(GetFeatureKeywordValue(feature, "*rcNameID:", reference)) &&
            !reference.empty() && Resolve(reference.front(), name);

@@ -162,21 +162,24 @@ PICTURE = "0x50000100"  # WS_CHILD | WS_VISIBLE | SS_NOTIFY: it takes the mouse
 RADIO1 = "0x50030009"   # WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON
 RADIO = "0x50000009"    # WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON
 PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK
+# WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY
+SUMMARY = "0x50810844"
 
 # The tabs: name, dialog, title, size, entries. An entry: kind, name, feature, control
 # (text, id, class, style, x, y, cx, cy), label or None, radio buttons.
 TABS = [
     ("TAB_T003_PaperOutput", 1860, 42504, "252 218",
-     "The paper/output tab: the two finisher pictures, the output method and colour with"
+     "The paper/output tab: the paper and finishing summaries with their select buttons,"
+     " the two finisher pictures, the output method and colour with"
      " the colour picture, the load-settings button, the logo, the printer status button,"
      " the favourites (title, chooser, save and edit buttons), the"
      " device-link icon and the defaults button. The output controls and the"
      " load-settings button sit 12 units below the pictures, where a finisher's summary"
      " lines would go.", [
          ("Bitmap", "BMP_T003_SelectFinishingA", "StapleInMenu",
-          ("", 4600, "STATIC", PICTURE, 7, 44, 20, 10), None),
+          ("", 4600, "STATIC", PICTURE, 7, 64, 20, 10), None),
          ("Bitmap", "BMP_T003_SelectFinishingB", "PunchHoleInMenu",
-          ("", 4601, "STATIC", PICTURE, 70, 44, 20, 10), None),
+          ("", 4601, "STATIC", PICTURE, 40, 64, 20, 10), None),
          ("ComboBox", "CMB_T003_OutputMethod", "OutputMethod",
           ("", 4603, "COMBOBOX", COMBO, 90, 96, 110, 60),
           ("", 4602, "STATIC", STATIC, 7, 98, 80, 9)),
@@ -203,6 +206,16 @@ TABS = [
           ("", 4610, "STATIC", PICTURE, 102, 195, 16, 16), None),
          ("PushButton", "BTN_PaperOutputDefaults", "PaperOutputDefaults",
           ("", 4611, "BUTTON", PUSH, 170, 196, 75, 14), None),
+         # The summaries and their select buttons (ui_resources_summary.py), last in
+         # the tab order (entering a summary opens its menu), the paper summary the very last.
+         ("EditBox", "EDT_T003_FinishingSummary", "StapleInMenu",
+          ("", 6302, "EDIT", SUMMARY, 151, 22, 74, 41), None),
+         ("PushButton", "BTN_T003_SelectFinishing", "SelectFinishingMenu",
+          ("", 6303, "BUTTON", PUSH, 227, 22, 24, 14), None),
+         ("EditBox", "EDT_T003_PaperSummary", "PaperSize",
+          ("", 6300, "EDIT", SUMMARY, 7, 7, 114, 56), None),
+         ("PushButton", "BTN_T003_SelectPaper", "SelectPaperMenu",
+          ("", 6301, "BUTTON", PUSH, 123, 7, 24, 14), None),
      ]),
     ("TAB_T019_General", 1861, 42505, "252 218",
      "The general tab: the output colour as a radio-button group.", [

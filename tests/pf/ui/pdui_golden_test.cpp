@@ -7,6 +7,7 @@
 #include "pdui_pictures_paper.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
+#include "pdui_pictures_summary.h"
 #include "pdui_pictures_watermark.h"
 
 #include "bench_picture.h"
@@ -27,7 +28,7 @@ std::vector<pftest::PduiPicture> AllPictures() {
   for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
                     pftest::AccountingPictures(), pftest::LayoutPictures(),
-                    pftest::JobDialogPictures()})
+                    pftest::JobDialogPictures(), pftest::SummaryPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -9,6 +9,8 @@
 //   --gtest_filter='*PaperTabGolden*'
 #include "screen_bench.h"
 
+#include "pdui_pictures_summary.h"
+
 #include "golden_picture.h"
 #include "qvpf/userreg.h"
 #include "qvui/controls/ctrcreator.h"
@@ -469,6 +471,7 @@ TEST_P(PaperTabGoldenTest, MatchesItsReviewedPicture) {
   m_sd.answers["PunchHoleInMenu"] = "Punch";
   m_sd.answers["HolePunchingSettings"] = "2_Holes";
   m_sd.answers["BiDirectionalCommunication"] = "On";
+  pftest::FillSummarySettings(m_sd);  // both summaries filled
   host::setClock(SYSTEMTIME{2026, 12, 4, 17, 9, 0, 0, 0});
   ASSERT_TRUE(WriteUserRegDword(m_printer, u"Printer Bidi", u"BidiLink", 1));
   RunTab(name == "papertab_paper_output" ? kPaperTab : kGeneralTab, [&](HWND s, HWND) {

@@ -389,13 +389,22 @@ class CEdit_ADCResult : public CEditBox {
   int OnInitDone() override;
 };
 
+/// The finishing summary of the paper tab: staple, punch, folding, Z-fold and collate
+/// lines (none for a fax job).
 class CEditBox_FinishingSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
-  std::string GetMenuName() override { return {}; }
+  /// Rebuilds the text. \returns true.
+  bool Update() override;
+  /// "MN_SelectFinishing" unless the layout's "BTN_T003_SelectFinishing" item is disabled.
+  std::string GetMenuName() override;
+
+  // Each line builder \returns whether its line is shown.
+  virtual bool GetStapleLine(std::u16string& out);
+  virtual bool GetPunchLine(std::u16string& out);
+  virtual bool GetFoldingLine(std::u16string& out);
+  virtual bool GetZFoldLine(std::u16string& out);
+  virtual bool GetCollateLine(std::u16string& out);
 };
 
 class CEditBox_ImageShiftSummary : public CEditBox_Summary {
@@ -417,23 +426,51 @@ class CEditBox_ImageShiftSummary : public CEditBox_Summary {
   uint16_t m_value = 1;
 };
 
+/// The paper summary: paper size, mixed size, colour, type, tray, covers, separators and
+/// transparency separators, one line each (only the size for a fax job).
 class CEditBox_PaperSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
   ~CEditBox_PaperSummary() override;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
-  std::string GetMenuName() override { return {}; }
+  /// Rebuilds the duplicate-size list and the text. \returns true.
+  bool Update() override;
+  /// "MN_SelectPaper" for "EDT_T003_PaperSummary" unless the layout's
+  /// "BTN_T003_SelectPaper" item is disabled; empty for every other box.
+  std::string GetMenuName() override;
+
+  // Each line builder \returns whether its line is shown.
+  /// "PaperSize", "PaperColor" or "PaperType": label, ": ", the option's name.
+  virtual bool GetSettingLine(const std::string& feature, std::u16string& out);
+  virtual bool GetMixedSizeLine(std::u16string& out);
+  virtual bool GetInputBinLine(std::u16string& out);
+  /// A cover or separator sheet: switch \p switchFeature, its tray \p trayFeature and the
+  /// label UI string \p stringId.
+  virtual bool GetCoverLine(const std::string& switchFeature, const std::string& trayFeature,
+                            UINT stringId, std::u16string& out);
+  virtual bool GetTransparencySeparatorLine(std::u16string& out);
+  /// For "Tab1" to "Tab4" appends "NumberInSequence" in brackets to \p text.
+  virtual void AppendTabStockNumber(const std::string& option, std::u16string& text);
+
+  /// What the device reports in the tray of "InputBin" option \p option: size, colour
+  /// and type joined by ", "; false, empty, while bidirectional queries are off.
+  virtual bool GetTrayDescription(const std::string& option, std::u16string& out);
+  virtual bool GetTrayPaperSizeText(const std::string& feature, std::u16string& out);
+  /// With the tab-stock number.
+  virtual bool GetTrayPaperTypeText(const std::string& feature, std::u16string& out);
+  virtual bool GetTrayPaperColorText(const std::string& feature, std::u16string& out);
+  virtual void StripBracketedPart(std::u16string& text, UINT stringId);
 
   /// The second display information it owns, for "InputBin" (no state source).
   CDspInfo* GetPaperInfo() const { return m_paperInfo.get(); }
   /// The summary text (empty at first).
   const std::u16string& GetSummaryText() const { return m_summary; }
+  /// "|name|" for every paper size loaded in more than one tray, as of the last update.
+  const std::u16string& GetDuplicateSizes() const { return m_duplicates; }
 
  private:
   std::unique_ptr<CDspInfo> m_paperInfo{CDspInfo::Create(GetDataMgr(), "InputBin", nullptr)};
   std::u16string m_summary;
+  std::u16string m_duplicates;
 };
 
 /// The paper of a special page, one line per feature ("Name: Option"), or the job's own

@@ -141,6 +141,12 @@ class CButton_OpenStampFont : public CButton {
 class CButton_SelectPaper : public CButtonSummary {
  public:
   using CButtonSummary::CButtonSummary;
+
+  virtual void SetValue(int32_t value) { m_value = value; }
+  int32_t GetValue() const { return m_value; }
+
+ private:
+  int32_t m_value = 0;
 };
 
 /// The select-paper buttons of the special-pages dialogs.
@@ -265,6 +271,13 @@ class CMenuItems_InputBin : public CMenuItems {
                       uint16_t firstId, std::u16string duplicateSizes)
       : CMenuItems(owner, data, dialog, name, firstId),
         m_duplicateSizes(std::move(duplicateSizes)) {}
+
+  /// "Auto", "Auto_Type_Color" and "Bypass" as they stand; every other tray with what it
+  /// holds.
+  std::u16string GetOptionLabel(uint32_t index) override { return GetItemLabel(index); }
+  virtual std::u16string GetItemLabel(uint32_t index);
+  /// The tray's name, then " - " and its size, feed direction, type and colour.
+  virtual std::u16string GetTrayLabel(uint32_t index);
 
   /// "|name|" for every paper size loaded in more than one tray.
   const std::u16string& GetDuplicateSizes() const { return m_duplicateSizes; }

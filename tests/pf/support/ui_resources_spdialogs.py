@@ -235,11 +235,13 @@ MENUS = [
         ("Menu", "MN_SPCoverPaperSize", 43919, "MI_CoverPaperSize", "SPPaperSize"),
         ("Menu", "MN_SPCoverPaperColor", 43926, "MI_CoverPaperColor", "SPPaperColor"),
         ("Menu", "MN_SPCoverPaperType", 43927, "MI_CoverPaperType", "SPPaperType"),
+        ("MenuItem", "MI_SPPaperInDevice", None, None, "SPPaperSize"),
     ]),
     ("MN_BackCoverSelectPaper", [
         ("Menu", "MN_SPBackCoverPaperSize", 43919, "MI_BackCoverPaperSize", "SPPaperSize2nd"),
         ("Menu", "MN_SPBackCoverPaperColor", 43926, "MI_BackCoverPaperColor", "SPPaperColor2nd"),
         ("Menu", "MN_SPBackCoverPaperType", 43927, "MI_BackCoverPaperType", "SPPaperType2nd"),
+        ("MenuItem", "MI_SPPaperInDevice2nd", None, None, "SPPaperSize2nd"),
         ("MenuItem", "MI_SPTray8Inserter2nd", None, None, "SPTray8Inserter2nd"),
     ]),
     ("MN_InsertSelectPaper", [
@@ -247,12 +249,14 @@ MENUS = [
         ("Menu", "MN_SPInsertPaperSize", 43919, "MI_InsertPaperSize", "SPPaperSize"),
         ("Menu", "MN_SPInsertPaperColor", 43926, "MI_InsertPaperColor", "SPPaperColor"),
         ("Menu", "MN_SPInsertPaperType", 43927, "MI_InsertPaperType", "SPPaperType"),
+        ("MenuItem", "MI_SPPaperInDevice", None, None, "SPPaperSize"),
         ("MenuItem", "MI_SPTray8Inserter", None, None, "SPTray8Inserter"),
     ]),
     ("MN_ExceptionSelectPaper", [
         ("Menu", "MN_SPExceptionPaperSize", 43919, "MI_ExceptionPaperSize", "SPPaperSize"),
         ("Menu", "MN_SPExceptionPaperColor", 43926, "MI_ExceptionPaperColor", "SPPaperColor"),
         ("Menu", "MN_SPExceptionPaperType", 43927, "MI_ExceptionPaperType", "SPPaperType"),
+        ("MenuItem", "MI_SPPaperInDevice", None, None, "SPPaperSize"),
     ]),
 ]
 

@@ -16,6 +16,7 @@
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_menus.h"
 #include "qvui/featurecontrols/fc_pictures.h"
+#include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/screens/uicmd_default.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
 #include "sp_settings.h"
@@ -274,6 +275,49 @@ bool CMenuItems_SPPaper::HandleCommand(UINT id) {
            name == "MI_CoverPaperType")
     CopyCoverPaper(data, true);
   return true;
+}
+
+// --- Paper in the device -----------------------------------------------------------------
+
+namespace {
+
+void SetSPPaperTargets(bool second, std::string& size, std::string& color, std::string& type) {
+  const std::string suffix = second ? "2nd" : "";
+  size = "SPPaperSize" + suffix;
+  color = "SPPaperColor" + suffix;
+  type = "SPPaperType" + suffix;
+}
+
+}  // namespace
+
+void CMenuItems_SPPaperInDevice::SetFeatureNames() {
+  SetSPPaperTargets(GetControlName() == "MI_SPPaperInDevice2nd", m_sizeFeature, m_colorFeature,
+                    m_typeFeature);
+}
+
+bool CMenuItems_SPPaperInDevice::IsCurrentTray(const TrayPaperEntry& entry) {
+  for (const char* flag : kPaperFlags)
+    if (Reads(GetDataMgr(), flag, "On")) return false;
+  return CMenuItems_PaperInDevice::IsCurrentTray(entry);
+}
+
+bool CMenuItems_SPPaperInDevice::ApplyTray(const TrayPaperEntry& entry) {
+  IDataMgr* data = GetDataMgr();
+  for (const char* flag : {"SPPaperSizeNoChange", "SPPaperTypeNoChange", "SPPaperColorNoChange"})
+    data->SetOptionString(flag, "Off");
+  data->SetOptionString(
+      GetControlName() == "MI_SPPaperInDevice2nd" ? "SPTray8Inserter2nd" : "SPTray8Inserter",
+      "Off");
+  std::string covers;
+  if (FAILED(data->GetOptionString("CoverOptions", covers))) return false;
+  if (covers == "Both") {
+    data->SetOptionString("SPTray8Inserter", "Off");
+    data->SetOptionString("SPTray8Inserter2nd", "Off");
+    SetSPPaperTargets(false, m_sizeFeature, m_colorFeature, m_typeFeature);
+    CMenuItems_PaperInDevice::ApplyTray(entry);
+    SetSPPaperTargets(true, m_sizeFeature, m_colorFeature, m_typeFeature);
+  }
+  return CMenuItems_PaperInDevice::ApplyTray(entry);
 }
 
 bool CMenuAction_SPNoChange::IsAllNoChange() {

@@ -176,6 +176,117 @@ TEST_F(SPPaperControlsTest, BackCoverPaperUnderBothCopiesToTheFront) {
   }
 }
 
+// --- The paper in the device -------------------------------------------------------------
+
+// Tray 1 (and the manual tray, tray 3) holds A4 white plain, tray 2 A5 yellow recycled.
+const std::u16string kTrayA4 = u"A4, White, Plain";
+const std::u16string kTrayA5 = u"A5, Yellow, Recycled";
+
+class SPPaperInDeviceTest : public SPPaperControlsTest {
+ protected:
+  void SetUp() override {
+    SPPaperControlsTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_data.keptOptions["pfsst_FeatureSet"] = "QV";  // the device is asked by "GetTrayInfomation"
+    Set("GetTrayInfomation", "On");
+    Set("PaperSize_Tray2", "A5");
+    for (const char* flag : kFlags) Set(flag, "Off");
+  }
+  static constexpr const char* kFlags[] = {"SPPaperSizeNoChange", "SPPaperColorNoChange",
+                                           "SPPaperTypeNoChange"};
+  std::vector<std::string> Paper(const char* suffix = "") {
+    std::vector<std::string> out;
+    for (std::string f : {"SPPaperSize", "SPPaperColor", "SPPaperType"})
+      out.push_back(Current((f + suffix).c_str()));
+    return out;
+  }
+  /// The menu \p name as a user opens it, once.
+  host::MenuRecord Shown(const char* name) {
+    auto menu = MakeMenu(name);
+    EXPECT_NE(menu, nullptr) << name;
+    if (menu == nullptr) return {};
+    menu->TrackAt(POINT{10, 10});
+    const auto shown = host::shownMenus();
+    return shown.empty() ? host::MenuRecord{} : shown.back();
+  }
+  static UINT StateOf(const host::MenuRecord& r, const std::u16string& label) {
+    const auto at = std::find(r.items.begin(), r.items.end(), label);
+    if (at == r.items.end()) return 0xFFFF;
+    const size_t i = static_cast<size_t>(at - r.items.begin());
+    return i < r.states.size() ? r.states[i] : 0;
+  }
+};
+
+TEST_F(SPPaperInDeviceTest, EachMenuListsTheTraysAndChecksItsPapersTray) {
+  Set("SPPaperSize", "A4");
+  Set("SPPaperColor", "White");
+  Set("SPPaperType", "Plain");
+  Set("SPPaperSize2nd", "A5");
+  Set("SPPaperColor2nd", "Yellow");
+  Set("SPPaperType2nd", "Recycled");
+  struct Case {
+    int dialog;
+    const char* menu;
+    std::u16string checked, plain;
+  };
+  for (const Case& c : {Case{kAddCovers, "MN_CoverSelectPaper", kTrayA4, kTrayA5},
+                        Case{kAddCovers, "MN_BackCoverSelectPaper", kTrayA5, kTrayA4},
+                        Case{kAddInserts, "MN_InsertSelectPaper", kTrayA4, kTrayA5},
+                        Case{kAddExceptions, "MN_ExceptionSelectPaper", kTrayA4, kTrayA5}}) {
+    SCOPED_TRACE(c.menu);
+    MakeSheet(kSheetKindDocument, true, c.dialog);
+    const host::MenuRecord shown = Shown(c.menu);
+    SCOPED_TRACE(Join(shown));
+    EXPECT_EQ(std::count(shown.items.begin(), shown.items.end(), kTrayA4), 1) << "trays 1, 3 once";
+    EXPECT_EQ(StateOf(shown, c.checked) & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(StateOf(shown, c.plain) & MFS_CHECKED, 0u);
+  }
+  // A no-change flag "On": no tray is the paper.
+  MakeSheet(kSheetKindDocument, true, kAddInserts);
+  Set("SPPaperColorNoChange", "On");
+  EXPECT_EQ(StateOf(Shown("MN_InsertSelectPaper"), kTrayA4) & MFS_CHECKED, 0u);
+  // The device may not be asked: no tray items.
+  Set("GetTrayInfomation", "Off");
+  const host::MenuRecord none = Shown("MN_InsertSelectPaper");
+  EXPECT_EQ(StateOf(none, kTrayA4), 0xFFFFu) << Join(none);
+}
+
+TEST_F(SPPaperInDeviceTest, ChosenTrayBecomesTheItemsPaperOrBothUnderBoth) {
+  struct Case {
+    const char* covers;
+    const char* menu;
+    std::vector<std::string> first, second;
+    const char *tray8, *tray8Second;
+  };
+  const std::vector<std::string> kA5 = {"A5", "Yellow", "Recycled"};
+  const std::vector<std::string> kJob = {"A4", "White", "Plain"};
+  const Case kCases[] = {
+      {"FrontOnly", "MN_CoverSelectPaper", kA5, kJob, "Off", "On"},
+      {"BothDifferent", "MN_BackCoverSelectPaper", kJob, kA5, "On", "Off"},
+      {"Both", "MN_BackCoverSelectPaper", kA5, kA5, "Off", "Off"},
+      {"Both", "MN_CoverSelectPaper", kA5, kA5, "Off", "Off"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.covers) + " " + c.menu);
+    MakeSheet(kSheetKindDocument, true, kAddCovers);
+    Set("CoverOptions", c.covers);
+    for (const char* suffix : {"", "2nd"}) {
+      Set((std::string("SPPaperSize") + suffix).c_str(), "A4");
+      Set((std::string("SPPaperColor") + suffix).c_str(), "White");
+      Set((std::string("SPPaperType") + suffix).c_str(), "Plain");
+      Set((std::string("SPTray8Inserter") + suffix).c_str(), "On");
+    }
+    for (const char* flag : kFlags) Set(flag, "On");
+    const host::MenuRecord shown = Track(c.menu, {kTrayA5});
+    SCOPED_TRACE(Join(shown));
+    EXPECT_EQ(Paper(), c.first);
+    EXPECT_EQ(Paper("2nd"), c.second);
+    EXPECT_EQ(Current("SPTray8Inserter"), c.tray8);
+    EXPECT_EQ(Current("SPTray8Inserter2nd"), c.tray8Second);
+    for (const char* flag : kFlags) EXPECT_EQ(Current(flag), "Off") << flag;
+  }
+}
+
 TEST_F(SPPaperControlsTest, CustomSizeTextShowsMillimetres) {
   auto info = std::unique_ptr<CDspInfo_SPPaper>(CDspInfo_SPPaper::Create(&m_data));
   info->SetFeature("SPPaperSize");

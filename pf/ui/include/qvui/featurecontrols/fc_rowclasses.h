@@ -286,10 +286,18 @@ class CMenuItems_InputBin : public CMenuItems {
   std::u16string m_duplicateSizes;
 };
 
-/// The same for the special pages.
+/// The same for the special pages: a tray's paper becomes the first paper's
+/// ("MI_SPPaperInDevice") or the second's ("MI_SPPaperInDevice2nd"), and both papers' while
+/// "CoverOptions" is "Both".
 class CMenuItems_SPPaperInDevice : public CMenuItems_PaperInDevice {
  public:
   using CMenuItems_PaperInDevice::CMenuItems_PaperInDevice;
+
+  void SetFeatureNames() override;
+  /// Never while a paper no-change flag is "On".
+  bool IsCurrentTray(const TrayPaperEntry& entry) override;
+  /// The no-change flags and the item's tray-8 switch "Off" first.
+  bool ApplyTray(const TrayPaperEntry& entry) override;
 };
 
 }  // namespace Qvpf

@@ -5,6 +5,9 @@
 // settings that remain.
 #include "qvui/paper/posterchecker.h"
 
+#include "qvpf/cst.h"
+#include "qvui/featurecontrols/fc_decorators.h"
+
 #include "screen_bench.h"
 
 #include "host/messagebox.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,21 +170,24 @@ TEST_F(PosterCheckTest, RecordsTheChangeInPlaceOfTheStoredValue) {
 }
 
 TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
+  // Of the watched settings only "PaperSize" and "ApplicationZoom" carry titles in the
+  // sample: the others give no line, and a changed setting without one no box at all.
   struct Case {
     const char* name;
     const char* feature;
     const char* option;
     const char* zoom;
-    UINT captionId;
+    UINT captionId;  // 0: no box
     UINT firstId;
-    size_t lines;  // remaining settings listed
+    size_t lines;  // the first and one per titled remaining setting
   };
   const Case cases[] = {
-      {"TooLargeAfterAChange", "PosterMode", "TwoByTwo", "900", 4129, 4132, 4},
-      {"TooLargeOnOpening", "DocProp", "OPEN", "900", 4135, 4136, 5},
-      {"BlankAfterAChange", "PosterMode", "TwoByTwo", "100", 4133, 4134, 4},
-      {"BlankOnOpening", "DocProp", "OPEN", "100", 4137, 4138, 5},
-      {"ChangeOfTheLayoutListsFive", "PageLayout", "Poster", "100", 4133, 4134, 5},
+      {"TooLargeAfterAChange", "PaperSize", "A4", "900", 4129, 4132, 2},
+      {"TooLargeOnOpening", "DocProp", "OPEN", "900", 4135, 4136, 3},
+      {"BlankAfterAChange", "PaperSize", "A4", "100", 4133, 4134, 2},
+      {"BlankOnOpening", "DocProp", "OPEN", "100", 4137, 4138, 3},
+      {"ChangedSettingWithoutTitle", "PosterMode", "TwoByTwo", "100", 0, 0, 0},
+      {"Fits", "DocProp", "OPEN", "150", 0, 0, 0},
   };
   std::u16string libraries;
   ASSERT_TRUE(m_pd.GetResourceDllNames(u"String", libraries));
@@ -188,6 +195,12 @@ TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
     std::u16string t;
     m_pd.LoadString(libraries, static_cast<int>(id), t);
     return t;
+  };
+  const std::u16string paperTitle = u"Paper Size", zoomTitle = u"Zoom (%)";
+  const auto count = [](const std::u16string& in, const std::u16string& what) {
+    size_t n = 0;
+    for (size_t at = in.find(what); at != std::u16string::npos; at = in.find(what, at + 1)) ++n;
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,24 +211,60 @@ TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
     ASSERT_TRUE(checker.BeginCheck(c.feature, c.option));
     checker.ShowResult(c.feature, c.option);
     const auto boxes = host::messageBoxes();
+    if (c.captionId == 0) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, text(c.captionId));
     EXPECT_EQ(boxes[0].style, 48u);
-    size_t lineCount = 1;
-    for (char16_t ch : boxes[0].text) lineCount += ch == u'\n';
-    EXPECT_GE(lineCount, c.lines + 1) << std::string(boxes[0].text.begin(), boxes[0].text.end());
-    const std::u16string first = text(c.firstId);
-    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(count(boxes[0].text, u"\n"), c.lines) << "each line ends in a line feed";
+    EXPECT_EQ(count(boxes[0].text, zoomTitle), 1u) << "a line of its own";
+    // The changed paper leads the box and is not listed again.
+    EXPECT_EQ(count(boxes[0].text, paperTitle), 1u);
+    if (std::string(c.feature) == "DocProp") {
+      EXPECT_EQ(boxes[0].text.find(text(c.firstId)), 0u);
+    }
   }
-  // Results 1 and 2 show nothing.
-  host::clearMessageBoxes();
-  m_pd.answers["SpecifyZoomValue"] = "200";
-  m_pd.answers["OutputPaperSize"] = "SameAsPaperSize";
-  SizedChecker fits(&m_pd, nullptr);
-  fits.sizes = {{"A4", {2000, 3000}}};
-  ASSERT_TRUE(fits.BeginCheck("DocProp", "OPEN"));
-  fits.ShowResult("DocProp", "OPEN");
-  EXPECT_TRUE(host::messageBoxes().empty());
+}
+
+/// The poster handler with its check recorded.
+class RecordingPosterHandler : public CCstHandler_Poster {
+ public:
+  using CCstHandler_Poster::CCstHandler_Poster;
+  std::vector<std::string> checks;
+  bool answer = true;
+  bool CheckPoster(const std::string& feature, const std::string& option) override {
+    checks.push_back(feature + "=" + option);
+    return answer;
+  }
+};
+
+TEST_F(PosterCheckTest, ActionAppliesTheChoiceThenChecks) {
+  RecordingPosterHandler handler(m_cst.get(), &m_pd, nullptr);
+  // No constraint involved: the choice is set directly and checked.
+  CWhyCstInfo free;
+  CConstraintAction_Poster direct(kCstNormal);
+  EXPECT_TRUE(direct.Apply("Duplex", "DuplexLongEdge", &m_mgr, free, &handler, nullptr));
+  EXPECT_EQ(Setting("Duplex"), "DuplexLongEdge");
+  ASSERT_EQ(handler.checks, (std::vector<std::string>{"Duplex=DuplexLongEdge"}));
+  handler.answer = false;
+  EXPECT_FALSE(direct.Apply("Duplex", "DuplexLongEdge", &m_mgr, free, &handler, nullptr))
+      << "an unreadable watched setting fails the action although the choice is set";
+  // A constraint involved: the standard action of the record's state runs first.
+  handler.answer = true;
+  handler.checks.clear();
+  CWhyCstInfo constrained;
+  constrained.AddCstOption("Duplex", "DuplexLongEdge", kCstNormal);
+  CConstraintAction_Poster standard(kCstNormal);
+  EXPECT_TRUE(standard.Apply("Duplex", "DuplexLongEdge", &m_mgr, constrained, &handler, nullptr));
+  EXPECT_EQ(handler.checks, (std::vector<std::string>{"Duplex=DuplexLongEdge"}));
+  // The handler makes the action of the record's state.
+  CWhyCstInfo why;
+  std::unique_ptr<CConstraintAction> made(
+      handler.GetConstraintAction("Duplex", "DuplexLongEdge", why));
+  ASSERT_NE(dynamic_cast<CConstraintAction_Poster*>(made.get()), nullptr);
+  EXPECT_EQ(static_cast<CConstraintAction_Poster*>(made.get())->GetActionKind(), why.GetState());
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ bool CComboBox_MarginsPaperSize::Init(CToolTip* tip) {
 CComboBox_PaperSizePLW::~CComboBox_PaperSizePLW() { DetachSubclasses(); }
 
 bool CComboBox_PaperSizePLW::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+  // The control's window owns the poster check's message.
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler, GetControlWindow());
 }
 
 CComboBox_PerfectBindingPaperSize::~CComboBox_PerfectBindingPaperSize() { DetachSubclasses(); }
@@ -54,7 +55,8 @@ bool CComboBox_ProFile::Init(CToolTip* tip) {
 CIconicComboBox_PosterMode::~CIconicComboBox_PosterMode() { DetachSubclasses(); }
 
 bool CIconicComboBox_PosterMode::Init(CToolTip* tip) {
-  return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler);
+  // The control's window owns the poster check's message.
+  return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler, GetControlWindow());
 }
 
 int32_t CEditComboBox_Favorite_PS::GetMaxLength() {

@@ -29,7 +29,8 @@ bool CRadioButtons_FoldingType::Init(CToolTip* tip) {
 CRadioButtons_PageLayoutPLW::~CRadioButtons_PageLayoutPLW() { DetachSubclasses(); }
 
 bool CRadioButtons_PageLayoutPLW::Init(CToolTip* tip) {
-  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler);
+  // The control's window owns the poster check's message.
+  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler, GetControlWindow());
 }
 
 CRadioButtons_ProFileSettings::~CRadioButtons_ProFileSettings() { DetachSubclasses(); }

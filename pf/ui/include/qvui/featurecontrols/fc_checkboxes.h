@@ -90,9 +90,13 @@ class CCheckBox_TonerSave : public CCheckBox {
   void RefreshShowState() override;
 };
 
+/// "BookletTrim": ticked with "PS" and a paper the trimmer cannot take as it is, the
+/// booklet's output paper becomes "Tabloid" in the Letter countries, else "A3".
 class CCheckBox_TrimWidth : public CCheckBox {
  public:
   using CCheckBox::CCheckBox;
+  /// \returns 1, or 0 when "PDLKind" or "PaperSize" cannot be read.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 }  // namespace Qvpf

@@ -379,13 +379,22 @@ class CCstHandler_OpenLoadSetting : public CCstHandler_Override {
 /// rule is the constraint action of a choice.
 class CCstHandler_Poster : public CCstHandler_Override {
  public:
-  CCstHandler_Poster(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  /// \p owner (the control's window) owns the poster check's messages.
+  CCstHandler_Poster(ICstHandler* handler, IDataMgr* data, HWND owner = nullptr)
+      : CCstHandler_Override(handler), m_data(data), m_owner(owner) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  HWND GetOwnerWindow() const { return m_owner; }
+  /// The wrapped check with refreshing, then a CConstraintAction_Poster of the record's
+  /// state (null when out of memory).
+  CConstraintAction* GetConstraintAction(const char* feature, const char* option,
+                                         CWhyCstInfo& why) override;
+  /// One poster check of the change. \returns false when a watched setting is unreadable.
+  virtual bool CheckPoster(const std::string& feature, const std::string& option);
 
  private:
   IDataMgr* m_data;
+  HWND m_owner;
 };
 
 /// Made by CComboBox_MarginsPaperSize; its rule is its options' states, the choice check and its

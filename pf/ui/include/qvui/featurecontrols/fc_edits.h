@@ -700,9 +700,16 @@ class CSpinEditBox_TabMarginShiftValue : public CSpinEditBox_Decimal {
   std::unique_ptr<CCstHandler_TabMarginShift> m_handler;
 };
 
+/// The trim value as ConvertTrimWidthValue shows it: its display information turns the
+/// value and the range round half the booklet sheet's long edge.
 class CSpinEditBox_TrimWidth : public CSpinEditBox_Decimal {
  public:
   using CSpinEditBox_Decimal::CSpinEditBox_Decimal;
+  /// A CDspInfo_TrimWidth in place of the created one (once); the decimal box's own init
+  /// is not run. \returns false, hidden, when the control is not available.
+  bool Init(CToolTip* tip) override;
+  /// Message 01 over the shown range; the title is cut at "%s" and at the line feed.
+  void ShowInputError() override;
 };
 
 /// The common base of the two finishing-size boxes.

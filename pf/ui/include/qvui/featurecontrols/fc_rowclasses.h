@@ -183,9 +183,15 @@ class CEditBox_SeparatorLocations : public CEditBoxSBCS {
   void RefuseText(int code);
 };
 
+/// The booklet's subset size in the poster/booklet dialog: a size above the fold-and-staple
+/// limit asks (message 08) to switch finishing and folding off, or restores the old size.
 class CSpinEditBox_SheetsPerSubsets : public CSpinEditBox {
  public:
   using CSpinEditBox::CSpinEditBox;
+  /// The label never carries the suffix text.
+  std::u16string GetDisplayText() override;
+  /// \returns the value box's answer.
+  LRESULT OnKillFocus(CMsgInfo& message) override;
 };
 
 // --- Lists ---------------------------------------------------------------------------------
@@ -228,9 +234,13 @@ class CListView_SP_Summary : public CListView {
 
 // --- Static texts --------------------------------------------------------------------------
 
+/// "CenterMarginInfo" with its "%s" the display name of the "MaxBookletNumber" option.
 class CStaticText_CenterMarginInfo : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  /// Rewritten on every refresh; empty when "MaxBookletNumber" cannot be read.
+  /// \returns true.
+  bool Update() override;
 };
 
 class CStaticText_FormSizeInfo : public CStaticText {

@@ -20,6 +20,10 @@ class CToolTip;
 class CStaticText_DisplayTrimWidth : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  /// The decimal box's init, as CSpinEditBox_TrimWidth.
+  bool Init(CToolTip* tip) override;
+  /// "InputRange" over the converted range and the unit name. \returns true.
+  bool Update() override;
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }
@@ -67,6 +71,9 @@ class CStaticText_ProductName : public CStaticText {
 class CStaticText_TrimmingSize : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  /// The feature's text with %1 the "TrimWidth" number and %2 "mm" or the inch mark.
+  /// \returns true.
+  bool Update() override;
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }

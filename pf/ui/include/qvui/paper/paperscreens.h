@@ -149,6 +149,11 @@ class CDlgTrimmerSquareFold : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenTrimmerSquareFoldDialog" "False".
   ~CDlgTrimmerSquareFold() override;
+  /// "IsOpenTrimmerSquareFoldDialog" "True", then the dialog's own init.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// Stays open (0) when a control refuses or "BookletTrim" cannot be read; with trimming
+  /// on the standard paper's long edge is kept in "TrimWidthLongEdgeSize" first.
+  LRESULT OnOK(CMsgInfo& message) override;
 };
 
 class CDlgPosterBooklet : public CDspDlg {
@@ -156,6 +161,8 @@ class CDlgPosterBooklet : public CDspDlg {
   using CDspDlg::CDspDlg;
   /// "IsOpenPosterBookletDialog" "False".
   ~CDlgPosterBooklet() override;
+  /// "IsOpenPosterBookletDialog" "True", then the dialog's own init.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
   /// True whatever "pfsst_UseToolTip" says.
   bool IsToolTipEnabled() override { return true; }
 };

@@ -6,6 +6,7 @@
 // texts. The opening check uses the pseudo-setting "DocProp" with "OPEN".
 #pragma once
 
+#include "qvpf/cst_action.h"
 #include "win/types.h"
 
 #include <cstdint>
@@ -34,13 +35,36 @@ class CCstPosterChecker {
   int32_t Evaluate();
   /// The recorded option of a watched feature; empty when it was not recorded.
   std::string GetRecordedOption(const std::string& feature) const;
+  /// The imageable width and length of a "PaperSize" option. \returns false when the paper
+  /// has no paper information or its imageable area cannot be read.
+  virtual bool GetImageableSize(const std::string& paper, SIZE& size);
   bool IsOpeningCheck() const { return m_opening; }
+
+  /// The fit of a page of imageable size \p page zoomed by \p zoom percent on the poster
+  /// grid \p poster (sheets across in bits 8 to 15, down in bits 0 to 7) of sheets of
+  /// imageable size \p sheet: 1, 3 or 4 as Evaluate answers.
+  static int32_t EvaluateGrid(int32_t poster, int32_t zoom, SIZE page, SIZE sheet);
+  /// A signed integer, base 16 after "0x" or "0X"; 0 without digits.
+  static int32_t ParseInteger(const std::string& text);
 
  private:
   IDataMgr* m_data;
-  [[maybe_unused]] HWND m_owner;  // the owner of the full check's message boxes
+  HWND m_owner;
   bool m_opening = false;
   std::vector<std::pair<std::string, std::string>> m_recorded;
+};
+
+/// Applies the choice (directly when no constraint is involved, else through the standard
+/// action of its kind), then runs the poster check of the handler.
+class CConstraintAction_Poster : public CConstraintAction_SelectionChange {
+ public:
+  explicit CConstraintAction_Poster(int32_t kind) : m_actionKind(kind) {}
+  bool Apply(const char* feature, const char* option, IDeviceModelMgr* manager, CWhyCstInfo& why,
+             ICstHandler* handler, CCstMessageCreator* creator) override;
+  int32_t GetActionKind() const { return m_actionKind; }
+
+ private:
+  int32_t m_actionKind;
 };
 
 }  // namespace Qvpf

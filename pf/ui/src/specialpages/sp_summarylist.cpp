@@ -542,9 +542,15 @@ LRESULT CButton_SP_Move::OnCommand(CMsgInfo& message) {
 void CButton_SP_Move::RefreshShowState() {
   SubclassMoveButton();
   std::vector<std::string> values;
-  if (FAILED(GetDataMgr()->GetFeatureKeywordValue(GetFeatureName(), "*Bitmap:", values)) ||
-      values.size() < 2)
-    return;
+  if (FAILED(GetDataMgr()->GetFeatureKeywordValue(GetFeatureName(), "*Bitmap:", values))) return;
+  // One "RESDLL.<library>.<number>" reference counts as the library and the number.
+  if (values.size() == 1) {
+    const size_t dot = values[0].rfind('.');
+    const size_t first = values[0].find('.');
+    if (dot == std::string::npos || first == dot) return;
+    values = {values[0].substr(first + 1, dot - first - 1), values[0].substr(dot + 1)};
+  }
+  if (values.size() < 2) return;
   const int32_t state = CanMove() ? GetShowState(nullptr) : kDspDisabled;
   SetShowState(state, nullptr);
   m_library = std::u16string(values[0].begin(), values[0].end());

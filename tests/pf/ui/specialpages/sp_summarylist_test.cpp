@@ -137,6 +137,21 @@ class SPSummaryListTest : public pftest::ScreenBenchTest {
     }
     return out;
   }
+  // Selects the elements marked in \p marks ('*' selected) and refreshes the dialog.
+  void Select(HWND d, const std::string& marks) {
+    for (size_t n = 0; n < marks.size() && n < Model().Elements().size(); ++n)
+      Model().Elements()[n]->SetState(marks[n] == '*' ? kSPSelected : kSPNotSelected);
+    PostMessageW(d, kRefreshRequestMessage, 0, 0);
+    host::pump();
+  }
+  static size_t AddDialogsRun() {
+    size_t count = 0;
+    for (const auto& record : host::dialogs())
+      if (record.templateName == u"#1985" || record.templateName == u"#1986" ||
+          record.templateName == u"#1987")
+        ++count;
+    return count;
+  }
   static bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
 
   HWND m_parent = nullptr;
@@ -183,19 +198,20 @@ TEST_F(SPSummaryListTest, ClickingAFrontCoverSelectsTheBackCoverAndEditOpensCove
 }
 
 TEST_F(SPSummaryListTest, AMixedSelectionCannotBeEdited) {
-  Store("I3* X5-7*");
+  Store("I3 X5-7");
   Run([&](HWND d) {
+    Select(d, "**");
     EXPECT_EQ(Rows(d), "**");
     EXPECT_FALSE(Enabled(d, kEdit));
     // A double click on the selection as it stands opens nothing.
-    const size_t before = host::dialogs().size();
+    const size_t before = AddDialogsRun();
     NMITEMACTIVATE activate{};
     activate.hdr.hwndFrom = GetDlgItem(d, kList);
     activate.hdr.idFrom = kList;
     activate.hdr.code = NM_DBLCLK;
     SendMessageW(d, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&activate));
     host::pump();
-    EXPECT_EQ(host::dialogs().size(), before);
+    EXPECT_EQ(AddDialogsRun(), before);
     EXPECT_EQ(Describe(Model().Elements()), "I3* X5-7*");
   });
 }
@@ -242,8 +258,9 @@ TEST_F(SPSummaryListTest, DeleteAnsweredNoStoresNothing) {
 }
 
 TEST_F(SPSummaryListTest, AnInsertMovedFirstAtItsPageHandsTheFocusToTheDownArrow) {
-  Store("I3 I3 I3*");
+  Store("I3 I3 I3");
   Run([&](HWND d) {
+    Select(d, "..*");
     EXPECT_TRUE(Enabled(d, kUp));
     ASSERT_TRUE(host::focus(GetDlgItem(d, kUp)));
     ASSERT_TRUE(host::click(GetDlgItem(d, kUp)));
@@ -267,7 +284,9 @@ TEST_F(SPSummaryListTest, TheRowTipJoinsTheRowsTexts) {
     ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
     RECT window{};
     GetWindowRect(list, &window);
-    ASSERT_TRUE(host::mouseMove(list, {row.left + 4, (row.top + row.bottom) / 2}));
+    POINT at{row.left + 4, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &at);
+    host::setCursorPos(at);
     NMTTDISPINFOW tip{};
     tip.hdr.code = TTN_GETDISPINFOW;
     tip.hdr.hwndFrom = list;

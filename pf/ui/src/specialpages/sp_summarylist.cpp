@@ -539,8 +539,12 @@ LRESULT CButton_SP_Move::OnCommand(CMsgInfo& message) {
   return 1;
 }
 
-void CButton_SP_Move::RefreshShowState() {
+void CButton_SP_Move::ApplyChanges(uint8_t flags, bool valueChanged) {
+  CButton::ApplyChanges(flags, valueChanged);
   SubclassMoveButton();
+}
+
+void CButton_SP_Move::RefreshShowState() {
   std::vector<std::string> values;
   if (FAILED(GetDataMgr()->GetFeatureKeywordValue(GetFeatureName(), "*Bitmap:", values))) return;
   // One "RESDLL.<library>.<number>" reference counts as the library and the number.

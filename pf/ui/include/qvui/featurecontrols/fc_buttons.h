@@ -617,6 +617,8 @@ class CButton_SP_Move : public CButton {
   /// The previous procedure, then the picture drawn again after WM_PAINT.
   static LRESULT CALLBACK MoveButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  /// The button's changes, then its own subclass over the button's.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
   /// The show state by CanMove, the picture by state, the parent redrawn on a change.
   void RefreshShowState() override;
   /// DoMove; one refresh asked.

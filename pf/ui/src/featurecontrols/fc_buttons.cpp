@@ -113,8 +113,12 @@ LRESULT CALLBACK CButton_SP_Move::MoveButtonProc(HWND window, UINT message, WPAR
     RemovePropW(window, kMoveButtonProperty);
     RemovePropW(window, kMoveButtonPreviousProperty);
   }
-  if (previous == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return CallWindowProcW(previous, window, message, wParam, lParam);
+  auto* self = static_cast<CButton_SP_Move*>(GetPropW(window, kMoveButtonProperty));
+  const LRESULT result = previous == nullptr
+                             ? DefWindowProcW(window, message, wParam, lParam)
+                             : CallWindowProcW(previous, window, message, wParam, lParam);
+  if (message == WM_PAINT && self != nullptr) self->DrawPicture();
+  return result;
 }
 
 CButton_URLOk::~CButton_URLOk() { DetachSubclasses(); }

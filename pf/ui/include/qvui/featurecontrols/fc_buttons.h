@@ -552,31 +552,49 @@ class CButton_SaveCustomForm : public CButton {
 class CButton_SP_AddCovers : public CButton {
  public:
   using CButton::CButton;
+  /// Only "DLG_D035_AddCovers", with pending operation 1.
+  void OpenActionDialog(const std::string& name) override;
 };
 
 class CButton_SP_AddExceptions : public CButton {
  public:
   using CButton::CButton;
+  /// Own state while the list takes another exception, else disabled.
+  void RefreshShowState() override;
+  /// Only "DLG_D037_AddExceptions", with pending operation 3.
+  void OpenActionDialog(const std::string& name) override;
 };
 
 class CButton_SP_AddInserts : public CButton {
  public:
   using CButton::CButton;
+  /// Own state while the list takes another insert, else disabled.
+  void RefreshShowState() override;
+  /// Only "DLG_D036_AddInserts", with pending operation 2.
+  void OpenActionDialog(const std::string& name) override;
 };
 
 class CButton_SP_Delete : public CButton {
  public:
   using CButton::CButton;
+  void RefreshShowState() override;
+  /// Asks (4057, 4058); on Yes deletes the selection and stores the value.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_SP_DeleteAll : public CButton {
  public:
   using CButton::CButton;
+  void RefreshShowState() override;
+  /// Asks (4059, 4060); on Yes deletes every element and stores the value.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_SP_Help : public CButton {
  public:
   using CButton::CButton;
+  /// The control base's state; takes the focus once after an undo.
+  void RefreshShowState() override;
 
   bool GetFlag() const { return m_flag; }
 
@@ -596,8 +614,24 @@ class CButton_SP_Move : public CButton {
   void DetachSubclasses() override;
   /// Puts MoveButtonProc over the button's procedure, keeping the previous one (once).
   void SubclassMoveButton();
-  /// The drawing subclass: for now every message goes on to the previous procedure.
+  /// The previous procedure, then the picture drawn again after WM_PAINT.
   static LRESULT CALLBACK MoveButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  /// The button's changes, then its own subclass over the button's.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// The show state by CanMove, the picture by state, the parent redrawn on a change.
+  void RefreshShowState() override;
+  /// DoMove; one refresh asked.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  virtual bool CanMove();
+  /// Moves the selection one place; the last operation 8 and the value stored.
+  virtual bool DoMove();
+  /// The picture of the last refresh, centred, magenta transparent.
+  virtual void DrawPicture();
+
+  /// The process-wide byte: an arrow had the focus when it could move no further.
+  static bool& FocusByte();
+  uint32_t GetPictureId() const { return m_pictureId; }
 
   /// 0 raises the selected pages in the order, 1 lowers them.
   int32_t GetDirection() const { return m_direction; }
@@ -608,11 +642,20 @@ class CButton_SP_Move : public CButton {
   int32_t m_direction = GetControlName() == "BTN_T010_DecreasePageOrder" ? 1 : 0;
   HGDIOBJ m_gdiObject = nullptr;
   WNDPROC m_previousProc = nullptr;
+  std::u16string m_library;
+  uint32_t m_pictureId = 0;
+  uint32_t m_loadedId = 0;
+  int32_t m_lastState = -1;
 };
 
 class CButton_SP_Undo : public CButton {
  public:
   using CButton::CButton;
+  /// Own state while undo is possible, else disabled; takes the focus after a delete all
+  /// (or a delete that emptied the list).
+  void RefreshShowState() override;
+  /// Undoes the last operation and stores the value.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_URLOk : public CButton {
@@ -632,6 +675,16 @@ class CButton_URLOk : public CButton {
 class CButton_SP_Edit : public CButton_DOT {
  public:
   using CButton_DOT::CButton_DOT;
+  void RefreshShowState() override;
+  /// The dialog of the selection's kind with pending operation 4.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
+
+/// The screen factory's dialog \p name over \p control's screen, run and deleted.
+/// \returns its result (1 for OK); 0 for an empty name or no dialog.
+LRESULT RunSpecialPageDialog(CCtrlBase& control, const std::string& name);
+/// RunSpecialPageDialog with pending operation 4; OK makes the last operation 4, any other
+/// result puts the last one back.
+LRESULT OpenSpecialPageEditDialog(CCtrlBase& control, const std::string& name);
 
 }  // namespace Qvpf

@@ -224,14 +224,20 @@ class CActionBitmap_Covers : public CActionBitmap {
   using CActionBitmap::CActionBitmap;
 };
 
+/// Reacts (click, hand cursor) only while the list takes another exception.
 class CActionBitmap_Exceptions : public CActionBitmap {
  public:
   using CActionBitmap::CActionBitmap;
+  LRESULT OnClick(CMsgInfo& message) override;
+  LRESULT OnSetCursor(CMsgInfo& message) override;
 };
 
+/// Reacts (click, hand cursor) only while the list takes another insert.
 class CActionBitmap_Inserts : public CActionBitmap {
  public:
   using CActionBitmap::CActionBitmap;
+  LRESULT OnClick(CMsgInfo& message) override;
+  LRESULT OnSetCursor(CMsgInfo& message) override;
 };
 
 class CBitmapCtrl_OutputColor : public CSelectOptionBitmap {

@@ -19,6 +19,7 @@
 #include "qvui/layout/mixsize.h"
 #include "qvui/paper/paperindevice.h"
 #include "qvui/paper/traycombo.h"
+#include "qvui/specialpages/spelement.h"
 
 #include <cstdint>
 #include <map>
@@ -226,10 +227,56 @@ class CListView_FormList : public CListView {
   bool m_filled = false;
 };
 
-/// The special-pages summary list.
+/// The special-pages summary list over the list model of key 0: one row per element
+/// (position, kind, paper), the rows' selection shared with the elements, row tips.
 class CListView_SP_Summary : public CListView {
  public:
-  using CListView::CListView;
+  /// Report style, grid lines and full-row select, and the three columns.
+  CListView_SP_Summary(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name);
+  /// The window procedure put back; the model cleared.
+  ~CListView_SP_Summary() override;
+
+  bool Update() override;
+  /// No screen tip. \returns 1.
+  LRESULT OnGetToolTipText(CMsgInfo&) override { return 1; }
+  /// The rows' selection into the elements, covers linked, one refresh asked.
+  LRESULT OnClick(CMsgInfo& message) override;
+  /// The dialog of the selection's kind through OpenSpecialPageEditDialog.
+  LRESULT OnDblClk(CMsgInfo& message) override;
+  LRESULT OnItemChanged(CMsgInfo&) override { return 1; }
+  /// Keys 32-36, 38 and 40 over a list with elements mark a keyboard move and ask a refresh.
+  LRESULT OnListKeyDown(CMsgInfo& message) override;
+  void DetachSubclasses() override;
+
+  /// TTN_GETDISPINFOW to OnGetInfoTip; every other message to the previous procedure.
+  virtual LRESULT OnWindowMessage(CMsgInfo& message);
+  /// Puts the list's procedure in place, once.
+  virtual void Subclass();
+  /// The previous procedure; DefWindowProcW for a list never subclassed.
+  virtual LRESULT CallPreviousProc(CMsgInfo& message);
+
+  void InsertColumns();
+  void FillRows();
+  void RefreshRows();
+  void RefreshTabRows();
+  /// UI string 54432, a blank and the row's three texts joined by ";  "; empty at or past
+  /// the element count.
+  std::u16string GetRowTipText(int32_t row);
+  LRESULT OnGetInfoTip(CMsgInfo& message);
+
+  WNDPROC GetPreviousProc() const { return m_previousProc; }
+  bool IsMovedByKeys() const { return m_movedByKeys; }
+
+  static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void SetRowTexts(int32_t row, const CSPElement& element, bool insert);
+  void SetRowSelected(int32_t row, bool selected);
+
+  WNDPROC m_previousProc = nullptr;
+  std::u16string m_tipText;
+  bool m_movedByKeys = false;
+  int32_t m_lastDisplayState = 0;
 };
 
 // --- Static texts --------------------------------------------------------------------------

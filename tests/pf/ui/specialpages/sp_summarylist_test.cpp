@@ -1,0 +1,304 @@
+// tests/pf/ui/specialpages/sp_summarylist_test.cpp - the special-pages summary list and its
+// buttons
+// A scripted user works the list and buttons of the special-pages dialog over the real list
+// model of key 0. Lists are written as in the dialogs' tests: F front cover, B back cover,
+// I<page> an insert, X<first>-<last> an exception, "*" selected.
+
+#include "qvui/specialpages/spscreens.h"
+
+#include "qvpf/datamgr.h"
+#include "qvui/specialpages/sp_listviewdisplayinfo.h"
+#include "qvui/specialpages/spelement.h"
+
+#include "screen_bench.h"
+
+#include "host/messagebox.h"
+#include "host/window.h"
+#include "win/commctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sp_summarylist_test {
+namespace {
+
+using namespace Qvpf;
+using ElementList = CSP_ListViewDisplayInfo::ElementList;
+
+constexpr char kSpecialPages[] = "DLG_D045_SpecialPages";
+constexpr int kList = 6400, kEdit = 6401, kDelete = 6402, kDeleteAll = 6403, kUp = 6404,
+              kDown = 6405, kUndo = 6406, kAddInserts = 6408, kHelp = 6413;
+
+ElementList ListOf(const std::string& text) {
+  ElementList list;
+  std::istringstream in(text);
+  std::string item;
+  while (in >> item) {
+    const bool selected = item.back() == '*';
+    if (selected) item.pop_back();
+    std::unique_ptr<CSPElement> e;
+    if (item == "F" || item == "B") {
+      e = std::make_unique<CSP_CoverElement>("Both", "A4", "White", "Plain", "PrintOutside", "Off",
+                                             "mm", 2970, 2100,
+                                             item == "F" ? kSPFrontCover : kSPBackCover);
+    } else if (item[0] == 'I') {
+      e = std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "mm", 1,
+                                              std::stoi(item.substr(1)), 2970, 2100);
+    } else {
+      const size_t dash = item.find('-');
+      const int first = std::stoi(item.substr(1, dash - 1));
+      const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+      e = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "mm", 2970, 2100, 0,
+                                                 "OneSided", first, last);
+    }
+    if (selected) e->SetState(kSPSelected);
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+
+std::string Describe(const ElementList& list) {
+  std::string out;
+  for (const auto& e : list) {
+    if (!out.empty()) out += ' ';
+    switch (e->GetKind()) {
+      case kSPFrontCover: out += 'F'; break;
+      case kSPBackCover: out += 'B'; break;
+      case kSPInsert: out += 'I' + std::to_string(e->GetInsertPage()); break;
+      default:
+        out += 'X' + std::to_string(e->GetFirstPage());
+        if (e->GetLastPage() != e->GetFirstPage()) out += '-' + std::to_string(e->GetLastPage());
+    }
+    if (e->GetState() == kSPSelected) out += '*';
+  }
+  return out;
+}
+
+class SPSummaryListTest : public pftest::ScreenBenchTest {
+ protected:
+  void SetUp() override {
+    pftest::ScreenBenchTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_parent = CreateWindowExW(0, u"STATIC", u"Special Pages", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                               nullptr, nullptr, nullptr, nullptr);
+    host::clearMessageBoxes();
+  }
+  void TearDown() override {
+    DestroySPDisplayInfoMap();
+    if (IsWindow(m_parent)) DestroyWindow(m_parent);
+    pftest::ScreenBenchTest::TearDown();
+  }
+
+  CSP_ListViewDisplayInfo& Model() { return *GetSPDisplayInfo(GetSPDisplayInfoMap(), 0); }
+  // Stores \p text as the settings' value, which the dialog reads when it opens.
+  void Store(const std::string& text) {
+    Model().Clear();
+    Model().FillOptionCodeMaps(&m_sd);
+    Model().Elements() = ListOf(text);
+    DWORD size = 0;
+    const BYTE* value = Model().BuildSummaryValue(size);
+    ASSERT_NE(value, nullptr);
+    m_stored = std::vector<BYTE>(value, value + size);
+    ASSERT_EQ(m_sd.SetBinaryValue("SpecialPagesSummary", value, size), S_OK);
+    Model().Clear();
+  }
+  std::vector<BYTE> StoredSummary() {
+    DWORD size = 0;
+    m_sd.GetBinaryValue("SpecialPagesSummary", nullptr, &size);
+    std::vector<BYTE> value(size);
+    if (size == 0 || FAILED(m_sd.GetBinaryValue("SpecialPagesSummary", value.data(), &size)))
+      return {};
+    value.resize(size);
+    return value;
+  }
+  // The special-pages dialog with \p inside run while it stands open, then Cancel.
+  void Run(const std::function<void(HWND)>& inside) {
+    auto info = MakeInfo(kSheetKindDocument);
+    CDlgSepcialPage dialog(info.get(), &m_sd, kSpecialPages, true);
+    dialog.SetParentWindow(m_parent);
+    host::scriptDialog(u"#1989", [&](HWND d) {
+      host::pump();
+      inside(d);
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    dialog.Open();
+  }
+  static std::string Rows(HWND d) {
+    HWND list = GetDlgItem(d, kList);
+    std::string out;
+    const auto count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT n = 0; n < count; ++n) {
+      out += (SendMessageW(list, LVM_GETITEMSTATE, n, LVIS_SELECTED) & LVIS_SELECTED) ? '*' : '.';
+    }
+    return out;
+  }
+  // Selects the elements marked in \p marks ('*' selected) and refreshes the dialog.
+  void Select(HWND d, const std::string& marks) {
+    for (size_t n = 0; n < marks.size() && n < Model().Elements().size(); ++n)
+      Model().Elements()[n]->SetState(marks[n] == '*' ? kSPSelected : kSPNotSelected);
+    PostMessageW(d, kRefreshRequestMessage, 0, 0);
+    host::pump();
+  }
+  static size_t AddDialogsRun() {
+    size_t count = 0;
+    for (const auto& record : host::dialogs())
+      if (record.templateName == u"#1985" || record.templateName == u"#1986" ||
+          record.templateName == u"#1987")
+        ++count;
+    return count;
+  }
+  static bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
+
+  HWND m_parent = nullptr;
+  std::vector<BYTE> m_stored;
+};
+
+TEST_F(SPSummaryListTest, AnEmptyListLeavesNothingToEdit) {
+  Store("");
+  Run([&](HWND d) {
+    for (int id : {kEdit, kDelete, kDeleteAll, kUp, kDown}) EXPECT_FALSE(Enabled(d, id)) << id;
+    EXPECT_TRUE(Enabled(d, kAddInserts));
+    HWND list = GetDlgItem(d, kList);
+    EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP, 0);
+    host::key(list, VK_DOWN);
+    host::pump();
+    EXPECT_FALSE(Model().HasElements());
+    EXPECT_EQ(Rows(d), "");
+  });
+}
+
+TEST_F(SPSummaryListTest, ClickingAFrontCoverSelectsTheBackCoverAndEditOpensCovers) {
+  Store("F I3 X5-7 B");
+  Run([&](HWND d) {
+    HWND list = GetDlgItem(d, kList);
+    EXPECT_NE(GetWindowLongPtrW(list, GWL_STYLE) & WS_TABSTOP, 0);
+    ASSERT_TRUE(host::choose(list, 0));
+    host::pump();
+    EXPECT_EQ(Rows(d), "*..*");
+    EXPECT_EQ(Describe(Model().Elements()), "F* I3 X5-7 B*");
+    EXPECT_TRUE(Enabled(d, kEdit));
+    EXPECT_TRUE(Enabled(d, kDelete));
+    bool opened = false;
+    host::scriptDialog(u"#1985", [&](HWND covers) {
+      opened = true;
+      host::click(GetDlgItem(covers, IDCANCEL));
+    });
+    host::click(GetDlgItem(d, kEdit));
+    host::pump();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Model().GetOpenDialog(), 0);
+    EXPECT_EQ(Model().GetLastOperation(), 0);  // cancelled: the last operation put back
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit));
+  });
+}
+
+TEST_F(SPSummaryListTest, AMixedSelectionCannotBeEdited) {
+  Store("I3 X5-7");
+  Run([&](HWND d) {
+    Select(d, "**");
+    EXPECT_EQ(Rows(d), "**");
+    EXPECT_FALSE(Enabled(d, kEdit));
+    // A double click on the selection as it stands opens nothing.
+    const size_t before = AddDialogsRun();
+    NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = GetDlgItem(d, kList);
+    activate.hdr.idFrom = kList;
+    activate.hdr.code = NM_DBLCLK;
+    SendMessageW(d, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&activate));
+    host::pump();
+    EXPECT_EQ(AddDialogsRun(), before);
+    EXPECT_EQ(Describe(Model().Elements()), "I3* X5-7*");
+  });
+}
+
+TEST_F(SPSummaryListTest, DeleteAllMovesTheFocusToUndoAndUndoToHelp) {
+  Store("F* I3 B*");
+  Run([&](HWND d) {
+    host::queueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(host::click(GetDlgItem(d, kDeleteAll)));
+    host::pump();
+    ASSERT_EQ(host::messageBoxes().size(), 1u);
+    EXPECT_EQ(host::messageBoxes()[0].caption, u"Delete All");
+    EXPECT_EQ(host::messageBoxes()[0].text, u"Delete all special pages?");
+    EXPECT_FALSE(Model().HasElements());
+    EXPECT_EQ(Rows(d), "");
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kUndo));
+    ASSERT_TRUE(host::click(GetDlgItem(d, kUndo)));
+    host::pump();
+    EXPECT_EQ(Describe(Model().Elements()), "F* I3 B*");
+    EXPECT_EQ(Rows(d), "*.*");
+    EXPECT_EQ(StoredSummary(), m_stored);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kHelp));
+    EXPECT_FALSE(Enabled(d, kUndo));
+  });
+}
+
+TEST_F(SPSummaryListTest, DeleteAnsweredNoStoresNothing) {
+  Store("I3* I5");
+  Run([&](HWND d) {
+    host::queueMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(host::click(GetDlgItem(d, kDelete)));
+    host::pump();
+    EXPECT_EQ(Describe(Model().Elements()), "I3* I5");
+    EXPECT_EQ(StoredSummary(), m_stored);
+    EXPECT_EQ(Model().GetLastOperation(), 0);
+    host::queueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(host::click(GetDlgItem(d, kDelete)));
+    host::pump();
+    EXPECT_EQ(host::messageBoxes().back().caption, u"Delete");
+    EXPECT_EQ(Describe(Model().Elements()), "I5*");
+    EXPECT_EQ(Rows(d), "*");
+    EXPECT_NE(StoredSummary(), m_stored);
+  });
+}
+
+TEST_F(SPSummaryListTest, AnInsertMovedFirstAtItsPageHandsTheFocusToTheDownArrow) {
+  Store("I3 I3 I3");
+  Run([&](HWND d) {
+    Select(d, "..*");
+    EXPECT_TRUE(Enabled(d, kUp));
+    ASSERT_TRUE(host::focus(GetDlgItem(d, kUp)));
+    ASSERT_TRUE(host::click(GetDlgItem(d, kUp)));
+    host::pump();
+    EXPECT_EQ(Rows(d), ".*.");
+    ASSERT_TRUE(host::click(GetDlgItem(d, kUp)));
+    host::pump();
+    EXPECT_EQ(Rows(d), "*..");
+    EXPECT_EQ(Model().GetLastOperation(), 8);
+    EXPECT_FALSE(Enabled(d, kUp));
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kDown));
+  });
+}
+
+TEST_F(SPSummaryListTest, TheRowTipJoinsTheRowsTexts) {
+  Store("F I3");
+  Run([&](HWND d) {
+    HWND list = GetDlgItem(d, kList);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+    RECT window{};
+    GetWindowRect(list, &window);
+    POINT at{row.left + 4, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &at);
+    host::setCursorPos(at);
+    NMTTDISPINFOW tip{};
+    tip.hdr.code = TTN_GETDISPINFOW;
+    tip.hdr.hwndFrom = list;
+    SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    const CSPElement& insert = *Model().Elements()[1];
+    EXPECT_EQ(std::u16string(tip.lpszText), u"Pages " + insert.GetPositionText(&m_sd) + u";  " +
+                                                insert.GetKindText(&m_sd) + u";  " +
+                                                insert.GetPaperText(&m_sd));
+    EXPECT_EQ(std::u16string(tip.lpszText).substr(0, 8), u"Pages 3;");
+  });
+}
+
+}  // namespace
+}  // namespace sp_summarylist_test

@@ -44,6 +44,7 @@ class ProfilePageTest : public pftest::ScreenBenchTest {
     m_info = MakeInfo(kSheetKindDocument);
   }
 
+ public:
   /// Writes \p bytes as \p name in the colour folder. \returns its Windows path.
   std::u16string Put(const std::string& name, const pftest::IccBytes& bytes) {
     const std::u16string path = kFolder + u"\\" + host::fromUtf8(name);
@@ -57,6 +58,8 @@ class ProfilePageTest : public pftest::ScreenBenchTest {
   std::u16string Printer() {
     return Put("printer.icc", pftest::iccProfile("prtr", "RGB ", "Lab ", {}));
   }
+
+ protected:
   void Set(const char* feature, const char* option) {
     ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString(feature, option))) << feature << "=" << option;
   }
@@ -251,7 +254,7 @@ TEST_F(ProfilePageTest, TheDropDownFitsTheTitleOnlyWithTheExtension) {
     int dropped = 0, box = 0;
     RunPage([&](HWND d) {
       HWND combo = GetDlgItem(d, kMonitorCombo);
-      SendMessageW(d, WM_COMMAND, MAKEWPARAM(kMonitorCombo, CBN_DROPDOWN),
+      SendMessageW(d, WM_COMMAND, static_cast<WPARAM>((CBN_DROPDOWN << 16) | kMonitorCombo),
                    reinterpret_cast<LPARAM>(combo));
       dropped = static_cast<int>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0));
       RECT r{};

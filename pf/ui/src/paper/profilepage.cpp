@@ -275,7 +275,7 @@ void CButton_BrowseProFile::BrowseForProfile() {
   IDataMgr* data = GetDataMgr();
   CCommOpenFileDlg dialog(GetControlWindow(), data, false);
   dialog.SetFlags(kBrowseFlags);
-  for (const auto [text, patternId] :
+  for (const auto& [text, patternId] :
        {std::pair{kFilterText1, kFilterPattern1}, std::pair{kFilterText2, kFilterPattern2}}) {
     std::u16string description, pattern;
     if (!data->LoadString(text, description)) description.clear();

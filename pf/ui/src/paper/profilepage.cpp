@@ -59,8 +59,8 @@ int32_t CheckFile(IDataMgr* data, const char* setting, const std::u16string& pat
   return check.ResultCode() < 0 ? check.ResultCode() : -2;
 }
 
-/// 0 unless \p option of \p feature is \p wanted, \p choice is "FileName" and \p setting
-/// holds a path; then the file's check.
+/// 0 unless the choice is \p chosen, \p choice is "FileName" and \p setting holds a path;
+/// then the file's check.
 int32_t CheckStored(IDataMgr* data, bool chosen, const char* choice, const char* setting) {
   if (!chosen || Option(data, choice) != "FileName") return 0;
   const std::u16string path = Path(data, setting);

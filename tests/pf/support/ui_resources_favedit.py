@@ -10,8 +10,8 @@
 
 # UI strings: id, text.
 STRINGS = [
-    (4093, "Favourite File"),
-    (4094, "\"%1\" was not written for this printer.\n"),
+    (4093, "File Not Usable"),
+    (4094, "\"%1\" cannot be used with this printer.\n"),
     (26106, "Favourites"),
     (43800, "Edit Favourites"),
     (43801, "&Favourites"),

@@ -5,6 +5,7 @@
 #include "pdui_pictures_jobdlg.h"
 #include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
+#include "pdui_pictures_profile.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
 #include "pdui_pictures_summary.h"
@@ -28,7 +29,8 @@ std::vector<pftest::PduiPicture> AllPictures() {
   for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
                     pftest::AccountingPictures(), pftest::LayoutPictures(),
-                    pftest::JobDialogPictures(), pftest::SummaryPictures()})
+                    pftest::JobDialogPictures(), pftest::SummaryPictures(),
+                    pftest::ProfilePictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

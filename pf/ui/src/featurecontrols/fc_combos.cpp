@@ -49,7 +49,7 @@ bool CComboBox_PerfectBindingPaperSize::Init(CToolTip* tip) {
 CComboBox_ProFile::~CComboBox_ProFile() { DetachSubclasses(); }
 
 bool CComboBox_ProFile::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+  return InitWithDecorator<CComboBox>(*this, tip, m_handler, GetDialogWindow());
 }
 
 CIconicComboBox_PosterMode::~CIconicComboBox_PosterMode() { DetachSubclasses(); }

@@ -36,7 +36,7 @@ bool CRadioButtons_PageLayoutPLW::Init(CToolTip* tip) {
 CRadioButtons_ProFileSettings::~CRadioButtons_ProFileSettings() { DetachSubclasses(); }
 
 bool CRadioButtons_ProFileSettings::Init(CToolTip* tip) {
-  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler);
+  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler, GetDialogWindow());
 }
 
 CRadioButtons_BookletCreationUnits::~CRadioButtons_BookletCreationUnits() { DetachSubclasses(); }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 973u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 979u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -205,8 +205,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // dialogs, the entry dialogs, the custom paper-size and the margins dialogs, the
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
-  // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs and the
-  // summaries' menus come last.
+  // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
+  // summaries' menus and the colour profile page come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -318,7 +318,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D094_CACPassword",
                           "DLG_D066_AdvancedTraySelection",
                           "MN_SelectPaper",
-                          "MN_SelectFinishing"}));
+                          "MN_SelectFinishing",
+                          "CTAB_C002_ProFileSettings"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -52,7 +52,7 @@ constexpr char kDialog[] = "DLG_D048_EditSetting";
 constexpr int kList = 5901, kUp = 5902, kDown = 5903, kDelete = 5904, kName = 5906, kComment = 5908,
               kRead = 5910, kSave = 5911;
 // Captions of the sample's messages 10, 24, 36, 57, 61 and 112.
-const std::u16string kForeign = u"Favourite File";
+const std::u16string kForeign = u"File Not Usable";
 const std::u16string kRefused = u"Text Too Long";
 const std::u16string kDeletion = u"Confirm Deletion";
 const std::u16string kDuplicate = u"Invalid Entry";

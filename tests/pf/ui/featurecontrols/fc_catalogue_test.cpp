@@ -488,6 +488,10 @@ template <class T>
 ICstHandler* MakeFormDecorator(ICstHandler* handler, IDataMgr* data, CForm* forms) {
   return new T(handler, data, forms);
 }
+template <class T>
+ICstHandler* MakeWindowDecorator(ICstHandler* handler, IDataMgr* data, CForm*) {
+  return new T(handler, data, nullptr);
+}
 // CCstHandler_EditSetting answers its own states (favorite_edit_test.cpp).
 
 #define DECO(T) \
@@ -517,8 +521,9 @@ const DecoratorRow kDecorators[] = {
     DECO(CCstHandler_Poster),
     DECO(CCstHandler_PrintMarginsPaperSize),
     DECO(CCstHandler_PrintPositionUnits),
-    DECO(CCstHandler_ProFile_ComboBox),
-    DECO(CCstHandler_ProFile_RadioButtons),
+    {"CCstHandler_ProFile_ComboBox", MakeWindowDecorator<CCstHandler_ProFile_ComboBox>, false},
+    {"CCstHandler_ProFile_RadioButtons", MakeWindowDecorator<CCstHandler_ProFile_RadioButtons>,
+     false},
     {"CCstHandler_ShareCustomForm", MakeFormDecorator<CCstHandler_ShareCustomForm>, true},
     DECO(CCstHandler_SpecifyJobOwnerName_ComboBox),
     DECO(CCstHandler_TabMarginShift),

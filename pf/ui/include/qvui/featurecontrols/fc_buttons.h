@@ -45,9 +45,16 @@ class CButton_BrowseForm : public CButton {
   std::string GetNameFeature() const;
 };
 
+/// Chooses a monitor ("BTN_C002_Pro_BrowseMonitor") or input-image profile file in the
+/// system's colour folder; a file the check refuses is shown and the dialog opens again.
 class CButton_BrowseProFile : public CButton {
  public:
   using CButton::CButton;
+  /// BrowseForProfile, then one refresh. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override;
+  virtual void BrowseForProfile();
 };
 
 class CButton_CustomFormOK : public CButton {
@@ -91,9 +98,11 @@ class CButton_CustomFormCancel : public CButton {
   std::u16string m_text;
 };
 
+/// Both profile paths emptied, then the screen's defaults.
 class CButton_DefaultColor : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
 };
 
 class CButton_DefaultGraphics : public CButton {
@@ -123,9 +132,11 @@ class CButton_DefaultPaperOutput : public CButton {
   int64_t ResetToDefault() override;
 };
 
+/// Both profile paths emptied, then the screen's defaults.
 class CButton_DefaultProFile : public CButton {
  public:
   using CButton::CButton;
+  int64_t ResetToDefault() override;
 };
 
 /// The Defaults buttons of the special-page dialogs: the screen's defaults, then in

@@ -271,6 +271,17 @@ class CComboBox_ProFile : public CComboBox {
 
   /// The decorator, null until Init.
   CCstHandler_ProFile_ComboBox* GetConstraintHandler() const { return m_handler.get(); }
+  /// The options shown as the family does, then the stored file's title as the last
+  /// item; a shown title that is no longer the stored one refills the list. With
+  /// "pfsst_UseComboBoxExtension" "On" the dropped list fits the title only.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// The file title for "FileName", else the option's display name.
+  virtual void GetCurrentOptionText(std::u16string& out);
+  void GetToolTipItemText(std::u16string& out) override { GetCurrentOptionText(out); }
+  /// The stored path's part after its last backslash; empty without one.
+  std::u16string GetProfileFileTitle();
+  /// "FileName" is current and the selected item's text is not \p title.
+  bool IsShownFileTitleStale(const std::u16string& title);
 
  private:
   std::unique_ptr<CCstHandler_ProFile_ComboBox> m_handler;

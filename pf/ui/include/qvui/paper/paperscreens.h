@@ -190,9 +190,15 @@ class CDlgCACPassword : public CDspDlg {
   LRESULT OnCancel(CMsgInfo& message) override;
 };
 
+/// The colour-matching profile files: the monitor and input-image profiles, each one of
+/// the description's options or a file that passes CCommCheckICCProFile.
 class CDlgProFileSettings : public CDspPropPage {
  public:
   using CDspPropPage::CDspPropPage;
+  /// With "ProFileSettings" "ICCFile", a stored file that no longer passes is dropped
+  /// ("ProfileMonitor" "None", "ProfileInputImage" "Monitor") with its message, owned by
+  /// the parent window; then the tab's activation.
+  LRESULT OnSetActive(CMsgInfo& message) override;
 };
 
 /// The body and finishing sizes of perfect binding.
@@ -208,5 +214,10 @@ class CDlgBodyFinishingSettings : public CDspPropPage {
   /// with it, then the page's Apply.
   LRESULT OnApply(CMsgInfo& message) override;
 };
+
+/// The message of a refused profile file \p path (CCommCheckICCProFile's \p code: -2
+/// captions 4087/4088, -10 4091/4092, any other 4093/4094), naming the part after the last
+/// backslash, or the whole path without one; nothing for an empty path.
+void ShowProfileFileError(IDataMgr* data, HWND owner, const std::u16string& path, int32_t code);
 
 }  // namespace Qvpf

@@ -8,6 +8,7 @@
 
 #include "qvpf/cst_handler.h"
 #include "qvui/specialpages/sprulechecker.h"
+#include "sp_describe.h"
 #include "sp_datamgr.h"
 #include "support/sample_manager.h"
 
@@ -57,23 +58,7 @@ ElementList ListOf(const std::string& text) {
   return list;
 }
 
-std::string Describe(const ElementList& list) {
-  std::string out;
-  for (const auto& e : list) {
-    if (!out.empty()) out += ' ';
-    switch (e->GetKind()) {
-      case kSPFrontCover: out += 'F'; break;
-      case kSPBackCover: out += 'B'; break;
-      case kSPInsert: out += 'I' + std::to_string(e->GetInsertPage()); break;
-      default:
-        out += 'X' + std::to_string(e->GetFirstPage());
-        if (e->GetLastPage() != e->GetFirstPage()) out += '-' + std::to_string(e->GetLastPage());
-    }
-    if (e->GetPaperType() != "Plain") out += '/' + e->GetPaperType();
-    if (e->GetState() == kSPSelected) out += '*';
-  }
-  return out;
-}
+using pftest::DescribeSpElements;
 
 /// \p count words \p word, each with a page one above the one before from \p first.
 std::string Many(char word, int count, int first = 1) {
@@ -114,13 +99,13 @@ class SPAddTest : public pftest::SampleManagerTest {
     m_model.SetChanged(false);
     EXPECT_EQ(op(), code) << what << " over " << list;
     if (code != 0) {
-      EXPECT_EQ(Describe(m_model.Elements()), Describe(ListOf(list))) << what;
-      EXPECT_EQ(Describe(m_model.UndoElements()), "X77/Undo") << what;
+      EXPECT_EQ(DescribeSpElements(m_model.Elements()), DescribeSpElements(ListOf(list))) << what;
+      EXPECT_EQ(DescribeSpElements(m_model.UndoElements()), "X77/Undo") << what;
       EXPECT_FALSE(m_model.IsChanged()) << what;
       return;
     }
-    EXPECT_EQ(Describe(m_model.Elements()), after) << what << " over " << list;
-    EXPECT_EQ(Describe(m_model.UndoElements()), Describe(ListOf(list))) << what;
+    EXPECT_EQ(DescribeSpElements(m_model.Elements()), after) << what << " over " << list;
+    EXPECT_EQ(DescribeSpElements(m_model.UndoElements()), DescribeSpElements(ListOf(list))) << what;
     EXPECT_TRUE(m_model.IsChanged()) << what;
   }
 
@@ -190,7 +175,7 @@ TEST_F(SPAddTest, InsertsTakeTheDialogsValues) {
   Setting("InsertPages", "4");
   Fill("I2*");
   ASSERT_EQ(m_model.AddInserts(&m_data), 0);
-  ASSERT_EQ(Describe(m_model.Elements()), "I2* I4");
+  ASSERT_EQ(DescribeSpElements(m_model.Elements()), "I2* I4");
   const CSPElement& e = *m_model.Elements()[1];
   const CSP_InsertElement expected("After", "A5", "Yellow", "Plain", "On", "Inches", 3, 4, 1500,
                                    1000);
@@ -234,14 +219,14 @@ TEST_F(SPAddTest, InsertLimits) {
     Setting("InsertOptions", c.option);
     Setting("InsertPages", c.pages);
     Fill(c.list);
-    const std::string before = Describe(m_model.Elements());
+    const std::string before = DescribeSpElements(m_model.Elements());
     m_model.UndoElements() = ListOf("X77/Undo");
     m_model.SetChanged(false);
     const int32_t code = m_model.AddInserts(&m_data);
     EXPECT_EQ(code, c.code) << c.what;
     if (code != 0) {
-      EXPECT_EQ(Describe(m_model.Elements()), before) << c.what;
-      EXPECT_EQ(Describe(m_model.UndoElements()), "X77/Undo") << c.what;
+      EXPECT_EQ(DescribeSpElements(m_model.Elements()), before) << c.what;
+      EXPECT_EQ(DescribeSpElements(m_model.UndoElements()), "X77/Undo") << c.what;
       EXPECT_FALSE(m_model.IsChanged()) << c.what;
     }
     size_t count = 0;
@@ -252,11 +237,11 @@ TEST_F(SPAddTest, InsertLimits) {
   m_data.keywords["InsertPages *MaxValue:"] = {"7"};
   Setting("InsertPages", "5-");
   ASSERT_EQ(m_model.AddInserts(&m_data), 0);
-  EXPECT_EQ(Describe(m_model.Elements()), "I5 I6 I7");
+  EXPECT_EQ(DescribeSpElements(m_model.Elements()), "I5 I6 I7");
   m_data.keywords["InsertPages *MaxValue:"] = {};
   Setting("InsertPages", "65534-");
   ASSERT_EQ(m_model.AddInserts(&m_data), 0);
-  EXPECT_EQ(Describe(m_model.Elements()), "I5 I6 I7 I65534 I65535")
+  EXPECT_EQ(DescribeSpElements(m_model.Elements()), "I5 I6 I7 I65534 I65535")
       << "without a maximum, the most a record holds";
 }
 
@@ -335,7 +320,7 @@ TEST_F(SPAddTest, UndoingAnAddSelectsTheElementBeforeTheAddedOnes) {
     ASSERT_EQ(m_model.AddInserts(&m_data), 0) << c.list;
     m_model.SetLastOperation(2);
     ASSERT_TRUE(m_model.Undo(&m_data)) << c.list;
-    EXPECT_EQ(Describe(m_model.Elements()), c.undone) << c.list;
+    EXPECT_EQ(DescribeSpElements(m_model.Elements()), c.undone) << c.list;
   }
 }
 
@@ -382,7 +367,7 @@ TEST_F(SPAddTest, ExceptionsMergeAndCut) {
   Setting("InsertPages", "3");
   Fill("X3 I3");
   ASSERT_EQ(m_model.AddInserts(&m_data), 0);
-  EXPECT_EQ(Describe(m_model.Elements()), "X3 I3 I3");
+  EXPECT_EQ(DescribeSpElements(m_model.Elements()), "X3 I3 I3");
 }
 
 TEST_F(SPAddTest, ExceptionLimits) {
@@ -405,13 +390,13 @@ TEST_F(SPAddTest, ExceptionLimits) {
   for (const auto& c : cases) {
     Setting("ExceptionPages", c.pages);
     Fill(c.list);
-    const std::string before = Describe(m_model.Elements());
+    const std::string before = DescribeSpElements(m_model.Elements());
     m_model.UndoElements() = ListOf("X77/Undo");
     m_model.SetChanged(false);
     EXPECT_EQ(m_model.AddExceptions(&m_data), c.code) << c.what;
     if (c.code != 0) {
-      EXPECT_EQ(Describe(m_model.Elements()), before) << c.what;
-      EXPECT_EQ(Describe(m_model.UndoElements()), "X77/Undo") << c.what;
+      EXPECT_EQ(DescribeSpElements(m_model.Elements()), before) << c.what;
+      EXPECT_EQ(DescribeSpElements(m_model.UndoElements()), "X77/Undo") << c.what;
       EXPECT_FALSE(m_model.IsChanged()) << c.what;
     }
   }
@@ -499,10 +484,10 @@ TEST_F(SPAddTest, MultiEditIsAnEditOfSeveralOfOneKind) {
 TEST_F(SPAddTest, MergingLeavesAMixedGroupAlone) {
   ElementList group = ListOf("X5 X1/Recycled X2");
   EXPECT_EQ(CSP_ListViewDisplayInfo::MergeExceptionRanges(&m_data, group), 2);
-  EXPECT_EQ(Describe(group), "X5 X1/Recycled X2");
+  EXPECT_EQ(DescribeSpElements(group), "X5 X1/Recycled X2");
   group = ListOf("X7-8 X1-3 X4 X2-3 X10");
   EXPECT_EQ(CSP_ListViewDisplayInfo::MergeExceptionRanges(&m_data, group), 0);
-  EXPECT_EQ(Describe(group), "X1-4 X7-8 X10");
+  EXPECT_EQ(DescribeSpElements(group), "X1-4 X7-8 X10");
 }
 
 // --- a random run ----------------------------------------------------------------------------
@@ -564,7 +549,7 @@ TEST_F(SPAddTest, ARandomRunKeepsWithinTheValue) {
     const bool ofKind = edited != 0 && !(coin(random) && coin(random));
     for (auto& e : m_model.Elements())
       e->SetState((!ofKind || e->GetKind() == edited) && coin(random) && coin(random) ? 2 : 0);
-    const std::string before = Describe(m_model.Elements());
+    const std::string before = DescribeSpElements(m_model.Elements());
     int32_t code = 0;
     int32_t last = 0;
     switch (what) {
@@ -583,7 +568,8 @@ TEST_F(SPAddTest, ARandomRunKeepsWithinTheValue) {
         if (m_model.Undo(&m_data)) last = 7;
     }
     if (code != 0)
-      ASSERT_EQ(Describe(m_model.Elements()), before) << "step " << step << " refused " << code;
+      ASSERT_EQ(DescribeSpElements(m_model.Elements()), before)
+          << "step " << step << " refused " << code;
     else if (last != 0)
       m_model.SetLastOperation(last);
     ASSERT_TRUE(m_model.FitsSummaryValue()) << "step " << step << ": " << before;

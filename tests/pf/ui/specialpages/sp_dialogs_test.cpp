@@ -13,6 +13,7 @@
 #include "qvui/specialpages/spelement.h"
 
 #include "screen_bench.h"
+#include "sp_describe.h"
 
 #include "host/messagebox.h"
 #include "host/window.h"
@@ -75,22 +76,7 @@ ElementList ListOf(const std::string& text) {
   return list;
 }
 
-std::string Describe(const ElementList& list) {
-  std::string out;
-  for (const auto& e : list) {
-    if (!out.empty()) out += ' ';
-    switch (e->GetKind()) {
-      case kSPFrontCover: out += 'F'; break;
-      case kSPBackCover: out += 'B'; break;
-      case kSPInsert: out += 'I' + std::to_string(e->GetInsertPage()); break;
-      default:
-        out += 'X' + std::to_string(e->GetFirstPage());
-        if (e->GetLastPage() != e->GetFirstPage()) out += '-' + std::to_string(e->GetLastPage());
-    }
-    if (e->GetPaperType() != "Plain") out += '/' + e->GetPaperType();
-  }
-  return out;
-}
+using pftest::DescribeSpElements;
 
 // The parent of the dialogs: counts the refresh requests it is sent.
 int g_refreshes = 0;
@@ -392,13 +378,13 @@ TEST_F(SPDialogsTest, GoodOkStoresTheListItDecodesTo) {
       IDOK);
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(Setting("IsOpenAddInsertsDialog"), "False");
-  EXPECT_EQ(Describe(Model().Elements()), "F I1/Recycled X2-3 I5/Recycled");
+  EXPECT_EQ(DescribeSpElements(Model().Elements()), "F I1/Recycled X2-3 I5/Recycled");
   const std::vector<BYTE> stored = StoredSummary();
   ASSERT_GE(stored.size(), kSPSummarySize);
   CSP_ListViewDisplayInfo decoded;
   decoded.FillOptionCodeMaps(&m_sd);
   ASSERT_TRUE(decoded.ParseSummaryValue(&m_sd, stored.data(), kSPSummarySize));
-  EXPECT_EQ(Describe(decoded.Elements()), Describe(Model().Elements()));
+  EXPECT_EQ(DescribeSpElements(decoded.Elements()), DescribeSpElements(Model().Elements()));
   host::pump();
   EXPECT_GE(g_refreshes, 1);
 }
@@ -413,7 +399,7 @@ TEST_F(SPDialogsTest, AddCoversOkBuildsTheCoversOnlyWithValidControls) {
       },
       IDOK);
   EXPECT_EQ(answer, IDOK);
-  EXPECT_EQ(Describe(Model().Elements()), "I3 B/Recycled");
+  EXPECT_EQ(DescribeSpElements(Model().Elements()), "I3 B/Recycled");
   EXPECT_GE(StoredSummary().size(), kSPSummarySize);
   EXPECT_EQ(Setting("IsOpenAddCoversDialog"), "False");
 }

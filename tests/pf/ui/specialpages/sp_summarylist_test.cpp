@@ -11,6 +11,7 @@
 #include "qvui/specialpages/spelement.h"
 
 #include "screen_bench.h"
+#include "sp_describe.h"
 
 #include "host/messagebox.h"
 #include "host/window.h"
@@ -62,22 +63,7 @@ ElementList ListOf(const std::string& text) {
   return list;
 }
 
-std::string Describe(const ElementList& list) {
-  std::string out;
-  for (const auto& e : list) {
-    if (!out.empty()) out += ' ';
-    switch (e->GetKind()) {
-      case kSPFrontCover: out += 'F'; break;
-      case kSPBackCover: out += 'B'; break;
-      case kSPInsert: out += 'I' + std::to_string(e->GetInsertPage()); break;
-      default:
-        out += 'X' + std::to_string(e->GetFirstPage());
-        if (e->GetLastPage() != e->GetFirstPage()) out += '-' + std::to_string(e->GetLastPage());
-    }
-    if (e->GetState() == kSPSelected) out += '*';
-  }
-  return out;
-}
+using pftest::DescribeSpElements;
 
 class SPSummaryListTest : public pftest::ScreenBenchTest {
  protected:
@@ -180,7 +166,7 @@ TEST_F(SPSummaryListTest, ClickingAFrontCoverSelectsTheBackCoverAndEditOpensCove
     ASSERT_TRUE(host::choose(list, 0));
     host::pump();
     EXPECT_EQ(Rows(d), "*..*");
-    EXPECT_EQ(Describe(Model().Elements()), "F* I3 X5-7 B*");
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "F* I3 X5-7 B*");
     EXPECT_TRUE(Enabled(d, kEdit));
     EXPECT_TRUE(Enabled(d, kDelete));
     bool opened = false;
@@ -212,7 +198,7 @@ TEST_F(SPSummaryListTest, AMixedSelectionCannotBeEdited) {
     SendMessageW(d, WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&activate));
     host::pump();
     EXPECT_EQ(AddDialogsRun(), before);
-    EXPECT_EQ(Describe(Model().Elements()), "I3* X5-7*");
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "I3* X5-7*");
   });
 }
 
@@ -230,7 +216,7 @@ TEST_F(SPSummaryListTest, DeleteAllMovesTheFocusToUndoAndUndoToHelp) {
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kUndo));
     ASSERT_TRUE(host::click(GetDlgItem(d, kUndo)));
     host::pump();
-    EXPECT_EQ(Describe(Model().Elements()), "F* I3 B*");
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "F* I3 B*");
     EXPECT_EQ(Rows(d), "*.*");
     EXPECT_EQ(StoredSummary(), m_stored);
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kHelp));
@@ -244,14 +230,14 @@ TEST_F(SPSummaryListTest, DeleteAnsweredNoStoresNothing) {
     host::queueMessageBoxAnswer(IDNO);
     ASSERT_TRUE(host::click(GetDlgItem(d, kDelete)));
     host::pump();
-    EXPECT_EQ(Describe(Model().Elements()), "I3* I5");
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "I3* I5");
     EXPECT_EQ(StoredSummary(), m_stored);
     EXPECT_EQ(Model().GetLastOperation(), 0);
     host::queueMessageBoxAnswer(IDYES);
     ASSERT_TRUE(host::click(GetDlgItem(d, kDelete)));
     host::pump();
     EXPECT_EQ(host::messageBoxes().back().caption, u"Delete");
-    EXPECT_EQ(Describe(Model().Elements()), "I5*");
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "I5*");
     EXPECT_EQ(Rows(d), "*");
     EXPECT_NE(StoredSummary(), m_stored);
   });

@@ -19,6 +19,7 @@
 #include "win/resource.h"
 #include "win/system.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -118,22 +119,27 @@ bool CComboBox::IsToolTipEnabled() {
 void CComboBox::ApplyChanges(uint8_t flags, bool valueChanged) {
   CDspInfo* info = GetDspInfo();
   HWND box = GetControlWindow();
-  if (info != nullptr && (flags & (kChangeFeature | kChangeOptionStates)) != 0) {
-    SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    int widest = 0;
-    for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
-      if (info->GetOptionState(i) == kDspHidden) continue;
-      std::u16string text;
-      SelectTextForControl(text, info->GetOptionText(i));
-      SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-      if (const int width = MeasureText(text); width > widest) widest = width;
-    }
-    CalcDroppedWidth(widest);
-  }
+  if (info != nullptr && (flags & (kChangeFeature | kChangeOptionStates)) != 0)
+    CalcDroppedWidth(FillOptionTexts(info, true));
   if (info != nullptr)
     SendMessageW(box, CB_SETCURSEL, info->CountVisibleOptions(info->GetCurrentIndex()), 0);
   CCtrlBase::ApplyChanges(flags, valueChanged);
   UpdateToolTipText();
+}
+
+int CComboBox::FillOptionTexts(CDspInfo* info, bool measure, bool skipEmpty) {
+  HWND box = GetControlWindow();
+  SendMessageW(box, CB_RESETCONTENT, 0, 0);
+  int widest = 0;
+  for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
+    if (info->GetOptionState(i) == kDspHidden || (skipEmpty && info->GetOptionText(i).empty()))
+      continue;
+    std::u16string text;
+    SelectTextForControl(text, info->GetOptionText(i));
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (measure) widest = std::max(widest, MeasureText(text));
+  }
+  return widest;
 }
 
 bool CComboBox::TakeSelectedOption(uint32_t& chosen) {

@@ -77,15 +77,8 @@ LRESULT CEditComboBox::OnCommand(CMsgInfo& message) {
 void CEditComboBox::ApplyChanges(uint8_t flags, bool valueChanged) {
   CDspInfo* info = GetDspInfo();
   HWND box = GetControlWindow();
-  if (info != nullptr && (flags & (kChangeFeature | kChangeOptionStates)) != 0) {
-    SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
-      if (info->GetOptionState(i) == kDspHidden) continue;
-      std::u16string text;
-      SelectTextForControl(text, info->GetOptionText(i));
-      SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-  }
+  if (info != nullptr && (flags & (kChangeFeature | kChangeOptionStates)) != 0)
+    FillOptionTexts(info, false);
   if (info != nullptr && (flags != 0 || valueChanged) &&
       info->GetCurrentIndex() < info->GetOptionCount())
     SendMessageW(box, CB_SETCURSEL, info->CountVisibleOptions(info->GetCurrentIndex()), 0);

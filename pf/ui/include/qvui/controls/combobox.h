@@ -94,6 +94,10 @@ class CComboBox : public CCtrlBase {
     m_droppedWidth = width;
     m_listWider = listWider;
   }
+  /// Empties the list and adds the shown text of every option of \p info that is not
+  /// hidden (nor empty, with \p skipEmpty). \returns the widest text's width when
+  /// \p measure, else 0.
+  int FillOptionTexts(CDspInfo* info, bool measure, bool skipEmpty = false);
 
  private:
   bool IsSwitchOn(const char* name);

@@ -134,6 +134,24 @@ LRESULT CDlgProFileSettings::OnSetActive(CMsgInfo& message) {
 
 // --- Constraint views ----------------------------------------------------------------------
 
+bool CCstHandler_ProFile::CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option,
+                                      CWhyCstInfo& why, bool refresh) {
+  if (!CCstHandler_Override::CheckOption(a, b, feature, option, why, refresh)) return false;
+  if (CheckMonitorProfile(feature, option) < 0 || CheckInputImageProfile(feature, option) < 0)
+    why.SetState(kCstSilentChange);
+  return true;
+}
+
+bool CCstHandler_ProFile::GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature,
+                                            const char* option, CFinalSolutionsInfo& solutions) {
+  if (!m_data->RunConstraintPass(a, b, feature, option, solutions)) return false;
+  FixStored(m_data, m_window, CheckMonitorProfile(feature, option), kMonitorPath, "ProfileMonitor",
+            solutions);
+  FixStored(m_data, m_window, CheckInputImageProfile(feature, option), kInputPath,
+            "ProfileInputImage", solutions);
+  return true;
+}
+
 int32_t CCstHandler_ProFile_RadioButtons::CheckMonitorProfile(const char* feature,
                                                               const char* option) {
   const bool chosen = Is(feature, "ProFileSettings") && Is(option, "ICCFile");
@@ -144,26 +162,6 @@ int32_t CCstHandler_ProFile_RadioButtons::CheckInputImageProfile(const char* fea
                                                                  const char* option) {
   const bool chosen = Is(feature, "ProFileSettings") && Is(option, "ICCFile");
   return CheckStored(m_data, chosen, "ProfileInputImage", kInputPath);
-}
-
-bool CCstHandler_ProFile_RadioButtons::CheckOption(UINT_PTR a, DWORD b, const char* feature,
-                                                   const char* option, CWhyCstInfo& why,
-                                                   bool refresh) {
-  if (!CCstHandler_Override::CheckOption(a, b, feature, option, why, refresh)) return false;
-  if (CheckMonitorProfile(feature, option) < 0 || CheckInputImageProfile(feature, option) < 0)
-    why.SetState(kCstSilentChange);
-  return true;
-}
-
-bool CCstHandler_ProFile_RadioButtons::GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature,
-                                                         const char* option,
-                                                         CFinalSolutionsInfo& solutions) {
-  if (!m_data->RunConstraintPass(a, b, feature, option, solutions)) return false;
-  FixStored(m_data, m_window, CheckMonitorProfile(feature, option), kMonitorPath, "ProfileMonitor",
-            solutions);
-  FixStored(m_data, m_window, CheckInputImageProfile(feature, option), kInputPath,
-            "ProfileInputImage", solutions);
-  return true;
 }
 
 int32_t CCstHandler_ProFile_ComboBox::CheckMonitorProfile(const char* feature, const char* option) {
@@ -179,25 +177,6 @@ int32_t CCstHandler_ProFile_ComboBox::CheckInputImageProfile(const char* feature
   if (!chosen) return 0;
   const std::u16string path = Path(m_data, kInputPath);
   return path.empty() ? 0 : CheckFile(m_data, kInputPath, path);
-}
-
-bool CCstHandler_ProFile_ComboBox::CheckOption(UINT_PTR a, DWORD b, const char* feature,
-                                               const char* option, CWhyCstInfo& why, bool refresh) {
-  if (!CCstHandler_Override::CheckOption(a, b, feature, option, why, refresh)) return false;
-  if (CheckMonitorProfile(feature, option) < 0 || CheckInputImageProfile(feature, option) < 0)
-    why.SetState(kCstSilentChange);
-  return true;
-}
-
-bool CCstHandler_ProFile_ComboBox::GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature,
-                                                     const char* option,
-                                                     CFinalSolutionsInfo& solutions) {
-  if (!m_data->RunConstraintPass(a, b, feature, option, solutions)) return false;
-  FixStored(m_data, m_window, CheckMonitorProfile(feature, option), kMonitorPath, "ProfileMonitor",
-            solutions);
-  FixStored(m_data, m_window, CheckInputImageProfile(feature, option), kInputPath,
-            "ProfileInputImage", solutions);
-  return true;
 }
 
 // --- Combo boxes ---------------------------------------------------------------------------
@@ -229,13 +208,7 @@ void CComboBox_ProFile::ApplyChanges(uint8_t flags, bool valueChanged) {
   const std::u16string title = GetProfileFileTitle();
   if (IsShownFileTitleStale(title)) flags |= kChangeFeature;
   if (info != nullptr && ((flags & (kChangeFeature | kChangeOptionStates)) != 0 || valueChanged)) {
-    SendMessageW(box, CB_RESETCONTENT, 0, 0);
-    for (uint32_t i = 0; i < info->GetOptionCount(); ++i) {
-      if (info->GetOptionState(i) == kDspHidden || info->GetOptionText(i).empty()) continue;
-      std::u16string text;
-      SelectTextForControl(text, info->GetOptionText(i));
-      SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
+    FillOptionTexts(info, false, true);
     if (!title.empty()) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title.c_str()));
   }
   // Only the file's title is measured; without one the list keeps the box's width.

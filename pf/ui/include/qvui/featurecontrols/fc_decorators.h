@@ -433,52 +433,46 @@ class CCstHandler_PrintPositionUnits : public CCstHandler_Override {
   IDataMgr* m_data;
 };
 
-/// Made by CComboBox_ProFile: choosing "FileName" for "ProfileMonitor" or
-/// "ProfileInputImage" checks the stored file; \p window owns the messages.
-class CCstHandler_ProFile_ComboBox : public CCstHandler_Override {
+/// The colour profile page's two constraint views: a stored file the choice brings in and
+/// the check refuses makes the verdict 1 (SILENTCHANGE); the final solutions then empty
+/// it, show why and add the choice's "*DefaultOption:". \p window owns the messages.
+class CCstHandler_ProFile : public CCstHandler_Override {
  public:
-  CCstHandler_ProFile_ComboBox(ICstHandler* handler, IDataMgr* data, HWND window)
+  CCstHandler_ProFile(ICstHandler* handler, IDataMgr* data, HWND window)
       : CCstHandler_Override(handler), m_data(data), m_window(window) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
-  /// The wrapped check; a stored file that is refused makes the verdict 1 (SILENTCHANGE).
   bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
                    bool refresh) override;
-  /// The data manager's pass; then a refused file is emptied, shown, and the choice's
-  /// "*DefaultOption:" added.
   bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
                          CFinalSolutionsInfo& solutions) override;
-  /// 0 unless the choice is {"ProfileMonitor", "FileName"} with a stored path; then 0
-  /// when the file passes, else its negative code.
-  int32_t CheckMonitorProfile(const char* feature, const char* option);
-  /// The same for {"ProfileInputImage", "FileName"}.
-  int32_t CheckInputImageProfile(const char* feature, const char* option);
+  /// 0 unless the choice brings in the stored monitor file; then 0 when the file passes,
+  /// else its negative code.
+  virtual int32_t CheckMonitorProfile(const char* feature, const char* option) = 0;
+  /// The same for the input-image file.
+  virtual int32_t CheckInputImageProfile(const char* feature, const char* option) = 0;
 
- private:
+ protected:
   IDataMgr* m_data;
   HWND m_window;
 };
 
-/// Made by CRadioButtons_ProFileSettings: choosing {"ProFileSettings", "ICCFile"} checks
-/// both stored files; \p window owns the messages.
-class CCstHandler_ProFile_RadioButtons : public CCstHandler_Override {
+/// Made by CComboBox_ProFile: choosing "FileName" for "ProfileMonitor" or
+/// "ProfileInputImage" checks that stored file.
+class CCstHandler_ProFile_ComboBox : public CCstHandler_ProFile {
  public:
-  CCstHandler_ProFile_RadioButtons(ICstHandler* handler, IDataMgr* data, HWND window)
-      : CCstHandler_Override(handler), m_data(data), m_window(window) {}
+  using CCstHandler_ProFile::CCstHandler_ProFile;
+  int32_t CheckMonitorProfile(const char* feature, const char* option) override;
+  int32_t CheckInputImageProfile(const char* feature, const char* option) override;
+};
 
-  IDataMgr* GetDataMgr() const { return m_data; }
-  bool CheckOption(UINT_PTR a, DWORD b, const char* feature, const char* option, CWhyCstInfo& why,
-                   bool refresh) override;
-  bool GetFinalSolutions(UINT_PTR a, DWORD b, const char* feature, const char* option,
-                         CFinalSolutionsInfo& solutions) override;
-  /// 0 unless the choice is {"ProFileSettings", "ICCFile"}, "ProfileMonitor" is
-  /// "FileName" and a path is stored; then 0 or the check's negative code.
-  int32_t CheckMonitorProfile(const char* feature, const char* option);
-  int32_t CheckInputImageProfile(const char* feature, const char* option);
-
- private:
-  IDataMgr* m_data;
-  HWND m_window;
+/// Made by CRadioButtons_ProFileSettings: choosing {"ProFileSettings", "ICCFile"} checks
+/// both stored files (each while its setting is "FileName" and a path is stored).
+class CCstHandler_ProFile_RadioButtons : public CCstHandler_ProFile {
+ public:
+  using CCstHandler_ProFile::CCstHandler_ProFile;
+  int32_t CheckMonitorProfile(const char* feature, const char* option) override;
+  int32_t CheckInputImageProfile(const char* feature, const char* option) override;
 };
 
 /// Made by CComboBox_SpecifyJobOwnerName: every choice is a silent change that empties the

@@ -122,11 +122,9 @@ bool CStaticText_TrimmingSize::Update() {
   IDataMgr* data = GetDataMgr();
   int32_t value = 0;
   if (FAILED(data->GetOptionInt("TrimWidth", value))) value = 0;
-  std::u16string unit = u"mm";
-  if (InchesShown(data)) {
-    unit = u"\"";
-    value = TenthMillimetresToHundredthInches(value);
-  }
+  const bool inches = InchesShown(data);
+  if (inches) value = TenthMillimetresToHundredthInches(value);
+  const std::u16string unit(inches ? u"\"" : u"mm");
   std::u16string number;
   FormatTrimmingSizeValue(this, value, number);
   // The description's text fills %1 and %2 only: it is no format with open inserts.

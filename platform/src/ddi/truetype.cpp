@@ -27,6 +27,9 @@ struct TrueTypeFace {
   std::vector<uint8_t> bytes;  // FreeType reads the memory face from here
   /// Advances already measured, by glyph and em size (26.6).
   std::unordered_map<uint64_t, FIX> advances;
+  /// The em size (26.6) the face is set to: setting it again makes FreeType run the
+  /// font's size program again on the next hinted glyph.
+  FT_F26Dot6 sizeSet = 0;
   ~TrueTypeFace() {
     if (face != nullptr) FT_Done_Face(face);
     if (library != nullptr) FT_Done_FreeType(library);
@@ -48,8 +51,12 @@ const std::vector<uint8_t>& trueTypeFileBytes(const TrueTypeFace& face) { return
 namespace {
 
 bool ttSetSize(TrueTypeFace& f, double emPixels) {
-  auto size = static_cast<FT_F26Dot6>(std::lround(emPixels * 64));
-  return FT_Set_Char_Size(f.face, 0, std::max<FT_F26Dot6>(size, 1), 72, 72) == 0;
+  const auto size = std::max<FT_F26Dot6>(static_cast<FT_F26Dot6>(std::lround(emPixels * 64)), 1);
+  if (size == f.sizeSet) return true;
+  f.sizeSet = 0;
+  if (FT_Set_Char_Size(f.face, 0, size, 72, 72) != 0) return false;
+  f.sizeSet = size;
+  return true;
 }
 
 FIX ttFix(FT_Pos v26_6) { return static_cast<FIX>(v26_6 / 4); }  // 26.6 to 28.4

@@ -193,7 +193,8 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   Names names;
   EXPECT_TRUE(m_layout.EnumTabs("DOCPROP", names));
   EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "TAB_T018_PerfectBinding",
-                          "TAB_T013_Basic"}));
+                          "TAB_T013_Basic", "TAB_T006_LayoutWatermark",
+                          "TAB_T014_WatermarkForm"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
@@ -201,7 +202,8 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "Finishing", "PP_D902_First", "PP_D902_Second",
                           "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper", "PerfectBindingSizes",
-                          "StapleDialog", "TAB_T013_Basic", "TAB_T018_PerfectBinding",
+                          "StapleDialog", "TAB_T006_LayoutWatermark", "TAB_T013_Basic",
+                          "TAB_T014_WatermarkForm", "TAB_T018_PerfectBinding",
                           "TAB_T920_Basics"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));

@@ -81,9 +81,9 @@ void runHook(LPOPENFILENAMEW ofn, host::FileDialogRecord& record) {
   HWND frame = CreateWindowExW(0, u"#32770", u"Open", WS_POPUP, 0, 0, 560, 400, ofn->hwndOwner,
                                nullptr, nullptr, nullptr);
   if (frame == nullptr) return;
-  HWND open = CreateWindowExW(0, u"BUTTON", u"&Open", WS_CHILD | WS_VISIBLE, 380, 360, 80, 24,
-                              frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr,
-                              nullptr);
+  HWND open =
+      CreateWindowExW(0, u"BUTTON", u"&Open", WS_CHILD | WS_VISIBLE, 380, 360, 80, 24, frame,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
   HWND hooked = CreateWindowExW(0, u"#32770", u"", WS_CHILD | WS_VISIBLE, 0, 0, 560, 40, frame,
                                 nullptr, nullptr, nullptr);
   if (hooked != nullptr) {
@@ -305,13 +305,14 @@ std::vector<FontDialogRecord> fontDialogs() {
 namespace qv {
 
 host::ModuleSpec comdlg32Module() {
-  return {u"comdlg32.dll",
-          u"",
-          {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
-           host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
-           host::entry("CommDlgExtendedError", &::CommDlgExtendedError),
-           host::entry("ChooseColorW", &::ChooseColorW), host::entry("ChooseFontW", &::ChooseFontW)},
-          u""};
+  return {
+      u"comdlg32.dll",
+      u"",
+      {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
+       host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
+       host::entry("CommDlgExtendedError", &::CommDlgExtendedError),
+       host::entry("ChooseColorW", &::ChooseColorW), host::entry("ChooseFontW", &::ChooseFontW)},
+      u""};
 }
 
 }  // namespace qv

@@ -31,7 +31,7 @@ STRINGS = [
     # The watermark/form tab's form (ui_resources_wmtab.py) and its open dialog.
     (20413, "%s Files"),
     (23083, "&Register"),
-    (45220, "&Form:"),
+    (45220, "&Form"),
     (45221, "&Register Form"),
     (45222, "Anti-Copy Marking"),
     (45223, "Register a Form"),

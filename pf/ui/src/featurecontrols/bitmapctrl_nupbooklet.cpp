@@ -122,10 +122,11 @@ uint32_t CBitmapCtrl_NupBooklet::GetBitmapId() {
 
 uint32_t CBitmapCtrl_NupBooklet::GetBookletNupId() {
   const uint32_t pages = NupIndexOf(Current("MultipleUp"), {"2Up", "4Up", "6Up", "8Up"});
-  const uint32_t order = NupIndexOf(Current("ImageOrder"),
-                                 {"Regular_Horz", "Regular_Vert", "Converse_Horz", "Converse_Vert"});
+  const uint32_t order = NupIndexOf(
+      Current("ImageOrder"), {"Regular_Horz", "Regular_Vert", "Converse_Horz", "Converse_Vert"});
   const uint32_t orientation = NupIndexOf(Current("Orientation"), {"Portrait", "Landscape"});
-  const uint32_t finishing = NupIndexOf(Current("BookletFinishing"), {"Off", "FoldAndStaple", "Fold"});
+  const uint32_t finishing =
+      NupIndexOf(Current("BookletFinishing"), {"Off", "FoldAndStaple", "Fold"});
   const uint32_t outline = NupIndexOf(Current("DrawOutlines"), {"Off", "On"});
   const uint32_t rest = orientation * 6 + finishing * 2 + outline;
   if (pages == 0) {

@@ -78,8 +78,19 @@ bool LayoutMayChange(CCtrlBase& control) {
 
 // --- Image order -------------------------------------------------------------------------------
 
+bool CDspInfo_ImageOrder::IsTwoUp() const { return LayoutOption(m_data, "MultipleUp") == "2Up"; }
+
+bool CDspInfo_ImageOrder::RefreshOptionStates() {
+  bool changed = CDspInfo_Select::RefreshOptionStates();
+  if (const bool twoUp = IsTwoUp(); twoUp != m_twoUp) {
+    m_twoUp = twoUp;
+    changed = true;
+  }
+  return changed;
+}
+
 std::u16string CDspInfo_ImageOrder::GetOptionText(uint32_t index) const {
-  if (LayoutOption(m_data, "MultipleUp") == "2Up") {
+  if (IsTwoUp()) {
     const std::string name = GetOptionName(index);
     if (name == "Regular_Horz") return m_regular;
     if (name == "Converse_Horz") return m_converse;

@@ -45,8 +45,8 @@ using namespace Qvpf;
 constexpr char kLayoutTab[] = "TAB_T006_LayoutWatermark";
 constexpr char kGeneralTab[] = "TAB_T019_General";
 // Items of dialog 2045.
-constexpr int kNormal = 7001, kPoster = 7002, kPagesPerSheet = 7004, kOrder = 7006,
-              kBooklet = 7007, kPicture = 7008, kSummary = 7010, kSummaryButton = 7011;
+constexpr int kNormal = 7001, kPoster = 7002, kPagesPerSheet = 7004, kOrder = 7006, kBooklet = 7007,
+              kPicture = 7008, kSummary = 7010, kSummaryButton = 7011;
 
 // The watermark menu with its entries over the bench's list.
 class BenchMenu : public CMenu {
@@ -59,8 +59,8 @@ class BenchMenu : public CMenu {
     for (const std::string& name : names) {
       CMenuEntry* entry = nullptr;
       if (name == "MI_Watermark") {
-        auto* items = new CMenuItems_Watermark(GetUIInfo(), GetDataMgr(), GetDialogWindow(), name,
-                                               m_nextId);
+        auto* items =
+            new CMenuItems_Watermark(GetUIInfo(), GetDataMgr(), GetDialogWindow(), name, m_nextId);
         items->SetWaterMarkList(m_list);
         entry = items;
       } else if (name == "MI_NewWatermark") {
@@ -74,7 +74,8 @@ class BenchMenu : public CMenu {
         item->SetWaterMarkList(m_list);
         entry = item;
       } else if (name == "MI_EditWatermark") {
-        entry = new CMenuAction_EditWM(GetUIInfo(), GetDataMgr(), GetDialogWindow(), name, m_nextId);
+        entry =
+            new CMenuAction_EditWM(GetUIInfo(), GetDataMgr(), GetDialogWindow(), name, m_nextId);
       } else {
         entry = new CMenuSeparator(GetUIInfo(), GetDataMgr(), GetDialogWindow(), name, m_nextId);
       }
@@ -213,7 +214,11 @@ class LayoutTabTest : public pftest::WmEditorTest {
     host::focus(GetDlgItem(page, kSummary));
     host::pump();
     const auto menus = host::shownMenus();
-    return menus.size() > before ? menus.back() : host::MenuRecord{};
+    if (menus.size() <= before) return {};
+    host::MenuRecord menu = menus.back();
+    // The first item is padded to the summary's width.
+    if (!menu.items.empty()) menu.items[0].erase(menu.items[0].find_last_not_of(u' ') + 1);
+    return menu;
   }
 
   std::vector<std::string> m_opened;
@@ -292,7 +297,7 @@ TEST_F(LayoutTabTest, TheBookletFinishingButtonOpensItsDialog) {
     host::click(GetDlgItem(page, kBooklet));
     host::pump();
     EXPECT_EQ(m_opened, std::vector<std::string>{"DLG_D025_BookletFinishing"});
-    EXPECT_EQ(Text(GetDlgItem(page, kBooklet)), u"Booklet Finishing...");
+    EXPECT_EQ(Text(GetDlgItem(page, kBooklet)), u"&Booklet Finishing...");
   });
 }
 
@@ -350,17 +355,17 @@ TEST_F(LayoutTabTest, NewOnAFullListAndDeleteAsk) {
   StoreUser(u"Two", u"2");
   m_sd.SetOptionWide("wmName", u"Two");
   m_list->LoadWatermark(&m_sd, u"Two");
-  host::queueMessageBoxAnswer(IDCANCEL);
-  host::queueMessageBoxAnswer(IDOK);
   RunTab([&](HWND, HWND page, BenchLayoutTab&) {
     OpenWatermarkMenu(page, {u"New..."});
     ASSERT_EQ(Captions(), std::vector<std::u16string>{u"Value Not Allowed"});
     EXPECT_NE(host::messageBoxes()[0].text.find(u"2"), std::u16string::npos) << "the user limit";
     EXPECT_TRUE(m_opened.empty());
 
-    OpenWatermarkMenu(page, {u"Delete"});  // Cancel
+    host::queueMessageBoxAnswer(IDCANCEL);
+    OpenWatermarkMenu(page, {u"Delete"});
     EXPECT_TRUE(m_list->IsUserName(u"Two"));
-    OpenWatermarkMenu(page, {u"Delete"});  // OK
+    host::queueMessageBoxAnswer(IDOK);
+    OpenWatermarkMenu(page, {u"Delete"});
     ASSERT_EQ(host::messageBoxes().size(), 3u);
     EXPECT_EQ(host::messageBoxes()[1].caption, u"Confirm Deletion");
     EXPECT_NE(host::messageBoxes()[1].text.find(u"\"Two\""), std::u16string::npos);
@@ -389,8 +394,9 @@ TEST_F(LayoutTabTest, ActivationStoresAnUnknownWatermark) {
 class LayoutTabGoldenTest : public LayoutTabTest {};
 
 TEST_F(LayoutTabGoldenTest, MatchesItsReviewedPictures) {
-  m_sd.SetOptionWide("wmName", u"Confidential");
-  m_list->LoadWatermark(&m_sd, u"Confidential");
+  // A user's watermark: the menu's Delete is enabled.
+  StoreUser(u"Mine", u"MINE");
+  m_sd.SetOptionWide("wmName", u"Mine");
   m_sd.SetOptionString("MultipleUp", "4Up");
   std::optional<host::Picture> tab, menu;
   RunTab([&](HWND s, HWND page, BenchLayoutTab&) {

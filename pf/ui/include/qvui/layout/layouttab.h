@@ -18,10 +18,16 @@ class CDspInfo_ImageOrder : public CDspInfo_Select {
         m_converse(std::move(converse)) {}
   /// With "MultipleUp" "2Up", "Regular_Horz" and "Converse_Horz" show the 2-up texts.
   std::u16string GetOptionText(uint32_t index) const override;
+  /// The base's states; a change too when "MultipleUp" went to or from "2Up", so that the
+  /// box shows the other texts.
+  bool RefreshOptionStates() override;
 
  private:
+  bool IsTwoUp() const;
+
   std::u16string m_regular;
   std::u16string m_converse;
+  bool m_twoUp = false;
 };
 
 class CDspInfo_PageLayout : public CDspInfo_Select {

@@ -5,6 +5,7 @@
 #include "qvpf/cst_messages.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/qmbhandler.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/entry/registerform.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "win/error.h"

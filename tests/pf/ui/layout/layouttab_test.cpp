@@ -46,7 +46,7 @@ constexpr char kLayoutTab[] = "TAB_T006_LayoutWatermark";
 constexpr char kGeneralTab[] = "TAB_T019_General";
 // Items of dialog 2045.
 constexpr int kNormal = 7001, kPoster = 7002, kPagesPerSheet = 7004, kOrder = 7006, kBooklet = 7007,
-              kPicture = 7008, kSummary = 7010, kSummaryButton = 7011;
+              kPicture = 7008, kSummary = 7010, kSummaryButton = 7011, kDefaults = 7012;
 
 // The watermark menu with its entries over the bench's list.
 class BenchMenu : public CMenu {
@@ -299,6 +299,22 @@ TEST_F(LayoutTabTest, TheBookletFinishingButtonOpensItsDialog) {
     EXPECT_EQ(m_opened, std::vector<std::string>{"DLG_D025_BookletFinishing"});
     EXPECT_EQ(Text(GetDlgItem(page, kBooklet)), u"&Booklet Finishing...");
   });
+}
+
+TEST_F(LayoutTabTest, DefaultsResetTheLayout) {
+  // "PCL" takes the FuncID1646 reset, another kind the plain one: both reset the tab.
+  for (const char* kind : {"PCL", "PLW"}) {
+    m_sd.answers["PDLKind"] = kind;
+    m_sd.SetOptionString("MultipleUp", "4Up");
+    m_sd.SetOptionString("PageLayout", "Poster");
+    RunTab([&](HWND, HWND page, BenchLayoutTab&) {
+      host::click(GetDlgItem(page, kDefaults));
+      host::pump();
+      EXPECT_EQ(Setting("MultipleUp"), "None") << kind;
+      EXPECT_EQ(Setting("PageLayout"), "None") << kind;
+      EXPECT_EQ(IsDlgButtonChecked(page, kNormal), BST_CHECKED) << kind;
+    });
+  }
 }
 
 // --- The watermark summary and its menu ------------------------------------------------------

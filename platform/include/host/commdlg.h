@@ -38,6 +38,10 @@ struct FileDialogRecord {
   bool scripted = false;
   DWORD error = 0;        ///< CommDlgExtendedError after the call
   bool answered = false;  ///< returned TRUE
+  /// With OFN_ENABLEHOOK: the hook had WM_INITDIALOG and CDN_INITDONE, and the Open
+  /// button (IDOK of the hooked dialog's parent) then read \p openText.
+  bool hooked = false;
+  std::u16string openText;
 };
 
 /// The user picks \p path (a full Windows path) in the next file dialog.

@@ -5,6 +5,7 @@
 // documented OPENFILENAMEW (152 bytes in a 64-bit process).
 #pragma once
 
+#include "win/commctrl.h"
 #include "win/gdi.h"
 #include "win/types.h"
 
@@ -44,7 +45,18 @@ inline constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 inline constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
+inline constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
 inline constexpr DWORD OFN_EXPLORER = 0x00080000;
+
+/// The Explorer-style dialog's notification that it is laid out (WM_NOTIFY to the hook).
+inline constexpr UINT CDN_INITDONE = 0u - 601u;
+
+/// The record of a WM_NOTIFY to an open dialog's hook.
+struct OFNOTIFYW {
+  NMHDR hdr;
+  LPOPENFILENAMEW lpOFN;
+  LPWSTR pszFile;
+};
 
 // CommDlgExtendedError codes.
 inline constexpr DWORD CDERR_DIALOGFAILURE = 0xFFFF;

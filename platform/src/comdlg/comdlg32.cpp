@@ -4,6 +4,7 @@
 // written only when it fits, as the real dialog refuses a too small file buffer.
 
 #include "win/commdlg.h"
+#include "win/user.h"
 
 #include "host/actctx.h"
 #include "host/commdlg.h"
@@ -73,6 +74,35 @@ std::u16string bufferText(LPCWSTR buffer, DWORD size) {
   return out;
 }
 
+// The Explorer-style dialog with its Open button (IDOK) and the hooked child dialog: the
+// hook has WM_INITDIALOG (the record as its parameter) and CDN_INITDONE; the button's text
+// is kept in the record.
+void runHook(LPOPENFILENAMEW ofn, host::FileDialogRecord& record) {
+  HWND frame = CreateWindowExW(0, u"#32770", u"Open", WS_POPUP, 0, 0, 560, 400, ofn->hwndOwner,
+                               nullptr, nullptr, nullptr);
+  if (frame == nullptr) return;
+  HWND open =
+      CreateWindowExW(0, u"BUTTON", u"&Open", WS_CHILD | WS_VISIBLE, 380, 360, 80, 24, frame,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+  HWND hooked = CreateWindowExW(0, u"#32770", u"", WS_CHILD | WS_VISIBLE, 0, 0, 560, 40, frame,
+                                nullptr, nullptr, nullptr);
+  if (hooked != nullptr) {
+    ofn->lpfnHook(hooked, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
+    OFNOTIFYW notify{};
+    notify.hdr.hwndFrom = frame;
+    notify.hdr.code = CDN_INITDONE;
+    notify.lpOFN = ofn;
+    ofn->lpfnHook(hooked, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    record.hooked = true;
+  }
+  if (open != nullptr) {
+    WCHAR text[128] = {};
+    GetWindowTextW(open, text, 128);
+    record.openText = text;
+  }
+  DestroyWindow(frame);
+}
+
 BOOL runDialog(LPOPENFILENAMEW ofn, bool save) {
   t_lastError = 0;
   if (ofn == nullptr || ofn->lStructSize != sizeof(OPENFILENAMEW)) {
@@ -96,6 +126,8 @@ BOOL runDialog(LPOPENFILENAMEW ofn, bool save) {
   record.maxFileTitle = ofn->nMaxFileTitle;
   record.hasFileTitleBuffer = ofn->lpstrFileTitle != nullptr;
   record.activationDepth = host::activationDepth();
+
+  if ((ofn->Flags & OFN_ENABLEHOOK) != 0 && ofn->lpfnHook != nullptr) runHook(ofn, record);
 
   Answer answer;
   auto& h = dialogHost();
@@ -273,13 +305,14 @@ std::vector<FontDialogRecord> fontDialogs() {
 namespace qv {
 
 host::ModuleSpec comdlg32Module() {
-  return {u"comdlg32.dll",
-          u"",
-          {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
-           host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
-           host::entry("CommDlgExtendedError", &::CommDlgExtendedError),
-           host::entry("ChooseColorW", &::ChooseColorW), host::entry("ChooseFontW", &::ChooseFontW)},
-          u""};
+  return {
+      u"comdlg32.dll",
+      u"",
+      {host::entry("GetOpenFileNameW", &::GetOpenFileNameW),
+       host::entry("GetSaveFileNameW", &::GetSaveFileNameW),
+       host::entry("CommDlgExtendedError", &::CommDlgExtendedError),
+       host::entry("ChooseColorW", &::ChooseColorW), host::entry("ChooseFontW", &::ChooseFontW)},
+      u""};
 }
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 # tests/pf/support/ui_resources_wmtab.py - the watermark/form tab's strings and dialog
 # Part of what make_ui_resources.py writes: the texts of the current-watermark check's
 # messages (4063-4066), the tab's title, its buttons' names, the name of "Watermark" and of its "None" (43400-43406), and dialog
-# 1950, the tab "TAB_T014_WatermarkForm" (items 5500-5506), with its layout entries into
-# tq7140_wmtab.vnfi.
+# 1950, the tab "TAB_T014_WatermarkForm" (items 5500-5506, and 7020-7023 of the form), with
+# its layout entries into tq7140_wmtab.vnfi.
 
 STRINGS = [
     (4063, "Watermark Added"),
@@ -26,6 +26,7 @@ STATIC = "0x50000000"     # WS_CHILD | WS_VISIBLE | SS_LEFT
 OWNERLIST = "0x50A10051"  # WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP |
 #                           LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS
 PUSH = "0x50010000"       # WS_CHILD | WS_VISIBLE | WS_TABSTOP
+EDIT = "0x50810080"       # WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL
 PICTURE = "0x50000100"    # WS_CHILD | WS_VISIBLE | SS_NOTIFY
 PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK
 
@@ -41,6 +42,14 @@ ENTRIES = [
      ("", 5504, "BUTTON", PUSH, 7, 146, 53, 14), None),
     ("Bitmap", "BMP_T014_wmPreviewBitmap", "wmPreviewInColor",
      ("", 5505, "STATIC", PICTURE, 125, 18, 120, 106), None),
+    # The form (items of the layout tab's range, ui_resources_layouttab.py): its name, the
+    # registration and the anti-copy marking button, which stays hidden.
+    ("EditBox", "EDT_T014_FormOverlayName", "FormOverlayName",
+     ("", 7021, "EDIT", EDIT, 125, 141, 120, 12), ("", 7020, "STATIC", STATIC, 125, 130, 120, 9)),
+    ("PushButton", "BTN_T014_RegisterForm", "RegisterFormButton",
+     ("", 7022, "BUTTON", PUSH, 125, 157, 90, 14), None),
+    ("PushButton", "BTN_T014_OpenQuillmarkSettings", "QuillmarkSettingsButton",
+     ("", 7023, "BUTTON", PUSH, 7, 170, 110, 14), None),
     ("PushButton", "BTN_T014_Defaults", "WatermarkFormDefaults",
      ("", 5506, "BUTTON", PUSH, 170, 196, 75, 14), None),
 ]

@@ -26,6 +26,9 @@ class CQmbHandler {
   virtual int CheckMarkingData(HWND window);
   /// false, always.
   virtual bool IsMarkingPending();
+  /// The settings dialog of the marking over \p window. \returns 2 (nothing changed),
+  /// always.
+  virtual int OpenSettings(HWND window);
 
   HANDLE GetPrinter() const { return m_printer; }
   IDeviceModelMgr* GetDeviceModelMgr() const { return m_manager; }

@@ -14,4 +14,6 @@ int CQmbHandler::CheckMarkingData(HWND) { return -1; }
 
 bool CQmbHandler::IsMarkingPending() { return false; }
 
+int CQmbHandler::OpenSettings(HWND) { return 2; }
+
 }  // namespace Qvpf

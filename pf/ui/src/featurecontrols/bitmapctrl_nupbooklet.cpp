@@ -70,6 +70,16 @@ const char* LetterOf(const std::string& option,
   return otherwise;
 }
 
+// The index of \p option in \p names; 0 when it is not listed.
+uint32_t NupIndexOf(const std::string& option, std::initializer_list<const char*> names) {
+  uint32_t index = 0;
+  for (const char* name : names) {
+    if (option == name) return index;
+    ++index;
+  }
+  return 0;
+}
+
 int32_t LookUp(const std::map<std::string, int32_t>& table, const std::string& key) {
   const auto it = table.find(key);
   return it != table.end() ? it->second : 0;
@@ -91,6 +101,40 @@ int32_t CBitmapCtrl_NupBooklet::LookUpLayoutPicture(const std::string& key) cons
 
 int32_t CBitmapCtrl_NupBooklet::LookUpPosterPicture(const std::string& key) const {
   return LookUp(m_posterPictures, key);
+}
+
+uint32_t CBitmapCtrl_NupBooklet::GetBitmapId() {
+  const std::string layout = Current("PageLayout");
+  if (layout == "None") {
+    if (Current("IsOpenBookletCreationDialog") == "True" && Current("BookletLayout") == "Off") {
+      const std::string finishing = Current("BookletFinishing");
+      if (finishing == "Fold") return 40284;
+      if (finishing == "FoldAndStaple") return 40285;
+    }
+    return static_cast<uint32_t>(LookUpLayoutPicture(ComposeNupKey()));
+  }
+  if (layout != "Booklet") return static_cast<uint32_t>(LookUpPosterPicture(ComposePosterKey()));
+  const std::string pages = Current("MultipleUp");
+  if (pages == "2Up" || pages == "4Up" || pages == "6Up" || pages == "8Up")
+    return GetBookletNupId();
+  return static_cast<uint32_t>(LookUpLayoutPicture(ComposeBookletKey()));
+}
+
+uint32_t CBitmapCtrl_NupBooklet::GetBookletNupId() {
+  const uint32_t pages = NupIndexOf(Current("MultipleUp"), {"2Up", "4Up", "6Up", "8Up"});
+  const uint32_t order = NupIndexOf(
+      Current("ImageOrder"), {"Regular_Horz", "Regular_Vert", "Converse_Horz", "Converse_Vert"});
+  const uint32_t orientation = NupIndexOf(Current("Orientation"), {"Portrait", "Landscape"});
+  const uint32_t finishing =
+      NupIndexOf(Current("BookletFinishing"), {"Off", "FoldAndStaple", "Fold"});
+  const uint32_t outline = NupIndexOf(Current("DrawOutlines"), {"Off", "On"});
+  const uint32_t rest = orientation * 6 + finishing * 2 + outline;
+  if (pages == 0) {
+    // Two pages a side have only the horizontal orders.
+    if (order == 1 || order == 3) return 0;
+    return 14000 + (order / 2) * 12 + rest;
+  }
+  return 14024 + (pages - 1) * 48 + order * 12 + rest;
 }
 
 std::string CBitmapCtrl_NupBooklet::Current(const char* feature) {

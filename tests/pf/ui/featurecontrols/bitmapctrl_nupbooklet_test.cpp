@@ -2,7 +2,9 @@
 // Every key of the three families, generated from the letters of the key grammar, has
 // the number that the closed numbering of the layout screens gives it, and no other key
 // is in the tables; the keys composed from the sample's settings, with the Part's own
-// edge cases, and the picture redrawn on every refresh.
+// edge cases, the picture each layout shows (its family chosen by "PageLayout", the
+// booklet N-up numbers and the booklet dialog's fold pictures), and the picture redrawn on
+// every refresh.
 #include "qvui/featurecontrols/bitmapctrl_nupbooklet.h"
 
 #include "picture_bench.h"
@@ -235,6 +237,123 @@ TEST_F(NupBookletTest, PartsEdgeCasesLookedUp) {
   Set("PosterCropMarks", "Off");
   EXPECT_EQ(control->LookUpPosterPicture(control->ComposePosterKey()), 21016) << "CPP13NN";
 }
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> settings;
+  uint32_t id;
+};
+// The layout tab's examples; the sample's "Orientation" is "Portrait" and its colour "Color".
+const PictureCase kPictures[] = {
+    {"NupFourUpVertical",
+     {{"PageLayout", "None"},
+      {"OutputColor", "Auto"},
+      {"MultipleUp", "4Up"},
+      {"ImageOrder", "Regular_Vert"},
+      {"ImageRotation", "Off"}},
+     40324},
+    {"NupOneUpLandscapeRotated",
+     {{"PageLayout", "None"}, {"Orientation", "Landscape"}, {"ImageRotation", "Landscape"}},
+     40515},
+    {"NupLast",
+     {{"PageLayout", "None"},
+      {"MultipleUp", "32Up"},
+      {"Orientation", "Landscape"},
+      {"ImageOrder", "Converse_Vert"},
+      {"DrawOutlines", "On"},
+      {"ImageRotation", "All"}},
+     40723},
+    {"NupUnlistedCount", {{"PageLayout", "None"}, {"MultipleUp", "3Up"}}, 0},
+    {"BookletFirst", {{"PageLayout", "Booklet"}, {"OutputColor", "Auto"}}, 40028},
+    {"BookletLast",
+     {{"PageLayout", "Booklet"},
+      {"Orientation", "Landscape"},
+      {"BookletFinishing", "FoldAndStaple"},
+      {"BindEdge", "RightTop"},
+      {"Divide", "AutoSubsets"},
+      {"ImageRotation", "All"},
+      {"MultipleUp", "9Up"},
+      {"DrawOutlines", "On"}},
+     40283},
+    {"BookletTwoUpVerticalHasNone",
+     {{"PageLayout", "Booklet"}, {"MultipleUp", "2Up"}, {"ImageOrder", "Regular_Vert"}},
+     0},
+    {"BookletTwoUpConverse",
+     {{"PageLayout", "Booklet"},
+      {"MultipleUp", "2Up"},
+      {"ImageOrder", "Converse_Horz"},
+      {"Orientation", "Landscape"},
+      {"BookletFinishing", "Fold"},
+      {"DrawOutlines", "On"}},
+     14012 + 6 + 4 + 1},
+    {"BookletFourUpFirst", {{"PageLayout", "Booklet"}, {"MultipleUp", "4Up"}}, 14024},
+    {"BookletEightUpLast",
+     {{"PageLayout", "Booklet"},
+      {"MultipleUp", "8Up"},
+      {"ImageOrder", "Converse_Vert"},
+      {"Orientation", "Landscape"},
+      {"BookletFinishing", "Fold"},
+      {"DrawOutlines", "On"}},
+     14167},
+    {"BookletUnlistedOrderCountsAsFirst",
+     {{"PageLayout", "Booklet"},
+      {"MultipleUp", "6Up"},
+      {"ImageOrder", "Diagonal"},
+      {"BookletFinishing", "FoldAndStaple"}},
+     14024 + 48 + 2},
+    {"PosterFirst", {{"PageLayout", "Poster"}, {"OutputColor", "Auto"}}, 21000},
+    {"PosterOneByThree",
+     {{"PageLayout", "Poster"},
+      {"OutputColor", "Auto"},
+      {"PosterMode", "1x3"},
+      {"ImageRotation", "Portrait"}},
+     21017},
+    {"PosterLast",
+     {{"PageLayout", "Poster"},
+      {"PosterMode", "1x4"},
+      {"Orientation", "Landscape"},
+      {"ImageRotation", "Landscape"}},
+     21079},
+    {"PosterOneByThreeWithCropMarksHasNone",
+     {{"PageLayout", "Poster"}, {"PosterMode", "1x3"}, {"PosterCropMarks", "On"}},
+     0},
+    {"BookletDialogOpenFold",
+     {{"PageLayout", "None"},
+      {"IsOpenBookletCreationDialog", "True"},
+      {"BookletLayout", "Off"},
+      {"BookletFinishing", "Fold"}},
+     40284},
+    {"BookletDialogOpenFoldAndStaple",
+     {{"PageLayout", "None"},
+      {"IsOpenBookletCreationDialog", "True"},
+      {"BookletLayout", "Off"},
+      {"BookletFinishing", "FoldAndStaple"}},
+     40285},
+    {"BookletDialogOpenWithoutFoldIsNup",
+     {{"PageLayout", "None"},
+      {"IsOpenBookletCreationDialog", "True"},
+      {"BookletLayout", "Off"},
+      {"BookletFinishing", "Off"}},
+     40512},
+    {"BookletDialogOpenWithBookletLayoutOnIsNup",
+     {{"PageLayout", "None"},
+      {"IsOpenBookletCreationDialog", "True"},
+      {"BookletLayout", "On"},
+      {"BookletFinishing", "Fold"}},
+     40512},
+};
+
+class PictureIdTest : public NupBookletTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureIdTest, ThePictureOfTheSettings) {
+  const PictureCase& c = GetParam();
+  for (const auto& [feature, option] : c.settings) Set(feature, option);
+  CBitmapCtrl_NupBooklet* control = Open();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetBitmapId(), c.id);
+}
+INSTANTIATE_TEST_SUITE_P(Table, PictureIdTest, ::testing::ValuesIn(kPictures),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(NupBookletTest, RedrawsOnEveryRefresh) {
   CBitmapCtrl_NupBooklet* control = Open();

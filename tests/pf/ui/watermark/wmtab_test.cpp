@@ -3,8 +3,10 @@
 // the general tab, over the fuller predefined list (two user watermarks fit) and the
 // sample printer's user store, and a scripted user acts on it: the list and its choice,
 // the current-watermark check on activation, New on a full list, Delete, Defaults, the
-// emphasis-print question and the double click. The controls and the editor they open
-// work on the bench's own watermark list. The pictures are remade with
+// emphasis-print question, the double click, the form registration (its open dialog as
+// the stand-in records it; the sending itself is the registration command's, answered by
+// the bench) and the anti-copy marking button. The controls and the editor they open work
+// on the bench's own watermark list. The pictures are remade with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*WmTabGolden*'
 #include "screen_bench.h"
@@ -19,6 +21,7 @@
 #include "qvui/watermark/wmscreens.h"
 #include "win/system.h"
 
+#include "host/commdlg.h"
 #include "host/messagebox.h"
 #include "host/picture.h"
 #include "host/propsheet.h"
@@ -42,7 +45,29 @@ constexpr char kWmTab[] = "TAB_T014_WatermarkForm";
 constexpr char kGeneralTab[] = "TAB_T019_General";
 // Items of dialog 1950.
 constexpr int kListLabel = 5500, kList = 5501, kNew = 5502, kEdit = 5503, kDelete = 5504,
-              kPreview = 5505, kDefaults = 5506;
+              kPreview = 5505, kDefaults = 5506, kFormName = 7021, kRegister = 7022,
+              kQuillmark = 7023;
+
+// The registration answers as the test says and records the files it was given.
+struct Registrations {
+  bool answer = true;
+  std::vector<std::u16string> paths;
+};
+
+class BenchRegisterForm : public CButton_OpenRegisterForm {
+ public:
+  BenchRegisterForm(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                    std::string templ, Registrations* registrations)
+      : CButton_OpenRegisterForm(owner, data, dialog, name, std::move(templ)),
+        m_registrations(registrations) {}
+  bool RegisterForm(const std::u16string& path) override {
+    m_registrations->paths.push_back(path);
+    return m_registrations->answer;
+  }
+
+ private:
+  Registrations* m_registrations;
+};
 
 // What an opened editor showed: its name box, then Cancel.
 struct EditorVisit {
@@ -81,8 +106,11 @@ class BenchOpener : public Base {
 class BenchWmTab : public CTabWatermarkForm {
  public:
   BenchWmTab(CSystemUIInfo* info, IDataMgr* data, CWaterMarkList* list,
-             std::vector<EditorVisit>* visits)
-      : CTabWatermarkForm(info, data, kWmTab, true), m_list(list), m_visits(visits) {}
+             std::vector<EditorVisit>* visits, Registrations* registrations)
+      : CTabWatermarkForm(info, data, kWmTab, true),
+        m_list(list),
+        m_visits(visits),
+        m_registrations(registrations) {}
   CWaterMarkList* GetWaterMarkList() override { return m_list; }
   void CreateControls() override {
     IDataMgr* data = GetDataMgr();
@@ -97,6 +125,9 @@ class BenchWmTab : public CTabWatermarkForm {
       else if (child == "BTN_T014_EditWatermark")
         control = new BenchOpener<CButton_EditWM>(GetUIInfo(), data, GetWindow(), child,
                                                   GetTemplateName(), m_list, m_visits);
+      else if (child == "BTN_T014_RegisterForm")
+        control = new BenchRegisterForm(GetUIInfo(), data, GetWindow(), child, GetTemplateName(),
+                                        m_registrations);
       else
         control = creator.CreateControl(child, GetWindow(), GetTemplateName(), nullptr);
       if (control == nullptr) continue;
@@ -110,6 +141,7 @@ class BenchWmTab : public CTabWatermarkForm {
  private:
   CWaterMarkList* m_list;
   std::vector<EditorVisit>* m_visits;
+  Registrations* m_registrations;
 };
 
 class WmTabTest : public pftest::WmEditorTest {
@@ -128,7 +160,8 @@ class WmTabTest : public pftest::WmEditorTest {
     pftest::CoreSheet sheet(
         kSheetKindDocument, &m_params,
         [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
-          tabs.push_back(std::make_unique<BenchWmTab>(info, &m_sd, m_list.get(), &m_visits));
+          tabs.push_back(
+              std::make_unique<BenchWmTab>(info, &m_sd, m_list.get(), &m_visits, &m_registrations));
           tabs.push_back(std::make_unique<CDspTab>(info, &m_sd, kGeneralTab, true));
         });
     sheet.Run([&](HWND s) {
@@ -170,6 +203,7 @@ class WmTabTest : public pftest::WmEditorTest {
   }
 
   std::vector<EditorVisit> m_visits;
+  Registrations m_registrations;
 };
 
 // --- The list and its choice -----------------------------------------------------------------
@@ -386,6 +420,91 @@ TEST_F(WmTabTest, ADoubleClickIsAClickOnEditWhileEditIsEnabled) {
     ASSERT_EQ(m_visits.size(), 1u);
     EXPECT_EQ(m_visits[0].isNew, "False");
   });
+}
+
+// --- The form and the anti-copy marking ------------------------------------------------------
+
+TEST_F(WmTabTest, ARegisteredFormIsNamedAfterItsFile) {
+  struct Case {
+    const char* what;
+    const char16_t* chosen;  ///< null: the dialog is cancelled
+    bool registered;
+    int completion;  ///< the completion message's answer; 0: none shown
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"two dots", u"C:\\Forms\\a.b.prn", true, IDOK, u"a.b"},
+      {"no dot", u"C:\\Forms\\form", true, IDOK, u"form"},
+      {"completion cancelled", u"C:\\Forms\\c.prn", true, IDCANCEL, u"old"},
+      {"registration failed", u"C:\\Forms\\d.prn", false, 0, u"old"},
+      {"dialog cancelled", nullptr, false, 0, u"old"},
+  };
+  for (const Case& c : cases) {
+    m_sd.SetOptionWide("FormOverlayName", u"old");
+    m_sd.SetOptionWide("FormFolder", u"C:\\Forms");
+    m_registrations = Registrations{c.registered, {}};
+    host::clearMessageBoxes();
+    const size_t before = host::fileDialogs().size();
+    if (c.chosen != nullptr)
+      host::queueFileDialogPath(c.chosen);
+    else
+      host::queueFileDialogCancel();
+    if (c.completion != 0) host::queueMessageBoxAnswer(c.completion);
+    RunTab([&](HWND, HWND page) {
+      host::click(GetDlgItem(page, kRegister));
+      host::pump();
+      EXPECT_EQ(GetFocus(), GetDlgItem(page, kRegister)) << c.what;
+      WCHAR shown[64] = {};
+      GetWindowTextW(GetDlgItem(page, kFormName), shown, 64);
+      EXPECT_EQ(std::u16string(shown), c.name) << c.what << ": the box follows";
+    });
+    EXPECT_EQ(Wide("FormOverlayName"), c.name) << c.what;
+    EXPECT_EQ(m_registrations.paths, c.chosen != nullptr ? std::vector<std::u16string>{c.chosen}
+                                                         : std::vector<std::u16string>{})
+        << c.what;
+    if (c.completion != 0) {
+      ASSERT_EQ(Captions(), std::vector<std::u16string>{u"Completed"}) << c.what;
+      const std::u16string file = std::u16string(c.chosen).substr(9);
+      EXPECT_EQ(host::messageBoxes()[0].text, file + u" was written.\n") << c.what;
+    } else {
+      EXPECT_TRUE(host::messageBoxes().empty()) << c.what;
+    }
+    const auto dialogs = host::fileDialogs();
+    ASSERT_EQ(dialogs.size(), before + 1) << c.what;
+    const host::FileDialogRecord& d = dialogs.back();
+    EXPECT_EQ(d.flags, 0x1804u | 0x80024u) << c.what;
+    EXPECT_EQ(d.filters, (std::vector<std::u16string>{u"*.prn Files", u"*.prn"})) << c.what;
+    EXPECT_EQ(d.title, u"Register a Form") << c.what;
+    EXPECT_EQ(d.initialFolder, u"C:\\Forms") << c.what;
+    EXPECT_TRUE(d.hooked) << c.what;
+    EXPECT_EQ(d.openText, u"&Register") << c.what << ": the hook names the Open button";
+  }
+}
+
+TEST_F(WmTabTest, TheFormDialogsFilterTakesThePercentSAsText) {
+  // A "%n" in the filter's name stays as written: no printf format is made of it.
+  m_sd.featureNames.insert({{"FormBrowseFilter", u"%n%s.prn"}});
+  m_sd.SetOptionWide("FormFolder", u"C:\\Forms");
+  host::queueFileDialogCancel();
+  RunTab([&](HWND, HWND page) {
+    host::click(GetDlgItem(page, kRegister));
+    host::pump();
+  });
+  ASSERT_FALSE(host::fileDialogs().empty());
+  EXPECT_EQ(host::fileDialogs().back().filters,
+            (std::vector<std::u16string>{u"%n%s.prn Files", u"%n%s.prn"}));
+}
+
+TEST_F(WmTabTest, TheAntiCopyMarkingButtonNeverShows) {
+  RunTab([&](HWND sheet, HWND page) {
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, kQuillmark)));
+    SendMessageW(page, kSettingsChangedMessage, 0, 0);
+    host::pump();
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, kQuillmark))) << "after a refresh";
+    (void)sheet;
+  });
+  CQmbHandler handler(nullptr, nullptr);
+  EXPECT_EQ(handler.OpenSettings(nullptr), 2);
 }
 
 // --- Pictures ---------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // of one letter per setting, to a bitmap number of the screens' resource library: the
 // layout table (256 booklet keys 40028-40283, 424 N-up keys 40300-40723) and the poster
 // table (80 keys 21000-21079). It composes the keys from the current settings and looks
-// them up; which family the layout screens use for a picture is theirs to choose.
+// them up. GetBitmapId picks the family from "PageLayout": the N-up picture for "None"
+// (the booklet dialog's fold pictures 40284/40285 while it is open), the booklet or the
+// booklet N-up picture (14000-14167) for "Booklet", the poster picture otherwise.
 #pragma once
 
 #include "qvui/controls/bitmapctrl.h"
@@ -22,6 +24,11 @@ class CBitmapCtrl_NupBooklet : public CBitmapCtrl {
 
   /// Always: the picture follows several settings, not only the bound feature.
   bool NeedsRedraw(uint8_t, bool) override { return true; }
+  /// The picture of the current settings; 0 (none) when the key is in no table.
+  uint32_t GetBitmapId() override;
+  /// The booklet N-up picture: 2, 4, 6 or 8 pages a side, by order, orientation,
+  /// finishing and outlines; 0 for "2Up" with a vertical order.
+  virtual uint32_t GetBookletNupId();
 
   /// Colour, finishing, orientation, binding edge, subsets, staple, rotation, and the
   /// outline letter only while "MultipleUp" is not "None": 7 or 8 letters.

@@ -113,6 +113,8 @@ class CButton_DefaultGraphics : public CButton {
 class CButton_DefaultLayoutWatermark : public CButton {
  public:
   using CButton::CButton;
+  /// The FuncID1646 reset for "PDLKind" "PS" and "PCL", else the plain one.
+  int64_t ResetToDefault() override;
 };
 
 class CButton_DefaultOptions : public CButton {
@@ -428,6 +430,8 @@ class CButton_NewWM : public CButton {
 class CButton_OpenBookletFinishing : public CButton {
  public:
   using CButton::CButton;
+  /// The dialog, then the focus to the previous tab stop when the feature is hidden.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CButton_OpenEditSetting : public CButton {
@@ -485,6 +489,10 @@ class CButton_OpenQuillmarkSettings : public CButton {
 
   /// The anti-copy marking handler it owns, made with the sheet's printer.
   CQmbHandler* GetQmbHandler() const { return m_qmb.get(); }
+  /// Hidden while the handler's marking interaction is off.
+  void SetShowState(int32_t state, HWND window) override;
+  /// The marking settings; an update when they changed. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
  private:
   std::unique_ptr<CQmbHandler> MakeQmbHandler();
@@ -492,9 +500,19 @@ class CButton_OpenQuillmarkSettings : public CButton {
   std::unique_ptr<CQmbHandler> m_qmb = MakeQmbHandler();
 };
 
+/// The form name a registered file gives: everything before its last ".".
+std::u16string FormNameOfFile(const std::u16string& fileName);
+
 class CButton_OpenRegisterForm : public CButton {
  public:
   using CButton::CButton;
+  /// The form file chosen, registered and, after the completion message's OK, named in
+  /// "FormOverlayName"; the focus back to the button. \returns 0.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  /// The open dialog of form files. \returns false when cancelled.
+  virtual bool ChooseFormFile(std::u16string& path, std::u16string& fileName);
+  /// Sends \p path to the device as a registered form. \returns whether that worked.
+  virtual bool RegisterForm(const std::u16string& path);
 };
 
 class CButton_OpenSaveSetting : public CButton {

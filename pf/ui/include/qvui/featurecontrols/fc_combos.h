@@ -135,6 +135,9 @@ class CComboBox_HFFontColor : public CComboBox {
 class CComboBox_ImageOrder : public CComboBox {
  public:
   using CComboBox::CComboBox;
+  /// A CDspInfo_ImageOrder with strings 13423 and 13424 and the tool tip; false, the
+  /// control hidden, when the feature is not available.
+  bool Init(CToolTip* tip) override;
 };
 
 class CComboBox_InsertOptions : public CComboBox {
@@ -426,6 +429,8 @@ class CComboBox_SelectFavoriteName_Kestro : public CComboBox_SelectFavoriteName 
 class CIconicComboBox_ImageOrder : public CIconicComboBox {
  public:
   using CIconicComboBox::CIconicComboBox;
+  /// As CComboBox_ImageOrder.
+  bool Init(CToolTip* tip) override;
 };
 
 class CIconicComboBox_PosterMode : public CIconicComboBox {

@@ -492,10 +492,11 @@ class CEditBox_SPPaperSummary : public CEditBox_Summary {
 class CEditBox_WatermarkSummary : public CEditBox_Summary {
  public:
   using CEditBox_Summary::CEditBox_Summary;
-  /// The plain box's update until the summary text is built.
-  bool Update() override { return CEditBox::Update(); }
-  /// No menu until the summary names one.
-  std::string GetMenuName() override { return {}; }
+  /// The chosen watermark's name (emphasis printing turned off with it), else the
+  /// name of "Watermark"'s default option.
+  bool Update() override;
+  /// "MN_SelectWatermark"; none while "BTN_T006_Watermark" is on the page and disabled.
+  std::string GetMenuName() override;
 };
 
 class CEditBox_AppZoom : public CEditBox_Value {

@@ -21,6 +21,12 @@ class CMenu_SPSelectPaper : public CMenu {
 class CMenuAction_DelWM : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
+  /// Asks 4022/4023, then deletes the current user watermark. \returns false only when
+  /// \p id is not the entry's or the deletion failed.
+  bool HandleCommand(UINT id) override;
+  /// The display state, disabled for a predefined watermark or a read-only sheet.
+  UINT GetMenuState() override;
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
 
   /// The process-wide watermark list (not owned).
   CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
@@ -32,6 +38,8 @@ class CMenuAction_DelWM : public CMenuAction {
 class CMenuAction_EditWM : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
+  /// "IsNewWatermark" "False", then the editor.
+  bool HandleCommand(UINT id) override;
 };
 
 /// The dialog entry of the paper menu, checked while "EnableMixSizePrint" is "True".
@@ -44,6 +52,11 @@ class CMenuAction_MixedSizeSettings : public CMenuAction {
 class CMenuAction_NewWM : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
+  /// "IsNewWatermark" "True" and the editor while the list has room, else 4018/4019.
+  bool HandleCommand(UINT id) override;
+  /// The display state, disabled on a read-only sheet.
+  UINT GetMenuState() override;
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
 
   /// The process-wide watermark list (not owned).
   CWaterMarkList* GetWaterMarkList() const { return m_watermarks; }
@@ -148,6 +161,13 @@ class CMenuItems_SPPaper : public CMenuItems {
 class CMenuItems_Watermark : public CMenuItems {
  public:
   using CMenuItems::CMenuItems;
+  /// A fresh CDspInfo_WaterMarkList bound to "Watermark", refreshed and read, then one
+  /// item per entry, the current one checked.
+  void BuildItems() override;
+  void SetWaterMarkList(CWaterMarkList* list) { m_watermarks = list; }
+
+ private:
+  CWaterMarkList* m_watermarks = nullptr;
 };
 
 }  // namespace Qvpf

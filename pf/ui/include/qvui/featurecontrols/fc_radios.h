@@ -72,6 +72,8 @@ class CRadioButtons_OutputColor : public CRadioButtons {
 class CRadioButtons_PageLayout : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  /// A CDspInfo_PageLayout (without "Booklet"), then the family's Init.
+  bool Init(CToolTip* tip) override;
 };
 
 class CRadioButtons_PageLayoutPLW : public CRadioButtons {

@@ -17,6 +17,10 @@ class CTabLayoutWatermark : public CDspTab {
   /// reset, each after a message; a changed user watermark is stored or reverted after
   /// asking. \p list null: the process's list.
   static void CheckCurrentWatermark(IDataMgr* data, HWND window, CWaterMarkList* list = nullptr);
+  /// The current-watermark check, the preview settings, then the base.
+  LRESULT OnSetActive(CMsgInfo& message) override;
+  /// The process's list; a bench gives its own.
+  virtual CWaterMarkList* GetWaterMarkList();
 };
 
 class CDlgSeparatorsCovers : public CDspDlg {

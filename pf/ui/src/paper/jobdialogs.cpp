@@ -280,6 +280,8 @@ LRESULT CDlgBodyFinishingSettings::OnApply(CMsgInfo& message) {
       SUCCEEDED(data->GetOptionInt("FinishingSizeWidth", width)) && length < width) {
     data->SetOptionInt("FinishingSizeLength", width);
     data->SetOptionInt("FinishingSizeWidth", length);
+    // The boxes show the swapped sizes, or validating them would store the old ones again.
+    if (GetWindow() != nullptr) OnUpdateRequest(message);
   }
   return CDspPropPage::OnApply(message);
 }

@@ -5,6 +5,8 @@
 #include "pclxl_decoder.h"
 #include "pclxl_raster.h"
 
+#include "qvpf/textutil.h"
+
 #include "host/dfax.h"
 #include "host/file.h"
 #include "host/gdi.h"
@@ -171,9 +173,12 @@ TEST_F(DocEventRoadTest, PopupOwnerReachesTheJobAndItsPasswordNeverInTheClear) {
                              {"*DefaultOption: Department", "*DefaultOption: Standard"}});
   pftest::EditInstalledFile(folder + u"\\tq7140_packages.vnfi", "*Feature: AccountPopup_Admin",
                             {{"*DefaultOption: Off", "*DefaultOption: On"}});
-  // The device takes the accounting block's owner.
+  // The device takes the accounting block's owner; a multifunction device's header carries
+  // the job-owner password (a plain printer's leaves it out).
   std::ofstream(host::hostPath(folder + u"\\tq7140.vnf"), std::ios::app)
       << "\n*CapSupport_TQR: True\n";
+  pftest::EditInstalledFile(folder + u"\\tq7140_jobheader.vnfi", "*Feature: pfsst_DeviceType",
+                            {{"*DefaultOption: Printer", "*DefaultOption: MFP"}});
   bool okUsable = false;
   host::scriptDialog(u"#1921", [&](HWND d) {
     host::pump();
@@ -196,8 +201,16 @@ TEST_F(DocEventRoadTest, PopupOwnerReachesTheJobAndItsPasswordNeverInTheClear) {
   const std::string header = text.substr(0, text.find(") HP-PCL XL"));
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@JOAU=ann\""), std::string::npos) << header;
   EXPECT_EQ(text.find("pass1234"), std::string::npos) << "the password in the clear";
-  // Nor in what pdui handed pdrender (the HBPL header has no password line; the
-  // job-information block carries it scrambled).
+  // The header's job-owner password is the scrambled form: it gives the typed one back.
+  const std::string joep = "@PJL SET JOBATTR=\"@JOEP=";
+  const size_t at = header.find(joep);
+  ASSERT_NE(at, std::string::npos) << header;
+  const size_t from = at + joep.size();
+  const std::string sent = header.substr(from, header.find('"', from) - from);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_NE(sent, "pass1234");
+  EXPECT_EQ(Qvpf::DecryptString(sent), "pass1234");
+  // Nor in what pdui handed pdrender (the job-information block carries it scrambled).
   const std::string wide("p\0a\0s\0s\0\x31\0\x32\0\x33\0\x34\0", 16);
   for (const host::PrinterDcCall& c : dc.calls) {
     const std::string data(c.data.begin(), c.data.end());

@@ -79,7 +79,7 @@ class PaperColorGoldenTest : public pftest::ControlBenchTest,
     ASSERT_NE(Add<CStaticText_ZoomInfo_AdvancePaperSelection>("TXT_D007_ZoomInfo",
                                                               "DLG_D007_AdvancedPaperSelection"),
               nullptr);
-    ASSERT_NE(Add<CEditBox_MailBoxNumber>("EDT_D005_MailboxNumber"), nullptr);
+    ASSERT_NE(Add<CEditBox_MailBoxNumber>("EDT_D007_MailboxNumber"), nullptr);
   }
   void AddDensity() {
     host::setScreenDpi(GetParam().dpi);

@@ -264,7 +264,7 @@ TEST(TrimSizeDetailsTest, CutsAtTheFirstParenthesis) {
 
 TEST_F(PaperSizeTest, MailboxNumberTakesDigitsOnlyAndShowsZeroEmpty) {
   SetInt("MailboxNumberValue", 12);
-  auto* box = Add<CEditBox_MailBoxNumber>("EDT_D005_MailboxNumber");
+  auto* box = Add<CEditBox_MailBoxNumber>("EDT_D007_MailboxNumber");
   ASSERT_NE(box, nullptr);
   m_screen->InitDone();
   m_screen->Refresh();

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,11 @@ struct CheckCase {
   bool passes;
   const char16_t* caption;  ///< the message's caption, null for none
   const char16_t* dialog;   ///< the template opened, null for none
-  int focused;              ///< the item with the focus in it; -1 not looked at (the
-                            ///< sample's bench 1811 binds "EDT_D005_MailboxNumber" too)
+  int focused;              ///< the item with the focus in it
 };
 const CheckCase kChecks[] = {
     {"MailboxZero", "SaveToMailBox", u"", u"", "0", u"00000", "Auto", u"", u"", false,
-     u"Entry Required", u"#1992", -1},
+     u"Entry Required", u"#1992", 6121},
     {"ManualWithoutName", "SaveToMailBox", u"", u"", "0", u"00007", "Manual", u"", u"", false,
      u"Entry Required", u"#1992", 6125},
     {"ManualWithName", "SaveToMailBox", u"", u"", "0", u"00007", "Manual", u"Report", u"", true,
@@ -192,9 +192,7 @@ TEST_P(JobTypeCheckTest, NamesTheMissingEntryAndOpensItsField) {
   }
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].templateName, c.dialog);
-  if (c.focused >= 0) {
-    EXPECT_EQ(focused, c.focused);
-  }
+  EXPECT_EQ(focused, c.focused);
   ExpectNoBoxHolds(u"123");
 }
 INSTANTIATE_TEST_SUITE_P(Rows, JobTypeCheckTest, ::testing::ValuesIn(kChecks),
@@ -355,6 +353,21 @@ TEST_F(JobDialogTest, CancelAnnouncesTheNormalPrintUnlessNoIdOrNotPLW) {
   }
 }
 
+// The sample with the job type locked by the administrator.
+class LockedJobTypeTest : public JobDialogTest {
+ protected:
+  std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_jobtypelock.vnfi"}; }
+};
+
+TEST_F(LockedJobTypeTest, CancelAnnouncesNothingWhileTheJobTypeIsLocked) {
+  Set("PDLKind", "PLW");
+  SetText("SecurePrintUserID", u"");
+  const Script cancel = [](HWND d) { host::click(GetDlgItem(d, IDCANCEL)); };
+  EXPECT_EQ(Run<CDlgSamplePrint>("DLG_D003_SamplePrint", cancel), IDCANCEL);
+  EXPECT_EQ(Run<CDlgSecurePrint>("DLG_D002_SecurePrint", cancel), IDCANCEL);
+  EXPECT_TRUE(host::messageBoxes().empty());
+}
+
 // --- CAC password -----------------------------------------------------------------------
 
 TEST_F(JobDialogTest, WrongCacPasswordKeepsTheDialogWithK001) {
@@ -412,20 +425,122 @@ TEST_F(JobDialogTest, AdvancedTraySelectionIsOpenWhileTheDialogExists) {
   EXPECT_EQ(Setting("IsOpenAdvancedTraySelection"), "False");
 }
 
-TEST_F(JobDialogTest, BodyFinishingOpeningCentresOnTheBodySize) {
-  // An unlisted finishing size walks "TAB_T018_PerfectBinding"; the sample's tab has no
-  // settings below its one child, so only the centring is seen here.
-  for (const char* finishing : {"B9", ""}) {
-    SCOPED_TRACE(finishing);
-    m_sd.answers.erase("FinishingSize");
-    if (*finishing != 0) m_sd.answers["FinishingSize"] = finishing;
-    Set("CenterPaperSize", "FinishingSize");
-    CDlgBodyFinishingSettings page(m_info.get(), &m_sd, "CTAB_C008_BodyFinishingSettings", true);
+// A facade that offers the perfect-binding sizes as options and marks the sizes a test
+// names (the sample's sizes are free texts, offered by no list).
+class SizeFacade : public pftest::ScreenDataMgr {
+ public:
+  std::set<std::string> marked;
+
+  HRESULT GetOptionNames(const std::string& feature, std::vector<std::string>& names,
+                         DWORD flags) override {
+    if (!IsSize(feature)) return ScreenDataMgr::GetOptionNames(feature, names, flags);
+    names = {"A3", "A4", "B5", "SpecifySize"};
+    return S_OK;
+  }
+  bool GetConstrainedOptions(UINT_PTR a, DWORD b, const char* feature,
+                             CCstOptionsInfo& info) override {
+    if (!ScreenDataMgr::GetConstrainedOptions(a, b, feature, info)) return false;
+    std::string option;
+    if (marked.count(feature) != 0 && SUCCEEDED(GetOptionString(feature, option)))
+      info.AddOption(option, 5, "");  // MARKED
+    return true;
+  }
+
+ private:
+  static bool IsSize(const std::string& feature) {
+    return feature == "FinishingSize" || feature == "BodyPaperSize" || feature == "CoverPaperSize";
+  }
+};
+
+class BodyFinishingTest : public JobDialogTest {
+ protected:
+  void SetUp() override {
+    JobDialogTest::SetUp();
+    m_sizes.SetDeviceModelMgr(&m_mgr);
+    m_sizes.SetLayoutHandler(&m_layout);
+    m_sizes.SetCstHandler(m_cst.get());
+    m_sizes.SetResourceHandler(m_resources.get());
+    m_sizes.description = m_desc.get();
+    m_sizes.answers["FinishingSize"] = "B5";
+  }
+  std::string SizeSetting(const char* feature) {
+    std::string option;
+    return SUCCEEDED(m_sizes.GetOptionString(feature, option)) ? option : "(failed)";
+  }
+  SizeFacade m_sizes;
+};
+
+TEST_F(BodyFinishingTest, OpeningResetsThePerfectBindingSettingsForAnUnlistedOrMarkedSize) {
+  const struct {
+    const char* name;
+    const char* finishing;  ///< the current finishing size
+    const char* marked;     ///< a size the rules mark, or null
+    bool reset;
+  } cases[] = {{"Listed", "B5", nullptr, false},
+               {"UnlistedFinishing", "B9", nullptr, true},
+               {"MarkedBody", "B5", "BodyPaperSize", true},
+               {"MarkedCover", "B5", "CoverPaperSize", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_sizes.answers["FinishingSize"] = c.finishing;
+    m_sizes.marked.clear();
+    if (c.marked != nullptr) m_sizes.marked.insert(c.marked);
+    // The body and cover sizes sit below "TAB_T018_PerfectBinding" in the sheet's hierarchy.
+    ASSERT_EQ(m_sizes.SetOptionString("BodyPaperSize", "B5"), S_OK);
+    ASSERT_EQ(m_sizes.SetOptionString("CoverPaperSize", "B5"), S_OK);
+    ASSERT_EQ(m_sizes.SetOptionString("CenterPaperSize", "FinishingSize"), S_OK);
+    CDlgBodyFinishingSettings page(m_info.get(), &m_sizes, "CTAB_C008_BodyFinishingSettings", true);
     CMsgInfo init(WM_INITDIALOG, 0, 0, nullptr);
     page.OnInitDialog(init);
-    EXPECT_EQ(Setting("CenterPaperSize"), "BodyPaperSize");
+    EXPECT_EQ(SizeSetting("CenterPaperSize"), "BodyPaperSize");
+    // Their defaults on the US host: Letter and Tabloid.
+    EXPECT_EQ(SizeSetting("BodyPaperSize"), c.reset ? "Letter" : "B5");
+    EXPECT_EQ(SizeSetting("CoverPaperSize"), c.reset ? "Tabloid" : "B5");
   }
-  m_sd.answers.erase("FinishingSize");
+}
+
+TEST_F(BodyFinishingTest, MarkedSizeKeepsTheSheetOnThePageWithMessage117) {
+  ASSERT_EQ(m_sizes.SetOptionInt("FinishingSizeLength", 1500), S_OK);
+  ASSERT_EQ(m_sizes.SetOptionInt("FinishingSizeWidth", 2000), S_OK);
+  LRESULT marked = 0, clear = 0;
+  int32_t length = 0, width = 0;
+  bool sheetOpen = false;
+  std::vector<std::u16string> captions;
+  pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
+                          [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
+                            tabs.push_back(std::make_unique<CDlgBodyFinishingSettings>(
+                                info, &m_sizes, "CTAB_C008_BodyFinishingSettings", true));
+                          });
+  sheet.Run([&](HWND s) {
+    host::pump();
+    HWND page = host::sheetPage(s, 0);
+    m_sizes.marked = {"FinishingSize"};
+    host::queueMessageBoxAnswer(IDOK);
+    host::clickSheetButton(s, IDOK);
+    sheetOpen = IsWindow(s) != FALSE;
+    captions = Captions();
+    PSHNOTIFY notify{};
+    notify.hdr.hwndFrom = s;
+    notify.hdr.code = PSN_APPLY;
+    host::queueMessageBoxAnswer(IDOK);
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    marked = GetWindowLongPtrW(page, DWLP_MSGRESULT);
+    m_sizes.marked.clear();
+    host::clearMessageBoxes();
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+    clear = GetWindowLongPtrW(page, DWLP_MSGRESULT);
+    m_sizes.GetOptionInt("FinishingSizeLength", length);
+    m_sizes.GetOptionInt("FinishingSizeWidth", width);
+    if (IsWindow(s)) host::clickSheetButton(s, IDCANCEL);
+  });
+  EXPECT_TRUE(sheetOpen) << "OK refused while a size is marked";
+  ASSERT_EQ(captions.size(), 1u);
+  EXPECT_EQ(captions[0], u"Perfect Binding") << "message 117";
+  EXPECT_EQ(marked, PSNRET_INVALID_NOCHANGEPAGE);
+  EXPECT_EQ(clear, PSNRET_NOERROR);
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(length, 2000) << "swapped only by the unmarked Apply";
+  EXPECT_EQ(width, 1500);
 }
 
 TEST_F(JobDialogTest, BodyFinishingApplySwapsALengthBelowTheWidth) {

@@ -211,7 +211,7 @@ class CDlgBodyFinishingSettings : public CDspPropPage {
   LRESULT OnInitDialog(CMsgInfo& message) override;
   /// A marked size shows message 117 and keeps the sheet on the page
   /// (PSNRET_INVALID_NOCHANGEPAGE, answer 1); else a length below the width is swapped
-  /// with it, then the page's Apply.
+  /// with it (the boxes refreshed to show it), then the page's Apply.
   LRESULT OnApply(CMsgInfo& message) override;
 };
 

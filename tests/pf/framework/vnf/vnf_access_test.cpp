@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 979u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 989u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -206,7 +206,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
-  // summaries' menus and the colour profile page come last.
+  // summaries' menus, the colour profile page, the envelope guide and the colour tab come
+  // last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -319,7 +320,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D066_AdvancedTraySelection",
                           "MN_SelectPaper",
                           "MN_SelectFinishing",
-                          "CTAB_C002_ProFileSettings"}));
+                          "CTAB_C002_ProFileSettings",
+                          "DLG_D091_Envowiz",
+                          "TAB_T011_Color"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

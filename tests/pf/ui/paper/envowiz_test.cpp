@@ -1,9 +1,14 @@
-// tests/pf/ui/paper/envowiz_test.cpp - helpers of the envelope and postcard guide
-// The vertical centring of a two-line text in the sample's dialog font, on a label of the
-// colour profile page's template stretched to a tall box.
+// tests/pf/ui/paper/envowiz_test.cpp - the envelope and postcard guide over the sample
+// The guide as a user runs it: the settings it starts from (the PLW kind, the fit to the
+// output size switched off, the bypass tray, a postcard left from the last use), Next
+// and Back through its pages, the guidance preset, OK and Cancel and what they write
+// back; the macro lists, the step picture's saved background, the vertical centring of
+// a two-line text, and the colour tab's Defaults.
 #include "screen_bench.h"
 
+#include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/paper/envowiz.h"
+#include "qvui/paper/paperscreens.h"
 #include "qvui/screens/dspdlg.h"
 #include "win/gdi.h"
 #include "win/user.h"
@@ -12,12 +17,377 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace envowiz_test {
 namespace {
 
 using namespace Qvpf;
 
-class EnvowizTest : public pftest::ScreenBenchTest {};
+constexpr char kGuide[] = "DLG_D091_Envowiz";
+// Items of template 2040.
+constexpr int kStep1Text = 31103, kPageText = 31109, kGuidanceText = 31163;
+constexpr int kBack = 6967, kNext = 6968;
+
+class EnvowizTest : public pftest::ScreenBenchTest {
+ protected:
+  void SetUp() override {
+    ScreenBenchTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_info = MakeInfo(kSheetKindDocument);
+  }
+  void Set(const char* feature, const char* option) {
+    ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString(feature, option))) << feature << "=" << option;
+  }
+  /// Opens the guide, runs \p script on it, then leaves it with \p endWith.
+  INT_PTR Run(const std::function<void(HWND)>& script, int endWith = IDCANCEL) {
+    CDlgEnvowiz guide(m_info.get(), &m_sd, kGuide, true);
+    host::scriptDialog([&](HWND d) {
+      host::pump();
+      script(d);
+      host::pump();
+      if (IsWindow(d)) host::click(GetDlgItem(d, endWith));
+    });
+    return guide.Open();
+  }
+  static std::u16string Text(HWND d, int id) {
+    std::u16string text(300, u'\0');
+    text.resize(static_cast<size_t>(GetDlgItemTextW(d, id, text.data(), 300)));
+    return text;
+  }
+  std::u16string String(UINT id) {
+    std::u16string text;
+    return m_sd.LoadString(id, text) ? text : u"(missing)";
+  }
+  static void Click(HWND d, int id) {
+    host::click(GetDlgItem(d, id));
+    host::pump();
+  }
+
+  std::unique_ptr<CSystemUIInfo> m_info;
+};
+
+// --- Opening ------------------------------------------------------------------------------
+
+struct OpeningCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> settings;  // set before opening
+  std::vector<std::pair<const char*, const char*>> answers;   // read as given
+  const char* size;
+  const char* type;
+  const char* tray;
+  const char* object;
+};
+
+const OpeningCase kOpening[] = {
+    // The PLW kind takes the output size, and the input size for "SameAsPaperSize".
+    {"PlwSameAsPaperSize",
+     {{"PDLKind", "PLW"}, {"PaperSize", "A5"}, {"OutputPaperSize", "SameAsPaperSize"}},
+     {},
+     "A5",
+     "Plain",
+     "Tray1",
+     "Postcard"},
+    {"PlwOutputSize",
+     {{"PDLKind", "PLW"}, {"PaperSize", "A5"}, {"OutputPaperSize", "LETTER"}},
+     {},
+     "LETTER",
+     "Plain",
+     "Tray1",
+     "Envelope"},
+    // Another kind with the fit to the output size off takes the input size.
+    {"FitOffTakesPaperSize",
+     {{"PaperSize", "LETTER"}, {"OutputPaperSize", "A4"}},
+     {{"FitToNewPage", "Off"}},
+     "LETTER",
+     "Plain",
+     "Tray1",
+     "Envelope"},
+    {"FitOnTakesOutputSize",
+     {{"PaperSize", "LETTER"}, {"OutputPaperSize", "A4"}},
+     {{"FitToNewPage", "On"}},
+     "A4",
+     "Plain",
+     "Tray1",
+     "Other"},
+    // The bypass tray's own paper type; a postcard type makes a postcard of a plain size.
+    {"BypassTakesItsPaperType",
+     {{"PaperSize", "A4"}, {"PaperType", "Thick"}, {"BypassPaperType", "Hagaki"}},
+     {{"FitToNewPage", "Off"}, {"InputBin", "Bypass"}},
+     "A4",
+     "Hagaki",
+     "Bypass",
+     "Postcard"},
+    {"EnvelopePaperType",
+     {{"PaperSize", "A4"}, {"PaperType", "Thick"}},
+     {{"FitToNewPage", "Off"}},
+     "A4",
+     "Thick",
+     "Tray1",
+     "Envelope"},
+    // The last use left a postcard: the rotation decides the curled or flat Hagaki.
+    {"PostcardLandscapeCurls",
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Landscape"}},
+     {{"FitToNewPage", "Off"}},
+     "A4",
+     "HagakiCurl",
+     "Tray1",
+     "Postcard"},
+    {"PostcardNoRotationIsFlat",
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Off"}},
+     {{"FitToNewPage", "Off"}},
+     "A4",
+     "Hagaki",
+     "Tray1",
+     "Postcard"},
+};
+
+class EnvowizOpeningTest : public EnvowizTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(EnvowizOpeningTest, CopiesTheJobsPaperIntoTheGuide) {
+  const OpeningCase& c = GetParam();
+  for (const auto& [feature, option] : c.settings) Set(feature, option);
+  for (const auto& [feature, option] : c.answers) m_sd.answers[feature] = option;
+  std::string page;
+  Run([&](HWND) { page = Setting("EnvowizStatus"); });
+  EXPECT_EQ(page, "page1");
+  EXPECT_EQ(Setting("EnvowizPaperSize"), c.size);
+  EXPECT_EQ(Setting("EnvowizPaperType"), c.type);
+  EXPECT_EQ(Setting("EnvowizSourceTray"), c.tray);
+  EXPECT_EQ(Setting("EnvowizObjectType"), c.object);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EnvowizOpeningTest, ::testing::ValuesIn(kOpening),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(EnvowizTest, FeedDirectionSetsBothFeedOrientations) {
+  for (const auto& [direction, orientation] :
+       {std::pair{"LR", "Landscape"}, std::pair{"FB", "Portrait"}, std::pair{"", "Portrait"}}) {
+    m_sd.answers["pfsst_FeedDirection"] = direction;  // "" fails the read
+    Run([](HWND) {});
+    EXPECT_EQ(Setting("BypassFeedOrienation"), orientation) << direction;
+    EXPECT_EQ(Setting("TrayFeedOrienation"), orientation) << direction;
+  }
+}
+
+// A fixed output size is "Other" whatever the paper type.
+TEST_F(EnvowizTest, AFixedOutputSizeIsOtherThroughTheConstraintEngine) {
+  Set("pfsst_DeviceConfiguration", "AFinisher");
+  Set("PaperSize", "A4");
+  Set("PaperType", "Thick");
+  m_sd.answers["FitToNewPage"] = "Off";
+  Run([](HWND) {});
+  EXPECT_EQ(Setting("EnvowizObjectType"), "Other");
+}
+
+// --- Pages --------------------------------------------------------------------------------
+
+TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
+  Set("PaperSize", "LETTER");
+  m_sd.answers["FitToNewPage"] = "Off";
+  struct Seen {
+    std::string page;
+    std::u16string pageText, guidance;
+    bool finishShown, guidanceShown;
+  };
+  std::vector<Seen> seen;
+  std::u16string step;
+  Run([&](HWND d) {
+    const auto note = [&] {
+      seen.push_back({Setting("EnvowizStatus"), Text(d, kPageText), Text(d, kGuidanceText),
+                      IsWindowVisible(GetDlgItem(d, IDOK)) != FALSE,
+                      IsWindowVisible(GetDlgItem(d, kGuidanceText)) != FALSE});
+    };
+    step = Text(d, kStep1Text);
+    note();
+    Click(d, kBack);  // nothing before page 1
+    note();
+    Click(d, kNext);
+    note();
+    Click(d, kNext);
+    note();
+    Click(d, kNext);  // nothing after page 3
+    note();
+    Click(d, kBack);
+    note();
+    Click(d, kBack);
+    note();
+  });
+  EXPECT_EQ(step, String(31117));
+  const std::vector<std::string> pages = {"page1", "page1", "page2", "page3",
+                                          "page3", "page2", "page1"};
+  ASSERT_EQ(seen.size(), pages.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Seen& s = seen[i];
+    EXPECT_EQ(s.page, pages[i]);
+    const UINT text = s.page == "page1" ? 31114 : s.page == "page2" ? 31115 : 31116;
+    EXPECT_EQ(s.pageText, String(text));
+    EXPECT_EQ(s.finishShown, s.page == "page3");
+    EXPECT_EQ(s.guidanceShown, s.page == "page3");
+    if (s.page == "page3") EXPECT_EQ(s.guidance, u"Envelope, flap open and to the left");
+  }
+}
+
+TEST_F(EnvowizTest, TheFinishButtonCarriesItsOwnCaption) {
+  std::u16string caption;
+  Run([&](HWND d) { caption = Text(d, IDOK); });
+  EXPECT_EQ(caption, String(31196));
+}
+
+// One guidance for the size is preset on page 3; two leave the guidance as it was.
+TEST_F(EnvowizTest, GuidanceIsPresetOnlyFromAOneOptionMacro) {
+  m_sd.answers["FitToNewPage"] = "Off";
+  for (const auto& [size, guidance] :
+       {std::pair{"A5", "PostcardFaceDown"}, std::pair{"A4", "PostcardFaceDown"},
+        std::pair{"LETTER", "EnvelopeFlapLeft"}}) {
+    Set("PaperSize", size);
+    Run([&](HWND d) {
+      Click(d, kNext);
+      Click(d, kNext);
+    });
+    EXPECT_EQ(Setting("EnvowizGuidance"), guidance) << size;
+  }
+}
+
+// --- OK and Cancel -------------------------------------------------------------------------
+
+TEST_F(EnvowizTest, OkFromPageThreeWritesAPostcardBack) {
+  Set("PaperSize", "A4");
+  Set("EnvowizObjectType", "Postcard");
+  Set("ImageRotation", "Landscape");
+  m_sd.answers["FitToNewPage"] = "Off";
+  std::string typeInGuide;
+  const INT_PTR result = Run(
+      [&](HWND d) {
+        typeInGuide = Setting("EnvowizPaperType");
+        Click(d, kNext);
+        ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizPaperSize", "A5")));
+        Click(d, kNext);
+      },
+      IDOK);
+  m_sd.answers.clear();
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(typeInGuide, "HagakiCurl");
+  EXPECT_EQ(Setting("PaperType"), "Hagaki") << "the curled type goes back flat";
+  EXPECT_EQ(Setting("ImageRotation"), "All") << "a curled postcard is rotated";
+  EXPECT_EQ(Setting("PaperSize"), "A5");
+  EXPECT_EQ(Setting("OutputPaperSize"), "A5");
+  EXPECT_EQ(Setting("EnvowizStatus"), "page0");
+}
+
+TEST_F(EnvowizTest, OkWritesTheBypassPaperTypeAndTheEnvelopeRotation) {
+  Set("PaperSize", "LETTER");
+  Set("PaperType", "Plain");
+  Set("BypassPaperType", "Plain");
+  m_sd.answers["FitToNewPage"] = "Off";
+  m_sd.answers["InputBin"] = "Bypass";
+  Run(
+      [&](HWND d) {
+        Click(d, kNext);
+        ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizPaperType", "Transparency")));
+        Click(d, kNext);
+      },
+      IDOK);
+  m_sd.answers.clear();
+  EXPECT_EQ(Setting("BypassPaperType"), "Transparency");
+  EXPECT_EQ(Setting("PaperType"), "Plain") << "the tray's type stays";
+  EXPECT_EQ(Setting("ImageRotation"), "All") << "the envelope size turns by 180 degrees";
+  EXPECT_EQ(Setting("EnvowizStatus"), "page0");
+}
+
+TEST_F(EnvowizTest, OkWithTheFlatTypeOfAPlainSizeTurnsTheRotationOff) {
+  Set("PaperSize", "A4");
+  Set("ImageRotation", "All");
+  m_sd.answers["FitToNewPage"] = "Off";
+  Run(
+      [&](HWND d) {
+        Click(d, kNext);
+        Click(d, kNext);
+      },
+      IDOK);
+  m_sd.answers.clear();
+  EXPECT_EQ(Setting("ImageRotation"), "Off");
+  EXPECT_EQ(Setting("PaperSize"), "A4");
+  EXPECT_EQ(Setting("OutputPaperSize"), "A4");
+}
+
+TEST_F(EnvowizTest, CancelFromAnyPageEndsOnPageZeroAndKeepsTheGuidesChoices) {
+  for (int nexts = 0; nexts < 3; ++nexts) {
+    Set("PaperSize", "LETTER");
+    const INT_PTR result = Run([&](HWND d) {
+      for (int i = 0; i < nexts; ++i) Click(d, kNext);
+      ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizObjectType", "Other")));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Setting("EnvowizStatus"), "page0") << nexts;
+    EXPECT_EQ(Setting("EnvowizObjectType"), "Other") << nexts;
+    EXPECT_EQ(Setting("PaperSize"), "LETTER") << "nothing written back";
+  }
+}
+
+// --- Helpers ------------------------------------------------------------------------------
+
+TEST_F(EnvowizTest, MacroListsHoldTheirOwnOptionsOnly) {
+  struct Case {
+    EnvowizList list;
+    const char* value;
+    bool in;
+  };
+  const Case cases[] = {
+      {EnvowizList::kEnvelopePaperSize, "LETTER", true},
+      {EnvowizList::kEnvelopePaperSize, "A5", false},
+      {EnvowizList::kPostcardPaperSize, "A5", true},
+      {EnvowizList::kPostcardPaperSize, "A", false},  // exact comparison
+      {EnvowizList::kFixedOutputSize, "A4", false},   // only with the A finisher
+      {EnvowizList::kEnvelopePaperType, "Thick", true},
+      {EnvowizList::kPostcardPaperType, "HagakiCurl", true},
+      {EnvowizList::kPostcardPaperType, "Plain", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOptionInMacro(&m_sd, c.list, c.value), c.in) << c.value;
+  Set("pfsst_DeviceConfiguration", "AFinisher");
+  EXPECT_TRUE(IsOptionInMacro(&m_sd, EnvowizList::kFixedOutputSize, "A4"));
+  EXPECT_FALSE(IsOptionInMacro(nullptr, EnvowizList::kEnvelopePaperSize, "LETTER"));
+}
+
+// The background under a step picture is taken once: later paint over the window does
+// not reach the copy, while a larger size takes it again.
+TEST_F(EnvowizTest, TheStepPictureCapturesItsBackgroundOnlyWhenItMakesItsCopy) {
+  COLORREF first = 0, second = 0, grown = 0;
+  Run([&](HWND d) {
+    CBitmapCtrl_StatusStep step(m_info.get(), &m_sd, d, "BMP_D091_EnvowizStatus_Step1");
+    HWND window = step.GetControlWindow();
+    ASSERT_NE(window, nullptr);
+    HDC windowDc = GetDC(window);
+    HDC target = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 40, 20);
+    HGDIOBJ old = SelectObject(target, bitmap);
+    const auto paint = [&](COLORREF colour) {
+      HBRUSH brush = CreateSolidBrush(colour);
+      RECT r{0, 0, 40, 20};
+      FillRect(windowDc, &r, brush);
+      DeleteObject(brush);
+    };
+    paint(RGB(0, 0, 255));
+    EXPECT_TRUE(step.DrawSavedBackground(target, 10, 10));
+    first = GetPixel(target, 5, 5);
+    paint(RGB(255, 0, 0));
+    EXPECT_TRUE(step.DrawSavedBackground(target, 10, 10));
+    second = GetPixel(target, 5, 5);
+    EXPECT_TRUE(step.DrawSavedBackground(target, 0, 10)) << "an empty size draws nothing";
+    EXPECT_TRUE(step.DrawSavedBackground(target, 20, 12));
+    grown = GetPixel(target, 5, 5);
+    SelectObject(target, old);
+    DeleteObject(bitmap);
+    DeleteDC(target);
+    ReleaseDC(window, windowDc);
+  });
+  EXPECT_EQ(first, RGB(0, 0, 255));
+  EXPECT_EQ(second, RGB(0, 0, 255)) << "the copy is kept";
+  EXPECT_EQ(grown, RGB(255, 0, 0)) << "a larger copy is taken afresh";
+}
 
 RECT PlaceOf(HWND dialog, HWND item) {
   RECT r{};
@@ -28,8 +398,7 @@ RECT PlaceOf(HWND dialog, HWND item) {
 }
 
 TEST_F(EnvowizTest, CentringMovesATwoLineTextByHalfTheSpareHeightOnce) {
-  auto info = MakeInfo(kSheetKindDocument);
-  CDspDlg dialog(info.get(), &m_sd, "CTAB_C002_ProFileSettings", true);
+  CDspDlg dialog(m_info.get(), &m_sd, "CTAB_C002_ProFileSettings", true);
   RECT before{}, first{}, second{};
   int lineHeight = 0;
   host::scriptDialog([&](HWND d) {
@@ -63,6 +432,31 @@ TEST_F(EnvowizTest, CentringMovesATwoLineTextByHalfTheSpareHeightOnce) {
   EXPECT_EQ(first.right - first.left, 100);
   EXPECT_EQ(second.top, first.top) << "a second call finds no spare height";
   EXPECT_EQ(second.bottom, first.bottom);
+}
+
+// --- The colour tab's Defaults --------------------------------------------------------------
+
+TEST_F(EnvowizTest, ColourTabDefaultsDropTheProfileFiles) {
+  Set("ProfileMonitor", "FileName");
+  ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionWide("MonitorICCSetting", u"C:\\x\\monitor.icc")));
+  ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionWide("InputImageICCSetting", u"C:\\x\\input.icc")));
+  CDspDlg tab(m_info.get(), &m_sd, "TAB_T011_Color", true);
+  LRESULT selected = -2;
+  host::scriptDialog([&](HWND d) {
+    host::pump();
+    host::click(GetDlgItem(d, 6972));
+    host::pump();
+    selected = SendMessageW(GetDlgItem(d, 6971), CB_GETCURSEL, 0, 0);
+    EndDialog(d, IDCANCEL);
+  });
+  tab.Open();
+  std::u16string monitor = u"(failed)", input = u"(failed)";
+  m_sd.GetOptionWide("MonitorICCSetting", monitor);
+  m_sd.GetOptionWide("InputImageICCSetting", input);
+  EXPECT_EQ(monitor, u"");
+  EXPECT_EQ(input, u"");
+  EXPECT_EQ(Setting("ProfileMonitor"), "SRGB");
+  EXPECT_EQ(selected, 1) << "the combo box shows the default";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ inline std::vector<PduiPicture> EnvguidePictures() {
   for (int page = 1; page <= 3; ++page) {
     out.push_back({kNames[page - 1], [page](const ScreenParts& p) {
                      p.data->SetOptionString("PaperSize", "LETTER");
+                     p.data->SetOptionString("OutputPaperSize", "LETTER");
                      return AccountingDialogPicture<Qvpf::CDlgEnvowiz>(
                          p, "DLG_D091_Envowiz", 96, [page](HWND d) {
                            for (int i = 1; i < page; ++i) {

@@ -31,19 +31,50 @@ constexpr char kGuide[] = "DLG_D091_Envowiz";
 constexpr int kStep1Text = 31103, kPageText = 31109, kGuidanceText = 31163;
 constexpr int kBack = 6967, kNext = 6968;
 
+/// The sample's facade keeping the guide's silent writes in their order.
+class GuideDataMgr : public pftest::ScreenDataMgr {
+ public:
+  std::vector<std::string> silent;  ///< "feature=option"
+
+  bool ApplyConstraintActionSilently(const char* feature, const char* option,
+                                     ICstHandler* handler) override {
+    silent.push_back(std::string(feature) + "=" + option);
+    return ScreenDataMgr::ApplyConstraintActionSilently(feature, option, handler);
+  }
+};
+
+// The bench keeps no DEVMODE, so the core's paper size and tray are answered as read.
 class EnvowizTest : public pftest::ScreenBenchTest {
  protected:
   void SetUp() override {
     ScreenBenchTest::SetUp();
     if (HasFatalFailure()) return;
+    m_gd.SetDeviceModelMgr(&m_mgr);
+    m_gd.SetLayoutHandler(&m_layout);
+    m_gd.SetCstHandler(m_cst.get());
+    m_gd.SetResourceHandler(m_resources.get());
+    m_gd.description = m_desc.get();
     m_info = MakeInfo(kSheetKindDocument);
   }
   void Set(const char* feature, const char* option) {
-    ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString(feature, option))) << feature << "=" << option;
+    ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionString(feature, option))) << feature << "=" << option;
+  }
+  /// A job setting: the core's ones answered as read, the others set.
+  void Job(const char* feature, const char* option) {
+    for (const char* core : {"PaperSize", "OutputPaperSize", "InputBin", "FitToNewPage"})
+      if (std::string(feature) == core) {
+        m_gd.answers[feature] = option;
+        return;
+      }
+    Set(feature, option);
+  }
+  std::string Get(const char* feature) {
+    std::string value;
+    return SUCCEEDED(m_gd.GetOptionString(feature, value)) ? value : "(failed)";
   }
   /// Opens the guide, runs \p script on it, then leaves it with \p endWith.
   INT_PTR Run(const std::function<void(HWND)>& script, int endWith = IDCANCEL) {
-    CDlgEnvowiz guide(m_info.get(), &m_sd, kGuide, true);
+    CDlgEnvowiz guide(m_info.get(), &m_gd, kGuide, true);
     host::scriptDialog([&](HWND d) {
       host::pump();
       script(d);
@@ -59,13 +90,14 @@ class EnvowizTest : public pftest::ScreenBenchTest {
   }
   std::u16string String(UINT id) {
     std::u16string text;
-    return m_sd.LoadString(id, text) ? text : u"(missing)";
+    return m_gd.LoadString(id, text) ? text : u"(missing)";
   }
   static void Click(HWND d, int id) {
     host::click(GetDlgItem(d, id));
     host::pump();
   }
 
+  GuideDataMgr m_gd;
   std::unique_ptr<CSystemUIInfo> m_info;
 };
 
@@ -73,8 +105,8 @@ class EnvowizTest : public pftest::ScreenBenchTest {
 
 struct OpeningCase {
   const char* name;
-  std::vector<std::pair<const char*, const char*>> settings;  // set before opening
-  std::vector<std::pair<const char*, const char*>> answers;   // read as given
+  std::vector<std::pair<const char*, const char*>> settings;  // the job's settings
+  std::vector<std::pair<const char*, const char*>> answers;   // the switches
   const char* size;
   const char* type;
   const char* tray;
@@ -127,16 +159,17 @@ const OpeningCase kOpening[] = {
      "Thick",
      "Tray1",
      "Envelope"},
-    // The last use left a postcard: the rotation decides the curled or flat Hagaki.
+    // The last use left a postcard: the rotation decides the curled or flat Hagaki, while
+    // the job's own plain paper type makes the object "Other".
     {"PostcardLandscapeCurls",
-     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Landscape"}},
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Other"}, {"ImageRotation", "Landscape"}},
      {{"FitToNewPage", "Off"}},
      "A4",
      "HagakiCurl",
      "Tray1",
      "Postcard"},
     {"PostcardNoRotationIsFlat",
-     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Off"}},
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Other"}, {"ImageRotation", "Off"}},
      {{"FitToNewPage", "Off"}},
      "A4",
      "Hagaki",
@@ -148,15 +181,15 @@ class EnvowizOpeningTest : public EnvowizTest, public ::testing::WithParamInterf
 
 TEST_P(EnvowizOpeningTest, CopiesTheJobsPaperIntoTheGuide) {
   const OpeningCase& c = GetParam();
-  for (const auto& [feature, option] : c.settings) Set(feature, option);
-  for (const auto& [feature, option] : c.answers) m_sd.answers[feature] = option;
+  for (const auto& [feature, option] : c.settings) Job(feature, option);
+  for (const auto& [feature, option] : c.answers) Job(feature, option);
   std::string page;
-  Run([&](HWND) { page = Setting("EnvowizStatus"); });
+  Run([&](HWND) { page = Get("EnvowizStatus"); });
   EXPECT_EQ(page, "page1");
-  EXPECT_EQ(Setting("EnvowizPaperSize"), c.size);
-  EXPECT_EQ(Setting("EnvowizPaperType"), c.type);
-  EXPECT_EQ(Setting("EnvowizSourceTray"), c.tray);
-  EXPECT_EQ(Setting("EnvowizObjectType"), c.object);
+  EXPECT_EQ(Get("EnvowizPaperSize"), c.size);
+  EXPECT_EQ(Get("EnvowizPaperType"), c.type);
+  EXPECT_EQ(Get("EnvowizSourceTray"), c.tray);
+  EXPECT_EQ(Get("EnvowizObjectType"), c.object);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EnvowizOpeningTest, ::testing::ValuesIn(kOpening),
@@ -165,28 +198,28 @@ INSTANTIATE_TEST_SUITE_P(Table, EnvowizOpeningTest, ::testing::ValuesIn(kOpening
 TEST_F(EnvowizTest, FeedDirectionSetsBothFeedOrientations) {
   for (const auto& [direction, orientation] :
        {std::pair{"LR", "Landscape"}, std::pair{"FB", "Portrait"}, std::pair{"", "Portrait"}}) {
-    m_sd.answers["pfsst_FeedDirection"] = direction;  // "" fails the read
+    m_gd.answers["pfsst_FeedDirection"] = direction;  // "" fails the read
     Run([](HWND) {});
-    EXPECT_EQ(Setting("BypassFeedOrienation"), orientation) << direction;
-    EXPECT_EQ(Setting("TrayFeedOrienation"), orientation) << direction;
+    EXPECT_EQ(Get("BypassFeedOrienation"), orientation) << direction;
+    EXPECT_EQ(Get("TrayFeedOrienation"), orientation) << direction;
   }
 }
 
 // A fixed output size is "Other" whatever the paper type.
 TEST_F(EnvowizTest, AFixedOutputSizeIsOtherThroughTheConstraintEngine) {
   Set("pfsst_DeviceConfiguration", "AFinisher");
-  Set("PaperSize", "A4");
+  Job("PaperSize", "A4");
   Set("PaperType", "Thick");
-  m_sd.answers["FitToNewPage"] = "Off";
+  Job("FitToNewPage", "Off");
   Run([](HWND) {});
-  EXPECT_EQ(Setting("EnvowizObjectType"), "Other");
+  EXPECT_EQ(Get("EnvowizObjectType"), "Other");
 }
 
 // --- Pages --------------------------------------------------------------------------------
 
 TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
-  Set("PaperSize", "LETTER");
-  m_sd.answers["FitToNewPage"] = "Off";
+  Job("PaperSize", "LETTER");
+  Job("FitToNewPage", "Off");
   struct Seen {
     std::string page;
     std::u16string pageText, guidance;
@@ -196,7 +229,7 @@ TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
   std::u16string step;
   Run([&](HWND d) {
     const auto note = [&] {
-      seen.push_back({Setting("EnvowizStatus"), Text(d, kPageText), Text(d, kGuidanceText),
+      seen.push_back({Get("EnvowizStatus"), Text(d, kPageText), Text(d, kGuidanceText),
                       IsWindowVisible(GetDlgItem(d, IDOK)) != FALSE,
                       IsWindowVisible(GetDlgItem(d, kGuidanceText)) != FALSE});
     };
@@ -227,7 +260,9 @@ TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
     EXPECT_EQ(s.pageText, String(text));
     EXPECT_EQ(s.finishShown, s.page == "page3");
     EXPECT_EQ(s.guidanceShown, s.page == "page3");
-    if (s.page == "page3") EXPECT_EQ(s.guidance, u"Envelope, flap open and to the left");
+    if (s.page == "page3") {
+      EXPECT_EQ(s.guidance, u"Envelope, flap open and to the left");
+    }
   }
 }
 
@@ -239,92 +274,113 @@ TEST_F(EnvowizTest, TheFinishButtonCarriesItsOwnCaption) {
 
 // One guidance for the size is preset on page 3; two leave the guidance as it was.
 TEST_F(EnvowizTest, GuidanceIsPresetOnlyFromAOneOptionMacro) {
-  m_sd.answers["FitToNewPage"] = "Off";
+  Job("FitToNewPage", "Off");
   for (const auto& [size, guidance] :
        {std::pair{"A5", "PostcardFaceDown"}, std::pair{"A4", "PostcardFaceDown"},
         std::pair{"LETTER", "EnvelopeFlapLeft"}}) {
-    Set("PaperSize", size);
+    Job("PaperSize", size);
     Run([&](HWND d) {
       Click(d, kNext);
       Click(d, kNext);
     });
-    EXPECT_EQ(Setting("EnvowizGuidance"), guidance) << size;
+    EXPECT_EQ(Get("EnvowizGuidance"), guidance) << size;
   }
 }
 
 // --- OK and Cancel -------------------------------------------------------------------------
 
-TEST_F(EnvowizTest, OkFromPageThreeWritesAPostcardBack) {
-  Set("PaperSize", "A4");
+using Writes = std::vector<std::string>;
+
+TEST_F(EnvowizTest, OkFromPageThreeWritesAPostcardBackInItsOrder) {
+  Job("PaperSize", "A4");
   Set("EnvowizObjectType", "Postcard");
   Set("ImageRotation", "Landscape");
-  m_sd.answers["FitToNewPage"] = "Off";
+  Job("FitToNewPage", "Off");
   std::string typeInGuide;
   const INT_PTR result = Run(
       [&](HWND d) {
-        typeInGuide = Setting("EnvowizPaperType");
+        typeInGuide = Get("EnvowizPaperType");
         Click(d, kNext);
-        ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizPaperSize", "A5")));
+        ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionString("EnvowizPaperSize", "A5")));
         Click(d, kNext);
+        m_gd.silent.clear();
       },
       IDOK);
-  m_sd.answers.clear();
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(typeInGuide, "HagakiCurl");
-  EXPECT_EQ(Setting("PaperType"), "Hagaki") << "the curled type goes back flat";
-  EXPECT_EQ(Setting("ImageRotation"), "All") << "a curled postcard is rotated";
-  EXPECT_EQ(Setting("PaperSize"), "A5");
-  EXPECT_EQ(Setting("OutputPaperSize"), "A5");
-  EXPECT_EQ(Setting("EnvowizStatus"), "page0");
+  // The curled type goes back flat; the sizes after the fit switched on.
+  EXPECT_EQ(m_gd.silent, (Writes{"FitToNewPage=On", "PaperSize=A5", "OutputPaperSize=A5",
+                                 "InputBin=Tray1", "PaperType=Hagaki"}));
+  EXPECT_EQ(Get("PaperType"), "Hagaki");
+  EXPECT_EQ(Get("ImageRotation"), "All") << "a curled postcard is rotated";
+  EXPECT_EQ(Get("EnvowizStatus"), "page0");
 }
 
 TEST_F(EnvowizTest, OkWritesTheBypassPaperTypeAndTheEnvelopeRotation) {
-  Set("PaperSize", "LETTER");
+  Job("PaperSize", "LETTER");
   Set("PaperType", "Plain");
   Set("BypassPaperType", "Plain");
-  m_sd.answers["FitToNewPage"] = "Off";
-  m_sd.answers["InputBin"] = "Bypass";
+  Job("FitToNewPage", "Off");
+  Job("InputBin", "Bypass");
   Run(
       [&](HWND d) {
         Click(d, kNext);
-        ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizPaperType", "Transparency")));
+        ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionString("EnvowizPaperType", "Transparency")));
         Click(d, kNext);
+        m_gd.silent.clear();
       },
       IDOK);
-  m_sd.answers.clear();
-  EXPECT_EQ(Setting("BypassPaperType"), "Transparency");
-  EXPECT_EQ(Setting("PaperType"), "Plain") << "the tray's type stays";
-  EXPECT_EQ(Setting("ImageRotation"), "All") << "the envelope size turns by 180 degrees";
-  EXPECT_EQ(Setting("EnvowizStatus"), "page0");
+  EXPECT_EQ(m_gd.silent, (Writes{"FitToNewPage=On", "PaperSize=LETTER", "OutputPaperSize=LETTER",
+                                 "InputBin=Bypass", "BypassPaperType=Transparency"}));
+  EXPECT_EQ(Get("BypassPaperType"), "Transparency");
+  EXPECT_EQ(Get("PaperType"), "Plain") << "the tray's type stays";
+  EXPECT_EQ(Get("ImageRotation"), "All") << "the envelope size turns by 180 degrees";
 }
 
-TEST_F(EnvowizTest, OkWithTheFlatTypeOfAPlainSizeTurnsTheRotationOff) {
-  Set("PaperSize", "A4");
-  Set("ImageRotation", "All");
-  m_sd.answers["FitToNewPage"] = "Off";
-  Run(
-      [&](HWND d) {
-        Click(d, kNext);
-        Click(d, kNext);
-      },
-      IDOK);
-  m_sd.answers.clear();
-  EXPECT_EQ(Setting("ImageRotation"), "Off");
-  EXPECT_EQ(Setting("PaperSize"), "A4");
-  EXPECT_EQ(Setting("OutputPaperSize"), "A4");
+// The PLW kind keeps the output size apart: a custom size prints as it is.
+TEST_F(EnvowizTest, OkWritesTheSizesByPdlKind) {
+  struct Case {
+    const char* pdl;
+    const char* size;
+    Writes sizes;
+  };
+  const Case cases[] = {
+      {"PLW", "SpecifySize", {"PaperSize=SpecifySize", "OutputPaperSize=SameAsPaperSize"}},
+      {"PLW", "A4", {"PaperSize=A4", "OutputPaperSize=A4"}},
+      {"HBPL", "SpecifySize", {"FitToNewPage=Off", "PaperSize=SpecifySize"}},
+  };
+  for (const Case& c : cases) {
+    Set("PDLKind", c.pdl);
+    Set("ImageRotation", "All");
+    Job("PaperSize", "A4");
+    Run(
+        [&](HWND d) {
+          Click(d, kNext);
+          Click(d, kNext);
+          m_gd.answers["EnvowizPaperSize"] = c.size;
+          m_gd.silent.clear();
+        },
+        IDOK);
+    m_gd.answers.erase("EnvowizPaperSize");
+    Writes expected = c.sizes;
+    expected.insert(expected.end(), {"InputBin=Tray1", "PaperType=Plain"});
+    EXPECT_EQ(m_gd.silent, expected) << c.pdl << " " << c.size;
+    EXPECT_EQ(Get("ImageRotation"), "Off") << "a plain sheet is not rotated";
+  }
 }
 
 TEST_F(EnvowizTest, CancelFromAnyPageEndsOnPageZeroAndKeepsTheGuidesChoices) {
   for (int nexts = 0; nexts < 3; ++nexts) {
-    Set("PaperSize", "LETTER");
+    Job("PaperSize", "LETTER");
     const INT_PTR result = Run([&](HWND d) {
       for (int i = 0; i < nexts; ++i) Click(d, kNext);
-      ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("EnvowizObjectType", "Other")));
+      ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionString("EnvowizObjectType", "Other")));
+      m_gd.silent.clear();
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(Setting("EnvowizStatus"), "page0") << nexts;
-    EXPECT_EQ(Setting("EnvowizObjectType"), "Other") << nexts;
-    EXPECT_EQ(Setting("PaperSize"), "LETTER") << "nothing written back";
+    EXPECT_EQ(Get("EnvowizStatus"), "page0") << nexts;
+    EXPECT_EQ(Get("EnvowizObjectType"), "Other") << nexts;
+    EXPECT_EQ(m_gd.silent, Writes{}) << "nothing written back";
   }
 }
 
@@ -346,9 +402,9 @@ TEST_F(EnvowizTest, MacroListsHoldTheirOwnOptionsOnly) {
       {EnvowizList::kPostcardPaperType, "HagakiCurl", true},
       {EnvowizList::kPostcardPaperType, "Plain", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsOptionInMacro(&m_sd, c.list, c.value), c.in) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(IsOptionInMacro(&m_gd, c.list, c.value), c.in) << c.value;
   Set("pfsst_DeviceConfiguration", "AFinisher");
-  EXPECT_TRUE(IsOptionInMacro(&m_sd, EnvowizList::kFixedOutputSize, "A4"));
+  EXPECT_TRUE(IsOptionInMacro(&m_gd, EnvowizList::kFixedOutputSize, "A4"));
   EXPECT_FALSE(IsOptionInMacro(nullptr, EnvowizList::kEnvelopePaperSize, "LETTER"));
 }
 
@@ -357,7 +413,7 @@ TEST_F(EnvowizTest, MacroListsHoldTheirOwnOptionsOnly) {
 TEST_F(EnvowizTest, TheStepPictureCapturesItsBackgroundOnlyWhenItMakesItsCopy) {
   COLORREF first = 0, second = 0, grown = 0;
   Run([&](HWND d) {
-    CBitmapCtrl_StatusStep step(m_info.get(), &m_sd, d, "BMP_D091_EnvowizStatus_Step1");
+    CBitmapCtrl_StatusStep step(m_info.get(), &m_gd, d, "BMP_D091_EnvowizStatus_Step1");
     HWND window = step.GetControlWindow();
     ASSERT_NE(window, nullptr);
     HDC windowDc = GetDC(window);
@@ -398,7 +454,7 @@ RECT PlaceOf(HWND dialog, HWND item) {
 }
 
 TEST_F(EnvowizTest, CentringMovesATwoLineTextByHalfTheSpareHeightOnce) {
-  CDspDlg dialog(m_info.get(), &m_sd, "CTAB_C002_ProFileSettings", true);
+  CDspDlg dialog(m_info.get(), &m_gd, "CTAB_C002_ProFileSettings", true);
   RECT before{}, first{}, second{};
   int lineHeight = 0;
   host::scriptDialog([&](HWND d) {
@@ -438,9 +494,9 @@ TEST_F(EnvowizTest, CentringMovesATwoLineTextByHalfTheSpareHeightOnce) {
 
 TEST_F(EnvowizTest, ColourTabDefaultsDropTheProfileFiles) {
   Set("ProfileMonitor", "FileName");
-  ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionWide("MonitorICCSetting", u"C:\\x\\monitor.icc")));
-  ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionWide("InputImageICCSetting", u"C:\\x\\input.icc")));
-  CDspDlg tab(m_info.get(), &m_sd, "TAB_T011_Color", true);
+  ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionWide("MonitorICCSetting", u"C:\\x\\monitor.icc")));
+  ASSERT_TRUE(SUCCEEDED(m_gd.SetOptionWide("InputImageICCSetting", u"C:\\x\\input.icc")));
+  CDspDlg tab(m_info.get(), &m_gd, "TAB_T011_Color", true);
   LRESULT selected = -2;
   host::scriptDialog([&](HWND d) {
     host::pump();
@@ -451,11 +507,11 @@ TEST_F(EnvowizTest, ColourTabDefaultsDropTheProfileFiles) {
   });
   tab.Open();
   std::u16string monitor = u"(failed)", input = u"(failed)";
-  m_sd.GetOptionWide("MonitorICCSetting", monitor);
-  m_sd.GetOptionWide("InputImageICCSetting", input);
+  m_gd.GetOptionWide("MonitorICCSetting", monitor);
+  m_gd.GetOptionWide("InputImageICCSetting", input);
   EXPECT_EQ(monitor, u"");
   EXPECT_EQ(input, u"");
-  EXPECT_EQ(Setting("ProfileMonitor"), "SRGB");
+  EXPECT_EQ(Get("ProfileMonitor"), "SRGB");
   EXPECT_EQ(selected, 1) << "the combo box shows the default";
 }
 

@@ -162,19 +162,19 @@ const OpeningCase kOpening[] = {
     // The last use left a postcard: the rotation decides the curled or flat Hagaki, while
     // the job's own plain paper type makes the object "Other".
     {"PostcardLandscapeCurls",
-     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Other"}, {"ImageRotation", "Landscape"}},
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Landscape"}},
      {{"FitToNewPage", "Off"}},
      "A4",
      "HagakiCurl",
      "Tray1",
-     "Postcard"},
+     "Other"},
     {"PostcardNoRotationIsFlat",
-     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Other"}, {"ImageRotation", "Off"}},
+     {{"PaperSize", "A4"}, {"EnvowizObjectType", "Postcard"}, {"ImageRotation", "Off"}},
      {{"FitToNewPage", "Off"}},
      "A4",
      "Hagaki",
      "Tray1",
-     "Postcard"},
+     "Other"},
 };
 
 class EnvowizOpeningTest : public EnvowizTest, public ::testing::WithParamInterface<OpeningCase> {};

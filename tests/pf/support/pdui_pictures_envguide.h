@@ -17,8 +17,9 @@ inline std::vector<PduiPicture> EnvguidePictures() {
   std::vector<PduiPicture> out;
   for (int page = 1; page <= 3; ++page) {
     out.push_back({kNames[page - 1], [page](const ScreenParts& p) {
-                     p.data->SetOptionString("PaperSize", "LETTER");
-                     p.data->SetOptionString("OutputPaperSize", "LETTER");
+                     // The bench keeps no DEVMODE: the job's paper is answered.
+                     p.data->answers["PaperSize"] = "LETTER";
+                     p.data->answers["FitToNewPage"] = "Off";
                      return AccountingDialogPicture<Qvpf::CDlgEnvowiz>(
                          p, "DLG_D091_Envowiz", 96, [page](HWND d) {
                            for (int i = 1; i < page; ++i) {

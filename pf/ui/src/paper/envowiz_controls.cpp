@@ -2,6 +2,7 @@
 // The step pictures with their texts laid over them, the page and guidance texts on the
 // window colour, and the object-type and guidance pictures.
 #include "qvpf/datamgr.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/featurecontrols/fc_pictures.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/paper/envowiz.h"
@@ -126,6 +127,8 @@ namespace ewizc {
 
 bool RepaintPicture(CBitmapCtrl& picture) {
   picture.GetChangeFlags();
+  // The picture is drawn from the value the control holds: read it afresh.
+  if (CDspInfo* info = picture.GetDspInfo(); info != nullptr) info->ReadValue();
   picture.SubclassWindow();
   picture.RefreshShowState();
   picture.Redraw();

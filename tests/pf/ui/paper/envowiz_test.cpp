@@ -266,6 +266,28 @@ TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
   }
 }
 
+// The object type is the user's choice on page 1; Back, dimmed on page 1, hands the
+// focus on before it is disabled.
+TEST_F(EnvowizTest, TheUserChoosesTheObjectTypeAndBackLetsTheFocusGo) {
+  Job("PaperSize", "LETTER");
+  std::string chosen;
+  HWND back = nullptr, focused = nullptr;
+  BOOL backEnabled = TRUE;
+  Run([&](HWND d) {
+    Click(d, 6956);  // Postcard
+    chosen = Get("EnvowizObjectType");
+    Click(d, kNext);
+    back = GetDlgItem(d, kBack);
+    host::focus(back);
+    Click(d, kBack);
+    focused = GetFocus();
+    backEnabled = IsWindowEnabled(back);
+  });
+  EXPECT_EQ(chosen, "Postcard");
+  EXPECT_FALSE(backEnabled) << "dimmed on page 1";
+  EXPECT_NE(focused, back);
+}
+
 TEST_F(EnvowizTest, TheFinishButtonCarriesItsOwnCaption) {
   std::u16string caption;
   Run([&](HWND d) { caption = Text(d, IDOK); });

@@ -9,6 +9,7 @@
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_radios.h"
 #include "qvui/paper/paperscreens.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/user.h"
 

@@ -6,6 +6,7 @@
 #include "qvui/featurecontrols/fc_pictures.h"
 #include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/paper/envowiz.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/user.h"

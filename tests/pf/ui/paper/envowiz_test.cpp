@@ -11,12 +11,18 @@
 #include "qvui/paper/paperscreens.h"
 #include "qvui/screens/dspdlg.h"
 #include "win/gdi.h"
+#include "win/module.h"
 #include "win/user.h"
 
+#include "host/host.h"
+#include "host/module.h"
+#include "host/sample_device.h"
 #include "host/window.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +46,12 @@ class GuideDataMgr : public pftest::ScreenDataMgr {
                                      ICstHandler* handler) override {
     silent.push_back(std::string(feature) + "=" + option);
     return ScreenDataMgr::ApplyConstraintActionSilently(feature, option, handler);
+  }
+  /// When set, the library that answers layout bitmap 31120.
+  HMODULE stepLibrary = nullptr;
+  HMODULE FindResourceModule(const std::u16string& libraries, int id, LPCWSTR type) override {
+    if (stepLibrary != nullptr && id == 31120) return stepLibrary;
+    return ScreenDataMgr::FindResourceModule(libraries, id, type);
   }
 };
 
@@ -473,6 +485,36 @@ RECT PlaceOf(HWND dialog, HWND item) {
   POINT p{r.left, r.top};
   ScreenToClient(dialog, &p);
   return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
+}
+
+// A step's text is laid over its picture by the size of bitmap 31120; the sample's own
+// 31120 is the library's 4 x 2 logo, too narrow, which leaves the text in place.
+TEST_F(EnvowizTest, AStepTextIsLaidOverItsPictureByTheStepBitmapsSize) {
+  const auto folder = host::hostPath(u"C:\\EnvSteps");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(
+      host::fixturesDir() / "ravelline_tq7140" / "uipictures" / "envowiz_step.bmp",
+      folder / "banner.bmp", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(folder / "steps.dll") << "QVRES 1\nBITMAP 31120 \"banner.bmp\"\n";
+  RECT picture{}, placed{}, narrowBefore{}, narrowAfter{};
+  Run([&](HWND d) {
+    narrowBefore = PlaceOf(d, GetDlgItem(d, 31107));
+    CBitmapCtrl_StatusStep narrow(m_info.get(), &m_gd, d, "BMP_D091_EnvowizStatus_Step3");
+    narrowAfter = PlaceOf(d, GetDlgItem(d, 31107));
+    m_gd.stepLibrary = LoadLibraryExW(u"C:\\EnvSteps\\steps.dll", nullptr, 9);
+    ASSERT_NE(m_gd.stepLibrary, nullptr) << host::moduleLoadError();
+    CBitmapCtrl_StatusStep step(m_info.get(), &m_gd, d, "BMP_D091_EnvowizStatus_Step2");
+    picture = PlaceOf(d, step.GetControlWindow());
+    placed = PlaceOf(d, GetDlgItem(d, 31105));
+    FreeLibrary(m_gd.stepLibrary);
+    m_gd.stepLibrary = nullptr;
+  });
+  EXPECT_EQ(placed.left, picture.left + 3);
+  EXPECT_EQ(placed.top, picture.top);
+  EXPECT_EQ(placed.right - placed.left, 140 - 21);
+  EXPECT_EQ(placed.bottom - placed.top, 26);
+  EXPECT_EQ(narrowAfter.left, narrowBefore.left);
+  EXPECT_EQ(narrowAfter.right, narrowBefore.right);
 }
 
 TEST_F(EnvowizTest, CentringMovesATwoLineTextByHalfTheSpareHeightOnce) {

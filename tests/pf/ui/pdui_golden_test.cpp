@@ -2,6 +2,7 @@
 // reviewed picture (the lists and the command that writes them again: pdui_pictures.h)
 #include "pdui_pictures.h"
 #include "pdui_pictures_accounting.h"
+#include "pdui_pictures_envguide.h"
 #include "pdui_pictures_jobdlg.h"
 #include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
@@ -30,7 +31,7 @@ std::vector<pftest::PduiPicture> AllPictures() {
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
                     pftest::AccountingPictures(), pftest::LayoutPictures(),
                     pftest::JobDialogPictures(), pftest::SummaryPictures(),
-                    pftest::ProfilePictures()})
+                    pftest::ProfilePictures(), pftest::EnvguidePictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 986u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 996u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -206,7 +206,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
-  // summaries' menus, the colour profile page and the layout tab with its menu come last.
+  // summaries' menus, the colour profile page, the layout tab with its menu, the envelope
+  // guide and the colour tab come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -321,7 +322,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "MN_SelectFinishing",
                           "CTAB_C002_ProFileSettings",
                           "TAB_T006_LayoutWatermark",
-                          "MN_SelectWatermark"}));
+                          "MN_SelectWatermark",
+                          "DLG_D091_Envowiz",
+                          "TAB_T011_Color"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -271,19 +271,34 @@ class CButton_EnterUserDetailsOk : public CButton {
   std::unique_ptr<CCstHandler_EnterUserDetailsOk> m_handler;
 };
 
+/// The guide's Back: "page3" to "page2", "page2" to "page1".
 class CButton_EnvowizBack : public CButton {
  public:
   using CButton::CButton;
+  /// Disabled while focused: the focus moves on first.
+  void RefreshShowState() override;
+  /// One page back (plain set), a refresh asked, then the button's command. \returns it.
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
+/// The guide's Next: "page1" to "page2"; "page2" to "page3" (silently) with the guidance
+/// preset when "@CM_EnvowizGuidance_SelectWhen_StatusPage3" yields one option.
 class CButton_EnvowizNext : public CButton {
  public:
   using CButton::CButton;
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
+/// The guide's finish button (the dialog's OK): UI string 31196, shown only on "page3".
 class CButton_EnvowizOk : public CButton {
  public:
   using CButton::CButton;
+  /// The caption into the button; hidden and disabled on "page1". \returns 0.
+  int OnInitDone() override;
+  /// Shown and enabled on "page3", else hidden and disabled. \returns true.
+  bool Update() override;
+  /// UI string 31196, kept as the button's text.
+  std::u16string GetDisplayText() override;
 
   /// A text its operations fill (empty at first).
   const std::u16string& GetText() const { return m_text; }

@@ -51,9 +51,12 @@ class CBitmapCtrl_Favorites : public CBitmapCtrl {
   bool Init(CToolTip* tip) override;
 };
 
+/// The guide's guidance picture ("EnvowizGuidance"), painted again at every refresh.
 class CBitmapCtrl_GuidanceBitmap : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+  /// As CBitmapCtrl_ObjectType::Update.
+  bool Update() override;
 };
 
 /// The colour change of lightness, saturation and contrast as a 3x3 matrix and an offset,
@@ -178,9 +181,13 @@ class CBitmapCtrl_FinishingSizeShift : public CBitmapCtrl_PerfectBinding {
   uint32_t GetTableBitmapId(uint32_t binding, uint32_t cut) override;
 };
 
+/// The guide's object-type picture, painted again at every refresh.
 class CBitmapCtrl_ObjectType : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
+  /// The change flags, the window subclassed, the show state, then invalidated.
+  /// \returns true.
+  bool Update() override;
 };
 
 struct BidiLinkPoller;

@@ -57,9 +57,11 @@ class CRadioButtons_FoldingType : public CRadioButtons {
   std::unique_ptr<CCstHandler_FoldingType> m_handler;
 };
 
+/// The guide's object type: each choice asks for the screen's refresh.
 class CRadioButtons_ObjectType : public CRadioButtons {
  public:
   using CRadioButtons::CRadioButtons;
+  LRESULT OnCommand(CMsgInfo& message) override;
 };
 
 class CRadioButtons_OutputColor : public CRadioButtons {

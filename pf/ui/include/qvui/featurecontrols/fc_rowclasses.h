@@ -33,11 +33,32 @@ class GDIInfo;
 
 // --- Pictures ------------------------------------------------------------------------------
 
-/// The common base of the perfect-binding pictures.
-/// A step picture of the envelope guide; the control name tells the step.
+/// A step picture of the envelope guide; the control name tells the step, whose text
+/// item (31103, 31105, 31107) is laid over the picture at construction.
 class CBitmapCtrl_StatusStep : public CBitmapCtrl {
  public:
-  using CBitmapCtrl::CBitmapCtrl;
+  CBitmapCtrl_StatusStep(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                         const std::string& name);
+  ~CBitmapCtrl_StatusStep() override;
+  /// The change flags, the window subclassed, invalidated; the show state stays.
+  /// \returns true.
+  bool Update() override;
+  /// Moves dialog item \p id (no repaint) over the picture: left + 3, the picture's top,
+  /// the width of layout bitmap 31120 less 21, its height. Nothing when the bitmap, the
+  /// item or the picture window is missing, or the bitmap is 21 pixels wide or less.
+  void PlaceStepLabel(int id);
+  /// The saved background into \p target: the window's content is captured only when
+  /// the memory picture is made (first use, or a larger size). \returns true, without
+  /// drawing for an empty size; false when the window has no DC.
+  bool DrawSavedBackground(HDC target, int32_t width, int32_t height);
+  /// DrawSavedBackground.
+  bool CaptureBackground(HDC target, int32_t width, int32_t height) override;
+
+ private:
+  HDC m_savedDc = nullptr;
+  HBITMAP m_savedBitmap = nullptr;
+  int32_t m_savedWidth = 0;
+  int32_t m_savedHeight = 0;
 };
 
 /// \p x and \p y of a "*PrintableOrigin:" text "(x,y)": the decimal numbers between "("
@@ -303,20 +324,51 @@ class CStaticText_FormSizeInfo : public CStaticText {
   CForm* m_forms = CForm::GetInstance(GetDataMgr()->GetDeviceModelMgr());
 };
 
-class CStaticText_GuidanceText : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
-/// A step text of the envelope guide.
-class CStaticText_StatusStep : public CStaticText {
- public:
-  using CStaticText::CStaticText;
-};
-
+/// The envelope guide's page text (item 31109: UI string 31114, 31115 or 31116 by
+/// page) and its frame, on the window colour.
 class CStaticText_StatusText : public CStaticText {
  public:
   using CStaticText::CStaticText;
+  ~CStaticText_StatusText() override;
+  /// The window-colour brush; item 31109 gets UI string 31114, centred. \returns 0.
+  int OnInitDone() override;
+  /// Item 31109: the text of the current page, empty off pages 1 to 3. \returns true.
+  bool Update() override;
+  /// Window text colour, transparent, the window-colour brush.
+  LRESULT OnCtlColorStatic(CMsgInfo& message) override;
+
+ protected:
+  HBRUSH m_brush = nullptr;
+};
+
+/// The envelope guide's guidance name (item 31163) and its frame, shown on "page3" only.
+class CStaticText_GuidanceText : public CStaticText_StatusText {
+ public:
+  using CStaticText_StatusText::CStaticText_StatusText;
+  /// The window-colour brush; hidden and disabled on "page1". \returns 0.
+  int OnInitDone() override;
+  /// Hidden and disabled off "page3"; there item 31163 shows the display name of the
+  /// current "EnvowizGuidance". \returns true.
+  bool Update() override;
+};
+
+/// A step text of the envelope guide: UI string 31117, 31118 or 31119 by its name, over
+/// its step picture.
+class CStaticText_StatusStep : public CStaticText {
+ public:
+  CStaticText_StatusStep(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                         const std::string& templateName, int32_t suffixId = 0);
+  /// The kept text into the control, centred. \returns 0.
+  int OnInitDone() override;
+  /// Centred again and invalidated. \returns true.
+  bool Update() override;
+  /// Black text, transparent, the hollow brush: the picture shows through.
+  LRESULT OnCtlColorStatic(CMsgInfo& message) override;
+
+  const std::u16string& GetStepText() const { return m_text; }
+
+ private:
+  std::u16string m_text;
 };
 
 // --- Menu entries --------------------------------------------------------------------------

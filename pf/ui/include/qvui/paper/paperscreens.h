@@ -167,11 +167,21 @@ class CDlgPosterBooklet : public CDspDlg {
   bool IsToolTipEnabled() override { return true; }
 };
 
+/// The envelope and postcard guide over the "Envowiz" settings: opened from the job's
+/// paper, tray and rotation, written back into them on OK.
 class CDlgEnvowiz : public CDspDlg {
  public:
   using CDspDlg::CDspDlg;
   /// True whatever "pfsst_UseToolTip" says.
   bool IsToolTipEnabled() override { return true; }
+  /// The job's paper size, paper type and tray copied into the guide, the feed
+  /// orientations set, "page1", the object type worked out; then the dialog's own init.
+  LRESULT OnInitDialog(CMsgInfo& message) override;
+  /// The guide's paper size, tray and paper type written back silently, "ImageRotation"
+  /// set, "page3" ends as "page0"; then the dialog's OK.
+  LRESULT OnOK(CMsgInfo& message) override;
+  /// "EnvowizStatus" "page0", then the dialog's Cancel.
+  LRESULT OnCancel(CMsgInfo& message) override;
 };
 
 /// The password that guards switching the CAC mode. The typed text is compared with

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 979u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 985u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -206,7 +206,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // accounting screens, the finishing preview, the tray bench with its menu, the
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
-  // summaries' menus and the colour profile page come last.
+  // summaries' menus, the colour profile page, the trimmer and the poster/booklet dialogs
+  // come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -319,7 +320,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D066_AdvancedTraySelection",
                           "MN_SelectPaper",
                           "MN_SelectFinishing",
-                          "CTAB_C002_ProFileSettings"}));
+                          "CTAB_C002_ProFileSettings",
+                          "DLG_D059_TrimmerSquareFold",
+                          "DLG_D061_PosterBooklet",
+                          "DLG_D061_PosterBookletWithTrimmer",
+                          "DLG_D061_PosterBooklet_Creep",
+                          "DLG_D061_PosterBookletWithTrimmer_Creep"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

@@ -5,6 +5,7 @@
 #include "pdui_pictures_jobdlg.h"
 #include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
+#include "pdui_pictures_poster.h"
 #include "pdui_pictures_profile.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
@@ -30,7 +31,7 @@ std::vector<pftest::PduiPicture> AllPictures() {
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
                     pftest::AccountingPictures(), pftest::LayoutPictures(),
                     pftest::JobDialogPictures(), pftest::SummaryPictures(),
-                    pftest::ProfilePictures()})
+                    pftest::ProfilePictures(), pftest::PosterPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -27,11 +27,11 @@ namespace {
 
 std::vector<pftest::PduiPicture> AllPictures() {
   std::vector<pftest::PduiPicture> all;
-  for (auto list : {pftest::ScreenPictures(), pftest::SpecialPagesPictures(),
-                    pftest::WatermarkPictures(), pftest::PaperPictures(),
-                    pftest::AccountingPictures(), pftest::LayoutPictures(),
-                    pftest::JobDialogPictures(), pftest::SummaryPictures(),
-                    pftest::ProfilePictures(), pftest::PosterPictures()})
+  for (auto list :
+       {pftest::ScreenPictures(), pftest::SpecialPagesPictures(), pftest::WatermarkPictures(),
+        pftest::PaperPictures(), pftest::AccountingPictures(), pftest::LayoutPictures(),
+        pftest::JobDialogPictures(), pftest::SummaryPictures(), pftest::ProfilePictures(),
+        pftest::PosterPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

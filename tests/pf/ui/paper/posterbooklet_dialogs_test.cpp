@@ -147,8 +147,8 @@ TEST_F(PosterBookletDialogsTest, TickingTheTrimBoxPicksTheOutputPaperByKindSizeA
     const char* output;
   };
   const Case cases[] = {
-      {"PS", "SpecifySize", 0x0407, "A3"},     {"PS", "SpecifySize", 0x0409, "Tabloid"},
-      {"PS", "A4", 0x0407, "A4"},              {"PS", "Statement", 0x0409, "A4"},
+      {"PS", "SpecifySize", 0x0407, "A3"},  {"PS", "SpecifySize", 0x0409, "Tabloid"},
+      {"PS", "A4", 0x0407, "A4"},           {"PS", "Statement", 0x0409, "A4"},
       {"PLW", "SpecifySize", 0x0409, "A4"},
   };
   for (const Case& c : cases) {
@@ -158,9 +158,8 @@ TEST_F(PosterBookletDialogsTest, TickingTheTrimBoxPicksTheOutputPaperByKindSizeA
     m_sd.keptOptions["PaperSize"] = c.paper;
     m_sd.keptOptions["BookletOutputPaperSize"] = "A4";
     host::setUserLocale(c.locale);
-    Run<CDlgTrimmerSquareFold>("DLG_D059_TrimmerSquareFold", [&](HWND d) {
-      host::click(GetDlgItem(d, kBookletTrim));
-    });
+    Run<CDlgTrimmerSquareFold>("DLG_D059_TrimmerSquareFold",
+                               [&](HWND d) { host::click(GetDlgItem(d, kBookletTrim)); });
     EXPECT_EQ(Setting("BookletOutputPaperSize"), c.output);
   }
 }
@@ -189,7 +188,8 @@ TEST_F(PosterBookletDialogsTest, ChoosingAPosterModeShowsTheCheckOwnedByTheCombo
   const host::MessageBoxRecord& box = host::messageBoxes().front();
   EXPECT_EQ(box.owner, combo);
   EXPECT_EQ(box.caption, u"Settings Changed");
-  EXPECT_EQ(box.text.find(u"Poster mode: 2 x 2 sheets"), 0u) << std::string(box.text.begin(), box.text.end());
+  EXPECT_EQ(box.text.find(u"Poster mode: 2 x 2 sheets"), 0u)
+      << std::string(box.text.begin(), box.text.end());
   EXPECT_EQ(box.text.find(u"Page layout"), std::u16string::npos) << "the layout is left out";
 }
 
@@ -262,8 +262,8 @@ TEST_F(PosterBookletDialogsTest, TextsOfTheCentreMarginAndTheTrimmedOffSize) {
   Set("BookletTrim", "Off");
   SetInt("TrimWidthLongEdgeSize", 4200);
   SetInt("TrimWidth", 125);
-  for (const char* name : {"DLG_D061_PosterBookletWithTrimmer",
-                           "DLG_D061_PosterBookletWithTrimmer_Creep"}) {
+  for (const char* name :
+       {"DLG_D061_PosterBookletWithTrimmer", "DLG_D061_PosterBookletWithTrimmer_Creep"}) {
     SCOPED_TRACE(name);
     Run<CDlgPosterBooklet>(name, [&](HWND d) {
       EXPECT_EQ(Text(d, kMarginInfo), u"Subsets of up to 15 sheets can be folded and stapled.");

@@ -46,6 +46,7 @@ class PosterBookletDialogsTest : public pftest::ScreenBenchTest {
     // The bench reads no current paper from the core driver: it is kept here.
     m_sd.keptOptions["PaperSize"] = "A4";
     m_sd.keptOptions["BookletOutputPaperSize"] = "A4";
+    m_sd.keptOptions["OutputPaperSize"] = "SameAsPaperSize";
   }
   void Set(const char* feature, const char* option) {
     ASSERT_EQ(m_sd.SetOptionString(feature, option), S_OK) << feature;
@@ -105,7 +106,7 @@ TEST_F(PosterBookletDialogsTest, TrimmerShowsTheConvertedValueAndStoresWhatIsTyp
       [&](HWND d) {
         open = Setting("IsOpenTrimmerSquareFoldDialog");
         EXPECT_EQ(Text(d, kTrimValue), u"200.0");
-        EXPECT_EQ(Text(d, kTrimRange), u"(180.0 - 210.0 mm)");
+        EXPECT_EQ(Text(d, kTrimRange), u"180.0 to 210.0 mm");
         EXPECT_EQ(Text(d, kTrimUnit), u"mm");
         EXPECT_EQ(IsDlgButtonChecked(d, kUnitMm), BST_CHECKED);
         Enter(d, kTrimValue, u"195.0", kUnitMm);
@@ -131,7 +132,7 @@ TEST_F(PosterBookletDialogsTest, TrimmingOnConvertsWithTheStandardPaperAndOkKeep
         host::pump();
         // A4's long edge 297 mm: half of it less 10 mm.
         EXPECT_EQ(Text(d, kTrimValue), u"138.5");
-        EXPECT_EQ(Text(d, kTrimRange), u"(118.5 - 148.5 mm)");
+        EXPECT_EQ(Text(d, kTrimRange), u"118.5 to 148.5 mm");
       },
       IDOK);
   EXPECT_EQ(Setting("BookletTrim"), "On");
@@ -187,9 +188,8 @@ TEST_F(PosterBookletDialogsTest, ChoosingAPosterModeShowsTheCheckOwnedByTheCombo
   ASSERT_EQ(host::messageBoxes().size(), 1u);
   const host::MessageBoxRecord& box = host::messageBoxes().front();
   EXPECT_EQ(box.owner, combo);
-  EXPECT_EQ(box.caption, u"Settings Changed");
-  EXPECT_EQ(box.text.find(u"Poster mode: 2 x 2 sheets"), 0u)
-      << std::string(box.text.begin(), box.text.end());
+  EXPECT_EQ(box.caption, u"Poster Sheets Left Blank");
+  EXPECT_EQ(box.text.find(u"With Poster mode: 2 x 2 sheets the zoomed page"), 0u);
   EXPECT_EQ(box.text.find(u"Page layout"), std::u16string::npos) << "the layout is left out";
 }
 

@@ -5,6 +5,7 @@
 // a poster mode chosen with the poster check's message owned by the combo box, the subset
 // confirmation answered Yes and No, the centre-margin text, the trimmed-off text; the
 // folding dialog's trim controls, shown only with the trimmer.
+#include "qvpf/textutil.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/paper/paperscreens.h"
 
@@ -86,10 +87,11 @@ class PosterBookletDialogsTest : public pftest::ScreenBenchTest {
     host::focus(GetDlgItem(dialog, next));
     host::pump();
   }
-  std::vector<std::u16string> BoxTexts() {
-    std::vector<std::u16string> out;
+  /// The boxes shown so far, one "caption|text" line each.
+  static std::string BoxTexts() {
+    std::string out;
     for (const host::MessageBoxRecord& box : host::messageBoxes())
-      out.push_back(box.caption + u"|" + box.text);
+      out += WideToUtf8(box.caption + u"|" + box.text) + "\n";
     return out;
   }
 };
@@ -186,7 +188,7 @@ TEST_F(PosterBookletDialogsTest, ChoosingAPosterModeShowsTheCheckOwnedByTheCombo
   EXPECT_EQ(Setting("IsOpenPosterBookletDialog"), "False");
   EXPECT_EQ(Setting("PosterMode"), "2x2");
   ASSERT_EQ(host::messageBoxes().size(), 1u);
-  const host::MessageBoxRecord& box = host::messageBoxes().front();
+  const host::MessageBoxRecord box = host::messageBoxes().front();
   EXPECT_EQ(box.owner, combo);
   EXPECT_EQ(box.caption, u"Poster Sheets Left Blank");
   EXPECT_EQ(box.text.find(u"With Poster mode: 2 x 2 sheets the zoomed page"), 0u);
@@ -199,14 +201,15 @@ TEST_F(PosterBookletDialogsTest, ThePageLayoutRadioRunsTheCheckToo) {
   Set("ApplicationZoom", "On");
   SetInt("SpecifyZoomValue", 400);
   Set("PosterMode", "1x2");  // the turned grid: 400 % is larger than two sheets
-  HWND radio = nullptr;
+  HWND dialog = nullptr;
   Run<CDlgPosterBooklet>("DLG_D061_PosterBookletWithTrimmer", [&](HWND d) {
-    radio = GetDlgItem(d, kPoster);
-    host::click(radio);
+    dialog = d;
+    host::click(GetDlgItem(d, kPoster));
   });
   EXPECT_EQ(Setting("PageLayout"), "Poster");
   ASSERT_EQ(host::messageBoxes().size(), 1u);
-  EXPECT_NE(host::messageBoxes().front().owner, nullptr);
+  EXPECT_EQ(host::messageBoxes().front().owner, dialog)
+      << "the buttons have no window of their own";
   EXPECT_EQ(host::messageBoxes().front().caption, u"Settings Changed");
 }
 
@@ -224,7 +227,7 @@ TEST_F(PosterBookletDialogsTest, SubsetsOverTheLimitAskAndYesTurnsFinishingAndFo
     EXPECT_EQ(IsDlgButtonChecked(d, kFoldAndStaple), BST_UNCHECKED) << "refreshed after Yes";
   });
   ASSERT_EQ(host::messageBoxes().size(), 1u);
-  const host::MessageBoxRecord& box = host::messageBoxes().front();
+  const host::MessageBoxRecord box = host::messageBoxes().front();
   EXPECT_EQ(box.caption, u"Confirm Setting Change");
   EXPECT_EQ(box.style & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
   EXPECT_EQ(box.style & 0x0Fu, static_cast<UINT>(MB_YESNO));
@@ -254,7 +257,7 @@ TEST_F(PosterBookletDialogsTest, SubsetsOverTheLimitAnsweredNoRestoreTheOldValue
   Set("BookletFinishing", "Fold");
   Run<CDlgPosterBooklet>("DLG_D061_PosterBooklet",
                          [&](HWND d) { Enter(d, kSheets, u"30", kCustomSubsets); });
-  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_TRUE(host::messageBoxes().empty()) << BoxTexts();
   EXPECT_EQ(Int("SheetsPerSubsets"), 30);
 }
 

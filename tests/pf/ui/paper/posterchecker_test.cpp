@@ -72,9 +72,8 @@ class PosterDataMgr : public pftest::ScreenDataMgr {
   HRESULT GetOptionKeywordValue(const std::string& feature, const std::string& option,
                                 const std::string& keyword,
                                 std::vector<std::string>& values) override {
-    if (feature == "PosterMode" && keyword == "*DdmMap:") {
-      const auto found = maps.find(option);
-      if (found == maps.end()) return E_FAIL;
+    if (const auto found = maps.find(option);
+        feature == "PosterMode" && keyword == "*DdmMap:" && found != maps.end()) {
       values = found->second;
       return S_OK;
     }

@@ -77,13 +77,14 @@ class PosterBookletDialogsTest : public pftest::ScreenBenchTest {
     GetWindowTextW(GetDlgItem(dialog, id), text, 260);
     return text;
   }
-  /// Types \p text into the edit \p id a key at a time, then moves the focus on.
+  /// Types \p text over the whole text of the edit \p id a key at a time, then moves the
+  /// focus on.
   static void Enter(HWND dialog, int id, std::u16string_view text, int next) {
     HWND edit = GetDlgItem(dialog, id);
     host::focus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
-    host::key(edit, VK_DELETE);
     for (size_t i = 0; i < text.size(); ++i) host::type(edit, text.substr(i, 1));
+    EXPECT_EQ(Text(dialog, id), text) << "the box holds what was typed";
     host::focus(GetDlgItem(dialog, next));
     host::pump();
   }

@@ -28,8 +28,6 @@ STRINGS = [
     (45017, "&Booklet"),
     (45018, "&Poster"),
     (45019, "15"),
-    (45020, "Units:"),
-    (45021, "Creep"),
 ]
 ICONS = []
 
@@ -79,9 +77,9 @@ def d061(trimmer, creep):
         ("", 6917, "BUTTON", RADIO1, 14, 101, 113, 10),
         ("", 6918, "BUTTON", RADIO, 14, 113, 113, 10),
         ("", 6919, "BUTTON", RADIO, 14, 125, 113, 10),
-        ("", 6920, "STATIC", STATIC, 24, 140, 62, 9),
-        ("", 6921, "EDIT", EDIT, 88, 138, 30, 13),
-        ("", 6922, "msctls_updown32", SPIN, 118, 138, 10, 13),
+        ("", 6920, "STATIC", STATIC, 14, 140, 84, 9),
+        ("", 6921, "EDIT", EDIT, 98, 138, 26, 13),
+        ("", 6922, "msctls_updown32", SPIN, 124, 138, 10, 13),
         ("", 6923, "STATIC", STATIC, 7, 158, 120, 9),
         ("", 6924, "BUTTON", RADIO1, 14, 169, 113, 10),
         ("", 6925, "BUTTON", RADIO, 14, 181, 113, 10),
@@ -106,7 +104,7 @@ def d061(trimmer, creep):
         ]
     if creep:
         rows += [
-            ("", 6945, "BUTTON", GROUPBOX, 140, 126, 133, 62),
+            ("Creep", 6945, "BUTTON", GROUPBOX, 140, 126, 133, 62),
             ("", 6946, "STATIC", STATIC, 147, 138, 120, 9),
             ("", 6947, "COMBOBOX", COMBO, 147, 149, 120, 60),
             ("", 6948, "STATIC", STATIC, 147, 170, 70, 9),

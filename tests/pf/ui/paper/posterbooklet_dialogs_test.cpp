@@ -6,6 +6,7 @@
 // confirmation answered Yes and No, the centre-margin text, the trimmed-off text; the
 // folding dialog's trim controls, shown only with the trimmer.
 #include "qvpf/textutil.h"
+#include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/paper/paperscreens.h"
 
@@ -282,6 +283,22 @@ TEST_F(PosterBookletDialogsTest, TextsOfTheCentreMarginAndTheTrimmedOffSize) {
   });
   Run<CDlgPosterBooklet>("DLG_D061_PosterBooklet_Creep",
                          [&](HWND d) { EXPECT_NE(GetDlgItem(d, kCreepType), nullptr); });
+}
+
+TEST_F(PosterBookletDialogsTest, ASecondInitKeepsThePosterHandlerAndTheTipsStayOn) {
+  MakeSheet(kSheetKindDocument, true, 2036);
+  auto* combo = Add<CIconicComboBox_PosterMode>("CMB_D061_PosterMode");
+  ASSERT_NE(combo, nullptr);
+  const auto* handler = combo->GetConstraintHandler();
+  const CDspInfo* info = combo->GetDspInfo();
+  ASSERT_NE(handler, nullptr);
+  EXPECT_TRUE(combo->Init(nullptr));
+  EXPECT_EQ(combo->GetConstraintHandler(), handler);
+  EXPECT_EQ(combo->GetDspInfo(), info);
+  // The dialog's tips do not follow the driver's switch.
+  m_sd.answers["pfsst_UseToolTip"] = "Off";
+  CDlgPosterBooklet dialog(m_info.get(), &m_sd, "DLG_D061_PosterBooklet", true);
+  EXPECT_TRUE(dialog.IsToolTipEnabled());
 }
 
 TEST_F(PosterBookletDialogsTest, OnlyTheFoldingDialogWithTheTrimmerShowsTheTrimControls) {

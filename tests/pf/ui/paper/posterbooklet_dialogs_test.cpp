@@ -276,6 +276,14 @@ TEST_F(PosterBookletDialogsTest, TextsOfTheCentreMarginAndTheTrimmedOffSize) {
       EXPECT_EQ(Text(d, kTrimmedOff), u"Trimmed off: 12.5 mm from the fore edge");
     });
   }
+  // The text is written again at every refresh: an unreadable limit empties it.
+  Run<CDlgPosterBooklet>("DLG_D061_PosterBookletWithTrimmer", [&](HWND d) {
+    EXPECT_NE(Text(d, kMarginInfo), u"");
+    m_sd.answers["MaxBookletNumber"] = "";
+    SendMessageW(d, 0x8001, 0, 0);
+    EXPECT_EQ(Text(d, kMarginInfo), u"");
+  });
+  m_sd.answers.erase("MaxBookletNumber");
   // The plain dialog has neither the trim value nor creep; the creep form shows creep.
   Run<CDlgPosterBooklet>("DLG_D061_PosterBooklet", [&](HWND d) {
     EXPECT_EQ(GetDlgItem(d, kD061Trim), nullptr);

@@ -4,7 +4,10 @@
 # separators and covers dialog (1976), the transparency separators dialogs (1977, and
 # 1979 with the finishing preview), the folding dialogs (1978, with and without the
 # trimmer), the separator page messages 4043-4046 and the dialogs' layout entries
-# (tq7140_booklet.vnfi). Their controls take 5800-5879.
+# (tq7140_booklet.vnfi). Their controls take 5800-5879; the folding template also holds
+# the trimmer's hidden trim controls of ui_resources_poster.py, which only the folding
+# dialog with the trimmer binds.
+import ui_resources_poster
 
 STRINGS = [
     # The separator page list's messages: a refused list, and one of too many pages.
@@ -120,7 +123,7 @@ DIALOGS = [
          ("", 5870, "STATIC", STATIC, 117, 62, 100, 9),
          ("", 5871, "BUTTON", RADIO, 124, 73, 93, 10),
          ("", 5872, "BUTTON", RADIO, 124, 85, 93, 10),
-     ] + OK_CANCEL(119, 130)),
+     ] + ui_resources_poster.FOLDING_TRIM_CONTROLS + OK_CANCEL(119, 130)),
 ]
 
 LAYOUT_FILE = "tq7140_booklet.vnfi"
@@ -179,7 +182,7 @@ def transparency(name, dialog, base, picture):
     return out + ["}", ""]
 
 
-def folding(name, caption):
+def folding(name, caption, trimmer=False):
     out = [f"*Dialog: {name}", "{", '    *Resource: "RESDLL.Layout.1978"',
            f'    *rcNameID: "RESDLL.Strings.{caption}"']
     buttons = [("Off", 5850), ("BiFoldSingleInside", 5851), ("BiFoldSingleOutside", 5852),
@@ -192,6 +195,8 @@ def folding(name, caption):
                        ("CTriFoldSingleTitle", 5857), ("ZTriFoldSingleTitle", 5870)]:
         out += entry("StaticTextTitle", f"TXT_D014_{title.upper()}",
                      [f"*Feature: {title}", f'*Resource: "RESDLL.Layout.{rid}"'])
+    if trimmer:
+        out += ui_resources_poster.folding_trim_entries()
     return out + ["}", ""]
 
 
@@ -208,7 +213,7 @@ def layout():
     lines += ["}", ""]
     lines += transparency("DLG_D009_TransparencySeparators", 1977, 5840, None)
     lines += transparency("DLG_D060_TransparencySeparators", 1979, 5860, 5864)
-    lines += folding("DLG_D014_Folding", 43704) + folding("DLG_D014_FoldingWithTrimmer", 43705)
+    lines += folding("DLG_D014_Folding", 43704) + folding("DLG_D014_FoldingWithTrimmer", 43705, True)
     return "\n".join(lines).rstrip("\n") + "\n"
 
 

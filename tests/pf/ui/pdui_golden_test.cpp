@@ -6,6 +6,7 @@
 #include "pdui_pictures_jobdlg.h"
 #include "pdui_pictures_layout.h"
 #include "pdui_pictures_paper.h"
+#include "pdui_pictures_poster.h"
 #include "pdui_pictures_profile.h"
 #include "pdui_pictures_screens.h"
 #include "pdui_pictures_specialpages.h"
@@ -31,7 +32,8 @@ std::vector<pftest::PduiPicture> AllPictures() {
                     pftest::WatermarkPictures(), pftest::PaperPictures(),
                     pftest::AccountingPictures(), pftest::LayoutPictures(),
                     pftest::JobDialogPictures(), pftest::SummaryPictures(),
-                    pftest::ProfilePictures(), pftest::EnvguidePictures()})
+                    pftest::ProfilePictures(), pftest::EnvguidePictures(),
+                    pftest::PosterPictures()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -29,8 +29,10 @@ bool CRadioButtons_FoldingType::Init(CToolTip* tip) {
 CRadioButtons_PageLayoutPLW::~CRadioButtons_PageLayoutPLW() { DetachSubclasses(); }
 
 bool CRadioButtons_PageLayoutPLW::Init(CToolTip* tip) {
-  // The control's window owns the poster check's message.
-  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler, GetControlWindow());
+  // The control's window owns the poster check's message; a group of buttons has none of
+  // its own, and its dialog owns the message then.
+  HWND owner = GetControlWindow() != nullptr ? GetControlWindow() : GetDialogWindow();
+  return InitWithDecorator<CRadioButtons>(*this, tip, m_handler, owner);
 }
 
 CRadioButtons_ProFileSettings::~CRadioButtons_ProFileSettings() { DetachSubclasses(); }

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 996u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 1002u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -207,7 +207,7 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
   // summaries' menus, the colour profile page, the layout tab with its menu, the envelope
-  // guide and the colour tab come last.
+  // guide, the colour tab, the trimmer and the poster/booklet dialogs come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -324,7 +324,12 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "TAB_T006_LayoutWatermark",
                           "MN_SelectWatermark",
                           "DLG_D091_Envowiz",
-                          "TAB_T011_Color"}));
+                          "TAB_T011_Color",
+                          "DLG_D059_TrimmerSquareFold",
+                          "DLG_D061_PosterBooklet",
+                          "DLG_D061_PosterBookletWithTrimmer",
+                          "DLG_D061_PosterBooklet_Creep",
+                          "DLG_D061_PosterBookletWithTrimmer_Creep"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

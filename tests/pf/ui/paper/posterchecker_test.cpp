@@ -65,16 +65,15 @@ TEST(PosterIntegerTest, ReadsDecimalAndHexadecimal) {
   EXPECT_EQ(CCstPosterChecker::ParseInteger(""), 0);
 }
 
-/// The sample's facade with the poster modes' "*DdmMap:" answered by the test.
+/// The sample's facade; a poster mode the test names answers its own "*DdmMap:" values.
 class PosterDataMgr : public pftest::ScreenDataMgr {
  public:
   std::map<std::string, std::vector<std::string>> maps;  ///< poster mode to values
   HRESULT GetOptionKeywordValue(const std::string& feature, const std::string& option,
                                 const std::string& keyword,
                                 std::vector<std::string>& values) override {
-    if (feature == "PosterMode" && keyword == "*DdmMap:") {
-      const auto found = maps.find(option);
-      if (found == maps.end()) return E_FAIL;
+    if (const auto found = maps.find(option);
+        feature == "PosterMode" && keyword == "*DdmMap:" && found != maps.end()) {
       values = found->second;
       return S_OK;
     }
@@ -106,14 +105,14 @@ class PosterCheckTest : public pftest::ScreenBenchTest {
     m_pd.SetResourceHandler(m_resources.get());
     m_pd.description = m_desc.get();
     Baseline();
-    m_pd.maps = {{"TwoByTwo", {"514"}}, {"Turned", {"0x102"}}, {"Empty", {}}};
+    m_pd.maps = {{"Empty", {}}};  // the sample's modes answer their own grids
     host::clearMessageBoxes();
   }
   void Baseline() {
     m_pd.answers = {{"PDLKind", "PLW"},          {"PaperSize", "A4"},
                     {"OutputPaperSize", "A3"},   {"ApplicationZoom", "On"},
                     {"SpecifyZoomValue", "100"}, {"PageLayout", "Poster"},
-                    {"PosterMode", "TwoByTwo"}};
+                    {"PosterMode", "2x2"}};
   }
   int32_t Check(const std::string& feature, const std::string& option) {
     SizedChecker checker(&m_pd, nullptr);
@@ -159,7 +158,7 @@ TEST_F(PosterCheckTest, RecordsTheChangeInPlaceOfTheStoredValue) {
   SizedChecker checker(&m_pd, nullptr);
   ASSERT_TRUE(checker.BeginCheck("SpecifyZoomValue", "250"));
   EXPECT_EQ(checker.GetRecordedOption("SpecifyZoomValue"), "250");
-  EXPECT_EQ(checker.GetRecordedOption("PosterMode"), "TwoByTwo");
+  EXPECT_EQ(checker.GetRecordedOption("PosterMode"), "2x2");
   EXPECT_EQ(checker.GetRecordedOption("PDLKind"), "");
   EXPECT_FALSE(checker.IsOpeningCheck());
   m_pd.answers["OutputPaperSize"] = "";
@@ -170,8 +169,9 @@ TEST_F(PosterCheckTest, RecordsTheChangeInPlaceOfTheStoredValue) {
 }
 
 TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
-  // Of the watched settings only "PaperSize" and "ApplicationZoom" carry titles in the
-  // sample: the others give no line, and a changed setting without one no box at all.
+  // Of the watched settings "PaperSize", "ApplicationZoom", "PageLayout" and "PosterMode"
+  // carry titles in the sample: the others give no line, and a changed setting without one
+  // no box at all. "PageLayout" is never listed.
   struct Case {
     const char* name;
     const char* feature;
@@ -182,11 +182,13 @@ TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
     size_t lines;  // the first and one per titled remaining setting
   };
   const Case cases[] = {
-      {"TooLargeAfterAChange", "PaperSize", "A4", "900", 4129, 4132, 2},
-      {"TooLargeOnOpening", "DocProp", "OPEN", "900", 4135, 4136, 3},
-      {"BlankAfterAChange", "PaperSize", "A4", "100", 4133, 4134, 2},
-      {"BlankOnOpening", "DocProp", "OPEN", "100", 4137, 4138, 3},
-      {"ChangedSettingWithoutTitle", "PosterMode", "TwoByTwo", "100", 0, 0, 0},
+      {"TooLargeAfterAChange", "PaperSize", "A4", "900", 4129, 4132, 3},
+      {"TooLargeOnOpening", "DocProp", "OPEN", "900", 4135, 4136, 4},
+      {"BlankAfterAChange", "PaperSize", "A4", "100", 4133, 4134, 3},
+      {"BlankOnOpening", "DocProp", "OPEN", "100", 4137, 4138, 4},
+      {"PosterModeListsTheOtherFour", "PosterMode", "2x2", "100", 4133, 4134, 3},
+      {"PageLayoutListsTheOtherFive", "PageLayout", "Poster", "100", 4133, 4134, 4},
+      {"ChangedSettingWithoutTitle", "SpecifyZoomValue", "100", "100", 0, 0, 0},
       {"Fits", "DocProp", "OPEN", "150", 0, 0, 0},
   };
   std::u16string libraries;
@@ -196,7 +198,8 @@ TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
     m_pd.LoadString(libraries, static_cast<int>(id), t);
     return t;
   };
-  const std::u16string paperTitle = u"Paper Size", zoomTitle = u"Zoom (%)";
+  const std::u16string paperTitle = u"Paper Size", zoomTitle = u"Zoom (%)",
+                       modeTitle = u"Poster mode", layoutTitle = u"Page layout";
   const auto count = [](const std::u16string& in, const std::u16string& what) {
     size_t n = 0;
     for (size_t at = in.find(what); at != std::u16string::npos; at = in.find(what, at + 1)) ++n;
@@ -220,8 +223,10 @@ TEST_F(PosterCheckTest, ShowsTheMessageOfTheResult) {
     EXPECT_EQ(boxes[0].style, 48u);
     EXPECT_EQ(count(boxes[0].text, u"\n"), c.lines) << "each line ends in a line feed";
     EXPECT_EQ(count(boxes[0].text, zoomTitle), 1u) << "a line of its own";
-    // The changed paper leads the box and is not listed again.
+    // The changed setting leads the box and is not listed again; the layout never is.
     EXPECT_EQ(count(boxes[0].text, paperTitle), 1u);
+    EXPECT_EQ(count(boxes[0].text, modeTitle), 1u);
+    EXPECT_EQ(count(boxes[0].text, layoutTitle), std::string(c.feature) == "PageLayout" ? 1u : 0u);
     if (std::string(c.feature) == "DocProp") {
       EXPECT_EQ(boxes[0].text.find(text(c.firstId)), 0u);
     }

@@ -228,8 +228,8 @@ class LayoutTabTest : public pftest::WmEditorTest {
 
 TEST_F(LayoutTabTest, PageLayoutLeavesBookletOutAndTheOrderNamesTwoUpPages) {
   RunTab([&](HWND, HWND page, BenchLayoutTab& tab) {
-    EXPECT_EQ(Text(GetDlgItem(page, kNormal)), u"Normal");
-    EXPECT_EQ(Text(GetDlgItem(page, kPoster)), u"Poster");
+    EXPECT_EQ(Text(GetDlgItem(page, kNormal)), u"&Normal");
+    EXPECT_EQ(Text(GetDlgItem(page, kPoster)), u"&Poster");
     EXPECT_EQ(IsDlgButtonChecked(page, kNormal), BST_CHECKED);
     const std::vector<std::u16string> ownNames{u"Right, then Down", u"Down, then Right",
                                                u"Left, then Down", u"Down, then Left"};

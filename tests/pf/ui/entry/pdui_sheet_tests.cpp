@@ -132,15 +132,16 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
       host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
       IDOK);
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basics", u"Paper", u"Finishing",
-                                                 u"Perfect Binding", u"Basic"}));
-  EXPECT_EQ(pages, 5);
+                                                 u"Perfect Binding", u"Basic", u"Special Pages"}));
+  EXPECT_EQ(pages, 6);
   EXPECT_EQ(before, 0);
   EXPECT_EQ(items, (std::vector<std::u16string>{u"Off", u"Long Edge", u"Short Edge"}));
   EXPECT_EQ(chosen, 1);
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
   const char* const kOtherTabs[] = {"sheet_preferences_paper", "sheet_preferences_finishing",
-                                    "sheet_preferences_perfect_binding", "sheet_preferences_basic"};
+                                    "sheet_preferences_perfect_binding", "sheet_preferences_basic",
+                                    "sheet_preferences_special_pages"};
   ASSERT_EQ(otherTabs.size(), std::size(kOtherTabs));
   for (size_t i = 0; i < otherTabs.size(); ++i) {
     const std::string whyTab = MatchPicture(otherTabs[i], kOtherTabs[i]);

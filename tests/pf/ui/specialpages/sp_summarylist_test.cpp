@@ -14,6 +14,7 @@
 #include "sp_describe.h"
 
 #include "host/messagebox.h"
+#include "host/propsheet.h"
 #include "host/window.h"
 #include "win/commctrl.h"
 
@@ -351,6 +352,51 @@ TEST_F(SPSummaryListTest, TheArrowPictureIsCentredWithItsMagentaShowingTheFace) 
       EXPECT_EQ(shot->at(x + 5, y + tip), face) << id;
     }
   });
+}
+
+TEST_F(SPSummaryListTest, OnTheTabAddDeleteAllAndUndoWorkTheStoredList) {
+  Store("");
+  constexpr int kTabList = 1492, kTabInsertsPicture = 7054, kTabAddCovers = 1493,
+                kTabDeleteAll = 1498, kTabUndo = 1499, kTabHelp = 7052;
+  std::string afterAdd, afterDelete, afterUndo;
+  bool focusOnUndo = false, focusOnHelp = false;
+  pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
+                          [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
+                            tabs.push_back(std::make_unique<CTabSepcialPage>(
+                                info, &m_sd, "TAB_T010_SpecialPages", true));
+                          });
+  sheet.Run([&](HWND s) {
+    host::pump();
+    HWND page = host::sheetPage(s, 0);
+    host::scriptDialog(u"#1985", [](HWND covers) { host::click(GetDlgItem(covers, IDOK)); });
+    host::click(GetDlgItem(page, kTabAddCovers));
+    host::pump();
+    // The inserts picture opens Add Inserts as the button does.
+    host::scriptDialog(u"#1986", [](HWND inserts) {
+      host::type(GetDlgItem(inserts, 4453), u"2,3");
+      host::click(GetDlgItem(inserts, IDOK));
+    });
+    host::click(GetDlgItem(page, kTabInsertsPicture));
+    host::pump();
+    afterAdd = DescribeSpElements(Model().Elements());
+    host::queueMessageBoxAnswer(IDYES);
+    host::click(GetDlgItem(page, kTabDeleteAll));
+    host::pump();
+    afterDelete = std::to_string(SendMessageW(GetDlgItem(page, kTabList), LVM_GETITEMCOUNT, 0, 0));
+    focusOnUndo = GetFocus() == GetDlgItem(page, kTabUndo);
+    host::click(GetDlgItem(page, kTabUndo));
+    host::pump();
+    afterUndo = std::to_string(SendMessageW(GetDlgItem(page, kTabList), LVM_GETITEMCOUNT, 0, 0));
+    focusOnHelp = GetFocus() == GetDlgItem(page, kTabHelp);
+    host::clickSheetButton(s, IDCANCEL);
+  });
+  EXPECT_EQ(afterAdd.substr(0, 1), "F");
+  EXPECT_NE(afterAdd.find("I2"), std::string::npos) << afterAdd;
+  EXPECT_NE(afterAdd.find("I3"), std::string::npos) << afterAdd;
+  EXPECT_EQ(afterDelete, "0");
+  EXPECT_TRUE(focusOnUndo);
+  EXPECT_EQ(afterUndo, "3");
+  EXPECT_TRUE(focusOnHelp);
 }
 
 }  // namespace

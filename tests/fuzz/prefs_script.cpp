@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int last = 0;
   for (const auto& s : steps) {
     if (s.line <= last || s.item < 0 || s.value < 0) __builtin_trap();
+    // A dialog block holds at least one action; no other step holds any.
+    if (s.inDialog.empty() == (s.kind == prefs::Step::Kind::Dialog)) __builtin_trap();
     last = s.line;
   }
   return 0;

@@ -12,11 +12,11 @@
 //            [--out <file>] [<script>]
 //   qv-prefs [--plugin <library>] --samples <folder>
 //
-// The script (prefs_script.h) holds the dialog actions, the tree page's items and the
-// answers of the boxes, one a line, and ends with ok, cancel or apply; without an end the
-// sheet is confirmed. --samples plays the sample script on the document sheet (of the test UI
-// plug-in when it is built) and writes its reviewed pictures (the prefs_*.png goldens of
-// tests/fixtures/pictures) into a folder, listing the files.
+// The script (prefs_script.h) holds the dialog actions, the tree page's items, the
+// answers of the boxes and the actions in the modal dialogs the sheet opens, one a line, and ends
+// with ok, cancel or apply; without an end the sheet is confirmed. --samples plays the sample
+// script on the document sheet (of the test UI plug-in when it is built) and writes its reviewed
+// pictures (the prefs_*.png goldens of tests/fixtures/pictures) into a folder, listing the files.
 
 #include "prefs_script.h"
 
@@ -28,6 +28,7 @@
 #include "host/printui.h"
 #include "host/propsheet.h"
 #include "host/sample_device.h"
+#include "host/window.h"
 #include "win/error.h"
 #include "win/prsht.h"
 #include "win/spooler.h"
@@ -118,6 +119,24 @@ bool actOnTree(HWND sheet, int page, const Step& s) {
   }
 }
 
+// The actions of \p s played in the next modal dialog, pictured as it opens.
+void scriptNextDialog(Run& r, const Step& s) {
+  host::scriptDialog([&r, &s](HWND dialog) {
+    host::pump();
+    writePicture(r, dialog, "dialog-" + std::to_string(s.line));
+    for (const host::DialogAction& a : s.inDialog) {
+      std::string why;
+      if (!host::actOnDialog(dialog, false, a, &why)) {
+        if (r.error.empty())
+          r.error = "line " + std::to_string(s.line) +
+                    ": in the dialog: " + (why.empty() ? "the control cannot be reached" : why);
+        return;
+      }
+      host::pump();
+    }
+  });
+}
+
 void playSheet(Run& r, HWND sheet) {
   int page = 0;
   picturePage(r, sheet, page);
@@ -136,6 +155,7 @@ void playSheet(Run& r, HWND sheet) {
         return;
       case Step::Kind::Apply: host::clickSheetButton(sheet, IDC_PSAPPLYNOW); continue;
       case Step::Kind::Answer: host::queueMessageBoxAnswer(s.value); continue;
+      case Step::Kind::Dialog: scriptNextDialog(r, s); continue;
       case Step::Kind::Choose:
       case Step::Kind::Check:
       case Step::Kind::Push:

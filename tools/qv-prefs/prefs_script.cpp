@@ -55,6 +55,7 @@ std::string parseOwn(const std::vector<std::string>& w, Step& s) {
 bool parseSteps(std::string_view text, std::vector<Step>& steps, std::string& error) {
   std::istringstream in{std::string(text)};
   int number = 0;
+  Step* block = nullptr;  // the open dialog block
   for (std::string l; std::getline(in, l);) {
     ++number;
     const auto fail = [&](const std::string& why) {
@@ -66,6 +67,30 @@ bool parseSteps(std::string_view text, std::vector<Step>& steps, std::string& er
     if (w.empty() || w[0][0] == '#') continue;
     Step s;
     s.line = number;
+    if (w[0] == "dialog" || w[0] == "end") {
+      if (w.size() != 1) return fail(w[0] + " takes nothing");
+      if ((w[0] == "dialog") == (block != nullptr))
+        return fail(w[0] == "dialog" ? "dialog inside a dialog block" : "end without dialog");
+      if (w[0] == "end") {
+        if (block->inDialog.empty()) return fail("empty dialog block");
+        block = nullptr;
+        continue;
+      }
+      s.kind = Step::Kind::Dialog;
+      steps.push_back(s);
+      block = &steps.back();
+      continue;
+    }
+    if (block != nullptr) {
+      std::string why;
+      auto actions = host::parseDialogScript(l, &why);
+      if (!actions || actions->size() != 1) {
+        if (why.rfind("line 1: ", 0) == 0) why.erase(0, 8);
+        return fail(why.empty() ? "no action" : why);
+      }
+      block->inDialog.push_back(actions->front());
+      continue;
+    }
     if (w[0] == "ok" || w[0] == "cancel" || w[0] == "apply") {
       if (w.size() != 1) return fail(w[0] + " takes nothing");
       s.kind = w[0] == "ok" ? Step::Kind::Ok
@@ -83,6 +108,10 @@ bool parseSteps(std::string_view text, std::vector<Step>& steps, std::string& er
       s.action = actions->front();
     }
     steps.push_back(s);
+  }
+  if (block != nullptr) {
+    error = "line " + std::to_string(block->line) + ": dialog without end";
+    return false;
   }
   return true;
 }

@@ -1,12 +1,14 @@
 // tests/pf/support/pdui_pictures_specialpages.h - pictures of the special-pages screens
-// The tab in the core UI's sheet in the sample's layout, the custom size dialogs of the
-// job's paper and of the first and second special-page paper, and the Add Covers, Add
-// Inserts (adding, and editing three inserts at once), Add Exceptions and advanced paper
-// selection dialogs, as a scripted user opens them.
+// The tab in the core UI's sheet in the sample's layout and the special-pages dialog, both
+// over a sample list, the custom size dialogs of the job's paper and of the first and
+// second special-page paper, and the Add Covers, Add Inserts (adding, and editing three
+// inserts at once), Add Exceptions and advanced paper selection dialogs, as a scripted
+// user opens them.
 #pragma once
 
 #include "pdui_pictures.h"
 #include "pdui_pictures_screens.h"
+#include "sp_describe.h"
 #include "sp_sizedialogs.h"
 
 #include "qvui/specialpages/dlg_specifypapersize.h"
@@ -14,7 +16,9 @@
 #include "qvui/specialpages/spelement.h"
 #include "qvui/specialpages/spscreens.h"
 
+#include "host/propsheet.h"
 #include "host/system.h"
+#include "host/window.h"
 
 #include <memory>
 #include <optional>
@@ -79,12 +83,48 @@ inline Qvpf::CSP_ListViewDisplayInfo::ElementList ThreeSelectedInserts() {
   return list;
 }
 
+/// The summary list of the tab's and the dialog's pictures: a front cover, an insert after
+/// page 3 (its row clicked), an exception of pages 5 to 7 and a back cover.
+constexpr char kSampleSpecialPages[] = "F I3 X5-7 B";
+/// The summary list on the tab and on the dialog.
+constexpr int kTabSummaryList = 1492, kDialogSummaryList = 6400;
+
 inline std::vector<PduiPicture> SpecialPagesPictures() {
   return {
       {"specialpages_tab",
        [](const ScreenParts& p) {
-         auto shot = CoreSheetPicture<Qvpf::CTabSepcialPage>(p, "TAB_T010_SpecialPages");
+         StoreSpSummary(p.data, kSampleSpecialPages);
+         std::optional<host::Picture> shot;
+         CoreSheet sheet(
+             Qvpf::kSheetKindDocument, p.params,
+             [&](Qvpf::CSystemUIInfo* info, std::vector<std::unique_ptr<Qvpf::CDspTab>>& tabs) {
+               tabs.push_back(std::make_unique<Qvpf::CTabSepcialPage>(
+                   info, p.data, "TAB_T010_SpecialPages", true));
+             });
+         sheet.Run([&](HWND s) {
+           host::pump();
+           host::choose(GetDlgItem(host::sheetPage(s, 0), kTabSummaryList), 1);
+           host::pump();
+           shot = host::renderWindow(s);
+           host::clickSheetButton(s, IDCANCEL);
+         });
          // The list's display information outlives the tab; the next test starts clean.
+         Qvpf::DestroySPDisplayInfoMap();
+         return shot;
+       }},
+      {"specialpages_dialog",
+       [](const ScreenParts& p) {
+         StoreSpSummary(p.data, kSampleSpecialPages);
+         std::optional<host::Picture> shot;
+         Qvpf::CDlgSepcialPage dialog(p.info, p.data, "DLG_D045_SpecialPages", true);
+         host::scriptDialog([&](HWND d) {
+           host::pump();
+           host::choose(GetDlgItem(d, kDialogSummaryList), 1);
+           host::pump();
+           shot = host::renderWindow(d);
+           host::click(GetDlgItem(d, IDCANCEL));
+         });
+         dialog.Open();
          Qvpf::DestroySPDisplayInfoMap();
          return shot;
        }},

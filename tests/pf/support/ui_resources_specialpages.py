@@ -1,7 +1,8 @@
 # tests/pf/support/ui_resources_specialpages.py - the special-pages screens of the sample
 # Part of what make_ui_resources.py writes into the sample's resource library: the title
 # of the special-pages tab and its page (dialog 1490): the list of covers, inserts and
-# exceptions with its buttons; the page-list parts of Add Exceptions (1625) and Add
+# exceptions with its arrows, buttons and pictures (its layout entries in
+# tq7140_specialpages.vnfi); the page-list parts of Add Exceptions (1625) and Add
 # Inserts (1843); the custom size dialogs of the job's paper (1840) and of the first and
 # second special-page paper (1841, 1842).
 
@@ -31,20 +32,28 @@ COMBO = "0x50210003"    # WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_
 SPIN = "0x50000034"
 RADIO1 = "0x50030009"   # WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON
 RADIO = "0x50000009"    # WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON
+PICTURE = "0x50000100"  # WS_CHILD | WS_VISIBLE | SS_NOTIFY: it takes the mouse
 PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK
 
 DIALOGS = [
-    ("The special-pages tab: the list of special pages and its buttons.",
+    ("The special-pages tab: the list of special pages, its arrows, the Add buttons with"
+     " their pictures, the edit buttons and Help.",
      "DIALOG 1490 0 0 252 160\n" + PAGE, "", [
-         ("Special pages of the job:", 1491, "STATIC", STATIC, 7, 7, 238, 9),
-         ("", 1492, "SysListView32", LISTVIEW, 7, 18, 238, 90),
-         ("Add Covers...", 1493, "BUTTON", PUSH, 7, 114, 76, 14),
-         ("Add Inserts...", 1494, "BUTTON", PUSH, 88, 114, 76, 14),
-         ("Add Exceptions...", 1495, "BUTTON", PUSH, 169, 114, 76, 14),
-         ("Edit...", 1496, "BUTTON", PUSH, 7, 134, 56, 14),
-         ("Delete", 1497, "BUTTON", PUSH, 68, 134, 56, 14),
-         ("Delete All", 1498, "BUTTON", PUSH, 129, 134, 56, 14),
-         ("Undo", 1499, "BUTTON", PUSH, 190, 134, 55, 14),
+         ("Special pages of the job:", 1491, "STATIC", STATIC, 7, 7, 210, 9),
+         ("", 1492, "SysListView32", LISTVIEW, 7, 18, 212, 90),
+         ("", 7050, "BUTTON", PUSH, 224, 40, 21, 16),
+         ("", 7051, "BUTTON", PUSH, 224, 60, 21, 16),
+         ("", 7053, "STATIC", PICTURE, 7, 116, 8, 8),
+         ("Add Covers...", 1493, "BUTTON", PUSH, 16, 114, 62, 14),
+         ("", 7054, "STATIC", PICTURE, 81, 116, 8, 8),
+         ("Add Inserts...", 1494, "BUTTON", PUSH, 90, 114, 62, 14),
+         ("", 7055, "STATIC", PICTURE, 155, 116, 8, 8),
+         ("Add Exceptions...", 1495, "BUTTON", PUSH, 164, 114, 81, 14),
+         ("Edit...", 1496, "BUTTON", PUSH, 7, 134, 44, 14),
+         ("Delete", 1497, "BUTTON", PUSH, 55, 134, 44, 14),
+         ("Delete All", 1498, "BUTTON", PUSH, 103, 134, 46, 14),
+         ("Undo", 1499, "BUTTON", PUSH, 153, 134, 44, 14),
+         ("Help", 7052, "BUTTON", PUSH, 201, 134, 44, 14),
      ]),
     ("The page-list bench: the exceptions' page list, OK and Cancel.",
      "DIALOG 1625 0 0 200 60", "Add Exceptions", [

@@ -8,6 +8,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/forms.h"
 #include "qvpf/textutil.h"
+#include "qvui/controls/hotkeyevent.h"
 #include "qvui/featurecontrols/fc_decorators.h"
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_family.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -411,6 +413,46 @@ bool CSpinEditBox_Decimal_CustomForm::IsValid() {
   info->SetValue(ToInternal(ReadShownValue(shown) ? shown : GetCurrentValue()));
   info->WriteValue();
   return true;
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& message) {
+  CDspInfo* info = GetDspInfo();
+  const auto* header = reinterpret_cast<const NMHDR*>(message.GetLParam());
+  if (message.GetMessage() != WM_NOTIFY || header == nullptr || header->code != UDN_DELTAPOS ||
+      info == nullptr)
+    return 0;
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsControlWindow(focus)) return 0;
+  const int32_t shown = ComputeSpinValue(message);
+  info->SetValue(ToInternal(shown));
+  SetValueText(shown);
+  return 1;
+}
+
+bool CSpinEditBox_Decimal_CustomForm::Validate() {
+  // Its range message takes the focus: the kill-focus check waits meanwhile.
+  SuspendedSizeChecks suspended;
+  return CSpinEditBox_Decimal::IsValid();
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::EditWindowProc(CMsgInfo& message) {
+  HWND edit = GetControlWindow();
+  CHotKeyEvent_DeleteAction hotKeys(message, GetDataMgr(), this, edit, GetDialogWindow());
+  if (hotKeys.OnKey() != 0) return 0;
+  if (GetPreviousEditProc() == nullptr)
+    return DefWindowProcW(edit, message.GetMessage(), message.GetWParam(), message.GetLParam());
+  return CallWindowProcW(GetPreviousEditProc(), edit, message.GetMessage(), message.GetWParam(),
+                         message.GetLParam());
+}
+
+int32_t CSpinEditBox_Decimal_CustomForm::RoundValue(int32_t number) {
+  return RoundForDisplay(number, std::numeric_limits<int32_t>::max(),
+                         std::numeric_limits<int32_t>::min(), GetEffectiveScale(),
+                         GetDecimalPlaces());
+}
+
+void CSpinEditBox_Decimal_CustomForm::SetValueText(int32_t number) {
+  SetEditText(FormatValue(PlacesFollowUnit() ? RoundValue(number) : number));
 }
 
 // --- Name box ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the "SpecialPagesSummary" value at once.
 #include "qvpf/cst_messages.h"
 #include "qvpf/datamgr.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_pictures.h"
@@ -588,10 +589,12 @@ void CButton_SP_Move::DrawPicture() {
     if (m_gdiObject != nullptr) DeleteObject(m_gdiObject);
     m_gdiObject = nullptr;
     m_loadedId = m_pictureId;
-    std::u16string libraries;
-    if (!data->GetResourceDllNames(m_library, libraries)) return;
+    // The first "*Bitmap:" value names the library itself, or one of the resource lists.
     const int id = static_cast<int>(m_pictureId);
-    HMODULE module = data->FindResourceModule(libraries, id, RT_BITMAP);
+    HMODULE module = data->FindResourceModule(m_library, id, RT_BITMAP);
+    std::u16string libraries;
+    if (module == nullptr && data->GetResourceDllNames(m_library, libraries))
+      module = data->FindResourceModule(libraries, id, RT_BITMAP);
     if (module == nullptr) return;
     m_gdiObject = LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0);
   }

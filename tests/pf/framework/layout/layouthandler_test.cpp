@@ -193,7 +193,8 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   Names names;
   EXPECT_TRUE(m_layout.EnumTabs("DOCPROP", names));
   EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "TAB_T018_PerfectBinding",
-                          "TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm"}));
+                          "TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm",
+                          "TAB_T010_SpecialPages"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
@@ -201,8 +202,9 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   EXPECT_TRUE(m_layout.EnumTopLevels("DOCPROP", names));
   EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "Finishing", "PP_D902_First", "PP_D902_Second",
                           "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper", "PerfectBindingSizes",
-                          "StapleDialog", "TAB_T006_LayoutWatermark", "TAB_T013_Basic",
-                          "TAB_T014_WatermarkForm", "TAB_T018_PerfectBinding", "TAB_T920_Basics"}));
+                          "StapleDialog", "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages",
+                          "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T018_PerfectBinding",
+                          "TAB_T920_Basics"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
   EXPECT_EQ(names, (Names{"DeviceOptions", "TAB_T016_TrayOutput", "TrayDialog"}));
@@ -227,16 +229,17 @@ TEST_F(LayoutHandlerTest, HierarchyOfBothSheets) {
   EXPECT_EQ(names,
             (Names{"TAB_T920_Basics", "Paper", "Finishing", "StapleDialog",
                    "TAB_T018_PerfectBinding", "PerfectBindingSizes", "TAB_T013_Basic",
-                   "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm", "PS_D902_Sheet",
-                   "PP_D902_First", "PP_D902_Second", "PS_C004_EdgeErase", "CTAB_C004_EdgeErase",
-                   "TAB_T016_TrayOutput", "DeviceOptions", "TrayDialog"}));
+                   "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm", "TAB_T010_SpecialPages",
+                   "PS_D902_Sheet", "PP_D902_First", "PP_D902_Second", "PS_C004_EdgeErase",
+                   "CTAB_C004_EdgeErase", "TAB_T016_TrayOutput", "DeviceOptions", "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Root", names, true));
   EXPECT_EQ(names, (Names{"CTAB_C004_EdgeErase", "DeviceOptions", "Finishing", "PP_D902_First",
                           "PP_D902_Second", "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper",
                           "PerfectBindingSizes", "StapleDialog", "TAB_T006_LayoutWatermark",
-                          "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T016_TrayOutput",
-                          "TAB_T018_PerfectBinding", "TAB_T920_Basics", "TrayDialog"}));
+                          "TAB_T010_SpecialPages", "TAB_T013_Basic", "TAB_T014_WatermarkForm",
+                          "TAB_T016_TrayOutput", "TAB_T018_PerfectBinding", "TAB_T920_Basics",
+                          "TrayDialog"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumHierarchy("Finishing", names, false));
   EXPECT_EQ(names, Names{"StapleDialog"});

@@ -133,16 +133,19 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
       IDOK);
   EXPECT_EQ(titles,
             (std::vector<std::u16string>{u"Basics", u"Paper", u"Finishing", u"Perfect Binding",
-                                         u"Basic", u"Layout", u"Watermark/Form"}));
-  EXPECT_EQ(pages, 7);
+                                         u"Basic", u"Layout", u"Watermark/Form",
+                                         u"Special Pages"}));
+  EXPECT_EQ(pages, 8);
   EXPECT_EQ(before, 0);
   EXPECT_EQ(items, (std::vector<std::u16string>{u"Off", u"Long Edge", u"Short Edge"}));
   EXPECT_EQ(chosen, 1);
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
   const char* const kOtherTabs[] = {
-      "sheet_preferences_paper", "sheet_preferences_finishing", "sheet_preferences_perfect_binding",
-      "sheet_preferences_basic", "sheet_preferences_layout",    "sheet_preferences_watermark_form"};
+      "sheet_preferences_paper",  "sheet_preferences_finishing",
+      "sheet_preferences_perfect_binding", "sheet_preferences_basic",
+      "sheet_preferences_layout", "sheet_preferences_watermark_form",
+      "sheet_preferences_special_pages"};
   ASSERT_EQ(otherTabs.size(), std::size(kOtherTabs));
   for (size_t i = 0; i < otherTabs.size(); ++i) {
     const std::string whyTab = MatchPicture(otherTabs[i], kOtherTabs[i]);

@@ -687,6 +687,102 @@ TEST_F(CustomFormTest, ASizeThatIsNoNumberBringsTheStoredSizeBack) {
   EXPECT_EQ(Int("CustomFormWidth"), 2100);
 }
 
+constexpr int kWidthSpin = 5102;
+
+/// The up-down beside the width box pressed \p delta steps (the focus on the box).
+void StepWidth(HWND dialog, int delta) {
+  host::focus(GetDlgItem(dialog, kCustomFormWidthItem));
+  NMUPDOWN step{};
+  step.hdr.hwndFrom = GetDlgItem(dialog, kWidthSpin);
+  step.hdr.idFrom = kWidthSpin;
+  step.hdr.code = UDN_DELTAPOS;
+  step.iDelta = delta;
+  SendMessageW(dialog, WM_NOTIFY, kWidthSpin, reinterpret_cast<LPARAM>(&step));
+}
+
+TEST_F(CustomFormTest, TheUpDownStepsTheShownSizeWithinTheRangeWithoutCommitting) {
+  struct Case {
+    const char* units;
+    int delta;
+    const char16_t* shown;
+  };
+  // One step is one unit of the last shown digit; the shown range holds it.
+  const Case cases[] = {
+      {"Millimeter", 1, u"210.1"}, {"Millimeter", -3, u"209.7"},   {"Inches", 1, u"8.28"},
+      {"Point", 2, u"597"},        {"Millimeter", 9999, u"450.0"}, {"Inches", -9999, u"1.97"},
+  };
+  m_sd.answers["PaperSize"] = "A4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.units) + " " + std::to_string(c.delta));
+    m_sd.answers["Units"] = c.units;
+    std::u16string shown;
+    int32_t stored = 0;
+    Run([&](HWND dialog) {
+      StepWidth(dialog, c.delta);
+      shown = ItemText(dialog, kCustomFormWidthItem);
+      stored = Int("CustomFormWidth");
+    });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(stored, 2100) << "a step is not committed";
+  }
+}
+
+TEST_F(CustomFormTest, AltDValidatesTheSizeAndKeepsTheFocusOnARefusedOne) {
+  m_sd.answers["PaperSize"] = "A4";
+  std::u16string refused;
+  bool focusKept = false;
+  int32_t afterRefused = 0, afterTaken = 0;
+  size_t boxesAfterTaken = 0;
+  Run([&](HWND dialog) {
+    HWND width = GetDlgItem(dialog, kCustomFormWidthItem);
+    RetypeIn(dialog, kCustomFormWidthItem, u"2x");
+    host::altKey(width, 'D');
+    host::pump();
+    refused = ItemText(dialog, kCustomFormWidthItem);
+    focusKept = GetFocus() == width;
+    afterRefused = Int("CustomFormWidth");
+    RetypeIn(dialog, kCustomFormWidthItem, u"300");
+    host::altKey(width, 'D');
+    host::pump();
+    afterTaken = Int("CustomFormWidth");
+    boxesAfterTaken = host::messageBoxes().size();
+  });
+  const auto boxes = host::messageBoxes();
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, Text(4030)) << "the range message";
+  EXPECT_EQ(refused, u"210.0") << "the stored size back";
+  EXPECT_TRUE(focusKept);
+  EXPECT_EQ(afterRefused, 2100);
+  EXPECT_EQ(afterTaken, 3000) << "a taken size is committed";
+  EXPECT_EQ(boxesAfterTaken, 1u);
+}
+
+TEST_F(CustomFormTest, AStoredSizeOutsideAnOlderPostScriptRangeIsShownUnclamped) {
+  // The core's range is 100.0 to 431.8 mm; the setting's own range reaches 450.0.
+  const CUSTOMSIZEPARAM params[] = {{0, 99950, 431899}, {1, 127000, 1200000}};
+  std::vector<BYTE> bytes(sizeof params);
+  std::memcpy(bytes.data(), params, sizeof params);
+  m_sd.optionAttributes["PageSize/CustomPageSize/ParamCustomPageSize"] = {kADT_CUSTOMSIZEPARAMS,
+                                                                          bytes};
+  m_sd.answers["PDLKind"] = "PS";
+  m_sd.keywords["*VNFSpecVersion:"] = "1.1";
+  m_sd.answers["PaperSize"] = "A4";
+  m_sd.answers["Units"] = "Inches";
+  std::u16string range, shown;
+  Run([&](HWND dialog) {
+    range = ItemText(dialog, kRangeText);
+    ASSERT_EQ(m_sd.SetOptionInt("CustomFormWidth", 4400), S_OK);
+    SendMessageW(dialog, kRefreshRequestMessage, 0, 0);
+    host::pump();
+    shown = ItemText(dialog, kCustomFormWidthItem);
+  });
+  // (1000 x 1000 / 254 + 5) / 10 = 394 hundredths, (4318 x 1000 / 254 + 5) / 10 = 1700;
+  // 4400 tenths of a millimetre are 17.32 inches.
+  EXPECT_NE(range.find(u"Width: 3.94 to 17.00 in."), std::u16string::npos)
+      << std::string(range.begin(), range.end());
+  EXPECT_EQ(shown, u"17.32");
+}
+
 TEST_F(CustomFormTest, TheNameFollowsTypingAndMayNotBeginWithABlankOrABackslash) {
   struct Case {
     const char16_t* typed;

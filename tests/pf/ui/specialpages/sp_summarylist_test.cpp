@@ -14,6 +14,7 @@
 #include "sp_describe.h"
 
 #include "host/messagebox.h"
+#include "host/propsheet.h"
 #include "host/window.h"
 #include "win/commctrl.h"
 
@@ -21,47 +22,19 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sp_summarylist_test {
 namespace {
 
 using namespace Qvpf;
-using ElementList = CSP_ListViewDisplayInfo::ElementList;
 
 constexpr char kSpecialPages[] = "DLG_D045_SpecialPages";
 constexpr int kList = 6400, kEdit = 6401, kDelete = 6402, kDeleteAll = 6403, kUp = 6404,
-              kDown = 6405, kUndo = 6406, kAddInserts = 6408, kHelp = 6413;
-
-ElementList ListOf(const std::string& text) {
-  ElementList list;
-  std::istringstream in(text);
-  std::string item;
-  while (in >> item) {
-    const bool selected = item.back() == '*';
-    if (selected) item.pop_back();
-    std::unique_ptr<CSPElement> e;
-    if (item == "F" || item == "B") {
-      e = std::make_unique<CSP_CoverElement>("Both", "A4", "White", "Plain", "PrintOutside", "Off",
-                                             "mm", 2970, 2100,
-                                             item == "F" ? kSPFrontCover : kSPBackCover);
-    } else if (item[0] == 'I') {
-      e = std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "mm", 1,
-                                              std::stoi(item.substr(1)), 2970, 2100);
-    } else {
-      const size_t dash = item.find('-');
-      const int first = std::stoi(item.substr(1, dash - 1));
-      const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
-      e = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "mm", 2970, 2100, 0,
-                                                 "OneSided", first, last);
-    }
-    if (selected) e->SetState(kSPSelected);
-    list.push_back(std::move(e));
-  }
-  return list;
-}
+              kDown = 6405, kUndo = 6406, kAddInserts = 6408, kAddExceptions = 6409, kHelp = 6413,
+              kCoversPicture = 7053, kInsertsPicture = 7054, kExceptionsPicture = 7055;
 
 using pftest::DescribeSpElements;
 
@@ -83,15 +56,8 @@ class SPSummaryListTest : public pftest::ScreenBenchTest {
   CSP_ListViewDisplayInfo& Model() { return *GetSPDisplayInfo(GetSPDisplayInfoMap(), 0); }
   // Stores \p text as the settings' value, which the dialog reads when it opens.
   void Store(const std::string& text) {
-    Model().Clear();
-    Model().FillOptionCodeMaps(&m_sd);
-    Model().Elements() = ListOf(text);
-    DWORD size = 0;
-    const BYTE* value = Model().BuildSummaryValue(size);
-    ASSERT_NE(value, nullptr);
-    m_stored = std::vector<BYTE>(value, value + size);
-    ASSERT_EQ(m_sd.SetBinaryValue("SpecialPagesSummary", value, size), S_OK);
-    Model().Clear();
+    m_stored = pftest::StoreSpSummary(&m_sd, text);
+    ASSERT_FALSE(m_stored.empty());
   }
   std::vector<BYTE> StoredSummary() {
     DWORD size = 0;
@@ -284,6 +250,153 @@ TEST_F(SPSummaryListTest, TheRowTipJoinsTheRowsTexts) {
                                                 insert.GetPaperText(&m_sd));
     EXPECT_EQ(std::u16string(tip.lpszText).substr(0, 8), u"Pages 3;");
   });
+}
+
+TEST_F(SPSummaryListTest, TwoHundredFiftyInsertsLeaveNoRoomForAnother) {
+  std::string list;
+  for (int n = 1; n <= 250; ++n) list += "I" + std::to_string(n) + " ";
+  Store(list);
+  Run([&](HWND d) {
+    EXPECT_EQ(SendMessageW(GetDlgItem(d, kList), LVM_GETITEMCOUNT, 0, 0), 250);
+    EXPECT_FALSE(Enabled(d, kAddInserts));
+    EXPECT_TRUE(Enabled(d, kAddExceptions));
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW), hand = LoadCursorW(nullptr, IDC_HAND);
+    // The hand only over the pictures that still open something.
+    for (auto [id, reacts] :
+         {std::pair{kInsertsPicture, false}, std::pair{kExceptionsPicture, true},
+          std::pair{kCoversPicture, true}}) {
+      HWND picture = GetDlgItem(d, id);
+      ASSERT_NE(picture, nullptr) << id;
+      SetCursor(arrow);
+      SendMessageW(picture, WM_SETCURSOR, reinterpret_cast<WPARAM>(picture), 0);
+      EXPECT_EQ(GetCursor(), reacts ? hand : arrow) << id;
+    }
+    const size_t before = AddDialogsRun();
+    ASSERT_TRUE(host::click(GetDlgItem(d, kInsertsPicture)));
+    host::pump();
+    EXPECT_EQ(AddDialogsRun(), before);
+    // The exceptions picture still opens its dialog.
+    bool opened = false;
+    host::scriptDialog(u"#1987", [&](HWND add) {
+      opened = true;
+      host::click(GetDlgItem(add, IDCANCEL));
+    });
+    ASSERT_TRUE(host::click(GetDlgItem(d, kExceptionsPicture)));
+    host::pump();
+    EXPECT_TRUE(opened);
+  });
+}
+
+// Counts the list's row rebuilds and insertions above the list's own window procedure.
+struct RowCounter {
+  static inline WNDPROC previous = nullptr;
+  static inline int rebuilds = 0, inserts = 0;
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == LVM_DELETEALLITEMS) ++rebuilds;
+    if (m == LVM_INSERTITEMW) ++inserts;
+    return CallWindowProcW(previous, w, m, wp, lp);
+  }
+  explicit RowCounter(HWND list) : m_list(list) {
+    rebuilds = inserts = 0;
+    previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~RowCounter() { SetWindowLongPtrW(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous)); }
+  HWND m_list;
+};
+
+TEST_F(SPSummaryListTest, AMoveRefreshesTheRowsInPlaceAnotherChangeRebuildsThem) {
+  Store("I3 I3 I5");
+  Run([&](HWND d) {
+    Select(d, ".*.");
+    HWND list = GetDlgItem(d, kList);
+    RowCounter counter(list);
+    ASSERT_TRUE(host::click(GetDlgItem(d, kUp)));
+    host::pump();
+    EXPECT_EQ(Rows(d), "*..");
+    EXPECT_EQ(RowCounter::rebuilds, 0);
+    EXPECT_EQ(RowCounter::inserts, 0);
+    host::queueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(host::click(GetDlgItem(d, kDelete)));
+    host::pump();
+    EXPECT_EQ(DescribeSpElements(Model().Elements()), "I3* I5");
+    EXPECT_EQ(RowCounter::rebuilds, 1);
+    EXPECT_EQ(RowCounter::inserts, 2);
+  });
+}
+
+TEST_F(SPSummaryListTest, TheArrowPictureIsCentredWithItsMagentaShowingTheFace) {
+  Store("I3 I3");
+  Run([&](HWND d) {
+    Select(d, ".*");
+    // Up can move (the black arrow 44300), down cannot (the grey 54449).
+    for (auto [id, ink] : {std::pair{kUp, RGB(0, 0, 0)}, std::pair{kDown, RGB(128, 128, 128)}}) {
+      HWND button = GetDlgItem(d, id);
+      RECT client{};
+      GetClientRect(button, &client);
+      const auto shot = host::renderWindow(button);
+      ASSERT_TRUE(shot) << id;
+      ASSERT_EQ(shot->width, client.right);
+      // The 13 x 9 picture centred; its point row is 1 (up) or 7 (down), its base row 8 or 0.
+      const int x = (client.right - 13) / 2, y = (client.bottom - 9) / 2;
+      const int tip = id == kUp ? 1 : 7, base = id == kUp ? 8 : 0;
+      const COLORREF face = shot->at(x - 2, y + 4);
+      EXPECT_NE(face, RGB(255, 0, 255)) << id;
+      EXPECT_EQ(shot->at(x + 6, y + tip), ink) << id;
+      EXPECT_EQ(shot->at(x + 6, y + base), ink) << id;
+      EXPECT_EQ(shot->at(x, y + base), ink) << id;
+      EXPECT_EQ(shot->at(x + 12, y + base), ink) << id;
+      // Magenta around the point shows the button face.
+      EXPECT_EQ(shot->at(x, y + tip), face) << id;
+      EXPECT_EQ(shot->at(x + 12, y + tip), face) << id;
+      EXPECT_EQ(shot->at(x + 5, y + tip), face) << id;
+    }
+  });
+}
+
+TEST_F(SPSummaryListTest, OnTheTabAddDeleteAllAndUndoWorkTheStoredList) {
+  Store("");
+  constexpr int kTabList = 1492, kTabInsertsPicture = 7054, kTabAddCovers = 1493,
+                kTabDeleteAll = 1498, kTabUndo = 1499, kTabHelp = 7052;
+  std::string afterAdd, afterDelete, afterUndo;
+  bool focusOnUndo = false, focusOnHelp = false;
+  pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
+                          [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
+                            tabs.push_back(std::make_unique<CTabSepcialPage>(
+                                info, &m_sd, "TAB_T010_SpecialPages", true));
+                          });
+  sheet.Run([&](HWND s) {
+    host::pump();
+    HWND page = host::sheetPage(s, 0);
+    host::scriptDialog(u"#1985", [](HWND covers) { host::click(GetDlgItem(covers, IDOK)); });
+    host::click(GetDlgItem(page, kTabAddCovers));
+    host::pump();
+    // The inserts picture opens Add Inserts as the button does.
+    host::scriptDialog(u"#1986", [](HWND inserts) {
+      host::type(GetDlgItem(inserts, 4453), u"2,3");
+      host::click(GetDlgItem(inserts, IDOK));
+    });
+    host::click(GetDlgItem(page, kTabInsertsPicture));
+    host::pump();
+    afterAdd = DescribeSpElements(Model().Elements());
+    host::queueMessageBoxAnswer(IDYES);
+    host::click(GetDlgItem(page, kTabDeleteAll));
+    host::pump();
+    afterDelete = std::to_string(SendMessageW(GetDlgItem(page, kTabList), LVM_GETITEMCOUNT, 0, 0));
+    focusOnUndo = GetFocus() == GetDlgItem(page, kTabUndo);
+    host::click(GetDlgItem(page, kTabUndo));
+    host::pump();
+    afterUndo = std::to_string(SendMessageW(GetDlgItem(page, kTabList), LVM_GETITEMCOUNT, 0, 0));
+    focusOnHelp = GetFocus() == GetDlgItem(page, kTabHelp);
+    host::clickSheetButton(s, IDCANCEL);
+  });
+  EXPECT_EQ(afterAdd.substr(0, 1), "F");
+  EXPECT_NE(afterAdd.find("I2"), std::string::npos) << afterAdd;
+  EXPECT_NE(afterAdd.find("I3"), std::string::npos) << afterAdd;
+  EXPECT_EQ(afterDelete, "0");
+  EXPECT_TRUE(focusOnUndo);
+  EXPECT_EQ(afterUndo, "3");
+  EXPECT_TRUE(focusOnHelp);
 }
 
 }  // namespace

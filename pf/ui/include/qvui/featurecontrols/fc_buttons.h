@@ -663,6 +663,8 @@ class CButton_SP_Move : public CButton {
 
   /// The button's changes, then its own subclass over the button's.
   void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// No label: the arrow picture is the button's face.
+  std::u16string GetDisplayText() override { return {}; }
   /// The show state by CanMove, the picture by state, the parent redrawn on a change.
   void RefreshShowState() override;
   /// DoMove; one refresh asked.

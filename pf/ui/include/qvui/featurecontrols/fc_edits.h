@@ -580,6 +580,21 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal {
   LRESULT OnKillFocus(CMsgInfo& message) override;
   /// With "DisplayOversizedPaper" "On" a refused text keeps the last parsed value.
   bool IsValid() override;
+  /// UDN_DELTAPOS while the edit or the up-down has the focus: the stepped value stored
+  /// and shown, not committed, no screen refresh. \returns 1; 0 without the focus.
+  LRESULT OnDeltaPos(CMsgInfo& message) override;
+  /// The strict check: a refused text brings the stored value back with the range
+  /// message and keeps the focus (false); a taken one is clamped, stored and committed.
+  bool Validate();
+  /// The hot keys ask Validate (Alt+D keeps the focus in the box when it fails).
+  bool CheckValid() override { return Validate(); }
+  /// Each message first to the delete action's hot keys, the rest to the edit.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
+  /// \p number rounded to the shown places (half a unit of the first hidden digit away
+  /// from zero) without range limits.
+  int32_t RoundValue(int32_t number);
+  /// RoundValue of \p number, formatted.
+  void SetValueText(int32_t number) override;
   /// Whether the kill-focus handling is suspended (one of its messages is open).
   static bool IsCheckSuspended();
 

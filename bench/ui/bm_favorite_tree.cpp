@@ -45,8 +45,8 @@ void BM_RebuildFavoriteTree(benchmark::State& state) {
   store.StoreValue(u"Weekly", "Duplex", u"DuplexLongEdge");
   store.Add(u"Draft");
   store.StoreValue(u"Draft", "Collate", u"Off");
-  HWND window = CreateWindowExW(0, u"SysTreeView32", u"", WS_VISIBLE, 0, 0, 300, 400, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND window = CreateWindowExW(0, u"SysTreeView32", u"", WS_VISIBLE, 0, 0, 300, 400, nullptr,
+                                nullptr, nullptr, nullptr);
   CFavoriteDataCache cache(&setup.data);
   BenchTree tree(&setup.data, window, &cache);
   tree.Init(nullptr);

@@ -5,7 +5,8 @@
 # "DLG_D2025_FavoriteTreeBench" (tq7140_favtree.vnfi) gathers one entry of each kind the
 # tree looks at: choices, numbers, a secret, the colour and font groups, the print time,
 # the header font, the margins entries, the job-management choice and the entries it
-# leaves out; the tree tests build it as a branch of its own.
+# leaves out, and two buttons of one feature that open one menu; the tree tests build it as
+# a branch of its own.
 
 # UI strings: id, text.
 STRINGS = [
@@ -21,6 +22,9 @@ STRINGS = [
     (44700, "Favourite Tree Bench"),
     (44701, "Two-&Sided Printing"),
     (44702, "Tab Shift [mm]%s"),
+    (44703, "Left Margin"),
+    (44704, "Finishing Menu"),
+    (44705, "Finishing Menu Button"),
 ]
 ICONS = []
 DIALOGS = []
@@ -50,6 +54,7 @@ def layout():
     *EditBox: EDT_D2025_LeftMargin
     {
         *Feature: Margins_Left
+        *FavoriteName: "RESDLL.Strings.44703"
     }
     *EditBox: EDT_D2025_Password
     {
@@ -89,17 +94,26 @@ def layout():
     }
     *PushButton: BTN_D2025_MenuFirst
     {
-        *Feature: ButtonMenu
+        *Feature: FavTreeMenuButton
     }
     *PushButton: BTN_D2025_MenuSecond
     {
-        *Feature: ButtonMenu
+        *Feature: FavTreeMenuButton
     }
     *ListBox: LST_T017_DualColorHue
     {
         *Feature: Collate
     }
     *StaticTextDescription: TXT_T016_OutputBin
+}
+
+*Menu: MN_D2025_Finishing
+{
+    *rcNameID: "RESDLL.Strings.44704"
+    *MenuItem: MI_D2025_Staple
+    {
+        *Feature: Staple
+    }
 }
 """
 

@@ -270,14 +270,23 @@ bool CTreeView_Favorite::Update() {
   IDataMgr* data = GetDataMgr();
   CUICmd_SettingsBackup backup(data);
   backup.Execute();
-  // Back to the live settings on every way out, a failing node included.
+  // Back to the live settings on every way out, a failing node included. The snapshot
+  // holds option texts only: the texts of the features set here are kept beside it.
   struct Restore {
+    IDataMgr* data;
     CUICmd_SettingsBackup& backup;
+    std::vector<std::pair<std::string, std::u16string>> texts;
     ~Restore() {
       backup.Restore();
       backup.FreeSnapshot();
+      for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        const auto& [feature, text] = *it;
+        std::u16string now;
+        if (FAILED(data->GetOptionWide(feature, now)) || now != text)
+          data->SetOptionWide(feature, text);
+      }
     }
-  } restore{backup};
+  } restore{data, backup, {}};
 
   const FavoriteEntry* entry =
       m_favorites->GetEntry(static_cast<size_t>(std::max(0, m_favorites->GetCurrentIndex())));
@@ -286,6 +295,8 @@ bool CTreeView_Favorite::Update() {
     std::u16string value;
     bool isDefault = true;
     if (!m_favorites->GetWideValue(feature, value, isDefault)) continue;
+    std::u16string live;
+    if (SUCCEEDED(data->GetOptionWide(feature, live))) restore.texts.emplace_back(feature, live);
     if (!isDefault) {
       if (entry != nullptr) store.MatchPaperForm(entry->loadName, feature, value);
       if (value.empty()) continue;
@@ -395,7 +406,7 @@ void CNodeItem_Favorite::CollectChildEntries(FavoriteLayoutEntries& entries) {
     if (!entry.feature.empty() && entry.templ.empty() &&
         !IsFavoriteSettingFeature(data, entry.feature))
       continue;
-    const bool structural = entry.type == kLayoutTreeNode || entry.type == kLayoutTree ||
+    const bool structural = entry.type == kLayoutTreeNode || entry.type == kLayoutTreeView ||
                             entry.type == kLayoutMenu || entry.type == kLayoutTab ||
                             entry.type == kLayoutPropSheet || entry.type == kLayoutPropPage ||
                             entry.type == kLayoutDialog;
@@ -701,6 +712,8 @@ void CNodeItem_Favorite_SpecialPages::BuildChildNodes() {
   IDataMgr* data = GetDataMgr();
   CSP_ListViewDisplayInfo* model = GetSPDisplayInfo(GetSPDisplayInfoMap(), 1);
   if (model == nullptr) return;
+  // The summary's option codes are read through the model's maps.
+  model->FillOptionCodeMaps(data);
   DWORD size = 0;
   data->GetBinaryValue("SpecialPagesSummary", nullptr, &size);
   std::vector<BYTE> bytes(size);

@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 979u)
+  ASSERT_EQ(features.size(), 980u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -79,7 +79,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "special-page dialogs, 28 of the booklet and finishing dialogs, 11 of the "
          "favourites edit dialog, 4 of the mixed-size dialog, 2 of the job dialogs, 13 of the "
          "paper and finishing summaries, 9 of the special-pages list's buttons, 6 of the "
-         "colour profile page, the font "
+         "colour profile page, 1 of the favourites tree bench, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

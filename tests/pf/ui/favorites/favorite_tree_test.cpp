@@ -17,8 +17,12 @@
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
+#include "qvui/specialpages/spelement.h"
+#include "qvui/screens/uicommand.h"
 #include "win/commctrl.h"
 #include "win/user.h"
+
+#include "quenlib_install.h"
 
 #include "host/host.h"
 #include "host/picture.h"
@@ -29,6 +33,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -63,14 +69,12 @@ TEST(FavoriteTreeTextTest, ScalesTimesAndLengths) {
     const char16_t* text;
   };
   const Length kLengths[] = {
-      {100, 1, 100, "Inches", u"0.39"},       // 10.0 mm = 0.3937 in
-      {100, 1, 100, "Millimeter", u"10.0"},
-      {-25, 1, 100, "Millimeter", u"-2.5"},
-      {127, 0, 100, "Inches", u"0.5"},         // 12.7 mm, one decimal
-      {127, 0, 100, "Millimeter", u"13"},      // rounded half up
-      {1234, 2, 10, "Millimeter", u"12.34"},   // hundredths of a millimetre
-      {1234, 2, 10, "Inches", u"0.486"},
-      {100, 1, 100, "Point", u""},
+      {100, 1, 100, "Inches", u"0.39"},  // 10.0 mm = 0.3937 in
+      {100, 1, 100, "Millimeter", u"10.0"},  {-25, 1, 100, "Millimeter", u"-2.5"},
+      {127, 0, 100, "Inches", u"0.5"},        // 12.7 mm, one decimal
+      {127, 0, 100, "Millimeter", u"13"},     // rounded half up
+      {1234, 2, 10, "Millimeter", u"12.34"},  // hundredths of a millimetre
+      {1234, 2, 10, "Inches", u"0.486"},     {100, 1, 100, "Point", u""},
   };
   for (const Length& c : kLengths)
     EXPECT_EQ(FormatFavoriteLength(c.value, c.kind, c.factor, c.units), c.text)
@@ -152,9 +156,9 @@ class FavoriteTreeTest : public pftest::ScreenBenchTest {
   /// The items below \p parent depth first: two blanks a level, the text, " (+)" when
   /// expanded.
   static void Walk(HWND tree, HTREEITEM parent, int depth, std::vector<std::string>& out) {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(
-        tree, TVM_GETNEXTITEM, parent == nullptr ? TVGN_ROOT : TVGN_CHILD,
-        reinterpret_cast<LPARAM>(parent)));
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM,
+                                                         parent == nullptr ? TVGN_ROOT : TVGN_CHILD,
+                                                         reinterpret_cast<LPARAM>(parent)));
     while (item != nullptr) {
       WCHAR text[256] = {};
       TVITEMW query{};
@@ -176,7 +180,7 @@ class FavoriteTreeTest : public pftest::ScreenBenchTest {
     Walk(tree, nullptr, 0, out);
     return out;
   }
-  /// Every feature's current text.
+  /// Every feature's current text; one that cannot be read is left out.
   std::map<std::string, std::u16string> LiveSettings() {
     std::vector<std::string> names;
     EXPECT_TRUE(SUCCEEDED(m_sd.GetFeatureNames(names)));
@@ -187,8 +191,18 @@ class FavoriteTreeTest : public pftest::ScreenBenchTest {
     }
     return out;
   }
-  /// The bench branch over an imported favourite of \p values, in the edit dialog's tree.
-  std::vector<std::string> BenchLines(const std::map<std::string, std::u16string>& values) {
+  /// Every setting of \p before holds its value again.
+  void ExpectKept(const std::map<std::string, std::u16string>& before) {
+    const auto now = LiveSettings();
+    for (const auto& [feature, value] : before) {
+      auto it = now.find(feature);
+      EXPECT_TRUE(it != now.end() && it->second == value) << feature;
+    }
+  }
+  /// The nodes of \p entries over an imported favourite of \p values, in the edit dialog's
+  /// tree.
+  std::vector<std::string> Lines(const std::map<std::string, std::u16string>& values,
+                                 const FavoriteLayoutEntries& entries) {
     std::vector<std::string> lines;
     RunDialog([&](HWND d) {
       HWND tree = GetDlgItem(d, kTree);
@@ -201,14 +215,17 @@ class FavoriteTreeTest : public pftest::ScreenBenchTest {
       cache.SetCurrentIndex(static_cast<int>(cache.GetCount()) - 1);
       auto info = MakeInfo(kSheetKindDocument);
       CFavNodeCreator creator(info.get(), &m_sd, &cache);
-      auto node = creator.CreateNode(d, {kLayoutDialog, kBench, {}, {}}, tree, nullptr);
-      if (node != nullptr && node->Init(nullptr)) {
-        node->InsertTreeItems(TVI_ROOT);
-        lines = Items(tree);
+      for (const FavoriteLayoutEntry& e : entries) {
+        auto node = creator.CreateNode(d, e, tree, nullptr);
+        if (node != nullptr && node->Init(nullptr)) node->InsertTreeItems(TVI_ROOT);
       }
+      lines = Items(tree);
       host::click(GetDlgItem(d, IDCANCEL));
     });
     return lines;
+  }
+  std::vector<std::string> BenchLines(const std::map<std::string, std::u16string>& values) {
+    return Lines(values, {{kLayoutDialog, kBench, {}, {}}});
   }
 };
 
@@ -221,27 +238,256 @@ TEST_F(FavoriteTreeTest, BenchBranchOfDefaultsHasNoMarks) {
   }
 }
 
-TEST_F(FavoriteTreeTest, BenchBranchShowsEachKindOfLine) {
+TEST_F(FavoriteTreeTest, BenchBranchKeepsSettingsAndLeavesTheRestOut) {
   const std::vector<std::string> lines = BenchLines({
       {"Duplex", u"DuplexLongEdge"},
-      {"TabMarginShiftValue", u"100"},
-      {"Margins_Left", u"100"},
       {"JobOwnerNamePassword_Admin", u"k3y!pass"},
-      {"wmColor", u"0x0000FF"},
-      {"DelayedPrintTime", u"0x0A05"},
-      {"HFFont", u"Courier"},
+      {"Staple", u"TopLeft"},
   });
-  std::ostringstream all;
-  for (const std::string& line : lines) all << line << "\n";
-  // Typed from the rules: the title from "FavoriteName" without its accelerator; the second
-  // Duplex combo, the dual-colour list and the output-bin text left out; the tab shift in
-  // millimetres under "Inches", the margin in inches; eight characters of a secret as eight
-  // asterisks; only the red byte differs from black.
+  // Typed from the rules: the Duplex title from "FavoriteName" without its accelerator and
+  // the second Duplex combo left out; eight characters of a secret as eight asterisks; the
+  // features that are no favourite settings (tab shift, margins, colour, print time, header
+  // font, job management), the dual-colour list and the output-bin text left out; the font
+  // group of its defaults; the menu of the two buttons once, expanded by its own staple.
   const std::vector<std::string> kWanted = {
-      "*Two-Sided Printing : Long Edge",
+      "Favourite Tree Bench (+)",
+      "  *Two-Sided Printing : Long Edge",
+      "  *Job Owner Password : ********",
+      "  Font",
+      "    Font : Arial",
+      "    Style : Regular",
+      "    Size : 72",
+      "  Finishing Menu (+)",
+      "    *Staple : Top Left",
   };
-  (void)kWanted;
-  std::cout << all.str();
+  EXPECT_EQ(lines, kWanted);
+}
+
+TEST_F(FavoriteTreeTest, EachKindOfLine) {
+  const FavoriteLayoutEntries kNodes = {
+      {kLayoutTreeNode, "ND_D2025_Colour", "wmColor", {}},
+      {kLayoutTreeNode, "ND_D2025_Font", "wmLogfont", {}},
+      {kLayoutTreeNode, "ND_D2025_PrintTime", "DelayedPrintTime", {}},
+      {kLayoutTreeNode, "ND_D2025_HeaderFont", "HFFont", {}},
+      {kLayoutEditBox, "EDT_D2025_TabShift", "TabMarginShiftValue", {}},
+      {kLayoutEditBox, "EDT_D2025_LeftMargin", "Margins_Left", {}},
+      {kLayoutTreeNode, "ND_D2025_MarginsEntry1", "MarginsEntry1_PaperSize", {}},
+      {kLayoutTreeNode, "ND_D071_Margins_PaperSize", "MarginsEntry_OtherSize", {}},
+      {kLayoutTreeNode, "ND_T007_UseTobrin_Favorite", "UseTobrin", {}},
+      {kLayoutTreeNode, "ND_T007_CheckBufferSize_Favorite", "CheckBufferSize", {}},
+  };
+  struct Case {
+    const char* what;
+    bool jobManagement;
+    std::map<std::string, std::u16string> values;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"a red byte only, margins off, no library",
+       false,
+       {{"wmColor", u"0x8080FF"}, {"SpecifyMargins", u"Off"}, {"DelayedPrintTime", u"0x7FFF"}},
+       {"Colour (+)", "  *R : 255", "  G : 128", "  B : 128", "Font", "  Font : Arial",
+        "  Style : Regular", "  Size : 72", "* : 127:2", "Font : Arial", "Tab Shift  : 0.0",
+        "Left Margin : 0"}},
+      {"own values, the job-management library in place",
+       true,
+       {{"wmColor", u"0x0000FF"},
+        {"wmLogfont", Utf8ToWide(LogFont(72, 700, 0, u"Arial"))},
+        {"DelayedPrintTime", u"0x0A05"},
+        {"HFFont", u"Courier"},
+        {"TabMarginShiftValue", u"100"},
+        {"Margins_Left", u"100"},
+        {"SpecifyMargins", u"On"},
+        {"SpecifyMarginsPaperSize", u"On"},
+        {"MarginsEntry1_PaperSize", u"A4"},
+        {"UseTobrin", u"On"}},
+       {// Grey 0x808080 is the default colour: every byte of red differs.
+        "Colour (+)", "  *R : 255", "  *G : 0", "  *B : 0",
+        // Face, style, size; only the weight differs from the default font.
+        "Font (+)", "  Font : Arial", "  *Style : Bold", "  Size : 72",
+        // No display name: an empty title.
+        "* : 10:5", "*Font : Courier",
+        // Millimetres under "Inches" for the tab shift; the sample's left margin is a text.
+        "*Tab Shift  : 10.0", "*Left Margin : 100",
+        // The entry's paper and the other-size entry have no display names here.
+        "*", "", "*Job Management : On"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // The library stays once installed: the case without it comes first.
+    if (c.jobManagement) ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    EXPECT_EQ(Lines(c.values, kNodes), c.lines);
+  }
+}
+
+TEST_F(FavoriteTreeTest, NumbersFollowTheUnitsExceptTheTabShift) {
+  struct Case {
+    const char* units;
+    const char* feature;
+    int32_t value;
+    const char16_t* text;
+  };
+  const Case kCases[] = {
+      {"Inches", "Margins_Left", 100, u"0.39"},
+      {"Inches", "TabMarginShiftValue", 100, u"10.0"},
+      {"Inches", "CreepSize", 1234, u"0.486"},
+      {"Inches", "wmHorizontal", 127, u"0.5"},
+      {"Inches", "ScaleHorizontal", 150, u"1.50"},
+      {"Inches", "ScaleVertical", 7, u"0.07"},
+      {"Inches", "Copies", 12, u"12"},
+      {"Millimeter", "Margins_Left", 100, u"10.0"},
+      {"Millimeter", "Margins_Left", -100, u"-10.0"},
+      {"Millimeter", "TabMarginShiftValue", 100, u"10.0"},
+      {"Millimeter", "wmHorizontal", 127, u"13"},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionString("Units", c.units)));
+    EXPECT_EQ(FormatFavoriteNumber(&m_sd, c.feature, c.value), c.text)
+        << c.units << " " << c.feature;
+  }
+}
+
+TEST_F(FavoriteTreeTest, SpecialPagesComeFromKeyOneWhileKeyZeroKeepsItsList) {
+  // Key 0, the special-pages screen's list, with a selection and an undo list.
+  CSP_ListViewDisplayInfo* screen = GetSPDisplayInfo(GetSPDisplayInfoMap(), 0);
+  screen->Clear();
+  screen->Elements().push_back(
+      std::make_unique<CSP_InsertElement>("After", "A4", "White", "Plain", "Off", "", 1, 5, 0, 0));
+  screen->Elements().front()->SetState(1);
+  screen->UndoElements().push_back(
+      std::make_unique<CSP_InsertElement>("After", "A5", "White", "Plain", "Off", "", 1, 9, 0, 0));
+  // The favourite's list: a front cover and an insert, as the live summary holds it.
+  CSP_ListViewDisplayInfo built;
+  built.FillOptionCodeMaps(&m_sd);
+  built.Elements().push_back(std::make_unique<CSP_CoverElement>(
+      "FrontOnly", "A4", "White", "Plain", "NoPrint", "Off", "", 0, 0, kSPFrontCover));
+  built.Elements().push_back(
+      std::make_unique<CSP_InsertElement>("After", "A5", "White", "Plain", "Off", "", 2, 3, 0, 0));
+  DWORD size = 0;
+  const BYTE* block = built.BuildSummaryValue(size);
+  ASSERT_NE(block, nullptr);
+  ASSERT_TRUE(SUCCEEDED(m_sd.SetBinaryValue("SpecialPagesSummary", block, size)));
+
+  CFavoriteDataCache cache(&m_sd);
+  auto info = MakeInfo(kSheetKindDocument);
+  CFavNodeCreator creator(info.get(), &m_sd, &cache);
+  auto group =
+      creator.CreateNode(nullptr, {kLayoutTab, {}, {}, "TAB_T010_SpecialPages"}, nullptr, nullptr);
+  ASSERT_NE(dynamic_cast<CNodeItem_Favorite_SpecialPages*>(group.get()), nullptr);
+  ASSERT_TRUE(group->Init(nullptr));
+  ASSERT_EQ(group->GetChildNodes().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    auto* line = dynamic_cast<CNodeItem_Favorite*>(group->GetChildNodes()[i].get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsMarked()) << "a special page is always the favourite's own";
+    const CSPElement& e = *built.Elements()[i];
+    EXPECT_EQ(line->GetNodeText(), e.GetPositionText(&m_sd) + u" : " + e.GetKindText(&m_sd) +
+                                       u" : " + e.GetPaperText(&m_sd));
+  }
+  ASSERT_EQ(screen->Elements().size(), 1u);
+  EXPECT_EQ(screen->Elements().front()->GetState(), 1);
+  EXPECT_EQ(screen->UndoElements().size(), 1u);
+  DestroySPDisplayInfoMap();
+}
+
+/// A tree whose building fails half-way, the favourite's values already set.
+class FailingTree : public CTreeView_Favorite {
+ public:
+  using CTreeView_Favorite::CTreeView_Favorite;
+  void BuildChildNodes() override { throw std::runtime_error("no node"); }
+};
+
+TEST_F(FavoriteTreeTest, LiveSettingsAreRestoredAlsoWhenBuildingFails) {
+  AddUser(u"Weekly", {{"Duplex", u"DuplexLongEdge"}, {"Collate", u"Off"}});
+  CFavoriteDataCache cache(&m_sd);
+  cache.SetCurrentIndex(cache.IndexOf(u"Weekly"));
+  const auto before = LiveSettings();
+  ASSERT_NE(before.at("Duplex"), u"DuplexLongEdge");
+
+  auto info = MakeInfo(kSheetKindDocument);
+  {
+    CTreeView_Favorite tree(info.get(), &m_sd, nullptr, "TV_D048_FavoriteTreeView", &cache);
+    tree.Update();
+    EXPECT_EQ(tree.GetText(), u"Weekly");
+    EXPECT_FALSE(tree.GetChildNodes().empty());
+    ExpectKept(before);
+  }
+  FailingTree failing(info.get(), &m_sd, nullptr, "TV_D048_FavoriteTreeView", &cache);
+  EXPECT_THROW(failing.Update(), std::runtime_error);
+  ExpectKept(before);
+}
+
+TEST_F(FavoriteTreeTest, OnlyAnotherStoredNameRebuilds) {
+  AddUser(u"Weekly", {{"Duplex", u"DuplexLongEdge"}});
+  AddUser(u"Draft");
+  CFavoriteDataCache cache(&m_sd);
+  auto info = MakeInfo(kSheetKindDocument);
+  CTreeView_Favorite tree(info.get(), &m_sd, nullptr, "TV_D048_FavoriteTreeView", &cache);
+  cache.SetCurrentIndex(cache.IndexOf(u"Weekly"));
+  EXPECT_EQ(tree.GetChangeFlags(), 1);
+  EXPECT_EQ(tree.GetChangeFlags(), 0);
+  cache.GetEntry(static_cast<size_t>(cache.GetCurrentIndex()))->name = u"Renamed";
+  EXPECT_EQ(tree.GetChangeFlags(), 0) << "a name typed in the dialog keeps the stored one";
+  cache.SetCurrentIndex(cache.IndexOf(u"Draft"));
+  EXPECT_EQ(tree.GetChangeFlags(), 1);
+  EXPECT_EQ(tree.GetText(), u"Draft");
+}
+
+TEST_F(FavoriteTreeTest, DialogTreeOfDefaultsHasNoMarksAndAnOwnValueOpensItsBranches) {
+  AddUser(u"Weekly", {{"Duplex", u"DuplexLongEdge"}});
+  AddUser(u"Plain");
+  std::vector<std::string> weekly, plain;
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    weekly = Items(GetDlgItem(d, kTree));
+    Select(d, 4);
+    plain = Items(GetDlgItem(d, kTree));
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  ASSERT_FALSE(plain.empty());
+  for (const std::string& line : plain) {
+    EXPECT_EQ(line.find("(+)"), std::string::npos) << line;
+    EXPECT_EQ(line.find('*'), std::string::npos) << line;
+  }
+  // The document tabs: Duplex's line marked wherever it stands and its tabs expanded; the
+  // sample's "Collate" and default paper have no display names of those values, and the
+  // paper tab holds an entry of neither name nor feature.
+  const std::vector<std::string> kWeekly = {
+      "Basics (+)",
+      "  *2-Sided Printing : Long Edge",
+      "  Collate : ",
+      "Paper",
+      "  Paper Size : ",
+      "  Paper Source : Automatic",
+      "  ",
+      "Finishing (+)",
+      "  *2-Sided Printing : Long Edge",
+      "  Staple : No Staple",
+      "  Collate : ",
+      "Basic",
+      "  Copies : 1",
+      "  Booklet : Off",
+  };
+  EXPECT_EQ(weekly, kWeekly);
+}
+
+// --- Picture ---------------------------------------------------------------------------------
+
+using FavoriteTreeGoldenTest = FavoriteTreeTest;
+
+TEST_F(FavoriteTreeGoldenTest, MatchesItsReviewedPicture) {
+  AddUser(u"Weekly", {{"Duplex", u"DuplexLongEdge"}});
+  std::optional<host::Picture> shot;
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    shot = host::renderWindow(d);
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  ASSERT_TRUE(shot);
+  const std::string why = qvtest::matchReviewedPicture(*shot, "favorites_edit_tree",
+                                                       host::fixturesDir() / "pictures" / "pdui",
+                                                       QV_PICTURE_OUTPUT_DIR);
+  EXPECT_TRUE(why.empty()) << why;
 }
 
 }  // namespace

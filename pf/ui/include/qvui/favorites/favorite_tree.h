@@ -6,6 +6,7 @@
 // made, so that availability and dependent texts are those the favourite gives.
 #pragma once
 
+#include "qvui/controls/ctrcreator.h"
 #include "qvui/controls/treeview.h"
 
 #include <cstdint>
@@ -19,13 +20,11 @@ class CFavoriteDataCache;
 class CPreConfigInfo;
 class CSPElement;
 
-/// Layout type ids the tree looks at.
+/// Layout type ids the tree looks at (menus and trees: ctrcreator.h).
 inline constexpr int32_t kLayoutTab = 1;
 inline constexpr int32_t kLayoutDialog = 2;
 inline constexpr int32_t kLayoutPropSheet = 3;
 inline constexpr int32_t kLayoutPropPage = 4;
-inline constexpr int32_t kLayoutMenu = 26;
-inline constexpr int32_t kLayoutTree = 29;
 
 /// One layout entry offered to the node factory.
 struct FavoriteLayoutEntry {

@@ -21,12 +21,18 @@ using namespace Qvpf;
 /// The tree over a plain tree window.
 class BenchTree : public CTreeView_Favorite {
  public:
-  BenchTree(IDataMgr* data, HWND window, CFavoriteDataCache* cache)
+  BenchTree(IDataMgr* data, HWND parent, HWND window, CFavoriteDataCache* cache)
       : CTreeView_Favorite(nullptr, data, nullptr, "TV_D048_FavoriteTreeView", cache),
+        m_parent(parent),
         m_window(window) {}
   HWND GetControlWindow() const override { return m_window; }
+  HWND GetDialogWindow() const override { return m_parent; }
+  int32_t GetControlId() const override { return kTreeId; }
+
+  static constexpr int32_t kTreeId = 5909;
 
  private:
+  HWND m_parent;
   HWND m_window;
 };
 
@@ -45,10 +51,17 @@ void BM_RebuildFavoriteTree(benchmark::State& state) {
   store.StoreValue(u"Weekly", "Duplex", u"DuplexLongEdge");
   store.Add(u"Draft");
   store.StoreValue(u"Draft", "Collate", u"Off");
-  HWND window = CreateWindowExW(0, u"SysTreeView32", u"", WS_VISIBLE, 0, 0, 300, 400, nullptr,
-                                nullptr, nullptr, nullptr);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"QvFavoriteTreeBench";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"QvFavoriteTreeBench", u"", WS_OVERLAPPEDWINDOW, 0, 0, 320, 420,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 400, parent,
+                      reinterpret_cast<HMENU>(intptr_t{BenchTree::kTreeId}), nullptr, nullptr);
   CFavoriteDataCache cache(&setup.data);
-  BenchTree tree(&setup.data, window, &cache);
+  BenchTree tree(&setup.data, parent, window, &cache);
   tree.Init(nullptr);
   const int count = static_cast<int>(cache.GetCount());
   int turn = 0;
@@ -57,7 +70,7 @@ void BM_RebuildFavoriteTree(benchmark::State& state) {
     tree.Update();
   }
   state.counters["items"] = double(SendMessageW(window, TVM_GETCOUNT, 0, 0));
-  DestroyWindow(window);
+  DestroyWindow(parent);
 }
 BENCHMARK(BM_RebuildFavoriteTree)->Unit(benchmark::kMillisecond);
 

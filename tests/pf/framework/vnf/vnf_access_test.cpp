@@ -319,7 +319,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D066_AdvancedTraySelection",
                           "MN_SelectPaper",
                           "MN_SelectFinishing",
-                          "CTAB_C002_ProFileSettings"}));
+                          "CTAB_C002_ProFileSettings",
+                          "DLG_D2025_FavoriteTreeBench",
+                          "MN_D2025_Finishing"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

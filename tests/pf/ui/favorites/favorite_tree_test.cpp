@@ -9,11 +9,13 @@
 
 #include "golden_picture.h"
 #include "qvpf/codepage.h"
+#include "qvpf/environment.h"
 #include "qvpf/printerdata.h"
 #include "qvpf/textutil.h"
 #include "qvui/favorites/favorite_cache.h"
 #include "qvui/favorites/favorite_edit.h"
 #include "qvui/favorites/favorite_tree.h"
+#include "qvui/favorites/favscreens.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/specialpages/sp_listviewdisplayinfo.h"
@@ -345,6 +347,37 @@ TEST_F(FavoriteTreeTest, NumbersFollowTheUnitsExceptTheTabShift) {
     EXPECT_EQ(FormatFavoriteNumber(&m_sd, c.feature, c.value), c.text)
         << c.units << " " << c.feature;
   }
+}
+
+TEST_F(FavoriteTreeTest, TheFactoryLeavesOutTheFavouritesScreensAndDeviceControls) {
+  CFavoriteDataCache cache(&m_sd);
+  auto info = MakeInfo(kSheetKindDocument);
+  CFavNodeCreator creator(info.get(), &m_sd, &cache);
+  ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionWide("wmName", u"")));
+  const FavoriteLayoutEntry kLeftOut[] = {
+      {kLayoutPushButton, "BTN_T003_SaveSetting", "OpenSaveSetting", "DLG_D018_SaveSetting"},
+      {kLayoutPushButton, "BTN_T003_LoadSetting", "OpenLoadSetting", "DLG_D019_LoadSetting"},
+      {kLayoutPushButton, "BTN_T003_EditSetting", "OpenEditSetting", "DLG_D048_EditSetting"},
+      {kLayoutPushButton, "BTN_T003_SaveFavorite", "OpenSaveFavorite", "DLG_D058_SaveSetting"},
+      {kLayoutComboBox, "CMB_T003_SelectFavoriteName", "SelectFavoriteName", {}},
+      {kLayoutStaticTextDescription, "TXT_T016_OutputBin", {}, {}},
+      {kLayoutListBox, "LST_T017_DualColorHue", "Collate", {}},
+      {kLayoutRadioButtons, "RBN_T017_DualColorMode", "Collate", {}},
+      {kLayoutComboBox, "CMB_T011_DualColorHue", "Collate", {}},
+      {kLayoutRadioButtons, "RBN_T011_DualColorMode", "Collate", {}},
+      // No watermark named: neither its menu nor its editor's node.
+      {kLayoutPushButton, "BTN_T014_Watermark", "wmName", "MN_SelectWatermark"},
+      {kLayoutTreeNode, "ND_T014_OpenEditWatermark", "wmName", {}},
+      // The job-management library is not installed.
+      {kLayoutTreeNode, "ND_T007_UseTobrin_Favorite", "UseTobrin", {}},
+  };
+  for (const FavoriteLayoutEntry& e : kLeftOut)
+    EXPECT_EQ(creator.CreateNode(nullptr, e, nullptr, nullptr), nullptr) << e.name;
+  EXPECT_EQ(
+      creator.CreateNode(
+          nullptr, {kLayoutTreeNode, "ND_T007_CheckBufferSize_Favorite", "CheckBufferSize", {}},
+          nullptr, nullptr) == nullptr,
+      IsWindowsVistaOrLater());
 }
 
 TEST_F(FavoriteTreeTest, SpecialPagesComeFromKeyOneWhileKeyZeroKeepsItsList) {

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -378,6 +379,22 @@ TEST_F(FavoriteTreeTest, TheFactoryLeavesOutTheFavouritesScreensAndDeviceControl
           nullptr, {kLayoutTreeNode, "ND_T007_CheckBufferSize_Favorite", "CheckBufferSize", {}},
           nullptr, nullptr) == nullptr,
       IsWindowsVistaOrLater());
+}
+
+TEST_F(FavoriteTreeTest, APaperOfNoInstalledFormShowsNothingAfterTheColon) {
+  AddUser(u"Odd", {{"PaperSize", u"A4"}, {"SelectedFormName", u"No Such Form"}});
+  std::vector<std::string> lines;
+  RunDialog([&](HWND d) {
+    Select(d, 3);
+    lines = Items(GetDlgItem(d, kTree));
+    host::click(GetDlgItem(d, IDCANCEL));
+  });
+  const std::vector<std::string> kPaperTab = {
+      "Paper (+)", "  *Paper Size : ", "  Paper Source : Automatic", "  "};
+  auto at = std::find(lines.begin(), lines.end(), "Paper (+)");
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 4);
+  EXPECT_EQ(std::vector<std::string>(at, at + 4), kPaperTab);
 }
 
 TEST_F(FavoriteTreeTest, SpecialPagesComeFromKeyOneWhileKeyZeroKeepsItsList) {

@@ -499,25 +499,14 @@ TEST_F(FavoriteTreeTest, DialogTreeOfDefaultsHasNoMarksAndAnOwnValueOpensItsBran
     EXPECT_EQ(line.find("(+)"), std::string::npos) << line;
     EXPECT_EQ(line.find('*'), std::string::npos) << line;
   }
-  // The document tabs: Duplex's line marked wherever it stands and its tabs expanded; the
-  // sample's "Collate" and default paper have no display names of those values, and the
-  // paper tab holds an entry of neither name nor feature.
-  const std::vector<std::string> kWeekly = {
-      "Basics (+)",
-      "  *2-Sided Printing : Long Edge",
-      "  Collate : ",
-      "Paper",
-      "  Paper Size : ",
-      "  Paper Source : Automatic",
-      "  ",
-      "Finishing (+)",
-      "  *2-Sided Printing : Long Edge",
-      "  Staple : No Staple",
-      "  Collate : ",
-      "Basic",
-      "  Copies : 1",
-      "  Booklet : Off",
-  };
+  // The listing beside the picture (favorites_edit_tree.txt): Duplex's line marked wherever
+  // it stands and its tabs expanded; the sample's "Collate" and default paper have no
+  // display names of those values, and the paper tab holds an entry of neither name nor
+  // feature.
+  std::ifstream file(host::fixturesDir() / "pictures" / "pdui" / "favorites_edit_tree.txt");
+  std::vector<std::string> kWeekly;
+  for (std::string line; std::getline(file, line);) kWeekly.push_back(line);
+  ASSERT_FALSE(kWeekly.empty());
   EXPECT_EQ(weekly, kWeekly);
 }
 

@@ -6,7 +6,8 @@
 // listed, read name by name and changed by a few operations the rest of the input picks.
 // After each step the list must hold each name once, no empty name, only stored names,
 // and every listed favourite's "Order" must be its place. The edit dialog's cache, the
-// change flag and the lists of the chooser and the save dialog then run over what was built.
+// change flag and the lists of the chooser and the save dialog then run over what was built,
+// and the settings tree's font, colour and time texts over each stored value.
 
 #include "fuzz_reader.h"
 #include "fuzz_sample.h"
@@ -19,6 +20,7 @@
 #include "qvui/favorites/favorite_apply.h"
 #include "qvui/favorites/favorite_cache.h"
 #include "qvui/favorites/favorite_dspinfo.h"
+#include "qvui/favorites/favorite_tree.h"
 #include "qvui/favorites/uicmd_favorite.h"
 #include "support/settings_mgr.h"
 #include "win/registry.h"
@@ -175,6 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.ListStoredSettings(name, features);
     std::u16string paper = u"A4";
     store.MatchPaperForm(name, "PaperSize", paper);
+    // The settings tree's texts of what was stored: the font, colour and time of any value
+    // stay within their bounds.
+    const std::string text = Qvpf::WideToUtf8(value);
+    const Qvpf::FavoriteFont font = Qvpf::ReadFavoriteFont(text);
+    const int32_t number = Qvpf::StringToLong(text);
+    if (font.face.size() > 32 || Qvpf::FormatFavoriteTime(number).size() > 5 ||
+        Qvpf::FormatFavoriteScale(number).size() > 9)
+      __builtin_trap();
+    Qvpf::FavoriteFontStyleId(font);
+    for (int kind = 0; kind <= 2; ++kind)
+      Qvpf::FormatFavoriteLength(number, kind, kind == 2 ? 10 : 100, "Inches");
   }
   store.CollectNames();
 

@@ -58,6 +58,7 @@ import ui_resources_profile
 import ui_resources_layouttab
 import ui_resources_envguide
 import ui_resources_poster
+import ui_resources_favtree
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -364,7 +365,8 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_profile,
            ui_resources_layouttab,
            ui_resources_envguide,
-           ui_resources_poster]
+           ui_resources_poster,
+           ui_resources_favtree]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

@@ -83,7 +83,7 @@ TEST_F(VnfAccessTest, AttributeAndNodeText) {
 
 TEST_F(VnfAccessTest, CollectNodesOfTopLevelFeatures) {
   std::vector<VnfNodeHandle> nodes;
-  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 1002u);
+  ASSERT_EQ(Access().CollectNodes(nullptr, "*Feature:", &nodes), 1003u);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(ValueOf(n));
   names.resize(7);  // the settings features and the customised features follow
@@ -207,7 +207,8 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
   // summaries' menus, the colour profile page, the layout tab with its menu, the envelope
-  // guide, the colour tab, the trimmer and the poster/booklet dialogs come last.
+  // guide, the colour tab, the trimmer, the poster/booklet dialogs and the favourites tree
+  // bench with its menu come last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -329,7 +330,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D061_PosterBooklet",
                           "DLG_D061_PosterBookletWithTrimmer",
                           "DLG_D061_PosterBooklet_Creep",
-                          "DLG_D061_PosterBookletWithTrimmer_Creep"}));
+                          "DLG_D061_PosterBookletWithTrimmer_Creep",
+                          "DLG_D2025_FavoriteTreeBench",
+                          "MN_D2025_Finishing"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

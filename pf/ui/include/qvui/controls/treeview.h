@@ -41,6 +41,10 @@ class CNodeItem : public CCtrlBase {
   virtual void DeleteChildNodes();
   virtual HTREEITEM GetTreeItem() const { return m_item; }
 
+ protected:
+  /// Keeps \p node as the last child.
+  void AddChildNode(std::unique_ptr<CNodeItem> node) { m_children.push_back(std::move(node)); }
+
  private:
   HTREEITEM m_item = nullptr;
   HWND m_tree = nullptr;

@@ -257,9 +257,22 @@ class CTreeView_Favorite : public CTreeView {
                      CFavoriteDataCache* favorites, int32_t suffixId = 3)
       : CTreeView(owner, data, dialog, name, suffixId), m_favorites(favorites) {}
 
+  ~CTreeView_Favorite() override;
+
+  /// The label, then the first rebuild.
+  int OnInitDone() override;
+  /// Rebuilds the tree when another favourite became current. \returns false.
+  bool Update() override;
+  /// 1 when the current favourite's stored name is not the one shown (remembered then).
+  uint8_t GetChangeFlags() override;
+  /// The layout's "Name" string for the control, with the suffix string.
+  std::u16string GetDisplayText() override;
+  /// One node per tab of the document sheets.
+  void BuildChildNodes() override;
+
   /// The screen's favourite information (not owned).
   CFavoriteDataCache* GetFavoriteInfo() const { return m_favorites; }
-  /// A text its operations fill (empty at first).
+  /// The stored name of the favourite shown (empty at first).
   const std::u16string& GetText() const { return m_text; }
 
  private:

@@ -55,6 +55,7 @@ import ui_resources_jobdlg
 import ui_resources_summary
 import ui_resources_splist
 import ui_resources_profile
+import ui_resources_docev
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -358,7 +359,8 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_mixsize,
            ui_resources_jobdlg, ui_resources_summary,
            ui_resources_splist,
-           ui_resources_profile]
+           ui_resources_profile,
+           ui_resources_docev]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

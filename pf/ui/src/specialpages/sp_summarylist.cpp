@@ -3,6 +3,7 @@
 // the "SpecialPagesSummary" value at once.
 #include "qvpf/cst_messages.h"
 #include "qvpf/datamgr.h"
+#include "qvui/controls/dspinfo.h"
 #include "qvui/controls/systemuiinfo.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_pictures.h"

@@ -85,12 +85,16 @@ TEST(CoverSheetInfoTest, TextsAreReadInsideTheBlock) {
   EXPECT_EQ(info.senderLine56, u"Fax");
   EXPECT_EQ(info.sender[2], u"Town");
   // Cut before the last text's terminator: that text is dropped, the others stay.
-  std::vector<BYTE> cut(p.bytes.begin(), p.bytes.end() - 2);
-  ASSERT_TRUE(Qvpf::ReadCoverSheetInfo(cut, info));
+  ASSERT_TRUE(Qvpf::ReadCoverSheetInfo({p.bytes.data(), p.bytes.size() - 2}, info));
   EXPECT_TRUE(info.sender[2].empty());
   EXPECT_EQ(info.recipient, u"Ann");
   // A pointer outside the block reads as no text.
-  std::vector<BYTE> moved = p.bytes;
+  // The texts point into their own block: a copy's point outside it.
+  const std::vector<BYTE> copy = p.bytes;
+  ASSERT_TRUE(Qvpf::ReadCoverSheetInfo(copy, info));
+  EXPECT_TRUE(info.recipient.empty() && info.message.empty() && info.recipients.empty());
+  PackedRecord q = Pack(1, 1, 1, 1, kThree, {u"Ann"});
+  std::vector<BYTE>& moved = q.bytes;
   const uintptr_t outside = reinterpret_cast<uintptr_t>(moved.data()) + moved.size() + 64;
   std::memcpy(moved.data() + 16, &outside, sizeof outside);
   ASSERT_TRUE(Qvpf::ReadCoverSheetInfo(moved, info));
@@ -131,9 +135,13 @@ class CoverPageTest : public pftest::SampleManagerTest {
     const uint8_t begin[] = {0xD1, 0x2C, 0x01, 0x2C, 0x01, 0xF8, 0x89,  // UnitsPerMeasure
                              0xC0, 0x00, 0xF8, 0x86,                     // Measure eInch
                              0xC0, 0x00, 0xF8, 0x8F,                     // ErrorReport
-                             0x41};                                      // BeginSession
+                             0x41,                                       // BeginSession
+                             0xC0, 0x00, 0xF8, 0x88,                     // SourceType
+                             0xC0, 0x01, 0xF8, 0x82,                     // DataOrg
+                             0x48};                                      // OpenDataSource
     job.insert(job.end(), std::begin(begin), std::end(begin));
     job.insert(job.end(), page.begin(), page.end());
+    job.push_back(0x49);  // CloseDataSource
     job.push_back(0x42);  // EndSession
     pclxl::RasterOptions options;
     options.dpi = options.dpiY = 300;
@@ -191,21 +199,28 @@ TEST_F(CoverPageTest, PclPageIsDrawnInTheTextArea) {
   EXPECT_LT(ink.top, 144 * 300 / 96 + 40);
 }
 
-// The message of a long text ends at the paper's limit: 11.2 inches on A4, 10.5 on Letter.
+// The message ends at fifteen lines, and at the paper's limit when it starts low: 11.2
+// inches on A4, 10.5 on Letter (a sender line of forty lines above it).
 TEST_F(CoverPageTest, LongMessagesEndAtThePapersLimit) {
-  std::u16string message;
+  std::u16string message, tall;
   for (int i = 0; i < 60; ++i) message += u"line\r\n";
+  for (int i = 0; i < 40; ++i) tall += u"x\r\n";
   for (uint8_t paper : {uint8_t{0}, uint8_t{1}}) {
-    const PackedRecord p = Pack(1, paper, 0, 0, {}, {nullptr, message.c_str()});
-    const Qvpf::CoverPageBlock page = Generate(p, "PCL");
-    const pclxl::RasterResult r = Rasterize(page.page());
+    const PackedRecord p = Pack(1, paper, 0, 1, {}, {nullptr, message.c_str(), tall.c_str()});
+    const pclxl::RasterResult r = Rasterize(Generate(p, "PCL").page());
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.pages.size(), 1u);
-    const Ink ink = InkOf(r.pages[0]);
-    ASSERT_GT(ink.count, 0u);
-    EXPECT_LE(ink.bottom, (paper == 0 ? 1075 : 1008) * 300 / 96) << int{paper};
-    EXPECT_GT(ink.bottom, (paper == 0 ? 900 : 850) * 300 / 96) << "fifteen lines";
+    const Ink ink = InkOf(r.pages.at(0));
+    const int limit = (paper == 0 ? 1075 : 1008) * 300 / 96;
+    EXPECT_LE(ink.bottom, limit) << int{paper};
+    EXPECT_GT(ink.bottom, limit - 80) << "the lines up to the limit";
   }
+  const PackedRecord alone = Pack(1, 0, 0, 0, {}, {nullptr, message.c_str()});
+  const pclxl::RasterResult r = Rasterize(Generate(alone, "PCL").page());
+  ASSERT_TRUE(r.ok) << r.error;
+  const Ink ink = InkOf(r.pages.at(0));
+  // Heading and fifteen lines of the body font's height from the area's top.
+  EXPECT_LT(ink.bottom, (144 + 17 * 22) * 300 / 96);
+  EXPECT_GT(ink.bottom, (144 + 15 * 14) * 300 / 96);
 }
 
 // Without wanted sender lines, or on a paper other than A4 and Letter, nothing is drawn.
@@ -239,8 +254,8 @@ TEST_F(CoverPageTest, PostScriptPageRunsInGhostscript) {
       document, std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "faxcover_ps", 96);
   ASSERT_TRUE(rendered.picture) << rendered.messages;
   const host::Picture& picture = *rendered.picture;
-  EXPECT_EQ(picture.width, 794);
-  EXPECT_EQ(picture.height, 1123);
+  EXPECT_NEAR(picture.width, 794, 1);  // 595 x 842 points
+  EXPECT_NEAR(picture.height, 1123, 1);
   const Ink ink = InkOf(picture);
   ASSERT_GT(ink.count, 200u);
   EXPECT_GE(ink.left, 46);

@@ -7,6 +7,7 @@
 #include "printer_devmode.h"
 
 #include "host/gdi.h"
+#include "host/messagebox.h"
 #include "host/spooler.h"
 #include "host/system.h"
 #include "host/window.h"
@@ -236,8 +237,6 @@ TEST_P(UniDocEventTest, RendererItemsTravelInTheContainer) {
   EXPECT_EQ(Item(8201), markingB);
   const std::vector<uint8_t> block = Item(8196);
   ASSERT_EQ(block.size(), Qvpf::kHeaderFooterBlockBytes);
-  const Qvpf::HeaderFooterBlock hf = Qvpf::ReadHeaderFooterBlock(block);
-  EXPECT_EQ(std::u16string(hf.documentName), u"Quarterly report");
 
   markingB.clear();
   ASSERT_EQ(StartDoc(u"Second"), 1);

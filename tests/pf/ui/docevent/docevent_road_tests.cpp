@@ -80,8 +80,9 @@ class DocEventRoadTest : public ::testing::Test {
 TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const host::PrinterDc dc = Print(u"Quarterly report");
   // STARTDOC: stream mode, the job's DEVMODE (size, then bytes); STARTDOCPOST: the mode
-  // question and the container.
-  const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2", "QPDj"};
+  // question and the container; ENDPAGE: the renderer's setting pairs (size, then bytes).
+  const std::vector<std::string> expected = {"QPDl",   "QPDm 3", "QPDm 3", "QPDm 2",
+                                             "QPDj",   "QPDm 5", "QPDm 5"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
   for (const host::PrinterDcCall& c : dc.calls) {
     const bool answered =

@@ -82,17 +82,23 @@ TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
   EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererDirect);
   EXPECT_TRUE(m_doc->IsDocumentStarted());
   const std::string request = IsPS() ? "QPDm 4" : "QPDm 3";
-  const std::vector<std::string> expected = {"QPDl", request, request, "QPDm 2", "QPDj"};
-  EXPECT_EQ(m_renderer.Names(), expected);
+  // The Unidrv kind also asks the renderer's status block and both marking data.
+  const std::vector<std::string> expected =
+      IsPS() ? std::vector<std::string>{"QPDl", request, request, "QPDm 2", "QPDj"}
+             : std::vector<std::string>{"QPDl",  request, request, "20520",
+                                        "20526", "20532", "QPDm 2", "QPDj"};
+  ASSERT_EQ(m_renderer.Names(), expected);
+  const size_t mode = IsPS() ? 3 : 6;
   // QPDl: {1, 0}; the sizes asked without output, then with it.
   const std::vector<uint8_t> streamMode = {1, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(m_renderer.sent[0].input, streamMode);
   EXPECT_EQ(m_renderer.sent[1].outputSize, 0u);
   EXPECT_EQ(m_renderer.sent[2].outputSize, m_renderer.devmode.size());
-  EXPECT_EQ(m_renderer.sent[3].outputSize, 8u);
+  EXPECT_EQ(m_renderer.sent[mode].outputSize, 8u);
 
-  // The container: item 4098, the block of the job with its id, then the setting pairs.
-  const std::vector<uint8_t>& c = m_renderer.sent[4].input;
+  // The container: item 4098, the block of the job with its id, then the setting pairs
+  // (and for the Unidrv kind the header/footer and status blocks).
+  const std::vector<uint8_t>& c = m_renderer.sent[mode + 1].input;
   auto u32 = [&](size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, c.data() + at, 4);
@@ -100,7 +106,7 @@ TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
   };
   ASSERT_GE(c.size(), 28u);
   EXPECT_EQ(u32(0), 0xFFFFFFFEu);
-  EXPECT_EQ(u32(12), 2u) << "job information and setting pairs";
+  EXPECT_EQ(u32(12), IsPS() ? 2u : 4u) << "job information and setting pairs";
   EXPECT_EQ(u32(20), Qvpf::kSendItemJobInfo);
   const uint32_t blockSize = u32(24);
   EXPECT_EQ(u32(28), Qvpf::kJobInfoBlockTag);
@@ -303,8 +309,9 @@ TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
   EXPECT_TRUE(ReadFile(f, head, sizeof head, &read, nullptr));
   CloseHandle(f);
   ASSERT_EQ(read, sizeof head);
-  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0,    0,    1, 0,
-                           2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
+  const BYTE items = IsPS() ? 2 : 4;  // the Unidrv kind's header/footer and status blocks
+  const BYTE expected[] = {0xFE,  0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0,    0,    1, 0,
+                           items, 0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
   for (size_t i = 0; i < sizeof head; ++i) {
     if (i >= 16 && i < 20) continue;  // the payload size depends on the record
     EXPECT_EQ(head[i], expected[i]) << i;

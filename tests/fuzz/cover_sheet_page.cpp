@@ -7,9 +7,12 @@
 #include "fuzz_manager.h"
 
 #include "qvpf/datamgr.h"
+#include "qvpf/layouthandler.h"
+#include "qvpf/reshandler.h"
 #include "qvui/faxcover/faxcoverjob.h"
 
 #include "host/gdi.h"
+#include "host/printhost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,8 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Qvpf::CoverSheetInfo info;
   if (!Qvpf::ReadCoverSheetInfo(block, info)) std::abort();
   sample.mgr->SetOptionString("PDLKind", (data[size - 1] & 1) != 0 ? "PS" : "PCL");
+  static Qvpf::CResourceHandler resources(sample.desc->GetFolder());
+  static Qvpf::CLayoutHandler layout;
+  static const bool laidOut = layout.Init(sample.desc.get(), sample.mgr.get());
+  (void)laidOut;
   Qvpf::CDataMgr manager;
   manager.SetDeviceModelMgr(sample.mgr.get());
+  manager.SetResourceHandler(&resources);
+  manager.SetLayoutHandler(&layout);
   Qvpf::CFaxCoverSheetJobGenerator<Qvpf::CDeviceModelMgr> generator;
   Qvpf::CoverPageBlock page;
   generator.Generate(page, &manager, qvfuzz::SamplePrinter(), info,

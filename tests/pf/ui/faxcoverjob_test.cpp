@@ -70,8 +70,8 @@ TEST(CoverSheetGeometryTest, PixelsAndTheEmptyItem) {
 
 // Texts are taken only from inside the packed block.
 TEST(CoverSheetInfoTest, TextsAreReadInsideTheBlock) {
-  const PackedRecord p = Pack(1, 1, 1, 1, kThree,
-                              {u"Ann", u"Call me", u"Lee", u"Sales", u"Tel", u"Fax", u"Town"});
+  const PackedRecord p =
+      Pack(1, 1, 1, 1, kThree, {u"Ann", u"Call me", u"Lee", u"Sales", u"Tel", u"Fax", u"Town"});
   CoverSheetInfo info;
   ASSERT_TRUE(Qvpf::ReadCoverSheetInfo(p.span(), info));
   EXPECT_EQ(info.wanted, 1u);
@@ -133,12 +133,12 @@ class CoverPageTest : public pftest::SampleManagerTest {
     const std::string head = ") HP-PCL XL;2;0;Comment\r\n";
     job.insert(job.end(), head.begin(), head.end());
     const uint8_t begin[] = {0xD1, 0x2C, 0x01, 0x2C, 0x01, 0xF8, 0x89,  // UnitsPerMeasure
-                             0xC0, 0x00, 0xF8, 0x86,                     // Measure eInch
-                             0xC0, 0x00, 0xF8, 0x8F,                     // ErrorReport
-                             0x41,                                       // BeginSession
-                             0xC0, 0x00, 0xF8, 0x88,                     // SourceType
-                             0xC0, 0x01, 0xF8, 0x82,                     // DataOrg
-                             0x48};                                      // OpenDataSource
+                             0xC0, 0x00, 0xF8, 0x86,                    // Measure eInch
+                             0xC0, 0x00, 0xF8, 0x8F,                    // ErrorReport
+                             0x41,                                      // BeginSession
+                             0xC0, 0x00, 0xF8, 0x88,                    // SourceType
+                             0xC0, 0x01, 0xF8, 0x82,                    // DataOrg
+                             0x48};                                     // OpenDataSource
     job.insert(job.end(), std::begin(begin), std::end(begin));
     job.insert(job.end(), page.begin(), page.end());
     job.push_back(0x49);  // CloseDataSource

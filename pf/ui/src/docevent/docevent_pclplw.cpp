@@ -64,7 +64,7 @@ int CDocEventPCLPLW::OnResetDCPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out)
 int CDocEventPCLPLW::OnStartDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) {
   const int result = CDocEvent::OnStartDoc(cbIn, in, cbOut, out);
   HeaderFooter();
-  if (in != nullptr && cbIn >= sizeof(DOCINFOW *)) {
+  if (in != nullptr && cbIn >= sizeof(DOCINFOW*)) {
     // The event's input holds the application's DOCINFOW pointer.
     const DOCINFOW* info = *static_cast<DOCINFOW* const*>(in);
     if (info != nullptr && info->lpszDocName != nullptr) {

@@ -88,8 +88,8 @@ int CDocEventPS::OnStartPage(ULONG, PVOID, ULONG, PVOID) {
 void CDocEventPS::SendPSInjection(uint16_t point, const std::string& text) {
   if (!m_transfer) m_transfer.reset(new BYTE[kPsInjectionRecordSize]);
   BYTE* record = m_transfer.get();
-  const size_t pieces =
-      text.size() / kPsInjectionPieceSize + (text.size() % kPsInjectionPieceSize != 0 || text.empty());
+  const size_t pieces = text.size() / kPsInjectionPieceSize +
+                        (text.size() % kPsInjectionPieceSize != 0 || text.empty());
   for (size_t i = 0; i < pieces; ++i) {
     const size_t at = i * kPsInjectionPieceSize;
     const size_t length = std::min<size_t>(kPsInjectionPieceSize, text.size() - at);

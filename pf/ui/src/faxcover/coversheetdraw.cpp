@@ -36,8 +36,8 @@ int MeasureText(const LOGFONTW& font, const std::u16string& text, int width, UIN
   HFONT made = CreateFontIndirectW(&font);
   HGDIOBJ old = made != nullptr ? SelectObject(screen, made) : nullptr;
   RECT r{0, 0, width, 0};
-  const int height = DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r,
-                               format | DT_CALCRECT);
+  const int height =
+      DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
   if (old != nullptr) SelectObject(screen, old);
   if (made != nullptr) DeleteObject(made);
   ReleaseDC(nullptr, screen);
@@ -48,7 +48,9 @@ int MeasureText(const LOGFONTW& font, const std::u16string& text, int width, UIN
 class BlockWriter {
  public:
   BlockWriter(CoverSheetDrawing& drawing, RECT& rect, int lineHeight)
-      : m_drawing(drawing), m_rect(rect), m_line(lineHeight),
+      : m_drawing(drawing),
+        m_rect(rect),
+        m_line(lineHeight),
         m_body(CoverSheetFont(*drawing.screen, false)),
         m_heading(CoverSheetFont(*drawing.screen, true)) {}
 
@@ -64,8 +66,7 @@ class BlockWriter {
   }
   /// A line as tall as its text measures.
   bool Line(const std::u16string& text) {
-    const int measured =
-        MeasureText(m_body, text, m_rect.right - m_rect.left, DT_WORDBREAK);
+    const int measured = MeasureText(m_body, text, m_rect.right - m_rect.left, DT_WORDBREAK);
     m_rect.bottom = m_rect.top + measured;
     return Text(text, DT_WORDBREAK);
   }
@@ -157,8 +158,7 @@ bool DrawTextAsPath(CoverSheetDrawing& drawing, const RECT& rect, const LOGFONTW
   const int lineHeight = DrawTextW(recorder, u" ", 1, &one, DT_CALCRECT);
   BeginPath(recorder);
   RECT box = rect;
-  const int drawn =
-      DrawTextW(recorder, text.c_str(), static_cast<int>(text.size()), &box, format);
+  const int drawn = DrawTextW(recorder, text.c_str(), static_cast<int>(text.size()), &box, format);
   EndPath(recorder);
   if (height != nullptr) *height = drawn;
   std::vector<PathPoint> points;
@@ -209,10 +209,10 @@ bool DrawCoverSheetPage(CoverSheetDrawing& drawing) {
     rect.top += line / 2;
   }
 
-  const bool recipients = (info.recipientKind == 2 && !info.recipient.empty()) ||
-                          (info.recipientKind == 1 && !info.recipients.empty()) ||
-                          (info.recipientKind != 0 && info.recipientKind != 1 &&
-                           info.recipientKind != 2);
+  const bool recipients =
+      (info.recipientKind == 2 && !info.recipient.empty()) ||
+      (info.recipientKind == 1 && !info.recipients.empty()) ||
+      (info.recipientKind != 0 && info.recipientKind != 1 && info.recipientKind != 2);
   if (recipients) {
     if (!writer.Heading(kCoverRecipientHeading)) return false;
     if (info.recipientKind == 2) {

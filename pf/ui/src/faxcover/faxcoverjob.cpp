@@ -135,8 +135,7 @@ CoverPageBlock& CFaxCoverSheetJobGenerator<Manager>::Generate(CoverPageBlock& re
                                                               const CoverSheetInfo& info,
                                                               const DEVMODEW* devmode) {
   result = CoverPageBlock();
-  Manager* manager =
-      data != nullptr ? dynamic_cast<Manager*>(data->GetDeviceModelMgr()) : nullptr;
+  Manager* manager = data != nullptr ? dynamic_cast<Manager*>(data->GetDeviceModelMgr()) : nullptr;
   if (manager == nullptr || printer == nullptr || devmode == nullptr) return result;
 
   DWORD needed = 0;

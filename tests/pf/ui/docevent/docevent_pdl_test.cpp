@@ -5,6 +5,7 @@
 #include "ddmif/sample_ddmif.h"
 #include "docevent/scripted_renderer.h"
 #include "printer_devmode.h"
+#include "ps_page_harness.h"
 
 #include "host/gdi.h"
 #include "host/messagebox.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,8 @@ class PdlDocEventTest : public DdmIfTest {
   int StartDoc(const char16_t* name) {
     DOCINFOW info{sizeof info, name, nullptr, nullptr, 0};
     const DOCINFOW* pointer = &info;
-    return m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOC, m_dc, sizeof pointer, &pointer, 0,
-                                nullptr, m_helper);
+    return m_doc->DocumentEvent(DOCUMENTEVENT_STARTDOC, m_dc, sizeof pointer, &pointer, 0, nullptr,
+                                m_helper);
   }
   void NameWatermark() {
     Qvpf::CDeviceModelMgr& mgr = m_doc->GetDeviceModelMgr();
@@ -163,9 +165,9 @@ TEST_P(PsDocEventTest, InjectionTextsGoInPieces) {
       EXPECT_EQ(point, 105);
       const std::string piece(r.begin() + 12, r.begin() + 12 + c.pieceLengths[i]);
       EXPECT_EQ(piece, text.substr(at, c.pieceLengths[i]));
-      EXPECT_TRUE(std::all_of(r.begin() + 12 + c.pieceLengths[i], r.end(),
-                              [](uint8_t b) { return b == 0; }))
-          << "the rest zero";
+      EXPECT_TRUE(std::all_of(r.begin() + 12 + c.pieceLengths[i], r.end(), [](uint8_t b) {
+        return b == 0;
+      })) << "the rest zero";
       at += c.pieceLengths[i];
     }
   }
@@ -194,16 +196,27 @@ TEST_P(PsDocEventTest, PageStartsSendTheWatermarkTexts) {
   from = m_renderer.sent.size();
   ASSERT_EQ(Event(DOCUMENTEVENT_STARTPAGE), 1);
   EXPECT_EQ(Injections(from), (Points{{102, 0}, {17, 0}, {105, 0}}));
-  // The procedure defines what the page texts call.
-  for (const SentEscape& e : m_renderer.sent) {
+  // The three texts where PScript5 puts them, in a page run by Ghostscript: the procedure
+  // at the end of the set-up, the others around the page's own drawing.
+  std::string texts[3];
+  for (size_t i = from; i < m_renderer.sent.size(); ++i) {
+    const SentEscape& e = m_renderer.sent[i];
     uint16_t point = 0;
     if (e.code != Qvpf::kEscapeQPDo) continue;
     std::memcpy(&point, e.input.data() + 8, 2);
-    if (point == 17) {
-      const std::string text(reinterpret_cast<const char*>(e.input.data() + 12));
-      EXPECT_NE(text.find("DrawWatermark"), std::string::npos) << text;
-    }
+    const std::string text(reinterpret_cast<const char*>(e.input.data() + 12));
+    texts[point == 102 ? 0 : point == 17 ? 1 : 2] += text;
   }
+  EXPECT_NE(texts[1].find("DrawWatermark"), std::string::npos) << texts[1];
+  if (!pftest::hasGhostscript()) return;
+  const auto* dm = m_doc->GetDevmode();
+  const int dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : 600;
+  const std::vector<pftest::PsJobPage> pages = {
+      {texts[0], "newpath 100 100 moveto 400 100 lineto 400 300 lineto closepath fill", texts[2]}};
+  const auto rendered = pftest::renderPsPage(
+      pftest::psJob(texts[1], pages, dpi, 210 / 25.4 * 72, 297 / 25.4 * 72, 0, 0),
+      std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "docevent_ps", 48);
+  EXPECT_TRUE(rendered.picture) << rendered.messages;
 }
 
 // The status block, the header/footer block and marking data B reach the container; a
@@ -274,7 +287,11 @@ TEST_P(UniDocEventTest, PageExtrasFollowThePageInformation) {
       {DOCUMENTEVENT_ENDPAGE, 0, 0, 0, {"info 0"}},
       {DOCUMENTEVENT_ENDPAGE, 0, 1, 0, {"info 0", "stamp 1", "stamp 0"}},
       // At the document's end both on one extra page, opened and closed once.
-      {DOCUMENTEVENT_ENDDOC, 1, 0, 1, {"info 1", "page 1", "stamp 1", "stamp 0", "header", "page 0"}},
+      {DOCUMENTEVENT_ENDDOC,
+       1,
+       0,
+       1,
+       {"info 1", "page 1", "stamp 1", "stamp 0", "header", "page 0"}},
   };
   for (const Case& c : cases) {
     AnswerPageInfo(c.side, c.logical, c.headerFooter);
@@ -298,6 +315,21 @@ TEST_P(UniDocEventTest, ThePrintHostRefusesWatermarks) {
   NameWatermark();
   EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, {7, 0, 0, 0}), -1);
   ASSERT_EQ(host::messageBoxes().size(), 1u);
+}
+
+// Without watermark and header/footer, the anti-copy marking of a PLW job is switched off
+// there: no handler takes it over.
+TEST_P(UniDocEventTest, ThePrintHostSwitchesQuillmarkOff) {
+  host::setCommandLine(u"C:\\Windows\\splwow64.exe");
+  ASSERT_EQ(StartDoc(u"Doc"), 1);
+  Qvpf::CDeviceModelMgr& mgr = m_doc->GetDeviceModelMgr();
+  ASSERT_EQ(mgr.SetOptionString("PDLKind", "PLW"), S_OK);
+  ASSERT_EQ(mgr.SetOptionString("Quillmark", "On"), S_OK);
+  EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, {7, 0, 0, 0}), 1);
+  std::string mark;
+  ASSERT_EQ(mgr.GetOptionString("Quillmark", mark), S_OK);
+  EXPECT_EQ(mark, "Off");
+  EXPECT_TRUE(host::messageBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, PsDocEventTest, ::testing::Values(host::CoreDriver::PScript5),

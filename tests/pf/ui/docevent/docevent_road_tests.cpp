@@ -81,8 +81,8 @@ TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const host::PrinterDc dc = Print(u"Quarterly report");
   // STARTDOC: stream mode, the job's DEVMODE (size, then bytes); STARTDOCPOST: the mode
   // question and the container; ENDPAGE: the renderer's setting pairs (size, then bytes).
-  const std::vector<std::string> expected = {"QPDl",   "QPDm 3", "QPDm 3", "QPDm 2",
-                                             "QPDj",   "QPDm 5", "QPDm 5"};
+  const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2",
+                                             "QPDj", "QPDm 5", "QPDm 5"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
   for (const host::PrinterDcCall& c : dc.calls) {
     const bool answered =
@@ -296,7 +296,6 @@ TEST_F(DocEventRoadFaxTest, JobInformationCarriesTheFaxLines) {
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@FANO=0301234\"\n"), std::string::npos) << header;
 }
 
-
 // The fax cover page on the same road: the fax library gives a cover-sheet record, pdui
 // draws the page in PCL XL as item 8195 and pdrender prints it in front of the document.
 class DocEventRoadCoverTest : public DocEventRoadFaxTest {
@@ -323,9 +322,9 @@ TEST_F(DocEventRoadCoverTest, TheCoverPageIsPrintedBeforeTheDocument) {
   host::directFax().recordTexts[1] = u"Please call back.";
   host::directFax().recordTexts[2] = u"Ann Lee";
   const host::PrinterDc dc = Print(u"Covered");
-  EXPECT_NE(std::find(host::directFax().calls.begin(), host::directFax().calls.end(),
-                      "StartDocFaxEx"),
-            host::directFax().calls.end());
+  EXPECT_NE(
+      std::find(host::directFax().calls.begin(), host::directFax().calls.end(), "StartDocFaxEx"),
+      host::directFax().calls.end());
   const std::vector<uint8_t> item = ContainerItem(dc, 8195);
   ASSERT_GE(item.size(), 1036u);
   uint32_t head[2];

@@ -85,7 +85,7 @@ TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
   // The Unidrv kind also asks the renderer's status block and both marking data.
   const std::vector<std::string> expected =
       IsPS() ? std::vector<std::string>{"QPDl", request, request, "QPDm 2", "QPDj"}
-             : std::vector<std::string>{"QPDl",  request, request, "20520",
+             : std::vector<std::string>{"QPDl",  request, request,  "20520",
                                         "20526", "20532", "QPDm 2", "QPDj"};
   ASSERT_EQ(m_renderer.Names(), expected);
   const size_t mode = IsPS() ? 3 : 6;

@@ -249,13 +249,13 @@ class CDocEvent {
 
 /// Private escapes of the PostScript and Unidrv kinds.
 inline constexpr DWORD kEscapeQPDo = 0x5150446Fu;
-inline constexpr int kPlwEscGetPageInfo = 0x5001;        ///< PLWESC_GETPAGEINFO
-inline constexpr int kPlwEscStampMode = 0x5003;          ///< PLWESC_GETSETSTAMPMODE
-inline constexpr int kPlwEscSetHeaderFooter = 0x5007;       ///< PLWESC_SETHEADERFOOTER
-inline constexpr int kPlwEscGetPescStatus = 0x5028;       ///< PLWESC_GETPESC_STATUS
-inline constexpr int kPlwEscGetQmbData = 0x502E;         ///< PLWESC_GET_QMBDATA
-inline constexpr int kPlwEscGetJobOwnerInfo = 0x5034;       ///< PLWESC_GET_JOBOWNERINFO
-inline constexpr int kPlwEscCallStartPage = 0x5044;   ///< PLWESC_GETSETCALLSTARTPAGE
+inline constexpr int kPlwEscGetPageInfo = 0x5001;      ///< PLWESC_GETPAGEINFO
+inline constexpr int kPlwEscStampMode = 0x5003;        ///< PLWESC_GETSETSTAMPMODE
+inline constexpr int kPlwEscSetHeaderFooter = 0x5007;  ///< PLWESC_SETHEADERFOOTER
+inline constexpr int kPlwEscGetPescStatus = 0x5028;    ///< PLWESC_GETPESC_STATUS
+inline constexpr int kPlwEscGetQmbData = 0x502E;       ///< PLWESC_GET_QMBDATA
+inline constexpr int kPlwEscGetJobOwnerInfo = 0x5034;  ///< PLWESC_GET_JOBOWNERINFO
+inline constexpr int kPlwEscCallStartPage = 0x5044;    ///< PLWESC_GETSETCALLSTARTPAGE
 
 /// Items the Unidrv kind adds to the container.
 inline constexpr uint32_t kSendItemHeaderFooter = 8196;

@@ -9,6 +9,7 @@
 
 #include "host/gdi.h"
 #include "host/messagebox.h"
+#include "host/printhost.h"
 #include "host/spooler.h"
 #include "host/system.h"
 #include "host/window.h"
@@ -55,6 +56,7 @@ class PdlDocEventTest : public DdmIfTest {
                                 m_helper);
   }
   void NameWatermark() {
+    host::setFontFamilies(host::systemFontFamilies());
     Qvpf::CDeviceModelMgr& mgr = m_doc->GetDeviceModelMgr();
     Qvpf::WatermarkRecord r{};
     std::memcpy(r.text, u"Draft", 12);
@@ -66,6 +68,12 @@ class PdlDocEventTest : public DdmIfTest {
     r.position = 4;
     ASSERT_TRUE(Qvpf::CWatermarkInfo(&mgr).StoreSettings(r));
     ASSERT_EQ(mgr.SetOptionWide("wmName", u"Draft"), S_OK);
+    if (IsPS()) {
+      ASSERT_EQ(mgr.SetOptionString("PDLKind", "PS"), S_OK);
+      ASSERT_EQ(mgr.SetOptionString("WatermarkOptions", "Foreground"), S_OK);
+      mgr.SetOptionString("ImageRotation", "Off");
+      mgr.SetOptionString("MirroringImage", "False");
+    }
   }
   /// The injection points of the QPDo records sent since \p from, with their page index.
   std::vector<std::pair<uint16_t, uint16_t>> Injections(size_t from = 0) const {
@@ -176,6 +184,10 @@ TEST_P(PsDocEventTest, InjectionTextsGoInPieces) {
 // The watermark's texts: 102, 17 and 105 on a document's first page, 102 and 105 after
 // it; a second document defines its procedure again. No watermark: nothing, page counted.
 TEST_P(PsDocEventTest, PageStartsSendTheWatermarkTexts) {
+  // The job's DEVMODE names its paper's size, as the PostScript core fills it.
+  auto* job = reinterpret_cast<DEVMODEW*>(m_renderer.devmode.data());
+  job->dmPaperWidth = 2100;
+  job->dmPaperLength = 2970;
   ASSERT_EQ(StartDoc(u"Plain"), 1);
   ASSERT_EQ(Event(DOCUMENTEVENT_STARTPAGE), 1);
   EXPECT_TRUE(Injections().empty());
@@ -216,7 +228,14 @@ TEST_P(PsDocEventTest, PageStartsSendTheWatermarkTexts) {
   const auto rendered = pftest::renderPsPage(
       pftest::psJob(texts[1], pages, dpi, 210 / 25.4 * 72, 297 / 25.4 * 72, 0, 0),
       std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "docevent_ps", 48);
-  EXPECT_TRUE(rendered.picture) << rendered.messages;
+  ASSERT_TRUE(rendered.picture) << rendered.messages;
+  // The watermark's blue in the middle of the page.
+  const host::Picture& page = *rendered.picture;
+  size_t blue = 0;
+  for (int y = page.height / 3; y < page.height * 2 / 3; ++y)
+    for (int x = page.width / 4; x < page.width * 3 / 4; ++x)
+      if (page.at(x, y) == RGB(0, 0, 255)) ++blue;
+  EXPECT_GT(blue, 50u);
 }
 
 // The status block, the header/footer block and marking data B reach the container; a

@@ -11,6 +11,7 @@
 
 #include "host/gdi.h"
 #include "host/picture.h"
+#include "host/printhost.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/layouthandler.h"
 #include "qvpf/reshandler.h"

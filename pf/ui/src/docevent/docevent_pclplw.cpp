@@ -9,6 +9,7 @@
 
 #include "docevent_private.h"
 #include "qvpf/attrquery.h"
+#include "win/error.h"
 #include "qvpf/cst_messages.h"
 #include "qvpf/qmbhandler.h"
 #include "qvui/docevent/rendersenddata.h"

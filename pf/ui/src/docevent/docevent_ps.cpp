@@ -6,6 +6,7 @@
 #include "qvui/docevent/docevent.h"
 
 #include "qvpf/attrquery.h"
+#include "win/error.h"
 #include "qvui/watermark/watermarkpainter.h"
 #include "qvui/watermark/wmjobpage.h"
 

@@ -8,6 +8,7 @@
 
 #include "qvpf/datamgr.h"
 #include "win/gdi.h"
+#include "win/system.h"
 #include "win/user.h"
 
 #include <algorithm>

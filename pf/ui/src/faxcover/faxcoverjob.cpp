@@ -4,6 +4,7 @@
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodelmgr.h"
 #include "qvui/faxcover/faxcoversheet.h"
+#include "win/error.h"
 #include "win/gdi.h"
 #include "win/spooler.h"
 

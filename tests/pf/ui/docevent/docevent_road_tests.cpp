@@ -354,4 +354,41 @@ TEST_F(DocEventRoadCoverTest, TheCoverPageIsPrintedBeforeTheDocument) {
   EXPECT_GE(top, 148);
 }
 
+// The header/footer on the same road: with the document name on, pdrender's page
+// information at each page end makes pdui draw it on the application's DC, from the block
+// it handed over as item 8196 beside the renderer's status block (8200).
+class DocEventRoadHeaderTest : public DocEventRoadFaxTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_headerfooter.vnfi",
+                              "*Feature: HFDocNameToPrint",
+                              {{"*DefaultOption: Off", "*DefaultOption: On"}});
+    host::setFontFamilies(host::systemFontFamilies());
+  }
+};
+
+TEST_F(DocEventRoadHeaderTest, TheHeaderIsDrawnAtEachPageEnd) {
+  const host::PrinterDc dc = Print(u"Quarterly report");
+  const std::vector<uint8_t> block = ContainerItem(dc, 8196);
+  ASSERT_EQ(block.size(), 768u);
+  EXPECT_EQ(ContainerItem(dc, 8200).size(), 12u);
+  std::vector<std::u16string> texts;
+  bool pageInfo = false;
+  for (const host::PrinterDcCall& c : dc.calls) {
+    if (c.name == "TextOutW") texts.push_back(c.text);
+    if (c.name == "ExtEscape" && !c.args.empty() && c.args[0] == 0x5001) pageInfo = true;
+  }
+  EXPECT_TRUE(pageInfo);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Quarterly report"), texts.end());
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  pclxl::RasterOptions options;
+  options.dpi = options.dpiY = 100;
+  const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages.size(), 1u) << "no extra page at the document's end";
+}
+
 }  // namespace

@@ -351,6 +351,36 @@ TEST_P(UniDocEventTest, ThePrintHostSwitchesQuillmarkOff) {
   EXPECT_TRUE(host::messageBoxes().empty());
 }
 
+/// A fax job whose pop-up program is noted instead of started.
+class FaxCountingDocEvent : public Qvpf::CDocEventPCLPLW {
+ public:
+  using CDocEventPCLPLW::CDocEventPCLPLW;
+  /// Set after the start of the document, whose fax checks stay out of the way.
+  bool IsFaxJob() override { return fax; }
+  bool fax = false;
+  int RunFaxPopupProgram() override {
+    ++popups;
+    return 1;
+  }
+  int popups = 0;
+};
+
+// A 4-up fax past 250 sheets starts the fax pop-up at the document's end; 250 do not.
+TEST_P(UniDocEventTest, AFaxPast250SheetsStartsThePopup) {
+  for (const int pages : {1000, 1001}) {
+    m_doc = std::make_unique<FaxCountingDocEvent>(m_printer, m_holder.get());
+    ASSERT_EQ(StartDoc(u"Fax"), 1);
+    Qvpf::CDeviceModelMgr& mgr = m_doc->GetDeviceModelMgr();
+    ASSERT_EQ(mgr.SetOptionString("PDLKind", "HBPL"), S_OK);
+    ASSERT_EQ(mgr.SetOptionString("MultipleUp", "4Up"), S_OK);
+    static_cast<FaxCountingDocEvent*>(m_doc.get())->fax = true;
+    for (int i = 0; i < pages; ++i) Event(DOCUMENTEVENT_ENDPAGE);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOC), 1);
+    EXPECT_EQ(static_cast<FaxCountingDocEvent*>(m_doc.get())->popups, pages > 1000 ? 1 : 0)
+        << pages;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cores, PsDocEventTest, ::testing::Values(host::CoreDriver::PScript5),
                          CoreName);
 INSTANTIATE_TEST_SUITE_P(Cores, UniDocEventTest, ::testing::Values(host::CoreDriver::Unidrv),

@@ -6,6 +6,8 @@
 
 #include "qvui/docevent/docevent.h"
 
+#include "docevent_private.h"
+
 #include "qvpf/cst_handler.h"
 #include "qvpf/cst_messages.h"
 #include "qvpf/customize.h"
@@ -38,29 +40,8 @@ namespace Qvpf {
 
 namespace {
 
-/// The data manager of the checks' messages and dialogs, over an object's manager.
-class JobCheckDataMgr {
- public:
-  JobCheckDataMgr(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager)
-      : m_resources(description != nullptr ? description->GetFolder() : std::u16string()) {
-    m_data.SetDeviceModelMgr(&manager);
-    if (description != nullptr) m_layout.Init(description, &manager);
-    m_data.SetResourceHandler(&m_resources);
-    m_data.SetLayoutHandler(&m_layout);
-    m_data.GetResourceDllNames(u"String", m_libraries);
-  }
-  IDataMgr* Data() { return &m_data; }
-  const std::u16string& Libraries() const { return m_libraries; }
-
- private:
-  CDataMgr m_data;
-  CResourceHandler m_resources;
-  CLayoutHandler m_layout;
-  std::u16string m_libraries;
-};
-
 template <class Message>
-int32_t ShowJobCheckMessage(JobCheckDataMgr& dm, HWND owner) {
+int32_t ShowJobCheckMessage(docevent::JobCheckDataMgr& dm, HWND owner) {
   Message message(dm.Data(), dm.Libraries(), owner);
   return message.Show();
 }
@@ -170,7 +151,7 @@ bool CDocEvent::IsFaxJob() {
 // --- Start of document ----------------------------------------------------------------
 
 int CDocEvent::CheckJobAtStart() {
-  JobCheckDataMgr dm(m_description, m_manager);
+  docevent::JobCheckDataMgr dm(m_description, m_manager);
   HWND owner = GetActiveWindow();
   int result = DOCUMENTEVENT_SUCCESS;
   if (IsFaxJob() && !ReadOneTimeFaxData(m_jobInfo)) {
@@ -285,7 +266,7 @@ bool CDocEvent::UsesAioFax() {
 }
 
 bool CDocEvent::CheckSecureJob(IDataMgr* data, HWND owner) {
-  JobCheckDataMgr dm(m_description, m_manager);
+  docevent::JobCheckDataMgr dm(m_description, m_manager);
   const bool tolvar = JobCheckOptionIs(&m_manager, "pfsst_DevicePF", "Tolvar");
   const std::string jobType = m_jobInfo.GetText(JobInfoField::JobType);
   if (jobType == "SecurePrint" || jobType == "SamplePrint" || jobType == "PrivateMailBox" ||
@@ -366,7 +347,7 @@ INT_PTR ShowEnterUserDetailsDialog(IDataMgr* data, HWND owner, bool* shown) {
 // --- Settings of the job --------------------------------------------------------------
 
 int CDocEvent::CheckJobSettings() {
-  JobCheckDataMgr dm(m_description, m_manager);
+  docevent::JobCheckDataMgr dm(m_description, m_manager);
   HWND owner = GetActiveWindow();
   const std::string jobType = m_jobInfo.GetText(JobInfoField::JobType);
   if (jobType == "SaveToMailBox") {
@@ -436,7 +417,7 @@ int CDocEvent::GetMinDigitPasscode() {
 
 bool CDocEvent::CheckFormOnSharedPrinter() {
   if (!IsFormJobOnSharedPrinter()) return true;
-  JobCheckDataMgr dm(m_description, m_manager);
+  docevent::JobCheckDataMgr dm(m_description, m_manager);
   std::string pdl;
   if (dm.Data()->GetOptionString("PDLKind", pdl) != S_OK) return false;
   HWND owner = GetActiveWindow();

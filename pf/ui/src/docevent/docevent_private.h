@@ -1,10 +1,16 @@
 // pf/ui/src/docevent/docevent_private.h - helpers shared by the document-event sources
 #pragma once
 
+#include "qvpf/datamgr.h"
+#include "qvpf/devicemodelmgr.h"
+#include "qvpf/layouthandler.h"
+#include "qvpf/reshandler.h"
+#include "qvpf/vnf_desc.h"
 #include "win/types.h"
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Qvpf::docevent {
@@ -37,5 +43,26 @@ inline std::u16string_view SlotText(const WCHAR* text, size_t chars) {
   while (n < chars && text[n] != 0) ++n;
   return {text, n};
 }
+
+/// The data manager of the checks' messages and dialogs, over an object's manager.
+class JobCheckDataMgr {
+ public:
+  JobCheckDataMgr(CDeviceDescription_PlugIn* description, CDeviceModelMgr& manager)
+      : m_resources(description != nullptr ? description->GetFolder() : std::u16string()) {
+    m_data.SetDeviceModelMgr(&manager);
+    if (description != nullptr) m_layout.Init(description, &manager);
+    m_data.SetResourceHandler(&m_resources);
+    m_data.SetLayoutHandler(&m_layout);
+    m_data.GetResourceDllNames(u"String", m_libraries);
+  }
+  IDataMgr* Data() { return &m_data; }
+  const std::u16string& Libraries() const { return m_libraries; }
+
+ private:
+  CDataMgr m_data;
+  CResourceHandler m_resources;
+  CLayoutHandler m_layout;
+  std::u16string m_libraries;
+};
 
 }  // namespace Qvpf::docevent

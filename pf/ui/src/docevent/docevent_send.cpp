@@ -8,12 +8,14 @@
 
 #include "qvui/docevent/docevent.h"
 
+#include "docevent_private.h"
 #include "qvpf/attrquery.h"
 #include "qvpf/jobinfo_filename.h"
 #include "qvpf/printerdata.h"
 #include "qvui/docevent/jobinfofile.h"
 #include "qvui/docevent/rendersenddata.h"
 #include "qvui/docevent/sidejob.h"
+#include "qvui/faxcover/faxcoverjob.h"
 #include "win/file.h"
 #include "win/spooler.h"
 #include "win/system.h"
@@ -84,7 +86,19 @@ bool CDocEvent::CollectSettingPairs(std::vector<BYTE>& pairs) {
   return true;
 }
 
-int CDocEvent::AddCoverSheetItem(CRenderSendData&) { return -1; }
+int CDocEvent::AddCoverSheetItem(CRenderSendData& container) {
+  CoverSheetInfo info;
+  if (m_faxInfo.block == nullptr || !ReadCoverSheetInfo({m_faxInfo.block, m_faxInfo.size}, info) ||
+      info.wanted == 0)
+    return -1;
+  docevent::JobCheckDataMgr dm(m_description, m_manager);
+  CFaxCoverSheetJobGenerator<CDeviceModelMgr> generator;
+  CoverPageBlock page;
+  generator.Generate(page, dm.Data(), m_printer, info, GetDevmode());
+  const std::vector<BYTE> item = page.ItemBytes();
+  container.AddItem(kSendItemCoverSheet, static_cast<uint32_t>(item.size()), item.data());
+  return 1;
+}
 
 int CDocEvent::SendRenderData(CRenderSendData& container) {
   uint32_t size = 0;

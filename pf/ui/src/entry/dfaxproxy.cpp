@@ -283,10 +283,11 @@ int32_t CDFaxHandlerProxy::StartFaxJobEx(HWND owner, std::string& answer, DFaxPa
     delete[] packed.block;
     packed.block = nullptr;
     packed.allocated = 0;
+    packed.size = 0;
   }
   const size_t size = PackedDFaxInfoSize(record);
   packed.block = new BYTE[size]();
-  PackDFaxInfo(record, packed.block, size);
+  packed.size = static_cast<uint32_t>(PackDFaxInfo(record, packed.block, size));
   packed.allocated = 1;
   if (m_binding.freeAllocatedMemory != nullptr) m_binding.freeAllocatedMemory(&record);
   return result;

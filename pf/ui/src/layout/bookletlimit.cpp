@@ -2,6 +2,7 @@
 #include "qvui/layout/bookletlimit.h"
 
 #include "qvpf/datamgr.h"
+#include "win/error.h"
 #include "qvui/paper/finisherpictures.h"
 
 #include <climits>

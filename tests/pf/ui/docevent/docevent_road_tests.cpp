@@ -82,8 +82,9 @@ class DocEventRoadTest : public ::testing::Test {
 TEST_F(DocEventRoadTest, TheContainerReachesTheRenderer) {
   const host::PrinterDc dc = Print(u"Quarterly report");
   // STARTDOC: stream mode, the job's DEVMODE (size, then bytes); STARTDOCPOST: the mode
-  // question and the container.
-  const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2", "QPDj"};
+  // question and the container; ENDPAGE: the renderer's setting pairs (size, then bytes).
+  const std::vector<std::string> expected = {"QPDl", "QPDm 3", "QPDm 3", "QPDm 2",
+                                             "QPDj", "QPDm 5", "QPDm 5"};
   EXPECT_EQ(PrivateEscapes(dc), expected);
   for (const host::PrinterDcCall& c : dc.calls) {
     const bool answered =
@@ -306,6 +307,101 @@ TEST_F(DocEventRoadFaxTest, JobInformationCarriesTheFaxLines) {
   const std::string header = text.substr(0, text.find(") HP-PCL XL"));
   EXPECT_NE(header.find("@PJL JOB MODE=DIRECTFAX\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@FANO=0301234\"\n"), std::string::npos) << header;
+}
+
+// The fax cover page on the same road: the fax library gives a cover-sheet record, pdui
+// draws the page in PCL XL as item 8195 and pdrender prints it in front of the document.
+class DocEventRoadCoverTest : public DocEventRoadFaxTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadFaxTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::u16string folder(host::kDriverFolder);
+    pftest::EditInstalledFile(folder + u"\\tq7140_items.vnfi", "*Feature: PDLKind",
+                              {{"*DefaultOption: HBPL", "*DefaultOption: PCL"}});
+    std::ofstream(host::hostPath(folder + u"\\tq7140.vnf"), std::ios::app)
+        << "\n*CapSupport_ENABLE_FAX_COVER_SHEET: True\n";
+    host::setFontFamilies(host::systemFontFamilies());
+  }
+};
+
+TEST_F(DocEventRoadCoverTest, TheCoverPageIsPrintedBeforeTheDocument) {
+  host::directFax().reply = "Ann Lee\nSales\n@PJL SET JOBATTR=\"@FANO=0301234\"\n";
+  host::directFax().recordValue = 1;
+  host::directFax().recordBytes[0] = 0;  // A4
+  host::directFax().recordBytes[1] = 1;  // the list
+  host::directFax().recordBytes[2] = 1;  // sender lines
+  host::directFax().recordList = std::vector<std::u16string>{u"Bo", u"Cy", u"Di"};
+  host::directFax().recordTexts[1] = u"Please call back.";
+  host::directFax().recordTexts[2] = u"Ann Lee";
+  const host::PrinterDc dc = Print(u"Covered");
+  EXPECT_NE(
+      std::find(host::directFax().calls.begin(), host::directFax().calls.end(), "StartDocFaxEx"),
+      host::directFax().calls.end());
+  const std::vector<uint8_t> item = ContainerItem(dc, 8195);
+  ASSERT_GE(item.size(), 1036u);
+  uint32_t head[2];
+  std::memcpy(head, item.data(), 8);
+  EXPECT_EQ(item.size(), head[1] + 12u) << "the block as it lies in memory";
+  ASSERT_GT(head[0], 100u) << "a drawn page";
+
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(pclxl::decodeJob(jobs[0].bytes).ok);
+  pclxl::RasterOptions options;
+  options.dpi = options.dpiY = 100;
+  const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.pages.size(), 2u) << "the cover page and the document's page";
+  // The cover's texts in its text area, from an inch and a half down, half an inch in.
+  const pclxl::RasterPage& cover = r.pages[0];
+  int left = cover.width, top = cover.height, inked = 0;
+  for (int y = 0; y < cover.height; ++y)
+    for (int x = 0; x < cover.width; ++x)
+      if ((cover.at(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        left = std::min(left, x), top = std::min(top, y);
+        ++inked;
+      }
+  EXPECT_GT(inked, 300);
+  EXPECT_GE(left, 48);
+  EXPECT_GE(top, 148);
+}
+
+// The header/footer on the same road: with the document name on, pdrender's page
+// information at each page end makes pdui draw it on the application's DC, from the block
+// it handed over as item 8196 beside the renderer's status block (8200).
+class DocEventRoadHeaderTest : public DocEventRoadFaxTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_headerfooter.vnfi",
+                              "*Feature: HFDocNameToPrint",
+                              {{"*DefaultOption: Off", "*DefaultOption: On"}});
+    host::setFontFamilies(host::systemFontFamilies());
+  }
+};
+
+TEST_F(DocEventRoadHeaderTest, TheHeaderIsDrawnAtEachPageEnd) {
+  const host::PrinterDc dc = Print(u"Quarterly report");
+  const std::vector<uint8_t> block = ContainerItem(dc, 8196);
+  ASSERT_EQ(block.size(), 768u);
+  EXPECT_EQ(ContainerItem(dc, 8200).size(), 12u);
+  std::vector<std::u16string> texts;
+  bool pageInfo = false;
+  for (const host::PrinterDcCall& c : dc.calls) {
+    if (c.name == "TextOutW") texts.push_back(c.text);
+    if (c.name == "ExtEscape" && !c.args.empty() && c.args[0] == 0x5001) pageInfo = true;
+  }
+  EXPECT_TRUE(pageInfo);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Quarterly report"), texts.end());
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  pclxl::RasterOptions options;
+  options.dpi = options.dpiY = 100;
+  const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.pages.size(), 1u) << "no extra page at the document's end";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qvui/docevent/rendersenddata.h"
 #include "win/gdi.h"
 #include "printer_devmode.h"
+#include "docevent/scripted_renderer.h"
 
 #include <chrono>
 #include <cstring>
@@ -37,69 +38,6 @@ namespace {
 using Qvpf::kEscapeQPDj;
 using Qvpf::kEscapeQPDl;
 using Qvpf::kEscapeQPDm;
-
-struct SentEscape {
-  uint32_t code;
-  std::vector<uint8_t> input;
-  uint32_t outputSize;
-};
-
-/// A rendering plug-in answering from a script.
-struct ScriptedRenderer {
-  std::vector<uint8_t> devmode;  ///< QPDm 3/4
-  std::vector<uint8_t> pairs;    ///< QPDm 5
-  DWORD streamed = 0;            ///< first word of QPDm 2
-  DWORD active = 0;              ///< first word of QPDm 6
-  /// Size the second QPDm answer gives when not 0 (a renderer that changes its mind).
-  int secondSize = 0;
-  std::vector<SentEscape> sent;
-
-  int Answer(const host::EscapeRequest& r) {
-    sent.push_back({static_cast<uint32_t>(r.escape),
-                    {r.input.begin(), r.input.end()},
-                    static_cast<uint32_t>(r.output.size())});
-    if (static_cast<uint32_t>(r.escape) != kEscapeQPDm) return 1;
-    if (r.input.size() != 8) return -1;
-    DWORD sub = 0;
-    std::memcpy(&sub, r.input.data(), 4);
-    const std::vector<uint8_t>* buffer = sub == 5                 ? &pairs
-                                         : (sub == 3 || sub == 4) ? &devmode
-                                                                  : nullptr;
-    if (buffer == nullptr) {
-      const DWORD word[2] = {sub == 2 ? streamed : sub == 6 ? active : 0, 0};
-      if (r.output.size() != 8) return -1;
-      std::memcpy(r.output.data(), word, 8);
-      return 8;
-    }
-    if (r.output.empty()) return static_cast<int>(buffer->size());
-    if (r.output.size() < buffer->size()) return -1;
-    std::memcpy(r.output.data(), buffer->data(), buffer->size());
-    return secondSize != 0 ? secondSize : static_cast<int>(buffer->size());
-  }
-  /// The escapes sent, as "QPDl", "QPDm 3", "QPDj", or the number.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const SentEscape& e : sent) {
-      if (e.code == kEscapeQPDm) {
-        DWORD sub = 0;
-        std::memcpy(&sub, e.input.data(), 4);
-        names.push_back("QPDm " + std::to_string(sub));
-      } else if (e.code == kEscapeQPDl) {
-        names.push_back("QPDl");
-      } else if (e.code == kEscapeQPDj) {
-        names.push_back("QPDj");
-      } else {
-        names.push_back(std::to_string(e.code));
-      }
-    }
-    return names;
-  }
-  const SentEscape* Find(uint32_t code) const {
-    for (const SentEscape& e : sent)
-      if (e.code == code) return &e;
-    return nullptr;
-  }
-};
 
 class DocEventObjectTest : public DdmIfTest {
  protected:
@@ -144,17 +82,23 @@ TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
   EXPECT_EQ(m_doc->GetRendererState(), Qvpf::kRendererDirect);
   EXPECT_TRUE(m_doc->IsDocumentStarted());
   const std::string request = IsPS() ? "QPDm 4" : "QPDm 3";
-  const std::vector<std::string> expected = {"QPDl", request, request, "QPDm 2", "QPDj"};
-  EXPECT_EQ(m_renderer.Names(), expected);
+  // The Unidrv kind also asks the renderer's status block and both marking data.
+  const std::vector<std::string> expected =
+      IsPS() ? std::vector<std::string>{"QPDl", request, request, "QPDm 2", "QPDj"}
+             : std::vector<std::string>{"QPDl",  request, request,  "20520",
+                                        "20526", "20532", "QPDm 2", "QPDj"};
+  ASSERT_EQ(m_renderer.Names(), expected);
+  const size_t mode = IsPS() ? 3 : 6;
   // QPDl: {1, 0}; the sizes asked without output, then with it.
   const std::vector<uint8_t> streamMode = {1, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(m_renderer.sent[0].input, streamMode);
   EXPECT_EQ(m_renderer.sent[1].outputSize, 0u);
   EXPECT_EQ(m_renderer.sent[2].outputSize, m_renderer.devmode.size());
-  EXPECT_EQ(m_renderer.sent[3].outputSize, 8u);
+  EXPECT_EQ(m_renderer.sent[mode].outputSize, 8u);
 
-  // The container: item 4098, the block of the job with its id, then the setting pairs.
-  const std::vector<uint8_t>& c = m_renderer.sent[4].input;
+  // The container: item 4098, the block of the job with its id, then the setting pairs
+  // (and for the Unidrv kind the header/footer and status blocks).
+  const std::vector<uint8_t>& c = m_renderer.sent[mode + 1].input;
   auto u32 = [&](size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, c.data() + at, 4);
@@ -162,7 +106,7 @@ TEST_P(DocEventObjectTest, StartOfDocumentTalksToTheRenderer) {
   };
   ASSERT_GE(c.size(), 28u);
   EXPECT_EQ(u32(0), 0xFFFFFFFEu);
-  EXPECT_EQ(u32(12), 2u) << "job information and setting pairs";
+  EXPECT_EQ(u32(12), IsPS() ? 2u : 4u) << "job information and setting pairs";
   EXPECT_EQ(u32(20), Qvpf::kSendItemJobInfo);
   const uint32_t blockSize = u32(24);
   EXPECT_EQ(u32(28), Qvpf::kJobInfoBlockTag);
@@ -365,8 +309,9 @@ TEST_P(DocEventObjectTest, ThePrintHostOfOlderApplicationsWritesTheFile) {
   EXPECT_TRUE(ReadFile(f, head, sizeof head, &read, nullptr));
   CloseHandle(f);
   ASSERT_EQ(read, sizeof head);
-  const BYTE expected[] = {0xFE, 0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0,    0,    1, 0,
-                           2,    0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
+  const BYTE items = IsPS() ? 2 : 4;  // the Unidrv kind's header/footer and status blocks
+  const BYTE expected[] = {0xFE,  0xFF, 0xFF, 0xFF, 12, 0, 0, 0, 0,    0,    1, 0,
+                           items, 0,    0,    0,    0,  0, 0, 0, 0x02, 0x10, 0, 0};
   for (size_t i = 0; i < sizeof head; ++i) {
     if (i >= 16 && i < 20) continue;  // the payload size depends on the record
     EXPECT_EQ(head[i], expected[i]) << i;

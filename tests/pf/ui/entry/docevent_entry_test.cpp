@@ -44,7 +44,7 @@ TEST_F(DocEventEntryTest, ObjectLivesFromCreateToDeleteDc) {
   EXPECT_EQ(Event(p, DOCUMENTEVENT_STARTDOC, 3), 0) << "no object yet";
   EXPECT_EQ(Event(p, DOCUMENTEVENT_CREATEDCPRE, 3), 1) << "the object's handler answers";
   ASSERT_NE(FindDocEvent(p), nullptr);
-  EXPECT_EQ(Event(p, DOCUMENTEVENT_ENDDOC, 3), 0);
+  EXPECT_EQ(Event(p, DOCUMENTEVENT_ENDDOCPOST, 3), 0);
   // DELETEDC: the handler's 0 becomes 1, and the object is gone after it.
   EXPECT_EQ(Event(p, DOCUMENTEVENT_DELETEDC, 3), 1);
   EXPECT_EQ(FindDocEvent(p), nullptr);

@@ -247,26 +247,103 @@ class CDocEvent {
   uint32_t m_depth = 0;  ///< events running on this object, nested ones included
 };
 
+/// Private escapes of the PostScript and Unidrv kinds.
+inline constexpr DWORD kEscapeQPDo = 0x5150446Fu;
+inline constexpr int kPlwEscGetPageInfo = 0x5001;      ///< PLWESC_GETPAGEINFO
+inline constexpr int kPlwEscStampMode = 0x5003;        ///< PLWESC_GETSETSTAMPMODE
+inline constexpr int kPlwEscSetHeaderFooter = 0x5007;  ///< PLWESC_SETHEADERFOOTER
+inline constexpr int kPlwEscGetPescStatus = 0x5028;    ///< PLWESC_GETPESC_STATUS
+inline constexpr int kPlwEscGetQmbData = 0x502E;       ///< PLWESC_GET_QMBDATA
+inline constexpr int kPlwEscGetJobOwnerInfo = 0x5034;  ///< PLWESC_GET_JOBOWNERINFO
+inline constexpr int kPlwEscCallStartPage = 0x5044;    ///< PLWESC_GETSETCALLSTARTPAGE
+
+/// Items the Unidrv kind adds to the container.
+inline constexpr uint32_t kSendItemHeaderFooter = 8196;
+inline constexpr uint32_t kSendItemRendererStatus = 8200;
+inline constexpr uint32_t kSendItemMarkingData = 8201;
+
+/// The QPDo record: first-piece flag, 0x00010000, injection point, page index, text.
+inline constexpr uint32_t kPsInjectionRecordSize = 65548;
+inline constexpr uint32_t kPsInjectionPieceSize = 65535;
+/// PScript5's injection points of the watermark texts.
+inline constexpr uint16_t kPsInjectEndPageSetup = 102;
+inline constexpr uint16_t kPsInjectEndSetup = 17;
+inline constexpr uint16_t kPsInjectShowPage = 105;
+
 /// The object of the PScript5 core.
 class CDocEventPS : public CDocEvent {
  public:
   explicit CDocEventPS(HANDLE printer, CVNFSingleton* holder = nullptr)
       : CDocEvent(printer, kDocEventPdlPScript, holder) {}
+  ~CDocEventPS() override;
+  /// The page index starts again with each document.
+  int OnStartDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
+  /// The watermark's texts at points 102, 17 (first page of the document) and 105, when a
+  /// watermark is named; the page is counted either way.
+  int OnStartPage(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
   void LocatePrivateDevmode() override;
   /// 0 below 117 bytes of driver data, else the 16-bit value 114 bytes into the core part.
   uint32_t GetCorePrivateSize(const DEVMODEW* devmode) override;
   int GetDevmodeRequestCode() override { return 4; }
+
+  /// \p text as QPDo records at \p point: pieces of at most 65535 bytes, one empty piece for
+  /// an empty text.
+  void SendPSInjection(uint16_t point, const std::string& text);
+  uint16_t GetPageIndex() const { return m_pageIndex; }
+
+ private:
+  uint16_t m_pageIndex = 0;
+  std::unique_ptr<BYTE[]> m_transfer;
 };
+
+class HeaderFooterGenerator;
 
 /// The object of the Unidrv core (PCL XL, PLW, HBPL).
 class CDocEventPCLPLW : public CDocEvent {
  public:
-  explicit CDocEventPCLPLW(HANDLE printer, CVNFSingleton* holder = nullptr)
-      : CDocEvent(printer, kDocEventPdlUnidrv, holder) {}
+  explicit CDocEventPCLPLW(HANDLE printer, CVNFSingleton* holder = nullptr);
+  ~CDocEventPCLPLW() override;
+  /// After the base: the header/footer block again (0x5007) once the job started.
+  int OnResetDCPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
+  /// After the base: the document name kept, the renderer's status block (0x5028).
+  int OnStartDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
+  /// The marking data, the base, then the refusal check of the print host for 32-bit
+  /// applications (message 111).
+  int OnStartDocPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
+  int OnEndPage(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
+  int OnEndDoc(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) override;
   void LocatePrivateDevmode() override;
   /// 0 below 11 bytes of driver data, else the 16-bit value 8 bytes into the core part.
   uint32_t GetCorePrivateSize(const DEVMODEW* devmode) override;
+  /// The base's items, then the header/footer block, the status block and marking data B.
+  int SendJobData() override;
   int GetDevmodeRequestCode() override { return 3; }
+
+  /// Watermark and header/footer of a page end (\p phase 0) or of the document's end (1),
+  /// the latter on an extra page. \returns the last drawing's result, 1 when none.
+  int DrawPageExtras(uint32_t phase);
+
+  const BYTE* GetRendererStatus() const { return m_status; }
+  const std::vector<BYTE>& GetMarkingDataA() const { return m_markingA; }
+  const std::vector<BYTE>& GetMarkingDataB() const { return m_markingB; }
+  const std::u16string& GetDocumentName() const { return m_documentName; }
+
+ private:
+  HeaderFooterGenerator& HeaderFooter();
+  /// The generator made again over the object's current manager, description, DEVMODE
+  /// copy and printer, its block kept.
+  void RefreshHeaderFooter();
+  /// Escape \p code asked for its size (0), then its data (1), appended to \p data.
+  void CollectMarkingData(int code, std::vector<BYTE>& data);
+  bool OpenExtraPage();
+  void CloseExtraPage();
+  int DrawWatermark(const BYTE* pageInfo);
+
+  std::unique_ptr<HeaderFooterGenerator> m_headerFooter;
+  std::u16string m_documentName;  ///< at most 260 characters
+  BYTE m_status[12] = {};
+  std::vector<BYTE> m_markingA;
+  std::vector<BYTE> m_markingB;
 };
 
 /// Whether the accounting pop-up is needed for \p jobType by the settings of \p manager.

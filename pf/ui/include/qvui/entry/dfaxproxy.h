@@ -31,6 +31,7 @@ static_assert(sizeof(DFaxInfoRecord) == 72, "the library's 72-byte record");
 struct DFaxPackedSlot {
   BYTE* block = nullptr;
   uint32_t allocated = 0;  ///< set while the block is owned here
+  uint32_t size = 0;       ///< the block's bytes
 };
 
 /// The size of the job calls' buffer in bytes.

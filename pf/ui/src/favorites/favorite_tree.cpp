@@ -27,6 +27,7 @@
 #include <cstring>
 #include <list>
 #include <set>
+#include <stdexcept>
 
 namespace Qvpf {
 
@@ -561,7 +562,11 @@ std::unique_ptr<CNodeItem_Favorite> CFavNodeCreator::CreateGenericNode(
     HWND dialog, const FavoriteLayoutEntry& entry, HWND tree, const void*) {
   if (!entry.templ.empty()) {
     std::string id;
-    m_data->GetLayoutAttrID(id, "*FavoriteID:", entry.templ);
+    try {
+      m_data->GetLayoutAttrID(id, "*FavoriteID:", entry.templ);
+    } catch (const std::invalid_argument&) {
+      return nullptr;  // a target the layout does not describe has nothing to list
+    }
     return Make<CNodeItem_Favorite>(dialog, id.empty() ? entry.templ : id, tree, {});
   }
   if (entry.feature.empty()) return Make<CNodeItem_Favorite>(dialog, entry.name, tree, {});

@@ -10,6 +10,7 @@
 #include "qvui/layout/bookletlimit.h"
 #include "qvui/layout/layoutscreens.h"
 #include "qvui/paper/finisherpictures.h"
+#include "win/error.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -44,10 +44,13 @@
 
 namespace {
 
+void* g_belowHugePages = nullptr;  // kept to the end: never touched
+
 // One print is one short process that keeps allocating and freeing: memory it frees stays
 // with it (no trim, no separate mapping of large blocks) rather than going back to the
 // system and being faulted in again, and its heap grows in one large piece that the system
 // may back with huge pages, so that far fewer first touches of a page fault.
+
 void keepHeap() {
   constexpr size_t kPad = size_t{64} << 20, kHuge = size_t{2} << 20;
   // The largest threshold the allocator takes (32 MB on 64-bit systems, less on 32-bit).
@@ -57,10 +60,15 @@ void keepHeap() {
   const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
   // More than the heap has left: it grows now (volatile: the pair is not left out).
   void* volatile grow = std::malloc(size_t{1} << 20);
+  std::free(grow);
   const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
   const uintptr_t from = (before + kHuge - 1) & ~(kHuge - 1), to = after & ~(kHuge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  std::free(grow);
+  if (after <= before || to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // The free top of the heap starts below the first huge page: a block that is never
+  // touched takes the space up to it, so that what follows is allocated in huge pages.
+  const uintptr_t top = after - mallinfo2().keepcost;
+  if (top < from && from - top < kHuge) g_belowHugePages = std::malloc(from - top - sizeof(size_t));
 }
 
 int usage() {

@@ -4,15 +4,22 @@
 
 #include "qvrender/font_download.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Qvpf {
 
 namespace font_sfnt {
 
-// The tables a soft font may need, recorded in file order.
-const DWORD kKnownTags[] = {
-    TtTag("cmap"), TtTag("cvt "), TtTag("fpgm"), TtTag("glyf"), TtTag("GSUB"), TtTag("head"),
-    TtTag("hhea"), TtTag("hmtx"), TtTag("loca"), TtTag("maxp"), TtTag("mort"), TtTag("name"),
-    TtTag("OS/2"), TtTag("PCLT"), TtTag("post"), TtTag("prep"), TtTag("vhea"), TtTag("vmtx")};
+// The tables a soft font may need (recorded in file order), sorted by tag value.
+constexpr std::array<DWORD, 18> kKnownTags = [] {
+  std::array<DWORD, 18> tags = {
+      TtTag("cmap"), TtTag("cvt "), TtTag("fpgm"), TtTag("glyf"), TtTag("GSUB"), TtTag("head"),
+      TtTag("hhea"), TtTag("hmtx"), TtTag("loca"), TtTag("maxp"), TtTag("mort"), TtTag("name"),
+      TtTag("OS/2"), TtTag("PCLT"), TtTag("post"), TtTag("prep"), TtTag("vhea"), TtTag("vmtx")};
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}();
 
 // A collection face name longer than this is no match.
 constexpr DWORD kMaxCollectionName = 63;
@@ -27,11 +34,7 @@ bool Fits(DWORD size, DWORD offset, DWORD length) {
   return offset <= size && length <= size - offset;
 }
 
-bool IsKnown(DWORD tag) {
-  for (DWORD known : kKnownTags)
-    if (known == tag) return true;
-  return false;
-}
+bool IsKnown(DWORD tag) { return std::binary_search(kKnownTags.begin(), kKnownTags.end(), tag); }
 
 // Whether name record text (big-endian UTF-16) equals the face name.
 bool NameEquals(const BYTE* text, DWORD bytes, LPCWSTR face) {
@@ -78,8 +81,8 @@ bool ReadField(const TtFontTables* tables, DWORD tag, DWORD at, WORD* value) {
 
 }  // namespace font_sfnt
 
-int TtFindCollectionFont(RenderPDev* /*pdev*/, LPCWSTR faceName, const BYTE* file,
-                         DWORD fileSize, const BYTE** offsetTable) {
+int TtFindCollectionFont(RenderPDev* /*pdev*/, LPCWSTR faceName, const BYTE* file, DWORD fileSize,
+                         const BYTE** offsetTable) {
   using namespace font_sfnt;
   if (faceName == nullptr || file == nullptr || offsetTable == nullptr || fileSize < 12) return -1;
   const DWORD count = Be32(file + 8);

@@ -50,6 +50,7 @@ class ParseError : public std::runtime_error {
 
 std::vector<Token> tokenize(const std::string& src) {
   std::vector<Token> out;
+  out.reserve(src.size() / 8);  // about one token in eight bytes of a library's text
   int line = 1;
   size_t i = 0;
   while (i < src.size()) {
@@ -374,7 +375,14 @@ class Parser {
   // A library names many more pictures than a program shows: each is read when first found.
   void bitmap() {
     auto name = nameKey();
-    m_lib.addBitmapFile(name, m_folder / host::toUtf8(text()), m_language);
+    // The folder joined as the path's "/" joins it, without splitting the result.
+    const std::string file = host::toUtf8(text());
+    const std::string& folder = m_folder.native();
+    m_lib.addBitmapFile(name,
+                        folder.empty() || (!file.empty() && file[0] == '/') ? file
+                        : folder.back() == '/'                              ? folder + file
+                                                                            : folder + '/' + file,
+                        m_language);
   }
 
   // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
@@ -666,8 +674,7 @@ const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFoun
   return r.unreadable ? nullptr : &r;
 }
 
-void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::filesystem::path file,
-                                    WORD language) {
+void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::string file, WORD language) {
   std::lock_guard<std::mutex> hold(m_pendingLock);
   m_read.erase({idKey(kRtBitmap), nameKey, language});
   Resource& r = ownTypes()[idKey(kRtBitmap)][std::move(nameKey)][language];

@@ -18,8 +18,9 @@ namespace qv {
 
 struct Resource {
   std::vector<BYTE> data;
-  /// A bitmap whose file is read when the resource is first found (empty once read).
-  std::filesystem::path pendingFile;
+  /// A bitmap whose file (a real path) is read when the resource is first found; a
+  /// string, not a path: a library names thousands of them.
+  std::string pendingFile;
   /// The pending file could not be read as a bitmap: the resource is not there.
   bool unreadable = false;
 };
@@ -53,7 +54,7 @@ class ResourceLibrary {
            WORD language = 0);
   /// Adds the RT_BITMAP resource of the bitmap file \p file, read when it is first found;
   /// a file that is then missing or no bitmap leaves the resource out.
-  void addBitmapFile(std::u16string nameKey, std::filesystem::path file, WORD language = 0);
+  void addBitmapFile(std::u16string nameKey, std::string file, WORD language = 0);
 
   /// The files a library's text named (read while parsing), for the cache of load.
   struct FileRead {

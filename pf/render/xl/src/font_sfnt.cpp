@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 namespace Qvpf {
 
@@ -118,16 +120,36 @@ int TtIndexFontFile(RenderPDev* pdev, const BYTE* file, DWORD size, LPCWSTR face
   tables->fontData = start;
   tables->file = file;
   tables->fileSize = size;
-  DWORD n = 0;
-  for (DWORD t = 0; t < numTables && n < kTtMaxTables - 1; ++t) {
-    const BYTE* rec = start + 12 + 16 * t;
-    const DWORD tag = Be32(rec);
-    if (!IsKnown(tag)) continue;
-    const DWORD offset = Be32(rec + 8), length = Be32(rec + 12);
-    if (!Fits(size, offset, length)) return -1;
-    tables->tables[n++] = TtTableRecord{tag, file + offset, length};
+  // The table records of the file indexed last, kept with its directory: every text call
+  // of a document indexes the same file again.
+  struct LastIndex {
+    const BYTE* file = nullptr;
+    DWORD size = 0;
+    std::vector<BYTE> directory;
+    TtTableRecord tables[kTtMaxTables] = {};
+  };
+  thread_local LastIndex last;
+  const size_t directorySize = 12 + size_t{16} * numTables;
+  if (last.file == file && last.size == size && last.directory.size() == directorySize &&
+      std::equal(start, start + directorySize, last.directory.begin())) {
+    std::copy(std::begin(last.tables), std::end(last.tables), tables->tables);
+  } else {
+    last.file = nullptr;
+    DWORD n = 0;
+    for (DWORD t = 0; t < numTables && n < kTtMaxTables - 1; ++t) {
+      const BYTE* rec = start + 12 + 16 * t;
+      const DWORD tag = Be32(rec);
+      if (!IsKnown(tag)) continue;
+      const DWORD offset = Be32(rec + 8), length = Be32(rec + 12);
+      if (!Fits(size, offset, length)) return -1;
+      tables->tables[n++] = TtTableRecord{tag, file + offset, length};
+    }
+    tables->tables[n].tag = kTtTagEnd;
+    last.file = file;
+    last.size = size;
+    last.directory.assign(start, start + directorySize);
+    std::copy(std::begin(tables->tables), std::end(tables->tables), last.tables);
   }
-  tables->tables[n].tag = kTtTagEnd;
   if (!ReadField(tables, TtTag("maxp"), 4, &tables->numGlyphs) ||
       !ReadField(tables, TtTag("hhea"), 34, &tables->numberOfHMetrics) ||
       !ReadField(tables, TtTag("head"), 50, &tables->indexToLocFormat))

@@ -8,6 +8,7 @@
 
 #include "host/text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <iconv.h>
@@ -104,8 +105,11 @@ class Converters {
   }
 
   bool known(UINT cp) {
+    if (cp == m_lastKnown.load(std::memory_order_relaxed)) return true;
     std::lock_guard<std::mutex> g(m_lock);
-    return get(cp, true) != reinterpret_cast<iconv_t>(-1);
+    const bool known = get(cp, true) != reinterpret_cast<iconv_t>(-1);
+    if (known) m_lastKnown.store(cp, std::memory_order_relaxed);
+    return known;
   }
 
   ~Converters() {
@@ -128,6 +132,7 @@ class Converters {
 
   std::mutex m_lock;
   std::map<std::pair<UINT, bool>, iconv_t> m_open;
+  std::atomic<UINT> m_lastKnown{0};  // a page found known (0: none yet)
 };
 
 Converters& converters() {
@@ -305,6 +310,17 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, L
     return 0;
   }
   size_t n = srcChars == -1 ? std::char_traits<char16_t>::length(src) + 1 : size_t(srcChars);
+  // ASCII alone is the same bytes in UTF-8 and every code page the platform knows.
+  if (std::all_of(src, src + n, [](char16_t c) { return c < 0x80; })) {
+    if (usedDefaultChar != nullptr) *usedDefaultChar = FALSE;
+    if (dstBytes == 0) return static_cast<int>(n);
+    if (n > static_cast<size_t>(dstBytes)) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    std::transform(src, src + n, dst, [](char16_t c) { return static_cast<char>(c); });
+    return static_cast<int>(n);
+  }
   bool strict = (flags & WC_ERR_INVALID_CHARS) != 0;
   bool usedDefault = false;
   std::string out;

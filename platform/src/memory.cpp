@@ -26,6 +26,7 @@ struct Block {
 struct GlobalTable {
   std::mutex lock;
   std::unordered_map<uintptr_t, Block> byHandle;
+  // The handle of a moveable block's data; a fixed block's handle is its data.
   std::unordered_map<uintptr_t, uintptr_t> handleOfData;
   uintptr_t nextMoveable = 0;
 };
@@ -78,7 +79,7 @@ HGLOBAL globalAlloc(UINT flags, SIZE_T bytes) {
   bool moveable = (flags & GMEM_MOVEABLE) != 0;
   uintptr_t h = moveable ? kMoveableBase + 2 * t.nextMoveable++ : reinterpret_cast<uintptr_t>(data);
   t.byHandle[h] = Block{data, bytes, moveable, 0};
-  t.handleOfData[reinterpret_cast<uintptr_t>(data)] = h;
+  if (moveable) t.handleOfData[reinterpret_cast<uintptr_t>(data)] = h;
   return reinterpret_cast<HGLOBAL>(h);
 }
 
@@ -103,12 +104,12 @@ HGLOBAL globalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   }
   if ((flags & GMEM_ZEROINIT) != 0 && bytes > b.size)
     std::memset(static_cast<BYTE*>(data) + b.size, 0, bytes - b.size);
-  t.handleOfData.erase(reinterpret_cast<uintptr_t>(b.data));
+  if (b.moveable) t.handleOfData.erase(reinterpret_cast<uintptr_t>(b.data));
   Block nb{data, bytes, b.moveable, b.locks};
   uintptr_t h = b.moveable ? it->first : reinterpret_cast<uintptr_t>(data);
   t.byHandle.erase(it);
   t.byHandle[h] = nb;
-  t.handleOfData[reinterpret_cast<uintptr_t>(data)] = h;
+  if (nb.moveable) t.handleOfData[reinterpret_cast<uintptr_t>(data)] = h;
   return reinterpret_cast<HGLOBAL>(h);
 }
 
@@ -156,7 +157,7 @@ HGLOBAL globalFree(HGLOBAL mem) {
       return mem;
     }
     data = it->second.data;
-    t.handleOfData.erase(reinterpret_cast<uintptr_t>(data));
+    if (it->second.moveable) t.handleOfData.erase(reinterpret_cast<uintptr_t>(data));
     t.byHandle.erase(it);
   }
   std::free(data);
@@ -270,12 +271,13 @@ SIZE_T GlobalSize(HGLOBAL mem) { return globalSize(mem); }
 HGLOBAL GlobalHandle(LPCVOID p) {
   auto& t = globals();
   std::lock_guard<std::mutex> g(t.lock);
-  auto it = t.handleOfData.find(reinterpret_cast<uintptr_t>(p));
-  if (it == t.handleOfData.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  return reinterpret_cast<HGLOBAL>(it->second);
+  const auto data = reinterpret_cast<uintptr_t>(p);
+  if (auto it = t.handleOfData.find(data); it != t.handleOfData.end())
+    return reinterpret_cast<HGLOBAL>(it->second);
+  if (auto b = t.byHandle.find(data); b != t.byHandle.end() && !b->second.moveable)
+    return reinterpret_cast<HGLOBAL>(data);
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
 }
 
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return globalAlloc(flags, bytes); }

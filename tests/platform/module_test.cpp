@@ -272,6 +272,47 @@ TEST_F(ResourceTest, BitmapFileIsReadWhenFirstFound) {
   FreeLibrary(late);
 }
 
+// A library loaded again is parsed again only when its file or a file its text names has
+// changed (at once, with the same size, or later); each load reads its bitmaps itself.
+TEST_F(ResourceTest, ALibraryLoadedAgainShowsItsFilesAsTheyStand) {
+  constexpr char16_t kAgain[] = u"C:\\Drivers\\TQ\\again.dll";
+  auto loadText = [&](UINT id) {
+    HMODULE m = LoadLibraryExW(kAgain, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(m, nullptr) << host::moduleLoadError();
+    WCHAR text[16] = {};
+    LoadStringW(m, id, text, 16);
+    HRSRC data = FindResourceW(m, MAKEINTRESOURCEW(5), RT_RCDATA);
+    std::string bytes;
+    if (data != nullptr)
+      bytes.assign(static_cast<const char*>(LockResource(LoadResource(m, data))),
+                   SizeofResource(m, data));
+    HRSRC bitmap = FindResourceW(m, MAKEINTRESOURCEW(1), RT_BITMAP);
+    FreeLibrary(m);
+    return host::toUtf8(text) + "|" + bytes + "|" + (bitmap != nullptr ? "bitmap" : "none");
+  };
+  write("named.bin", "AAAA");
+  write("again.dll",
+        "QVRES 1\nSTRINGTABLE { 1 \"one\" }\nRCDATA 5 \"named.bin\"\n"
+        "BITMAP 1 \"again.bmp\"\n");
+  EXPECT_EQ(loadText(1), "one|AAAA|none");
+  EXPECT_EQ(loadText(1), "one|AAAA|none");
+  write("again.dll",
+        "QVRES 1\nSTRINGTABLE { 1 \"two\" }\nRCDATA 5 \"named.bin\"\n"
+        "BITMAP 1 \"again.bmp\"\n");
+  EXPECT_EQ(loadText(1), "two|AAAA|none");
+  write("named.bin", "BBBB");  // the same size, at once
+  EXPECT_EQ(loadText(1), "two|BBBB|none");
+  std::filesystem::copy_file(host::hostPath(u"C:\\Drivers\\TQ\\tq7140_logo.bmp"),
+                             host::hostPath(u"C:\\Drivers\\TQ\\again.bmp"));
+  EXPECT_EQ(loadText(1), "two|BBBB|bitmap");
+  std::filesystem::remove(host::hostPath(u"C:\\Drivers\\TQ\\again.bmp"));
+  EXPECT_EQ(loadText(1), "two|BBBB|none");
+  std::filesystem::remove(host::hostPath(u"C:\\Drivers\\TQ\\named.bin"));
+  EXPECT_EQ(LoadLibraryExW(kAgain, nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+  write("named.bin", "CCCC");
+  EXPECT_EQ(loadText(1), "two|CCCC|none");
+}
+
 TEST_F(ResourceTest, IconGroupPointsAtItsImage) {
   HRSRC g = FindResourceW(lib, MAKEINTRESOURCEW(64062), RT_GROUP_ICON);
   ASSERT_NE(g, nullptr);
@@ -320,9 +361,8 @@ TEST_F(ResourceTest, VersionBlockAnswersFixedStringAndTranslation) {
 TEST_F(ResourceTest, VersionValueIsCutToItsNode) {
   // Root "V" with one text child "Name" that claims 200 characters but holds "abc",
   // without a terminator.
-  std::vector<BYTE> block = {34, 0, 0, 0, 0, 0, 'V', 0, 0, 0, 0, 0,
-                             22, 0, 200, 0, 1, 0, 'N', 0, 'a', 0, 'm', 0, 'e', 0, 0, 0,
-                             'a', 0, 'b', 0, 'c', 0};
+  std::vector<BYTE> block = {34, 0,   0, 0,   0, 0,   'V', 0,   0, 0, 0, 0,   22, 0,   200, 0,   1,
+                             0,  'N', 0, 'a', 0, 'm', 0,   'e', 0, 0, 0, 'a', 0,  'b', 0,   'c', 0};
   void* p = nullptr;
   UINT len = 0;
   ASSERT_TRUE(VerQueryValueW(block.data(), u"\\Name", &p, &len));

@@ -28,6 +28,7 @@
 #include "win/gdi.h"
 #include "pclxl_resident.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,38 @@
 #include <system_error>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
+
+void* g_belowHugePages = nullptr;  // kept to the end: never touched
+
+// One print is one short process that keeps allocating and freeing: memory it frees stays
+// with it (no trim, no separate mapping of large blocks) rather than going back to the
+// system and being faulted in again, and its heap grows in one large piece that the system
+// may back with huge pages, so that far fewer first touches of a page fault.
+
+void keepHeap() {
+  constexpr size_t kPad = size_t{64} << 20, kHuge = size_t{2} << 20;
+  // The largest threshold the allocator takes (32 MB on 64-bit systems, less on 32-bit).
+  if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0) mallopt(M_MMAP_THRESHOLD, 512 << 10);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_TOP_PAD, static_cast<int>(kPad));
+  const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+  // More than the heap has left: it grows now (volatile: the pair is not left out).
+  void* volatile grow = std::malloc(size_t{1} << 20);
+  std::free(grow);
+  const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t from = (before + kHuge - 1) & ~(kHuge - 1), to = after & ~(kHuge - 1);
+  if (after <= before || to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  // The free top of the heap starts below the first huge page: a block that is never
+  // touched takes the space up to it, so that what follows is allocated in huge pages.
+  const uintptr_t top = after - mallinfo2().keepcost;
+  if (top < from && from - top < kHuge) g_belowHugePages = std::malloc(from - top - sizeof(size_t));
+}
 
 int usage() {
   std::fprintf(stderr,
@@ -70,6 +102,7 @@ bool renderPages(const std::vector<uint8_t>& job, const std::filesystem::path& d
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepHeap();
   std::string plugin, uiPlugin, out, render, scriptFile, devmodeFile;
   std::vector<std::string> fields;
   bool direct = false;

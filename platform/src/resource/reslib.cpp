@@ -5,11 +5,13 @@
 
 #include "resource/reslib.h"
 
+#include "common/file_stamp.h"
 #include "common/text.h"
 #include "common/read_file.h"
 #include "host/host.h"
 #include "win/resource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,7 @@ class ParseError : public std::runtime_error {
 
 std::vector<Token> tokenize(const std::string& src) {
   std::vector<Token> out;
+  out.reserve(src.size() / 8);  // about one token in eight bytes of a library's text
   int line = 1;
   size_t i = 0;
   while (i < src.size()) {
@@ -217,9 +220,16 @@ class Parser {
   }
   std::vector<BYTE> readFile(const std::u16string& name, int line) {
     const std::filesystem::path file = m_folder / host::toUtf8(name);
-    if (!std::ifstream(file, std::ios::binary))
+    std::string bytes;
+    FileStamp stamp;
+    bool trusted = false;
+    if (!readStampedFile(file, bytes, stamp, trusted))
       throw ParseError(line, "cannot read " + host::toUtf8(name));
-    return qv::readWholeFile<std::vector<BYTE>>(file);
+    std::vector<BYTE> data(bytes.begin(), bytes.end());
+    auto& reads = m_lib.filesRead();
+    if (std::none_of(reads.begin(), reads.end(), [&](const auto& r) { return r.path == file; }))
+      reads.push_back({file, std::move(bytes), stamp, trusted});
+    return data;
   }
   // Either a quoted file name or a block of hexadecimal bytes.
   std::vector<BYTE> dataOperand() {
@@ -365,7 +375,14 @@ class Parser {
   // A library names many more pictures than a program shows: each is read when first found.
   void bitmap() {
     auto name = nameKey();
-    m_lib.addBitmapFile(name, m_folder / host::toUtf8(text()), m_language);
+    // The folder joined as the path's "/" joins it, without splitting the result.
+    const std::string file = host::toUtf8(text());
+    const std::string& folder = m_folder.native();
+    m_lib.addBitmapFile(name,
+                        folder.empty() || (!file.empty() && file[0] == '/') ? file
+                        : folder.back() == '/'                              ? folder + file
+                                                                            : folder + '/' + file,
+                        m_language);
   }
 
   // An .ico file becomes one RT_GROUP_ICON directory and one RT_ICON per image; a .cur
@@ -526,17 +543,78 @@ bool ResourceLibrary::isLibraryFile(const std::filesystem::path& file) {
   return in.read(first.data(), static_cast<std::streamsize>(first.size())) && first == kMagic;
 }
 
+namespace {
+
+// A file the cache of parsed libraries depends on, as it was read.
+using KeptFile = ResourceLibrary::FileRead;
+
+// The file still holds the kept bytes: its trusted stamp says so, else it is read again.
+bool unchanged(KeptFile& f) {
+  FileStamp now;
+  if (f.trusted && currentStamp(f.path, now) && now == f.stamp) return true;
+  std::string bytes;
+  bool trusted = false;
+  if (!readStampedFile(f.path, bytes, now, trusted) || bytes != f.bytes) return false;
+  f.stamp = now;
+  f.trusted = trusted;
+  return true;
+}
+
+// Libraries parsed before, by file: a library and the files its text named unchanged
+// since give the same resources, so a library loaded again (a plug-in's resource module,
+// once per session) is parsed once.
+struct KeptLibrary {
+  KeptFile file;
+  std::vector<KeptFile> named;
+  std::shared_ptr<ResourceLibrary::Types> types;
+};
+
+std::mutex& keptLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::filesystem::path, KeptLibrary>& keptLibraries() {
+  static auto* kept = new std::map<std::filesystem::path, KeptLibrary>;  // to the end
+  return *kept;
+}
+
+}  // namespace
+
+ResourceLibrary::ResourceLibrary(std::shared_ptr<Types> types)
+    : m_types(types ? std::move(types) : std::make_shared<Types>()) {}
+
+// The resources are shared with the cache of load: a change copies them first.
+ResourceLibrary::Types& ResourceLibrary::ownTypes() {
+  if (m_types.use_count() > 1) m_types = std::make_shared<Types>(*m_types);
+  return *m_types;
+}
+
 std::shared_ptr<ResourceLibrary> ResourceLibrary::load(const std::filesystem::path& file,
                                                        std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::lock_guard<std::mutex> hold(keptLock());
+  auto& kept = keptLibraries();
+  auto it = kept.find(file);
+  auto sameNamed = [&] {
+    for (auto& f : it->second.named)
+      if (!unchanged(f)) return false;
+    return true;
+  };
+  if (it != kept.end() && unchanged(it->second.file) && sameNamed())
+    return std::make_shared<ResourceLibrary>(it->second.types);
+  KeptFile read{file, {}, {}, false};
+  if (!readStampedFile(file, read.bytes, read.stamp, read.trusted)) {
     if (error) *error = "cannot open " + file.string();
     return nullptr;
   }
-  in.close();
   std::string why;
-  auto lib = parse(qv::readWholeFile<std::string>(file), file.parent_path(), &why);
-  if (lib == nullptr && error) *error = file.filename().string() + ": " + why;
+  auto lib = parse(read.bytes, file.parent_path(), &why);
+  if (lib == nullptr) {
+    if (error) *error = file.filename().string() + ": " + why;
+    return nullptr;
+  }
+  kept[file] = KeptLibrary{std::move(read), std::move(lib->m_filesRead), lib->m_types};
+  lib->m_filesRead.clear();
   return lib;
 }
 
@@ -555,9 +633,9 @@ std::shared_ptr<ResourceLibrary> ResourceLibrary::parse(const std::string& text,
 
 const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFound,
                                       const std::vector<WORD>& languages) const {
-  auto t = m_types.find(resourceKey(type));
-  if (typeFound) *typeFound = t != m_types.end();
-  if (t == m_types.end()) return nullptr;
+  auto t = m_types->find(resourceKey(type));
+  if (typeFound) *typeFound = t != m_types->end();
+  if (t == m_types->end()) return nullptr;
   auto n = t->second.find(resourceKey(name));
   if (n == t->second.end() || n->second.empty()) return nullptr;
   const auto& forms = n->second;
@@ -577,31 +655,38 @@ const Resource* ResourceLibrary::find(LPCWSTR type, LPCWSTR name, bool* typeFoun
       chosen = true;
     }
   }
+  if (form->pendingFile.empty()) return form->unreadable ? nullptr : form;
   std::lock_guard<std::mutex> hold(m_pendingLock);
-  if (!form->pendingFile.empty()) {
-    auto& pending = const_cast<Resource&>(*form);
+  WORD language = 0;
+  for (const auto& [l, f] : forms)
+    if (&f == form) language = l;
+  auto [read, fresh] = m_read.try_emplace({t->first, n->first, language});
+  Resource& r = read->second;
+  if (fresh) {
     std::vector<BYTE> file;
-    if (std::ifstream(pending.pendingFile, std::ios::binary))
-      file = qv::readWholeFile<std::vector<BYTE>>(pending.pendingFile);
+    if (std::ifstream(form->pendingFile, std::ios::binary))
+      file = qv::readWholeFile<std::vector<BYTE>>(form->pendingFile);
     if (file.size() >= 14 + 40 && file[0] == 'B' && file[1] == 'M')
-      pending.data.assign(file.begin() + 14, file.end());
+      r.data.assign(file.begin() + 14, file.end());
     else
-      pending.unreadable = true;
-    pending.pendingFile.clear();
+      r.unreadable = true;
   }
-  return form->unreadable ? nullptr : form;
+  return r.unreadable ? nullptr : &r;
 }
 
-void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::filesystem::path file,
-                                    WORD language) {
-  Resource& r = m_types[idKey(kRtBitmap)][std::move(nameKey)][language];
+void ResourceLibrary::addBitmapFile(std::u16string nameKey, std::string file, WORD language) {
+  std::lock_guard<std::mutex> hold(m_pendingLock);
+  m_read.erase({idKey(kRtBitmap), nameKey, language});
+  Resource& r = ownTypes()[idKey(kRtBitmap)][std::move(nameKey)][language];
   r = Resource{};
   r.pendingFile = std::move(file);
 }
 
 void ResourceLibrary::add(std::u16string typeKey, std::u16string nameKey, std::vector<BYTE> data,
                           WORD language) {
-  Resource& r = m_types[std::move(typeKey)][std::move(nameKey)][language];
+  std::lock_guard<std::mutex> hold(m_pendingLock);
+  m_read.erase({typeKey, nameKey, language});
+  Resource& r = ownTypes()[std::move(typeKey)][std::move(nameKey)][language];
   r = Resource{};
   r.data = std::move(data);
 }

@@ -3,6 +3,7 @@
 // in the platform's binary form, keyed by type and name.
 #pragma once
 
+#include "common/file_stamp.h"
 #include "win/types.h"
 
 #include <filesystem>
@@ -10,14 +11,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qv {
 
 struct Resource {
   std::vector<BYTE> data;
-  /// A bitmap whose file is read when the resource is first found (empty once read).
-  std::filesystem::path pendingFile;
+  /// A bitmap whose file (a real path) is read when the resource is first found; a
+  /// string, not a path: a library names thousands of them.
+  std::string pendingFile;
   /// The pending file could not be read as a bitmap: the resource is not there.
   bool unreadable = false;
 };
@@ -51,10 +54,27 @@ class ResourceLibrary {
            WORD language = 0);
   /// Adds the RT_BITMAP resource of the bitmap file \p file, read when it is first found;
   /// a file that is then missing or no bitmap leaves the resource out.
-  void addBitmapFile(std::u16string nameKey, std::filesystem::path file, WORD language = 0);
+  void addBitmapFile(std::u16string nameKey, std::string file, WORD language = 0);
+
+  /// The files a library's text named (read while parsing), for the cache of load.
+  struct FileRead {
+    std::filesystem::path path;
+    std::string bytes;
+    FileStamp stamp;
+    bool trusted = false;  // the stamp alone tells a later change
+  };
+  using Types = std::map<std::u16string, std::map<std::u16string, std::map<WORD, Resource>>>;
+  /// A library on the resources of \p types, shared with the libraries of the same file
+  /// (a change copies them first); each library reads its pending bitmaps itself.
+  explicit ResourceLibrary(std::shared_ptr<Types> types = nullptr);
+  std::vector<FileRead>& filesRead() { return m_filesRead; }
 
  private:
-  std::map<std::u16string, std::map<std::u16string, std::map<WORD, Resource>>> m_types;
+  Types& ownTypes();
+  std::shared_ptr<Types> m_types;
+  std::vector<FileRead> m_filesRead;
+  // The pending bitmaps this library has read, by type, name and language.
+  mutable std::map<std::tuple<std::u16string, std::u16string, WORD>, Resource> m_read;
   mutable std::mutex m_pendingLock;
 };
 

@@ -4,15 +4,24 @@
 
 #include "qvrender/font_download.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <vector>
+
 namespace Qvpf {
 
 namespace font_sfnt {
 
-// The tables a soft font may need, recorded in file order.
-const DWORD kKnownTags[] = {
-    TtTag("cmap"), TtTag("cvt "), TtTag("fpgm"), TtTag("glyf"), TtTag("GSUB"), TtTag("head"),
-    TtTag("hhea"), TtTag("hmtx"), TtTag("loca"), TtTag("maxp"), TtTag("mort"), TtTag("name"),
-    TtTag("OS/2"), TtTag("PCLT"), TtTag("post"), TtTag("prep"), TtTag("vhea"), TtTag("vmtx")};
+// The tables a soft font may need (recorded in file order), sorted by tag value.
+constexpr std::array<DWORD, 18> kKnownTags = [] {
+  std::array<DWORD, 18> tags = {
+      TtTag("cmap"), TtTag("cvt "), TtTag("fpgm"), TtTag("glyf"), TtTag("GSUB"), TtTag("head"),
+      TtTag("hhea"), TtTag("hmtx"), TtTag("loca"), TtTag("maxp"), TtTag("mort"), TtTag("name"),
+      TtTag("OS/2"), TtTag("PCLT"), TtTag("post"), TtTag("prep"), TtTag("vhea"), TtTag("vmtx")};
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}();
 
 // A collection face name longer than this is no match.
 constexpr DWORD kMaxCollectionName = 63;
@@ -27,11 +36,7 @@ bool Fits(DWORD size, DWORD offset, DWORD length) {
   return offset <= size && length <= size - offset;
 }
 
-bool IsKnown(DWORD tag) {
-  for (DWORD known : kKnownTags)
-    if (known == tag) return true;
-  return false;
-}
+bool IsKnown(DWORD tag) { return std::binary_search(kKnownTags.begin(), kKnownTags.end(), tag); }
 
 // Whether name record text (big-endian UTF-16) equals the face name.
 bool NameEquals(const BYTE* text, DWORD bytes, LPCWSTR face) {
@@ -78,8 +83,8 @@ bool ReadField(const TtFontTables* tables, DWORD tag, DWORD at, WORD* value) {
 
 }  // namespace font_sfnt
 
-int TtFindCollectionFont(RenderPDev* /*pdev*/, LPCWSTR faceName, const BYTE* file,
-                         DWORD fileSize, const BYTE** offsetTable) {
+int TtFindCollectionFont(RenderPDev* /*pdev*/, LPCWSTR faceName, const BYTE* file, DWORD fileSize,
+                         const BYTE** offsetTable) {
   using namespace font_sfnt;
   if (faceName == nullptr || file == nullptr || offsetTable == nullptr || fileSize < 12) return -1;
   const DWORD count = Be32(file + 8);
@@ -115,16 +120,36 @@ int TtIndexFontFile(RenderPDev* pdev, const BYTE* file, DWORD size, LPCWSTR face
   tables->fontData = start;
   tables->file = file;
   tables->fileSize = size;
-  DWORD n = 0;
-  for (DWORD t = 0; t < numTables && n < kTtMaxTables - 1; ++t) {
-    const BYTE* rec = start + 12 + 16 * t;
-    const DWORD tag = Be32(rec);
-    if (!IsKnown(tag)) continue;
-    const DWORD offset = Be32(rec + 8), length = Be32(rec + 12);
-    if (!Fits(size, offset, length)) return -1;
-    tables->tables[n++] = TtTableRecord{tag, file + offset, length};
+  // The table records of the file indexed last, kept with its directory: every text call
+  // of a document indexes the same file again.
+  struct LastIndex {
+    const BYTE* file = nullptr;
+    DWORD size = 0;
+    std::vector<BYTE> directory;
+    TtTableRecord tables[kTtMaxTables] = {};
+  };
+  thread_local LastIndex last;
+  const size_t directorySize = 12 + size_t{16} * numTables;
+  if (last.file == file && last.size == size && last.directory.size() == directorySize &&
+      std::equal(start, start + directorySize, last.directory.begin())) {
+    std::copy(std::begin(last.tables), std::end(last.tables), tables->tables);
+  } else {
+    last.file = nullptr;
+    DWORD n = 0;
+    for (DWORD t = 0; t < numTables && n < kTtMaxTables - 1; ++t) {
+      const BYTE* rec = start + 12 + 16 * t;
+      const DWORD tag = Be32(rec);
+      if (!IsKnown(tag)) continue;
+      const DWORD offset = Be32(rec + 8), length = Be32(rec + 12);
+      if (!Fits(size, offset, length)) return -1;
+      tables->tables[n++] = TtTableRecord{tag, file + offset, length};
+    }
+    tables->tables[n].tag = kTtTagEnd;
+    last.file = file;
+    last.size = size;
+    last.directory.assign(start, start + directorySize);
+    std::copy(std::begin(tables->tables), std::end(tables->tables), last.tables);
   }
-  tables->tables[n].tag = kTtTagEnd;
   if (!ReadField(tables, TtTag("maxp"), 4, &tables->numGlyphs) ||
       !ReadField(tables, TtTag("hhea"), 34, &tables->numberOfHMetrics) ||
       !ReadField(tables, TtTag("head"), 50, &tables->indexToLocFormat))

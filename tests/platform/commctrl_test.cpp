@@ -351,6 +351,47 @@ TEST_F(CommonControlTest, TabPickAsksTheParentFirst) {
   EXPECT_EQ(r.right, 300);
 }
 
+TEST_F(CommonControlTest, MultilineTabsWrapWithTheSelectedRowNextToThePages) {
+  HWND tab = item(kTab);
+  // Narrower than the tabs' row (the bench's tabs are at least 20 pixels wide each).
+  SetWindowPos(tab, nullptr, 0, 0, 100, 150, SWP_NOMOVE | SWP_NOZORDER);
+  for (const char16_t* t : {u"Basics", u"Paper", u"Finishing", u"Perfect Binding", u"Layout",
+                            u"Watermark/Form", u"Special Pages"}) {
+    TCITEMW it{TCIF_TEXT, 0, 0, const_cast<LPWSTR>(t), 0, -1, 0};
+    send(kTab, TCM_INSERTITEMW, 99, reinterpret_cast<LPARAM>(&it));
+  }
+  auto rectOf = [&](int i) {
+    RECT r{};
+    send(kTab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  auto pagesTop = [&] {
+    RECT r{0, 0, 100, 150};
+    send(kTab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    return r.top;
+  };
+  // One row without the style, however narrow.
+  EXPECT_EQ(send(kTab, TCM_GETROWCOUNT), 1);
+  const LONG oneRowTop = pagesTop();
+  SetWindowLongW(tab, GWL_STYLE, GetWindowLongW(tab, GWL_STYLE) | TCS_MULTILINE);
+  const auto rows = send(kTab, TCM_GETROWCOUNT);
+  ASSERT_GT(rows, 1);
+  const RECT first = rectOf(0);
+  EXPECT_EQ(pagesTop() - oneRowTop, (rows - 1) * (first.bottom - first.top));
+  // Every tab inside the control's width; the selected one's row touches the pages.
+  for (int i = 0; i < 7; ++i) EXPECT_LE(rectOf(i).right, 100) << i;
+  const LONG lastRowTop = rectOf(0).top;
+  const RECT lastTab = rectOf(6);
+  EXPECT_LT(lastTab.top, lastRowTop);
+  // A tab of an upper row, picked, brings its row down beside the pages.
+  ASSERT_TRUE(host::choose(tab, 6));
+  EXPECT_EQ(send(kTab, TCM_GETCURSEL), 6);
+  EXPECT_EQ(rectOf(6).top, lastRowTop);
+  EXPECT_LT(rectOf(0).top, lastRowTop);
+  TCHITTESTINFO hit{{rectOf(0).left + 2, rectOf(0).top + 2}, 0};
+  EXPECT_EQ(send(kTab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+}
+
 TEST_F(CommonControlTest, ListStateChangesNotifyOldAndNew) {
   addRows({u"Front cover", u"Insert", u"Back cover"});
   LVITEMW st{};

@@ -175,6 +175,7 @@ inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
 inline constexpr UINT TCM_HITTEST = TCM_FIRST + 13;
 inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
 inline constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;
+inline constexpr UINT TCM_GETROWCOUNT = TCM_FIRST + 44;
 inline constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
 inline constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
 inline constexpr UINT TCM_GETITEMW = TCM_FIRST + 60;

@@ -251,6 +251,34 @@ void addTab(Sheet& s, int at) {
   SendMessageW(tabOf(s), TCM_INSERTITEMW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
 }
 
+// Tabs in more rows than one make the tab control and the sheet taller by those rows,
+// the buttons below moving down with them: the pages keep their size.
+void growForTabRows(HWND dlg, Sheet& s) {
+  HWND tab = tabOf(s);
+  const int rows = static_cast<int>(SendMessageW(tab, TCM_GETROWCOUNT, 0, 0));
+  if (rows <= 1) return;
+  RECT one{}, item{};
+  if (SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)) == FALSE) return;
+  const int more = (rows - 1) * (item.bottom - item.top);
+  RECT t{};
+  GetWindowRect(tab, &t);
+  POINT at{t.left, t.top};
+  ScreenToClient(dlg, &at);
+  SetWindowPos(tab, nullptr, at.x, at.y, t.right - t.left, t.bottom - t.top + more,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  for (HWND c = GetWindow(dlg, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c == tab) continue;
+    GetWindowRect(c, &one);
+    POINT p{one.left, one.top};
+    ScreenToClient(dlg, &p);
+    SetWindowPos(c, nullptr, p.x, p.y + more, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  RECT d{};
+  GetWindowRect(dlg, &d);
+  SetWindowPos(dlg, nullptr, 0, 0, d.right - d.left, d.bottom - d.top + more,
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 INT_PTR answer(HWND dlg, LRESULT v) {
   SetWindowLongPtrW(dlg, DWLP_MSGRESULT, v);
   return TRUE;
@@ -271,6 +299,8 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       std::lock_guard<std::mutex> g(registry().lock);
       registry().open[dlg] = s;
     }
+    for (int i = 0; i < static_cast<int>(s->pages.size()); ++i) addTab(*s, i);
+    growForTabRows(dlg, *s);
     RECT r{};
     GetClientRect(tabOf(*s), &r);
     SendMessageW(tabOf(*s), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
@@ -279,7 +309,6 @@ INT_PTR CALLBACK SheetProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     POINT origin{tab.left, tab.top};
     ScreenToClient(dlg, &origin);
     s->area = RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
-    for (int i = 0; i < static_cast<int>(s->pages.size()); ++i) addTab(*s, i);
     if (s->callback != nullptr) s->callback(dlg, PSCB_INITIALIZED, 0);
     if (!showPage(*s, s->start)) {
       s->failed = true;
@@ -387,7 +416,8 @@ std::vector<BYTE> sheetTemplate(const std::u16string& caption, bool apply, short
   TemplateWriter w(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, apply ? 4 : 3, cx, cy,
                    caption);
   constexpr DWORD kShown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  w.item(kShown, kMargin, kMargin, tabCx, tabCy, IDC_PSTABCONTROL, u"SysTabControl32", u"");
+  w.item(kShown | TCS_MULTILINE, kMargin, kMargin, tabCx, tabCy, IDC_PSTABCONTROL,
+         u"SysTabControl32", u"");
   const short y = static_cast<short>(kMargin * 2 + tabCy);
   short x = static_cast<short>(cx - kMargin - (apply ? 3 : 2) * (kButtonCx + kMargin) + kMargin);
   w.item(kShown | WS_GROUP | BS_DEFPUSHBUTTON, x, y, kButtonCx, kButtonCy, IDOK, u"Button", u"OK");

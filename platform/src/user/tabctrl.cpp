@@ -1,4 +1,6 @@
-// platform/src/user/tabctrl.cpp - the "SysTabControl32" class: one row of tabs
+// platform/src/user/tabctrl.cpp - the "SysTabControl32" class: a row of tabs, or with
+// TCS_MULTILINE as many rows as the control's width needs, the selected tab's row next to
+// the display area and the tabs of a full row stretched to its width.
 // A user's pick asks the parent first (TCN_SELCHANGING; non-zero keeps the current tab),
 // then tells it (TCN_SELCHANGE). Messages select without notifying.
 // The paint: raised tabs on the face colour, the selected one two pixels larger on each
@@ -59,11 +61,64 @@ int tabWidth(HWND w, const TabState& s, int i) {
   return std::max(width + 2 * looksScale(6), looksScale(20));
 }
 
-RECT tabRect(HWND w, const TabState& s, int i) {
-  int left = edge();
-  for (int k = 0; k < i; ++k) left += tabWidth(w, s, k);
-  return RECT{left, edge(), left + tabWidth(w, s, i), edge() + s.cy};
+// Where the tabs stand: each tab's rectangle and the number of rows.
+struct TabLayout {
+  std::vector<RECT> rects;
+  int rows = 1;
+};
+
+TabLayout layoutTabs(HWND w, const TabState& s) {
+  TabLayout out;
+  const int n = count(s);
+  std::vector<int> widths(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) widths[static_cast<size_t>(i)] = tabWidth(w, s, i);
+  // Rows of tabs in order; one row unless TCS_MULTILINE and the tabs pass the width.
+  std::vector<std::vector<int>> rows(1);
+  RECT client{};
+  GetClientRect(w, &client);
+  const int room = client.right - 2 * edge();
+  const bool multi = (styleBits(w) & TCS_MULTILINE) != 0;
+  int used = 0;
+  for (int i = 0; i < n; ++i) {
+    const int width = widths[static_cast<size_t>(i)];
+    if (multi && !rows.back().empty() && used + width > room) {
+      rows.emplace_back();
+      used = 0;
+    }
+    rows.back().push_back(i);
+    used += width;
+  }
+  out.rows = static_cast<int>(rows.size());
+  // The selected tab's row comes last, next to the display area; the rows keep their turn.
+  int selectedRow = out.rows - 1;
+  for (int r = 0; r < out.rows; ++r)
+    for (int i : rows[static_cast<size_t>(r)])
+      if (i == s.current) selectedRow = r;
+  out.rects.resize(static_cast<size_t>(n));
+  for (int r = 0; r < out.rows; ++r) {
+    const auto& row = rows[static_cast<size_t>(r)];
+    const int line = (r - selectedRow - 1 + 2 * out.rows) % out.rows;
+    int total = 0;
+    for (int i : row) total += widths[static_cast<size_t>(i)];
+    const int extra = out.rows > 1 && total < room ? room - total : 0;
+    int left = edge();
+    for (size_t k = 0; k < row.size(); ++k) {
+      const int grow = extra * static_cast<int>(k + 1) / static_cast<int>(row.size()) -
+                       extra * static_cast<int>(k) / static_cast<int>(row.size());
+      const int width = widths[static_cast<size_t>(row[k])] + grow;
+      const int top = edge() + line * s.cy;
+      out.rects[static_cast<size_t>(row[k])] = RECT{left, top, left + width, top + s.cy};
+      left += width;
+    }
+  }
+  return out;
 }
+
+RECT tabRect(HWND w, const TabState& s, int i) {
+  return layoutTabs(w, s).rects[static_cast<size_t>(i)];
+}
+
+int rowCount(HWND w, const TabState& s) { return layoutTabs(w, s).rows; }
 
 void readItem(Tab& t, const TCITEMW& it) {
   if ((it.mask & TCIF_TEXT) != 0) t.text = itemText(it.pszText);
@@ -101,13 +156,14 @@ void paintTabs(HWND w, HDC dc, const TabState& s) {
   GetClientRect(w, &client);
   looksFill(dc, client, COLOR_3DFACE);
   const HFONT oldFont = looksSelectFont(w, dc);
-  const int top = edge() + s.cy;
+  const TabLayout layout = layoutTabs(w, s);
+  const int top = edge() + layout.rows * s.cy;
   looksEdge(dc, RECT{0, top, client.right, client.bottom}, LooksEdge::Raised);
   for (int i = 0; i < count(s); ++i)
-    if (i != s.current) paintTab(w, dc, s, i, tabRect(w, s, i), false);
+    if (i != s.current) paintTab(w, dc, s, i, layout.rects[static_cast<size_t>(i)], false);
   if (s.current >= 0 && s.current < count(s)) {
     // Drawn last: it overlaps its neighbours and covers the frame's top lines below it.
-    const RECT r = tabRect(w, s, s.current);
+    const RECT r = layout.rects[static_cast<size_t>(s.current)];
     paintTab(w, dc, s, s.current, RECT{r.left - edge(), r.top - edge(), r.right + edge(), top + 2},
              true);
   }
@@ -130,6 +186,7 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto& s = stateOf<TabState>(w);
   switch (msg) {
     case TCM_GETITEMCOUNT: return count(s);
+    case TCM_GETROWCOUNT: return rowCount(w, s);
     case TCM_INSERTITEMW: {
       if (lp == 0) return -1;
       Tab t;
@@ -199,8 +256,9 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_HITTEST: {
       if (lp == 0) return -1;
       auto& hit = *reinterpret_cast<TCHITTESTINFO*>(lp);
+      const TabLayout layout = layoutTabs(w, s);
       for (int i = 0; i < count(s); ++i) {
-        const RECT r = tabRect(w, s, i);
+        const RECT r = layout.rects[static_cast<size_t>(i)];
         if (PtInRect(&r, hit.pt)) {
           hit.flags = TCHT_ONITEM;
           return i;
@@ -218,7 +276,7 @@ LRESULT CALLBACK TabProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_ADJUSTRECT: {
       if (lp == 0) return 0;
       auto& r = *reinterpret_cast<RECT*>(lp);
-      const int top = edge() + s.cy + inset(), side = inset();
+      const int top = edge() + rowCount(w, s) * s.cy + inset(), side = inset();
       const int sign = wp != 0 ? -1 : 1;  // TRUE: from a display area to the window
       r.left += sign * side;
       r.top += sign * top;

@@ -131,14 +131,16 @@ std::u16string StripFormatMarks(const std::u16string& text) {
 }
 
 std::u16string FormatFavoriteTime(int32_t value) {
-  char text[6] = {};  // five characters
+  char text[16] = {};
   std::snprintf(text, sizeof text, "%d:%d", (value >> 8) & 0xFF, value & 0xFF);
+  text[5] = '\0';  // five characters at most
   return Ascii(text);
 }
 
 std::u16string FormatFavoriteScale(int32_t value) {
-  char text[10] = {};  // nine characters
+  char text[32] = {};
   std::snprintf(text, sizeof text, "%d%c%02d", value / 100, '.', value % 100);
+  text[9] = '\0';  // nine characters at most
   return Ascii(text);
 }
 

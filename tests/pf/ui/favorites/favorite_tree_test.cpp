@@ -318,7 +318,9 @@ TEST_F(FavoriteTreeTest, EachKindOfLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     // The library stays once installed: the case without it comes first.
-    if (c.jobManagement) ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    if (c.jobManagement) {
+      ASSERT_TRUE(pftest::InstallQuenlib(QV_QUENLIB_BUILT));
+    }
     EXPECT_EQ(Lines(c.values, kNodes), c.lines);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "win/error.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -125,12 +126,17 @@ bool CPaperInfo::Init() {
   m_length = dimension[1];
   // (a, b, c, d): the bottom, top, right and left edges of the imageable area.
   if (!OptionNumbers(m_manager, m_paperName, "ImageableArea", 4, area)) return false;
-  m_imageableWidth = area[2] - area[3];
-  m_imageableLength = area[0] - area[1];
+  // Edges whose distances leave 32 bits (a size not set yet) count as an unreadable area.
+  const int64_t width = int64_t{area[2]} - area[3], length = int64_t{area[0]} - area[1];
+  const int64_t right = int64_t{m_width} - area[2], bottom = int64_t{m_length} - area[0];
+  for (int64_t v : {width, length, right, bottom})
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+  m_imageableWidth = static_cast<int32_t>(width);
+  m_imageableLength = static_cast<int32_t>(length);
   m_left = area[3];
   m_top = area[1];
-  m_right = m_width - area[2];
-  m_bottom = m_length - area[0];
+  m_right = static_cast<int32_t>(right);
+  m_bottom = static_cast<int32_t>(bottom);
   return true;
 }
 

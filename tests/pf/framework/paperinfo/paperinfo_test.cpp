@@ -107,6 +107,13 @@ TEST_F(PaperInfoTest, InitReadsSizeAndMarginsFromTheImageableArea) {
   EXPECT_EQ(info->GetPaperName(), "A3");
   EXPECT_EQ(info->GetWidth(), 297000);
 
+  // Edges whose distances pass 32 bits (a size not set yet) read as no area.
+  m_manager.lists[{"A4", "ImageableArea"}] = {"0", "0", "-2147335481", "2147335481"};
+  info.reset(Qvpf::CPaperInfo::Create(&m_holder, "A4"));
+  EXPECT_FALSE(info->Init());
+  EXPECT_EQ(info->GetLength(), 297000);
+  EXPECT_EQ(info->GetImageableWidth(), 0);
+
   // Without "ImageableArea" the dimension stays read, the rest 0.
   m_manager.lists.erase({"A4", "ImageableArea"});
   info.reset(Qvpf::CPaperInfo::Create(&m_holder, "A4"));

@@ -6,15 +6,17 @@
 // calls and escapes on a printer DC (CreateDCW with the DEVMODE), whose document events go
 // to the UI plug-in and whose drawing reaches the rendering plug-in; --direct (or no UI
 // plug-in) prints through the print host alone, the driver's calls as the script gives
-// them. Reports pages, bytes, and the calls that reached the plug-in's hooks and the
-// engine. --render paints the job's pages with the test support's PCL XL rasterizer into
-// DIR as page-001.png, ... (what will print).
+// them. --spooled takes the spooled road: the printer's data type is "NT EMF 1.008", the
+// DC records the document and the spooler plays it into a PDEV of its own, which writes
+// the job (application road only). Reports pages, bytes, and the calls that reached the
+// plug-in's hooks and the engine. --render paints the job's pages with the test support's
+// PCL XL rasterizer into DIR as page-001.png, ... (what will print).
 //
 // The application's DEVMODE is the printer's default, or a whole DEVMODE read from
 // --devmode (public part and driver data, as the preferences tool writes it), with the
 // public fields of each --set changed.
 //
-//   qv-print [--plugin <library>] [--ui-plugin <library>] [--direct] [--out <file>]
+//   qv-print [--plugin <library>] [--ui-plugin <library>] [--direct | --spooled] [--out <file>]
 //            [--render <dir>] [--devmode <file>] [--set FIELD=VALUE]... <script>
 
 #include "host/gdi.h"
@@ -24,8 +26,10 @@
 #include "host/printui.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "host/spoolfile.h"
 #include "win/error.h"
 #include "win/gdi.h"
+#include "win/spooler.h"
 #include "pclxl_resident.h"
 
 #include <cstdint>
@@ -71,11 +75,30 @@ void keepHeap() {
   if (top < from && from - top < kHuge) g_belowHugePages = std::malloc(from - top - sizeof(size_t));
 }
 
+// The printer's data type, as its properties page sets it.
+bool setDatatype(std::u16string printer, const char16_t* datatype) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(printer.data(), &h, &all)) return false;
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  bool ok = needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(h, 2, buf.data(), needed, &needed);
+  if (ok) {
+    std::u16string type = datatype;
+    reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDatatype = type.data();
+    ok = SetPrinterW(h, 2, buf.data(), 0) != FALSE;
+  }
+  ClosePrinter(h);
+  return ok;
+}
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: qv-print [--plugin <library>] [--ui-plugin <library>] [--direct]\n"
-               "                [--out <file>] [--render <dir>] [--devmode <file>]\n"
-               "                [--set FIELD=VALUE]... <script>\n");
+  std::fprintf(
+      stderr,
+      "usage: qv-print [--plugin <library>] [--ui-plugin <library>] [--direct | --spooled]\n"
+      "                [--out <file>] [--render <dir>] [--devmode <file>]\n"
+      "                [--set FIELD=VALUE]... <script>\n");
   return 2;
 }
 
@@ -105,7 +128,7 @@ int main(int argc, char** argv) {
   keepHeap();
   std::string plugin, uiPlugin, out, render, scriptFile, devmodeFile;
   std::vector<std::string> fields;
-  bool direct = false;
+  bool direct = false, spooled = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
@@ -114,6 +137,8 @@ int main(int argc, char** argv) {
       uiPlugin = argv[++i];
     else if (a == "--direct")
       direct = true;
+    else if (a == "--spooled")
+      spooled = true;
     else if (a == "--set" && i + 1 < argc)
       fields.emplace_back(argv[++i]);
     else if (a == "--render" && i + 1 < argc)
@@ -160,7 +185,11 @@ int main(int argc, char** argv) {
 #ifdef QV_PDUI_BUILT
   if (uiPlugin.empty() && !direct) uiPlugin = QV_PDUI_BUILT;
 #endif
-  if (direct && !uiPlugin.empty()) return usage();
+  if (direct && (!uiPlugin.empty() || spooled)) return usage();
+  if (spooled && !setDatatype(printer, host::kEmfDatatype)) {
+    std::fprintf(stderr, "qv-print: cannot set the printer's data type\n");
+    return 1;
+  }
   if (!uiPlugin.empty() && host::installUiPlugin(printer, uiPlugin).empty()) {
     std::fprintf(stderr, "qv-print: cannot install %s\n", uiPlugin.c_str());
     return 1;

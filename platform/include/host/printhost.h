@@ -82,6 +82,9 @@ struct PrintHostOptions {
   std::u16string plugin;
   /// The application's DEVMODE (public part and driver data); empty: the printer's default.
   std::vector<uint8_t> applicationDevmode;
+  /// The print processor's host (host/spoolfile.h): the spooled job it plays; startDoc
+  /// starts no job of its own and the plug-in writes into this one. 0: none.
+  DWORD playJob = 0;
 };
 
 /// A brush of the host's drawing calls. A solid brush has a colour; a hatch or pattern
@@ -207,6 +210,14 @@ class PrintHost {
 
   /// StartDocPrinterW, then DrvStartDoc with the job id. false when either fails.
   bool startDoc(std::u16string_view documentName);
+  /// The spooled road (host/spoolfile.h): StartDocPrinterW of data type "NT EMF 1.008"
+  /// and no DrvStartDoc; until endDoc the pages, drawing calls, resets and escapes without
+  /// output are recorded (escapes still answered by this PDEV at once), and endDoc writes
+  /// the spool file, ends the spooler job and lets the spooler play it (despoolJob), whose
+  /// result it answers.
+  bool spoolDoc(std::u16string_view documentName);
+  /// Whether a spooled document is open.
+  bool spooling() const;
   /// StartPagePrinter and DrvStartPage.
   bool startPage();
   /// DrvSendPage and EndPagePrinter.

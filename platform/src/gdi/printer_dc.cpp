@@ -11,6 +11,7 @@
 #include "host/printhost.h"
 #include "host/printui.h"
 #include "host/spooler.h"
+#include "host/spoolfile.h"
 #include "printui/ui_session.h"
 #include "win/docevent.h"
 #include "win/error.h"
@@ -556,6 +557,20 @@ bool prnLinks(HDC hdc, PrnLinks& links) {
   return true;
 }
 
+// Whether a document takes the spooled road: its data type (the document's, else the
+// printer's) is "NT EMF 1.008" and the printer spools more than raw data.
+bool prnSpooledRoad(HANDLE printer, LPCWSTR datatype) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  if (needed < sizeof(PRINTER_INFO_2W) || !GetPrinterW(printer, 2, buf.data(), needed, &needed))
+    return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+  if ((info->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY) != 0) return false;
+  if (datatype == nullptr) datatype = info->pDatatype;
+  return datatype != nullptr && prnEqualsNoCase(datatype, host::kEmfDatatype);
+}
+
 int prnStartDoc(HDC hdc, const DOCINFOW* lpdi, const PrnLinks& l) {
   std::unique_lock<std::recursive_mutex> g(gdiLock());
   DcObj* dc = prnFind(hdc);
@@ -573,9 +588,12 @@ int prnStartDoc(HDC hdc, const DOCINFOW* lpdi, const PrnLinks& l) {
   const size_t call = prnTable().journals[record].size() - 1;
   DWORD job = 0;
   if (l.render) {
-    // The rendering plug-in's host runs the spooler job.
+    // The rendering plug-in's host runs the spooler job, or on the spooled road records it
+    // for the spooler.
+    const bool spooled = prnSpooledRoad(p.spooler, lpdi->lpszDatatype);
     g.unlock();
-    job = l.render->startDoc(name) ? l.render->jobId() : 0;
+    const bool started = spooled ? l.render->spoolDoc(name) : l.render->startDoc(name);
+    job = started ? l.render->jobId() : 0;
     g.lock();
   } else {
     DOC_INFO_1W doc{name.data(), lpdi->lpszOutput != nullptr ? output.data() : nullptr,

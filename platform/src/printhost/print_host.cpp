@@ -13,7 +13,11 @@
 #include "host/printcore.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "host/spoolfile.h"
+#include "spooler/spooler_state.h"
 #include "win/error.h"
+#include "win/file.h"
+#include "win/handle.h"
 #include "win/printcore.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -188,6 +192,11 @@ struct PrintHost::State {
   DWORD jobId = 0;
   DWORD pages = 0;
   ULONG fontUniq = 0;
+  /// The spooled road: the document's calls go to the spool file's records.
+  bool spooling = false;
+  std::vector<SpoolRecord> spool;
+  /// The DEVMODE the PDEV was last enabled for, as it was given (the spool file's).
+  std::vector<uint8_t> givenDevmode;
 
   bool fail(std::string why) {
     error = std::move(why);
@@ -221,6 +230,11 @@ struct PrintHost::State {
     return hr;
   }
 
+  bool record(SpoolRecord r) {
+    spool.push_back(std::move(r));
+    return true;
+  }
+  bool finishSpool(bool abort);
   bool buildDevmode(const std::vector<uint8_t>& application, std::vector<uint8_t>& out);
   bool enablePdev(Pdev& p);
   void queryDeviceFonts();
@@ -553,6 +567,7 @@ BRUSHOBJ* PrintHost::State::brush(const std::string& id) {
 
 PrintHost::PrintHost(PrintHostOptions options) : m_s(std::make_unique<State>()) {
   m_s->options = std::move(options);
+  m_s->givenDevmode = m_s->options.applicationDevmode;
   for (ULONG i = 0; i < HS_DDI_MAX; ++i)
     m_s->patterns[i] = reinterpret_cast<HSURF>(static_cast<ULONG_PTR>(0x5A700000 + i));
 }
@@ -665,10 +680,17 @@ bool PrintHost::startDoc(std::u16string_view documentName) {
   if (!isOpen()) return s.fail("the host is not open");
   if (s.docOpen) return s.fail("a document is already open");
   std::u16string name(documentName);
-  DOC_INFO_1W doc{name.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
-  s.jobId = StartDocPrinterW(s.printer, 1, reinterpret_cast<LPBYTE>(&doc));
-  logCall(CallSide::Spooler, "StartDocPrinterW", s.jobId);
-  if (s.jobId == 0) return s.fail("StartDocPrinterW failed");
+  if (s.options.playJob != 0) {
+    // The print processor writes into the job it plays.
+    s.jobId = qv::resumeSpooledJob(s.printer, s.options.playJob) ? s.options.playJob : 0;
+    logCall(CallSide::Spooler, "ResumeSpooledJob", s.jobId);
+    if (s.jobId == 0) return s.fail("the spooled job cannot be resumed");
+  } else {
+    DOC_INFO_1W doc{name.data(), nullptr, const_cast<LPWSTR>(u"RAW")};
+    s.jobId = StartDocPrinterW(s.printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    logCall(CallSide::Spooler, "StartDocPrinterW", s.jobId);
+    if (s.jobId == 0) return s.fail("StartDocPrinterW failed");
+  }
   s.docOpen = true;
   s.pages = 0;
   auto fn = s.hooked<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
@@ -678,10 +700,75 @@ bool PrintHost::startDoc(std::u16string_view documentName) {
   return true;
 }
 
+bool PrintHost::spoolDoc(std::u16string_view documentName) {
+  State& s = *m_s;
+  if (!isOpen()) return s.fail("the host is not open");
+  if (s.docOpen) return s.fail("a document is already open");
+  std::u16string name(documentName);
+  DOC_INFO_1W doc{name.data(), nullptr, const_cast<LPWSTR>(kEmfDatatype)};
+  s.jobId = StartDocPrinterW(s.printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  logCall(CallSide::Spooler, "StartDocPrinterW", s.jobId);
+  if (s.jobId == 0) return s.fail("StartDocPrinterW failed");
+  s.docOpen = true;
+  s.spooling = true;
+  s.pages = 0;
+  s.spool.clear();
+  SpoolRecord start{SpoolRecord::Op::StartDoc};
+  start.code = s.jobId;
+  start.text = name;
+  start.data = s.givenDevmode;
+  s.record(std::move(start));
+  return true;
+}
+
+bool PrintHost::spooling() const { return m_s->spooling; }
+
+bool PrintHost::State::finishSpool(bool abort) {
+  spooling = false;
+  docOpen = false;
+  pageOpen = false;
+  std::vector<SpoolRecord> records = std::move(spool);
+  spool.clear();
+  if (abort) {
+    logCall(CallSide::Spooler, "AbortPrinter", AbortPrinter(printer));
+    return true;
+  }
+  records.push_back(SpoolRecord{SpoolRecord::Op::EndDoc});
+  const std::vector<uint8_t> bytes = writeSpoolFile(records);
+  const std::u16string path = spoolFilePath(jobId);
+  const std::u16string folder = path.substr(0, path.rfind(u'\\'));
+  SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool stored =
+      f != INVALID_HANDLE_VALUE &&
+      WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  if (!stored) {
+    DeleteFileW(path.c_str());
+    logCall(CallSide::Spooler, "AbortPrinter", AbortPrinter(printer));
+    return fail("the spool file cannot be written");
+  }
+  // The job is spooled; the spooler plays it.
+  logCall(CallSide::Spooler, "EndDocPrinter", EndDocPrinter(printer));
+  if (spoolerHoldsJobs()) return true;
+  std::string why;
+  const bool played = despoolJob(options.printer, jobId, &why);
+  logCall(CallSide::Spooler, "DespoolJob", played);
+  return played ? true : fail(why);
+}
+
 bool PrintHost::startPage() {
   State& s = *m_s;
   if (!s.docOpen) return s.fail("no document is open");
   if (s.pageOpen && !sendPage()) return false;
+  if (s.spooling) {
+    s.pageOpen = true;
+    ++s.pages;
+    return s.record(SpoolRecord{SpoolRecord::Op::StartPage});
+  }
   logCall(CallSide::Spooler, "StartPagePrinter", StartPagePrinter(s.printer));
   s.pageOpen = true;
   ++s.pages;
@@ -695,6 +782,7 @@ bool PrintHost::sendPage() {
   State& s = *m_s;
   if (!s.pageOpen) return s.fail("no page is open");
   s.pageOpen = false;
+  if (s.spooling) return s.record(SpoolRecord{SpoolRecord::Op::EndPage});
   BOOL ok = TRUE;
   if (auto fn = s.hooked<PFN_DrvSendPage>(INDEX_DrvSendPage))
     ok = s.logged("DrvSendPage", fn(&s.surface));
@@ -707,6 +795,7 @@ bool PrintHost::endDoc(bool abort) {
   if (!s.docOpen) return s.fail("no document is open");
   if (s.pageOpen && !abort) sendPage();
   s.pageOpen = false;
+  if (s.spooling) return s.finishSpool(abort);
   BOOL ok = TRUE;
   if (auto fn = s.hooked<PFN_DrvEndDoc>(INDEX_DrvEndDoc))
     ok = s.logged("DrvEndDoc", fn(&s.surface, abort ? EDF_ABORTDOC : 0));
@@ -723,6 +812,12 @@ bool PrintHost::reset(const std::vector<uint8_t>& devmode) {
   if (!isOpen()) return s.fail("the host is not open");
   // ResetDC comes between pages: an open page ends first.
   if (s.pageOpen && !sendPage()) return false;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Reset};
+    r.data = devmode;
+    s.record(std::move(r));
+  }
+  if (!devmode.empty()) s.givenDevmode = devmode;
   auto next = std::make_unique<Pdev>();
   if (!s.buildDevmode(devmode.empty() ? s.pdev->devmode : devmode, next->devmode)) return false;
   if (!s.enablePdev(*next)) return false;
@@ -745,11 +840,24 @@ ULONG PrintHost::escape(ULONG code, const std::vector<uint8_t>& input, ULONG out
          outputSize, out.empty() ? nullptr : out.data());
   logCall(CallSide::Hook, "DrvEscape", answer);
   if (output != nullptr) *output = std::move(out);
+  // The DC's PDEV answers at once; an escape that gives nothing back goes to the job too.
+  if (s.spooling && outputSize == 0) {
+    SpoolRecord r{SpoolRecord::Op::Escape};
+    r.code = code;
+    r.data = input;
+    s.record(std::move(r));
+  }
   return answer;
 }
 
 void PrintHost::setBrush(const std::string& id, BrushSpec spec) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Brush};
+    r.brush = id;
+    r.brushSpec = spec;
+    s.record(std::move(r));
+  }
   HostBrush b;
   b.spec = std::move(spec);
   b.obj = std::make_unique<qv::ddi::BrushObj>();
@@ -793,6 +901,11 @@ void PrintHost::setBrush(const std::string& id, BrushSpec spec) {
 
 void PrintHost::setClip(std::vector<RECTL> rects) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Clip};
+    r.rects = rects;
+    s.record(std::move(r));
+  }
   s.clip.rects = std::move(rects);
   CLIPOBJ& c = s.clip.co;
   ++c.iUniq;
@@ -843,6 +956,13 @@ LINEATTRS hostLineOf(LONG width) {
 bool PrintHost::fillPath(const std::vector<FigureSpec>& path, const std::string& brush,
                          FLONG fillMode) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Fill};
+    r.brush = brush;
+    r.code = fillMode;
+    r.figures = path;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   auto p = hostPathOf(path);
@@ -856,6 +976,13 @@ bool PrintHost::fillPath(const std::vector<FigureSpec>& path, const std::string&
 bool PrintHost::strokePath(const std::vector<FigureSpec>& path, const std::string& brush,
                            LONG width) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Stroke};
+    r.brush = brush;
+    r.width = width;
+    r.figures = path;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   auto p = hostPathOf(path);
@@ -871,6 +998,14 @@ bool PrintHost::strokePath(const std::vector<FigureSpec>& path, const std::strin
 bool PrintHost::strokeAndFillPath(const std::vector<FigureSpec>& path, const std::string& stroke,
                                   const std::string& fill, LONG width) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::StrokeFill};
+    r.brush = stroke;
+    r.brush2 = fill;
+    r.width = width;
+    r.figures = path;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* sb = s.brush(stroke);
   BRUSHOBJ* fb = s.brush(fill);
   if (!isOpen() || sb == nullptr || fb == nullptr) return s.fail("unknown brush");
@@ -887,6 +1022,13 @@ bool PrintHost::strokeAndFillPath(const std::vector<FigureSpec>& path, const std
 
 bool PrintHost::lineTo(const std::string& brush, POINTL from, POINTL to) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Line};
+    r.brush = brush;
+    r.from = from;
+    r.to = to;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   RECTL bounds{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
@@ -958,6 +1100,16 @@ bool PrintHost::State::textOut(qv::ddi::FontObj& font, BRUSHOBJ* bo, POINTL orig
 bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush, POINTL origin,
                            std::u16string_view text, LONG escapement) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::DeviceText};
+    r.code = face;
+    r.em = emPixels;
+    r.brush = brush;
+    r.from = origin;
+    r.text = text;
+    r.width = escapement;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   if (face == 0 || face > s.fonts.size() || s.fonts[face - 1].ifi == nullptr)
@@ -1014,6 +1166,16 @@ bool PrintHost::deviceText(ULONG face, double emPixels, const std::string& brush
 bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const std::string& brush,
                              POINTL origin, std::u16string_view text, LONG escapement) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::TrueTypeText};
+    r.family = family;
+    r.em = emPixels;
+    r.brush = brush;
+    r.from = origin;
+    r.text = text;
+    r.width = escapement;
+    return s.record(std::move(r));
+  }
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || bo == nullptr) return s.fail("unknown brush " + brush);
   const FontFamily* fam = fontFamily(family);
@@ -1037,6 +1199,14 @@ bool PrintHost::trueTypeText(std::u16string_view family, double emPixels, const 
 bool PrintHost::bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,
                        const std::string& brush) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::BitBlt};
+    r.image = image;
+    r.rect = destination;
+    r.code = rop4;
+    r.brush = brush;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   BRUSHOBJ* bo = brush.empty() ? nullptr : s.brush(brush);
   if (!isOpen() || !img || (!brush.empty() && bo == nullptr)) return s.fail("bad blit");
@@ -1050,6 +1220,12 @@ bool PrintHost::bitBlt(const ImageSpec& image, RECTL destination, ROP4 rop4,
 
 bool PrintHost::copyBits(const ImageSpec& image, POINTL at) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::CopyBits};
+    r.image = image;
+    r.from = at;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   if (!isOpen() || !img) return s.fail("bad blit");
   RECTL dest{at.x, at.y, at.x + image.width, at.y + image.height};
@@ -1062,6 +1238,12 @@ bool PrintHost::copyBits(const ImageSpec& image, POINTL at) {
 
 bool PrintHost::stretchBlt(const ImageSpec& image, RECTL destination) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Stretch};
+    r.image = image;
+    r.rect = destination;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   if (!isOpen() || !img) return s.fail("bad blit");
   RECTL src{0, 0, image.width, image.height};
@@ -1076,6 +1258,14 @@ bool PrintHost::stretchBlt(const ImageSpec& image, RECTL destination) {
 bool PrintHost::stretchBltRop(const ImageSpec& image, RECTL destination, const std::string& brush,
                               ROP4 rop4) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::StretchRop};
+    r.image = image;
+    r.rect = destination;
+    r.brush = brush;
+    r.code = rop4;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   BRUSHOBJ* bo = s.brush(brush);
   if (!isOpen() || !img || bo == nullptr) return s.fail("bad blit");
@@ -1092,6 +1282,12 @@ bool PrintHost::stretchBltRop(const ImageSpec& image, RECTL destination, const s
 
 bool PrintHost::plgBlt(const ImageSpec& image, const POINTFIX (&corners)[3]) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::PlgBlt};
+    r.image = image;
+    std::copy(std::begin(corners), std::end(corners), r.corners);
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   if (!isOpen() || !img) return s.fail("bad blit");
   RECTL src{0, 0, image.width, image.height};
@@ -1108,6 +1304,14 @@ bool PrintHost::plgBlt(const ImageSpec& image, const POINTFIX (&corners)[3]) {
 bool PrintHost::alphaBlend(const ImageSpec& image, RECTL destination, BYTE constantAlpha,
                            bool perPixel) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Alpha};
+    r.image = image;
+    r.rect = destination;
+    r.code = constantAlpha;
+    r.flag = perPixel;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   if (!isOpen() || !img) return s.fail("bad blit");
   RECTL src{0, 0, image.width, image.height};
@@ -1121,6 +1325,13 @@ bool PrintHost::alphaBlend(const ImageSpec& image, RECTL destination, BYTE const
 
 bool PrintHost::transparentBlt(const ImageSpec& image, RECTL destination, ULONG transparentColor) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Transparent};
+    r.image = image;
+    r.rect = destination;
+    r.code = transparentColor;
+    return s.record(std::move(r));
+  }
   auto img = makeImage(image);
   if (!isOpen() || !img) return s.fail("bad blit");
   RECTL src{0, 0, image.width, image.height};
@@ -1133,6 +1344,14 @@ bool PrintHost::transparentBlt(const ImageSpec& image, RECTL destination, ULONG 
 
 bool PrintHost::gradientFill(RECTL rect, ULONG fromColor, ULONG toColor, bool vertical) {
   State& s = *m_s;
+  if (s.spooling) {
+    SpoolRecord r{SpoolRecord::Op::Gradient};
+    r.rect = rect;
+    r.code = fromColor;
+    r.code2 = toColor;
+    r.flag = vertical;
+    return s.record(std::move(r));
+  }
   if (!isOpen()) return s.fail("the host is not open");
   auto channel = [](ULONG c, int shift) { return static_cast<USHORT>(((c >> shift) & 0xFF) << 8); };
   TRIVERTEX v[2] = {

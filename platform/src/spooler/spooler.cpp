@@ -470,6 +470,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD) {
       if (i->pDevMode != nullptr) p->setup.devmode = copyDevmode(i->pDevMode);
       if (i->pComment != nullptr) p->setup.comment = i->pComment;
       if (i->pLocation != nullptr) p->setup.location = i->pLocation;
+      if (i->pDatatype != nullptr && i->pDatatype[0] != 0) p->setup.defaultDataType = i->pDatatype;
       p->setup.attributes = i->Attributes;
       return TRUE;
     }
@@ -790,6 +791,17 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   h->job = job.id;
   spooler().jobs.push_back(std::move(job));
   return job.id;
+}
+
+bool qv::resumeSpooledJob(HANDLE printer, DWORD jobId) {
+  std::lock_guard<std::recursive_mutex> g(spooler().lock);
+  OpenHandle* h = handleOf(printer);
+  SpoolJob* j = jobOf(jobId);
+  if (h == nullptr || j == nullptr || h->job != 0 || !qv::equalsNoCase(j->printer, h->printer))
+    return false;
+  h->job = jobId;
+  h->pageOpen = false;
+  return true;
 }
 
 namespace {

@@ -179,10 +179,21 @@ TEST_F(SpooledRoadTest, AScriptPrintsTheSameJobOnBothRoads) {
               std::string::npos);
     EXPECT_NE(text.find("@PJL SET JOBATTR=\"@LUNA=mirela\""), std::string::npos);
 
-    // The same events and private escapes on the application's side, but for the mode
-    // question: the DC's PDEV never starts the document, so it still knows the stream
-    // switch (2), and the document-event object takes it for a live renderer.
-    EXPECT_EQ(PrivateEscapes(direct.dc), PrivateEscapes(spooled.dc));
+    // The application's side talks to the DC's PDEV as on the direct road up to the
+    // container, but that PDEV never starts the document: it still holds the stream
+    // switch, so the document-event object takes it for a live renderer (state 3), and a
+    // reset after the start sends the container again.
+    const std::vector<std::string> da = PrivateEscapes(direct.dc), sb = PrivateEscapes(spooled.dc);
+    const auto containerOf = [](const std::vector<std::string>& e) {
+      return std::find(e.begin(), e.end(), "QPDj");
+    };
+    ASSERT_NE(containerOf(da), da.end());
+    ASSERT_NE(containerOf(sb), sb.end());
+    EXPECT_EQ(std::vector<std::string>(da.begin(), containerOf(da) + 1),
+              std::vector<std::string>(sb.begin(), containerOf(sb) + 1));
+    const bool resets = std::string(name) == "landscape.qvdoc";
+    EXPECT_EQ(std::count(sb.begin(), sb.end(), "QPDj"), resets ? 2 : 1);
+    EXPECT_EQ(std::count(da.begin(), da.end(), "QPDj"), 1);
 
     pclxl::RasterOptions options;
     options.dpi = options.dpiY = 50;  // cheap
@@ -223,7 +234,7 @@ TEST_F(SpooledRoadTest, AScriptPrintsTheSameJobOnBothRoads) {
       }
     }
     EXPECT_EQ(pages, b.pages);
-    EXPECT_EQ(containers, 1u) << "QPDj, sent after the document started";
+    EXPECT_EQ(containers, resets ? 2u : 1u) << "each QPDj, sent after the document started";
     EXPECT_EQ(switches, 0u) << "QPDl came before the document";
     EXPECT_EQ(answered, 0u) << "QPDm 2 has an 8-byte answer";
     EXPECT_EQ(records->front().text, b.document);

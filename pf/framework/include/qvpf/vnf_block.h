@@ -70,10 +70,10 @@ class VnfBlock {
   /// True for the empty block of a rejected file.
   bool IsRejected() const { return m_bytes.size() <= sizeof(VnfBlockHeader); }
 
-  VnfBlockHeader Header() const;
+  VnfBlockHeader Header() const { return m_header; }
   /// Stamps the key and magic of the header (the save writes them into the cache file).
   void SetKeyAndMagic(uint32_t key, uint32_t magic);
-  uint32_t NodeCount() const { return IsRejected() ? 0 : Header().nodeCount; }
+  uint32_t NodeCount() const { return IsRejected() ? 0 : m_header.nodeCount; }
   /// Node record \p index; a terminator (all zeros) when it is not below the node count.
   VnfBlockNode Node(uint32_t index) const;
   /// String \p id of the pool; empty when \p id is 0 or not below the index count.
@@ -85,10 +85,12 @@ class VnfBlock {
  private:
   friend VnfBlockPtr CompileVnfTree(const CVnfTree& tree);
   friend VnfBlockPtr ReadVnfBlockBytes(std::vector<uint8_t> bytes);
+  friend VnfBlockPtr CopyVnfBlock(const VnfBlock& block);
   /// Takes bytes the compiler wrote or the reader validated.
   explicit VnfBlock(std::vector<uint8_t> bytes);
 
   std::vector<uint8_t> m_bytes;
+  VnfBlockHeader m_header{};  // the header of m_bytes, read once (lookups ask it per node)
 };
 
 /// Compiles \p tree into a block (magic "BVNF", key 0). Throws std::invalid_argument
@@ -97,6 +99,9 @@ VnfBlockPtr CompileVnfTree(const CVnfTree& tree);
 
 /// Validates \p bytes as a block; the empty block when they are not one.
 VnfBlockPtr ReadVnfBlockBytes(std::vector<uint8_t> bytes);
+
+/// A block of its own with the bytes of \p block.
+VnfBlockPtr CopyVnfBlock(const VnfBlock& block);
 
 /// Reads the file at \p path as a block; the empty block when it is missing, 44 bytes
 /// or shorter, unreadable or inconsistent.

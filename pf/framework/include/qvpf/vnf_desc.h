@@ -141,7 +141,7 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   HRESULT FindFeature(VnfNodeHandle* found, const char* name);
 
   VnfBlockPtr m_block;
-  std::map<std::string, std::pair<std::unique_ptr<const char*[]>, uint32_t>> m_valueLists;
+  std::unordered_map<std::string, std::pair<std::unique_ptr<const char*[]>, uint32_t>> m_valueLists;
   std::unordered_map<std::string, uint32_t> m_features;
   CCriticalSection2 m_lock;
 };

@@ -110,6 +110,16 @@ class CVnfTree {
   /// The part of \p path up to and including its last "\"; empty when there is none.
   static std::u16string GetFolderOf(const std::u16string& path);
 
+  /// A description file the tree was built from, with the bytes it held when read.
+  struct FileRead {
+    std::u16string path;
+    std::string bytes;
+  };
+  /// The text files read so far (each included file too), in the order read.
+  const std::vector<FileRead>& GetFilesRead() const { return m_filesRead; }
+  /// True once a compiled file was added: its bytes are not kept in GetFilesRead.
+  bool HasCompiledFile() const { return m_compiledFileAdded; }
+
  private:
   enum class State { BetweenTokens, InWord, InList, InQuotes, LineComplete };
 
@@ -161,6 +171,8 @@ class CVnfTree {
   CParseNode* m_current = nullptr;
   bool m_quoteEscape = false;
   std::vector<std::u16string> m_includeChain;  // files being parsed, outermost first
+  std::vector<FileRead> m_filesRead;
+  bool m_compiledFileAdded = false;
 };
 
 }  // namespace Qvpf

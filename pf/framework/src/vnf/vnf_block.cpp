@@ -94,27 +94,29 @@ VnfBlock::VnfBlock() : m_bytes(kHeaderSize, 0) {
   h.key = kVnfRejectedKey;
   h.totalSize = kHeaderSize;
   Store(m_bytes, 0, h);
+  m_header = h;
 }
 
-VnfBlock::VnfBlock(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-
-VnfBlockHeader VnfBlock::Header() const { return Load<VnfBlockHeader>(m_bytes, 0); }
+VnfBlock::VnfBlock(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
+  if (m_bytes.size() >= kHeaderSize) m_header = Load<VnfBlockHeader>(m_bytes, 0);
+}
 
 void VnfBlock::SetKeyAndMagic(uint32_t key, uint32_t magic) {
   VnfBlockHeader h = Header();
   h.key = key;
   h.magic = magic;
   Store(m_bytes, 0, h);
+  m_header = h;
 }
 
 VnfBlockNode VnfBlock::Node(uint32_t index) const {
   if (index >= NodeCount()) return VnfBlockNode{};
-  return Load<VnfBlockNode>(m_bytes, Header().nodeOffset + uint64_t{kNodeSize} * index);
+  return Load<VnfBlockNode>(m_bytes, m_header.nodeOffset + uint64_t{kNodeSize} * index);
 }
 
 std::string_view VnfBlock::String(uint16_t id) const {
   if (IsRejected()) return {};
-  const VnfBlockHeader h = Header();
+  const VnfBlockHeader& h = m_header;
   if (id == 0 || id >= h.indexCount) return {};
   const uint32_t offset = Load<uint32_t>(m_bytes, h.indexOffset + 4ull * id);
   if (offset >= h.poolSize) return {};
@@ -207,6 +209,8 @@ VnfBlockPtr ReadVnfBlockBytes(std::vector<uint8_t> bytes) {
     return VnfBlockPtr(new VnfBlock);
   return VnfBlockPtr(new VnfBlock(std::move(bytes)));
 }
+
+VnfBlockPtr CopyVnfBlock(const VnfBlock& block) { return VnfBlockPtr(new VnfBlock(block.m_bytes)); }
 
 VnfBlockPtr ReadVnfBlockFile(const std::u16string& path) {
   const uint32_t size = GetFileSizeByFind(path.c_str());

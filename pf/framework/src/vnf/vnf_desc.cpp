@@ -161,9 +161,11 @@ uint32_t CDeviceDescription_PlugIn_bin::ListValues(const VnfNodeHandle* handle,
   const uint32_t start = RunStart(handle);
   if (start == 0) return 0;
   std::vector<const char*> found;
+  const uint16_t hash = VnfHash16(text);
   for (uint32_t i = start;; ++i) {
     const VnfBlockNode node = m_block->Node(i);
     if (node.keywordId == 0) break;
+    if (!prefix && node.keywordHash != hash) continue;
     if (Matches(m_block->String(node.keywordId), text, prefix)) found.push_back(Text(node.valueId));
   }
   if (!found.empty() && values != nullptr) {

@@ -1,13 +1,20 @@
 // pf/framework/src/vnf/vnf_loader.cpp - finding, parsing and caching a printer's description
 // The description files come from the driver's dependent files; the compiled block is
-// taken from the cache when its key still matches, else built and cached again.
+// taken from the cache when its key still matches, else built and cached again. Within
+// the process a compiled block is also kept with the bytes of every file its parse read
+// (included files too): while they all hold the same bytes, a load copies the block.
 
 #include "qvpf/vnf_cache.h"
 
 #include "qvpf/driverinfo.h"
 #include "qvpf/preconfig.h"
+#include "qvpf/qvfile.h"
 #include "qvpf/vnf_tree.h"
+#include "vnf/vnf_file.h"
 
+#include <algorithm>
+#include <list>
+#include <mutex>
 #include <stdexcept>
 
 namespace Qvpf {
@@ -22,6 +29,84 @@ std::vector<std::u16string> DependentFiles(const DRIVER_INFO_3W& di) {
   for (const WCHAR* p = di.pDependentFiles; *p != u'\0'; p += files.back().size() + 1)
     files.emplace_back(p);
   return files;
+}
+
+// A compiled block of this process and what it was built from. The stamp of a file
+// (size, last write) can be set back after a rewrite, so a matching stamp is checked
+// against the kept bytes; a differing one tells the change at once.
+struct KeptParse {
+  std::vector<std::u16string> files;  // the description files, in parse order
+  std::string fragment;               // the pre-configuration text offered
+  std::vector<CVnfTree::FileRead> read;
+  std::vector<WIN32_FIND_DATAW> stamps;  // of `read`, when read
+  VnfBlockPtr block;                     // never handed out: loads get copies
+};
+
+constexpr size_t kKeptParses = 4;
+
+std::mutex& KeptLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::list<KeptParse>& KeptParses() {
+  static auto* kept = new std::list<KeptParse>;  // to the end of the process
+  return *kept;
+}
+
+bool SameStamp(const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
+  return a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh &&
+         a.ftLastWriteTime.dwLowDateTime == b.ftLastWriteTime.dwLowDateTime &&
+         a.ftLastWriteTime.dwHighDateTime == b.ftLastWriteTime.dwHighDateTime;
+}
+
+WIN32_FIND_DATAW StampOf(const std::u16string& path) {
+  WIN32_FIND_DATAW data{};
+  if (!FindFileData(path.c_str(), &data)) data.nFileSizeHigh = 0xFFFFFFFF;  // no such file
+  return data;
+}
+
+bool StillStands(const KeptParse& kept) {
+  std::string bytes;
+  for (size_t i = 0; i < kept.read.size(); ++i) {
+    const auto& file = kept.read[i];
+    if (!SameStamp(StampOf(file.path), kept.stamps[i])) return false;
+    if (!vnf::ReadFileBytes(file.path, bytes) || bytes != file.bytes) return false;
+  }
+  return true;
+}
+
+// A copy of the kept block of \p files and \p fragment whose files stand unchanged.
+VnfBlockPtr FindKeptParse(const std::vector<std::u16string>& files, const std::string& fragment) {
+  std::lock_guard<std::mutex> hold(KeptLock());
+  auto& kept = KeptParses();
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->files != files || it->fragment != fragment) continue;
+    if (!StillStands(*it)) {
+      kept.erase(it);
+      return nullptr;
+    }
+    return CopyVnfBlock(*it->block);
+  }
+  return nullptr;
+}
+
+// Keeps \p block, built by \p tree. The stamps are taken after the read: bytes that
+// changed in between differ from the kept ones at the next check.
+void KeepParse(const std::vector<std::u16string>& files, const std::string& fragment,
+               const CVnfTree& tree, const VnfBlock& block) {
+  if (tree.HasCompiledFile()) return;
+  KeptParse entry{files, fragment, tree.GetFilesRead(), {}, CopyVnfBlock(block)};
+  for (const auto& file : entry.read) entry.stamps.push_back(StampOf(file.path));
+  std::lock_guard<std::mutex> hold(KeptLock());
+  auto& kept = KeptParses();
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->files == files && it->fragment == fragment) {
+      kept.erase(it);
+      break;
+    }
+  kept.push_front(std::move(entry));
+  if (kept.size() > kKeptParses) kept.pop_back();
 }
 
 }  // namespace
@@ -66,17 +151,22 @@ VnfBlockPtr CVNFSingleton::LoadBlock(HANDLE printer, uint32_t& key, std::u16stri
     CVnfTree tree(info.GetPath(0));
     for (size_t i = 1; i < info.GetCount(); ++i) tree.AddFile(info.GetPath(i));
     if (addFragment) tree.AddText(fragment, info.GetFolder(), u"PreConfig");
-    return CompileVnfTree(tree);
+    VnfBlockPtr compiled = CompileVnfTree(tree);
+    KeepParse(files, withFragment ? fragment : std::string(), tree, *compiled);
+    return compiled;
   };
-  VnfBlockPtr block;
-  if (withFragment) {
-    try {
-      block = compile(true);
-    } catch (const std::invalid_argument&) {
+  const std::string offered = withFragment ? fragment : std::string();
+  VnfBlockPtr block = FindKeptParse(files, offered);
+  if (!block) {
+    if (withFragment) {
+      try {
+        block = compile(true);
+      } catch (const std::invalid_argument&) {
+        block = compile(false);
+      }
+    } else {
       block = compile(false);
     }
-  } else {
-    block = compile(false);
   }
   SaveCache(*block, key, info);
   return block;

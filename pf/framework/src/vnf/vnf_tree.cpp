@@ -124,6 +124,7 @@ void CVnfTree::StartFile() {
 void CVnfTree::AddFile(const std::u16string& path) {
   StartFile();
   if (IsCompiledFile(path)) {
+    m_compiledFileAdded = true;
     VnfBlockPtr block = ReadVnfBlockFile(path);
     if (!block->IsRejected()) AddBlockNodes(*block, 0);
     return;
@@ -159,6 +160,7 @@ void CVnfTree::ParseTextFile(const std::u16string& path) {
   auto input = std::make_unique<Input>();
   if (!vnf::ReadFileBytes(path, input->bytes))
     throw std::invalid_argument(WideToUtf8(path) + " is not found");
+  m_filesRead.push_back({path, input->bytes});
   m_input = std::move(input);
   ParseInput(path, GetFolderOf(path));
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace vnf_loader_test {
@@ -146,6 +150,58 @@ TEST_F(VnfLoaderTest, MemorySizeThatIsNoNumberLeavesTheDescriptionLoadable) {
   EXPECT_NE(dump.find("*DefaultOption:=DuplexLongEdge"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("PreConfig_InstalledMemory"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("*Feature:=X"), std::string::npos) << dump;
+}
+
+// Without a cache file a load in the same process takes the kept parse, but only while
+// every file the parse read (each included file too) holds the bytes it held: a rewrite
+// with the same size and last-write time is read again.
+TEST_F(VnfLoaderTest, KeptParseIsTakenOnlyWhileEveryFileItReadStands) {
+  const std::u16string included = kDriverDir + u"tq7140_finish.vnfi";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string error;  // of the next load; empty: it loads
+    std::string found;  // in its dump
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, "", "*Feature:=Staple"},
+      {"include rewritten, same size and time",
+       [&] {
+         WIN32_FIND_DATAW before{};
+         ASSERT_TRUE(Qvpf::FindFileData(included.c_str(), &before));
+         std::ifstream in(host::hostPath(included), std::ios::binary);
+         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+         in.close();
+         text.replace(text.find("*Feature: Staple"), 16, "*Feature: Stitch");
+         std::ofstream(host::hostPath(included), std::ios::binary | std::ios::trunc) << text;
+         HANDLE h = CreateFileW(included.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+         ASSERT_NE(h, INVALID_HANDLE_VALUE);
+         SetFileTime(h, nullptr, nullptr, &before.ftLastWriteTime);
+         CloseHandle(h);
+         WIN32_FIND_DATAW after{};
+         ASSERT_TRUE(Qvpf::FindFileData(included.c_str(), &after));
+         ASSERT_EQ(after.nFileSizeLow, before.nFileSizeLow);
+       },
+       "", "*Feature:=Stitch"},
+      {"main file broken, same size and time", [] { BreakKeepingMetadata(kMainFile); },
+       "too many close braces", ""},
+      {"include removed", [&] { std::filesystem::remove(host::hostPath(included)); },
+       host::toUtf8(included) + " is not found", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::installSampleDevice();
+    Load();
+    c.change();
+    std::filesystem::remove(host::hostPath(kDriverDir + kCacheName));
+    VnfBlockPtr block;
+    EXPECT_EQ(ErrorOf([&] { block = Load(); }), c.error.empty() ? "(none)" : c.error);
+    if (!c.found.empty()) {
+      ASSERT_TRUE(block);
+      EXPECT_NE(DumpBlock(*block).find(c.found), std::string::npos);
+    }
+  }
 }
 
 TEST_F(VnfLoaderTest, Failures) {

@@ -30,6 +30,7 @@ STRINGS = [
     (41416, "Job &Settings"),
     (41417, "&Poster and Booklet"),
     (41418, "Erase &Width (mm)"),
+    (46000, "&Edge Erase"),
     # The job types (tq7140_jobs.vnfi).
     (41430, "Normal Print"),
     (41431, "Secure Print"),
@@ -65,8 +66,8 @@ PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3D
 
 DIALOGS = [
     ("The basic tab: the zoom box and its value, the copies spin box, the job type with its"
-     " set-up button, the booklet choice with its click icon, the dual-colour hue and the"
-     " poster-booklet button.",
+     " set-up button, the booklet choice with its click icon, the dual-colour hue, the"
+     " poster-booklet button and the button of the edge-erase sheet.",
      "DIALOG 1780 0 0 252 200\n" + PAGE, "", [
          ("", 1781, "BUTTON", CHECK, 7, 8, 90, 10),
          ("", 1782, "EDIT", EDIT, 100, 6, 40, 13),
@@ -82,6 +83,7 @@ DIALOGS = [
          ("", 1792, "STATIC", STATIC, 7, 100, 90, 9),
          ("", 1793, "COMBOBOX", OWNERCOMBO, 100, 98, 110, 80),
          ("", 1794, "BUTTON", PUSH, 100, 130, 110, 14),
+         ("", 7450, "BUTTON", PUSH, 100, 150, 110, 14),
      ]),
     ("The edge-erase page of its modal sheet: a labelled width box.",
      "DIALOG 1797 0 0 220 80\n" + PAGE, "", [

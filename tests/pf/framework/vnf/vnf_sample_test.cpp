@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 1003u)
+  ASSERT_EQ(features.size(), 1004u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -68,7 +68,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "commands, 17 of the job checks, 9 of the number-box bench, 11 of the "
          "favourites, 3 of the tree tabs, 15 of the advanced tabs and the About "
          "dialog, 10 of the push-button bench, 7 of the "
-         "job-management hand-over and forms, 8 of the main tabs, 10 of the paper/output tab, 14 "
+         "job-management hand-over and forms, 9 of the main tabs, 10 of the paper/output tab, 14 "
          "of the "
          "header/footer, 17 of the paper, graphics and unit benches, 43 of the font, "
          "header/footer, "

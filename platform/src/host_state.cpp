@@ -83,6 +83,12 @@ std::filesystem::path rootDir() {
   return slot.path;
 }
 
+bool rootKept() {
+  rootDir();
+  std::lock_guard<std::mutex> g(stateLock());
+  return !rootSlot().owned;
+}
+
 void setRootDir(const std::filesystem::path& dir) {
   std::lock_guard<std::mutex> g(stateLock());
   auto& slot = rootSlot();

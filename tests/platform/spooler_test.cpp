@@ -4,12 +4,18 @@
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "win/error.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace spooler_test {
 
@@ -357,6 +363,69 @@ TEST_F(SpoolerTest, AbortedJobIsMarked) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].aborted);
   EXPECT_EQ(jobs[0].bytes.size(), 1u);
+}
+
+// In a kept root the spooler keeps its printers' data on disk: a later process (here the
+// registry without the printer's key and the printer added again) reads what was written
+// and not what was deleted; a deleted printer leaves nothing for the next one.
+TEST_F(SpoolerTest, PrinterDataOutlivesTheProcessInAKeptRoot) {
+  const char16_t kStore[] = u"C:\\Windows\\System32\\spool\\printerdata.qvreg";
+  const BYTE value[] = {0x01, 0x00, 0xff};
+  if (!host::rootKept()) {
+    ASSERT_EQ(SetPrinterDataExW(h, u"NonDev", u"V", REG_BINARY, value, 3), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(host::hostPath(kStore)));  // removed at exit anyway
+  }
+  ClosePrinter(h);
+  const auto kept =
+      std::filesystem::temp_directory_path() / ("qvkept-" + std::to_string(::getpid()));
+  host::setRootDir(kept);
+  host::resetAll();
+  ASSERT_TRUE(host::rootKept());
+  host::installSampleDevice();
+  const std::u16string key = host::printerKeyPath(host::kSamplePrinterName);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  auto reopen = [&] {
+    host::removePrinter(host::kSamplePrinterName);
+    SHDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+    host::addSamplePrinter();
+    return OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &h, &all);
+  };
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &h, &all));
+  ASSERT_EQ(SetPrinterDataExW(h, u"NonDev", u"V", REG_BINARY, value, 3), ERROR_SUCCESS);
+  ASSERT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", u"Gone", REG_BINARY, value, 1),
+            ERROR_SUCCESS);
+  ASSERT_EQ(DeletePrinterDataExW(h, u"PrinterDriverData", u"Gone"), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::exists(host::hostPath(kStore)));
+  ClosePrinter(h);
+
+  ASSERT_TRUE(reopen());
+  BYTE read[8] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataExW(h, u"NonDev", u"V", &type, read, sizeof read, &needed),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(std::vector<BYTE>(read, read + needed), std::vector<BYTE>(value, value + 3));
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Gone", &type, read, sizeof read, &needed),
+            ERROR_FILE_NOT_FOUND);
+  // What this process holds already is not replaced by the store.
+  host::setRegValue(HKEY_LOCAL_MACHINE, key + u"\\NonDev", u"V", REG_BINARY, {0x07});
+  host::addSamplePrinter();
+  EXPECT_EQ(host::regValue(HKEY_LOCAL_MACHINE, key + u"\\NonDev", u"V")->data,
+            std::vector<uint8_t>{0x07});
+
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  ASSERT_TRUE(reopen());
+  EXPECT_EQ(GetPrinterDataExW(h, u"NonDev", u"V", &type, read, sizeof read, &needed),
+            ERROR_FILE_NOT_FOUND);
+
+  ClosePrinter(h);
+  host::setRootDir({});
+  host::resetAll();
+  std::error_code ec;
+  std::filesystem::remove_all(kept, ec);
+  host::installSampleDevice();
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &h, nullptr));
 }
 
 TEST(SampleDeviceTest, AddSamplePrinterKeepsTheInstalledFiles) {

@@ -6,10 +6,11 @@
 // when confirmed; "device" or --device, the printer's properties), plays the script on it
 // and writes the DEVMODE that came back: dmSize public bytes, then dmDriverExtra private
 // bytes. A picture of each page is written to --pictures when it is first shown, and of
-// each box; the boxes shown are listed.
+// each box; the boxes shown are listed. --installed adds the printer over the driver files
+// an earlier run installed in the root (QV_HOST_ROOT), as they are there now.
 //
 //   qv-prefs [--plugin <library>] [--device | --origin <origin>] [--pictures <folder>]
-//            [--out <file>] [<script>]
+//            [--out <file>] [--installed] [<script>]
 //   qv-prefs [--plugin <library>] --samples <folder>
 //
 // The script (prefs_script.h) holds the dialog actions, the tree page's items, the
@@ -48,7 +49,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: qv-prefs [--plugin <library>] [--device | --origin <origin>] "
-               "[--pictures <folder>] [--out <file>] [<script>]\n"
+               "[--pictures <folder>] [--out <file>] [--installed] [<script>]\n"
                "       origins: application, defaults, preferences, device\n"
                "       qv-prefs [--plugin <library>] --samples <folder>\n");
   return 2;
@@ -184,7 +185,7 @@ void playSheet(Run& r, HWND sheet) {
 
 int main(int argc, char** argv) {
   std::string plugin, out, scriptFile, pictures, samples;
-  bool device = false;
+  bool device = false, installed = false;
   host::SheetOrigin origin = host::SheetOrigin::Application;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
           argv[++i];
     else if (a == "--device")
       device = true;
+    else if (a == "--installed")
+      installed = true;
     else if (!a.empty() && a[0] == '-')
       return usage();
     else if (scriptFile.empty())
@@ -240,7 +243,7 @@ int main(int argc, char** argv) {
     run.pictures = pictures;
   }
 
-  const std::u16string printer = host::installSampleDevice();
+  const std::u16string printer = installed ? host::addSamplePrinter() : host::installSampleDevice();
 #ifdef QV_TEST_UI_PLUGIN_BUILT
   if (plugin.empty() && !samples.empty()) plugin = QV_TEST_UI_PLUGIN_BUILT;
 #endif

@@ -14,10 +14,13 @@
 //
 // The application's DEVMODE is the printer's default, or a whole DEVMODE read from
 // --devmode (public part and driver data, as the preferences tool writes it), with the
-// public fields of each --set changed.
+// public fields of each --set changed. --installed adds the printer over the driver files
+// an earlier run installed in the root (QV_HOST_ROOT), as they are there now; on such a
+// root the printer data that earlier runs stored (the preferences tool's) is read back.
 //
 //   qv-print [--plugin <library>] [--ui-plugin <library>] [--direct | --spooled] [--out <file>]
-//            [--render <dir>] [--devmode <file>] [--set FIELD=VALUE]... <script>
+//            [--render <dir>] [--devmode <file>] [--set FIELD=VALUE]... [--installed]
+//            <script>
 
 #include "host/gdi.h"
 #include "host/module.h"
@@ -98,7 +101,7 @@ int usage() {
       stderr,
       "usage: qv-print [--plugin <library>] [--ui-plugin <library>] [--direct | --spooled]\n"
       "                [--out <file>] [--render <dir>] [--devmode <file>]\n"
-      "                [--set FIELD=VALUE]... <script>\n");
+      "                [--set FIELD=VALUE]... [--installed] <script>\n");
   return 2;
 }
 
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
   keepHeap();
   std::string plugin, uiPlugin, out, render, scriptFile, devmodeFile;
   std::vector<std::string> fields;
-  bool direct = false, spooled = false;
+  bool direct = false, spooled = false, installed = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--plugin" || a == "--out" || a == "--devmode") && i + 1 < argc)
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
       direct = true;
     else if (a == "--spooled")
       spooled = true;
+    else if (a == "--installed")
+      installed = true;
     else if (a == "--set" && i + 1 < argc)
       fields.emplace_back(argv[++i]);
     else if (a == "--render" && i + 1 < argc)
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
 
   // One install for one print: the plug-ins are linked into place, not copied.
   host::setInstallLinks(true);
-  std::u16string printer = host::installSampleDevice();
+  std::u16string printer = installed ? host::addSamplePrinter() : host::installSampleDevice();
 #ifdef QV_PDRENDER_BUILT
   if (plugin.empty()) plugin = QV_PDRENDER_BUILT;
 #endif

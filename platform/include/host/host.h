@@ -30,6 +30,11 @@ std::filesystem::path rootDir();
 /// Points the root at \p dir (made if missing); an empty path returns to the default.
 void setRootDir(const std::filesystem::path& dir);
 
+/// Whether the root outlives the process: named by QV_HOST_ROOT or setRootDir(), not the
+/// default one that is removed at exit. State that Windows keeps on disk (the spooler's
+/// printer data) is written into a kept root, so the next process on it finds it.
+bool rootKept();
+
 /// UTF-16 to UTF-8 and back, for test and tool code.
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);

@@ -47,6 +47,14 @@ std::vector<std::u16string> regValueNames(HKEY root, std::u16string_view path);
 /// or is not a saved registry (the registry is then unchanged).
 bool saveRegistry(const std::filesystem::path& file);
 bool loadRegistry(const std::filesystem::path& file);
+/// Writes the key \p path below \p root with everything below it to \p file in the same
+/// format (no key when it is missing), replacing the file in one step. \returns false when
+/// the file cannot be written.
+bool saveRegistryKey(HKEY root, std::u16string_view path, const std::filesystem::path& file);
+/// Reads the keys of a saved file that lie at or below \p path of \p root into the
+/// registry, keys made and values replaced; nothing else is touched. \returns false when
+/// the file cannot be read or is not a saved registry (the registry is then unchanged).
+bool mergeRegistryKey(const std::filesystem::path& file, HKEY root, std::u16string_view path);
 
 /// While set, a caller without rights to HKEY_LOCAL_MACHINE: creating keys, setting and
 /// deleting values and deleting keys below it fail with ERROR_ACCESS_DENIED (reading

@@ -1,7 +1,9 @@
 // platform/include/host/spooler.h - printers, forms and jobs of the stand-in spooler
 // Tests and tools add printers with their driver information here, choose what the
 // caller may do with the forms database, and read the bytes of every job. Printer data
-// lives in the registry below printerKeyPath(), so saveRegistry() keeps it.
+// lives in the registry below printerKeyPath(), so saveRegistry() keeps it; in a kept root
+// (rootKept()) the spooler also writes it to C:\Windows\System32\spool\printerdata.qvreg
+// after each change, so that a later process on the root finds it.
 #pragma once
 
 #include "host/host.h"
@@ -38,8 +40,10 @@ struct PrinterSetup {
   std::vector<uint8_t> devmode;
 };
 
-/// Adds (or replaces) a printer; its printer data is kept. Its driver counts as installed
-/// from then on (AddPrinterW may add another printer of it). No driver event is sent.
+/// Adds (or replaces) a printer; its printer data is kept. In a kept root, a printer this
+/// process has no data of gets what an earlier process stored for it there. Its driver
+/// counts as installed from then on (AddPrinterW may add another printer of it). No
+/// driver event is sent.
 void addPrinter(PrinterSetup setup);
 void removePrinter(std::u16string_view name);
 /// The setup of a printer, dependent files as full paths.

@@ -559,25 +559,19 @@ void setLocalMachineWritesDenied(bool denied) {
   reg().localMachineDenied = denied;
 }
 
-bool saveRegistry(const std::filesystem::path& file) {
-  std::ostringstream os;
-  os << "QVREG 1\n";
-  {
-    std::lock_guard<std::mutex> g(reg().lock);
-    for (int r = 0; r < 3; ++r) writeKey(os, kRootNames[r], *reg().roots[r]);
-  }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << os.str();
-  return static_cast<bool>(out);
-}
+namespace {
 
-bool loadRegistry(const std::filesystem::path& file) {
+// A saved file's keys in file order: the root's index, the path's parts and the values.
+struct SavedKey {
+  int root = -1;
+  std::vector<std::u16string> parts;
+  std::vector<Value> values;
+};
+
+bool readSaved(const std::filesystem::path& file, std::vector<SavedKey>& keys) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
   if (!in || !std::getline(in, line) || line != "QVREG 1") return false;
-  std::shared_ptr<Key> roots[3] = {std::make_shared<Key>(), std::make_shared<Key>(),
-                                   std::make_shared<Key>()};
-  std::shared_ptr<Key> current;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     if (line.front() == '[') {
@@ -585,32 +579,25 @@ bool loadRegistry(const std::filesystem::path& file) {
       std::string path = line.substr(1, line.size() - 2);
       auto slash = path.find('\\');
       std::string rootName = path.substr(0, slash);
-      int r = -1;
+      SavedKey key;
       for (int i = 0; i < 3; ++i)
-        if (rootName == kRootNames[i]) r = i;
-      if (r < 0) return false;
-      current = roots[r];
-      if (slash == std::string::npos) continue;
-      size_t pos = slash + 1;
-      while (pos <= path.size()) {
-        size_t end = std::min(path.find('\\', pos), path.size());
-        std::u16string part;
-        if (!unescape(std::string_view(path).substr(pos, end - pos), part) || part.empty())
-          return false;
-        auto folded = qv::folded(part);
-        auto it = current->subKeys.find(folded);
-        if (it == current->subKeys.end()) {
-          auto sub = std::make_shared<Key>();
-          sub->name = part;
-          sub->parent = current.get();
-          it = current->subKeys.emplace(folded, sub).first;
+        if (rootName == kRootNames[i]) key.root = i;
+      if (key.root < 0) return false;
+      if (slash != std::string::npos) {
+        size_t pos = slash + 1;
+        while (pos <= path.size()) {
+          size_t end = std::min(path.find('\\', pos), path.size());
+          std::u16string part;
+          if (!unescape(std::string_view(path).substr(pos, end - pos), part) || part.empty())
+            return false;
+          key.parts.push_back(std::move(part));
+          pos = end + 1;
         }
-        current = it->second;
-        pos = end + 1;
       }
+      keys.push_back(std::move(key));
       continue;
     }
-    if (!current || line.front() != '"') return false;
+    if (keys.empty() || line.front() != '"') return false;
     auto close = line.find('"', 1);
     auto colon = line.find(':', close);
     if (close == std::string::npos || colon == std::string::npos || line[close + 1] != '=')
@@ -627,12 +614,114 @@ bool loadRegistry(const std::filesystem::path& file) {
       if (hi < 0 || lo < 0) return false;
       v.data.push_back(static_cast<BYTE>(hi << 4 | lo));
     }
-    current->values.push_back(std::move(v));
+    keys.back().values.push_back(std::move(v));
+  }
+  return true;
+}
+
+// The key of \p parts below \p root, made when missing.
+std::shared_ptr<Key> makeKey(std::shared_ptr<Key> key, const std::vector<std::u16string>& parts) {
+  for (const auto& part : parts) {
+    auto folded = qv::folded(part);
+    auto it = key->subKeys.find(folded);
+    if (it == key->subKeys.end()) {
+      auto sub = std::make_shared<Key>();
+      sub->name = part;
+      sub->parent = key.get();
+      it = key->subKeys.emplace(folded, sub).first;
+    }
+    key = it->second;
+  }
+  return key;
+}
+
+// Whether \p parts lie at or below \p prefix (names compared without case).
+bool startsWith(const std::vector<std::u16string>& parts,
+                const std::vector<std::u16string>& prefix) {
+  if (parts.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (!qv::equalsNoCase(parts[i], prefix[i])) return false;
+  return true;
+}
+
+// Writes \p text to \p file through a file beside it, so that a reader never sees half.
+bool writeWhole(const std::filesystem::path& file, const std::string& text) {
+  auto part = file;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  return !ec;
+}
+
+}  // namespace
+
+bool saveRegistry(const std::filesystem::path& file) {
+  std::ostringstream os;
+  os << "QVREG 1\n";
+  {
+    std::lock_guard<std::mutex> g(reg().lock);
+    for (int r = 0; r < 3; ++r) writeKey(os, kRootNames[r], *reg().roots[r]);
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << os.str();
+  return static_cast<bool>(out);
+}
+
+bool saveRegistryKey(HKEY root, std::u16string_view path, const std::filesystem::path& file) {
+  const int r = rootIndex(root);
+  if (r < 0) return false;
+  std::ostringstream os;
+  os << "QVREG 1\n";
+  {
+    std::lock_guard<std::mutex> g(reg().lock);
+    if (auto key = hostKey(root, path, false)) {
+      std::string name = kRootNames[r];
+      for (const auto& part : splitPath(path)) name += "\\" + escape(part);
+      writeKey(os, name, *key);
+    }
+  }
+  return writeWhole(file, os.str());
+}
+
+bool loadRegistry(const std::filesystem::path& file) {
+  std::vector<SavedKey> keys;
+  if (!readSaved(file, keys)) return false;
+  std::shared_ptr<Key> roots[3] = {std::make_shared<Key>(), std::make_shared<Key>(),
+                                   std::make_shared<Key>()};
+  for (auto& k : keys) {
+    auto key = makeKey(roots[k.root], k.parts);
+    for (auto& v : k.values) key->values.push_back(std::move(v));
   }
   std::lock_guard<std::mutex> g(reg().lock);
   for (auto& [id, h] : reg().handles) markDeleted(*h.key);
   for (int r = 0; r < 3; ++r) reg().roots[r] = roots[r];
   reg().handles.clear();
+  return true;
+}
+
+bool mergeRegistryKey(const std::filesystem::path& file, HKEY root, std::u16string_view path) {
+  const int r = rootIndex(root);
+  std::vector<SavedKey> keys;
+  if (r < 0 || !readSaved(file, keys)) return false;
+  const auto prefix = splitPath(path);
+  std::lock_guard<std::mutex> g(reg().lock);
+  for (auto& k : keys) {
+    if (k.root != r || !startsWith(k.parts, prefix)) continue;
+    auto key = makeKey(reg().roots[r], k.parts);
+    for (auto& v : k.values) {
+      if (Value* old = key->findValue(v.name)) {
+        old->type = v.type;
+        old->data = std::move(v.data);
+      } else {
+        key->values.push_back(std::move(v));
+      }
+    }
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "host/printui.h"
+#include "host/registry.h"
 #include "host/spooler.h"
 #include "registry/registry_rights.h"
 #include "spooler/spooler_state.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -24,6 +26,29 @@
 namespace {
 
 constexpr char16_t kPrintersKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\";
+
+// In a kept root the printers' keys are also on disk, as the spooler keeps them: written
+// after every change of printer data, read when a printer is added by a later process.
+std::filesystem::path printerDataStore() {
+  return host::hostPath(u"C:\\Windows\\System32\\spool\\printerdata.qvreg");
+}
+
+void keepPrinterData() {
+  if (!host::rootKept()) return;
+  const auto file = printerDataStore();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::u16string_view printers(kPrintersKey);
+  host::saveRegistryKey(HKEY_LOCAL_MACHINE, printers.substr(0, printers.size() - 1), file);
+}
+
+void restorePrinterData(std::u16string_view name) {
+  const std::u16string key = host::printerKeyPath(name);
+  if (!host::rootKept() || host::regKeyExists(HKEY_LOCAL_MACHINE, key)) return;
+  std::error_code ec;
+  const auto file = printerDataStore();
+  if (std::filesystem::exists(file, ec)) host::mergeRegistryKey(file, HKEY_LOCAL_MACHINE, key);
+}
 
 struct Printer {
   host::PrinterSetup setup;
@@ -442,6 +467,7 @@ BOOL DeletePrinter(HANDLE hPrinter) {
   spooler().printers.erase(qv::folded(name));
   spooler().notAdministered.erase(qv::folded(name));
   SHDeleteKeyW(HKEY_LOCAL_MACHINE, host::printerKeyPath(name).c_str());
+  keepPrinterData();
   return TRUE;
 }
 
@@ -596,6 +622,7 @@ DWORD SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, D
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegSetValueExW(h, pValueName, 0, Type, pData, cbData);
   RegCloseKey(h);
+  if (rc == ERROR_SUCCESS) keepPrinterData();
   return rc;
 }
 
@@ -614,6 +641,7 @@ DWORD DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegDeleteValueW(h, pValueName);
   RegCloseKey(h);
+  if (rc == ERROR_SUCCESS) keepPrinterData();
   return rc;
 }
 
@@ -1005,6 +1033,7 @@ namespace host {
 
 void addPrinter(PrinterSetup setup) {
   installDriverOf(setup);
+  restorePrinterData(setup.name);
   std::lock_guard<std::recursive_mutex> g(spooler().lock);
   auto key = qv::folded(setup.name);
   spooler().printers[key] = Printer{std::move(setup), {}};

@@ -1,7 +1,7 @@
 // tests/pf/support/pdui_pictures_paper.h - pictures of the paper screens' dialogs
 // The custom paper-size dialog opened on a saved personal form (full access to the forms
 // database) and the margins dialog in landscape, each at 96 and at 144 dpi, drawn as
-// they open for a user of metric units.
+// they open for a user of metric units; the custom size also for a U.S. user (inches).
 #pragma once
 
 #include "pdui_pictures.h"
@@ -22,7 +22,6 @@ namespace pftest {
 /// Dialog \p D over \p name drawn at \p dpi once it has opened.
 template <class D>
 std::optional<host::Picture> PaperDialogPicture(const ScreenParts& p, const char* name, int dpi) {
-  host::setUserLocale(0x0407);
   host::setScreenDpi(dpi);
   std::optional<host::Picture> shot;
   {
@@ -39,9 +38,11 @@ std::optional<host::Picture> PaperDialogPicture(const ScreenParts& p, const char
 }
 
 /// The custom size with two shared forms and the chosen personal form "Visiting Card" of
-/// 85 x 148 mm, in \p units.
+/// 85 x 148 mm, for a user of \p locale: its measurement system chooses the unit the
+/// dialog opens in and that of the forms' size texts.
 inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int dpi,
-                                                      const char* units = "mm") {
+                                                      LCID locale = 0x0407) {
+  host::setUserLocale(locale);
   Qvpf::CForm::ResetProcessState();
   host::setFormAccess(host::FormAccess::Full);
   Qvpf::CForm* forms = Qvpf::CForm::GetInstance(p.data->GetDeviceModelMgr());
@@ -62,12 +63,11 @@ inline std::optional<host::Picture> CustomFormPicture(const ScreenParts& p, int 
   const Qvpf::FormEntry label = add(u"Label Sheet", 120000, 200000, Qvpf::kCommonFormList);
   const Qvpf::FormEntry card = add(u"Visiting Card", 85000, 148000, Qvpf::kLocalFormList);
   p.data->answers["PaperSize"] = card.optionName;
-  p.data->answers["Units"] = units;
   auto shot = PaperDialogPicture<Qvpf::CDlgCustomForm>(p, "DLG_D052_CustomForm", dpi);
-  p.data->answers.erase("Units");
   p.data->answers.erase("PaperSize");
   for (const Qvpf::FormEntry& form : {card, label, wide}) forms->DeleteForm(form);
   Qvpf::CForm::ResetProcessState();
+  host::setUserLocale(0x0407);
   return shot;
 }
 
@@ -81,6 +81,7 @@ inline std::optional<host::Picture> MarginsPicture(const ScreenParts& p, int dpi
   p.data->SetOptionInt("MarginsEntry1_Right", 120);
   p.data->SetOptionInt("MarginsEntry1_Top", 150);
   p.data->SetOptionInt("MarginsEntry1_Bottom", 200);
+  host::setUserLocale(0x0407);
   auto shot = PaperDialogPicture<Qvpf::CDspDlg>(p, "DLG_D071_Margins", dpi);
   p.data->answers.erase("MarginsEntry1_PaperSize");
   return shot;
@@ -91,7 +92,7 @@ inline std::vector<PduiPicture> PaperPictures() {
       {"paper_custom_form_96", [](const ScreenParts& p) { return CustomFormPicture(p, 96); }},
       {"paper_custom_form_144", [](const ScreenParts& p) { return CustomFormPicture(p, 144); }},
       {"paper_custom_form_inches_96",
-       [](const ScreenParts& p) { return CustomFormPicture(p, 96, "Inches"); }},
+       [](const ScreenParts& p) { return CustomFormPicture(p, 96, 0x0409); }},
       {"paper_margins_landscape_96", [](const ScreenParts& p) { return MarginsPicture(p, 96); }},
       {"paper_margins_landscape_144", [](const ScreenParts& p) { return MarginsPicture(p, 144); }},
   };

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace pclxl {
 namespace {
@@ -434,6 +435,15 @@ class Reader {
   }
 
   bool readJob() {
+    // A job ticket ends right before the first universal exit.
+    if (starts("<?xml")) {
+      constexpr std::string_view kEnd = "</bpif>\x1B%-12345X";
+      const std::string_view rest(reinterpret_cast<const char*>(m_data + m_at), left());
+      const size_t end = rest.find(kEnd);
+      if (end == std::string_view::npos) return fail(m_at, "job ticket without its end");
+      m_r.stream.ticket.assign(rest.substr(0, end + 7));
+      m_at += end + 7;
+    }
     // PJL: universal exits and "@PJL" lines.
     while (m_at < m_size) {
       if (starts("\x1B%-12345X")) {

@@ -45,6 +45,7 @@ struct Element {
 };
 
 struct Stream {
+  std::string ticket;  ///< the job ticket ("<?xml" to "</bpif>") that may open the job
   std::string pjl;     ///< text before the stream header line
   std::string header;  ///< the stream header line without its line feed
   std::vector<Element> elements;

@@ -1,7 +1,7 @@
 // tests/support/pclxl/pclxl_dump.cpp - prints a PCL XL job or operator sequence
 // Usage: pclxl_dump [file]   (standard input without a file). A stream that starts with
-// PJL or the stream header line is read as a job, anything else as bare operators. The
-// exit code is 1 when the stream is refused.
+// a job ticket, PJL or the stream header line is read as a job, anything else as bare
+// operators. The exit code is 1 when the stream is refused.
 
 #include "pclxl_decoder.h"
 
@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.insert(bytes.end(), buf, buf + n);
   if (in != stdin) std::fclose(in);
-  const bool job = !bytes.empty() && (bytes[0] == 0x1B || bytes[0] == '@' || bytes[0] == ')');
+  const bool job =
+      !bytes.empty() && (bytes[0] == 0x1B || bytes[0] == '@' || bytes[0] == ')' || bytes[0] == '<');
   const pclxl::Result r = job ? pclxl::decodeJob(bytes) : pclxl::decodeOperators(bytes);
+  if (!r.stream.ticket.empty()) std::printf("TICKET:\n%s\n", r.stream.ticket.c_str());
   if (!r.stream.pjl.empty()) std::printf("PJL:\n%s", r.stream.pjl.c_str());
   if (!r.stream.header.empty()) std::printf("header: %s\n", r.stream.header.c_str());
   for (const auto& e : r.stream.elements)

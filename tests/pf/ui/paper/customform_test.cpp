@@ -612,6 +612,36 @@ TEST_F(CustomFormTest, UnitsAndDecimalSeparatorShapeTheBoxesAndTheRangeText) {
   }
 }
 
+// The sample's own "Units": the dialog opens in the description's default unit (metric
+// here), whatever the setting was, and the unit buttons change the boxes and the range.
+TEST_F(CustomFormTest, TheDialogOpensInTheDefaultUnitAndTheInchButtonSwitchesIt) {
+  constexpr int kMillimetreButton = 5107, kInchButton = 5108;
+  m_sd.answers["PaperSize"] = "A4";
+  ASSERT_EQ(m_sd.SetOptionString("Units", "Inches"), S_OK);
+  std::string atOpening, afterClick;
+  std::u16string widthAtOpening, width, range;
+  LRESULT mmChecked = -1, inchChecked = -1;
+  Run([&](HWND dialog) {
+    atOpening = Str("Units");
+    widthAtOpening = ItemText(dialog, kCustomFormWidthItem);
+    host::click(GetDlgItem(dialog, kInchButton));
+    host::pump();
+    afterClick = Str("Units");
+    width = ItemText(dialog, kCustomFormWidthItem);
+    range = ItemText(dialog, kRangeText);
+    mmChecked = SendMessageW(GetDlgItem(dialog, kMillimetreButton), BM_GETCHECK, 0, 0);
+    inchChecked = SendMessageW(GetDlgItem(dialog, kInchButton), BM_GETCHECK, 0, 0);
+  });
+  EXPECT_EQ(atOpening, "Millimeter");
+  EXPECT_EQ(widthAtOpening, u"210.0");
+  EXPECT_EQ(afterClick, "Inches");
+  EXPECT_EQ(width, u"8.27");
+  EXPECT_NE(range.find(u"Width: 1.97 to 17.72 in."), std::u16string::npos)
+      << std::string(range.begin(), range.end());
+  EXPECT_EQ(mmChecked, BST_UNCHECKED);
+  EXPECT_EQ(inchChecked, BST_CHECKED);
+}
+
 TEST_F(CustomFormTest, OlderPostScriptDescriptionsTakeTheCoresCustomPageSizeRange) {
   // Width 99.95 to 431.899 mm, length 127 to 1200 mm: minimums rounded up to tenths,
   // maximums cut.

@@ -58,6 +58,13 @@ class BenchScreen {
   bool Open(HMODULE library, int id) {
     m_dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(id), nullptr, &BenchScreen::Proc,
                                   reinterpret_cast<LPARAM>(this));
+    if (m_dialog == nullptr) {
+      // A tab's page (WS_CHILD) lies in a frame of its own, as in a sheet.
+      m_frame = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+      m_dialog = CreateDialogParamW(library, MAKEINTRESOURCEW(id), m_frame, &BenchScreen::Proc,
+                                    reinterpret_cast<LPARAM>(this));
+    }
     if (m_dialog == nullptr) return false;
     m_tip.Create(m_dialog, 256);
     ShowWindow(m_dialog, SW_SHOW);
@@ -69,6 +76,8 @@ class BenchScreen {
     m_controls.clear();
     if (m_dialog != nullptr && IsWindow(m_dialog)) DestroyWindow(m_dialog);
     m_dialog = nullptr;
+    if (m_frame != nullptr && IsWindow(m_frame)) DestroyWindow(m_frame);
+    m_frame = nullptr;
   }
 
   /// Keeps \p control when its Init succeeds (the tip passed only when the control wants
@@ -215,6 +224,7 @@ class BenchScreen {
   Qvpf::IDataMgr* m_data;
   Qvpf::CSystemUIInfo* m_info;
   HWND m_dialog = nullptr;
+  HWND m_frame = nullptr;  ///< the parent of a page
   Qvpf::CToolTip m_tip;
   std::vector<std::unique_ptr<Qvpf::CCtrlBase>> m_controls;
   int m_refreshPasses = 0;

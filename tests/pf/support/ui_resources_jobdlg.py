@@ -27,6 +27,7 @@ STRINGS = [
     (44014, "&Password"),
     (44015, "Automatic"),
     (44016, "Manual"),
+    (45905, "Form &Folder"),
 ]
 ICONS = []
 
@@ -60,8 +61,8 @@ TEMPLATES = [
     (1992, "The store-in-mailbox dialog: mailbox number, retrieval, document name.",
      "240 86", 44004,
      [(6120, 6121, EDIT), (6122, 6123, COMBO, "COMBOBOX"), (6124, 6125, EDIT)], 65),
-    (1993, "The background form dialog: the form's name.", "240 50", 44005,
-     [(6130, 6131, EDIT)], 29),
+    (1993, "The background form dialog: the form's name, its folder and the browse button.",
+     "240 86", 44005, [(6130, 6131, EDIT), (7395, 7396, EDIT)], 65),
     (1994, "The CAC password dialog: the password.", "240 50", 44006,
      [(6140, 6141, SECRET)], 29),
 ]
@@ -72,6 +73,8 @@ for dialog, comment, size, caption, rows, buttons_y in TEMPLATES:
     for i, row in enumerate(rows):
         label, control = _row(7 + 18 * i, row[0], row[1], row[2], *row[3:])
         controls += [label, control]
+    if dialog == 1993:  # the form's browse button under its folder
+        controls.append(("", 7397, "BUTTON", PUSH, 133, 43, 100, 14))
     DIALOGS.append((comment, f"DIALOG {dialog} 0 0 {size}", dict(STRINGS)[caption],
                     controls + _buttons(buttons_y)))
 
@@ -101,6 +104,8 @@ SCREENS = [
     ]),
     ("Dialog", "DLG_D047_CreateBackgroundForm", 1993, 44005, [
         ("EditBox", "EDT_D047_FormName", "FormName", 6131, 6130, 44013),
+        ("EditBox", "EDT_D047_Folder", "FormFolder", 7396, 7395, 45905),
+        ("PushButton", "BTN_D047_Browse", "FormBrowseTitle", 7397, None, None),
     ]),
     ("Dialog", "DLG_D094_CACPassword", 1994, 44006, [
         ("EditBox", "EDT_D094_CACPassword", "CACPasswordUI", 6141, 6140, 44014),
@@ -122,9 +127,11 @@ def layout():
         for entry_kind, entry_name, feature, control, label, text in entries:
             out += [f"    *{entry_kind}: {entry_name}", "    {",
                     f"        *Feature: {feature}",
-                    f'        *Resource: "RESDLL.Layout.{control}"',
-                    f'        *Title: "RESDLL.Layout.{label}"',
-                    f'        *rcNameID: "RESDLL.Strings.{text}"', "    }"]
+                    f'        *Resource: "RESDLL.Layout.{control}"']
+            if label is not None:
+                out += [f'        *Title: "RESDLL.Layout.{label}"',
+                        f'        *rcNameID: "RESDLL.Strings.{text}"']
+            out.append("    }")
         out.append("}")
     return "\n".join(out) + "\n"
 

@@ -21,6 +21,7 @@ ICONS = []
 
 STATIC = "0x50000000"   # WS_CHILD | WS_VISIBLE | SS_LEFT
 PUSH = "0x50010000"     # WS_CHILD | WS_VISIBLE | WS_TABSTOP
+EDIT = "0x50810080"     # WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL
 DEFPUSH = "0x50010001"  # ... | BS_DEFPUSHBUTTON
 MODAL = "STYLE 0x80C80080"  # WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 PAGE = "STYLE 0x40000000|0x00000040|0x00000004"  # WS_CHILD | DS_SETFONT | DS_3DLOOK
@@ -62,9 +63,15 @@ SCREENS = [
                "", 1432, "STATIC", STATIC, 7, 20, 238, 9),
      ])},
     {"kind": "Tab", "name": "TAB_T012_Fax", "resource": 1440, "title": 40082,
-     "template": ("The fax tab: one static text.", "0 0 252 120\n" + PAGE, "", [
+     "template": ("The fax tab: a static text, the sender name and the phone-book button.",
+                  "0 0 252 120\n" + PAGE, "", [
          bound("StaticText", "TXT_T012_PrintAsGray", "PrintAsGray",
                "", 1441, "STATIC", STATIC, 7, 7, 238, 9),
+         plain("Sender &name:", 7390, "STATIC", STATIC, 7, 26, 80, 9),
+         bound("EditBox", "EDT_T012_SenderName", "SenderName",
+               "", 7391, "EDIT", EDIT, 90, 24, 155, 13),
+         bound("PushButton", "BTN_T012_FaxExeTool", "FaxExeTool",
+               "", 7392, "BUTTON", PUSH, 165, 44, 80, 14),
      ])},
     {"kind": "PropSheet", "name": "PS_D902_Sheet", "resource": 1450, "title": 40083,
      "note": "The pages of the sheet are listed in the DOCPROP hierarchy (tq7140.vnf)."},

@@ -1,7 +1,8 @@
 // pf/ui/src/featurecontrols/entry_controls.cpp - the controls of the small entry dialogs
 // The e-mail address and URL dialogs (an edit whose OK button follows its text), the
 // installable-options dialog (the two-column option list, the settings choice and the
-// reset button), the device-query result edit, the icon lists and the application zoom.
+// reset button), the device-query result edit, the icon lists, the application zoom and the
+// fax tab's phone-book button.
 #include "qvpf/cst.h"
 #include "controls/control_window.h"
 #include "qvpf/adcinfo.h"
@@ -17,6 +18,7 @@
 #include "qvpf/textutil.h"
 #include "qvui/controls/dspinfo.h"
 #include "qvui/controls/systemuiinfo.h"
+#include "qvui/entry/dfaxproxy.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_checkboxes.h"
 #include "qvui/featurecontrols/fc_combos.h"
@@ -25,6 +27,7 @@
 #include "qvui/featurecontrols/fc_family.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/featurecontrols/fc_radios.h"
+#include "qvui/featurecontrols/fc_rowclasses.h"
 #include "qvui/featurecontrols/fc_statics.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
@@ -537,6 +540,20 @@ bool CButton_BrowseForm::IsSelectionValid(const std::u16string& folder,
   CCheckStringCode check(data->GetDeviceModelMgr(), nameFeature);
   if (!check.CheckText(name.c_str(), false)) return false;
   return within(nameFeature, name.size());
+}
+
+// --- Fax tool --------------------------------------------------------------------------------
+
+CButton_FaxExeTool::CButton_FaxExeTool(CSystemUIInfo* owner, IDataMgr* data, HWND dialog,
+                                       const std::string& name, std::string templateName)
+    : CButton_DOT(owner, data, dialog, name, std::move(templateName)),
+      m_proxy(std::make_unique<CDFaxHandlerProxy>(owner, data)) {}
+
+CButton_FaxExeTool::~CButton_FaxExeTool() { m_proxy.reset(); }
+
+LRESULT CButton_FaxExeTool::OnCommand(CMsgInfo& message) {
+  if (m_proxy != nullptr) m_proxy->ShowPhonebook(GetDialogWindow());
+  return CButton_DOT::OnCommand(message);
 }
 
 // --- Device communication ----------------------------------------------------------------------

@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 1004u)
+  ASSERT_EQ(features.size(), 1007u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -72,7 +72,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "of the "
          "header/footer, 17 of the paper, graphics and unit benches, 43 of the font, "
          "header/footer, "
-         "image-settings, creep and perfect-binding dialogs, 3 of the entry dialogs, 17 of the "
+         "image-settings, creep and perfect-binding dialogs, 6 of the entry dialogs, 17 of the "
          "custom "
          "paper-size and margins dialogs, 10 of the accounting screens, 10 of the "
          "finishing preview, 14 of the tray lists and the paper-in-device menu, 11 of the "

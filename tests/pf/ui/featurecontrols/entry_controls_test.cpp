@@ -179,15 +179,15 @@ TEST_F(OptionListTest, ChangingTheSettingsChoiceEmptiesTheAddress) {
 // --- Application zoom --------------------------------------------------------------------------
 
 TEST_F(EntryTest, ZoomCheckBoxSetsOneHundredOnlyWhenTicked) {
-  MakeSheet(kSheetKindDocument, true, 1873);
+  MakeSheet(kSheetKindDocument, true, 2083);
   ASSERT_NE(Add<CCheckBox_AppZoom>("CHK_T020_ApplicationZoom"), nullptr);
   m_screen->InitDone();
   ASSERT_TRUE(SUCCEEDED(m_data.SetOptionInt("AppZoomValue", 55)));
-  CheckDlgButton(m_screen->Dialog(), 4720, BST_CHECKED);  // ticked: a click clears it
-  ASSERT_TRUE(host::click(Item(4720)));
+  CheckDlgButton(m_screen->Dialog(), 7370, BST_CHECKED);  // ticked: a click clears it
+  ASSERT_TRUE(host::click(Item(7370)));
   host::pump();
   EXPECT_EQ(Current("AppZoomValue"), "55") << "unticking changes no zoom";
-  ASSERT_TRUE(host::click(Item(4720)));
+  ASSERT_TRUE(host::click(Item(7370)));
   host::pump();
   EXPECT_EQ(Current("AppZoomValue"), "100");
   EXPECT_EQ(TextOf(28317), u"100");
@@ -216,27 +216,27 @@ TEST_F(EntryTest, ZoomEditIsRecomputedOnlyForPostScriptWithTheZoomOff) {
                     {"PaperSize", "A4"},
                     {"OutputPaperSize", c.output}};
     ASSERT_TRUE(SUCCEEDED(m_sd.SetOptionInt("AppZoomValue", 55)));
-    MakeSheet(kSheetKindDocument, true, 1873);
+    MakeSheet(kSheetKindDocument, true, 2083);
     ASSERT_NE(AddOver<CEditBox_AppZoom>("EDT_T020_SpecifyZoomValue"), nullptr);
     m_screen->InitDone();
     std::string zoom;
     ASSERT_TRUE(SUCCEEDED(m_sd.SampleDataMgr::GetOptionString("AppZoomValue", zoom)));
     EXPECT_EQ(zoom, c.zoom);
-    EXPECT_EQ(TextOf(4722), std::u16string(c.zoom, c.zoom + std::string(c.zoom).size()));
+    EXPECT_EQ(TextOf(7372), std::u16string(c.zoom, c.zoom + std::string(c.zoom).size()));
   }
 }
 
 // --- Sender name -------------------------------------------------------------------------------
 
 TEST_F(EntryTest, SenderNameIsCutToItsUtf8BytesWhileTyping) {
-  MakeSheet(kSheetKindDocument, true, 1874);
+  MakeSheet(kSheetKindDocument, true, 1440);
   auto* edit = Add<CEditBox_SenderName>("EDT_T012_SenderName");
   ASSERT_NE(edit, nullptr);
   m_screen->InitDone();
   // 20 characters of two UTF-8 bytes each against a maximum of 30 bytes.
   const std::u16string twenty(20, u'\u00e9');
-  Retype(4731, twenty);
-  EXPECT_EQ(TextOf(4731), std::u16string(15, u'\u00e9'));
+  Retype(7391, twenty);
+  EXPECT_EQ(TextOf(7391), std::u16string(15, u'\u00e9'));
   std::u16string stored;
   ASSERT_TRUE(SUCCEEDED(m_data.GetOptionWide("SenderName", stored)));
   EXPECT_EQ(stored, std::u16string(15, u'\u00e9')) << "written while typing";
@@ -251,12 +251,12 @@ TEST_F(EntryTest, ResultEditIsEmptyWhenTheDialogOpensAndStaysUsableReadOnly) {
   for (const bool mayChange : {true, false}) {
     SCOPED_TRACE(mayChange);
     ASSERT_TRUE(SUCCEEDED(m_data.SetOptionWide("ADCResult", u"Found at 192.168.0.10")));
-    MakeSheet(kSheetKindDevice, mayChange, 1874);
+    MakeSheet(kSheetKindDevice, mayChange, 2080);
     ASSERT_NE(Add<CEdit_ADCResult>("EDT_D038_ADCResult"), nullptr);
     m_screen->InitDone();
-    EXPECT_EQ(TextOf(4735), u"") << "an earlier query's result is not shown";
+    EXPECT_EQ(TextOf(7353), u"") << "an earlier query's result is not shown";
     EXPECT_EQ(Current("ADCResult"), "");
-    EXPECT_TRUE(IsWindowEnabled(Item(4735)));
+    EXPECT_TRUE(IsWindowEnabled(Item(7353)));
   }
 }
 

@@ -58,6 +58,8 @@ class CDFaxHandlerProxy {
   bool IsBound() const { return m_binding.bound != 0; }
   /// \returns uiPhonebook's result, 0 when anything fails.
   int32_t OpenPhonebook(HWND owner);
+  /// The phone book for \p owner, as OpenPhonebook.
+  int32_t ShowPhonebook(HWND owner) { return OpenPhonebook(owner); }
   /// The job calls. \returns the library's result (0 unbound or when a precondition
   /// fails); 0 from the library sets \p cancelled, 1 copies its answer into \p answer.
   int32_t StartFaxJob(HWND owner, std::string& answer, bool& cancelled);

@@ -130,9 +130,21 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
 
 // --- Buttons -------------------------------------------------------------------------------
 
+class CDFaxHandlerProxy;
+
+/// The fax tab's button: the fax library's phone book, then the button's own action.
 class CButton_FaxExeTool : public CButton_DOT {
  public:
-  using CButton_DOT::CButton_DOT;
+  CButton_FaxExeTool(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
+                     std::string templateName);
+  ~CButton_FaxExeTool() override;
+
+  /// The phone book with the dialog as owner (its answer unused), then CButton::OnCommand.
+  LRESULT OnCommand(CMsgInfo& message) override;
+  CDFaxHandlerProxy* GetProxy() const { return m_proxy.get(); }
+
+ private:
+  std::unique_ptr<CDFaxHandlerProxy> m_proxy;
 };
 
 /// The stamp font button; it owns the screen's resolution for the font dialog.

@@ -17,7 +17,7 @@ bool CButton_DeleteCustomForm::Init(CToolTip* tip) {
 CButton_DeleteSetting::~CButton_DeleteSetting() { DetachSubclasses(); }
 
 bool CButton_DeleteSetting::Init(CToolTip* tip) {
-  return InitWithDecorator<CButton>(*this, tip, m_handler);
+  return InitWithDecorator<CButton>(*this, tip, m_handler, m_regInfo);
 }
 
 CButton_EmailAddressOk::~CButton_EmailAddressOk() { DetachSubclasses(); }

@@ -59,12 +59,4 @@ bool CIconicComboBox_PosterMode::Init(CToolTip* tip) {
   return InitWithDecorator<CIconicComboBox>(*this, tip, m_handler, GetControlWindow());
 }
 
-int32_t CEditComboBox_Favorite_PS::GetMaxLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMaxLength() : 0;
-}
-
-int32_t CEditComboBox_Favorite_PS::GetMinLength() {
-  return GetDspInfo() != nullptr ? GetDspInfo()->GetMinLength() : 0;
-}
-
 }  // namespace Qvpf

@@ -50,7 +50,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
   EXPECT_EQ(tree.GetDepth(), 0);
   const CParseNode* root = tree.GetRoot();
   std::vector<std::string> features = Values(root, "*Feature:");
-  ASSERT_EQ(features.size(), 1007u)
+  ASSERT_EQ(features.size(), 1012u)
       << "the main file, finishing, 28 settings features, 5 more, "
          "6 of the paper size, 2 of the DEVMODE rules, 17 of the "
          "manager, 9 specialised, 15 of derived paper sizes, 114 of "
@@ -81,7 +81,7 @@ TEST_F(SampleDescriptionTest, ParsesFeaturesOfBothFiles) {
          "paper and finishing summaries, 9 of the special-pages list's buttons, 6 of the "
          "colour profile page, 7 of the layout tab and the watermark/form tab's form, 10 of the "
          "envelope guide, 6 of the trimmer and poster/booklet dialogs, 1 of the favourites tree "
-         "bench, the font "
+         "bench, 5 of the PostScript save and load dialogs, the font "
          "substitution table's choice of "
          "none, 2 of the device model";
   EXPECT_EQ(std::vector<std::string>(features.end() - 2, features.end()),

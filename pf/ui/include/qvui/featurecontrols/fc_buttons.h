@@ -206,6 +206,9 @@ class CButton_DeleteSetting : public CButton {
   ~CButton_DeleteSetting() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// Once the user agrees (36), deletes the named setting, refills the name list and
+  /// gives it the focus. \returns 1.
+  LRESULT OnCommand(CMsgInfo& message) override;
 
   /// The decorator, null until Init.
   CCstHandler_DeleteSetting* GetConstraintHandler() const { return m_handler.get(); }
@@ -385,9 +388,14 @@ class CButton_FavoriteFileRead : public CButton {
   std::unique_ptr<CCstHandler_EditSetting> m_handler;
 };
 
+/// The Save button of the PostScript save settings dialog: dimmed until a name is typed.
 class CButton_FavoriteOk_PS : public CButton {
  public:
   using CButton::CButton;
+  /// An update, then the window disabled.
+  int OnInitDone() override;
+  /// As a button, but a refresh never enables it: only the name box does.
+  void UpdateState() override;
 };
 
 class CButton_FavoriteUp : public CButton {

@@ -538,6 +538,10 @@ class CEditComboBox_Favoriate_PCLPLW : public CEditComboBox_Favorite {
   std::u16string m_secondText;
 };
 
+/// The name box of the PostScript save settings dialog: the stored names (registry order,
+/// at most the dialog's number of entries), then one entry for a new name, whose text is
+/// the first option's of the box's feature and counts as no name. Entry n selects option
+/// n of the feature; the name itself is "SettingName".
 class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
  public:
   using CEditComboBox_Favorite::CEditComboBox_Favorite;
@@ -546,23 +550,72 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
                             const std::string& name, CFavoriteRegInfo* regInfo,
                             CFavoriteUIInfo* uiInfo)
       : CEditComboBox_Favorite(owner, data, dialog, name), m_regInfo(regInfo), m_uiInfo(uiInfo) {}
-  /// The limits of the bound feature's text; 0 without display information.
+  ~CEditComboBox_Favorite_PS() override;
+
+  /// Item heights, the list filled, an empty name; then an update.
+  int OnInitDone() override;
+  /// The base's bits; with the refill flag set the list is filled again (bit 1).
+  uint8_t GetChangeFlags() override;
+  /// On a change the display information's entry selected and its name taken; then the
+  /// input limits, the show state and the tool-tip text.
+  void ApplyChanges(uint8_t flags, bool valueChanged) override;
+  /// Only the show state: the edit keeps what was typed or chosen.
+  void UpdateState() override;
+  /// The chosen entry through the constraint engine; its name taken. \returns 1.
+  LRESULT OnSelChange(CMsgInfo& message) override;
+  /// The typed text cut to the maximum length; then the Save button's state.
+  LRESULT OnEditUpdate(CMsgInfo& message) override;
+  /// A typed name checked and taken (119 or 24 and the last name back when refused),
+  /// then its entry selected.
+  LRESULT OnEditKillFocus(CMsgInfo& message) override;
+  /// OK's check: the typed name taken, or refused with 119 or 24. A box not shown
+  /// clears the name and accepts.
+  bool IsValid() override;
+  /// IsValid when text was typed, else true (the check before a hot key).
+  bool CheckValid() override;
+  /// Alt+D as the Delete button's mnemonic first, then the edit.
+  LRESULT EditWindowProc(CMsgInfo& message) override;
+  /// The stored name, or the new-name entry's text, single line, vertically centred.
+  void DrawItemText(DRAWITEMSTRUCT& item) override;
+  /// "SettingName"'s limits as the dialog read them.
   int32_t GetMaxLength() override;
   int32_t GetMinLength() override;
+
+  /// "SettingName" set to the stored name at \p index, empty for the new-name entry.
+  void SelectNameByIndex(uint32_t index);
+  /// "BTN_D018_SaveSetting" enabled while \p text is a name (not empty, not the new-name
+  /// entry's text).
+  void UpdateSaveButton(const std::u16string& text);
+  /// The new-name entry's text.
+  std::u16string GetNewEntryText() const;
+  /// The list index of \p name: its own when listed, else the new-name entry's.
+  uint32_t IndexOfName(const std::u16string& name) const;
 
   int32_t GetValue() const { return m_value; }
   CFavoriteRegInfo* GetFavoriteRegInfo() const { return m_regInfo; }
   CFavoriteUIInfo* GetFavoriteUIInfo() const { return m_uiInfo; }
 
+ protected:
+  /// The dialog's start: an empty name (save) or the current one's entry (load).
+  virtual void SelectStartEntry();
+  /// Selects entry \p index through the constraint engine and takes its name.
+  void ChooseEntry(uint32_t index);
+  void ShowNameMessage();
+  std::u16string CurrentName() const;
+
  private:
-  int32_t m_value = 0;
+  int32_t m_value = 0;  ///< stored names listed
   CFavoriteRegInfo* m_regInfo = nullptr;
   CFavoriteUIInfo* m_uiInfo = nullptr;
 };
 
+/// The name list of the PostScript load settings dialog; it starts at the current name.
 class CComboBox_Favorite_PS : public CEditComboBox_Favorite_PS {
  public:
   using CEditComboBox_Favorite_PS::CEditComboBox_Favorite_PS;
+
+ protected:
+  void SelectStartEntry() override;
 };
 
 }  // namespace Qvpf

@@ -11,6 +11,8 @@
 
 namespace Qvpf {
 
+class CFavoriteRegInfo;
+
 class CFavoriteDataCache;
 class CForm;
 class IDataMgr;
@@ -260,16 +262,21 @@ class CCstHandler_DeleteCustomForm : public CCstHandler_Override {
   CForm* m_forms;
 };
 
-/// Made by CButton_DeleteSetting; its rule is the feature's state.
+/// Made by CButton_DeleteSetting: dimmed (9) unless "SettingName" is a stored name.
 class CCstHandler_DeleteSetting : public CCstHandler_Override {
  public:
-  CCstHandler_DeleteSetting(ICstHandler* handler, IDataMgr* data)
-      : CCstHandler_Override(handler), m_data(data) {}
+  CCstHandler_DeleteSetting(ICstHandler* handler, IDataMgr* data,
+                            CFavoriteRegInfo* regInfo = nullptr)
+      : CCstHandler_Override(handler), m_data(data), m_regInfo(regInfo) {}
 
   IDataMgr* GetDataMgr() const { return m_data; }
+  CFavoriteRegInfo* GetFavoriteRegInfo() const { return m_regInfo; }
+  /// The wrapped state while "SettingName" is stored, else 9.
+  int32_t GetFeatureState(const char* feature) override;
 
  private:
   IDataMgr* m_data;
+  CFavoriteRegInfo* m_regInfo;
 };
 
 /// Made by CRadioButtons_Divide; its rule is the choice check and its solutions.

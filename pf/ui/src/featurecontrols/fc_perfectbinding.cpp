@@ -203,6 +203,21 @@ bool CSpinEditBox_FinishingSizeWidth::Update() {
   return CEditBox::Update();
 }
 
+std::u16string CDspInfo_PerfectBindingPaperSize::GetOptionText(uint32_t index) const {
+  if (GetOptionName(index) != "SpecifySize") return CDspInfo_Select::GetOptionText(index);
+  // The feature's size of the entry, in micrometres.
+  std::vector<std::string> values;
+  int32_t width = 0, length = 0;
+  if (SUCCEEDED(GetDataMgr()->GetOptionKeywordValue(GetFeatureName(), "SpecifySize",
+                                                    "PaperDimension", values)) &&
+      values.size() >= 2) {
+    width = static_cast<int32_t>(std::atof(values[0].c_str()) / 100);
+    length = static_cast<int32_t>(std::atof(values[1].c_str()) / 100);
+  }
+  m_customSize = FillCustomSizeName(CDspInfo_Select::GetOptionText(index), width, length);
+  return m_customSize;
+}
+
 LRESULT CComboBox_PerfectBindingPaperSize::OnSelChange(CMsgInfo& message) {
   GetDataMgr()->SetOptionString("CenterPaperSize", GetFeatureName());
   return CComboBox::OnSelChange(message);

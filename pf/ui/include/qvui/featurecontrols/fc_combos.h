@@ -254,9 +254,9 @@ class CComboBox_PaperSizePLW : public CComboBox {
   std::unique_ptr<CCstHandler_Poster> m_handler;
 };
 
-/// The body and finishing size lists: "SpecifySize" filled anew with the feature's own
-/// "PaperDimension" of it (the custom page for the body, the cut's size for the finishing
-/// size); a size that cannot be read shows as 0.
+/// The body and finishing size lists: "SpecifySize" filled anew, for "FinishingSize" with
+/// its "PaperDimension" (the cut's size), else with "CustomPageWidth" and
+/// "CustomPageLength" as the paper-size list; a size that cannot be read shows as 0.
 class CDspInfo_PerfectBindingPaperSize : public CDspInfo_Select {
  public:
   using CDspInfo_Select::CDspInfo_Select;

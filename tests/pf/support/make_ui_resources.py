@@ -61,6 +61,7 @@ import ui_resources_poster
 import ui_resources_favtree
 import ui_resources_docev
 import ui_resources_psfav
+import ui_resources_papernames
 
 BEGIN = "// --- UI strings and templates: written by tests/pf/support/make_ui_resources.py ---"
 END = "// --- end of the UI strings and templates ---"
@@ -370,7 +371,8 @@ BENCHES = [ui_resources_combo, ui_resources_sheets, ui_resources_edit,
            ui_resources_poster,
            ui_resources_favtree,
            ui_resources_docev,
-           ui_resources_psfav]
+           ui_resources_psfav,
+           ui_resources_papernames]
 for bench in BENCHES:
     STRINGS += bench.STRINGS
     ICONS += bench.ICONS

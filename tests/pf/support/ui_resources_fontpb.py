@@ -150,9 +150,9 @@ DIALOGS = [
      " cut method and its picture.",
      "DIALOG 1834 0 0 230 150", "Body and Finishing", [
          ("", 4341, "STATIC", STATIC, 7, 9, 80, 9),
-         ("", 4340, "COMBOBOX", COMBO, 90, 7, 100, 80),
+         ("", 4340, "COMBOBOX", COMBO, 90, 7, 133, 80),
          ("", 4343, "STATIC", STATIC, 7, 27, 80, 9),
-         ("", 4342, "COMBOBOX", COMBO, 90, 25, 100, 80),
+         ("", 4342, "COMBOBOX", COMBO, 90, 25, 133, 80),
          ("", 4346, "STATIC", STATIC, 7, 45, 80, 9),
          ("", 4344, "EDIT", EDIT, 90, 43, 40, 13),
          ("", 4345, "msctls_updown32", SPIN, 130, 43, 10, 13),

@@ -43,7 +43,13 @@ bool CComboBox_PaperSizePLW::Init(CToolTip* tip) {
 CComboBox_PerfectBindingPaperSize::~CComboBox_PerfectBindingPaperSize() { DetachSubclasses(); }
 
 bool CComboBox_PerfectBindingPaperSize::Init(CToolTip* tip) {
-  return InitWithDecorator<CComboBox>(*this, tip, m_handler);
+  if (HasDspInfo()) return true;
+  if (!CComboBox::Init(tip)) return false;
+  IDataMgr* data = GetDataMgr();
+  m_handler = std::make_unique<CCstHandler_CutMethod>(data->GetCstHandler(), data);
+  // Bound to the feature by the first refresh, as the family's own.
+  SetDspInfo(new CDspInfo_PerfectBindingPaperSize(data, m_handler.get()));
+  return true;
 }
 
 CComboBox_ProFile::~CComboBox_ProFile() { DetachSubclasses(); }

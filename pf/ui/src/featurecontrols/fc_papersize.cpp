@@ -38,11 +38,10 @@ bool PaperReadsAs(IDataMgr* data, const char* feature, const char* value) {
   return SUCCEEDED(data->GetOptionString(feature, option)) && option == value;
 }
 
-// The tenths of a millimetre of \p feature in whole millimetres, truncated toward zero.
-std::u16string PaperWholeMillimetres(IDataMgr* data, const char* feature) {
+int32_t PaperTenths(IDataMgr* data, const char* feature) {
   int32_t value = 0;
   if (FAILED(data->GetOptionInt(feature, value))) value = 0;
-  return PaperAscii(std::to_string(value / 10));
+  return value;
 }
 
 // "SpecifySize" allowed without a message opens its dialog; the setting is left to the
@@ -69,14 +68,19 @@ bool OpenCustomSizeAtOnce(CComboBox& box, CMsgInfo& message) {
 
 // --- CDspInfo_PaperSize -------------------------------------------------------------------------
 
+std::u16string FillCustomSizeName(std::u16string_view name, int32_t width, int32_t length) {
+  return FormatPlaceholders(name,
+                            {FormatInsert::Text(PaperAscii(std::to_string(width / 10))),
+                             FormatInsert::Text(PaperAscii(std::to_string(length / 10)))},
+                            kPaperCustomSizeLimit);
+}
+
 std::u16string CDspInfo_PaperSize::GetOptionText(uint32_t index) const {
   if (GetOptionName(index) != kPaperSpecifySize) return CDspInfo_Select::GetOptionText(index);
   IDataMgr* data = GetDataMgr();
-  m_customSize =
-      FormatPlaceholders(CDspInfo_Select::GetOptionText(index),
-                         {FormatInsert::Text(PaperWholeMillimetres(data, "CustomPageWidth")),
-                          FormatInsert::Text(PaperWholeMillimetres(data, "CustomPageLength"))},
-                         kPaperCustomSizeLimit);
+  m_customSize = FillCustomSizeName(CDspInfo_Select::GetOptionText(index),
+                                    PaperTenths(data, "CustomPageWidth"),
+                                    PaperTenths(data, "CustomPageLength"));
   return m_customSize;
 }
 

@@ -203,6 +203,28 @@ bool CSpinEditBox_FinishingSizeWidth::Update() {
   return CEditBox::Update();
 }
 
+std::u16string CDspInfo_PerfectBindingPaperSize::GetOptionText(uint32_t index) const {
+  if (GetOptionName(index) != "SpecifySize") return CDspInfo_Select::GetOptionText(index);
+  IDataMgr* data = GetDataMgr();
+  int32_t width = 0, length = 0;
+  if (GetFeatureName() == "FinishingSize") {
+    // The cut's size, in micrometres.
+    std::vector<std::string> values;
+    if (SUCCEEDED(data->GetOptionKeywordValue("FinishingSize", "SpecifySize", "PaperDimension",
+                                              values)) &&
+        values.size() >= 2) {
+      width = static_cast<int32_t>(std::atof(values[0].c_str()) / 100);
+      length = static_cast<int32_t>(std::atof(values[1].c_str()) / 100);
+    }
+  } else {
+    // The body's and the cover's custom size is the paper's.
+    if (FAILED(data->GetOptionInt("CustomPageWidth", width))) width = 0;
+    if (FAILED(data->GetOptionInt("CustomPageLength", length))) length = 0;
+  }
+  m_customSize = FillCustomSizeName(CDspInfo_Select::GetOptionText(index), width, length);
+  return m_customSize;
+}
+
 LRESULT CComboBox_PerfectBindingPaperSize::OnSelChange(CMsgInfo& message) {
   GetDataMgr()->SetOptionString("CenterPaperSize", GetFeatureName());
   return CComboBox::OnSelChange(message);

@@ -55,9 +55,9 @@ TEST_F(SampleRefusalTest, ANotAllowRuleShowsTheRefusalWithItsConstrainingSetting
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, m_owner);
   EXPECT_EQ(boxes[0].caption, u"Settings Conflict");
-  // The sample names the paper sizes (the core's names) and the duplex options.
+  // The sample names the paper sizes and the duplex options.
   EXPECT_EQ(boxes[0].text,
-            u"Paper Size: A5 cannot be used with the following settings.\n"
+            u"Paper Size: A5 (148 x 210 mm) cannot be used with the following settings.\n"
             u"    2-Sided Printing: Long Edge\n");
   EXPECT_EQ(boxes[0].style, 48u);
 }

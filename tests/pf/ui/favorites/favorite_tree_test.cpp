@@ -312,8 +312,8 @@ TEST_F(FavoriteTreeTest, EachKindOfLine) {
         "* : 10:5", "*Font : Courier",
         // Millimetres under "Inches" for the tab shift; the sample's left margin is a text.
         "*Tab Shift  : 10.0", "*Left Margin : 100",
-        // The entry's paper and the other-size entry have no display names here.
-        "*", "", "*Job Management : On"}},
+        // The entry's paper by its display name, no title; the other-size entry has none.
+        "*A4 (210 x 297 mm)", "", "*Job Management : On"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -84,7 +84,7 @@ TEST_F(PaperSizeTest, CustomSizeEntryShowsWholeMillimetres) {
   const int item = ItemOf(*box, "SpecifySize");
   ASSERT_GE(item, 0);
   EXPECT_EQ(ListItem(item), u"Custom Size (210 x 297 mm)") << "2105 and 2970 truncated";
-  EXPECT_EQ(ListItem(ItemOf(*box, "A4")), u"A4") << "other entries as listed";
+  EXPECT_EQ(ListItem(ItemOf(*box, "A4")), u"A4 (210 x 297 mm)") << "other entries as listed";
 }
 
 TEST_F(PaperSizeTest, CustomSizeTextFillsOnlyItsTwoTexts) {

@@ -185,6 +185,55 @@ TEST_F(PerfectBindingTest, TypedWidthSwitchesToTheSpecifiedSizeOnlyWhenItDiffers
   EXPECT_EQ(width->GetUnitCode(), 1);
 }
 
+// --- Body and finishing size lists ------------------------------------------------------
+
+/// The texts of combo box \p box's rows.
+std::vector<std::u16string> RowsOf(HWND box) {
+  std::vector<std::u16string> rows;
+  const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+bool HasRow(const std::vector<std::u16string>& rows, const std::u16string& text) {
+  return std::find(rows.begin(), rows.end(), text) != rows.end();
+}
+
+TEST_F(PerfectBindingTest, CustomEntriesShowTheSizeTheyStandFor) {
+  constexpr int kBodyBox = 4340, kFinishingBox = 4342;
+  struct Case {
+    const char* cut;
+    const char16_t* finishing;
+  };
+  // "Auto": the typed width and length in whole millimetres; a three-edge cut trims 60 and
+  // 80 tenths of a millimetre off the body's A4 edges.
+  for (const Case& c : {Case{"Auto", u"Custom Size (207 x 293 mm)"},
+                        Case{"CutMinThreeEdges", u"Custom Size (204 x 289 mm)"}}) {
+    SCOPED_TRACE(c.cut);
+    Set("BodyPaperSize", "A4");
+    Set("FinishingSize", "SpecifySize");
+    Set("CutMethod", c.cut);
+    ASSERT_EQ(m_data.SetOptionInt("FinishingSizeWidth", 2075), S_OK);
+    ASSERT_EQ(m_data.SetOptionInt("FinishingSizeLength", 2939), S_OK);
+    ASSERT_EQ(m_data.SetOptionInt("CustomPageWidth", 1000), S_OK);
+    ASSERT_EQ(m_data.SetOptionInt("CustomPageLength", 1485), S_OK);
+    Open(kBodyFinishing);
+    ASSERT_NE(Add<CComboBox_PerfectBindingPaperSize>("CMB_C008_BodyPaperSize"), nullptr);
+    ASSERT_NE(Add<CComboBox_PerfectBindingPaperSize>("CMB_C008_FinishingSize"), nullptr);
+    m_screen->InitDone();
+    m_screen->Refresh();
+    const std::vector<std::u16string> finishing = RowsOf(m_screen->Item(kFinishingBox));
+    EXPECT_TRUE(HasRow(finishing, c.finishing)) << finishing.size() << " rows";
+    EXPECT_TRUE(HasRow(finishing, u"A4 (210 x 297 mm)")) << "a standard size by its name";
+    const std::vector<std::u16string> body = RowsOf(m_screen->Item(kBodyBox));
+    EXPECT_TRUE(HasRow(body, u"Custom Size (100 x 148 mm)")) << "the body's is the paper's";
+  }
+}
+
 // --- Creep -------------------------------------------------------------------------------
 
 TEST_F(PerfectBindingTest, CreepOffGreysTheUnitButtons) {

@@ -209,7 +209,7 @@ TEST_F(UICommandTest, CustomSizeCancelChoosesTheRestoredSizesThroughTheRules) {
     if (c.boxes == 0) continue;
     EXPECT_EQ(boxes[0].owner, owner);
     EXPECT_EQ(boxes[0].text,
-              u"Paper Size: A5 cannot be used with the following settings.\n"
+              u"Paper Size: A5 (148 x 210 mm) cannot be used with the following settings.\n"
               u"    2-Sided Printing: Long Edge\n");
   }
 }

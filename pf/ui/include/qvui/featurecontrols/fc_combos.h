@@ -207,6 +207,11 @@ class CComboBox_OutputMethod : public CComboBox {
 
 /// The paper list's options: "SpecifySize" shows the custom width and length, in whole
 /// millimetres, in the two "%s" of its display text.
+/// \p name, the custom-size entry's display text, with the width and length (tenths of a
+/// millimetre, shown in whole millimetres, truncated) as its two inserts; at most 255
+/// characters. The text is never used as a printf format.
+std::u16string FillCustomSizeName(std::u16string_view name, int32_t width, int32_t length);
+
 class CDspInfo_PaperSize : public CDspInfo_Select {
  public:
   using CDspInfo_Select::CDspInfo_Select;
@@ -249,11 +254,24 @@ class CComboBox_PaperSizePLW : public CComboBox {
   std::unique_ptr<CCstHandler_Poster> m_handler;
 };
 
+/// The body and finishing size lists: "SpecifySize" filled anew, for "FinishingSize" with
+/// its "PaperDimension" (the cut's size), else with "CustomPageWidth" and
+/// "CustomPageLength" as the paper-size list; a size that cannot be read shows as 0.
+class CDspInfo_PerfectBindingPaperSize : public CDspInfo_Select {
+ public:
+  using CDspInfo_Select::CDspInfo_Select;
+  std::u16string GetOptionText(uint32_t index) const override;
+
+ private:
+  mutable std::u16string m_customSize;
+};
+
 class CComboBox_PerfectBindingPaperSize : public CComboBox {
  public:
   using CComboBox::CComboBox;
   ~CComboBox_PerfectBindingPaperSize() override;
-  /// The family's Init, then the decorator as the state source.
+  /// The family's Init, then a CDspInfo_PerfectBindingPaperSize with the decorator as the
+  /// state source.
   bool Init(CToolTip* tip) override;
   /// "CenterPaperSize" := the box's own feature, then the family's choice.
   LRESULT OnSelChange(CMsgInfo& message) override;

@@ -319,18 +319,23 @@ TEST_F(DriverSettingsTest, BinaryValuesTravelAsLowerCaseHex) {
   CPrinterDriverSettings& s = Settings();
   const BYTE summary[] = {0x01, 0xFF};
   ASSERT_EQ(s.SetFeatureValueBytes("SpecialPagesSummary", summary, 2), S_OK);
-  EXPECT_EQ(Get("SpecialPagesSummary"), "01ff000000000000");
+  // The value fills its place ("BYTE(8283)"): zeros after the bytes set.
+  EXPECT_EQ(Get("SpecialPagesSummary"), "01ff" + std::string(2 * 8281, '0'));
   DWORD size = 4;
-  BYTE buffer[8] = {};
-  EXPECT_EQ(s.GetFeatureValueBytes("SpecialPagesSummary", buffer, &size), E_OUTOFMEMORY);
-  EXPECT_EQ(size, 8u);
+  Bytes buffer(8283);
+  EXPECT_EQ(s.GetFeatureValueBytes("SpecialPagesSummary", buffer.data(), &size), E_OUTOFMEMORY);
+  EXPECT_EQ(size, 8283u);
   size = 0;
   EXPECT_EQ(s.GetFeatureValueBytes("SpecialPagesSummary", nullptr, &size), E_OUTOFMEMORY);
-  EXPECT_EQ(size, 8u);
-  ASSERT_EQ(s.GetFeatureValueBytes("SpecialPagesSummary", buffer, &size), S_OK);
-  EXPECT_EQ(Bytes(buffer, buffer + 8), (Bytes{0x01, 0xFF, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(s.GetFeatureValueBytes("UserCode", buffer, &size), E_FAIL) << "not hexadecimal";
-  EXPECT_EQ(s.GetFeatureValueBytes("NoSuchFeature", buffer, &size), E_FAIL);
+  EXPECT_EQ(size, 8283u);
+  ASSERT_EQ(s.GetFeatureValueBytes("SpecialPagesSummary", buffer.data(), &size), S_OK);
+  Bytes want(8283);
+  want[0] = 0x01;
+  want[1] = 0xFF;
+  EXPECT_EQ(buffer, want);
+  EXPECT_EQ(s.GetFeatureValueBytes("UserCode", buffer.data(), &size), E_FAIL)
+      << "not hexadecimal";
+  EXPECT_EQ(s.GetFeatureValueBytes("NoSuchFeature", buffer.data(), &size), E_FAIL);
 }
 
 // Locations by settings kind (rows) and store (columns 0 to 8).

@@ -196,20 +196,23 @@ TEST_F(PlugInSettingsTest, SetOptionsSetsOnlyTheFirstPair) {
 TEST_F(PlugInSettingsTest, BinaryValuesTravelAsLowerCaseHex) {
   const BYTE summary[] = {0x01, 0xFF};
   ASSERT_EQ(m_model->SetBinaryValue("SpecialPagesSummary", summary, 2), S_OK);
-  EXPECT_EQ(Get("SpecialPagesSummary"), "01ff000000000000");
+  EXPECT_EQ(Get("SpecialPagesSummary"), "01ff" + std::string(2 * 8281, '0'));
   EXPECT_EQ(m_model->GetFeatureStoreState(StoreIndex::NonDev, "SpecialPagesSummary"),
             kValueStateChanged);
 
-  BYTE buffer[8] = {};
+  Bytes buffer(8283);
   DWORD size = 4;
-  EXPECT_EQ(m_model->GetBinaryValue("SpecialPagesSummary", buffer, &size), E_OUTOFMEMORY);
-  EXPECT_EQ(size, 8u) << "the bytes needed";
-  ASSERT_EQ(m_model->GetBinaryValue("SpecialPagesSummary", buffer, &size), S_OK);
-  EXPECT_EQ(Bytes(buffer, buffer + 8), (Bytes{0x01, 0xFF, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(m_model->GetBinaryValue("SpecialPagesSummary", buffer.data(), &size), E_OUTOFMEMORY);
+  EXPECT_EQ(size, 8283u) << "the bytes needed";
+  ASSERT_EQ(m_model->GetBinaryValue("SpecialPagesSummary", buffer.data(), &size), S_OK);
+  Bytes want(8283);
+  want[0] = 0x01;
+  want[1] = 0xFF;
+  EXPECT_EQ(buffer, want);
   // An option text is no hexadecimal value.
   const PRINT_FEATURE_OPTION guest{"UserCode", "Guest"};
   ASSERT_EQ(m_model->SetOption(&guest, nullptr), S_OK);
-  EXPECT_EQ(m_model->GetBinaryValue("UserCode", buffer, &size), E_FAIL);
+  EXPECT_EQ(m_model->GetBinaryValue("UserCode", buffer.data(), &size), E_FAIL);
 }
 
 struct RefusalCase {

@@ -48,8 +48,9 @@ struct SummaryCase {
   DWORD size;
 };
 constexpr SummaryCase kSummaries[] = {
-    {"SizeFromDataType", "SpecialPagesSummary", 8},  // "BYTE(8)"
-    {"NoSizeItem", "PaperSize", 8283},               // "CHAR"
+    {"SizeFromDataType", "wmLogfont", 92},               // "BYTE(92)"
+    {"TheSamplesSummary", "SpecialPagesSummary", 8283},  // "BYTE(8283)"
+    {"NoSizeItem", "PaperSize", 8283},                   // "CHAR"
     {"NoDataType", "JobCopies", 8283},
 };
 

@@ -382,7 +382,7 @@ TEST_F(FavoriteTest, ADefaultValueIsRemovedAndReadsBackAsTheDefault) {
   EXPECT_EQ(value, u"kept");
 
   // Byte features default to their bytes in hexadecimal; texts to their text.
-  EXPECT_EQ(store.GetDefaultValue("SpecialPagesSummary"), u"0000000000000000");
+  EXPECT_EQ(store.GetDefaultValue("SpecialPagesSummary"), std::u16string(2 * 8283, u'0'));
   EXPECT_EQ(store.GetDefaultValue("HFFont"), u"Arial");
   EXPECT_EQ(store.GetDefaultValue("SelectedFormName"), u"") << "no default";
   EXPECT_TRUE(store.IsDefaultValue("Collate", u"On"));

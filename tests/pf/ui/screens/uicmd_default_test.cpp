@@ -69,7 +69,7 @@ TEST_F(UICmdDefaultTest, FeatureKindsComeFromTheDescriptionKeywords) {
       {"UICmdNoData", true, false, false, false, false},        // NODATA
       {"UICmdExternal", true, true, false, false, false},       // EXTERNAL
       {"UICmdText", false, true, true, false, false},           // "STR(16)"
-      {"SpecialPagesSummary", true, true, false, true, false},  // "BYTE(8)"
+      {"SpecialPagesSummary", true, true, false, true, false},  // "BYTE(8283)"
       {"UICmdInvoked", false, true, false, false, true},        // "*InvocationFeature:"
       {"NoSuchFeature", false, false, false, false, false},     // nothing reads
   };

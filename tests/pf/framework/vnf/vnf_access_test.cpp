@@ -207,8 +207,9 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
   // special-page dialogs with their select-paper menus, the booklet and finishing
   // dialogs, the favourites edit dialog, the mixed-size dialogs, the job dialogs, the
   // summaries' menus, the colour profile page, the layout tab with its menu, the envelope
-  // guide, the colour tab, the trimmer, the poster/booklet dialogs and the favourites tree
-  // bench with its menu come last.
+  // guide, the colour tab, the trimmer, the poster/booklet dialogs, the favourites tree
+  // bench with its menu and the PostScript save and load dialogs with their bench come
+  // last.
   Names names;
   ASSERT_TRUE(Access().CollectLevelNames(nullptr, 1, &names, false, true));
   EXPECT_EQ(names, (Names{"TAB_T018_PerfectBinding",
@@ -332,7 +333,10 @@ TEST_F(VnfAccessTest, DocumentOrderListsChildrenOfOtherKindsWithASelectedName) {
                           "DLG_D061_PosterBooklet_Creep",
                           "DLG_D061_PosterBookletWithTrimmer_Creep",
                           "DLG_D2025_FavoriteTreeBench",
-                          "MN_D2025_Finishing"}));
+                          "MN_D2025_Finishing",
+                          "DLG_D018_SaveSetting",
+                          "DLG_D019_LoadSetting",
+                          "TAB_T914_PSFavoriteBench"}));
   auto desc = vnftest::DescriptionOf("*Tab: Main\n*Resource: Main\n*Dialog: Other\n");
   CVNFLayoutAccess access(desc.get());
   names.clear();

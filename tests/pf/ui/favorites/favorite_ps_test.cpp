@@ -360,6 +360,15 @@ TEST_F(PsFavoriteTest, TheLoadListStartsAtTheCurrentName) {
   });
 }
 
+TEST_F(PsFavoriteTest, OKOnTheNewNameEntryLoadsNothing) {
+  Store(u"Weekly");
+  ASSERT_EQ(m_ps.SetOptionString("CoverMessage", "Mine"), S_OK);
+  const INT_PTR answer = RunLoad([&](HWND d) { host::click(GetDlgItem(d, IDOK)); });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_TRUE(m_ps.ran.empty()) << "no stored name was chosen";
+  EXPECT_EQ(Setting("CoverMessage"), "Mine");
+}
+
 class CustomizedPsFavoriteTest : public PsFavoriteTest {
  protected:
   std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_customized.vnfi"}; }

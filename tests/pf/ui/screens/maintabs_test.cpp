@@ -44,17 +44,23 @@ constexpr char16_t kMessage106Caption[] = u"Help";  // string 4144 of the sample
 constexpr char16_t kNotAllowedCaption[] = u"Settings Conflict";
 
 class MainTabTest : public pftest::ScreenBenchTest {
+ public:
+  using TabMaker = std::unique_ptr<CDspTab> (*)(CSystemUIInfo*, IDataMgr*);
+  template <class Tab>
+  static std::unique_ptr<CDspTab> MakeTab(CSystemUIInfo* info, IDataMgr* data) {
+    return std::make_unique<Tab>(info, data, kBasic, true);
+  }
+
  protected:
   using Script = std::function<void(HWND sheet, HWND page)>;
 
-  // The basic tab alone in the core UI's sheet; \p script acts on it, then the sheet is
-  // cancelled unless the script closed it.
-  void RunBasicTab(const Script& script) {
-    pftest::CoreSheet sheet(
-        kSheetKindDocument, &m_params,
-        [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
-          tabs.push_back(std::make_unique<CTabBasic>(info, &m_sd, kBasic, true));
-        });
+  // The basic tab alone in the core UI's sheet (a tab of \p make's class over its
+  // template); \p script acts on it, then the sheet is cancelled unless the script closed it.
+  void RunBasicTab(const Script& script, TabMaker make = &MakeTab<CTabBasic>) {
+    pftest::CoreSheet sheet(kSheetKindDocument, &m_params,
+                            [&](CSystemUIInfo* info, std::vector<std::unique_ptr<CDspTab>>& tabs) {
+                              tabs.push_back(make(info, &m_sd));
+                            });
     sheet.Run([&](HWND s) {
       host::pump();
       script(s, host::sheetPage(s, 0));
@@ -355,6 +361,43 @@ TEST_F(MainTabTest, ApplyRewritesPreviousBeforeTheSettingsAreCommitted) {
   EXPECT_EQ(Setting("Copies"), "5");
   EXPECT_EQ(PreviousCopies(), "3");
 }
+
+// The three main tabs share their opening and apply; the general and basic tabs want tool
+// tips whatever the switch says.
+struct TabClassCase {
+  const char* name;
+  MainTabTest::TabMaker make;
+  bool tipsWhenSwitchedOff;
+};
+
+class MainTabClassTest : public MainTabTest, public ::testing::WithParamInterface<TabClassCase> {};
+
+TEST_P(MainTabClassTest, ApplySavesPreviousFirstAndToolTipsFollowTheClass) {
+  const TabClassCase& c = GetParam();
+  ASSERT_EQ(m_sd.SetOptionInt("Copies", 3), S_OK);
+  m_sd.answers["pfsst_UseToolTip"] = "Off";
+  bool tips = !c.tipsWhenSwitchedOff;
+  RunBasicTab(
+      [&](HWND, HWND page) {
+        CDspBasic* screen = CDspBasic::FromWindow(page);
+        ASSERT_NE(screen, nullptr);
+        tips = screen->IsToolTipEnabled();
+        Retype(GetDlgItem(page, kCopiesEdit), u"5");
+        Notify(page, PSN_APPLY);
+      },
+      c.make);
+  EXPECT_TRUE(host::messageBoxes().empty());
+  EXPECT_EQ(Setting("Copies"), "5");
+  EXPECT_EQ(PreviousCopies(), "3");
+  EXPECT_EQ(tips, c.tipsWhenSwitchedOff);
+}
+const TabClassCase kTabClasses[] = {
+    {"PaperOutput", &MainTabTest::MakeTab<CTabPaperOutput>, false},
+    {"Basic", &MainTabTest::MakeTab<CTabBasic>, true},
+    {"General", &MainTabTest::MakeTab<CTabGeneral>, true},
+};
+INSTANTIATE_TEST_SUITE_P(Table, MainTabClassTest, ::testing::ValuesIn(kTabClasses),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(MainTabTest, SecurePrintWithoutIdKeepsThePageAndAsksForTheId) {
   ASSERT_EQ(m_sd.SetOptionString("JobType", "SecurePrint"), S_OK);

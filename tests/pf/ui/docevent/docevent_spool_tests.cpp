@@ -281,6 +281,66 @@ TEST_F(SpooledRoadTest, TheSpoolerPlaysHeldJobsAndAbortsSpoiledOnes) {
   EXPECT_FALSE(host::despoolJob(host::kSamplePrinterName, 99, &why)) << "no such job";
 }
 
+// The document's data type wins over the printer's; a raw-only printer never spools; an
+// aborted spooled document leaves an aborted job and no spool file.
+TEST_F(SpooledRoadTest, TheDocumentsDataTypeChoosesTheRoad) {
+  struct Case {
+    const char* name;
+    const char16_t* printerType;
+    const char16_t* documentType;  // null: the printer's
+    bool rawOnly;
+    bool abort;
+    const char16_t* jobType;
+  };
+  const Case cases[] = {
+      {"RawDocumentOnAnEmfPrinter", host::kEmfDatatype, u"RAW", false, false, u"RAW"},
+      {"EmfDocumentOnARawPrinter", u"RAW", host::kEmfDatatype, false, false, host::kEmfDatatype},
+      {"RawOnlyPrinter", host::kEmfDatatype, nullptr, true, false, u"RAW"},
+      {"AbortedSpooledDocument", host::kEmfDatatype, nullptr, false, true, host::kEmfDatatype},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install();
+    SetDatatype(c.printerType);
+    if (c.rawOnly) {
+      HANDLE printer = nullptr;
+      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, &all));
+      DWORD needed = 0;
+      GetPrinterW(printer, 2, nullptr, 0, &needed);
+      std::vector<BYTE> buf(needed);
+      ASSERT_TRUE(GetPrinterW(printer, 2, buf.data(), needed, &needed));
+      reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->Attributes |= PRINTER_ATTRIBUTE_RAW_ONLY;
+      ASSERT_TRUE(SetPrinterW(printer, 2, buf.data(), 0));
+      ClosePrinter(printer);
+    }
+    host::setKeepSpoolFiles(true);
+    HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof di, u"Road", nullptr, c.documentType, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+    if (c.abort) {
+      EXPECT_GT(AbortDoc(dc), 0);
+    } else {
+      ASSERT_GT(EndPage(dc), 0);
+      ASSERT_GT(EndDoc(dc), 0);
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+    const auto jobs = host::jobs(host::kSamplePrinterName);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].datatype, c.jobType);
+    EXPECT_EQ(jobs[0].aborted, c.abort);
+    EXPECT_EQ(jobs[0].bytes.empty(), c.abort);
+    const bool spooled = std::u16string(c.jobType) == host::kEmfDatatype && !c.abort;
+    EXPECT_EQ(
+        GetFileAttributesW(host::spoolFilePath(jobs[0].id).c_str()) != INVALID_FILE_ATTRIBUTES,
+        spooled);
+  }
+}
+
 // The 64-bit host for 32-bit applications: the DC's renderer is live (state 3), so the
 // container goes in the job-information file, which the spooler's PDEV reads and deletes
 // at the start of the document; its values reach the job. No QPDj is sent.

@@ -210,6 +210,10 @@ TEST_F(IconListTest, AnImageTypeWithoutAnIconShowsTheDefaultOne) {
     SCOPED_TRACE(r.option);
     EXPECT_EQ(IconMiddle(7381, r.row, 18, 36, 38), r.middle);
   }
+  // The user's choice of a row is the setting.
+  ASSERT_TRUE(host::choose(Item(7381), 4));
+  host::pump();
+  EXPECT_EQ(Current("ImageType"), "CAD");
 }
 
 TEST_F(IconListTest, AHueWithoutAnIconShowsTheDefaultOne) {

@@ -6,6 +6,7 @@
 // dialogs (a browsed file shown in the boxes, names tested at OK only) and the
 // installable options' default button.
 #include "qvui/featurecontrols/fc_buttons.h"
+#include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/featurecontrols/fc_radios.h"

@@ -6,6 +6,7 @@
 // dialogs (a browsed file shown in the boxes, names tested at OK only) and the
 // installable options' default button.
 #include "qvui/featurecontrols/fc_buttons.h"
+#include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_lists.h"
 #include "qvui/featurecontrols/fc_radios.h"
@@ -210,6 +211,10 @@ TEST_F(IconListTest, AnImageTypeWithoutAnIconShowsTheDefaultOne) {
     SCOPED_TRACE(r.option);
     EXPECT_EQ(IconMiddle(7381, r.row, 18, 36, 38), r.middle);
   }
+  // The user's choice of a row is the setting.
+  ASSERT_TRUE(host::choose(Item(7381), 4));
+  host::pump();
+  EXPECT_EQ(Current("ImageType"), "CAD");
 }
 
 TEST_F(IconListTest, AHueWithoutAnIconShowsTheDefaultOne) {

@@ -406,6 +406,42 @@ TEST_F(DocEventRoadHeaderTest, TheHeaderIsDrawnAtEachPageEnd) {
   EXPECT_EQ(r.pages.size(), 1u) << "no extra page at the document's end";
 }
 
+// A reset between two pages hands pdrender the header/footer block again (0x5007), and the
+// second page carries the header as the first does.
+TEST_F(DocEventRoadHeaderTest, AResetBetweenPagesSendsTheBlockAgain) {
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"Reset report", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+  ASSERT_GT(EndPage(dc), 0);
+  std::vector<uint8_t> devmode = host::printerDc(dc)->devmode;
+  ASSERT_FALSE(devmode.empty());
+  EXPECT_EQ(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(devmode.data())), dc);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  const host::PrinterDc record = *host::printerDc(dc);
+  EXPECT_TRUE(DeleteDC(dc));
+  const std::vector<uint8_t> block = ContainerItem(record, 8196);
+  ASSERT_EQ(block.size(), 768u);
+  int resets = 0, headers = 0;
+  for (const host::PrinterDcCall& c : record.calls) {
+    if (c.name == "ExtEscape" && !c.args.empty() && c.args[0] == 0x5007) {
+      ++resets;
+      EXPECT_EQ(c.data, block) << "the block of the container";
+      EXPECT_GT(c.answer, 0) << "answered by pdrender";
+    }
+    if (c.name == "TextOutW" && c.text == u"Reset report") ++headers;
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(headers, 2) << "the header on both pages";
+}
+
 // Both extras at the document's end: with two pages a sheet ("BindingSheet", item 295) and
 // one page printed, the sheet is still open when the document ends; a watermark for the
 // whole sheet (the stamp's texts, items 297 and 299, on the sheet: item 1288) and the

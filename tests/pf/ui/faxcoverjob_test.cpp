@@ -128,18 +128,20 @@ class CoverPageTest : public pftest::SampleManagerTest {
                        reinterpret_cast<const DEVMODEW*>(m_devmode.data()));
     return page;
   }
-  /// The PCL XL page in a session of 300 units an inch, rasterized at 300 dpi.
-  static pclxl::RasterResult Rasterize(std::span<const uint8_t> page) {
+  /// The PCL XL page in a session of 300 units an inch (\p unitsY down the page, as the
+  /// renderer's session of the job takes dmYResolution), rasterized at 300 dpi.
+  static pclxl::RasterResult Rasterize(std::span<const uint8_t> page, uint16_t unitsY = 300) {
     std::vector<uint8_t> job;
     const std::string head = ") HP-PCL XL;2;0;Comment\r\n";
     job.insert(job.end(), head.begin(), head.end());
-    const uint8_t begin[] = {0xD1, 0x2C, 0x01, 0x2C, 0x01, 0xF8, 0x89,  // UnitsPerMeasure
-                             0xC0, 0x00, 0xF8, 0x86,                    // Measure eInch
-                             0xC0, 0x00, 0xF8, 0x8F,                    // ErrorReport
-                             0x41,                                      // BeginSession
-                             0xC0, 0x00, 0xF8, 0x88,                    // SourceType
-                             0xC0, 0x01, 0xF8, 0x82,                    // DataOrg
-                             0x48};                                     // OpenDataSource
+    const auto lowY = static_cast<uint8_t>(unitsY), highY = static_cast<uint8_t>(unitsY >> 8);
+    const uint8_t begin[] = {0xD1, 0x2C, 0x01, lowY, highY, 0xF8, 0x89,  // UnitsPerMeasure
+                             0xC0, 0x00, 0xF8, 0x86,                     // Measure eInch
+                             0xC0, 0x00, 0xF8, 0x8F,                     // ErrorReport
+                             0x41,                                       // BeginSession
+                             0xC0, 0x00, 0xF8, 0x88,                     // SourceType
+                             0xC0, 0x01, 0xF8, 0x82,                     // DataOrg
+                             0x48};                                      // OpenDataSource
     job.insert(job.end(), std::begin(begin), std::end(begin));
     job.insert(job.end(), page.begin(), page.end());
     job.push_back(0x49);  // CloseDataSource
@@ -198,6 +200,36 @@ TEST_F(CoverPageTest, PclPageIsDrawnInTheTextArea) {
   EXPECT_LE(ink.bottom, 1075 * 300 / 96);
   // The sender block comes first: ink right below the area's top.
   EXPECT_LT(ink.top, 144 * 300 / 96 + 40);
+}
+
+// A job of 300 x 600 dots an inch (the sample's default): the page is drawn at each axis's
+// resolution, so in the session of 300 x 600 units it looks as at 300 x 300.
+TEST_F(CoverPageTest, PclPageKeepsItsShapeAtTwoResolutions) {
+  const PackedRecord p = Pack(1, 0, 1, 1, kThree,
+                              {nullptr, u"Please call back before noon.", u"Ann Lee", u"Sales",
+                               u"0301 2345", u"0301 2346", u"Riverside 4"});
+  const pclxl::RasterResult square = Rasterize(Generate(p, "PCL").page());
+  ASSERT_TRUE(square.ok) << square.error;
+  reinterpret_cast<DEVMODEW*>(m_devmode.data())->dmYResolution = 600;
+  const Qvpf::CoverPageBlock page = Generate(p, "PCL");
+  const pclxl::RasterResult r = Rasterize(page.page(), 600);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.pages.size(), 1u);
+  const pclxl::RasterPage& sheet = r.pages[0];
+  host::Picture picture;
+  picture.width = sheet.width, picture.height = sheet.height;
+  picture.pixels.assign(sheet.pixels.begin(), sheet.pixels.end());
+  host::writePng(picture,
+                 std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "faxcover_pcl_300x600.png");
+  const Ink ink = InkOf(sheet), expected = InkOf(square.pages.at(0));
+  ASSERT_GT(ink.count, 2000u) << "texts drawn";
+  EXPECT_GE(ink.top, 144 * 300 / 96 - 2) << "the text area starts 144 pixels down";
+  EXPECT_LE(ink.bottom, 1075 * 300 / 96);
+  // The same blocks in the same places, one dot of rounding either way.
+  EXPECT_NEAR(ink.top, expected.top, 2);
+  EXPECT_NEAR(ink.bottom, expected.bottom, 2);
+  EXPECT_NEAR(ink.left, expected.left, 2);
+  EXPECT_NEAR(ink.right, expected.right, 2);
 }
 
 // The message ends at fifteen lines, and at the paper's limit when it starts low: 11.2

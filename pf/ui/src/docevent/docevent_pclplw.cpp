@@ -123,6 +123,7 @@ int CDocEventPCLPLW::OnStartDocPost(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out
 
 int CDocEventPCLPLW::OnEndPage(ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) {
   CDocEvent::OnEndPage(cbIn, in, cbOut, out);
+  if (m_extraPageOpen) return DOCUMENTEVENT_SUCCESS;
   RefreshSettingsFromRenderer();
   return DrawPageExtras(0);
 }
@@ -137,13 +138,16 @@ int CDocEventPCLPLW::OnEndDoc(ULONG, PVOID, ULONG, PVOID) {
 bool CDocEventPCLPLW::OpenExtraPage() {
   StartPage(m_dc);
   const uint32_t on = 1;
+  m_extraPageOpen = true;
   if (SendEscape(kPlwEscCallStartPage, &on, sizeof on) > 0) return true;
   EndPage(m_dc);
+  m_extraPageOpen = false;
   return false;
 }
 
 void CDocEventPCLPLW::CloseExtraPage() {
   EndPage(m_dc);
+  m_extraPageOpen = false;
   const uint32_t off = 0;
   SendEscape(kPlwEscCallStartPage, &off, sizeof off);
 }

@@ -11,6 +11,7 @@
 #include "qvui/watermark/wmjobpage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,6 +33,25 @@ bool ReadImageableArea(CDeviceModelMgr& manager, const std::string& paper, WMAre
   };
   area = {number(texts[3]), number(texts[1]), number(texts[2]), number(texts[0])};
   return true;
+}
+
+/// The paper's width and length in tenths of a millimetre: the DEVMODE's when it gives
+/// them, else the paper's own size (a standard size's DEVMODE need not carry its size).
+void ReadPaperSize(CDeviceModelMgr& manager, const std::string& paper, const DEVMODEW& devmode,
+                   int16_t& width, int16_t& length) {
+  width = devmode.dmPaperWidth;
+  length = devmode.dmPaperLength;
+  const DWORD sizes = DM_PAPERWIDTH | DM_PAPERLENGTH;
+  if ((devmode.dmFields & sizes) == sizes && width > 0 && length > 0) return;
+  std::vector<std::string> texts;
+  if (FAILED(manager.GetOptionKeywordValue("PaperSize", paper, "PaperDimension", texts)) ||
+      texts.size() < 2)
+    return;
+  const long w = std::strtol(texts[0].c_str(), nullptr, 10) / 100;
+  const long l = std::strtol(texts[1].c_str(), nullptr, 10) / 100;
+  if (w <= 0 || l <= 0 || w > INT16_MAX || l > INT16_MAX) return;
+  width = static_cast<int16_t>(w);
+  length = static_cast<int16_t>(l);
 }
 
 }  // namespace
@@ -65,8 +85,7 @@ int CDocEventPS::OnStartPage(ULONG, PVOID, ULONG, PVOID) {
     page.m_nupCount = page.GetNupCount();
     page.m_resolution = devmode->dmPrintQuality;
     page.m_landscape = devmode->dmOrientation == DMORIENT_LANDSCAPE ? 1 : 0;
-    page.m_paperLength = devmode->dmPaperLength;
-    page.m_paperWidth = devmode->dmPaperWidth;
+    ReadPaperSize(m_manager, paper, *devmode, page.m_paperWidth, page.m_paperLength);
     page.m_imageable = area;
     page.m_printer = m_printer;
     page.m_pageIndex = m_pageIndex;

@@ -52,7 +52,11 @@ struct PclPath {
 
 bool CXDriverPCL::GetResolution(const XDrawTarget* target, int32_t* x, int32_t* y) {
   if (target == nullptr || target->devmode == nullptr || x == nullptr || y == nullptr) return false;
-  *x = *y = target->devmode->dmPrintQuality;
+  const DEVMODEW& dm = *target->devmode;
+  *x = dm.dmPrintQuality;
+  // The session's units are the job's per axis (the renderer's dmYResolution): a page
+  // drawn at x's resolution down y would come out squashed on a 300 x 600 job.
+  *y = dm.dmYResolution > 0 ? dm.dmYResolution : dm.dmPrintQuality;
   return true;
 }
 

@@ -238,6 +238,79 @@ TEST_P(PsDocEventTest, PageStartsSendTheWatermarkTexts) {
   EXPECT_GT(blue, 50u);
 }
 
+// A watermark on a standard paper reads as typed: the job's DEVMODE names only the paper's
+// code (no dmPaperWidth/dmPaperLength) and the sample's settings are its defaults, image
+// rotation and mirroring off. On the page run by Ghostscript "Draft" stands upright, not
+// turned by half a turn: its ink leans to the left (the heavy D) and down (the small
+// letters on the base line).
+TEST_P(PsDocEventTest, TheWatermarkReadsAsTypedOnAStandardPaper) {
+  auto* job = reinterpret_cast<DEVMODEW*>(m_renderer.devmode.data());
+  job->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+  job->dmPaperWidth = job->dmPaperLength = 0;
+  ASSERT_EQ(StartDoc(u"Marked"), 1);
+  host::setFontFamilies(host::systemFontFamilies());
+  Qvpf::CDeviceModelMgr& mgr = m_doc->GetDeviceModelMgr();
+  Qvpf::WatermarkRecord r{};
+  std::memcpy(r.text, u"Draft", 12);
+  r.logFont.lfHeight = 72;
+  r.logFont.lfWeight = 700;
+  r.color = RGB(0, 0, 255);
+  r.density = 100;
+  r.scale = 100;
+  r.position = 4;
+  ASSERT_TRUE(Qvpf::CWatermarkInfo(&mgr).StoreSettings(r));
+  ASSERT_EQ(mgr.SetOptionWide("wmName", u"Draft"), S_OK);
+  ASSERT_EQ(mgr.SetOptionString("PDLKind", "PS"), S_OK);
+  std::string rotation, mirror;
+  ASSERT_EQ(mgr.GetOptionString("ImageRotation", rotation), S_OK);
+  EXPECT_EQ(rotation, "Off") << "the sample's default";
+  EXPECT_NE(mgr.GetOptionString("MirroringImage", mirror), S_OK) << mirror;
+  const size_t from = m_renderer.sent.size();
+  ASSERT_EQ(Event(DOCUMENTEVENT_STARTPAGE), 1);
+  std::string texts[3];
+  for (size_t i = from; i < m_renderer.sent.size(); ++i) {
+    const SentEscape& e = m_renderer.sent[i];
+    uint16_t point = 0;
+    if (e.code != Qvpf::kEscapeQPDo) continue;
+    std::memcpy(&point, e.input.data() + 8, 2);
+    texts[point == 102  ? 0
+          : point == 17 ? 1
+                        : 2] += std::string(reinterpret_cast<const char*>(e.input.data() + 12));
+  }
+  EXPECT_EQ(texts[2].find("180 rotate"), std::string::npos) << texts[2];
+  EXPECT_EQ(texts[2].find("0 0 translate"), std::string::npos) << "the paper's height";
+  if (!pftest::hasGhostscript()) GTEST_SKIP() << "no Ghostscript";
+  const DEVMODEW* dm = m_doc->GetDevmode();
+  const int dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : 600;
+  const std::vector<pftest::PsJobPage> pages = {{texts[0], "", texts[2]}};
+  const auto rendered = pftest::renderPsPage(
+      pftest::psJob(texts[1], pages, dpi, 210 / 25.4 * 72, 297 / 25.4 * 72, 0, 0),
+      std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "docevent_ps_upright", 48);
+  ASSERT_TRUE(rendered.picture) << rendered.messages;
+  const host::Picture& page = *rendered.picture;
+  int left = page.width, right = -1, top = page.height, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.at(x, y) == RGB(0, 0, 255)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 20) << "the watermark on the page";
+  EXPECT_GT(right - left, bottom - top) << "a line of text across the page";
+  // Ink in a fifth of the text's box at each side: the D's stem and bowl on the left, the
+  // t on the right; every letter on the base line at the bottom, only D, f and t at the top.
+  const auto ink = [&](int x0, int y0, int x1, int y1) {
+    size_t n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += page.at(x, y) == RGB(0, 0, 255);
+    return n;
+  };
+  const int w = (right - left) / 5, h = (bottom - top) / 5;
+  EXPECT_GT(ink(left, top, left + w, bottom), ink(right - w, top, right, bottom)) << "D first";
+  EXPECT_GT(ink(left, bottom - h, right, bottom), ink(left, top, right, top + h))
+      << "the base line at the bottom";
+}
+
 // The status block, the header/footer block and marking data B reach the container; a
 // second document carries only its own marking data.
 TEST_P(UniDocEventTest, RendererItemsTravelInTheContainer) {

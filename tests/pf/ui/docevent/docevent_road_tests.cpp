@@ -11,6 +11,7 @@
 #include "host/file.h"
 #include "host/gdi.h"
 #include "host/module.h"
+#include "host/picture.h"
 #include "host/printhost.h"
 #include "host/printui.h"
 #include "host/sample_device.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -402,6 +404,115 @@ TEST_F(DocEventRoadHeaderTest, TheHeaderIsDrawnAtEachPageEnd) {
   const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.pages.size(), 1u) << "no extra page at the document's end";
+}
+
+// A reset between two pages hands pdrender the header/footer block again (0x5007), and the
+// second page carries the header as the first does.
+TEST_F(DocEventRoadHeaderTest, AResetBetweenPagesSendsTheBlockAgain) {
+  HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW di{sizeof di, u"Reset report", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+  ASSERT_GT(EndPage(dc), 0);
+  std::vector<uint8_t> devmode = host::printerDc(dc)->devmode;
+  ASSERT_FALSE(devmode.empty());
+  EXPECT_EQ(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(devmode.data())), dc);
+  ASSERT_GT(StartPage(dc), 0);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  const host::PrinterDc record = *host::printerDc(dc);
+  EXPECT_TRUE(DeleteDC(dc));
+  const std::vector<uint8_t> block = ContainerItem(record, 8196);
+  ASSERT_EQ(block.size(), 768u);
+  int resets = 0, headers = 0;
+  for (const host::PrinterDcCall& c : record.calls) {
+    if (c.name == "ExtEscape" && !c.args.empty() && c.args[0] == 0x5007) {
+      ++resets;
+      EXPECT_EQ(c.data, block) << "the block of the container";
+      EXPECT_GT(c.answer, 0) << "answered by pdrender";
+    }
+    if (c.name == "TextOutW" && c.text == u"Reset report") ++headers;
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(headers, 2) << "the header on both pages";
+}
+
+// Both extras at the document's end: with two pages a sheet ("BindingSheet", item 295) and
+// one page printed, the sheet is still open when the document ends; a watermark for the
+// whole sheet (the stamp's texts, items 297 and 299, on the sheet: item 1288) and the
+// header/footer make pdrender set both flags, and pdui draws both on one extra page.
+class DocEventRoadExtraPageTest : public DocEventRoadHeaderTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::u16string folder(host::kDriverFolder);
+    pftest::EditInstalledFile(folder + u"\\tq7140_items.vnfi", "*Feature: BindingSheet",
+                              {{"*DefaultOption: 1", "*DefaultOption: 2"}});
+    pftest::EditInstalledFile(folder + u"\\tq7140_watermark.vnfi", "*Feature: wmName",
+                              {{"*DefaultOption: \"\"", "*DefaultOption: \"Draft\""}});
+    std::ofstream(host::hostPath(folder + u"\\tq7140.vnf"), std::ios::app)
+        << "\n*Feature: RoadStampText\n{\n    *DataType: \"STR(32)\"\n"
+           "    *OEMDataType: \"TEMPORARY\"\n    *InputType: \"Text\"\n    *DdmMap: 299\n"
+           "    *DefaultOption: \"Draft\"\n}\n"
+           "\n*Feature: RoadStampOnSheet\n{\n    *DataType: \"DWORD\"\n"
+           "    *OEMDataType: \"TEMPORARY\"\n    *InputType: \"Integer\"\n    *DdmMap: 1288\n"
+           "    *DefaultOption: 1\n}\n";
+  }
+};
+
+TEST_F(DocEventRoadExtraPageTest, BothExtrasAtTheEndGoOnOneExtraPage) {
+  const host::PrinterDc dc = Print(u"Quarterly report");
+  // The extras' escapes and texts after the document's end asked for the page information.
+  std::vector<std::string> end;
+  int startPages = 0;
+  for (const host::PrinterDcCall& c : dc.calls) {
+    if (c.name == "StartPage") ++startPages;
+    if (c.name == "TextOutW" && !end.empty()) {
+      std::string text;
+      for (char16_t u : c.text) text += static_cast<char>(u);  // the texts are ASCII
+      end.push_back("text " + text);
+    }
+    if (c.name != "ExtEscape" || c.args.empty()) continue;
+    uint32_t arg = 0;
+    if (c.data.size() >= 4) std::memcpy(&arg, c.data.data(), 4);
+    if (c.args[0] == 0x5001 && arg == 1) end.push_back("info 1");
+    if (end.empty()) continue;
+    if (c.args[0] == 0x5001 && arg != 1) end.push_back("info " + std::to_string(arg));
+    if (c.args[0] == 0x5003) end.push_back("stamp " + std::to_string(arg));
+    if (c.args[0] == 0x5044) end.push_back("page " + std::to_string(arg));
+    if (c.args[0] == 0x5008) end.push_back("header");
+  }
+  // Both drawn once on the one extra page: its own EndPage draws nothing again.
+  const std::vector<std::string> expected = {
+      "info 1", "page 1", "stamp 1", "text Sample", "stamp 0", "header", "text Quarterly report",
+      "header", "page 0"};
+  EXPECT_EQ(end, expected);
+  EXPECT_EQ(startPages, 2) << "the document's page and the extra page";
+  const auto jobs = host::jobs(host::kSamplePrinterName);
+  ASSERT_EQ(jobs.size(), 1u);
+  pclxl::RasterOptions options;
+  options.dpi = options.dpiY = 50;
+  const pclxl::RasterResult r = pclxl::rasterizeJob(jobs[0].bytes, options);
+  ASSERT_TRUE(r.ok) << r.error;
+  // The extra page is one GDI page more; pdrender counts no logical page while it is open
+  // and draws it on the sheet still open, so the job keeps its one sheet, the header's
+  // text along its top.
+  ASSERT_EQ(r.pages.size(), 1u);
+  const pclxl::RasterPage& sheet = r.pages[0];
+  host::Picture picture;
+  picture.width = sheet.width, picture.height = sheet.height;
+  picture.pixels.assign(sheet.pixels.begin(), sheet.pixels.end());
+  host::writePng(picture, std::filesystem::path(QV_PICTURE_OUTPUT_DIR) / "docevent_extra_page.png");
+  int inkedAtTop = 0;
+  for (int y = 0; y < sheet.height / 20; ++y)
+    for (int x = 0; x < sheet.width; ++x) inkedAtTop += (sheet.at(x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(inkedAtTop, 20) << "the header";
 }
 
 }  // namespace

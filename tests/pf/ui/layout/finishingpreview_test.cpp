@@ -267,7 +267,7 @@ TEST_F(FinishingSettingsTest, SampleDefaults) {
   EXPECT_EQ(s.mono, 0);
   EXPECT_EQ(s.transparencies, 0u);
   EXPECT_EQ(s.separators, 0);
-  EXPECT_EQ(s.imageRotation, 3) << "the sample's \"None\" is none of Off, Landscape, Portrait";
+  EXPECT_EQ(s.imageRotation, 0) << "the sample's \"Off\"";
   EXPECT_EQ(s.bannerSheet, 2);
   EXPECT_EQ(s.posterMode, 0x0202);
   EXPECT_EQ(s.watermark, 0);
@@ -405,6 +405,7 @@ class FinishingPreviewTest : public pftest::ControlBenchTest {
 };
 
 TEST_F(FinishingPreviewTest, ComposedLayersOverThePattern) {
+  Set("ImageRotation", "All");
   Show();
   EXPECT_NE(GetWindowLongPtrW(m_screen->Item(kPicture), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   // The sheet at 95,15 (white inside its grey edge), the page frame at 104,24 in blue.
@@ -489,7 +490,6 @@ class NamedData : public pftest::SampleDataMgr {
   NamedData() {
     optionNames = {{{"Orientation", "Portrait"}, u"&Portrait"},
                    {{"ImageRotation", "Landscape"}, u"Landscape"},
-                   {{"ImageRotation", "None"}, u"None"},
                    {{"Collate", "On"}, u"On"},
                    {{"StapleInMenu", "Staple1"}, u"1 Staple"},
                    {{"PunchHoleInMenu", "2Hole"}, u"2 Holes"},
@@ -559,7 +559,7 @@ TEST_F(FinishingTipsTest, UnnamedAreaStopsTheLaterOnes) {
   m_named.featureNames["Collate"] = u"";
   Set("FoldingType", "BiFoldSingleInside");
   ShowNamed();
-  EXPECT_EQ(TipAt(0), u"Orientation: Portrait, Rotation: None");
+  EXPECT_EQ(TipAt(0), u"Orientation: Portrait") << "no rotation item while it is Off";
   EXPECT_EQ(TipAt(1), std::nullopt);
   EXPECT_FALSE(m_picture->GetTips()->HasText(5)) << "not rebuilt after the unnamed area";
   EXPECT_EQ(TipAt(5), std::nullopt);

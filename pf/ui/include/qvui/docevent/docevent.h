@@ -344,6 +344,9 @@ class CDocEventPCLPLW : public CDocEvent {
   BYTE m_status[12] = {};
   std::vector<BYTE> m_markingA;
   std::vector<BYTE> m_markingB;
+  /// While the extra page at the document's end is open: its own EndPage comes back as a
+  /// page end, whose extras are already on it.
+  bool m_extraPageOpen = false;
 };
 
 /// Whether the accounting pop-up is needed for \p jobType by the settings of \p manager.

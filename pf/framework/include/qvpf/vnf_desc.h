@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -141,7 +142,33 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   HRESULT FindFeature(VnfNodeHandle* found, const char* name);
 
   VnfBlockPtr m_block;
-  std::unordered_map<std::string, std::pair<std::unique_ptr<const char*[]>, uint32_t>> m_valueLists;
+  // The value lists asked for, by run and keyword (empty answers too); looked up by a
+  // view of the keyword, so a question builds no key.
+  struct ListKey {
+    uint64_t run;  // the run's start, the prefix flag in bit 32
+    std::string keyword;
+  };
+  struct ListQuestion {
+    uint64_t run;
+    std::string_view keyword;
+  };
+  struct ListHash {
+    using is_transparent = void;
+    size_t operator()(const ListKey& k) const { return (*this)(ListQuestion{k.run, k.keyword}); }
+    size_t operator()(const ListQuestion& q) const {
+      return std::hash<std::string_view>{}(q.keyword) ^ (q.run * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct ListEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.run == b.run && std::string_view(a.keyword) == std::string_view(b.keyword);
+    }
+  };
+  std::unordered_map<ListKey, std::pair<std::unique_ptr<const char*[]>, uint32_t>, ListHash,
+                     ListEqual>
+      m_valueLists;
   std::unordered_map<std::string, uint32_t> m_features;
   CCriticalSection2 m_lock;
 };

@@ -141,16 +141,16 @@ HRESULT CDeviceDescription_PlugIn_bin::GetValueList(const VnfNodeHandle* handle,
   };
   const uint32_t start = RunStart(handle);
   if (start == 0) return answer(kEmptyValueList, 0);
-  std::string key = std::to_string(start) + "%%" + keyword;
-  if (prefix) key += "%%true";
-  if (auto it = m_valueLists.find(key); it != m_valueLists.end())
+  const uint64_t run = start | (prefix ? uint64_t{1} << 32 : 0);
+  if (auto it = m_valueLists.find(ListQuestion{run, keyword}); it != m_valueLists.end()) {
+    if (it->second.second == 0) return answer(kEmptyValueList, 0);
     return answer(it->second.first.get(), it->second.second);
+  }
   std::unique_ptr<const char*[]> array;
   const uint32_t n = ListValues(handle, values != nullptr ? &array : nullptr, keyword, prefix);
-  if (n == 0) return answer(kEmptyValueList, 0);
-  if (!array) return answer(nullptr, n);
-  const char* const* stored = array.get();
-  m_valueLists.emplace(std::move(key), std::make_pair(std::move(array), n));
+  if (n != 0 && !array) return answer(nullptr, n);
+  const char* const* stored = n == 0 ? kEmptyValueList : array.get();
+  m_valueLists.emplace(ListKey{run, keyword}, std::make_pair(std::move(array), n));
   return answer(stored, n);
 }
 

@@ -127,11 +127,6 @@ class BasicPageTest : public CapabilityTest {
     ds().language.GetStringTo(id, t);
     return t;
   }
-  static std::u16string windowText(HWND w) {
-    WCHAR b[260] = {};
-    GetWindowTextW(w, b, 260);
-    return b;
-  }
   /// The data source's resolution range of the grey pixel type (minimum, maximum, step).
   double* resolutionRange() {
     return static_cast<double*>(FindCapability(ds(), ICAP_XRESOLUTION)->Values);
@@ -206,7 +201,7 @@ TEST_F(BasicPageTest, ColourDrops600DpiAndFallsBackTo400) {
   HWND width = GetDlgItem(ds().hMainDlg, maindlg::kWidthField);
   const DsFrame f = ds().Frame;
   EXPECT_EQ(
-      windowText(width),
+      host::windowText(width),
       host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 600))));
 
   ASSERT_NO_FATAL_FAILURE(select(kColourList, u"24-bit Full Color"));
@@ -215,7 +210,7 @@ TEST_F(BasicPageTest, ColourDrops600DpiAndFallsBackTo400) {
   EXPECT_EQ(current(ICAP_XRESOLUTION), 400);
   // The main dialog refreshed its area at the new resolution (0x8105).
   EXPECT_EQ(
-      windowText(width),
+      host::windowText(width),
       host::fromUtf8(std::to_string(static_cast<long long>((f.right - f.left + 1e-10) * 400))));
 }
 
@@ -288,7 +283,7 @@ TEST_F(BasicPageTest, ScalingListFollowsTheRangeAndTheResolution) {
   ASSERT_TRUE(host::key(info.hwndItem, VK_RETURN));
   host::pump();
   EXPECT_NEAR(ds().XScaling, 1.3, 1e-6);
-  EXPECT_EQ(windowText(item(kScalingList)), u"130");
+  EXPECT_EQ(host::windowText(item(kScalingList)), u"130");
   ASSERT_EQ(host::messageBoxes().size(), 1u);
 }
 
@@ -320,7 +315,7 @@ TEST_F(BasicPageTest, CustomOnTheKeyboardIsIgnoredAndWithTheMouseOpensDialog121)
   EXPECT_EQ(ds().XResolution, 300);
   EXPECT_EQ(ds().YResolution, 200);
   EXPECT_EQ(ds().Resolution_Custom[0], 300 | 200 << 16);
-  EXPECT_EQ(windowText(item(kResolutionList)), u"300 x 200");
+  EXPECT_EQ(host::windowText(item(kResolutionList)), u"300 x 200");
   EXPECT_EQ(current(ICAP_XRESOLUTION), 300);
   EXPECT_EQ(current(ICAP_YRESOLUTION), 200);
 }
@@ -364,7 +359,7 @@ TEST_F(BasicPageTest, TypicalSizeOnTheFeederAsksForTheSizeAndCentresIt) {
   ASSERT_NO_FATAL_FAILURE(select(kSizeList, u"A4 (210 x 297mm)"));
   ASSERT_NO_FATAL_FAILURE(select(kSizeList, u"Typical size"));
   EXPECT_EQ(current(ICAP_SUPPORTEDSIZES), TWSS_A4);
-  EXPECT_EQ(windowText(item(kSizeList)), u"A4 (210 x 297mm)");
+  EXPECT_EQ(host::windowText(item(kSizeList)), u"A4 (210 x 297mm)");
 }
 
 TEST_F(BasicPageTest, GlassFeederGlassRestoresTheGlassArea) {
@@ -397,7 +392,7 @@ TEST_F(BasicPageTest, AnAreaTypedInTheMainDialogIsKeptForTheSource) {
   ASSERT_TRUE(host::type(width, u"300"));  // pixels at 300 dpi: one inch
   ASSERT_TRUE(host::key(width, VK_RETURN));
   host::pump();
-  EXPECT_EQ(windowText(item(kSizeList)), u"Typical size");
+  EXPECT_EQ(host::windowText(item(kSizeList)), u"Typical size");
   EXPECT_EQ(current(ICAP_SUPPORTEDSIZES), TWSS_NONE);
   EXPECT_EQ(ds().flatBedPaperSize, TWSS_NONE);
   EXPECT_NEAR(ds().flatbedFrame.right - ds().flatbedFrame.left, 1.0, 1e-9);
@@ -407,9 +402,9 @@ TEST_F(BasicPageTest, EvaluationModeShowsTheFirstEntryOfItsDisabledLists) {
   ASSERT_NO_FATAL_FAILURE(show(true));
   EXPECT_EQ(ds().Exposure, 1);
   EXPECT_FALSE(IsWindowEnabled(item(kExposureList)));
-  EXPECT_EQ(windowText(item(kExposureList)), u"Off");
+  EXPECT_EQ(host::windowText(item(kExposureList)), u"Off");
   EXPECT_FALSE(IsWindowEnabled(item(kScalingList)));
-  EXPECT_EQ(windowText(item(kScalingList)), u"25");
+  EXPECT_EQ(host::windowText(item(kScalingList)), u"25");
   EXPECT_FALSE(IsWindowEnabled(item(kDefaultAllButton)));
   // The replaced resolution list: a plain drop-down list after its label.
   EXPECT_EQ(GetWindowLongPtrW(item(kResolutionList), GWL_STYLE) & WS_VSCROLL, 0);
@@ -433,7 +428,7 @@ TEST_F(BasicPageTest, DefaultsPutTheScanSettingsBack) {
   click(kDefaultButton);
   EXPECT_EQ(ColourMode(ds()), 5);
   EXPECT_EQ(current(ICAP_XRESOLUTION), 300);
-  EXPECT_EQ(windowText(item(kColourList)), u"24-bit Full Color");
+  EXPECT_EQ(host::windowText(item(kColourList)), u"24-bit Full Color");
   EXPECT_EQ(ds().Sharpness, 2);  // Default leaves the option settings
   click(kDefaultAllButton);
   EXPECT_EQ(ds().Sharpness, 0);
@@ -487,7 +482,7 @@ TEST_F(FavoritesTest, SavesUnderTheEscapedNameAndListsItBack) {
   ASSERT_EQ(save(u"a/b:c"), IDOK);
   EXPECT_TRUE(favoriteFile(u"a%2fb%3ac"));
   EXPECT_EQ(textsOf(kFavoritesList), (std::vector<std::u16string>{u"Scanner Defaults", u"a/b:c"}));
-  EXPECT_EQ(windowText(item(kFavoritesList)), u"a/b:c");
+  EXPECT_EQ(host::windowText(item(kFavoritesList)), u"a/b:c");
   EXPECT_EQ(std::u16string(ds().currentFavorites), u"a/b:c");
 }
 
@@ -536,15 +531,15 @@ TEST_F(FavoritesTest, ChoosingLoadsEverySettingAndDeleteAsks) {
   click(kDefaultAllButton);
   EXPECT_EQ(ColourMode(ds()), 5);
   EXPECT_EQ(ds().Sharpness, 0);
-  EXPECT_EQ(windowText(item(kFavoritesList)), u"Scanner Defaults");
+  EXPECT_EQ(host::windowText(item(kFavoritesList)), u"Scanner Defaults");
 
   ASSERT_NO_FATAL_FAILURE(select(kFavoritesList, u"Grey"));
   EXPECT_EQ(current(ICAP_PIXELTYPE), TWPT_GRAY);
   EXPECT_EQ(current(ICAP_XRESOLUTION), 200);
   EXPECT_EQ(ds().Exposure, 3);
   EXPECT_EQ(ds().Sharpness, 2);
-  EXPECT_EQ(windowText(item(kColourList)), u"8-bit Grayscale");
-  EXPECT_EQ(windowText(item(kResolutionList)), u"200");
+  EXPECT_EQ(host::windowText(item(kColourList)), u"8-bit Grayscale");
+  EXPECT_EQ(host::windowText(item(kResolutionList)), u"200");
 
   host::queueMessageBoxAnswer(IDNO);
   click(kDeleteButton);
@@ -563,7 +558,7 @@ TEST_F(FavoritesTest, TheNameEnablesOk) {
   std::u16string shown;
   host::scriptDialog(u"#111", [&](HWND d) {
     HWND edit = GetDlgItem(d, kSaveFavoriteName);
-    shown = windowText(edit);
+    shown = host::windowText(edit);
     SetWindowTextW(edit, u"");
     host::type(edit, u"  ");
     emptyOff = !IsWindowEnabled(GetDlgItem(d, IDOK));
@@ -612,7 +607,7 @@ class UserSettingsTest : public BasicPageTest {
     SetWindowTextW(f, text.c_str());
     host::focus(GetDlgItem(dialog, next));
   }
-  static std::u16string fieldOf(HWND d, int id) { return windowText(GetDlgItem(d, id)); }
+  static std::u16string fieldOf(HWND d, int id) { return host::windowText(GetDlgItem(d, id)); }
 };
 
 TEST_F(UserSettingsTest, CustomSizeInMillimetresTakesTheFeederWidthAtMost) {
@@ -749,7 +744,7 @@ TEST_F(UserSettingsTest, FieldFactorsByUnit) {
     const double f = FieldFactor(ds(), field, c.unit, 4.0);
     EXPECT_NEAR(f, c.factor + 1e-7, 1e-9);
     WriteFieldForFactor(ds(), field, c.unit, 4.0, f);
-    EXPECT_EQ(windowText(field), c.back);
+    EXPECT_EQ(host::windowText(field), c.back);
   }
   DestroyWindow(field);
 }

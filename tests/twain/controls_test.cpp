@@ -56,11 +56,6 @@ class ControlsTest : public twaintest::SessionTest {
                            r.right - r.left, r.bottom - r.top, owner_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   }
-  static std::u16string textOf(HWND w) {
-    WCHAR b[64] = {};
-    GetWindowTextW(w, b, 64);
-    return b;
-  }
   static std::u16string entry(HWND combo, int i) {
     WCHAR b[64] = {};
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(b));
@@ -120,7 +115,7 @@ TEST_F(ControlsTest, SelectsByDataWritesNumbersAndCycles) {
   EXPECT_TRUE(SelectComboOrWriteNumber(edit, 4, -1));
   EXPECT_EQ(selected(edit), 1);
   EXPECT_FALSE(SelectComboOrWriteNumber(edit, 137, -1));
-  EXPECT_EQ(textOf(edit), u"137");
+  EXPECT_EQ(host::windowText(edit), u"137");
   EnableWindow(edit, FALSE);
   EXPECT_TRUE(SelectComboOrWriteNumber(edit, 137, 2));
   EXPECT_EQ(selected(edit), 2);
@@ -186,7 +181,7 @@ TEST_P(NumericFieldTest, TakesDigitsAndOnePoint) {
   SetWindowTextW(field, c.before);
   SendMessageW(field, EM_SETSEL, static_cast<WPARAM>(c.selStart), c.selEnd);
   ASSERT_TRUE(host::type(field, c.typed));
-  EXPECT_EQ(textOf(field), c.after);
+  EXPECT_EQ(host::windowText(field), c.after);
   // The digits-only style was lent for the refusal only.
   EXPECT_EQ(GetWindowLongPtrW(field, GWL_STYLE) & ES_NUMBER, 0);
 }
@@ -221,7 +216,7 @@ TEST_F(ControlsTest, EnterConfirmsAFieldAsLeavingItDoes) {
   const std::pair<WPARAM, LPARAM> confirmCombo{MAKELONG(kCombo, CBN_SELCHANGE),
                                                reinterpret_cast<LPARAM>(combo)};
   EXPECT_EQ(commands(), (std::vector<std::pair<WPARAM, LPARAM>>{confirmCombo, confirmCombo}));
-  EXPECT_EQ(textOf(field), u"210");
+  EXPECT_EQ(host::windowText(field), u"210");
 
   // Both edits lost their input method.
   std::vector<HWND> off;
@@ -323,7 +318,8 @@ TEST_F(ControlsTest, OwnerIconsAreGreyWhileTheButtonIsDisabled) {
 }
 
 TEST_F(ControlsTest, ResourceCursorsLoadFromTheResourceLibrary) {
-  for (int id : {147, 148, 149, 150}) EXPECT_NE(ds().resource.LoadResourceCursor(id), nullptr) << id;
+  for (int id : {147, 148, 149, 150})
+    EXPECT_NE(ds().resource.LoadResourceCursor(id), nullptr) << id;
   // Shared, as LoadCursorW's: the same handle each time.
   EXPECT_EQ(ds().resource.LoadResourceCursor(148), ds().resource.LoadResourceCursor(148));
   EXPECT_EQ(ds().resource.LoadResourceCursor(151), nullptr);

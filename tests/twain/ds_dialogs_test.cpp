@@ -78,11 +78,6 @@ class DialogsTest : public twaintest::SessionTest {
     ds().language.GetStringTo(id, t);
     return t;
   }
-  static std::u16string windowText(HWND w) {
-    WCHAR b[300] = {};
-    GetWindowTextW(w, b, 300);
-    return b;
-  }
   /// The "Password" value of "ScanConfig.cfg" ("-" when there is none).
   std::u16string storedPassword() {
     WCHAR b[300] = {};
@@ -123,9 +118,9 @@ TEST_F(DialogsTest, AWrongPasswordTypedAgainRetriesTheReservation) {
   bool looked = false;
   host::scriptDialog(u"#60929", [&](HWND d) {
     looked = true;
-    EXPECT_EQ(windowText(d), u"Settings");
-    EXPECT_EQ(windowText(GetDlgItem(d, IDOK)), u"OK");
-    EXPECT_EQ(windowText(GetDlgItem(d, kHelpButton)), u"&Help");
+    EXPECT_EQ(host::windowText(d), u"Settings");
+    EXPECT_EQ(host::windowText(GetDlgItem(d, IDOK)), u"OK");
+    EXPECT_EQ(host::windowText(GetDlgItem(d, kHelpButton)), u"&Help");
     HWND field = passwordField(d);
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(IsWindowVisible(field));
@@ -210,7 +205,7 @@ TEST_F(DialogsTest, OnlyAnEditedFieldIsStored) {
 
   // The stored password never shows; OK on the untouched field keeps it.
   EXPECT_EQ(settings([](HWND d) {
-              EXPECT_EQ(windowText(passwordField(d)), u"");
+              EXPECT_EQ(host::windowText(passwordField(d)), u"");
               host::click(GetDlgItem(d, IDOK));
             }),
             IDOK);
@@ -271,7 +266,7 @@ TEST_F(DialogsTest, HelpOpensTheSettingsTopicWhenThereIsAHelpFile) {
   EXPECT_EQ(calls.back().file.substr(calls.back().file.size() - topic.size()), topic);
   EXPECT_NE(calls.back().answer, nullptr);
   // With the user interface shown, OK names the connection in the main dialog's caption.
-  EXPECT_EQ(windowText(main), std::u16string(kTitle) + u" (USB)");
+  EXPECT_EQ(host::windowText(main), std::u16string(kTitle) + u" (USB)");
 }
 
 TEST_F(DialogsTest, NoHelpFileDisablesHelp) {
@@ -295,10 +290,10 @@ TEST_F(DialogsTest, AJamWithAGuidePathShowsTheDeviceErrorDialog) {
   int nested = 0;
   host::scriptDialog(u"#120", [&](HWND d) {
     EXPECT_TRUE(MessageShowing());
-    EXPECT_EQ(windowText(d), kTitle);
-    EXPECT_EQ(windowText(GetDlgItem(d, kErrorText)), text(60202) + u"\n[1000:6008]");
-    EXPECT_EQ(windowText(GetDlgItem(d, IDOK)), u"&OK");
-    EXPECT_EQ(windowText(GetDlgItem(d, kShowMeHowButton)), u"Show Me How");
+    EXPECT_EQ(host::windowText(d), kTitle);
+    EXPECT_EQ(host::windowText(GetDlgItem(d, kErrorText)), text(60202) + u"\n[1000:6008]");
+    EXPECT_EQ(host::windowText(GetDlgItem(d, IDOK)), u"&OK");
+    EXPECT_EQ(host::windowText(GetDlgItem(d, kShowMeHowButton)), u"Show Me How");
     EXPECT_NE(SendDlgItemMessageW(d, kErrorIcon, STM_GETICON, 0, 0), 0);  // IDI_HAND
     // No Close in the window menu: the close box leaves it open.
     EXPECT_EQ(GetMenuState(GetSystemMenu(d, FALSE), static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND),
@@ -352,8 +347,8 @@ TEST_F(DialogsTest, TheProgressBarPaintsItsPositionAndCancelStopsTheScan) {
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_FALSE(IsWindowEnabled(main));
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_APPSTARTING));
-  EXPECT_EQ(windowText(dialog), kTitle);
-  EXPECT_EQ(windowText(GetDlgItem(dialog, IDCANCEL)), u"&Cancel");
+  EXPECT_EQ(host::windowText(dialog), kTitle);
+  EXPECT_EQ(host::windowText(GetDlgItem(dialog, IDCANCEL)), u"&Cancel");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
 
   std::optional<host::Picture> at37;

@@ -40,7 +40,7 @@ std::vector<MSG> queuedMessages();
 struct DialogRecord {
   std::u16string templateName;  ///< "#<id>" or the name; empty for an in-memory template
   HWND window = nullptr;
-  bool scripted = false;    ///< a script ran in its modal loop
+  bool scripted = false;      ///< a script ran in its modal loop
   bool closedByHost = false;  ///< still open when its script ended: closed as by the close box
   INT_PTR result = 0;
 };
@@ -52,6 +52,13 @@ void scriptDialog(std::u16string_view templateName, DialogScript script);
 void scriptDialog(DialogScript script);
 /// The modal dialogs run so far, oldest first.
 std::vector<DialogRecord> dialogs();
+
+/// What a user reads: a window's whole text, a dialog item's text (empty without the item),
+/// the rows of a combo box and of a list box, as the controls give them.
+std::u16string windowText(HWND window);
+std::u16string itemText(HWND dialog, int id);
+std::vector<std::u16string> comboItems(HWND combo);
+std::vector<std::u16string> listBoxItems(HWND list);
 
 /// Acting as a user: false when the window cannot be reached (no window, hidden,
 /// disabled, or under a hidden or disabled ancestor).

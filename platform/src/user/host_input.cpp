@@ -464,3 +464,45 @@ bool help(HWND control) {
 }
 
 }  // namespace host
+
+namespace host {
+
+std::u16string windowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  const int got = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
+}
+
+std::u16string itemText(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  return item != nullptr ? windowText(item) : std::u16string();
+}
+
+namespace {
+std::vector<std::u16string> rows(HWND control, UINT count, UINT length, UINT get) {
+  std::vector<std::u16string> out;
+  const auto n = SendMessageW(control, count, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    const auto size = SendMessageW(control, length, static_cast<WPARAM>(i), 0);
+    std::u16string text(static_cast<size_t>(std::max<LRESULT>(size, 0)) + 1, u'\0');
+    if (size > 0)
+      SendMessageW(control, get, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::max<LRESULT>(size, 0)));
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::u16string> comboItems(HWND combo) {
+  return rows(combo, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+}
+
+std::vector<std::u16string> listBoxItems(HWND list) {
+  return rows(list, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+}  // namespace host

@@ -61,21 +61,6 @@ class PduiBasicTabTest : public ::testing::Test {
     return host::openSettingsSheet(host::kSamplePrinterName,
                                    host::SheetOrigin::PrintingPreferences);
   }
-  static std::u16string Text(HWND window) {
-    WCHAR text[128] = {};
-    const int n = GetWindowTextW(window, text, 128);
-    return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
-  }
-  static std::vector<std::u16string> Items(HWND combo) {
-    std::vector<std::u16string> items;
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      WCHAR text[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      items.emplace_back(text);
-    }
-    return items;
-  }
   static void Retype(HWND edit, std::u16string_view text) {
     ASSERT_TRUE(host::focus(edit));
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -120,11 +105,11 @@ TEST_F(PduiBasicTabTest, OpensWithTheSampleDefaults) {
   RunBasicTab([&](HWND, HWND page) {
     ASSERT_NE(page, nullptr);
     ticked = IsDlgButtonChecked(page, kZoomCheck) == BST_CHECKED;
-    zoom = Text(GetDlgItem(page, kZoomEdit));
+    zoom = host::windowText(GetDlgItem(page, kZoomEdit));
     readOnly = (GetWindowLongPtrW(GetDlgItem(page, kZoomEdit), GWL_STYLE) & ES_READONLY) != 0;
-    copies = Text(GetDlgItem(page, kCopiesEdit));
+    copies = host::windowText(GetDlgItem(page, kCopiesEdit));
     jobType = SendMessageW(GetDlgItem(page, kJobTypeCombo), CB_GETCURSEL, 0, 0);
-    booklet = Items(GetDlgItem(page, kBookletCombo));
+    booklet = host::comboItems(GetDlgItem(page, kBookletCombo));
   });
   EXPECT_TRUE(ticked);
   EXPECT_EQ(zoom, u"100");
@@ -163,7 +148,7 @@ TEST_F(PduiBasicTabTest, SamplePrintNeedsTwoCopies) {
     host::queueMessageBoxAnswer(IDOK);
     ASSERT_TRUE(host::spin(GetDlgItem(page, kCopiesSpin), -1));
     host::pump();
-    spun = Text(edit);
+    spun = host::windowText(edit);
     afterSpin = BoxesCaptioned(kNotAllowedCaption);
     // A typed 1 is refused on leaving the box, a typed 10 taken.
     Retype(edit, u"1");
@@ -172,12 +157,12 @@ TEST_F(PduiBasicTabTest, SamplePrintNeedsTwoCopies) {
     host::pump();
     afterOne = BoxesCaptioned(kNotAllowedCaption);
     focusKept = GetFocus() == edit;
-    leftOne = Text(edit);
+    leftOne = host::windowText(edit);
     Retype(edit, u"10");
     ASSERT_TRUE(host::focus(combo));
     host::pump();
     afterTen = BoxesCaptioned(kNotAllowedCaption);
-    leftTen = Text(edit);
+    leftTen = host::windowText(edit);
   });
   EXPECT_EQ(at106, 1u);
   EXPECT_EQ(refused, 0) << "the job type stays Normal Print";
@@ -200,11 +185,11 @@ TEST_F(PduiBasicTabTest, TickingZoomSetsOneHundredAndPutsTheCaretInTheValueBox) 
     Retype(edit, u"150");
     ASSERT_TRUE(host::click(GetDlgItem(page, kZoomCheck)));  // off
     host::pump();
-    offShown = Text(edit);
+    offShown = host::windowText(edit);
     offReadOnly = (GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0;
     ASSERT_TRUE(host::click(GetDlgItem(page, kZoomCheck)));  // on again
     host::pump();
-    onShown = Text(edit);
+    onShown = host::windowText(edit);
     onReadOnly = (GetWindowLongPtrW(edit, GWL_STYLE) & ES_READONLY) != 0;
     focused = GetFocus() == edit;
   });
@@ -227,7 +212,7 @@ TEST_F(PduiBasicTabTest, EdgeErasePageInItsSheetKeepsAnInvalidWidth) {
     ASSERT_NE(page, nullptr);
     host::scriptSheet([&](HWND sheet) {
       host::pump();
-      caption = Text(sheet);
+      caption = host::windowText(sheet);
       HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
       const auto count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
       for (int i = 0; i < count; ++i) {
@@ -240,7 +225,7 @@ TEST_F(PduiBasicTabTest, EdgeErasePageInItsSheetKeepsAnInvalidWidth) {
         pages.emplace_back(text);
       }
       HWND width = GetDlgItem(host::sheetPage(sheet, 0), kEraseWidth);
-      first = Text(width);
+      first = host::windowText(width);
       Retype(width, u"80");  // beyond the 50 mm the width allows
       host::queueMessageBoxAnswer(IDOK);
       host::clickSheetButton(sheet, IDOK);
@@ -254,7 +239,7 @@ TEST_F(PduiBasicTabTest, EdgeErasePageInItsSheetKeepsAnInvalidWidth) {
     host::pump();
     host::scriptSheet([&](HWND sheet) {
       host::pump();
-      again = Text(GetDlgItem(host::sheetPage(sheet, 0), kEraseWidth));
+      again = host::windowText(GetDlgItem(host::sheetPage(sheet, 0), kEraseWidth));
       host::clickSheetButton(sheet, IDCANCEL);
     });
     ASSERT_TRUE(host::click(GetDlgItem(page, kEdgeEraseButton)));

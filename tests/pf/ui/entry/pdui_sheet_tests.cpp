@@ -47,11 +47,6 @@ class PduiSheetTest : public ::testing::Test {
     host::setFontFamilies(host::systemFontFamilies());  // the sheets' texts are drawn
     ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_SHEET_BUILT).empty());
   }
-  static std::u16string Text(HWND window) {
-    WCHAR text[128] = {};
-    const int n = GetWindowTextW(window, text, 128);
-    return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
-  }
   // The titles of the sheet's tabs; each tab is visited once, so that its page is made,
   // and pictured from the second on when \p shots is given.
   static std::vector<std::u16string> TabTitles(
@@ -72,16 +67,6 @@ class PduiSheetTest : public ::testing::Test {
     }
     host::clickSheetTab(sheet, 0);
     return titles;
-  }
-  static std::vector<std::u16string> ListItems(HWND list) {
-    std::vector<std::u16string> items;
-    const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      WCHAR text[64] = {};
-      SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      items.emplace_back(text);
-    }
-    return items;
   }
   // The two-sided printing choice a document sheet of \p origin shows when it opens.
   static LRESULT ShownDuplex(host::SheetOrigin origin) {
@@ -118,7 +103,7 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
       if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
     HWND page = host::sheetPage(sheet, 0);
     before = SendMessageW(GetDlgItem(page, kDuplexList), CB_GETCURSEL, 0, 0);
-    items = ListItems(GetDlgItem(page, kDuplexList));
+    items = host::comboItems(GetDlgItem(page, kDuplexList));
     host::DialogAction choose;
     choose.kind = host::DialogAction::Kind::Choose;
     choose.id = kDuplexList;
@@ -131,10 +116,9 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   EXPECT_EQ(
       host::openSettingsSheet(host::kSamplePrinterName, host::SheetOrigin::PrintingPreferences),
       IDOK);
-  EXPECT_EQ(titles,
-            (std::vector<std::u16string>{u"Basics", u"Paper", u"Finishing", u"Perfect Binding",
-                                         u"Basic", u"Layout", u"Watermark/Form",
-                                         u"Special Pages"}));
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basics", u"Paper", u"Finishing",
+                                                 u"Perfect Binding", u"Basic", u"Layout",
+                                                 u"Watermark/Form", u"Special Pages"}));
   EXPECT_EQ(pages, 8);
   EXPECT_EQ(before, 0);
   EXPECT_EQ(items, (std::vector<std::u16string>{u"Off", u"Long Edge", u"Short Edge"}));
@@ -142,9 +126,9 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
   const char* const kOtherTabs[] = {
-      "sheet_preferences_paper",  "sheet_preferences_finishing",
+      "sheet_preferences_paper",           "sheet_preferences_finishing",
       "sheet_preferences_perfect_binding", "sheet_preferences_basic",
-      "sheet_preferences_layout", "sheet_preferences_watermark_form",
+      "sheet_preferences_layout",          "sheet_preferences_watermark_form",
       "sheet_preferences_special_pages"};
   ASSERT_EQ(otherTabs.size(), std::size(kOtherTabs));
   for (size_t i = 0; i < otherTabs.size(); ++i) {

@@ -56,12 +56,6 @@ std::u16string Items(HWND combo, int index) {
   text.resize(static_cast<size_t>(length));
   return text;
 }
-std::vector<std::u16string> AllItems(HWND combo) {
-  std::vector<std::u16string> out;
-  const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < count; ++i) out.push_back(Items(combo, i));
-  return out;
-}
 HWND EditOf(HWND combo) {
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
@@ -140,8 +134,9 @@ TEST_F(FavoriteComboTest, TheFirstDisplaySelectsTheDefaultBuiltIn) {
   AddUser(u"Weekly", u"Every Monday");
   RunTab(kPaperTab, [&](HWND, HWND page) {
     HWND chooser = GetDlgItem(page, kChooser);
-    EXPECT_EQ(AllItems(chooser), (std::vector<std::u16string>{u"Standard", u"Previous Settings",
-                                                              u"Eco Duplex", u"Weekly"}));
+    EXPECT_EQ(
+        host::comboItems(chooser),
+        (std::vector<std::u16string>{u"Standard", u"Previous Settings", u"Eco Duplex", u"Weekly"}));
     EXPECT_EQ(SendMessageW(chooser, CB_GETCURSEL, 0, 0), 0);
   });
   EXPECT_EQ(Wide("FavoriteCurrentSelName"), u"Standard");
@@ -195,8 +190,9 @@ TEST_F(FavoriteComboTest, ADeletedFavouriteIsGoneAtTheNextRefresh) {
     ASSERT_TRUE(CUICmd_Favorite(&m_sd).Delete(u"Weekly"));
     PostMessageW(page, kRefreshRequestMessage, 0, 0);
     host::pump();
-    EXPECT_EQ(AllItems(chooser), (std::vector<std::u16string>{u"Standard", u"Previous Settings",
-                                                              u"Eco Duplex", u"Draft"}));
+    EXPECT_EQ(
+        host::comboItems(chooser),
+        (std::vector<std::u16string>{u"Standard", u"Previous Settings", u"Eco Duplex", u"Draft"}));
     EXPECT_EQ(SendMessageW(chooser, CB_GETCURSEL, 0, 0), 3) << "still the selected one";
   });
 }

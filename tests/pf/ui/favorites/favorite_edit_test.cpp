@@ -61,12 +61,6 @@ const std::u16string kLocked = u"Favourites";
 const FavoriteNames kBuiltIns = {u"Standard", u"Previous Settings", u"Eco Duplex"};
 const std::u16string kFolder = u"C:\\Users\\Public\\Documents\\Ravelline\\Favourites";
 
-std::u16string Text(HWND window) {
-  std::u16string text(256, u'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), 256)));
-  return text;
-}
-
 class FavoriteEditTest : public pftest::ScreenBenchTest {
  protected:
   void SetUp() override {
@@ -289,7 +283,7 @@ TEST_F(FavoriteEditTest, ARenameIsCheckedAgainstTheEarlierFavourites) {
       Rename(d, c.typed);
       EXPECT_EQ(Captions(), c.captions) << c.label;
       EXPECT_EQ(Rows(d)[3], c.nameAfter) << c.label;
-      EXPECT_EQ(Text(GetDlgItem(d, kName)), c.boxAfter) << c.label;
+      EXPECT_EQ(host::windowText(GetDlgItem(d, kName)), c.boxAfter) << c.label;
       host::click(GetDlgItem(d, IDCANCEL));
     });
   }
@@ -302,7 +296,7 @@ TEST_F(FavoriteEditTest, ANameLongerThanTheBoxsLimitIsShownWholeAndKept) {
     host::focus(GetDlgItem(d, kName));
     host::focus(GetDlgItem(d, kList));
     host::pump();
-    EXPECT_EQ(Text(GetDlgItem(d, kName)), u"Weekly Report");
+    EXPECT_EQ(host::windowText(GetDlgItem(d, kName)), u"Weekly Report");
     EXPECT_EQ(Rows(d)[3], u"Weekly Report");
     host::click(GetDlgItem(d, IDOK));
   });

@@ -56,22 +56,11 @@ std::u16string Item(HWND combo, int index) {
   text.resize(static_cast<size_t>(length));
   return text;
 }
-std::vector<std::u16string> Items(HWND combo) {
-  std::vector<std::u16string> out;
-  const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < count; ++i) out.push_back(Item(combo, i));
-  return out;
-}
 HWND EditOf(HWND combo) {
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   GetComboBoxInfo(combo, &info);
   return info.hwndItem;
-}
-std::u16string TextOf(HWND window) {
-  std::u16string text(300, u'\0');
-  GetWindowTextW(window, text.data(), 300);
-  return std::u16string(text.c_str());
 }
 
 /// The sample's facade whose store of kind 5 is the favourite sub-key of "SettingName"
@@ -243,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Names, PsFavoriteSaveTest, ::testing::ValuesIn(kSaveCas
 TEST_F(PsFavoriteTest, SixOptionsGiveFiveEntriesAndTheNewNameEntry) {
   for (int i = 1; i <= 6; ++i) Store(u"Name" + Utf8ToWide(std::to_string(i)));
   std::vector<std::u16string> listed;
-  RunSave([&](HWND d) { listed = Items(GetDlgItem(d, kSaveName)); });
+  RunSave([&](HWND d) { listed = host::comboItems(GetDlgItem(d, kSaveName)); });
   const std::vector<std::u16string> names = StoredNames();
   ASSERT_EQ(names.size(), 6u);
   std::vector<std::u16string> expected(names.begin(), names.begin() + 5);
@@ -256,7 +245,7 @@ TEST_F(PsFavoriteTest, SaveStaysDimmedUntilANameOtherThanTheNewEntryIsTyped) {
   RunSave([&](HWND d) {
     HWND save = GetDlgItem(d, IDOK);
     HWND edit = EditOf(GetDlgItem(d, kSaveName));
-    EXPECT_EQ(TextOf(edit), u"") << "it starts with no name";
+    EXPECT_EQ(host::windowText(edit), u"") << "it starts with no name";
     EXPECT_FALSE(IsWindowEnabled(save));
     ASSERT_TRUE(host::type(edit, kNewEntry));
     EXPECT_FALSE(IsWindowEnabled(save)) << "the new-name entry's text is no name";
@@ -265,7 +254,7 @@ TEST_F(PsFavoriteTest, SaveStaysDimmedUntilANameOtherThanTheNewEntryIsTyped) {
     EXPECT_TRUE(IsWindowEnabled(save));
     SetWindowTextW(edit, u"");
     ASSERT_TRUE(host::type(edit, u"abcdefghijklmnopqrstuvwxyz"));
-    EXPECT_EQ(TextOf(edit), u"abcdefghijklmnopqrst") << "20 at most";
+    EXPECT_EQ(host::windowText(edit), u"abcdefghijklmnopqrst") << "20 at most";
     // Choosing the stored name from the list is a name too.
     ASSERT_TRUE(host::choose(GetDlgItem(d, kSaveName), 0));
     host::pump();
@@ -281,7 +270,7 @@ TEST_F(PsFavoriteTest, TheNewEntrysTextCountsAsNoNameAtTheDialogsOK) {
     HWND box = GetDlgItem(d, kSaveName);
     ASSERT_TRUE(host::choose(box, 0));  // the new-name entry, the only one
     host::pump();
-    EXPECT_EQ(TextOf(EditOf(box)), kNewEntry);
+    EXPECT_EQ(host::windowText(EditOf(box)), kNewEntry);
     EXPECT_EQ(Wide("SettingName"), u"");
     SendMessageW(d, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
     host::pump();
@@ -310,7 +299,7 @@ TEST_F(PsFavoriteTest, DeleteIsDimmedForUnstoredNamesAndRefillsAndFocusesTheList
     ASSERT_TRUE(IsWindowEnabled(remove));
     ASSERT_TRUE(host::click(remove));
     host::pump();
-    EXPECT_EQ(Items(box), (std::vector<std::u16string>{before[1], kNewEntry}));
+    EXPECT_EQ(host::comboItems(box), (std::vector<std::u16string>{before[1], kNewEntry}));
     EXPECT_EQ(GetFocus() == box || GetParent(GetFocus()) == box, true) << "the list has the focus";
   });
   EXPECT_EQ(Captions(), std::vector<std::u16string>{kMessage36});
@@ -331,7 +320,7 @@ TEST_F(PsFavoriteTest, SavedSettingsComeBackThroughTheLoadDialog) {
   Store(u"Other", {{u"CoverMessage", u"Other"}});
   const INT_PTR answer = RunLoad([&](HWND d) {
     HWND box = GetDlgItem(d, kLoadName);
-    const std::vector<std::u16string> listed = Items(box);
+    const std::vector<std::u16string> listed = host::comboItems(box);
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed.back(), kNewEntry);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kLoadDelete))) << "nothing chosen";
@@ -402,10 +391,10 @@ TEST_F(PsFavoriteTest, TheBenchButtonsOpenBothDialogs) {
     HWND page = host::sheetPage(s, 0);
     for (int button : {kBenchSave, kBenchLoad}) {
       host::scriptDialog([&](HWND d) {
-        titles.push_back(TextOf(d));
+        titles.push_back(host::windowText(d));
         host::click(GetDlgItem(d, IDCANCEL));
       });
-      EXPECT_EQ(TextOf(GetDlgItem(page, button)).substr(0, 4),
+      EXPECT_EQ(host::windowText(GetDlgItem(page, button)).substr(0, 4),
                 button == kBenchSave ? u"Save" : u"Load");
       ASSERT_TRUE(host::click(GetDlgItem(page, button)));
       host::pump();

@@ -78,12 +78,6 @@ class AboutTest : public pftest::ScreenBenchTest {
     EXPECT_EQ(dialog->Open(), IDOK);
   }
 
-  static std::u16string TextOf(HWND window) {
-    WCHAR text[256] = {};
-    const int n = GetWindowTextW(window, text, 256);
-    return std::u16string(text, n > 0 ? static_cast<size_t>(n) : 0);
-  }
-
   AboutDataMgr m_ab;
 };
 
@@ -294,9 +288,9 @@ TEST_F(AboutTest, DialogShowsItsTextsAndIsFittedToTheLogo) {
     m_ab.keywords["*PDCTID:"] = "QV-ADMIN-0001";
     m_ab.keywords["*AdditionalVersionComment:"] = "A&B";
     OpenAbout([&](HWND d) {
-      EXPECT_EQ(TextOf(GetDlgItem(d, 3801)), u"Ravelline TQ7140");
-      EXPECT_EQ(TextOf(GetDlgItem(d, 3807)), u"Customisation: A&&B");
-      EXPECT_NE(TextOf(GetDlgItem(d, 3802)).find(u"[customised]"), std::u16string::npos);
+      EXPECT_EQ(host::windowText(GetDlgItem(d, 3801)), u"Ravelline TQ7140");
+      EXPECT_EQ(host::windowText(GetDlgItem(d, 3807)), u"Customisation: A&&B");
+      EXPECT_NE(host::windowText(GetDlgItem(d, 3802)).find(u"[customised]"), std::u16string::npos);
       EXPECT_EQ(IsWindowVisible(GetDlgItem(d, 30081)) != FALSE, !newIdentity);
       // The logo is taller than the white band under it: the dialog grows by the
       // difference and OK moves down by it.

@@ -188,16 +188,6 @@ TEST_F(PerfectBindingTest, TypedWidthSwitchesToTheSpecifiedSizeOnlyWhenItDiffers
 // --- Body and finishing size lists ------------------------------------------------------
 
 /// The texts of combo box \p box's rows.
-std::vector<std::u16string> RowsOf(HWND box) {
-  std::vector<std::u16string> rows;
-  const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    WCHAR text[128] = {};
-    SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    rows.push_back(text);
-  }
-  return rows;
-}
 
 bool HasRow(const std::vector<std::u16string>& rows, const std::u16string& text) {
   return std::find(rows.begin(), rows.end(), text) != rows.end();
@@ -226,10 +216,10 @@ TEST_F(PerfectBindingTest, CustomEntriesShowTheSizeTheyStandFor) {
     ASSERT_NE(Add<CComboBox_PerfectBindingPaperSize>("CMB_C008_FinishingSize"), nullptr);
     m_screen->InitDone();
     m_screen->Refresh();
-    const std::vector<std::u16string> finishing = RowsOf(m_screen->Item(kFinishingBox));
+    const std::vector<std::u16string> finishing = host::comboItems(m_screen->Item(kFinishingBox));
     EXPECT_TRUE(HasRow(finishing, c.finishing)) << finishing.size() << " rows";
     EXPECT_TRUE(HasRow(finishing, u"A4 (210 x 297 mm)")) << "a standard size by its name";
-    const std::vector<std::u16string> body = RowsOf(m_screen->Item(kBodyBox));
+    const std::vector<std::u16string> body = host::comboItems(m_screen->Item(kBodyBox));
     EXPECT_TRUE(HasRow(body, u"Custom Size (100 x 148 mm)")) << "the body's is the paper's";
   }
 }

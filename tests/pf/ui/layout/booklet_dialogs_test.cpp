@@ -72,11 +72,6 @@ class BookletDialogsTest : public pftest::ScreenBenchTest {
     });
     return dialog.Open();
   }
-  static std::u16string Text(HWND dialog, int id) {
-    WCHAR text[260] = {};
-    GetWindowTextW(GetDlgItem(dialog, id), text, 260);
-    return text;
-  }
   /// Types \p text into the edit \p id a key at a time, then moves the focus on.
   static void Enter(HWND dialog, int id, std::u16string_view text, int next) {
     HWND edit = GetDlgItem(dialog, id);
@@ -217,7 +212,7 @@ TEST_P(MarginInchesTest, ShowsTheStoredWidthInTenthsOfAnInch) {
   Set("CenterMargin", "On");
   SetInt("CenterMarginWidth", GetParam().stored);
   Run("DLG_D016_BookletCreation",
-      [](HWND d) { EXPECT_EQ(Text(d, kMarginWidth), GetParam().shown); });
+      [](HWND d) { EXPECT_EQ(host::itemText(d, kMarginWidth), GetParam().shown); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, MarginInchesTest, ::testing::ValuesIn(kMargins),
@@ -232,7 +227,7 @@ TEST_F(BookletDialogsTest, AnInchEntryIsStoredAsWholeMillimetres) {
   // In millimetres the number is whole millimetres of the stored tenths.
   m_sd.answers.erase("Units");
   Run("DLG_D016_BookletCreation", [](HWND d) {
-    EXPECT_EQ(Text(d, kMarginWidth), u"13");
+    EXPECT_EQ(host::itemText(d, kMarginWidth), u"13");
     Enter(d, kMarginWidth, u"21", kNoSubsets);
   });
   EXPECT_EQ(Int("CenterMarginWidth"), 210);
@@ -244,7 +239,7 @@ TEST_F(BookletDialogsTest, PointsShowAndStoreNothing) {
   Set("CenterMargin", "On");
   SetInt("CenterMarginWidth", 130);
   Run("DLG_D016_BookletCreation", [](HWND d) {
-    EXPECT_EQ(Text(d, kMarginWidth), u"0");
+    EXPECT_EQ(host::itemText(d, kMarginWidth), u"0");
     Enter(d, kMarginWidth, u"0", kNoSubsets);
   });
   EXPECT_EQ(Int("CenterMarginWidth"), 0);
@@ -306,13 +301,13 @@ std::vector<int32_t> StoredPages(pftest::ScreenDataMgr& data) {
 TEST_F(BookletDialogsTest, SeparatorPagesAreStoredSortedAndShownAsTypedUntilReopened) {
   Run<CDlgSeparatorsCovers>("DLG_D008_SeparatorsCovers", [](HWND d) {
     Enter(d, kSeparatorPages, u"5,3,5", 5831);
-    EXPECT_EQ(Text(d, kSeparatorPages), u"5,3,5");
+    EXPECT_EQ(host::itemText(d, kSeparatorPages), u"5,3,5");
   });
   std::vector<int32_t> expected(20, 0);
   expected[0] = 3, expected[1] = 5, expected[2] = 5;
   EXPECT_EQ(StoredPages(m_sd), expected);
   Run<CDlgSeparatorsCovers>("DLG_D008_SeparatorsCovers", [](HWND d) {
-    EXPECT_EQ(Text(d, kSeparatorPages), u"3,5,5");
+    EXPECT_EQ(host::itemText(d, kSeparatorPages), u"3,5,5");
     Enter(d, kSeparatorPages, u",,7,,2,", 5831);
   });
   expected[0] = 2, expected[1] = 7, expected[2] = 0;
@@ -346,10 +341,10 @@ TEST_F(BookletDialogsTest, RefusedPagesShowTheirMessageAndTheStoredPagesAgain) {
   SetInt("SeparatorLocation01", 4);
   Run<CDlgSeparatorsCovers>("DLG_D008_SeparatorsCovers", [](HWND d) {
     Enter(d, kSeparatorPages, u"1", 5831);
-    EXPECT_EQ(Text(d, kSeparatorPages), u"4");
+    EXPECT_EQ(host::itemText(d, kSeparatorPages), u"4");
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kSeparatorPages));
     Enter(d, kSeparatorPages, u"2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22", 5831);
-    EXPECT_EQ(Text(d, kSeparatorPages), u"4");
+    EXPECT_EQ(host::itemText(d, kSeparatorPages), u"4");
   });
   EXPECT_EQ(BoxTexts(), (std::vector<std::u16string>{
                             u"Separator Pages|Enter the pages before which separators go, from 2 "

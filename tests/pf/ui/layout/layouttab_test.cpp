@@ -181,21 +181,6 @@ class LayoutTabTest : public pftest::WmEditorTest {
       if (IsWindow(s)) host::clickSheetButton(s, IDCANCEL);
     });
   }
-  static std::u16string Text(HWND window) {
-    WCHAR text[128] = {};
-    GetWindowTextW(window, text, 128);
-    return text;
-  }
-  static std::vector<std::u16string> Items(HWND combo) {
-    std::vector<std::u16string> items;
-    const auto n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR text[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      items.emplace_back(text);
-    }
-    return items;
-  }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> out;
     for (const auto& box : host::messageBoxes()) out.push_back(box.caption);
@@ -228,19 +213,19 @@ class LayoutTabTest : public pftest::WmEditorTest {
 
 TEST_F(LayoutTabTest, PageLayoutLeavesBookletOutAndTheOrderNamesTwoUpPages) {
   RunTab([&](HWND, HWND page, BenchLayoutTab& tab) {
-    EXPECT_EQ(Text(GetDlgItem(page, kNormal)), u"&Normal");
-    EXPECT_EQ(Text(GetDlgItem(page, kPoster)), u"&Poster");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kNormal)), u"&Normal");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kPoster)), u"&Poster");
     EXPECT_EQ(IsDlgButtonChecked(page, kNormal), BST_CHECKED);
     const std::vector<std::u16string> ownNames{u"Right, then Down", u"Down, then Right",
                                                u"Left, then Down", u"Down, then Left"};
-    EXPECT_EQ(Items(GetDlgItem(page, kOrder)), ownNames);
+    EXPECT_EQ(host::comboItems(GetDlgItem(page, kOrder)), ownNames);
     ASSERT_NE(tab.Picture(), nullptr);
     EXPECT_EQ(tab.Picture()->GetBitmapId(), 40512u) << "M1PNNN";
 
     host::choose(GetDlgItem(page, kPagesPerSheet), 1);  // 2 pages
     host::pump();
     EXPECT_EQ(Setting("MultipleUp"), "2Up");
-    EXPECT_EQ(Items(GetDlgItem(page, kOrder)),
+    EXPECT_EQ(host::comboItems(GetDlgItem(page, kOrder)),
               (std::vector<std::u16string>{u"Left to Right", u"Down, then Right", u"Right to Left",
                                            u"Down, then Left"}));
     host::choose(GetDlgItem(page, kOrder), 2);
@@ -250,7 +235,7 @@ TEST_F(LayoutTabTest, PageLayoutLeavesBookletOutAndTheOrderNamesTwoUpPages) {
 
     host::choose(GetDlgItem(page, kPagesPerSheet), 2);  // 4 pages: the options' own names
     host::pump();
-    EXPECT_EQ(Items(GetDlgItem(page, kOrder)), ownNames);
+    EXPECT_EQ(host::comboItems(GetDlgItem(page, kOrder)), ownNames);
 
     host::click(GetDlgItem(page, kPoster));
     host::pump();
@@ -297,7 +282,7 @@ TEST_F(LayoutTabTest, TheBookletFinishingButtonOpensItsDialog) {
     host::click(GetDlgItem(page, kBooklet));
     host::pump();
     EXPECT_EQ(m_opened, std::vector<std::string>{"DLG_D025_BookletFinishing"});
-    EXPECT_EQ(Text(GetDlgItem(page, kBooklet)), u"&Booklet Finishing...");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kBooklet)), u"&Booklet Finishing...");
   });
 }
 
@@ -321,13 +306,13 @@ TEST_F(LayoutTabTest, DefaultsResetTheLayout) {
 
 TEST_F(LayoutTabTest, TheSummaryNamesTheWatermarkAndTurnsEmphasisPrintingOff) {
   RunTab([&](HWND, HWND page, BenchLayoutTab&) {
-    EXPECT_EQ(Text(GetDlgItem(page, kSummary)), u"None");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kSummary)), u"None");
   });
   m_sd.SetOptionString("UniversalEmphasisPrint", "Bold");
   m_sd.SetOptionWide("wmName", u"Confidential");
   m_list->LoadWatermark(&m_sd, u"Confidential");
   RunTab([&](HWND, HWND page, BenchLayoutTab&) {
-    EXPECT_EQ(Text(GetDlgItem(page, kSummary)), u"Confidential");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kSummary)), u"Confidential");
     EXPECT_EQ(Setting("UniversalEmphasisPrint"), "None");
     // No menu while the summary's button is disabled.
     EnableWindow(GetDlgItem(page, kSummaryButton), FALSE);
@@ -350,7 +335,7 @@ TEST_F(LayoutTabTest, TheMenuListsTheWatermarksAndAChoiceLoadsOne) {
     EXPECT_EQ(menu.states[0] & MFS_CHECKED, static_cast<UINT>(MFS_CHECKED)) << "no watermark";
     EXPECT_EQ(Wide("wmName"), u"Confidential");
     EXPECT_EQ(Wide("wmText"), u"CONFIDENTIAL");
-    EXPECT_EQ(Text(GetDlgItem(page, kSummary)), u"Confidential");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kSummary)), u"Confidential");
 
     // A predefined watermark cannot be deleted; the user's can.
     const host::MenuRecord again = OpenWatermarkMenu(page, {});
@@ -388,7 +373,7 @@ TEST_F(LayoutTabTest, NewOnAFullListAndDeleteAsk) {
     EXPECT_FALSE(m_list->IsUserName(u"Two"));
     EXPECT_EQ(Wide("wmName"), u"");
     EXPECT_EQ(Wide("wmText"), u"Sample") << "the editor's defaults";
-    EXPECT_EQ(Text(GetDlgItem(page, kSummary)), u"None");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kSummary)), u"None");
   });
 }
 
@@ -401,7 +386,7 @@ TEST_F(LayoutTabTest, ActivationStoresAnUnknownWatermark) {
   RunTab([&](HWND, HWND page, BenchLayoutTab&) {
     EXPECT_EQ(Captions(), std::vector<std::u16string>{u"Watermark Added"});
     EXPECT_TRUE(m_list->IsUserName(u"Theirs"));
-    EXPECT_EQ(Text(GetDlgItem(page, kSummary)), u"Theirs");
+    EXPECT_EQ(host::windowText(GetDlgItem(page, kSummary)), u"Theirs");
   });
 }
 

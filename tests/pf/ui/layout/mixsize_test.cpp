@@ -33,12 +33,6 @@ constexpr char kSecond[] = "DLG_D010_MixedSizeSettings_Second";
 const std::u16string kTextA = u"Pages of both sizes are printed as they are laid out.";
 const std::u16string kTextB = u"Pages of the other size are turned to suit their sheet.";
 
-std::u16string TextOf(HWND dialog, int item) {
-  WCHAR text[256] = {};
-  GetWindowTextW(GetDlgItem(dialog, item), text, 256);
-  return text;
-}
-
 // The bench's facade with the size macros of a device that mixes the ten pair sizes (the
 // sample's are the special-pages rules'); "Legal", a paper of no pair family, counts big.
 class MixDataMgr : public pftest::ScreenDataMgr {
@@ -173,7 +167,7 @@ TEST_P(MixSizeTextTest, ChoosesTextAOrB) {
                    {"FitToOrientation", "Off"},    {"pfsst_MixSizeSettingPattern", "First"}};
   for (const auto& [feature, value] : c.answers) m_mix.answers[feature] = value;
   std::u16string shown;
-  Run(c.dialog, [&](HWND d) { shown = TextOf(d, kInfo); });
+  Run(c.dialog, [&](HWND d) { shown = host::itemText(d, kInfo); });
   EXPECT_EQ(shown, c.textB ? kTextB : kTextA);
 }
 
@@ -185,7 +179,7 @@ TEST_F(MixSizeTest, PartnerSizeFollowsThePaper) {
            {"A4", u"A3 (297 x 420 mm)"}, {"Legal", u""}, {"LETTER", u""}}) {
     m_mix.answers["PaperSize"] = paper;
     std::u16string shown = u"(unread)";
-    Run(kFirst, [&](HWND d) { shown = TextOf(d, kPartner); });
+    Run(kFirst, [&](HWND d) { shown = host::itemText(d, kPartner); });
     EXPECT_EQ(shown, partner) << paper;
   }
 }
@@ -197,11 +191,11 @@ TEST_F(MixSizeTest, TextFollowsTheSwitch) {
       {"PaperSize", "A4"}, {"MixPageOrientation", "Landscape"}, {"ImageRotation", "Off"}};
   std::u16string before, after;
   Run(kFirst, [&](HWND d) {
-    before = TextOf(d, kInfo);
+    before = host::itemText(d, kInfo);
     host::click(GetDlgItem(d, kCheck));
     host::pump();
     host::pump();
-    after = TextOf(d, kInfo);
+    after = host::itemText(d, kInfo);
   });
   EXPECT_EQ(before, kTextA);
   EXPECT_EQ(after, kTextB);

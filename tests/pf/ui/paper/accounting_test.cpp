@@ -42,12 +42,6 @@ constexpr int kPopupName = 5221, kPopupPassword = 5223, kPopupAccount = 5225, kP
 
 using Script = std::function<void(HWND)>;
 
-std::u16string TextOf(HWND dialog, int id) {
-  WCHAR text[256] = {};
-  GetDlgItemTextW(dialog, id, text, 256);
-  return text;
-}
-
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
 // Replaces the text of edit \p id as a user does (all selected, then typed over a key at a
@@ -161,7 +155,7 @@ TEST_F(AccountingTest, BlankNameIsRefusedOnLeavingAndTheLastNameComesBack) {
   Accounting([&](HWND d) {
     RetypeIn(d, kName, u"   ");
     Leave(d, kOwnerPassword);
-    shown = TextOf(d, kName);
+    shown = host::itemText(d, kName);
     EXPECT_EQ(GetFocus(), GetDlgItem(d, kName));
   });
   EXPECT_EQ(shown, u"ann");
@@ -204,7 +198,7 @@ TEST_F(AccountingTest, LogOnNameIsShownReadOnlyAndOkPasses) {
   std::u16string shown;
   bool readOnly = false;
   const INT_PTR result = Accounting([&](HWND d) {
-    shown = TextOf(d, kName);
+    shown = host::itemText(d, kName);
     readOnly = (GetWindowLongPtrW(GetDlgItem(d, kName), GWL_STYLE) & ES_READONLY) != 0;
     host::click(GetDlgItem(d, IDOK));
   });
@@ -216,7 +210,7 @@ TEST_F(AccountingTest, LogOnNameIsShownReadOnlyAndOkPasses) {
 TEST_F(AccountingTest, UnreadableLogOnNameShowsTheStandIn) {
   host::failUserName(true);
   std::u16string shown;
-  Accounting([&](HWND d) { shown = TextOf(d, kName); });
+  Accounting([&](HWND d) { shown = host::itemText(d, kName); });
   EXPECT_EQ(shown, u"Unknown User");
 }
 
@@ -259,7 +253,7 @@ TEST_P(OwnerNameCutTest, CutsWhileTyping) {
   std::u16string shown;
   Accounting([&](HWND d) {
     RetypeIn(d, kName, u"üüüüüüüüüüüüüüüüüüüüüüüü");
-    shown = TextOf(d, kName);
+    shown = host::itemText(d, kName);
   });
   EXPECT_EQ(shown, c.kept);
 }
@@ -385,8 +379,8 @@ TEST_F(AccountingTest, PopupStartsFromTheDefaultsWhenPreviousSettingsAreNotShown
   SetText("BillingID_Popup", u"77");
   std::u16string name, billing;
   Popup([&](HWND d) {
-    name = TextOf(d, kPopupName);
-    billing = TextOf(d, kPopupBilling);
+    name = host::itemText(d, kPopupName);
+    billing = host::itemText(d, kPopupBilling);
   });
   EXPECT_EQ(name, u"");
   EXPECT_EQ(billing, u"");
@@ -397,7 +391,7 @@ TEST_F(AccountingTest, PopupKeepsThePreviousSettingsWhenAskedTo) {
   Set("DisplayPreviousAccountSettings_User", "True");
   SetText("JobOwnerName_Popup", u"ann");
   std::u16string name;
-  Popup([&](HWND d) { name = TextOf(d, kPopupName); });
+  Popup([&](HWND d) { name = host::itemText(d, kPopupName); });
   EXPECT_EQ(name, u"ann");
 }
 
@@ -482,7 +476,7 @@ TEST_F(AccountingTest, TypingTheRequiredIdEnablesOkAndOkStoresIt) {
     RetypeIn(d, kPopupBilling, u"");
     states.push_back(Enabled(d, IDOK) || Enabled(d, kPopupBillingPassword));
     RetypeIn(d, kPopupBilling, u"43");
-    shownBilling = TextOf(d, kPopupBilling);
+    shownBilling = host::itemText(d, kPopupBilling);
     RetypeIn(d, kPopupBillingPassword, u"9999");
     host::click(GetDlgItem(d, IDOK));
   });

@@ -128,11 +128,6 @@ class CustomFormTest : public pftest::ScreenBenchTest {
     });
     return dialog.Open();
   }
-  static std::u16string ItemText(HWND dialog, int id) {
-    WCHAR text[128] = {};
-    GetWindowTextW(GetDlgItem(dialog, id), text, 128);
-    return text;
-  }
 
   HWND m_parent = nullptr;
 };
@@ -164,7 +159,7 @@ TEST_F(CustomFormTest, OpeningFillsTheSettingsFromTheSavedFormOrTheJobsPaper) {
     m_sd.answers["PaperSize"] = c.paper;
     ASSERT_EQ(m_sd.SetOptionString("SaveCustomForm", "Enable"), S_OK);
     std::u16string shownWidth;
-    EXPECT_EQ(Run([&](HWND dialog) { shownWidth = ItemText(dialog, kCustomFormWidthItem); }),
+    EXPECT_EQ(Run([&](HWND dialog) { shownWidth = host::itemText(dialog, kCustomFormWidthItem); }),
               IDCANCEL);
     EXPECT_EQ(Wide("CustomFormName"), c.formName);
     EXPECT_EQ(Int("CustomFormWidth"), c.width);
@@ -201,7 +196,7 @@ TEST_F(CustomFormTest, OkWithWidthAboveLengthTellsSwapsAndStaysThenConfirmsTheSi
         host::click(GetDlgItem(dialog, IDOK));
         host::pump();
         openAfterFirst = IsWindow(dialog) && IsWindowVisible(dialog);
-        widthAfterFirst = ItemText(dialog, kCustomFormWidthItem);
+        widthAfterFirst = host::itemText(dialog, kCustomFormWidthItem);
         afterFirst = host::messageBoxes();
         host::queueMessageBoxAnswer(IDOK);  // the size is used for this job
         host::click(GetDlgItem(dialog, IDOK));
@@ -519,7 +514,7 @@ TEST_F(CustomFormTest, PrinterPropertiesHideOkAndNameCancelClose) {
     Run(
         [&](HWND dialog) {
           okShown = IsWindowVisible(GetDlgItem(dialog, IDOK)) != FALSE;
-          cancel = ItemText(dialog, IDCANCEL);
+          cancel = host::itemText(dialog, IDCANCEL);
         },
         kind);
     EXPECT_EQ(okShown, kind == kSheetKindDocument);
@@ -567,10 +562,10 @@ TEST_F(CustomFormTest, ChoosingASavedFormShowsItsNameSizeAndSizeText) {
     sizeColumn = ListText(list, row, 2);
     host::choose(list, row);
     host::pump();
-    name = ItemText(dialog, kCustomFormNameItem);
-    width = ItemText(dialog, kCustomFormWidthItem);
-    length = ItemText(dialog, kCustomFormLengthItem);
-    sizeText = ItemText(dialog, kSizeText);
+    name = host::itemText(dialog, kCustomFormNameItem);
+    width = host::itemText(dialog, kCustomFormWidthItem);
+    length = host::itemText(dialog, kCustomFormLengthItem);
+    sizeText = host::itemText(dialog, kSizeText);
   });
   EXPECT_EQ(rows, static_cast<int>(all.size())) << "every stored form, shared first";
   ASSERT_GE(row, 0);
@@ -604,8 +599,8 @@ TEST_F(CustomFormTest, UnitsAndDecimalSeparatorShapeTheBoxesAndTheRangeText) {
     ASSERT_EQ(m_sd.SetOptionWide("DecimalComma", c.comma), S_OK);
     std::u16string width, range;
     Run([&](HWND dialog) {
-      width = ItemText(dialog, kCustomFormWidthItem);
-      range = ItemText(dialog, kRangeText);
+      width = host::itemText(dialog, kCustomFormWidthItem);
+      range = host::itemText(dialog, kRangeText);
     });
     EXPECT_EQ(width, c.width);
     EXPECT_NE(range.find(c.range), std::u16string::npos) << std::string(range.begin(), range.end());
@@ -623,12 +618,12 @@ TEST_F(CustomFormTest, TheDialogOpensInTheDefaultUnitAndTheInchButtonSwitchesIt)
   LRESULT mmChecked = -1, inchChecked = -1;
   Run([&](HWND dialog) {
     atOpening = Str("Units");
-    widthAtOpening = ItemText(dialog, kCustomFormWidthItem);
+    widthAtOpening = host::itemText(dialog, kCustomFormWidthItem);
     host::click(GetDlgItem(dialog, kInchButton));
     host::pump();
     afterClick = Str("Units");
-    width = ItemText(dialog, kCustomFormWidthItem);
-    range = ItemText(dialog, kRangeText);
+    width = host::itemText(dialog, kCustomFormWidthItem);
+    range = host::itemText(dialog, kRangeText);
     mmChecked = SendMessageW(GetDlgItem(dialog, kMillimetreButton), BM_GETCHECK, 0, 0);
     inchChecked = SendMessageW(GetDlgItem(dialog, kInchButton), BM_GETCHECK, 0, 0);
   });
@@ -670,11 +665,11 @@ TEST_F(CustomFormTest, OlderPostScriptDescriptionsTakeTheCoresCustomPageSizeRang
     host::clearMessageBoxes();
     std::u16string range, width;
     Run([&](HWND dialog) {
-      range = ItemText(dialog, kRangeText);
+      range = host::itemText(dialog, kRangeText);
       RetypeIn(dialog, kCustomFormWidthItem, u"5000");
       host::focus(GetDlgItem(dialog, kCustomFormNameItem));
       host::pump();
-      width = ItemText(dialog, kCustomFormWidthItem);
+      width = host::itemText(dialog, kCustomFormWidthItem);
     });
     EXPECT_EQ(range, c.range);
     EXPECT_EQ(width, c.limit);
@@ -689,7 +684,7 @@ TEST_F(CustomFormTest, ASizeAboveTheMaximumShowsMessage86AndTakesTheLimit) {
     RetypeIn(dialog, kCustomFormWidthItem, u"500");
     host::focus(GetDlgItem(dialog, kCustomFormNameItem));
     host::pump();
-    width = ItemText(dialog, kCustomFormWidthItem);
+    width = host::itemText(dialog, kCustomFormWidthItem);
   });
   const auto boxes = host::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -708,7 +703,7 @@ TEST_F(CustomFormTest, ASizeThatIsNoNumberBringsTheStoredSizeBack) {
     RetypeIn(dialog, kCustomFormWidthItem, u"-");
     host::focus(GetDlgItem(dialog, kCustomFormNameItem));
     host::pump();
-    width = ItemText(dialog, kCustomFormWidthItem);
+    width = host::itemText(dialog, kCustomFormWidthItem);
   });
   const auto boxes = host::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -749,7 +744,7 @@ TEST_F(CustomFormTest, TheUpDownStepsTheShownSizeWithinTheRangeWithoutCommitting
     int32_t stored = 0;
     Run([&](HWND dialog) {
       StepWidth(dialog, c.delta);
-      shown = ItemText(dialog, kCustomFormWidthItem);
+      shown = host::itemText(dialog, kCustomFormWidthItem);
       stored = Int("CustomFormWidth");
     });
     EXPECT_EQ(shown, c.shown);
@@ -768,7 +763,7 @@ TEST_F(CustomFormTest, AltDValidatesTheSizeAndKeepsTheFocusOnARefusedOne) {
     RetypeIn(dialog, kCustomFormWidthItem, u"2x");
     host::altKey(width, 'D');
     host::pump();
-    refused = ItemText(dialog, kCustomFormWidthItem);
+    refused = host::itemText(dialog, kCustomFormWidthItem);
     focusKept = GetFocus() == width;
     afterRefused = Int("CustomFormWidth");
     RetypeIn(dialog, kCustomFormWidthItem, u"300");
@@ -800,11 +795,11 @@ TEST_F(CustomFormTest, AStoredSizeOutsideAnOlderPostScriptRangeIsShownUnclamped)
   m_sd.answers["Units"] = "Inches";
   std::u16string range, shown;
   Run([&](HWND dialog) {
-    range = ItemText(dialog, kRangeText);
+    range = host::itemText(dialog, kRangeText);
     ASSERT_EQ(m_sd.SetOptionInt("CustomFormWidth", 4400), S_OK);
     SendMessageW(dialog, kRefreshRequestMessage, 0, 0);
     host::pump();
-    shown = ItemText(dialog, kCustomFormWidthItem);
+    shown = host::itemText(dialog, kCustomFormWidthItem);
   });
   // (1000 x 1000 / 254 + 5) / 10 = 394 hundredths, (4318 x 1000 / 254 + 5) / 10 = 1700;
   // 4400 tenths of a millimetre are 17.32 inches.
@@ -829,7 +824,7 @@ TEST_F(CustomFormTest, TheNameFollowsTypingAndMayNotBeginWithABlankOrABackslash)
       whileTyping = Wide("CustomFormName");
       host::focus(GetDlgItem(dialog, kCustomFormWidthItem));
       host::pump();
-      after = ItemText(dialog, kCustomFormNameItem);
+      after = host::itemText(dialog, kCustomFormNameItem);
     });
     const auto boxes = host::messageBoxes();
     EXPECT_EQ(whileTyping, c.typed) << "the setting follows every keystroke";

@@ -95,11 +95,6 @@ class EnvowizTest : public pftest::ScreenBenchTest {
     });
     return guide.Open();
   }
-  static std::u16string Text(HWND d, int id) {
-    std::u16string text(300, u'\0');
-    text.resize(static_cast<size_t>(GetDlgItemTextW(d, id, text.data(), 300)));
-    return text;
-  }
   std::u16string String(UINT id) {
     std::u16string text;
     return m_gd.LoadString(id, text) ? text : u"(missing)";
@@ -241,11 +236,12 @@ TEST_F(EnvowizTest, NextAndBackWalkThePagesAndShowEachPagesTexts) {
   std::u16string step;
   Run([&](HWND d) {
     const auto note = [&] {
-      seen.push_back({Get("EnvowizStatus"), Text(d, kPageText), Text(d, kGuidanceText),
+      seen.push_back({Get("EnvowizStatus"), host::itemText(d, kPageText),
+                      host::itemText(d, kGuidanceText),
                       IsWindowVisible(GetDlgItem(d, IDOK)) != FALSE,
                       IsWindowVisible(GetDlgItem(d, kGuidanceText)) != FALSE});
     };
-    step = Text(d, kStep1Text);
+    step = host::itemText(d, kStep1Text);
     note();
     Click(d, kBack);  // nothing before page 1
     note();
@@ -302,7 +298,7 @@ TEST_F(EnvowizTest, TheUserChoosesTheObjectTypeAndBackLetsTheFocusGo) {
 
 TEST_F(EnvowizTest, TheFinishButtonCarriesItsOwnCaption) {
   std::u16string caption;
-  Run([&](HWND d) { caption = Text(d, IDOK); });
+  Run([&](HWND d) { caption = host::itemText(d, IDOK); });
   EXPECT_EQ(caption, String(31196));
 }
 

@@ -36,12 +36,6 @@ using Script = std::function<void(HWND)>;
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
-std::u16string TextOf(HWND dialog, int id) {
-  WCHAR text[256] = {};
-  GetDlgItemTextW(dialog, id, text, 256);
-  return text;
-}
-
 // Replaces the text of edit \p id as a user does, a key at a time.
 void RetypeIn(HWND dialog, int id, std::u16string_view text) {
   HWND edit = GetDlgItem(dialog, id);
@@ -243,7 +237,7 @@ TEST_F(JobDialogTest, EmptyingTheSecureIdClearsAndDimsThePasscode) {
     RetypeIn(d, kId, u"");
     after = Enabled(d, kPasscode);
     labelAfter = Enabled(d, kPasscodeLabel);
-    passcodeText = TextOf(d, kPasscode);
+    passcodeText = host::itemText(d, kPasscode);
     host::focus(GetDlgItem(d, kDocName));  // the id committed, the screen refreshed
     host::pump();
     EXPECT_FALSE(Enabled(d, kPasscode)) << "a refresh keeps it dimmed";
@@ -265,7 +259,7 @@ TEST_F(JobDialogTest, EmptyingThePrivateMailboxIdOnlyDimsThePasscode) {
   Run<CDlgPrivateMailbox>("DLG_D092_PrivateMailBox", [&](HWND d) {
     RetypeIn(d, kId, u"");
     enabled = Enabled(d, kPasscode);
-    shown = TextOf(d, kPasscode);
+    shown = host::itemText(d, kPasscode);
     stored = Text("SecurePrintPasscode");
     host::click(GetDlgItem(d, IDCANCEL));
   });
@@ -281,7 +275,7 @@ TEST_F(JobDialogTest, BlankIdIsRefusedAndEmptyIdRefusedByOkForPLW) {
     RetypeIn(d, kId, u" ");
     host::focus(GetDlgItem(d, kDocName));
     EXPECT_EQ(Captions().size(), 1u) << "one blank is refused";
-    EXPECT_EQ(TextOf(d, kId), u"ann");
+    EXPECT_EQ(host::itemText(d, kId), u"ann");
     RetypeIn(d, kId, u"");
     host::focus(GetDlgItem(d, kDocName));
     host::click(GetDlgItem(d, IDOK));
@@ -321,7 +315,7 @@ TEST_F(JobDialogTest, DoubleByteIdsCountTwoBytesOnACodePage932Device) {
     EXPECT_TRUE(Captions().empty());
     EXPECT_EQ(Text("SecurePrintUserID"), eight);
     SetWindowTextW(GetDlgItem(d, kSampleId), (eight + u"\u8a9e").c_str());
-    EXPECT_EQ(TextOf(d, kSampleId), eight) << "cut to 16 bytes while typed";
+    EXPECT_EQ(host::itemText(d, kSampleId), eight) << "cut to 16 bytes while typed";
     host::click(GetDlgItem(d, IDCANCEL));
   });
   host::setAnsiCodePage(1252);

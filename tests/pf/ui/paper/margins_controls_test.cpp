@@ -59,11 +59,6 @@ class MarginsDialogTest : public pftest::ScreenBenchTest {
     m_sd.LoadString(id, text);
     return text;
   }
-  static std::u16string ItemText(HWND dialog, int id) {
-    WCHAR text[128] = {};
-    GetWindowTextW(GetDlgItem(dialog, id), text, 128);
-    return text;
-  }
   /// Types \p text into box \p id and leaves it for the next box.
   static void Enter(HWND dialog, int id, std::u16string_view text) {
     HWND box = GetDlgItem(dialog, id);
@@ -92,8 +87,8 @@ TEST_F(MarginsDialogTest, LandscapeLeftBoxEditsTheBottomMarginUnderTheLeftLabel)
   std::u16string shown, label;
   std::vector<host::MessageBoxRecord> tooMuch;
   Run([&](HWND dialog) {
-    shown = ItemText(dialog, kLeft);
-    label = ItemText(dialog, kLeftLabel);
+    shown = host::itemText(dialog, kLeft);
+    label = host::itemText(dialog, kLeftLabel);
     // 2000 of the top box plus 1000 reach A4's length of 2970.
     Enter(dialog, kLeft, u"100.0");
     tooMuch = host::messageBoxes();
@@ -126,7 +121,7 @@ TEST_F(MarginsDialogTest, PairReachingTheA4WidthIsRefusedOneTenthLessIsTaken) {
     std::u16string after;
     Run([&](HWND dialog) {
       Enter(dialog, kRight, c.typed);
-      after = ItemText(dialog, kRight);
+      after = host::itemText(dialog, kRight);
     });
     ASSERT_EQ(host::messageBoxes().size(), c.messages);
     if (c.messages != 0) {
@@ -160,7 +155,7 @@ TEST_F(MarginsDialogTest, DeviceMarginsShowZeroDimmedWithoutMargins) {
     std::vector<bool> enabled;
     Run([&](HWND dialog) {
       for (int id : {kLeft, kRight, kTop, kBottom}) {
-        shown.push_back(ItemText(dialog, id));
+        shown.push_back(host::itemText(dialog, id));
         enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE);
       }
       Enter(dialog, kLeft, u"99.0");  // leaving a read-only view does nothing

@@ -73,11 +73,6 @@ class PosterBookletDialogsTest : public pftest::ScreenBenchTest {
     });
     return dialog.Open();
   }
-  static std::u16string Text(HWND dialog, int id) {
-    WCHAR text[260] = {};
-    GetWindowTextW(GetDlgItem(dialog, id), text, 260);
-    return text;
-  }
   /// Types \p text over the whole text of the edit \p id a key at a time, then moves the
   /// focus on.
   static void Enter(HWND dialog, int id, std::u16string_view text, int next) {
@@ -85,7 +80,7 @@ class PosterBookletDialogsTest : public pftest::ScreenBenchTest {
     host::focus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     for (size_t i = 0; i < text.size(); ++i) host::type(edit, text.substr(i, 1));
-    EXPECT_EQ(Text(dialog, id), text) << "the box holds what was typed";
+    EXPECT_EQ(host::itemText(dialog, id), text) << "the box holds what was typed";
     host::focus(GetDlgItem(dialog, next));
     host::pump();
   }
@@ -109,9 +104,9 @@ TEST_F(PosterBookletDialogsTest, TrimmerShowsTheConvertedValueAndStoresWhatIsTyp
       "DLG_D059_TrimmerSquareFold",
       [&](HWND d) {
         open = Setting("IsOpenTrimmerSquareFoldDialog");
-        EXPECT_EQ(Text(d, kTrimValue), u"200.0");
-        EXPECT_EQ(Text(d, kTrimRange), u"180.0 to 210.0 mm");
-        EXPECT_EQ(Text(d, kTrimUnit), u"mm");
+        EXPECT_EQ(host::itemText(d, kTrimValue), u"200.0");
+        EXPECT_EQ(host::itemText(d, kTrimRange), u"180.0 to 210.0 mm");
+        EXPECT_EQ(host::itemText(d, kTrimUnit), u"mm");
         EXPECT_EQ(IsDlgButtonChecked(d, kUnitMm), BST_CHECKED);
         Enter(d, kTrimValue, u"195.0", kUnitMm);
       },
@@ -131,12 +126,12 @@ TEST_F(PosterBookletDialogsTest, TrimmingOnConvertsWithTheStandardPaperAndOkKeep
   Run<CDlgTrimmerSquareFold>(
       "DLG_D059_TrimmerSquareFold",
       [&](HWND d) {
-        EXPECT_EQ(Text(d, kTrimValue), u"-10.0") << "no long edge kept yet: -V";
+        EXPECT_EQ(host::itemText(d, kTrimValue), u"-10.0") << "no long edge kept yet: -V";
         host::click(GetDlgItem(d, kBookletTrim));
         host::pump();
         // A4's long edge 297 mm: half of it less 10 mm.
-        EXPECT_EQ(Text(d, kTrimValue), u"138.5");
-        EXPECT_EQ(Text(d, kTrimRange), u"118.5 to 148.5 mm");
+        EXPECT_EQ(host::itemText(d, kTrimValue), u"138.5");
+        EXPECT_EQ(host::itemText(d, kTrimRange), u"118.5 to 148.5 mm");
       },
       IDOK);
   EXPECT_EQ(Setting("BookletTrim"), "On");
@@ -247,7 +242,7 @@ TEST_F(PosterBookletDialogsTest, SubsetsOverTheLimitAnsweredNoRestoreTheOldValue
   host::queueMessageBoxAnswer(IDNO);
   Run<CDlgPosterBooklet>("DLG_D061_PosterBooklet", [&](HWND d) {
     Enter(d, kSheets, u"20", kCustomSubsets);
-    EXPECT_EQ(Text(d, kSheets), u"10");
+    EXPECT_EQ(host::itemText(d, kSheets), u"10");
   });
   EXPECT_EQ(host::messageBoxes().size(), 1u);
   EXPECT_EQ(Int("SheetsPerSubsets"), 10);
@@ -271,17 +266,18 @@ TEST_F(PosterBookletDialogsTest, TextsOfTheCentreMarginAndTheTrimmedOffSize) {
        {"DLG_D061_PosterBookletWithTrimmer", "DLG_D061_PosterBookletWithTrimmer_Creep"}) {
     SCOPED_TRACE(name);
     Run<CDlgPosterBooklet>(name, [&](HWND d) {
-      EXPECT_EQ(Text(d, kMarginInfo), u"Subsets of up to 15 sheets can be folded and stapled.");
-      EXPECT_EQ(Text(d, kD061Trim), u"197.5");
-      EXPECT_EQ(Text(d, kTrimmedOff), u"Trimmed off: 12.5 mm from the fore edge");
+      EXPECT_EQ(host::itemText(d, kMarginInfo),
+                u"Subsets of up to 15 sheets can be folded and stapled.");
+      EXPECT_EQ(host::itemText(d, kD061Trim), u"197.5");
+      EXPECT_EQ(host::itemText(d, kTrimmedOff), u"Trimmed off: 12.5 mm from the fore edge");
     });
   }
   // The text is written again at every refresh: an unreadable limit empties it.
   Run<CDlgPosterBooklet>("DLG_D061_PosterBookletWithTrimmer", [&](HWND d) {
-    EXPECT_NE(Text(d, kMarginInfo), u"");
+    EXPECT_NE(host::itemText(d, kMarginInfo), u"");
     m_sd.answers["MaxBookletNumber"] = "";
     SendMessageW(d, 0x8001, 0, 0);
-    EXPECT_EQ(Text(d, kMarginInfo), u"");
+    EXPECT_EQ(host::itemText(d, kMarginInfo), u"");
   });
   m_sd.answers.erase("MaxBookletNumber");
   // The plain dialog has neither the trim value nor creep; the creep form shows creep.
@@ -315,8 +311,8 @@ TEST_F(PosterBookletDialogsTest, OnlyTheFoldingDialogWithTheTrimmerShowsTheTrimC
   SetInt("TrimWidth", 100);
   Run<CDlgFolding>("DLG_D014_FoldingWithTrimmer", [&](HWND d) {
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kFoldingTrim)));
-    EXPECT_EQ(Text(d, kFoldingTrim), u"200.0");
-    EXPECT_EQ(Text(d, kFoldingTrimmedOff), u"Trimmed off: 10.0 mm from the fore edge");
+    EXPECT_EQ(host::itemText(d, kFoldingTrim), u"200.0");
+    EXPECT_EQ(host::itemText(d, kFoldingTrimmedOff), u"Trimmed off: 10.0 mm from the fore edge");
   });
   Run<CDlgFolding>("DLG_D014_Folding", [&](HWND d) {
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, kFoldingTrim)));

@@ -91,16 +91,6 @@ class ProfilePageTest : public pftest::ScreenBenchTest {
     });
     dialog.Open();
   }
-  static std::vector<std::u16string> Items(HWND box) {
-    std::vector<std::u16string> items;
-    const auto count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-      std::u16string item(static_cast<size_t>(SendMessageW(box, CB_GETLBTEXTLEN, i, 0)), u'\0');
-      SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
-      items.push_back(item);
-    }
-    return items;
-  }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> out;
     for (const auto& box : host::messageBoxes()) out.push_back(box.caption);
@@ -195,14 +185,14 @@ TEST_F(ProfilePageTest, BrowsingRefusesAPrinterProfileAndReopensTheDialog) {
   LRESULT selected = -2, afterDefaults = -2;
   RunPage([&](HWND d) {
     HWND box = GetDlgItem(d, kMonitorCombo);
-    before = Items(box);
+    before = host::comboItems(box);
     host::click(GetDlgItem(d, kBrowseMonitor));
     host::pump();
-    after = Items(box);
+    after = host::comboItems(box);
     selected = SendMessageW(box, CB_GETCURSEL, 0, 0);
     host::click(GetDlgItem(d, kDefaults));
     host::pump();
-    reset = Items(box);
+    reset = host::comboItems(box);
     afterDefaults = SendMessageW(box, CB_GETCURSEL, 0, 0);
   });
   EXPECT_EQ(Captions(), std::vector<std::u16string>{u"File Not Usable"});

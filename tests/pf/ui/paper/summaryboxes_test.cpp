@@ -33,12 +33,6 @@ constexpr char kPaperTab[] = "TAB_T003_PaperOutput";
 // Items of dialog 1860.
 constexpr int kPaperBox = 6300, kPaperButton = 6301, kFinishingBox = 6302;
 
-std::u16string ItemText(HWND page, int id) {
-  char16_t text[1024] = {};
-  GetWindowTextW(GetDlgItem(page, id), text, 1024);
-  return text;
-}
-
 class SummaryTest : public pftest::ScreenBenchTest {
  protected:
   using Script = std::function<void(HWND page)>;
@@ -192,8 +186,8 @@ class SummaryLinesTest : public SummaryTest, public ::testing::WithParamInterfac
 TEST_P(SummaryLinesTest, BothBoxesShowTheirLines) {
   for (const auto& [feature, value] : GetParam().settings) m_sd.answers[feature] = value;
   RunTab([&](HWND page) {
-    EXPECT_EQ(ItemText(page, kPaperBox), GetParam().paper);
-    EXPECT_EQ(ItemText(page, kFinishingBox), GetParam().finishing);
+    EXPECT_EQ(host::itemText(page, kPaperBox), GetParam().paper);
+    EXPECT_EQ(host::itemText(page, kFinishingBox), GetParam().finishing);
   });
 }
 
@@ -264,7 +258,7 @@ TEST_F(SummaryTest, ChoosingATrayInThePaperMenuRewritesTheSummary) {
     ASSERT_TRUE(host::focus(box));
     host::pump();
     EXPECT_EQ(Setting("InputBin"), "Manual");
-    EXPECT_EQ(ItemText(page, kPaperBox),
+    EXPECT_EQ(host::itemText(page, kPaperBox),
               u"Paper Size: A4 (210 x 297 mm)\r\nPaper Type: Plain\r\nPaper Tray: Manual Feed")
         << "a printer shows the type of any tray but the bypass";
   });

@@ -79,21 +79,6 @@ class MainTabTest : public pftest::ScreenBenchTest {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     ASSERT_TRUE(host::type(edit, text));
   }
-  static std::u16string Text(HWND window) {
-    WCHAR buffer[64] = {};
-    GetWindowTextW(window, buffer, 64);
-    return buffer;
-  }
-  static std::vector<std::u16string> Items(HWND combo) {
-    std::vector<std::u16string> out;
-    const auto n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR buffer[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
-      out.emplace_back(buffer);
-    }
-    return out;
-  }
   size_t BoxesCaptioned(const char16_t* caption) {
     size_t n = 0;
     for (const auto& box : host::messageBoxes()) n += box.caption == caption ? 1 : 0;
@@ -157,7 +142,7 @@ TEST_F(MainTabTest, CopiesBoxRefusesOneCopyOfASamplePrint) {
     ASSERT_TRUE(host::spin(GetDlgItem(page, kCopiesSpin), -1));
     host::pump();
     afterSpin = Setting("Copies");
-    spinText = Text(edit);
+    spinText = host::windowText(edit);
     spinBoxes = BoxesCaptioned(kNotAllowedCaption);
     Retype(edit, u"1");
     host::queueMessageBoxAnswer(IDOK);
@@ -207,7 +192,7 @@ TEST_F(MainTabTest, TickingZoomSetsOneHundredAndPutsTheCaretInTheValueBox) {
     ASSERT_TRUE(host::click(GetDlgItem(page, kZoomCheck)));
     host::pump();
     focused = GetFocus() == GetDlgItem(page, kZoomEdit);
-    shown = Text(GetDlgItem(page, kZoomEdit));
+    shown = host::windowText(GetDlgItem(page, kZoomEdit));
   });
   EXPECT_EQ(Setting("ApplicationZoom"), "On");
   EXPECT_EQ(Setting("SpecifyZoomValue"), "100");
@@ -303,7 +288,7 @@ TEST_P(BookletHideTest, OffersWhatTheLayoutAndFinishingRulesLeave) {
   const BookletCase& c = GetParam();
   ASSERT_EQ(m_sd.SetOptionString("MainTabRules", c.rules), S_OK);
   std::vector<std::u16string> items;
-  RunBasicTab([&](HWND, HWND page) { items = Items(GetDlgItem(page, kBookletCombo)); });
+  RunBasicTab([&](HWND, HWND page) { items = host::comboItems(GetDlgItem(page, kBookletCombo)); });
   EXPECT_EQ(items, c.items);
 }
 INSTANTIATE_TEST_SUITE_P(Table, BookletHideTest, ::testing::ValuesIn(kBooklet),

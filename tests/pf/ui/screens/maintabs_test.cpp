@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace maintabs_test {
@@ -262,6 +263,62 @@ TEST_F(MainTabTest, ZoomValueIsCheckedOnlyWhileZoomIsOn) {
   EXPECT_EQ(offBoxes, 1u) << "and nothing refused";
 }
 
+// A typed zoom value on a poster layout goes to the poster check once it is taken: one box,
+// the checker's, and none of the zoom box's own (the value stands; the user may go on).
+class PosterZoomTest : public MainTabTest {
+ protected:
+  std::vector<std::u16string> MergedFiles() const override { return {u"tq7140_zoomtitle.vnfi"}; }
+};
+
+TEST_F(PosterZoomTest, TakenValueIsCheckedAgainstThePosterAlone) {
+  const std::pair<const char*, const char*> poster[] = {{"PDLKind", "PLW"},
+                                                        {"PageLayout", "Poster"},
+                                                        {"PosterMode", "2x2"},
+                                                        {"ApplicationZoom", "On"},
+                                                        {"OutputPaperSize", "SameAsPaperSize"}};
+  for (const auto& [feature, option] : poster)
+    ASSERT_EQ(m_sd.SetOptionString(feature, option), S_OK) << feature;
+  std::u16string libraries;
+  ASSERT_TRUE(m_sd.GetResourceDllNames(u"String", libraries));
+  const auto text = [&](int id) {
+    std::u16string t;
+    m_sd.LoadString(libraries, id, t);
+    return t;
+  };
+  struct Case {
+    const char16_t* typed;
+    int captionId;  // 0: no box
+  };
+  // Two sheets across and down of the page's own paper: 300 % is more than they hold,
+  // 100 % leaves a row and a column of them blank, 150 % fits.
+  const Case cases[] = {{u"300", 4129}, {u"100", 4133}, {u"150", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+    std::vector<host::MessageBoxRecord> boxes;
+    std::string stored;
+    bool leftTheBox = false;
+    host::clearMessageBoxes();
+    RunBasicTab([&](HWND, HWND page) {
+      Retype(GetDlgItem(page, kZoomEdit), c.typed);
+      host::queueMessageBoxAnswer(IDOK);
+      ASSERT_TRUE(host::focus(GetDlgItem(page, kJobTypeCombo)));
+      host::pump();
+      boxes = host::messageBoxes();
+      stored = Setting("SpecifyZoomValue");
+      leftTheBox = GetFocus() != GetDlgItem(page, kZoomEdit);
+    });
+    const std::u16string typed = c.typed;
+    EXPECT_EQ(stored, std::string(typed.begin(), typed.end()));
+    EXPECT_TRUE(leftTheBox);
+    if (c.captionId == 0) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, text(c.captionId));
+  }
+}
+
 // --- Booklet -------------------------------------------------------------------------------
 
 struct BookletCase {
@@ -333,6 +390,38 @@ TEST_P(JobTypeButtonTest, AdministeredJobTypeRunsTheJobTypeCommand) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, JobTypeButtonTest, ::testing::ValuesIn(kJobButton),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The administrator's customised default counts as pre-configuration does.
+class CustomizedJobTypeTest : public MainTabTest {
+ protected:
+  std::vector<std::u16string> MergedFiles() const override {
+    return {u"tq7140_jobtypedefault.vnfi"};
+  }
+};
+
+TEST_F(CustomizedJobTypeTest, CustomizedDefaultRunsTheJobTypeCommand) {
+  const JobButtonCase cases[] = {
+      {"CustomizedSecurePrint", "SecurePrint", nullptr, "NormalPrint"},
+      {"OtherThanTheCustomizedDefault", "SamplePrint", nullptr, "SamplePrint"},
+  };
+  ASSERT_EQ(m_sd.SetOptionInt("Copies", 2), S_OK);
+  for (const JobButtonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(m_sd.SetOptionString("JobType", c.jobType), S_OK);
+    ASSERT_EQ(m_sd.SetOptionString("SecurePrintUserID", ""), S_OK);
+    bool opened = false;
+    RunBasicTab([&](HWND, HWND page) {
+      host::scriptDialog([&](HWND dialog) {
+        opened = true;
+        host::close(dialog);
+      });
+      ASSERT_TRUE(host::click(GetDlgItem(page, kJobTypeButton)));
+      host::pump();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Setting("JobType"), c.afterCancel);
+  }
+}
 
 // --- Apply ---------------------------------------------------------------------------------
 

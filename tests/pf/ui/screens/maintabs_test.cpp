@@ -271,11 +271,10 @@ class PosterZoomTest : public MainTabTest {
 };
 
 TEST_F(PosterZoomTest, TakenValueIsCheckedAgainstThePosterAlone) {
-  const std::pair<const char*, const char*> poster[] = {{"PDLKind", "PLW"},
-                                                        {"PageLayout", "Poster"},
-                                                        {"PosterMode", "2x2"},
-                                                        {"ApplicationZoom", "On"},
-                                                        {"OutputPaperSize", "SameAsPaperSize"}};
+  const std::pair<const char*, const char*> poster[] = {
+      {"PDLKind", "PLW"},          {"PageLayout", "Poster"},
+      {"PosterMode", "2x2"},       {"ApplicationZoom", "On"},
+      {"SpecifyZoomValue", "150"}, {"OutputPaperSize", "SameAsPaperSize"}};
   for (const auto& [feature, option] : poster)
     ASSERT_EQ(m_sd.SetOptionString(feature, option), S_OK) << feature;
   std::u16string libraries;
@@ -290,7 +289,7 @@ TEST_F(PosterZoomTest, TakenValueIsCheckedAgainstThePosterAlone) {
     int captionId;  // 0: no box
   };
   // Two sheets across and down of the page's own paper: 300 % is more than they hold,
-  // 100 % leaves a row and a column of them blank, 150 % fits.
+  // 100 % leaves a row and a column of them blank, 150 % fits (and opens without a box).
   const Case cases[] = {{u"300", 4129}, {u"100", 4133}, {u"150", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));

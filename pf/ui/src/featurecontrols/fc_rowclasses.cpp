@@ -1,6 +1,8 @@
 // pf/ui/src/featurecontrols/fc_rowclasses.cpp - classes the name tables build
 #include "qvui/featurecontrols/fc_rowclasses.h"
 
+#include "qvui/featurecontrols/fc_buttons.h"
+
 #include "qvui/watermark/minigdi.h"
 
 namespace Qvpf {
@@ -11,5 +13,7 @@ CButton_OpenStampFont::CButton_OpenStampFont(CSystemUIInfo* owner, IDataMgr* dat
       m_gdi(std::make_unique<GDIInfo>()) {}
 
 CButton_OpenStampFont::~CButton_OpenStampFont() { DetachSubclasses(); }
+
+std::u16string CButton_OpenStampFont::GetDisplayText() { return OpenButtonDisplayText(*this); }
 
 }  // namespace Qvpf

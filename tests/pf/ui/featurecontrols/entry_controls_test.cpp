@@ -1,13 +1,14 @@
 // tests/pf/ui/featurecontrols/entry_controls_test.cpp - the small entry dialogs' controls
 // The e-mail and URL OK buttons following their address, the installable options cycled
 // by double-click (wrapping, emptying the device address, nothing on a read-only sheet),
-// the settings choice, and the application zoom set by its check box and recomputed for
-// PostScript.
+// the settings choice, the open buttons' shared text, and the application zoom set by its
+// check box and recomputed for PostScript.
 #include "qvui/featurecontrols/fc_checkboxes.h"
 #include "qvui/featurecontrols/fc_combos.h"
 #include "qvui/featurecontrols/fc_edits.h"
 #include "qvui/featurecontrols/fc_buttons.h"
 #include "qvui/featurecontrols/fc_lists.h"
+#include "qvui/featurecontrols/fc_rowclasses.h"
 
 #include "screen_bench.h"
 
@@ -98,6 +99,57 @@ TEST_F(EntryTest, EmailEditLeavesTheFocusOnTheSecondButton) {
   EXPECT_TRUE(edit->CheckValid());
   EXPECT_EQ(GetFocus(), Item(3604));
   EXPECT_TRUE(edit->IsCancelButtonFocused()) << "a loss of focus to item 3604 is not tested";
+}
+
+// The buttons that share the browse button's text: the feature's name and "..." whether or
+// not the feature has an open action.
+class OpenButtonTest : public EntryTest {
+ protected:
+  template <class T>
+  std::unique_ptr<CButton> Plain(const char* name, const char* templ) {
+    return Make<T>(name, std::string(templ));
+  }
+  template <class T>
+  std::unique_ptr<CButton> Favourite(const char* name, const char* templ) {
+    return Make<T>(name, std::string(templ), static_cast<CFavoriteDataCache*>(nullptr));
+  }
+};
+
+TEST_F(OpenButtonTest, EachShowsItsFeatureTextAndTheOpenSuffix) {
+  using Maker = std::unique_ptr<CButton> (OpenButtonTest::*)(const char*, const char*);
+  struct Case {
+    const char *name, *templ;
+    Maker make;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {"BTN_D026_wmOpenStampFont", "DLG_D026_EditWatermark",
+       &OpenButtonTest::Plain<CButton_OpenStampFont>, u"&Font..."},
+      {"BTN_D026_wmOpenStampColor", "DLG_D026_EditWatermark",
+       &OpenButtonTest::Plain<CButton_OpenStampColor>, u"&Colour..."},
+      {"BTN_D026_wmOpenSelectBitmap", "DLG_D026_EditWatermark",
+       &OpenButtonTest::Plain<CButton_OpenSelectBitmap>, u"Select &Bitmap..."},
+      {"BTN_C002_InputImage", "CTAB_C002_ProFileSettings",
+       &OpenButtonTest::Plain<CButton_BrowseProFile>, u"&Browse..."},
+      {"BTN_D048_FavoriteFileRead", "DLG_D048_EditSetting",
+       &OpenButtonTest::Favourite<CButton_FavoriteFileRead>, u"&Read File..."},
+      {"BTN_D048_FavoriteFileSave", "DLG_D048_EditSetting",
+       &OpenButtonTest::Favourite<CButton_OpenFavoriteFileSave>, u"Sa&ve to File..."},
+      {"BTN_T014_RegisterForm", "TAB_T014_WatermarkForm",
+       &OpenButtonTest::Plain<CButton_OpenRegisterForm>, u"&Register Form..."},
+      {"BTN_T014_OpenQuillmarkSettings", "TAB_T014_WatermarkForm",
+       &OpenButtonTest::Plain<CButton_OpenQuillmarkSettings>, u"Anti-Copy Marking..."},
+  };
+  MakeSheet(kSheetKindDocument, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CButton> button = (this->*c.make)(c.name, c.templ);
+    // The layout entry's feature, as a screen binds it.
+    button->CCtrlBase::Init(nullptr);
+    ASSERT_TRUE(button->RebindFeature());
+    EXPECT_EQ(button->GetDisplayText(), c.text);
+    EXPECT_EQ(button->GetDisplayText(), c.text) << "asked again, the suffix is not doubled";
+  }
 }
 
 // --- The installable options -------------------------------------------------------------------

@@ -365,6 +365,8 @@ class CButton_FavoriteFileRead : public CButton {
   ~CButton_FavoriteFileRead() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// The import; the focus to the button, or to the name box after a duplicate name.
   /// \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;
@@ -473,6 +475,8 @@ class CButton_OpenFavoriteFileSave : public CButton {
   ~CButton_OpenFavoriteFileSave() override;
   /// The family's Init, then the decorator as the state source.
   bool Init(CToolTip* tip) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// The export, an update and the focus to the button. \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;
   /// The save dialog with the current favourite's name as the file name; the chosen file
@@ -514,6 +518,8 @@ class CButton_OpenQuillmarkSettings : public CButton {
   CQmbHandler* GetQmbHandler() const { return m_qmb.get(); }
   /// Hidden while the handler's marking interaction is off.
   void SetShowState(int32_t state, HWND window) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// The marking settings; an update when they changed. \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;
 
@@ -532,6 +538,8 @@ class CButton_OpenRegisterForm : public CButton {
   /// The form file chosen, registered and, after the completion message's OK, named in
   /// "FormOverlayName"; the focus back to the button. \returns 0.
   LRESULT OnCommand(CMsgInfo& message) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// The open dialog of form files. \returns false when cancelled.
   virtual bool ChooseFormFile(std::u16string& path, std::u16string& fileName);
   /// Sends \p path to the device as a registered form. \returns whether that worked.
@@ -551,6 +559,8 @@ class CButton_OpenSelectBitmap : public CButton {
   using CButton::CButton;
   /// The chooser, the guard, an update. \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// The open-file dialog; a chosen file becomes "wmBitmap".
   virtual void ChooseBitmapFile();
 };
@@ -561,6 +571,8 @@ class CButton_OpenStampColor : public CButton {
   using CButton::CButton;
   /// The chooser, then an update. \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override { return OpenButtonDisplayText(*this); }
   /// "wmColor" preselected and first of the 16 custom colours (the others white); only a
   /// confirmed choice is written.
   virtual void ChooseStampColor();

@@ -153,6 +153,8 @@ class CButton_OpenStampFont : public CButton {
   CButton_OpenStampFont(CSystemUIInfo* owner, IDataMgr* data, HWND dialog, const std::string& name,
                         std::string templateName);
   ~CButton_OpenStampFont() override;
+  /// The label with suffix string 4.
+  std::u16string GetDisplayText() override;
 
   /// The chooser, then an update. \returns 1.
   LRESULT OnCommand(CMsgInfo& message) override;

@@ -74,7 +74,7 @@ def positions():
     out = []
     for i in range(9):
         out.append(("", 41022 + i, "BUTTON", RADIO1 if i == 0 else RADIO,
-                    210 + (i % 3) * 57, 126 + (i // 3) * 11, 57, 10))
+                    206 + (i % 3) * 58, 126 + (i // 3) * 11, 58 if i % 3 < 2 else 62, 10))
     return out
 
 

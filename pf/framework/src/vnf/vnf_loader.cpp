@@ -49,9 +49,10 @@ std::mutex& KeptLock() {
   return lock;
 }
 
+// Freed with the module: a plug-in unloaded and loaded again starts without kept parses.
 std::list<KeptParse>& KeptParses() {
-  static auto* kept = new std::list<KeptParse>;  // to the end of the process
-  return *kept;
+  static std::list<KeptParse> kept;
+  return kept;
 }
 
 bool SameStamp(const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {

@@ -104,7 +104,7 @@ TEST_F(EntryTest, EmailEditLeavesTheFocusOnTheSecondButton) {
 // The buttons that share the browse button's text: the feature's name and "..." whether or
 // not the feature has an open action.
 class OpenButtonTest : public EntryTest {
- protected:
+ public:  // the case table takes their addresses
   template <class T>
   std::unique_ptr<CButton> Plain(const char* name, const char* templ) {
     return Make<T>(name, std::string(templ));

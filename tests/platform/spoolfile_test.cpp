@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ TEST(SpoolFileTest, RefusesWhatIsNotAWholeSpoolFile) {
   with("unknown operation", [](auto& b) { b[8 + 8 + 18] = 99; });  // StartPage's
   with("not zero after the operation", [](auto& b) { b[8 + 8 + 18 + 2] = 1; });
   with("size past the file", [](auto& b) { b[8 + 4] = 200; });
+  with("size of 4 GB", [](auto& b) { std::fill(b.begin() + 8 + 4, b.begin() + 8 + 8, 0xFF); });
   with("payload longer than it takes", [](auto& b) {
     b[8 + 8 + 18 + 4] = 1;  // StartPage with one byte
     b.insert(b.begin() + 8 + 8 + 18 + 8, 0);

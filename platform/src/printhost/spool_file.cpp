@@ -98,6 +98,14 @@ class SfReader {
   SfReader(const uint8_t* p, size_t n) : m_p(p), m_left(n) {}
   bool ok() const { return m_ok; }
   bool done() const { return m_left == 0; }
+  /// The next \p n bytes as a reader of their own, skipped here; false when fewer are left.
+  bool take(size_t n, SfReader& part) {
+    if (!m_ok || n > m_left) return false;
+    part = SfReader(m_p, n);
+    m_p += n;
+    m_left -= n;
+    return true;
+  }
   const std::string& why() const { return m_why; }
   bool fail(std::string why) {
     if (m_ok) m_why = std::move(why);
@@ -615,9 +623,8 @@ std::optional<std::vector<SpoolRecord>> readSpoolFile(std::span<const uint8_t> b
     if (!file.ok()) return refuse("a record header is cut short");
     if (op < 1 || op > static_cast<uint16_t>(kLastOp) || zero != 0)
       return refuse("an unknown operation at record " + std::to_string(records.size() + 1));
-    std::vector<uint8_t> payload(size);
-    if (!file.raw(payload.data(), size)) return refuse("a record runs past the file");
-    SfReader in(payload.data(), payload.size());
+    SfReader in(nullptr, 0);
+    if (!file.take(size, in)) return refuse("a record runs past the file");
     SpoolRecord r = sfRead(in, static_cast<Op>(op));
     if (in.ok() && !in.done()) in.fail("a record holds more than its operation takes");
     if (!in.ok())

@@ -36,6 +36,18 @@ namespace Qvpf {
 
 namespace {
 
+// An option's "PaperDimension" (micrometres) in tenths of a millimetre.
+bool ReadOptionDimension(IDataMgr* data, const std::string& feature, const std::string& option,
+                         int32_t& width, int32_t& length) {
+  std::vector<std::string> values;
+  if (FAILED(data->GetOptionKeywordValue(feature, option, "PaperDimension", values)) ||
+      values.size() < 2)
+    return false;
+  width = static_cast<int32_t>(std::atof(values[0].c_str()) / 100);
+  length = static_cast<int32_t>(std::atof(values[1].c_str()) / 100);
+  return true;
+}
+
 // Reset to their defaults whenever the cut method changes.
 constexpr const char* kShiftSettings[] = {
     "EnableFinishingSizeShift",      "FinishingSizeShift_HeadTail", "FinishingSizeShift_Fore",
@@ -136,14 +148,8 @@ bool CSpinEditBox_FinishingSize::ReadPaperDimension(const std::string& feature, 
                                                     int32_t& length) {
   IDataMgr* data = GetDataMgr();
   std::string option;
-  std::vector<std::string> values;
-  if (FAILED(data->GetOptionString(feature, option)) ||
-      FAILED(data->GetOptionKeywordValue(feature, option, "PaperDimension", values)) ||
-      values.size() < 2)
-    return false;
-  width = static_cast<int32_t>(std::atof(values[0].c_str()) / 100);
-  length = static_cast<int32_t>(std::atof(values[1].c_str()) / 100);
-  return true;
+  return SUCCEEDED(data->GetOptionString(feature, option)) &&
+         ReadOptionDimension(data, feature, option, width, length);
 }
 
 void CSpinEditBox_FinishingSize::SwitchToSpecifiedSize() {
@@ -208,14 +214,9 @@ std::u16string CDspInfo_PerfectBindingPaperSize::GetOptionText(uint32_t index) c
   IDataMgr* data = GetDataMgr();
   int32_t width = 0, length = 0;
   if (GetFeatureName() == "FinishingSize") {
-    // The cut's size, in micrometres.
-    std::vector<std::string> values;
-    if (SUCCEEDED(data->GetOptionKeywordValue("FinishingSize", "SpecifySize", "PaperDimension",
-                                              values)) &&
-        values.size() >= 2) {
-      width = static_cast<int32_t>(std::atof(values[0].c_str()) / 100);
-      length = static_cast<int32_t>(std::atof(values[1].c_str()) / 100);
-    }
+    // The cut's size.
+    if (!ReadOptionDimension(data, "FinishingSize", "SpecifySize", width, length))
+      width = length = 0;
   } else {
     // The body's and the cover's custom size is the paper's.
     if (FAILED(data->GetOptionInt("CustomPageWidth", width))) width = 0;

@@ -279,6 +279,64 @@ TEST_F(PsFavoriteTest, TheNewEntrysTextCountsAsNoNameAtTheDialogsOK) {
   EXPECT_TRUE(StoredNames().empty());
 }
 
+// A name with a character the sample's "SettingName" refuses (" * / : < > ? \ |) is refused
+// with message 24 (the sample takes no UTF-8), and the box shows the last name taken again;
+// the other printable characters pass.
+struct CharacterCase {
+  const char16_t* typed;
+  bool refused;
+};
+class PsFavoriteCharacterTest : public PsFavoriteTest,
+                                public ::testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(PsFavoriteCharacterTest, ARefusedCharacterKeepsTheLastName) {
+  const CharacterCase& c = GetParam();
+  Store(u"Weekly");
+  std::u16string shown;
+  const INT_PTR answer = RunSave([&](HWND d) {
+    HWND box = GetDlgItem(d, kSaveName);
+    ASSERT_TRUE(host::choose(box, 0));
+    host::pump();
+    ASSERT_EQ(Wide("SettingName"), u"Weekly");
+    SetWindowTextW(EditOf(box), u"");
+    ASSERT_TRUE(host::type(EditOf(box), c.typed));
+    ASSERT_TRUE(host::click(GetDlgItem(d, IDOK)));
+    host::pump();
+    shown = host::windowText(EditOf(box));
+  });
+  if (c.refused) {
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{kMessage24});
+    EXPECT_EQ(answer, IDCANCEL) << "the dialog stayed open";
+    EXPECT_EQ(shown, u"Weekly");
+    EXPECT_EQ(Wide("SettingName"), u"Weekly");
+    EXPECT_TRUE(m_ps.ran.empty());
+    EXPECT_EQ(StoredNames(), std::vector<std::u16string>{u"Weekly"});
+  } else {
+    EXPECT_TRUE(Captions().empty());
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(m_ps.ran, std::vector<std::string>{"save " + WideToUtf8(c.typed)});
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Characters, PsFavoriteCharacterTest,
+    ::testing::Values(CharacterCase{u"Q3/Q4", true}, CharacterCase{u"Draft: A4", true},
+                      CharacterCase{u"Why?", true}, CharacterCase{u"a\\b", true},
+                      CharacterCase{u"\"Best\"", true}, CharacterCase{u"A|B", true},
+                      CharacterCase{u"Caf\u00e9", true},
+                      CharacterCase{u"Q3-Q4 (v2), #1 & co.", false}));
+
+TEST_F(PsFavoriteTest, ARefusedCharacterIsRefusedWhenTheFocusLeavesTheName) {
+  RunSave([&](HWND d) {
+    HWND box = GetDlgItem(d, kSaveName);
+    ASSERT_TRUE(host::type(EditOf(box), u"Mon*"));
+    host::focus(GetDlgItem(d, IDOK));
+    host::pump();
+    EXPECT_EQ(host::windowText(EditOf(box)), u"") << "the last name taken: none";
+  });
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{kMessage24});
+  EXPECT_EQ(Wide("SettingName"), u"");
+}
+
 // --- Deleting --------------------------------------------------------------------------------
 
 TEST_F(PsFavoriteTest, DeleteIsDimmedForUnstoredNamesAndRefillsAndFocusesTheList) {

@@ -32,10 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace papertab_test {
 namespace {
@@ -206,6 +208,33 @@ TEST_F(PaperTabTest, LoadSettingsIsDimmedUntilAFavouriteIsStored) {
   EXPECT_FALSE(before);
   EXPECT_FALSE(stillBefore);
   EXPECT_TRUE(after);
+}
+
+TEST_F(PaperTabTest, LoadSettingsOpensTheLoadDialogWithTheStoredNames) {
+  ASSERT_TRUE(CUICmd_Favorite(&m_sd).Add(u"Mine"));
+  std::u16string title;
+  std::vector<std::u16string> listed;
+  BenchPaperTab::s_withoutChooser = true;
+  RunTab(kPaperTab, [&](HWND, HWND page) {
+    HWND button = GetDlgItem(page, kLoadButton);
+    EXPECT_EQ(host::windowText(button), u"&Load Settings...") << "it opens a dialog";
+    ASSERT_TRUE(IsWindowEnabled(button));
+    host::scriptDialog([&](HWND d) {
+      host::pump();
+      title = host::windowText(d);
+      listed = host::comboItems(GetDlgItem(d, 7161));
+      host::click(GetDlgItem(d, IDCANCEL));
+    });
+    ASSERT_TRUE(host::click(button));
+    host::pump();
+  });
+  BenchPaperTab::s_withoutChooser = false;
+  EXPECT_EQ(title, u"Load Settings");
+  // The stored names (the built-in favourites the store wrote beside "Mine"), then the
+  // new-name entry.
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), u"Mine"), 1);
+  EXPECT_EQ(listed.back(), u"<New Setting>");
 }
 
 // --- The defaults button ---------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // "DLG_D018_SaveSetting" and "DLG_D019_LoadSetting" of the sample, run modally and acted on
 // by a scripted user over the sample printer's favourites key: saving a new name, the most
 // entries, overwriting after confirmation, the Save button's state, the new-name entry,
-// deleting, loading back with a locked setting reset, the bench buttons that open them;
-// and their pictures. Remade with
+// names with refused characters, deleting, loading back with a locked setting reset, the
+// bench buttons that open them; and their pictures. Remade with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*PsFavoriteGolden*'
 #include "screen_bench.h"

@@ -1,9 +1,10 @@
 // tests/pf/ui/paper/papertab_test.cpp - the paper/output tab and its own controls
 // The sample's "TAB_T003_PaperOutput" (and "TAB_T019_General", and the status bench
 // "TAB_T016_Status") run in the core UI's sheet with the controls of this area made by
-// class, and a scripted user acts on them: the layout shift, the load-settings button and
-// the stored favourites, the defaults button of each PDL kind, the logo's size, the
-// printer status button on each kind of port, and the device-link icon on the host clock.
+// class, and a scripted user acts on them: the layout shift, the load-settings button, the
+// stored favourites and the load dialog it opens, the defaults button of each PDL kind, the
+// logo's size, the printer status button on each kind of port, and the device-link icon on
+// the host clock.
 // The pictures of both tabs are remade with
 //   QV_WRITE_GOLDENS=tests/fixtures/pictures/pdui build/dev/tests/pf/ui/ui_tests
 //   --gtest_filter='*PaperTabGolden*'

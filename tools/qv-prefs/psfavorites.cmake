@@ -1,15 +1,17 @@
 # tools/qv-prefs/psfavorites.cmake - a named setting saved and loaded on the sheet, then printed
 # cmake -DPREFS=<qv-prefs> -DPRINT=<qv-print> -DDUMP=<pclxl_dump> [-DEMULATOR=<runner>]
 #       -DDOCUMENT=<qvdoc> -DWORK=<folder> -P psfavorites.cmake
-# Every run works on one host root (QV_HOST_ROOT). On the installed sample's document sheet
-# the user turns long-edge two-sided printing on (Basics tab), saves the settings under
-# "Both sides" through the save settings dialog, turns two-sided printing off again, and
-# loads "Both sides" through the load settings dialog (both opened by the buttons of the
-# last tab); the driver's store of named settings keeps them in between. The DEVMODE the
-# sheet gives says long-edge duplex (dmDuplex DMDUP_VERTICAL 2 at offset 94) and prints,
-# in a process of its own, a job of two pages whose PJL header asks for two-sided printing
-# on the long edge and whose job information says duplex. The same steps without the
-# load give a one-sided DEVMODE (DMDUP_SIMPLEX 1) and job.
+# Every run works on one host root (QV_HOST_ROOT). The first installs the sample; its
+# description then gets the bench tab with the buttons of the save and load settings
+# dialogs as the last tab of the printing preferences (the compiled description is removed
+# so that the next run reads it again). On that document sheet the user turns long-edge
+# two-sided printing on (Basics tab), saves the settings under "Both sides" through the
+# save settings dialog, turns two-sided printing off again, and loads "Both sides" through
+# the load settings dialog; the driver's store of named settings keeps them in between.
+# The DEVMODE the sheet gives says long-edge duplex (dmDuplex DMDUP_VERTICAL 2 at offset
+# 94) and prints, in a process of its own, a job of two pages whose PJL header asks for
+# two-sided printing on the long edge and whose job information says duplex. The same
+# steps without the load give a one-sided DEVMODE (DMDUP_SIMPLEX 1) and job.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -27,6 +29,19 @@ endfunction()
 
 file(WRITE ${WORK}/install.txt "cancel\n")
 run("qv-prefs, installing" ${PREFS} ${WORK}/install.txt)
+set(driver ${root}/c/Windows/System32/spool/drivers/x64/3)
+file(READ ${driver}/tq7140.vnf text)
+set(last "    *Tab: TAB_T010_SpecialPages\n")
+string(FIND "${text}" "${last}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed description has no special-pages tab to follow")
+endif()
+string(REPLACE "${last}" "${last}    *Tab: TAB_T914_PSFavoriteBench\n" text "${text}")
+file(WRITE ${driver}/tq7140.vnf "${text}")
+file(GLOB compiled ${driver}/*.vnfc)
+if(compiled)
+  file(REMOVE ${compiled})
+endif()
 
 # Tabs: 0 Basics (1462 two-sided printing), 8 the buttons of the save (7170) and load
 # (7171) settings dialogs; the first entry of the load list is the one name stored.

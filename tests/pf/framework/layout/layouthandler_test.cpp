@@ -194,7 +194,7 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
   EXPECT_TRUE(m_layout.EnumTabs("DOCPROP", names));
   EXPECT_EQ(names, (Names{"TAB_T920_Basics", "Paper", "Finishing", "TAB_T018_PerfectBinding",
                           "TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm",
-                          "TAB_T010_SpecialPages", "TAB_T914_PSFavoriteBench"}));
+                          "TAB_T010_SpecialPages"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTabs("DEVPROP", names));
   EXPECT_EQ(names, Names{"TAB_T016_TrayOutput"}) << "the property page is no tab";
@@ -204,7 +204,7 @@ TEST_F(LayoutHandlerTest, SheetPagesAndTabs) {
                           "PS_C004_EdgeErase", "PS_D902_Sheet", "Paper", "PerfectBindingSizes",
                           "StapleDialog", "TAB_T006_LayoutWatermark", "TAB_T010_SpecialPages",
                           "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T018_PerfectBinding",
-                          "TAB_T914_PSFavoriteBench", "TAB_T920_Basics"}));
+                          "TAB_T920_Basics"}));
   names.clear();
   EXPECT_TRUE(m_layout.EnumTopLevels("DEVPROP", names));
   EXPECT_EQ(names, (Names{"DeviceOptions", "TAB_T016_TrayOutput", "TrayDialog"}));

@@ -289,10 +289,10 @@ TEST_F(PropSheetTest, DocumentAndDeviceSheetsTakeTheirLayoutGroups) {
   document.CreatePages();
   std::vector<std::string> names;
   for (const auto& page : document.GetPages()) names.push_back(page->GetTemplateName());
-  EXPECT_EQ(names, (std::vector<std::string>{"TAB_T920_Basics", "Paper", "Finishing",
-                                             "TAB_T018_PerfectBinding", "TAB_T013_Basic",
-                                             "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm",
-                                             "TAB_T010_SpecialPages", "TAB_T914_PSFavoriteBench"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "TAB_T920_Basics", "Paper", "Finishing", "TAB_T018_PerfectBinding",
+                       "TAB_T013_Basic", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm",
+                       "TAB_T010_SpecialPages"}));
   CDevicePropSheet device(nullptr, &m_params, nullptr, &m_ed);
   device.CreatePages();
   ASSERT_EQ(device.GetPages().size(), 1u);

@@ -283,6 +283,7 @@ TEST_F(PsFavoriteTest, TheNewEntrysTextCountsAsNoNameAtTheDialogsOK) {
 // with message 24 (the sample takes no UTF-8), and the box shows the last name taken again;
 // the other printable characters pass.
 struct CharacterCase {
+  const char* label;
   const char16_t* typed;
   bool refused;
 };
@@ -317,13 +318,17 @@ TEST_P(PsFavoriteCharacterTest, ARefusedCharacterKeepsTheLastName) {
     EXPECT_EQ(m_ps.ran, std::vector<std::string>{"save " + WideToUtf8(c.typed)});
   }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Characters, PsFavoriteCharacterTest,
-    ::testing::Values(CharacterCase{u"Q3/Q4", true}, CharacterCase{u"Draft: A4", true},
-                      CharacterCase{u"Why?", true}, CharacterCase{u"a\\b", true},
-                      CharacterCase{u"\"Best\"", true}, CharacterCase{u"A|B", true},
-                      CharacterCase{u"Caf\u00e9", true},
-                      CharacterCase{u"Q3-Q4 (v2), #1 & co.", false}));
+INSTANTIATE_TEST_SUITE_P(Characters, PsFavoriteCharacterTest,
+                         ::testing::Values(CharacterCase{"Slash", u"Q3/Q4", true},
+                                           CharacterCase{"Colon", u"Draft: A4", true},
+                                           CharacterCase{"Question", u"Why?", true},
+                                           CharacterCase{"Backslash", u"a\\b", true},
+                                           CharacterCase{"Quotes", u"\"Best\"", true},
+                                           CharacterCase{"Bar", u"A|B", true},
+                                           CharacterCase{"Accent", u"Caf\u00e9", true},
+                                           CharacterCase{"OtherPunctuation",
+                                                         u"Q3-Q4 (v2), #1 & co.", false}),
+                         [](const auto& i) { return std::string(i.param.label); });
 
 TEST_F(PsFavoriteTest, ARefusedCharacterIsRefusedWhenTheFocusLeavesTheName) {
   RunSave([&](HWND d) {

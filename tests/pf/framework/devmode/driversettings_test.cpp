@@ -73,11 +73,11 @@ TEST_F(DriverSettingsTest, EachFeatureLivesInTheStoreOfItsKind) {
 }
 
 // Features still typed "char": with a place, their values move the private DEVMODE and
-// package layouts, the session's resolution, the TrueType mode and the fit-to-page output.
+// package layouts, the session's resolution and the TrueType mode.
 const std::string kAwaitingType[] = {
     "CustomPageWidth",   "CustomPageLength",     "AccountingSystem", "Tobrin_IF_Version",
     "ZerAra_IF_Version", "RegionalPaperSetting", "SwitchPaperSize",  "PrintQualityLevel",
-    "TTOption",          "FitToNewPage"};
+    "TTOption"};
 
 // Every feature of the sample that names a store and has a value to keep gets a place in
 // that store (a "*DataType:" outside the type table leaves it out).

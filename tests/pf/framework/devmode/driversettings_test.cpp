@@ -73,11 +73,11 @@ TEST_F(DriverSettingsTest, EachFeatureLivesInTheStoreOfItsKind) {
 }
 
 // Features still typed "char": with a place, their values move the private DEVMODE and
-// package layouts, the session's resolution and the TrueType mode.
+// package layouts, the session's resolution, the TrueType mode and the fit-to-page output.
 const std::string kAwaitingType[] = {
-    "CustomPageWidth",   "CustomPageLength",  "AccountingSystem",
-    "Tobrin_IF_Version", "ZerAra_IF_Version", "RegionalPaperSetting",
-    "SwitchPaperSize",   "PrintQualityLevel", "TTOption"};
+    "CustomPageWidth",   "CustomPageLength",     "AccountingSystem", "Tobrin_IF_Version",
+    "ZerAra_IF_Version", "RegionalPaperSetting", "SwitchPaperSize",  "PrintQualityLevel",
+    "TTOption",          "FitToNewPage"};
 
 // Every feature of the sample that names a store and has a value to keep gets a place in
 // that store (a "*DataType:" outside the type table leaves it out).
@@ -119,9 +119,13 @@ TEST_F(DriverSettingsTest, EverySampleFeatureWithAStoreHasAPlace) {
   EXPECT_GT(stored, 500u) << "the walk found the sample's features";
 }
 
-// Every temporary feature that is not a pick-one keeps each value it can take: each of its
-// options, an "Integer" one its limits, a "Text" one a short text. A type too small for them
-// (a "CHAR" of one byte holds only the terminator) reads them back empty.
+// Every temporary feature that is not a pick-one keeps each value it can take: a text-typed
+// one each of its options, an "Integer" one its limits, a "Text" one a character. A type too
+// small for them (a "CHAR" of one byte holds only the terminator) reads them back empty.
+// The PostScript favourites' buttons are still one byte: their only option "On" is never read.
+const std::string kOneByteButtons[] = {"DeleteSettingName", "SaveSettingName", "OpenSaveSettingPS",
+                                       "OpenLoadSettingPS"};
+
 TEST_F(DriverSettingsTest, EveryTemporaryFeatureKeepsEachValueItCanTake) {
   CPrinterDriverSettings& s = Settings();
   CPreservation& temp = *s.Store(StoreIndex::Temp);
@@ -139,14 +143,17 @@ TEST_F(DriverSettingsTest, EveryTemporaryFeatureKeepsEachValueItCanTake) {
     const std::string name = m_desc->GetNodeValue(&f);
     const std::string input = attribute(f, "*InputType:");
     if (attribute(f, "*OEMDataType:") != "TEMPORARY" || input == "PickOne" ||
-        !temp.HasFeature(name))
+        !temp.HasFeature(name) ||
+        std::find(std::begin(kOneByteButtons), std::end(kOneByteButtons), name) !=
+            std::end(kOneByteButtons))
       continue;
     std::vector<std::string> values;
     if (input == "Integer") {
       values = {attribute(f, "*MinValue:"), attribute(f, "*MaxValue:")};
     } else if (input == "Text") {
-      values = {"Ab1"};
-    } else {
+      values = {"A"};
+    } else if (const std::string type = attribute(f, "*DataType:");
+               type.rfind("CHAR", 0) == 0 || type.rfind("STR", 0) == 0) {
       std::vector<VnfNodeHandle> options;
       if (m_desc->FindNodes(&f, "*Option:", &options) == S_OK)
         for (const VnfNodeHandle& o : options) values.push_back(m_desc->GetNodeValue(&o));

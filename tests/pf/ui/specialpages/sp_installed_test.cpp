@@ -20,6 +20,7 @@
 #include "host/printcore.h"
 #include "host/registry.h"
 #include "host/sample_device.h"
+#include "win/error.h"
 #include "win/spooler.h"
 
 #include <gtest/gtest.h>

@@ -134,7 +134,7 @@ def section():
              "*% The pseudo-features the special-pages checker writes; none is kept in the",
              "*% private DEVMODE."]
     for name in PSEUDO_FEATURES:
-        lines += [f"*Feature: {name}", "{", '    *DataType: "CHAR"', '    *OEMDataType: "TEMPORARY"',
+        lines += [f"*Feature: {name}", "{", '    *DataType: "CHAR(8)"', '    *OEMDataType: "TEMPORARY"',
                   "    *DefaultOption: False", "    *Option: False", "    *Option: True", "}", ""]
     lines.append("*% The macros the rules test special pages against.")
     for name, value in MACROS:

@@ -119,6 +119,60 @@ TEST_F(DriverSettingsTest, EverySampleFeatureWithAStoreHasAPlace) {
   EXPECT_GT(stored, 500u) << "the walk found the sample's features";
 }
 
+// Every temporary feature that is not a pick-one keeps each value it can take: a text-typed
+// one each of its options, an "Integer" one its limits, a "Text" one a character. A type too
+// small for them (a "CHAR" of one byte holds only the terminator) reads them back empty.
+// The PostScript favourites' buttons are still one byte: their only option "On" is never read.
+const std::string kOneByteButtons[] = {"DeleteSettingName", "SaveSettingName", "OpenSaveSettingPS",
+                                       "OpenLoadSettingPS"};
+
+TEST_F(DriverSettingsTest, EveryTemporaryFeatureKeepsEachValueItCanTake) {
+  CPrinterDriverSettings& s = Settings();
+  CPreservation& temp = *s.Store(StoreIndex::Temp);
+  const auto attribute = [&](const VnfNodeHandle& node, const char* keyword) -> std::string {
+    VnfNodeHandle child;
+    const char* value = m_desc->FindChild(&node, &child, keyword, 0) == S_OK
+                            ? m_desc->GetNodeValue(&child)
+                            : nullptr;
+    return value != nullptr ? value : "";
+  };
+  std::vector<VnfNodeHandle> features;
+  ASSERT_EQ(m_desc->FindNodes(nullptr, "*Feature:", &features), S_OK);
+  size_t checked = 0;
+  for (const VnfNodeHandle& f : features) {
+    const std::string name = m_desc->GetNodeValue(&f);
+    const std::string input = attribute(f, "*InputType:");
+    if (attribute(f, "*OEMDataType:") != "TEMPORARY" || input == "PickOne" ||
+        !temp.HasFeature(name) ||
+        std::find(std::begin(kOneByteButtons), std::end(kOneByteButtons), name) !=
+            std::end(kOneByteButtons))
+      continue;
+    std::vector<std::string> values;
+    if (input == "Integer") {
+      values = {attribute(f, "*MinValue:"), attribute(f, "*MaxValue:")};
+    } else if (input == "Text") {
+      values = {"A"};
+    } else if (const std::string type = attribute(f, "*DataType:");
+               type.rfind("CHAR", 0) == 0 || type.rfind("STR", 0) == 0) {
+      std::vector<VnfNodeHandle> options;
+      if (m_desc->FindNodes(&f, "*Option:", &options) == S_OK)
+        for (const VnfNodeHandle& o : options) values.push_back(m_desc->GetNodeValue(&o));
+    }
+    for (const std::string& v : values) {
+      if (v.empty()) continue;
+      ++checked;
+      ASSERT_EQ(s.SetFeatureValue(nullptr, 0, name, v), S_OK) << name;
+      std::string back;
+      EXPECT_EQ(s.GetFeatureValue(nullptr, 0, name, back), S_OK) << name;
+      EXPECT_EQ(back, v) << name << " (*DataType: " << attribute(f, "*DataType:") << ")";
+    }
+  }
+  EXPECT_GT(checked, 600u) << "the walk found the sample's temporary values";
+  // The paper size's form kind has a place too.
+  ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "SelectedFormType", "Custom"), S_OK);
+  EXPECT_EQ(Get("SelectedFormType"), "Custom");
+}
+
 TEST_F(DriverSettingsTest, LayoutIsCachedInPrinterDataAndMatchesTheSharedLayout) {
   Settings();
   std::vector<BYTE> cache;
@@ -333,8 +387,7 @@ TEST_F(DriverSettingsTest, BinaryValuesTravelAsLowerCaseHex) {
   want[0] = 0x01;
   want[1] = 0xFF;
   EXPECT_EQ(buffer, want);
-  EXPECT_EQ(s.GetFeatureValueBytes("UserCode", buffer.data(), &size), E_FAIL)
-      << "not hexadecimal";
+  EXPECT_EQ(s.GetFeatureValueBytes("UserCode", buffer.data(), &size), E_FAIL) << "not hexadecimal";
   EXPECT_EQ(s.GetFeatureValueBytes("NoSuchFeature", buffer.data(), &size), E_FAIL);
 }
 

@@ -122,10 +122,6 @@ TEST_F(DriverSettingsTest, EverySampleFeatureWithAStoreHasAPlace) {
 // Every temporary feature that is not a pick-one keeps each value it can take: a text-typed
 // one each of its options, an "Integer" one its limits, a "Text" one a character. A type too
 // small for them (a "CHAR" of one byte holds only the terminator) reads them back empty.
-// The PostScript favourites' buttons are still one byte: their only option "On" is never read.
-const std::string kOneByteButtons[] = {"DeleteSettingName", "SaveSettingName", "OpenSaveSettingPS",
-                                       "OpenLoadSettingPS"};
-
 TEST_F(DriverSettingsTest, EveryTemporaryFeatureKeepsEachValueItCanTake) {
   CPrinterDriverSettings& s = Settings();
   CPreservation& temp = *s.Store(StoreIndex::Temp);
@@ -143,9 +139,7 @@ TEST_F(DriverSettingsTest, EveryTemporaryFeatureKeepsEachValueItCanTake) {
     const std::string name = m_desc->GetNodeValue(&f);
     const std::string input = attribute(f, "*InputType:");
     if (attribute(f, "*OEMDataType:") != "TEMPORARY" || input == "PickOne" ||
-        !temp.HasFeature(name) ||
-        std::find(std::begin(kOneByteButtons), std::end(kOneByteButtons), name) !=
-            std::end(kOneByteButtons))
+        !temp.HasFeature(name))
       continue;
     std::vector<std::string> values;
     if (input == "Integer") {

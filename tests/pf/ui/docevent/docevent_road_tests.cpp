@@ -563,6 +563,23 @@ TEST_F(DocEventRoadExtraPageTest, BothExtrasAtTheEndGoOnOneExtraPage) {
   for (int y = 0; y < sheet.height / 20; ++y)
     for (int x = 0; x < sheet.width; ++x) inkedAtTop += (sheet.at(x, y) & 0xFFFFFF) == 0;
   EXPECT_GT(inkedAtTop, 20) << "the header";
+  // The stamp (grey, lightened by its density) lies on the sheet as on a sheet of one page:
+  // across the sheet, its line rising to the right, not turned and shrunk into the cell of
+  // the sheet's last page.
+  int64_t n = 0, sx = 0, sy = 0, sxy = 0;
+  int left = sheet.width, right = -1;
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x) {
+      const uint32_t c = sheet.at(x, y) & 0xFFFFFF;
+      if (c == 0xFFFFFF || c == 0) continue;
+      ++n, sx += x, sy += y, sxy += int64_t{x} * y;
+      left = std::min(left, x), right = std::max(right, x);
+    }
+  ASSERT_GT(n, 100) << "the stamp";
+  EXPECT_GT(right - left, sheet.width / 2) << "across the sheet";
+  const double covariance = static_cast<double>(sxy) / n - (static_cast<double>(sx) / n) *
+                                                                (static_cast<double>(sy) / n);
+  EXPECT_LT(covariance, 0) << "rising to the right, as the text reads";
 }
 
 }  // namespace

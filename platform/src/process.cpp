@@ -46,6 +46,22 @@ ProcessState& processState() {
   return s;
 }
 
+}  // namespace
+
+std::u16string accountName() {
+  auto& s = processState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.userName;
+}
+
+std::u16string machineName() {
+  auto& s = processState();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.computerName;
+}
+
+namespace {
+
 void resetState() {
   auto& s = processState();
   std::lock_guard<std::mutex> g(s.lock);

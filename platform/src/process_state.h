@@ -21,6 +21,11 @@ std::u16string currentDirectory();
 std::u16string windowsDirectory();
 std::u16string systemDirectory();
 
+/// The account the process runs under and the machine's name, as the spooler records them
+/// for a job it is given (GetUserNameW may be told to fail; these never do).
+std::u16string accountName();
+std::u16string machineName();
+
 /// The user's profile folder ("C:\Users\<name>").
 std::u16string profileDirectory();
 

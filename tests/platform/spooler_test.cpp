@@ -3,6 +3,7 @@
 #include "host/registry.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
+#include "host/system.h"
 #include "win/error.h"
 #include "win/registry.h"
 #include "win/spooler.h"
@@ -318,9 +319,14 @@ TEST_F(SpoolerTest, FormsRefuseDuplicatesAndBuiltinChanges) {
 }
 
 TEST_F(SpoolerTest, JobKeepsItsBytesAndPages) {
+  host::setUserName(u"mirela");
+  host::setComputerName(u"DESK42");
   DOC_INFO_1W doc{const_cast<LPWSTR>(u"Report"), nullptr, const_cast<LPWSTR>(u"RAW")};
   DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
   ASSERT_NE(id, 0u);
+  // The job names who submitted it, not who asks later.
+  host::setUserName(u"other");
+  host::setComputerName(u"ELSEWHERE");
   ASSERT_TRUE(StartPagePrinter(h));
   DWORD written = 0;
   char part1[] = "\x1b%-12345X@PJL";
@@ -332,13 +338,19 @@ TEST_F(SpoolerTest, JobKeepsItsBytesAndPages) {
   auto j1 = twoPass([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetJobW(h, id, 1, b, cb, n); });
   auto* info = reinterpret_cast<JOB_INFO_1W*>(j1.data());
   EXPECT_EQ(std::u16string(info->pDocument), u"Report");
+  EXPECT_EQ(std::u16string(info->pUserName), u"mirela");
+  EXPECT_EQ(std::u16string(info->pMachineName), u"\\\\DESK42");
   EXPECT_EQ(info->TotalPages, 1u);
   JOB_INFO_1W change = *info;
   change.pDocument = const_cast<LPWSTR>(u"Renamed");
   change.Priority = 5;
   ASSERT_TRUE(SetJobW(h, id, 1, reinterpret_cast<LPBYTE>(&change), 0));
   auto j2 = twoPass([&](LPBYTE b, DWORD cb, LPDWORD n) { return GetJobW(h, id, 2, b, cb, n); });
-  EXPECT_EQ(std::u16string(reinterpret_cast<JOB_INFO_2W*>(j2.data())->pDocument), u"Renamed");
+  const auto* info2 = reinterpret_cast<JOB_INFO_2W*>(j2.data());
+  EXPECT_EQ(std::u16string(info2->pDocument), u"Renamed");
+  EXPECT_EQ(std::u16string(info2->pUserName), u"mirela");
+  EXPECT_EQ(std::u16string(info2->pNotifyName), u"mirela");
+  EXPECT_EQ(std::u16string(info2->pMachineName), u"\\\\DESK42");
   EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(j2.data())->Size, 14u);
   ASSERT_TRUE(EndDocPrinter(h));
   EXPECT_FALSE(WritePrinter(h, part1, 1, &written));  // no job open

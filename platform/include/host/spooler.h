@@ -86,9 +86,11 @@ struct Job {
   DWORD pages = 0;
   DWORD status = 0;
   DWORD priority = 1;
+  std::u16string user;     ///< the submitting account, at StartDocPrinterW
+  std::u16string machine;  ///< "\\\\" and the submitting machine's name
   SYSTEMTIME submitted{};  ///< UTC, at StartDocPrinterW
-  bool ended = false;    ///< EndDocPrinter was called
-  bool aborted = false;  ///< AbortPrinter was called
+  bool ended = false;      ///< EndDocPrinter was called
+  bool aborted = false;    ///< AbortPrinter was called
   /// The byte count asked of each WritePrinter call on the job, in order (failed calls
   /// included).
   std::vector<DWORD> writes;

@@ -9,6 +9,7 @@
 #include "host/printui.h"
 #include "host/registry.h"
 #include "host/spooler.h"
+#include "process_state.h"
 #include "registry/registry_rights.h"
 #include "spooler/spooler_state.h"
 #include "win/error.h"
@@ -815,6 +816,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   job.document = std::u16string(qv::view(doc->pDocName));
   job.datatype = doc->pDatatype != nullptr ? doc->pDatatype : p->setup.defaultDataType;
   job.status = JOB_STATUS_SPOOLING;
+  job.user = qv::accountName();
+  job.machine = u"\\\\" + qv::machineName();
   GetSystemTime(&job.submitted);
   h->job = job.id;
   spooler().jobs.push_back(std::move(job));
@@ -964,8 +967,8 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
       JOB_INFO_1W i{};
       i.JobId = j->id;
       i.pPrinterName = pk.str(j->printer);
-      i.pMachineName = pk.str(u"\\\\QVHOST");
-      i.pUserName = pk.str(u"QvUser");
+      i.pMachineName = pk.str(j->machine);
+      i.pUserName = pk.str(j->user);
       i.pDocument = pk.str(j->document);
       i.pDatatype = pk.str(j->datatype);
       i.Status = j->status;
@@ -979,10 +982,10 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
     JOB_INFO_2W i{};
     i.JobId = j->id;
     i.pPrinterName = pk.str(j->printer);
-    i.pMachineName = pk.str(u"\\\\QVHOST");
-    i.pUserName = pk.str(u"QvUser");
+    i.pMachineName = pk.str(j->machine);
+    i.pUserName = pk.str(j->user);
     i.pDocument = pk.str(j->document);
-    i.pNotifyName = pk.str(u"QvUser");
+    i.pNotifyName = pk.str(j->user);
     i.pDatatype = pk.str(j->datatype);
     i.pPrintProcessor = pk.str(u"winprint");
     i.pParameters = pk.str(u"");

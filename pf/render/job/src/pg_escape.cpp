@@ -43,6 +43,12 @@ bool BookletHeaderFooterA(const RenderPDev* pdev) {
   return pdev->jobSettings.switchBookletHeaderFooter != 0 && pdev->jobSettings.stampTargetA != 0;
 }
 
+/// A stamp for the whole side of an N-up sheet (target A, no booklet).
+bool NupSideStamp(const RenderPDev* pdev) {
+  return pdev->jobSettings.stampTargetA != 0 && pdev->jobSettings.booklet == 0 &&
+         pdev->layout.nupCount > 1;
+}
+
 bool BookletNupStampA(const RenderPDev* pdev) {
   return pdev->layout.bookletNup != 0 && pdev->jobSettings.stampTargetA != 0 &&
          pdev->jobState.stampMode != 0;
@@ -261,6 +267,16 @@ LONG EscGetSetStampMode(RenderPDev* pdev, DWORD inSize, const void* in, DWORD ou
   if (perLogicalPage || BookletHeaderFooterA(pdev)) {
     pdev->savedPageMatrix = pdev->matrixCache.matrix;
     if (ClipToLogicalPaper(pdev) != 0) return -1;
+  }
+  // The side's stamp goes on the sheet, placed as an offset of (0, 0) places it, not
+  // through the last page's cell (turned a quarter and shrunk with that page).
+  if (NupSideStamp(pdev) && SideOpen(pdev)) {
+    XlMatrix m{};
+    if (XfComputeOffsetPlacement(pdev, &m, 0, 0, pdev->layout.landscape != 0 ? 1 : 0) != 0 ||
+        XlApplyMatrix(pdev, m) != 0 || XlClipToPage(pdev) != 0)
+      return -1;
+    pdev->clipKind = 3;
+    pdev->clipKindRect = RECTL{};
   }
   return PgSetStampHeaderMode(pdev, 1, 0) == 0 ? 1 : -1;
 }

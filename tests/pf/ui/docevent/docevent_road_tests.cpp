@@ -14,6 +14,7 @@
 #include "host/picture.h"
 #include "host/printhost.h"
 #include "host/printui.h"
+#include "host/shell.h"
 #include "host/sample_device.h"
 #include "host/spooler.h"
 #include "host/system.h"
@@ -48,16 +49,18 @@ class DocEventRoadTest : public ::testing::Test {
     ASSERT_FALSE(host::installRenderPlugin(host::kSamplePrinterName, QV_PDRENDER_BUILT).empty());
   }
 
-  /// One page with a rectangle, printed as \p document; the DC's record.
-  host::PrinterDc Print(const char16_t* document) {
+  /// \p pages pages with a rectangle each, printed as \p document; the DC's record.
+  host::PrinterDc Print(const char16_t* document, int pages = 1) {
     HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
     EXPECT_NE(dc, nullptr);
     DOCINFOW di{sizeof di, document, nullptr, nullptr, 0};
     EXPECT_GT(StartDocW(dc, &di), 0);
-    EXPECT_GT(StartPage(dc), 0);
-    SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
-    EXPECT_GT(EndPage(dc), 0);
+    for (int page = 0; page < pages; ++page) {
+      EXPECT_GT(StartPage(dc), 0);
+      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      EXPECT_TRUE(Rectangle(dc, 300, 300, 900, 700));
+      EXPECT_GT(EndPage(dc), 0);
+    }
     EXPECT_GT(EndDoc(dc), 0);
     const host::PrinterDc record = *host::printerDc(dc);
     EXPECT_TRUE(DeleteDC(dc));
@@ -311,6 +314,53 @@ TEST_F(DocEventRoadFaxTest, JobInformationCarriesTheFaxLines) {
   EXPECT_NE(header.find("@PJL SET JOBATTR=\"@FANO=0301234\"\n"), std::string::npos) << header;
 }
 
+// The fax's sheet limit on the same road: a fax on the HBPL kind printed four pages a sheet
+// takes at most 250 sheets, and at the end of a longer one pdui starts the fax pop-up
+// program with the locale. 1000 pages fill 250 sheets; a 1001st begins sheet 251.
+class DocEventRoadFaxLimitTest : public DocEventRoadFaxTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadFaxTest::SetUp();
+    if (HasFatalFailure()) return;
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_trays.vnfi",
+                              "*Feature: MultipleUp",
+                              {{"*DefaultOption: None", "*DefaultOption: 4Up"}});
+    // pdrender takes the pages a sheet from item 295.
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_items.vnfi",
+                              "*Feature: BindingSheet",
+                              {{"*DefaultOption: 1", "*DefaultOption: 4"}});
+  }
+};
+
+TEST_F(DocEventRoadFaxLimitTest, AFourUpFaxPastTwoHundredFiftySheetsStartsThePopup) {
+  host::directFax().reply = "Ann Lee\nSales\n@PJL SET JOBATTR=\"@FANO=0301234\"\n";
+  const std::u16string program = std::u16string(host::kDriverFolder) + u"\\tqfaxpop.exe";
+  for (const int pages : {1000, 1001}) {
+    SCOPED_TRACE(pages);
+    host::clearShellRecords();
+    Print(u"Long fax", pages);
+    const auto starts = host::processStarts();
+    if (pages == 1000) {
+      EXPECT_TRUE(starts.empty()) << "250 sheets are allowed";
+    } else {
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_EQ(starts[0].applicationName, program);
+      EXPECT_EQ(starts[0].commandLine, u"\"" + program + u"\" 1033");
+      EXPECT_EQ(host::openProcessHandles(), 0) << "not waited for";
+    }
+    // The job itself goes to the device whole: four pages a sheet.
+    const auto jobs = host::jobs(host::kSamplePrinterName);
+    ASSERT_FALSE(jobs.empty());
+    const pclxl::Result r = pclxl::decodeJob(jobs.back().bytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string text(jobs.back().bytes.begin(), jobs.back().bytes.end());
+    EXPECT_NE(text.find("@PJL COMMENT QVJOBINFO NUP=4\n"), std::string::npos);
+    EXPECT_NE(text.find("@PJL COMMENT QVJOBINFO ESTIMATEDSHEETS=" +
+                        std::to_string((pages + 3) / 4) + "\n"),
+              std::string::npos);
+  }
+}
+
 // The fax cover page on the same road: the fax library gives a cover-sheet record, pdui
 // draws the page in PCL XL as item 8195 and pdrender prints it in front of the document.
 class DocEventRoadCoverTest : public DocEventRoadFaxTest {
@@ -513,6 +563,23 @@ TEST_F(DocEventRoadExtraPageTest, BothExtrasAtTheEndGoOnOneExtraPage) {
   for (int y = 0; y < sheet.height / 20; ++y)
     for (int x = 0; x < sheet.width; ++x) inkedAtTop += (sheet.at(x, y) & 0xFFFFFF) == 0;
   EXPECT_GT(inkedAtTop, 20) << "the header";
+  // The stamp (grey, lightened by its density) lies on the sheet as on a sheet of one page:
+  // across the sheet, its line rising to the right, not turned and shrunk into the cell of
+  // the sheet's last page.
+  int64_t n = 0, sx = 0, sy = 0, sxy = 0;
+  int left = sheet.width, right = -1;
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x) {
+      const uint32_t c = sheet.at(x, y) & 0xFFFFFF;
+      if (c == 0xFFFFFF || c == 0) continue;
+      ++n, sx += x, sy += y, sxy += int64_t{x} * y;
+      left = std::min(left, x), right = std::max(right, x);
+    }
+  ASSERT_GT(n, 100) << "the stamp";
+  EXPECT_GT(right - left, sheet.width / 2) << "across the sheet";
+  const double covariance = static_cast<double>(sxy) / n - (static_cast<double>(sx) / n) *
+                                                                (static_cast<double>(sy) / n);
+  EXPECT_LT(covariance, 0) << "rising to the right, as the text reads";
 }
 
 }  // namespace

@@ -356,12 +356,13 @@ TEST_F(SpooledRoadTest, InTheSplwow64HostTheContainerTravelsInTheJobInformationF
   EXPECT_EQ(std::count(escapes.begin(), escapes.end(), "QPDj"), 0);
   EXPECT_NE(std::find(escapes.begin(), escapes.end(), "QPDm 2"), escapes.end());
 
-  // The name from the job's key: submitted 2026-12-18 04:30:15.250 by "QvUser" on
-  // "\\QVHOST", two characters a byte from "01234567890ABCDEF".
+  // The name from the job's key: submitted 2026-12-18 04:30:15.250 by "mirela" on
+  // "\\DESK42" (who printed, on which machine), two characters a byte from
+  // "01234567890ABCDEF".
   std::vector<uint8_t> key(83, 0);
   const uint8_t head[] = {0xEA, 0x07, 12, 18, 4, 30, 15, 0xFA, 0x00};
   std::memcpy(key.data(), head, sizeof head);
-  const std::u16string user = u"QvUser", machine = u"\\\\QVHOST";
+  const std::u16string user = u"mirela", machine = u"\\\\DESK42";
   for (size_t i = 0; i < user.size(); ++i) key[9 + 2 * i] = static_cast<uint8_t>(user[i]);
   for (size_t i = 0; i < machine.size(); ++i) key[51 + 2 * i] = static_cast<uint8_t>(machine[i]);
   const char digits[] = "01234567890ABCDEF";

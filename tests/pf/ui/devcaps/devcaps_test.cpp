@@ -301,4 +301,21 @@ TEST_F(DevCapsPsTest, PapersAndDuplexAnsweredTheRestLeftToTheCore) {
   EXPECT_EQ(Caps(DC_DUPLEX), 1);
 }
 
+// A process of its own: the plug-in keeps what it answered for its process.
+class DevCapsPsLetterTest : public DevCapsPsTest {};
+
+TEST_F(DevCapsPsLetterTest, WithoutItsDefaultPaperTheListAnswersWithoutTheCustomSize) {
+  // In a Letter country "PaperSize" defaults to "Letter", an option the sample spells
+  // "LETTER": the custom size has no size, and every query answers the other papers.
+  host::setUserLocale(0x0409);
+  ASSERT_FALSE(host::installUiPlugin(host::kSamplePrinterName, QV_PDUI_BUILT).empty());
+  for (int query = 0; query < 2; ++query) {
+    SCOPED_TRACE(query);
+    ASSERT_EQ(Caps(DC_PAPERS), 4);
+    std::vector<WORD> numbers(4);
+    ASSERT_EQ(Caps(DC_PAPERS, numbers.data()), 4);
+    EXPECT_EQ(numbers, (std::vector<WORD>{9, 1, 2, 11}));
+  }
+}
+
 }  // namespace

@@ -76,15 +76,13 @@ inline std::optional<host::Picture> MarginsPicture(const ScreenParts& p, int dpi
   p.data->SetOptionString("Orientation", "Landscape");
   p.data->SetOptionString("SpecifyMargins", "On");
   p.data->SetOptionString("MarginsEntryList", "MarginsEntry1_PaperSize");
-  p.data->answers["MarginsEntry1_PaperSize"] = "A4";  // a paper number the sample lacks
+  p.data->SetOptionString("MarginsEntry1_PaperSize", "A4");
   p.data->SetOptionInt("MarginsEntry1_Left", 100);
   p.data->SetOptionInt("MarginsEntry1_Right", 120);
   p.data->SetOptionInt("MarginsEntry1_Top", 150);
   p.data->SetOptionInt("MarginsEntry1_Bottom", 200);
   host::setUserLocale(0x0407);
-  auto shot = PaperDialogPicture<Qvpf::CDspDlg>(p, "DLG_D071_Margins", dpi);
-  p.data->answers.erase("MarginsEntry1_PaperSize");
-  return shot;
+  return PaperDialogPicture<Qvpf::CDspDlg>(p, "DLG_D071_Margins", dpi);
 }
 
 inline std::vector<PduiPicture> PaperPictures() {

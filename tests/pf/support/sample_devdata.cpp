@@ -6,8 +6,8 @@
 //   3     4100    "MediaType": options "Plain"/"Recycled" (6)     .ddd
 //   13    -       options of kind-3 features, by list position    .cdd
 //   14    -       options of kind-4 features, by list position    .cdd
-//   10    1/8/9   Letter, A3, A4; 262 the custom range (media     .ddd
-//                 size 'Q', size rule 2)
+//   10    1/8/9   Letter, A3, A4 (media sizes 0, 5, 2); 262 the    .ddd
+//                 custom range (media size 'Q', size rule 2)
 //   17    101-    their dimensions (size, margins, printable)     .cdd
 //   5     0       automatic tray: media source 1, back faces       .ddd
 //   5     1       tray 1: paper codes 9, 1 -> sides 1, 2           .ddd
@@ -109,8 +109,8 @@ DevDataWriter sampleDevDataWriter(const std::vector<DdFont>* fonts) {
   w.addRecord(17, 113, ddDimensions(2000, 2870, 2000, 2870), 1);
   w.addRecord(17, 120, ddDimensions(1000, 1480, 2970, 4200), 1);  // custom range
   w.addRecord(10, 1, ddPaper("Letter", 101, 110, 111, 0, v));
-  w.addRecord(10, 8, ddPaper("A3", 102, 110, 112, 0, v));
-  w.addRecord(10, 9, ddPaper("A4", 103, 110, 113, 0, v));
+  w.addRecord(10, 8, ddPaper("A3", 102, 110, 112, 0, v, 5));
+  w.addRecord(10, 9, ddPaper("A4", 103, 110, 113, 0, v, 2));
   w.addRecord(10, 262, ddPaper("Custom", 103, 110, 120, 102, v, 'Q', 2));
 
   // Trays with the side of each paper code; tray 0, the job's default source, is the

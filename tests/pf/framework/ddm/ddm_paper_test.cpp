@@ -79,13 +79,13 @@ TEST_F(DdmPaperTest, TrayCompositionTakesTraysOutOfUse) {
   for (uint16_t item : {6192, 6193, 6207, 6208}) EXPECT_EQ(Read(item), "0") << item;
   EXPECT_EQ(Read(6194), "2100");
   EXPECT_EQ(Read(6210), "2970");
-  EXPECT_EQ(Read(6149), "275");  // A4 is no common form: a size of its own
+  EXPECT_EQ(Read(6149), "9");  // A4's "*DdmMap:"
 
   Setting("TrayComposition") = "4Tray";
   EXPECT_EQ(Read(6149), "273");
   EXPECT_EQ(Read(6150), "273");
   for (uint16_t item : {6194, 6195, 6209, 6210}) EXPECT_EQ(Read(item), "0") << item;
-  EXPECT_EQ(Read(6147), "275");
+  EXPECT_EQ(Read(6147), "9");
   EXPECT_EQ(Read(6192), "2100");
 }
 
@@ -242,7 +242,7 @@ TEST_F(DdmPaperTest, OutputSizeForThePclKinds) {
   Setting("OutputPaperSize") = "SameAsPaperSize";
   EXPECT_EQ(Read(262), "267");
   Setting("OutputPaperSize") = "A4";
-  EXPECT_EQ(Read(262), "256");  // a standard size without "*DdmMap:"
+  EXPECT_EQ(Read(262), "9");  // A4's "*DdmMap:"
   ASSERT_EQ(Set(262, 267), S_OK);
   EXPECT_EQ(Option("FitToNewPage"), "Off");
   EXPECT_EQ(Option("OutputPaperSize"), "A4");
@@ -250,7 +250,7 @@ TEST_F(DdmPaperTest, OutputSizeForThePclKinds) {
   EXPECT_EQ(Option("OutputPaperSize"), "A4");
   // Under "PLW" the fit switch does not count.
   Setting("PDLKind") = "PLW";
-  EXPECT_EQ(Read(262), "256");
+  EXPECT_EQ(Read(262), "9");
   ASSERT_EQ(Set(262, 267), S_OK);
   EXPECT_EQ(Option("OutputPaperSize"), "SameAsPaperSize");
   EXPECT_EQ(Allowed(262).front(), 267);
@@ -272,7 +272,7 @@ TEST_F(DdmPaperTest, OutputSizeForPostScriptPrefersTheBookletSize) {
   EXPECT_EQ(Option("BookletFitToNewPage"), "Off");
   Setting("FitToNewPage") = "On";
   Setting("OutputPaperSize") = "A4";
-  EXPECT_EQ(Read(262), "256");
+  EXPECT_EQ(Read(262), "9");
   Setting("OutputPaperSize") = "SameAsPaperSize";
   EXPECT_EQ(Read(262), "256");
   Setting("pfsst_DevicePF") = "Tolvar";
@@ -284,10 +284,10 @@ TEST_F(DdmPaperTest, OutputSizeForPostScriptPrefersTheBookletSize) {
 
 TEST_F(DdmPaperTest, PerfectBindingAndEnvelopeSizesUseThePaperNumbers) {
   Setting("BodyPaperSize") = "A4";
-  EXPECT_EQ(Read(29277), "256");
+  EXPECT_EQ(Read(29277), "9");
   EXPECT_EQ(Set(29277, 4242), S_OK);
   EXPECT_EQ(Option("BodyPaperSize"), "A4");
-  EXPECT_EQ(Read(1883), "256");  // "EnvowizPaperSize" "A4"
+  EXPECT_EQ(Read(1883), "9");  // "EnvowizPaperSize" "A4"
   EXPECT_EQ(Set(1883, 267), E_FAIL);
   EXPECT_EQ(Set(1883, 4242), S_OK);
   EXPECT_EQ(Option("EnvowizPaperSize"), "A4");

@@ -179,7 +179,7 @@ TEST_F(DevCapsHandlerTest, DeviceHandlerUsesOnlyAStoredListOfItsExactSize) {
     return count;
   };
   std::vector<WORD> computed;
-  // The sample's bins carry no "*DdmMap:" numbers: the computed list is empty.
+  // The sample's own list: its four bins and the two the .cfg emulates.
   const DWORD count = answer(&computed);
   ASSERT_NE(count, 3u);
 

@@ -496,7 +496,8 @@ const KeywordCase kKeywords[] = {
     {"PaperSource", "Upper", "*Name:", E_FAIL, nullptr},
     {"PaperSource", "Upper", "", E_INVALIDARG, nullptr},
     {"PaperSource", "Middle", "*GPDKeywordMap:", E_INVALIDARG, nullptr},
-    {"PaperSize", "A4", "*DdmMap:", E_INVALIDARG, nullptr},
+    {"PaperSize", "A4", "*DdmMap:", S_OK, "9"},
+    {"PaperSize", "SpecifySize", "*DdmMap:", E_INVALIDARG, nullptr},
     {"NoSuchFeature", "Upper", "*GPDKeywordMap:", E_FAIL, nullptr},
 };
 

@@ -50,9 +50,9 @@ const PaperCase kPapers[] = {
      0,
      0,
      262},
-    // A4: the description's size (209973 x 296968 micrometres) and imageable area; the
-    // size has no device paper number, so record 262 is attached.
-    {"DescriptionSizeA4", true, {}, 152370, 215500, 0, 0, 0, 0, 262, 0, 0, 262},
+    // A4: the description's size (209973 x 296968 micrometres) and imageable area, with
+    // the record of its device paper 9 ("*DdmMap:").
+    {"DescriptionSizeA4", true, {}, 152370, 215500, 0, 0, 0, 0, 9, 0, 0, 9},
     // LETTER has the device paper 1 and a known form: the description's size, its margins.
     {"DeviceTable",
      true,

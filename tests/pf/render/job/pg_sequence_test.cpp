@@ -453,7 +453,7 @@ TEST_F(BlankPageTest, BlankPageBeginsFromTheTrayAndEndsWithQvcc) {
       0xF8, 0x81, 0x47,                                      // CommentData, Comment
       0xC0, 0x00, 0xF8, 0x28,                                // ubyte 0, Orientation
       0xC0, 0x03, 0xF8, 0x26,  // ubyte 3 (tray 3's media source), MediaSource
-      0xC0, 0x02, 0xF8, 0x25,  // ubyte 2: the custom record at 2100 x 2970 is A4, MediaSize
+      0xC0, 0x02, 0xF8, 0x25,  // ubyte 2: A4's device record 9 says A4, MediaSize
       0x43,                    // BeginPage
   };
   const std::vector<uint8_t> end = {

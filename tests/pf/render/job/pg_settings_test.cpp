@@ -421,7 +421,7 @@ TEST_F(JobSettingsTest, MarkingDataSetsItem1339ForTheSettingsRead) {
 
 // The application draws from the printable origin that GDIINFO gives it; the job's page
 // matrix must put that origin at GDIINFO's ptlPhysOffset on the sheet. The sample's papers
-// have 5 mm margins (record 262 for A4 and A5, record 1 for Letter): 59 pixels at 300 dpi,
+// have 5 mm margins (record 9 for A4, 1 for Letter, 262 for A5): 59 pixels at 300 dpi,
 // 118 at 600.
 TEST_F(JobSettingsTest, PageOriginLandsAtThePrintableOffsetOfGdiInfo) {
   struct Case {

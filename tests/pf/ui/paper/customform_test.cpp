@@ -309,8 +309,8 @@ TEST_F(CustomFormTest, MarginsThatLeaveNoPrintableAreaRefuseTheSaveOnPclOnly) {
   ASSERT_TRUE(m_sd.GetOptionDisplayName("PaperSize", "A4", a4));
   const size_t open = a4.rfind(u'(');
   const std::u16string a4Name = open == std::u16string::npos ? a4 : a4.substr(0, open - 1);
-  m_sd.answers["MarginsEntry1_PaperSize"] = "A4";
-  m_sd.answers["MarginsEntry2_PaperSize"] = "NotDefined";
+  ASSERT_EQ(m_sd.SetOptionString("MarginsEntry1_PaperSize", "A4"), S_OK);
+  ASSERT_EQ(m_sd.SetOptionString("MarginsEntry2_PaperSize", "NotDefined"), S_OK);
   ASSERT_EQ(m_sd.SetOptionInt("MarginsEntry1_Left", 600), S_OK);
   ASSERT_EQ(m_sd.SetOptionInt("MarginsEntry1_Right", 500), S_OK);
   m_sd.answers["PaperSize"] = "A4";

@@ -41,8 +41,8 @@ class MarginsDialogTest : public pftest::ScreenBenchTest {
     host::setUserLocale(0x0407);  // millimetres
     host::clearMessageBoxes();
     Set("MarginsEntryList", "MarginsEntry1_PaperSize");
-    // An entry stores a paper number the sample's sizes lack: its paper is answered.
-    m_sd.answers["MarginsEntry1_PaperSize"] = "A4";
+    // Through the store: the entry keeps A4's paper number and reads A4 back.
+    Set("MarginsEntry1_PaperSize", "A4");
     Set("Orientation", "Portrait");
     Set("SpecifyMargins", "On");
   }
@@ -175,7 +175,7 @@ TEST_F(MarginsDialogTest, DeviceMarginsShowZeroDimmedWithoutMargins) {
 }
 
 TEST_F(MarginsDialogTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMargins) {
-  m_sd.answers["MarginsEntry3_PaperSize"] = "LETTER";
+  Set("MarginsEntry3_PaperSize", "LETTER");
   CCstHandler_PrintMarginsPaperSize handler(m_sd.GetCstHandler(), &m_sd);
   CCstOptionsInfo states;
   ASSERT_TRUE(handler.GetConstrainedOptions(0, 0, "MarginsEntry1_PaperSize", states));
@@ -216,10 +216,13 @@ TEST_F(MarginsDialogTest, PaperOfAnotherEntryIsHiddenAndAChangedPaperResetsItsMa
   for (const char* side :
        {"MarginsEntry1_Left", "MarginsEntry1_Right", "MarginsEntry1_Top", "MarginsEntry1_Bottom"})
     EXPECT_EQ(Int(side), 0) << side << ": its \"*DefaultOption:\"";
+  std::string paper;
+  ASSERT_EQ(m_sd.GetOptionString("MarginsEntry1_PaperSize", paper), S_OK);
+  EXPECT_EQ(paper, "A5") << "the chosen size stored";
 }
 
 TEST_F(MarginsDialogTest, ListNamesTheOtherSizesAndEachEntrysPaper) {
-  m_sd.answers["MarginsEntry2_PaperSize"] = "NotDefined";
+  Set("MarginsEntry2_PaperSize", "NotDefined");
   CListBox_MarginsEntry list(m_info.get(), &m_sd, nullptr, "LST_D071_MarginsEntryList");
   std::u16string a4, notSet;
   ASSERT_TRUE(m_sd.GetOptionDisplayName("PaperSize", "A4", a4));

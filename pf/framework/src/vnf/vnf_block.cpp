@@ -109,11 +109,6 @@ void VnfBlock::SetKeyAndMagic(uint32_t key, uint32_t magic) {
   m_header = h;
 }
 
-VnfBlockNode VnfBlock::Node(uint32_t index) const {
-  if (index >= NodeCount()) return VnfBlockNode{};
-  return Load<VnfBlockNode>(m_bytes, m_header.nodeOffset + uint64_t{kNodeSize} * index);
-}
-
 std::string_view VnfBlock::String(uint16_t id) const {
   if (IsRejected()) return {};
   const VnfBlockHeader& h = m_header;

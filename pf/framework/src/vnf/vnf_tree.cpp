@@ -428,6 +428,8 @@ std::u16string CVnfTree::GetFolderOf(const std::u16string& path) {
 }
 
 // --- tokenizer ---
+// The per-character steps are inline: a description of some hundred kilobytes passes
+// through them byte by byte.
 
 bool CVnfTree::ReadLine() {
   for (auto& t : m_tokens) t.clear();
@@ -458,7 +460,7 @@ bool CVnfTree::ReadLine() {
   return true;
 }
 
-int CVnfTree::SkipComment(int c, State state) {
+inline int CVnfTree::SkipComment(int c, State state) {
   if (state == State::InQuotes || (c != '*' && c != '/')) return c;
   const int next = GetChar();
   if ((c == '*' && next == '%') || (c == '/' && next == '/')) {
@@ -473,21 +475,21 @@ int CVnfTree::SkipComment(int c, State state) {
   return c;
 }
 
-int CVnfTree::GetChar() {
+inline int CVnfTree::GetChar() {
   if (m_pushedBack != -1) return std::exchange(m_pushedBack, -1);
   if (IsEndOfInput()) return -1;
   return static_cast<unsigned char>(m_input->bytes[m_input->pos++]);
 }
 
-void CVnfTree::UngetChar(int c) {
+inline void CVnfTree::UngetChar(int c) {
   if (m_pushedBack == -1) m_pushedBack = c;
 }
 
-bool CVnfTree::IsEndOfInput() const {
+inline bool CVnfTree::IsEndOfInput() const {
   return m_input == nullptr || m_input->pos >= m_input->bytes.size();
 }
 
-int CVnfTree::ClassifyChar(int c) {
+inline int CVnfTree::ClassifyChar(int c) {
   switch (c) {
     case '"': return kQuote;
     case '(': return kOpenList;
@@ -503,13 +505,13 @@ int CVnfTree::ClassifyChar(int c) {
   }
 }
 
-void CVnfTree::AppendChar(int c) {
+inline void CVnfTree::AppendChar(int c) {
   // The end-of-input value classifies as an ordinary character but is no byte of the file.
   if (c < 0) return;
   m_tokens[m_tokenIndex] += static_cast<char>(c);
 }
 
-CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
   switch (cls) {
     case kQuote: return State::InQuotes;
     case kOpenList:
@@ -530,7 +532,7 @@ CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
   switch (cls) {
     case kQuote:
       ++m_tokenIndex;
@@ -555,7 +557,7 @@ CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
   switch (cls) {
     case kBlank: return State::InList;  // blanks inside a list are dropped
     case kOpenList:
@@ -573,7 +575,7 @@ CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnQuotedChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnQuotedChar(int c, int cls) {
   switch (cls) {
     case kQuote:
       if (m_quoteEscape) {

@@ -154,6 +154,9 @@ class CVnfTree {
   inline void UngetChar(int c);
   inline bool IsEndOfInput() const;
   static inline int ClassifyChar(int c);
+  /// Whether a word in progress takes the byte as it is (OnWordChar appends it, and it
+  /// starts no comment).
+  static inline bool IsPlainWordByte(char c);
   inline void AppendChar(int c);
 
   inline State OnBlankChar(int c, int cls);

@@ -439,6 +439,16 @@ bool CVnfTree::ReadLine() {
 
   State state = State::BetweenTokens;
   while (state != State::LineComplete) {
+    if (state == State::InWord && m_tokenIndex < 3 && m_pushedBack == -1) {
+      // The bytes a word simply takes, in one step: none starts a comment, ends the word
+      // or the line, or opens a list or a block.
+      const std::string& bytes = m_input->bytes;
+      size_t end = m_input->pos;
+      while (end < bytes.size() && IsPlainWordByte(bytes[end])) ++end;
+      m_tokens[m_tokenIndex].append(bytes, m_input->pos, end - m_input->pos);
+      m_input->pos = end;
+      if (IsEndOfInput()) break;
+    }
     const int c = SkipComment(GetChar(), state);
     const int cls = ClassifyChar(c);
     if (cls == kLineEnd && state != State::InQuotes) {
@@ -458,6 +468,22 @@ bool CVnfTree::ReadLine() {
   }
   if (state != State::BetweenTokens) ++m_tokenIndex;
   return true;
+}
+
+bool CVnfTree::IsPlainWordByte(char c) {
+  switch (c) {
+    case '"':
+    case '(':
+    case '{':
+    case '}':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '*':
+    case '/': return false;
+    default: return true;
+  }
 }
 
 inline int CVnfTree::SkipComment(int c, State state) {

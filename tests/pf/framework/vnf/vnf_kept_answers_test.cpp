@@ -6,6 +6,8 @@
 #include "qvpf/vnf_desc.h"
 #include "qvpf/vnf_tree.h"
 
+#include "win/error.h"
+
 #include <gtest/gtest.h>
 
 #include <list>

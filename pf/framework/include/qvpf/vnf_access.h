@@ -96,6 +96,9 @@ class CVNFAccess {
   /// The value of the (\p n + 1)-th child with \p keyword.
   virtual bool GetAttribute(const VnfNodeHandle* parent, const std::string& keyword, uint32_t n,
                             std::string* value);
+  /// The keywords of the children, sorted, each once (views of the description's texts).
+  /// \returns false when the description cannot list them.
+  bool GetChildKeywords(const VnfNodeHandle* parent, std::vector<std::string_view>* keywords);
 
  protected:
   CDeviceDescription_PlugIn* m_description;

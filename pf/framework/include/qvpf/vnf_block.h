@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,7 +76,14 @@ class VnfBlock {
   void SetKeyAndMagic(uint32_t key, uint32_t magic);
   uint32_t NodeCount() const { return IsRejected() ? 0 : m_header.nodeCount; }
   /// Node record \p index; a terminator (all zeros) when it is not below the node count.
-  VnfBlockNode Node(uint32_t index) const;
+  /// Inline: every lookup walks a run through it.
+  VnfBlockNode Node(uint32_t index) const {
+    VnfBlockNode node{};
+    if (index < NodeCount())
+      std::memcpy(&node, m_bytes.data() + m_header.nodeOffset + uint64_t{sizeof node} * index,
+                  sizeof node);
+    return node;
+  }
   /// String \p id of the pool; empty when \p id is 0 or not below the index count.
   std::string_view String(uint16_t id) const;
 

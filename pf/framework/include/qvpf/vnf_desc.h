@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +31,12 @@ struct VnfNodeHandle {
   uint64_t index = 0;
 };
 static_assert(sizeof(VnfNodeHandle) == 16);
+
+/// Something worked out from a description's records alone and kept with it (see Memo).
+class CDescriptionMemo {
+ public:
+  virtual ~CDescriptionMemo() = default;
+};
 
 /// The query interface of the loaded description. The base answers 0 to the node queries
 /// and keeps the description folder and the cache key; the value lookups belong to the
@@ -89,10 +98,27 @@ class CDeviceDescription_PlugIn {
   virtual void SetFolder(const std::u16string& path);
   /// The folder of the first description file, with its final "\".
   virtual std::u16string GetFolder() { return m_folder; }
+  /// Appends the keyword of every node of the run, in order, as views of the description's
+  /// own texts. \returns false when the description cannot list them (the base).
+  virtual bool GetChildKeywords(const VnfNodeHandle* handle,
+                                std::vector<std::string_view>* keywords);
+
+  /// The memo of type \p T kept with the description, made on the first call and freed with
+  /// it. The records never change, so what is worked out from them alone stays right; \p T
+  /// guards its own contents.
+  template <class T>
+  T& Memo() {
+    std::lock_guard<std::mutex> lock(m_memoLock);
+    std::unique_ptr<CDescriptionMemo>& memo = m_memos[std::type_index(typeid(T))];
+    if (!memo) memo = std::make_unique<T>();
+    return static_cast<T&>(*memo);
+  }
 
  private:
   std::u16string m_folder;
   uint32_t m_key = 0;
+  std::mutex m_memoLock;
+  std::map<std::type_index, std::unique_ptr<CDescriptionMemo>> m_memos;
 };
 
 /// The loaded description over one compiled block. The block never changes; the value-list
@@ -118,6 +144,8 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   HRESULT GetNodeText(const VnfNodeHandle* handle, const char** text, uint32_t* size) override;
   HRESULT GetAttribute(const VnfNodeHandle* handle, const char** text, uint32_t* size,
                        const char* keyword, uint32_t n) override;
+  bool GetChildKeywords(const VnfNodeHandle* handle,
+                        std::vector<std::string_view>* keywords) override;
 
   /// The number of run nodes whose keyword equals \p text (with \p prefix: begins with
   /// it). When there are some and \p values is given, it receives a new array of their

@@ -148,17 +148,21 @@ class CVnfTree {
   static bool IsDefine(const std::string& token);
 
   bool ReadLine();
-  int SkipComment(int c, State state);
-  int GetChar();
-  void UngetChar(int c);
-  bool IsEndOfInput() const;
-  static int ClassifyChar(int c);
-  void AppendChar(int c);
+  // The steps of ReadLine, defined inline beside it.
+  inline int SkipComment(int c, State state);
+  inline int GetChar();
+  inline void UngetChar(int c);
+  inline bool IsEndOfInput() const;
+  static inline int ClassifyChar(int c);
+  /// Whether a word in progress takes the byte as it is (OnWordChar appends it, and it
+  /// starts no comment).
+  static inline bool IsPlainWordByte(char c);
+  inline void AppendChar(int c);
 
-  State OnBlankChar(int c, int cls);
-  State OnWordChar(int c, int cls);
-  State OnListChar(int c, int cls);
-  State OnQuotedChar(int c, int cls);
+  inline State OnBlankChar(int c, int cls);
+  inline State OnWordChar(int c, int cls);
+  inline State OnListChar(int c, int cls);
+  inline State OnQuotedChar(int c, int cls);
 
   std::string m_tokens[3];
   int32_t m_tokenIndex = 0;

@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace Qvpf {
 namespace {
@@ -41,6 +45,15 @@ bool IsUnsignedType(uint8_t type) {
   return type == kDataTypeBool || type == kDataTypeByte || type == kDataTypeWord ||
          type == kDataTypeDword;
 }
+
+// Layout answers worked out from the description alone, kept with it.
+struct LayoutMemo : CDescriptionMemo {
+  std::mutex lock;
+  // SelectLayoutFeatures by its arguments: whether the features were found, those kept.
+  std::unordered_map<std::string, std::pair<bool, std::vector<VnfNodeHandle>>> selections;
+  // FillFeatureLayoutEntry by node: whether it filled, the entry.
+  std::unordered_map<uint32_t, std::pair<bool, FeatureLayoutEntry>> entries;
+};
 
 const char* AttributeOf(CDeviceDescription_PlugIn& desc, const VnfNodeHandle& node,
                         const char* keyword) {
@@ -113,9 +126,10 @@ bool ParseDataTypeText(CDeviceDescription_PlugIn& desc, const char* text, uint8_
   return true;
 }
 
-bool FillFeatureLayoutEntry(CDeviceDescription_PlugIn& desc, const VnfNodeHandle& feature,
-                            FeatureLayoutEntry* entry) {
-  if (entry == nullptr) return false;
+namespace {
+
+bool WorkOutLayoutEntry(CDeviceDescription_PlugIn& desc, const VnfNodeHandle& feature,
+                        FeatureLayoutEntry* entry) {
   FeatureLayoutEntry e;
   e.node = static_cast<uint32_t>(feature.index);
   uint8_t code = 0;
@@ -139,23 +153,70 @@ bool FillFeatureLayoutEntry(CDeviceDescription_PlugIn& desc, const VnfNodeHandle
   return true;
 }
 
+}  // namespace
+
+bool FillFeatureLayoutEntry(CDeviceDescription_PlugIn& desc, const VnfNodeHandle& feature,
+                            FeatureLayoutEntry* entry) {
+  if (entry == nullptr) return false;
+  // Only the index's low 32 bits name the node.
+  const auto node = static_cast<uint32_t>(feature.index);
+  LayoutMemo& memo = desc.Memo<LayoutMemo>();
+  {
+    std::lock_guard<std::mutex> lock(memo.lock);
+    if (const auto it = memo.entries.find(node); it != memo.entries.end()) {
+      if (!it->second.first) return false;
+      *entry = it->second.second;
+      return true;
+    }
+  }
+  FeatureLayoutEntry e;
+  const bool filled = WorkOutLayoutEntry(desc, feature, &e);
+  std::lock_guard<std::mutex> lock(memo.lock);
+  memo.entries.emplace(node, std::make_pair(filled, e));
+  if (filled) *entry = e;
+  return filled;
+}
+
 std::vector<VnfNodeHandle> SelectLayoutFeatures(CDeviceDescription_PlugIn& desc,
                                                 const char* oemDataType, const char* featureType,
                                                 const char* featureProperty, int32_t coreKind) {
+  if (oemDataType == nullptr) return {};
+  // Every store of every settings object asks again: the answer is kept by its arguments.
+  std::string key = oemDataType;
+  for (const char* text : {featureType, featureProperty}) {
+    key += '\0';
+    if (text != nullptr) key.append(1, '=').append(text);
+  }
+  key += '\0';
+  key += std::to_string(coreKind);
+  LayoutMemo& memo = desc.Memo<LayoutMemo>();
+  {
+    std::lock_guard<std::mutex> lock(memo.lock);
+    if (const auto it = memo.selections.find(key); it != memo.selections.end()) {
+      if (!it->second.first) return {};
+      return it->second.second;
+    }
+  }
   std::vector<VnfNodeHandle> features;
-  if (oemDataType == nullptr || desc.FindNodes(nullptr, "*Feature:", &features) != S_OK) return {};
-  const bool keepCoreMapped = std::strcmp(oemDataType, "TEMPORARY") == 0;
-  const char* coreMap = coreKind == 0 ? "*GPDKeywordMap:" : "*PPDKeywordMap:";
-  std::erase_if(features, [&](const VnfNodeHandle& f) {
-    if (!AttributeIs(desc, f, "*OEMDataType:", oemDataType, nullptr)) return true;
-    if (featureType != nullptr &&
-        !AttributeIs(desc, f, "*Featuretype:", featureType, "DOC_PROPERTY"))
-      return true;
-    if (featureProperty != nullptr &&
-        !AttributeIs(desc, f, "*FeatureProperty:", featureProperty, "DEVICE_OPTIONS"))
-      return true;
-    return !keepCoreMapped && AttributeOf(desc, f, coreMap) != nullptr;
-  });
+  const bool found = desc.FindNodes(nullptr, "*Feature:", &features) == S_OK;
+  if (found) {
+    const bool keepCoreMapped = std::strcmp(oemDataType, "TEMPORARY") == 0;
+    const char* coreMap = coreKind == 0 ? "*GPDKeywordMap:" : "*PPDKeywordMap:";
+    std::erase_if(features, [&](const VnfNodeHandle& f) {
+      if (!AttributeIs(desc, f, "*OEMDataType:", oemDataType, nullptr)) return true;
+      if (featureType != nullptr &&
+          !AttributeIs(desc, f, "*Featuretype:", featureType, "DOC_PROPERTY"))
+        return true;
+      if (featureProperty != nullptr &&
+          !AttributeIs(desc, f, "*FeatureProperty:", featureProperty, "DEVICE_OPTIONS"))
+        return true;
+      return !keepCoreMapped && AttributeOf(desc, f, coreMap) != nullptr;
+    });
+  } else {
+    features.clear();
+  }
+  std::lock_guard<std::mutex> lock(memo.lock);
+  memo.selections.emplace(std::move(key), std::make_pair(found, features));
   return features;
 }
 

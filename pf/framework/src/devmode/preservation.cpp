@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace Qvpf {
 namespace {
@@ -81,12 +82,17 @@ bool IsUsableDocPropPath(const std::u16string& path) {
 // element size (the element size the type has); its offset is the cache's own.
 bool CachedLayoutAgrees(const std::vector<FeatureLayoutEntry>& cached,
                         const std::vector<FeatureLayoutEntry>& built) {
+  // The first built entry of each node, as a search from the front finds it.
+  std::unordered_map<uint32_t, const FeatureLayoutEntry*> byNode;
+  byNode.reserve(built.size());
+  for (const FeatureLayoutEntry& b : built) byNode.emplace(b.node, &b);
   for (const FeatureLayoutEntry& e : cached) {
     const DataTypeInfo* type = DataTypeOf(e.typeByte & kLayoutTypeMask);
     if (type == nullptr || e.elementSize != type->elementSize) return false;
-    const auto same = std::find_if(built.begin(), built.end(),
-                                   [&](const FeatureLayoutEntry& b) { return b.node == e.node; });
-    if (same == built.end() || same->typeByte != e.typeByte || same->count != e.count ||
+    const auto it = byNode.find(e.node);
+    if (it == byNode.end()) return false;
+    const FeatureLayoutEntry* same = it->second;
+    if (same->typeByte != e.typeByte || same->count != e.count ||
         same->elementSize != e.elementSize)
       return false;
   }
@@ -217,9 +223,12 @@ void CPreservation::SelectFeatures(std::vector<VnfNodeHandle>& features, const c
   }
   const std::vector<VnfNodeHandle> kept =
       SelectLayoutFeatures(*m_owner, oemDataType, featureType, featureProperty, GetCoreKind());
+  std::vector<uint64_t> keptIndexes;
+  keptIndexes.reserve(kept.size());
+  for (const VnfNodeHandle& k : kept) keptIndexes.push_back(k.index);
+  std::sort(keptIndexes.begin(), keptIndexes.end());
   std::erase_if(features, [&](const VnfNodeHandle& f) {
-    return std::none_of(kept.begin(), kept.end(),
-                        [&](const VnfNodeHandle& k) { return k.index == f.index; });
+    return !std::binary_search(keptIndexes.begin(), keptIndexes.end(), f.index);
   });
 }
 

@@ -43,11 +43,17 @@ void CLayoutHandler::BuildElements() {
 uint32_t CLayoutHandler::AddElements(const CLayoutInfo* parent, uint32_t level,
                                      std::vector<CLayoutInfo*>& working) {
   uint32_t made = 0;
+  const VnfNodeHandle* under = parent != nullptr ? &parent->GetNode() : nullptr;
+  // A kind none of the children has finds nothing: it is not asked for.
+  std::vector<std::string_view> present;
+  const bool listed = m_access->GetChildKeywords(under, &present);
   for (const LayoutKind& kind : kLayoutKinds) {
     if (kind.level != level) continue;
+    if (listed &&
+        !std::binary_search(present.begin(), present.end(), std::string_view(kind.keyword)))
+      continue;
     std::list<VnfNodeHandle> nodes;
-    m_access->CollectNodeList(parent != nullptr ? &parent->GetNode() : nullptr, kind.keyword,
-                              &nodes);
+    m_access->CollectNodeList(under, kind.keyword, &nodes);
     for (const VnfNodeHandle& node : nodes) {
       std::string name;
       m_access->GetNodeText(&node, &name);

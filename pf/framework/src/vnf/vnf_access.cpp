@@ -5,7 +5,9 @@
 #include "win/error.h"
 
 #include <algorithm>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 namespace Qvpf {
 namespace {
@@ -50,6 +52,32 @@ uint32_t CVNFAccess::AppendNodes(const VnfNodeHandle* parent, const std::string&
   else
     answered = CollectValues(parent, keyword, &values, false);
   if (!answered) return 0;
+  // The children of the keyword in one walk: when they hold exactly these values, the first
+  // child of each value is the one HasValue finds. "*Feature:" answers from the top level.
+  std::vector<VnfNodeHandle> children;
+  const auto* bin = dynamic_cast<const CDeviceDescription_PlugIn_bin*>(m_description);
+  if (bin != nullptr && !keyword.empty() && keyword != "*Feature:" &&
+      m_description->FindNodes(parent, keyword.c_str(), &children) == S_OK &&
+      children.size() == values.size()) {
+    std::unordered_map<std::string_view, VnfNodeHandle> first;
+    auto value = values.begin();
+    bool same = true;
+    for (const VnfNodeHandle& child : children) {
+      const char* text = m_description->GetNodeValue(&child);
+      // HasValue passes over a node whose recorded hash is not its value's.
+      if (text == nullptr || *value != text ||
+          bin->Block().Node(static_cast<uint32_t>(child.index)).valueHash != VnfHash16(text)) {
+        same = false;
+        break;
+      }
+      first.emplace(*value, child);
+      ++value;
+    }
+    if (same) {
+      for (const std::string& v : values) nodes->push_back(first.find(v)->second);
+      return static_cast<uint32_t>(values.size());
+    }
+  }
   for (const std::string& value : values) {
     VnfNodeHandle handle{0, 0};
     HasValue(parent, keyword, value, &handle);  // a value not found adds the zero handle
@@ -98,6 +126,16 @@ bool CVNFAccess::GetAttribute(const VnfNodeHandle* parent, const std::string& ke
       text == nullptr)
     return false;
   *value = text;
+  return true;
+}
+
+bool CVNFAccess::GetChildKeywords(const VnfNodeHandle* parent,
+                                  std::vector<std::string_view>* keywords) {
+  if (m_description == nullptr || keywords == nullptr) return false;
+  keywords->clear();
+  if (!m_description->GetChildKeywords(parent, keywords)) return false;
+  std::sort(keywords->begin(), keywords->end());
+  keywords->erase(std::unique(keywords->begin(), keywords->end()), keywords->end());
   return true;
 }
 

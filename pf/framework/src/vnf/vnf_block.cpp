@@ -7,10 +7,12 @@
 #include "qvpf/vnf_tree.h"
 #include "vnf/vnf_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace Qvpf {
@@ -109,11 +111,6 @@ void VnfBlock::SetKeyAndMagic(uint32_t key, uint32_t magic) {
   m_header = h;
 }
 
-VnfBlockNode VnfBlock::Node(uint32_t index) const {
-  if (index >= NodeCount()) return VnfBlockNode{};
-  return Load<VnfBlockNode>(m_bytes, m_header.nodeOffset + uint64_t{kNodeSize} * index);
-}
-
 std::string_view VnfBlock::String(uint16_t id) const {
   if (IsRejected()) return {};
   const VnfBlockHeader& h = m_header;
@@ -129,8 +126,9 @@ void VnfBlockDeleter::operator()(VnfBlock* block) const { FreeVnfBlock(block); }
 void FreeVnfBlock(VnfBlock* block) { delete block; }
 
 VnfBlockPtr CompileVnfTree(const CVnfTree& tree) {
-  // Strings and node count over every list; each list's head carries nothing.
-  std::map<std::string, uint16_t> ids;  // ordered by unsigned bytes
+  // Strings and node count over every list; each list's head carries nothing. The views
+  // point into the tree's nodes.
+  std::unordered_map<std::string_view, uint16_t> ids;
   uint64_t nodeCount = 1;
   std::vector<const CParseNode*> lists{tree.GetRoot()};
   while (!lists.empty()) {
@@ -138,8 +136,8 @@ VnfBlockPtr CompileVnfTree(const CVnfTree& tree) {
     lists.pop_back();
     ++nodeCount;  // the terminator of this run
     for (const CParseNode* n = head->GetNext(); n != nullptr; n = n->GetNext()) {
-      ids.emplace(n->GetKeyword(), 0);
-      ids.emplace(n->GetValue(), 0);
+      ids.try_emplace(n->GetKeyword(), 0);
+      ids.try_emplace(n->GetValue(), 0);
       ++nodeCount;
       if (n->GetFirstChild() != nullptr) lists.push_back(n->GetFirstChild());
     }
@@ -148,8 +146,13 @@ VnfBlockPtr CompileVnfTree(const CVnfTree& tree) {
     throw std::invalid_argument("the description holds " + std::to_string(ids.size()) +
                                 " distinct strings; a compiled block holds at most 65534");
 
+  // The pool in string order (unsigned bytes).
+  std::vector<std::string_view> texts;
+  texts.reserve(ids.size());
+  for (const auto& entry : ids) texts.push_back(entry.first);
+  std::sort(texts.begin(), texts.end());
   uint64_t poolSize = 0;
-  for (const auto& [text, id] : ids) poolSize += text.size() + 1;
+  for (const std::string_view text : texts) poolSize += text.size() + 1;
   const uint32_t indexCount = static_cast<uint32_t>(ids.size()) + 1;
   const uint64_t indexOffset = kHeaderSize + kNodeSize * nodeCount;
   const uint64_t poolOffset = indexOffset + 4ull * indexCount;
@@ -174,8 +177,9 @@ VnfBlockPtr CompileVnfTree(const CVnfTree& tree) {
   Store<uint32_t>(bytes, indexOffset, indexCount);
   uint16_t nextId = 1;
   uint32_t offset = 0;
-  for (auto& [text, id] : ids) {
-    id = nextId++;
+  for (const std::string_view text : texts) {
+    const uint16_t id = nextId++;
+    ids.find(text)->second = id;
     Store<uint32_t>(bytes, indexOffset + 4ull * id, offset);
     std::memcpy(bytes.data() + poolOffset + offset, text.data(), text.size());
     offset += static_cast<uint32_t>(text.size()) + 1;
@@ -190,8 +194,8 @@ VnfBlockPtr CompileVnfTree(const CVnfTree& tree) {
     queue.pop_front();
     Store<uint32_t>(bytes, nodeAt(parent) + offsetof(VnfBlockNode, childIndex), next);
     for (const CParseNode* n = head->GetNext(); n != nullptr; n = n->GetNext()) {
-      VnfBlockNode record{ids[n->GetKeyword()], ids[n->GetValue()], VnfHash16(n->GetKeyword()),
-                          VnfHash16(n->GetValue()), 0};
+      VnfBlockNode record{ids.find(n->GetKeyword())->second, ids.find(n->GetValue())->second,
+                          VnfHash16(n->GetKeyword()), VnfHash16(n->GetValue()), 0};
       Store(bytes, nodeAt(next), record);
       if (n->GetFirstChild() != nullptr) queue.emplace_back(next, n->GetFirstChild());
       ++next;

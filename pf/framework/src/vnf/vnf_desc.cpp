@@ -55,6 +55,11 @@ bool CDeviceDescription_PlugIn::SplitList(const char* text, std::vector<std::str
   return true;
 }
 
+bool CDeviceDescription_PlugIn::GetChildKeywords(const VnfNodeHandle*,
+                                                 std::vector<std::string_view>*) {
+  return false;
+}
+
 void CDeviceDescription_PlugIn::SetFolder(const std::u16string& path) {
   const size_t slash = path.rfind(u'\\');
   if (slash != std::u16string::npos) m_folder = path.substr(0, slash + 1);
@@ -245,6 +250,20 @@ HRESULT CDeviceDescription_PlugIn_bin::GetAttribute(const VnfNodeHandle* handle,
   const HRESULT hr = FindChild(handle, &found, keyword, n);
   if (hr != S_OK) return hr;
   return GetNodeText(&found, text, size);
+}
+
+bool CDeviceDescription_PlugIn_bin::GetChildKeywords(const VnfNodeHandle* handle,
+                                                     std::vector<std::string_view>* keywords) {
+  if (keywords == nullptr) return false;
+  CCritSecLock lock(m_lock);
+  const uint32_t start = RunStart(handle);
+  if (start == 0) return true;
+  for (uint32_t i = start;; ++i) {
+    const VnfBlockNode node = m_block->Node(i);
+    if (node.keywordId == 0) break;
+    keywords->emplace_back(Text(node.keywordId));
+  }
+  return true;
 }
 
 bool CDeviceDescription_PlugIn_bin::GetTopHandle(VnfNodeHandle* top) {

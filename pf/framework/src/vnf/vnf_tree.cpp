@@ -428,6 +428,8 @@ std::u16string CVnfTree::GetFolderOf(const std::u16string& path) {
 }
 
 // --- tokenizer ---
+// The per-character steps are inline: a description of some hundred kilobytes passes
+// through them byte by byte.
 
 bool CVnfTree::ReadLine() {
   for (auto& t : m_tokens) t.clear();
@@ -437,6 +439,16 @@ bool CVnfTree::ReadLine() {
 
   State state = State::BetweenTokens;
   while (state != State::LineComplete) {
+    if (state == State::InWord && m_tokenIndex < 3 && m_pushedBack == -1) {
+      // The bytes a word simply takes, in one step: none starts a comment, ends the word
+      // or the line, or opens a list or a block.
+      const std::string& bytes = m_input->bytes;
+      size_t end = m_input->pos;
+      while (end < bytes.size() && IsPlainWordByte(bytes[end])) ++end;
+      m_tokens[m_tokenIndex].append(bytes, m_input->pos, end - m_input->pos);
+      m_input->pos = end;
+      if (IsEndOfInput()) break;
+    }
     const int c = SkipComment(GetChar(), state);
     const int cls = ClassifyChar(c);
     if (cls == kLineEnd && state != State::InQuotes) {
@@ -458,7 +470,23 @@ bool CVnfTree::ReadLine() {
   return true;
 }
 
-int CVnfTree::SkipComment(int c, State state) {
+bool CVnfTree::IsPlainWordByte(char c) {
+  switch (c) {
+    case '"':
+    case '(':
+    case '{':
+    case '}':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '*':
+    case '/': return false;
+    default: return true;
+  }
+}
+
+inline int CVnfTree::SkipComment(int c, State state) {
   if (state == State::InQuotes || (c != '*' && c != '/')) return c;
   const int next = GetChar();
   if ((c == '*' && next == '%') || (c == '/' && next == '/')) {
@@ -473,21 +501,21 @@ int CVnfTree::SkipComment(int c, State state) {
   return c;
 }
 
-int CVnfTree::GetChar() {
+inline int CVnfTree::GetChar() {
   if (m_pushedBack != -1) return std::exchange(m_pushedBack, -1);
   if (IsEndOfInput()) return -1;
   return static_cast<unsigned char>(m_input->bytes[m_input->pos++]);
 }
 
-void CVnfTree::UngetChar(int c) {
+inline void CVnfTree::UngetChar(int c) {
   if (m_pushedBack == -1) m_pushedBack = c;
 }
 
-bool CVnfTree::IsEndOfInput() const {
+inline bool CVnfTree::IsEndOfInput() const {
   return m_input == nullptr || m_input->pos >= m_input->bytes.size();
 }
 
-int CVnfTree::ClassifyChar(int c) {
+inline int CVnfTree::ClassifyChar(int c) {
   switch (c) {
     case '"': return kQuote;
     case '(': return kOpenList;
@@ -503,13 +531,13 @@ int CVnfTree::ClassifyChar(int c) {
   }
 }
 
-void CVnfTree::AppendChar(int c) {
+inline void CVnfTree::AppendChar(int c) {
   // The end-of-input value classifies as an ordinary character but is no byte of the file.
   if (c < 0) return;
   m_tokens[m_tokenIndex] += static_cast<char>(c);
 }
 
-CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
   switch (cls) {
     case kQuote: return State::InQuotes;
     case kOpenList:
@@ -530,7 +558,7 @@ CVnfTree::State CVnfTree::OnBlankChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
   switch (cls) {
     case kQuote:
       ++m_tokenIndex;
@@ -555,7 +583,7 @@ CVnfTree::State CVnfTree::OnWordChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
   switch (cls) {
     case kBlank: return State::InList;  // blanks inside a list are dropped
     case kOpenList:
@@ -573,7 +601,7 @@ CVnfTree::State CVnfTree::OnListChar(int c, int cls) {
   }
 }
 
-CVnfTree::State CVnfTree::OnQuotedChar(int c, int cls) {
+inline CVnfTree::State CVnfTree::OnQuotedChar(int c, int cls) {
   switch (cls) {
     case kQuote:
       if (m_quoteEscape) {

@@ -18,16 +18,22 @@ namespace Qvpf {
 
 namespace text_run {
 
-/// A GlobalAlloc array of \p count values, freed with the object.
+/// A zeroed array of \p count values, freed with the object: a batch of a line's length
+/// stays in the object (one is made for every batch of the job), a longer one is a
+/// GlobalAlloc block.
 template <class T>
 struct GlobalArray {
+  static constexpr ULONG kInline = 256;
   explicit GlobalArray(ULONG count)
-      : data(static_cast<T*>(GlobalAlloc(GPTR, (count != 0 ? count : 1) * sizeof(T)))) {}
+      : data(count <= kInline
+                 ? local
+                 : static_cast<T*>(GlobalAlloc(GPTR, (count != 0 ? count : 1) * sizeof(T)))) {}
   ~GlobalArray() {
-    if (data != nullptr) GlobalFree(data);
+    if (data != nullptr && data != local) GlobalFree(data);
   }
   GlobalArray(const GlobalArray&) = delete;
   GlobalArray& operator=(const GlobalArray&) = delete;
+  T local[kInline] = {};
   T* data;
 };
 

@@ -181,7 +181,12 @@ function(qv_add_test name)
     list(APPEND pch <win/types.h> <win/error.h> <win/memory.h> <win/file.h> <host/host.h>
          <host/system.h>)
   endif()
-  qv_precompile(${name} ${pch})
+  # A binary of one unity batch parses those headers once either way: building them as a
+  # precompiled header first costs it three times its own compile.
+  list(LENGTH srcs source_count)
+  if(source_count GREATER QV_UNITY_BATCH)
+    qv_precompile(${name} ${pch})
+  endif()
   foreach(i RANGE 1 ${QV_TEST_SHARDS})
     math(EXPR index "${i} - 1")
     set(test_name "${name}/${i}of${QV_TEST_SHARDS}")

@@ -14,6 +14,7 @@
 #include "host/sample_device.h"
 #include "host/system.h"
 #include "host/window.h"
+#include "win/error.h"
 #include "win/commctrl.h"
 #include "win/prsht.h"
 #include "win/registry.h"

@@ -30,6 +30,20 @@ if(QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# qv_test_code(TARGET...): code of the tests themselves (test binaries, GoogleTest, test
+# helpers) carries no libFuzzer coverage: no fuzz target runs it, and its calls at every
+# comparison and branch cost the sanitizer tests a good part of their time. The sanitizers
+# themselves stay on.
+function(qv_test_code)
+  if(QV_LIBFUZZER)
+    foreach(target IN LISTS ARGN)
+      if(TARGET ${target})
+        target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # lld links the test binaries in a fraction of the default linker's time.
 option(QV_LLD "Link with lld where it is installed" ON)
 find_program(QV_LLD_PROGRAM ld.lld)
@@ -157,6 +171,7 @@ function(qv_add_test name)
   qv_warnings(${name})
   qv_unity(${name})
   target_compile_options(${name} PRIVATE ${QV_TEST_OPTIMIZE})
+  qv_test_code(${name})
   # GoogleTest, GoogleMock, the standard headers most tests use and, where the test links
   # the host, the platform's common win/ and host/ headers.
   set(pch <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring>
@@ -166,7 +181,12 @@ function(qv_add_test name)
     list(APPEND pch <win/types.h> <win/error.h> <win/memory.h> <win/file.h> <host/host.h>
          <host/system.h>)
   endif()
-  qv_precompile(${name} ${pch})
+  # A binary of one unity batch parses those headers once either way: building them as a
+  # precompiled header first costs it three times its own compile.
+  list(LENGTH srcs source_count)
+  if(source_count GREATER QV_UNITY_BATCH)
+    qv_precompile(${name} ${pch})
+  endif()
   foreach(i RANGE 1 ${QV_TEST_SHARDS})
     math(EXPR index "${i} - 1")
     set(test_name "${name}/${i}of${QV_TEST_SHARDS}")

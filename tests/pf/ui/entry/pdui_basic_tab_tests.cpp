@@ -15,6 +15,7 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "win/commctrl.h"
+#include "win/error.h"
 #include "win/prsht.h"
 #include "win/registry.h"
 #include "win/user.h"

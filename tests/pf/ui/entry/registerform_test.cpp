@@ -11,6 +11,7 @@
 #include "host/messagebox.h"
 #include "host/quenlib.h"
 #include "host/spooler.h"
+#include "host/system.h"
 #include "qvjobticket/jclmaker.h"
 #include "qvpf/jobinfo.h"
 
@@ -50,6 +51,8 @@ class RegisterFormTest : public pftest::UICmdBenchTest {
   void SetUp() override {
     UICmdBenchTest::SetUp();
     if (HasFatalFailure()) return;
+    // The header's time stamp, written by the job and again by Header(), is the same second.
+    host::setClock(SYSTEMTIME{2026, 12, 5, 18, 8, 0, 0, 0});
     m_ud.answers["AccountingSystem"] = "Department";
     // The plug-in's own manager over the sample, as the forms tab's data manager holds it.
     m_real.SetPrinterHandle(m_printer);

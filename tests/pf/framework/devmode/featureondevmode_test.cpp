@@ -106,23 +106,23 @@ constexpr LayoutRow kSampleLayout[] = {
     {"DocPropFileName", 76, 260, 2, 0x0A},   // "900" STR(260)
     {"PrinterPreference", 596, 1, 1, 0x05},  // "910" BOOL
     // The watermark of the job, then its page layout and N-up, then the side-job switch.
-    {"wmName", 597, 64, 2, 0x0A},                // "920" STR(64)
-    {"wmType", 725, 1, 1, 0x80},                 // "921" CHAR, PickOne
-    {"wmText", 726, 65, 2, 0x0A},                // "922" STR(65)
-    {"wmTimeFormat", 856, 1, 1, 0x80},           // "923"
-    {"wmBitmap", 857, 261, 2, 0x0A},             // "924" STR(261)
-    {"wmColor", 1379, 1, 4, 0x09},               // "925" DWORD
-    {"wmAngle", 1383, 1, 4, 0x02},               // "926" LONG
-    {"wmDensity", 1387, 1, 4, 0x09},             // "927" DWORD
-    {"wmScale", 1391, 1, 4, 0x09},               // "928" DWORD
-    {"wmPosition", 1395, 1, 1, 0x80},            // "929" CHAR, PickOne
-    {"wmHorizontal", 1396, 1, 4, 0x02},          // "930" LONG
-    {"wmVertical", 1400, 1, 4, 0x02},            // "931" LONG
-    {"wmBorder", 1404, 1, 1, 0x80},              // "932" CHAR, PickOne
-    {"wmRepeatOnWholePage", 1405, 1, 1, 0x80},   // "933"
-    {"PageLayout", 1406, 1, 1, 0x80},            // "940"
-    {"MultipleUp", 1407, 1, 1, 0x80},            // "941"
-    {"DocEventCreateJobType", 1408, 1, 4, 0x09}, // "950" DWORD
+    {"wmName", 597, 64, 2, 0x0A},                 // "920" STR(64)
+    {"wmType", 725, 1, 1, 0x80},                  // "921" CHAR, PickOne
+    {"wmText", 726, 65, 2, 0x0A},                 // "922" STR(65)
+    {"wmTimeFormat", 856, 1, 1, 0x80},            // "923"
+    {"wmBitmap", 857, 261, 2, 0x0A},              // "924" STR(261)
+    {"wmColor", 1379, 1, 4, 0x09},                // "925" DWORD
+    {"wmAngle", 1383, 1, 4, 0x02},                // "926" LONG
+    {"wmDensity", 1387, 1, 4, 0x09},              // "927" DWORD
+    {"wmScale", 1391, 1, 4, 0x09},                // "928" DWORD
+    {"wmPosition", 1395, 1, 1, 0x80},             // "929" CHAR, PickOne
+    {"wmHorizontal", 1396, 1, 4, 0x02},           // "930" LONG
+    {"wmVertical", 1400, 1, 4, 0x02},             // "931" LONG
+    {"wmBorder", 1404, 1, 1, 0x80},               // "932" CHAR, PickOne
+    {"wmRepeatOnWholePage", 1405, 1, 1, 0x80},    // "933"
+    {"PageLayout", 1406, 1, 1, 0x80},             // "940"
+    {"MultipleUp", 1407, 1, 1, 0x80},             // "941"
+    {"DocEventCreateJobType", 1408, 1, 4, 0x09},  // "950" DWORD
 };
 constexpr uint32_t kSampleDataSize = 1412;
 

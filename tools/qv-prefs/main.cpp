@@ -7,11 +7,10 @@
 // and writes the DEVMODE that came back: dmSize public bytes, then dmDriverExtra private
 // bytes. A picture of each page is written to --pictures when it is first shown, and of
 // each box; the boxes shown are listed. --installed adds the printer over the driver files
-// an earlier run installed in the root (QV_HOST_ROOT), as they are there now. --core ps
-// puts the printer behind the PostScript core driver (its DEVMODE has that core's part).
+// an earlier run installed in the root (QV_HOST_ROOT), as they are there now.
 //
 //   qv-prefs [--plugin <library>] [--device | --origin <origin>] [--pictures <folder>]
-//            [--out <file>] [--installed] [--core unidrv|ps] [<script>]
+//            [--out <file>] [--installed] [<script>]
 //   qv-prefs [--plugin <library>] --samples <folder>
 //
 // The script (prefs_script.h) holds the dialog actions, the tree page's items, the
@@ -50,8 +49,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: qv-prefs [--plugin <library>] [--device | --origin <origin>] "
-               "[--pictures <folder>] [--out <file>] [--installed] [--core unidrv|ps] "
-               "[<script>]\n"
+               "[--pictures <folder>] [--out <file>] [--installed] [<script>]\n"
                "       origins: application, defaults, preferences, device\n"
                "       qv-prefs [--plugin <library>] --samples <folder>\n");
   return 2;
@@ -188,7 +186,6 @@ void playSheet(Run& r, HWND sheet) {
 int main(int argc, char** argv) {
   std::string plugin, out, scriptFile, pictures, samples;
   bool device = false, installed = false;
-  host::CoreDriver core = host::CoreDriver::Unidrv;
   host::SheetOrigin origin = host::SheetOrigin::Application;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -213,11 +210,7 @@ int main(int argc, char** argv) {
       device = true;
     else if (a == "--installed")
       installed = true;
-    else if (a == "--core" && i + 1 < argc) {
-      const std::string c = argv[++i];
-      if (c != "unidrv" && c != "ps") return usage();
-      core = c == "ps" ? host::CoreDriver::PScript5 : host::CoreDriver::Unidrv;
-    } else if (!a.empty() && a[0] == '-')
+    else if (!a.empty() && a[0] == '-')
       return usage();
     else if (scriptFile.empty())
       scriptFile = a;
@@ -250,8 +243,7 @@ int main(int argc, char** argv) {
     run.pictures = pictures;
   }
 
-  const std::u16string printer =
-      installed ? host::addSamplePrinter(core) : host::installSampleDevice(core);
+  const std::u16string printer = installed ? host::addSamplePrinter() : host::installSampleDevice();
 #ifdef QV_TEST_UI_PLUGIN_BUILT
   if (plugin.empty() && !samples.empty()) plugin = QV_TEST_UI_PLUGIN_BUILT;
 #endif

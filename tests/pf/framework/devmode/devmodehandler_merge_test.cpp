@@ -19,7 +19,7 @@ using pftest::Bytes;
 using pftest::HandlerProbe;
 using pftest::WholeDevmode;
 
-constexpr DWORD kPartSize = 1444;  // the sample's current part under Unidrv
+constexpr DWORD kPartSize = 636;  // the sample's current part under Unidrv
 
 void PutDword(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 DWORD GetDword(const BYTE* p) {
@@ -147,17 +147,17 @@ const PaperCase kPaperCases[] = {
     // The rendering side turns a landscape user size upright and the page with it.
     {"RenderTurnsLandscapeUserSize", kDevmodeOwnerRender, 0, kSizes, 0, 2970, 2100,
      DMORIENT_PORTRAIT, DMPAPER_USER, 2100, 2970, DMORIENT_LANDSCAPE, kSizes | DM_PAPERSIZE},
-    {"RenderTurnsBackToPortrait", kDevmodeOwnerRender, 0, kSizes, 0, 2970, 2100, DMORIENT_LANDSCAPE,
-     DMPAPER_USER, 2100, 2970, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
-    {"RenderKeepsUprightUserSize", kDevmodeOwnerRender, 0, kSizes, 0, 2100, 2970, DMORIENT_PORTRAIT,
-     DMPAPER_USER, 2100, 2970, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
+    {"RenderTurnsBackToPortrait", kDevmodeOwnerRender, 0, kSizes, 0, 2970, 2100,
+     DMORIENT_LANDSCAPE, DMPAPER_USER, 2100, 2970, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
+    {"RenderKeepsUprightUserSize", kDevmodeOwnerRender, 0, kSizes, 0, 2100, 2970,
+     DMORIENT_PORTRAIT, DMPAPER_USER, 2100, 2970, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
     {"UiKeepsLandscapeUserSize", kDevmodeOwnerUi, 0, kSizes, 0, 2970, 2100, DMORIENT_PORTRAIT,
      DMPAPER_USER, 2970, 2100, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
     // A user size within 10 of the input's form, either way, becomes that form.
-    {"MatchesTheFormTurned", kDevmodeOwnerUi, DMPAPER_A4, kSizes, 0, 2965, 2105, DMORIENT_PORTRAIT,
-     DMPAPER_A4, 2100, 2970, DMORIENT_PORTRAIT, DM_PAPERSIZE},
-    {"MatchesWithinTen", kDevmodeOwnerRender, DMPAPER_A4, kSizes, 0, 2110, 2980, DMORIENT_PORTRAIT,
-     DMPAPER_A4, 2100, 2970, DMORIENT_PORTRAIT, DM_PAPERSIZE},
+    {"MatchesTheFormTurned", kDevmodeOwnerUi, DMPAPER_A4, kSizes, 0, 2965, 2105,
+     DMORIENT_PORTRAIT, DMPAPER_A4, 2100, 2970, DMORIENT_PORTRAIT, DM_PAPERSIZE},
+    {"MatchesWithinTen", kDevmodeOwnerRender, DMPAPER_A4, kSizes, 0, 2110, 2980,
+     DMORIENT_PORTRAIT, DMPAPER_A4, 2100, 2970, DMORIENT_PORTRAIT, DM_PAPERSIZE},
     {"ElevenIsTooFar", kDevmodeOwnerUi, DMPAPER_A4, kSizes, 0, 2111, 2970, DMORIENT_PORTRAIT,
      DMPAPER_USER, 2111, 2970, DMORIENT_PORTRAIT, kSizes | DM_PAPERSIZE},
     // A paper size beyond the forms database is looked up nowhere.
@@ -214,9 +214,8 @@ TEST_F(PostScriptMergeTest, LeavesThePublicFieldsAlone) {
   OEMDMPARAM p = Request(&in, &out, kPartSize);
   ASSERT_EQ(Handler(kDevmodeOwnerRender).MergeDevmode(&p), S_OK);
   EXPECT_EQ(Bytes(out.bytes.begin(), out.bytes.begin() + sizeof(DEVMODEW)), before);
-  // The part is stamped with this core's size rule (1411 bytes of data under PScript5,
-  // rounded up to 1444).
-  EXPECT_EQ(GetDword(out.part()), 1444u);
+  // The part is stamped with this core's size rule (632 bytes under PScript5).
+  EXPECT_EQ(GetDword(out.part()), 632u);
 }
 
 TEST_F(ConvertTest, MergeFailsWithoutARequest) {

@@ -21,10 +21,10 @@ using pftest::HandlerProbe;
 using pftest::StoredPart;
 using pftest::WholeDevmode;
 
-// The sample's private feature data: 1412 bytes under Unidrv; under PScript5 the one-byte
-// "InputBin" maps onto the PPD and has no place (1411 bytes). 32 + data, rounded up to 4.
-constexpr DWORD kUnidrvPartSize = 1444;
-constexpr DWORD kPostScriptPartSize = 1444;
+// The sample's private feature data: 601 bytes under Unidrv; under PScript5 the one-byte
+// "InputBin" maps onto the PPD and has no place (600 bytes). 32 + data, rounded up to 4.
+constexpr DWORD kUnidrvPartSize = 636;
+constexpr DWORD kPostScriptPartSize = 632;
 
 struct HeaderCase {
   const char* name;
@@ -38,10 +38,10 @@ const HeaderCase kHeaderCases[] = {
      host::CoreDriver::Unidrv,
      u"9",
      {
-         0xA4, 0x05, 0x00, 0x00,  // size 1444
+         0x7C, 0x02, 0x00, 0x00,  // size 636
          0x46, 0x50, 0x56, 0x51,  // "QVPF"
          0x00, 0x00, 0x05, 0x67,  // "6.7.5.1" packed: 0x67050000
-         0xA4, 0x05, 0x00, 0x00,  // size again
+         0x7C, 0x02, 0x00, 0x00,  // size again
          0x46, 0x50, 0x56, 0x51,  // signature again
          0x00, 0x00, 0x05, 0x67,  // version again
          0x40, 0x71, 0x00, 0x00,  // "*ModelID:" 0x7140
@@ -53,19 +53,21 @@ const HeaderCase kHeaderCases[] = {
      host::CoreDriver::Unidrv,
      u"1",
      {
-         0xA4, 0x05, 0x00, 0x00, 0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67, 0xA4, 0x05, 0x00,
-         0x00, 0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67, 0x40, 0x71, 0x00, 0x00,  // model id
-         0x01,  // first sync pending
-         0x01,  // locale paper Letter
+         0x7C, 0x02, 0x00, 0x00, 0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67,
+         0x7C, 0x02, 0x00, 0x00, 0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67,
+         0x40, 0x71, 0x00, 0x00,  // model id
+         0x01,                    // first sync pending
+         0x01,                    // locale paper Letter
          0x00, 0x00,
      }},
     {"PostScriptA4",
      host::CoreDriver::PScript5,
      u"9",
      {
-         0xA4, 0x05, 0x00, 0x00,  // size 1444: 1411 bytes of data, rounded up
-         0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67, 0xA4, 0x05, 0x00, 0x00, 0x46, 0x50,
-         0x56, 0x51, 0x00, 0x00, 0x05, 0x67, 0x40, 0x71, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+         0x78, 0x02, 0x00, 0x00,  // size 632
+         0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67,
+         0x78, 0x02, 0x00, 0x00, 0x46, 0x50, 0x56, 0x51, 0x00, 0x00, 0x05, 0x67,
+         0x40, 0x71, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
      }},
 };
 
@@ -135,13 +137,15 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     // The shipped ".vnfm" is a bare header: never used.
     {"ShippedPlaceholderUnused", {}, {}, kUnidrvPartSize},
-    {"PrinterDataFirst", pftest::StoredPart(700, 700), pftest::StoredPart(40, 40), 700},
+    {"PrinterDataFirst", pftest::StoredPart(700, 700),
+     pftest::StoredPart(40, 40), 700},
     {"FileWhenNoPrinterData", {}, pftest::StoredPart(40, 40), 40},
     {"ThirtyTwoByteFileUnused", {}, pftest::StoredPart(32, 32), kUnidrvPartSize},
     {"ThirtyThreeBytesUsed", {}, pftest::StoredPart(33, 33), 33},
     // Same first three numbers: 6.7.5.x is usable, 6.7.4.0 is not.
     {"LastNumberIgnored", pftest::StoredPart(64, 64, 0x67050009), {}, 64},
-    {"OtherVersionRebuilt", pftest::StoredPart(64, 64, 0x67040000), {}, kUnidrvPartSize},
+    {"OtherVersionRebuilt", pftest::StoredPart(64, 64, 0x67040000), {},
+     kUnidrvPartSize},
     // A size field beyond the bytes read, or below the header, never drives a copy.
     {"SizeBeyondBytesRead", pftest::StoredPart(64, 65), {}, kUnidrvPartSize},
     {"SizeBelowHeader", {}, pftest::StoredPart(64, 31), kUnidrvPartSize},

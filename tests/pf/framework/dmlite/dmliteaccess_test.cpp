@@ -30,7 +30,7 @@ namespace dmliteaccess_test {
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
 
-constexpr DWORD kPartSize = 1444;  // 32 + the sample's 1412 bytes of feature data, rounded to 4
+constexpr DWORD kPartSize = 636;  // 32 + the sample's 601 bytes of feature data, rounded to 4
 
 /// The sample printer's default DEVMODE (with its Unidrv core part) followed by a private
 /// part whose size field says \p partSize; the DEVMODE carries \p carried bytes of it.
@@ -146,23 +146,7 @@ constexpr PlaceCase kPrivatePlaces[] = {
     {"Density", 68, 8},
     {"DocPropFileName", 76, 520},
     {"PrinterPreference", 596, 1},
-    {"wmName", 597, 128},
-    {"wmType", 725, 1},
-    {"wmText", 726, 130},
-    {"wmTimeFormat", 856, 1},
-    {"wmBitmap", 857, 522},
-    {"wmColor", 1379, 4},
-    {"wmAngle", 1383, 4},
-    {"wmDensity", 1387, 4},
-    {"wmScale", 1391, 4},
-    {"wmPosition", 1395, 1},
-    {"wmHorizontal", 1396, 4},
-    {"wmVertical", 1400, 4},
-    {"wmBorder", 1404, 1},
-    {"wmRepeatOnWholePage", 1405, 1},
-    {"PageLayout", 1406, 1},
-    {"MultipleUp", 1407, 1},
-    {"DocEventCreateJobType", 1408, 4},
+    {"DocEventCreateJobType", 597, 4},
 };
 
 void ExpectSamplePlaces(const std::vector<CDMLiteAccess::FeatureEntry>& list, const char* source) {
@@ -183,7 +167,7 @@ TEST_F(LiteAccessTest, PrivateLayoutIsTheStoresFromTheCachesAndFromTheDescriptio
 
   // The shared layout function gives the same records the caches hold.
   std::vector<FeatureLayoutEntry> layout;
-  ASSERT_EQ(BuildPrivateDevmodeLayout(*m_desc, kCoreKindUnidrv, layout), 1412u);
+  ASSERT_EQ(BuildPrivateDevmodeLayout(*m_desc, kCoreKindUnidrv, layout), 601u);
   ASSERT_EQ(layout.size(), fromCaches.size());
   for (size_t i = 0; i < layout.size(); ++i)
     EXPECT_EQ(std::memcmp(&layout[i], &fromCaches[i].record, sizeof layout[i]), 0) << i;

@@ -1,13 +1,10 @@
 // tests/pf/framework/watermark/watermark_sample_test.cpp - the sample's wm* settings
 // The real device-model manager over the sample: its description model keeps the wm*
-// settings in the stores their "*DataType:" lays out (the private DEVMODE, the font in its
-// own store), so a record has to fit them whole.
+// settings in the stores their "*DataType:" lays out, so a record has to fit them whole.
 #include "qvpf/watermark.h"
 
-#include "qvpf/corekind.h"
 #include "qvpf/datamgr.h"
 #include "qvpf/devicemodelmgr.h"
-#include "qvpf/devmodehandler.h"
 
 #include "support/sample_manager.h"
 
@@ -25,34 +22,6 @@ using Qvpf::WatermarkRecord;
 
 class WatermarkSampleTest : public pftest::BasicSampleManagerTest<Qvpf::CDeviceModelMgr> {
  protected:
-  /// The manager again, over a whole DEVMODE whose private part the UI's DEVMODE handler
-  /// built with the description's defaults, as a plug-in's manager works.
-  void SetUp() override {
-    BasicSampleManagerTest::SetUp();
-    if (HasFatalFailure()) return;
-    Qvpf::SetCoreKind(Qvpf::kCoreKindUnidrv);
-    Qvpf::CDevmodeHandler handler(m_printer, Qvpf::kDevmodeOwnerUi);
-    const DWORD size = handler.GetPrivateDevmodeSize();
-    ASSERT_GT(size, 32u);
-    std::vector<uint8_t> in = m_devmode;
-    m_devmode.resize(in.size() + size, 0);
-    OEMDMPARAM p{};
-    p.cbSize = sizeof p;
-    p.hPrinter = m_printer;
-    p.pPublicDMIn = reinterpret_cast<DEVMODEW*>(in.data());
-    p.pOEMDMOut = m_devmode.data() + in.size();
-    p.cbBufSize = size;
-    ASSERT_EQ(handler.BuildDefaultDevmode(&p, &m_mgr), S_OK);
-    auto* whole = reinterpret_cast<DEVMODEW*>(m_devmode.data());
-    whole->dmDriverExtra = static_cast<WORD>(whole->dmDriverExtra + size);
-    m_mgr.SetPublicDevmode(whole);
-    m_mgr.SetPrivateDevmode(m_devmode.data() + in.size());
-    ASSERT_EQ(m_mgr.Initialize(false), S_OK);
-  }
-  void TearDown() override {
-    Qvpf::SetCoreKind(Qvpf::kCoreKindNone);
-    BasicSampleManagerTest::TearDown();
-  }
   WatermarkRecord Read() {
     WatermarkRecord r;
     EXPECT_TRUE(Qvpf::CWatermarkInfo(&m_mgr).GetWatermark(&r));

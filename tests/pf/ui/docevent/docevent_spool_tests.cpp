@@ -398,13 +398,13 @@ TEST_F(SpooledRoadTest, InTheSplwow64HostTheContainerTravelsInTheJobInformationF
 
 // "DocEventCreateJobType" of a whole DEVMODE under Unidrv: the private part follows the core
 // part (its size at offset 8 of the driver data); the DWORD is the last feature of its data,
-// 1408 bytes past the part's 32-byte header. -1 when the DEVMODE holds no such part.
+// 597 bytes past the part's 32-byte header. -1 when the DEVMODE holds no such part.
 int64_t CreateJobTypeOf(const std::vector<uint8_t>& devmode) {
   if (devmode.size() < sizeof(DEVMODEW)) return -1;
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   WORD core = 0;
   std::memcpy(&core, devmode.data() + dm->dmSize + 8, 2);
-  const size_t at = size_t{dm->dmSize} + core + 32 + 1408;
+  const size_t at = size_t{dm->dmSize} + core + 32 + 597;
   DWORD signature = 0, value = 0;
   std::memcpy(&signature, devmode.data() + dm->dmSize + core + 4, 4);
   if (signature != 0x51565046 || at + 4 > size_t{dm->dmSize} + dm->dmDriverExtra) return -1;

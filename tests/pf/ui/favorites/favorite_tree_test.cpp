@@ -249,18 +249,13 @@ TEST_F(FavoriteTreeTest, BenchBranchKeepsSettingsAndLeavesTheRestOut) {
   });
   // Typed from the rules: the Duplex title from "FavoriteName" without its accelerator and
   // the second Duplex combo left out; eight characters of a secret as eight asterisks; the
-  // features that are no favourite settings (tab shift, margins, print time, header font,
-  // job management), the dual-colour list and the output-bin text left out; the colour
-  // (kept in the private DEVMODE) and font groups of their defaults; the menu of the two
-  // buttons once, expanded by its own staple.
+  // features that are no favourite settings (tab shift, margins, colour, print time, header
+  // font, job management), the dual-colour list and the output-bin text left out; the font
+  // group of its defaults; the menu of the two buttons once, expanded by its own staple.
   const std::vector<std::string> kWanted = {
       "Favourite Tree Bench (+)",
       "  *Two-Sided Printing : Long Edge",
       "  *Job Owner Password : ********",
-      "  Colour",
-      "    R : 128",
-      "    G : 128",
-      "    B : 128",
       "  Font",
       "    Font : Arial",
       "    Style : Regular",

@@ -19,7 +19,7 @@ using pftest::Bytes;
 using pftest::HandlerProbe;
 using pftest::WholeDevmode;
 
-constexpr DWORD kPartSize = 632;  // the sample's current part under Unidrv
+constexpr DWORD kPartSize = 636;  // the sample's current part under Unidrv
 
 void PutDword(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 DWORD GetDword(const BYTE* p) {
@@ -214,8 +214,8 @@ TEST_F(PostScriptMergeTest, LeavesThePublicFieldsAlone) {
   OEMDMPARAM p = Request(&in, &out, kPartSize);
   ASSERT_EQ(Handler(kDevmodeOwnerRender).MergeDevmode(&p), S_OK);
   EXPECT_EQ(Bytes(out.bytes.begin(), out.bytes.begin() + sizeof(DEVMODEW)), before);
-  // The part is stamped with this core's size rule (628 bytes under PScript5).
-  EXPECT_EQ(GetDword(out.part()), 628u);
+  // The part is stamped with this core's size rule (632 bytes under PScript5).
+  EXPECT_EQ(GetDword(out.part()), 632u);
 }
 
 TEST_F(ConvertTest, MergeFailsWithoutARequest) {

@@ -27,7 +27,7 @@ namespace driversettings_test {
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
 
-constexpr uint32_t kSampleDataSize = 597;  // the private DEVMODE layout of the sample device
+constexpr uint32_t kSampleDataSize = 601;  // the private DEVMODE layout of the sample device
 
 /// The sample DEVMODE for the sample's layout.
 struct SampleDevmode : pftest::SampleDevmode {

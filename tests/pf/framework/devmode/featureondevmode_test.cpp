@@ -84,29 +84,30 @@ struct LayoutRow {
   uint8_t typeByte;
 };
 constexpr LayoutRow kSampleLayout[] = {
-    {"QuietMode", 0, 1, 1, 0x05},            // BOOL, no *DMOrder:
-    {"PaperSize", 1, 1, 1, 0x80},            // "010" CHAR, PickOne
-    {"InputBin", 2, 1, 1, 0x80},             // "020"
-    {"Duplex", 3, 1, 1, 0x80},               // "030"
-    {"Collate", 4, 1, 1, 0x80},              // "040"
-    {"Staple", 5, 1, 1, 0x80},               // "050"
-    {"UserCode", 6, 8, 1, 0x00},             // "060" CHAR(8)
-    {"JobTitle", 14, 4, 2, 0x0A},            // "070" STR(4)
-    {"AppZoomValue", 22, 1, 2, 0x01},        // "080" SHORT
-    {"ShiftOffset", 24, 1, 4, 0x02},         // "090" LONG
-    {"Gamma", 28, 1, 4, 0x03},               // "10" FLOAT
-    {"PinCode", 32, 16, 1, 0x40},            // "100" CHAR(16), Encrypt
-    {"TrayMap", 48, 4, 1, 0x07},             // "105" BYTE(4)
-    {"CopyCount", 52, 1, 2, 0x08},           // "110" WORD
-    {"AccountNumber", 54, 1, 4, 0x09},       // "120" DWORD
-    {"MarginPair", 58, 2, 4, 0x09},          // "130" DWORD(2)
-    {"SeparatorMark", 66, 1, 0, 0x06},       // "140" BIT: no bytes
-    {"QualityMode", 66, 1, 2, 0x81},         // "150" SHORT, PickOne
-    {"Density", 68, 1, 8, 0x04},             // "9" DOUBLE
-    {"DocPropFileName", 76, 260, 2, 0x0A},   // "900" STR(260)
-    {"PrinterPreference", 596, 1, 1, 0x05},  // "910" BOOL
+    {"QuietMode", 0, 1, 1, 0x05},                // BOOL, no *DMOrder:
+    {"PaperSize", 1, 1, 1, 0x80},                // "010" CHAR, PickOne
+    {"InputBin", 2, 1, 1, 0x80},                 // "020"
+    {"Duplex", 3, 1, 1, 0x80},                   // "030"
+    {"Collate", 4, 1, 1, 0x80},                  // "040"
+    {"Staple", 5, 1, 1, 0x80},                   // "050"
+    {"UserCode", 6, 8, 1, 0x00},                 // "060" CHAR(8)
+    {"JobTitle", 14, 4, 2, 0x0A},                // "070" STR(4)
+    {"AppZoomValue", 22, 1, 2, 0x01},            // "080" SHORT
+    {"ShiftOffset", 24, 1, 4, 0x02},             // "090" LONG
+    {"Gamma", 28, 1, 4, 0x03},                   // "10" FLOAT
+    {"PinCode", 32, 16, 1, 0x40},                // "100" CHAR(16), Encrypt
+    {"TrayMap", 48, 4, 1, 0x07},                 // "105" BYTE(4)
+    {"CopyCount", 52, 1, 2, 0x08},               // "110" WORD
+    {"AccountNumber", 54, 1, 4, 0x09},           // "120" DWORD
+    {"MarginPair", 58, 2, 4, 0x09},              // "130" DWORD(2)
+    {"SeparatorMark", 66, 1, 0, 0x06},           // "140" BIT: no bytes
+    {"QualityMode", 66, 1, 2, 0x81},             // "150" SHORT, PickOne
+    {"Density", 68, 1, 8, 0x04},                 // "9" DOUBLE
+    {"DocPropFileName", 76, 260, 2, 0x0A},       // "900" STR(260)
+    {"PrinterPreference", 596, 1, 1, 0x05},      // "910" BOOL
+    {"DocEventCreateJobType", 597, 1, 4, 0x09},  // "950" DWORD: the side-job switch
 };
-constexpr uint32_t kSampleDataSize = 597;
+constexpr uint32_t kSampleDataSize = 601;
 
 TEST_F(FeatureOnDevmodeTest, SampleLayoutInDMOrderWithRunningOffsets) {
   ASSERT_EQ(m_layout.size(), std::size(kSampleLayout));

@@ -30,7 +30,7 @@ namespace dmliteaccess_test {
 using namespace Qvpf;
 using Bytes = std::vector<BYTE>;
 
-constexpr DWORD kPartSize = 632;  // 32 + the sample's 597 bytes of feature data, rounded to 4
+constexpr DWORD kPartSize = 636;  // 32 + the sample's 601 bytes of feature data, rounded to 4
 
 /// The sample printer's default DEVMODE (with its Unidrv core part) followed by a private
 /// part whose size field says \p partSize; the DEVMODE carries \p carried bytes of it.
@@ -146,6 +146,7 @@ constexpr PlaceCase kPrivatePlaces[] = {
     {"Density", 68, 8},
     {"DocPropFileName", 76, 520},
     {"PrinterPreference", 596, 1},
+    {"DocEventCreateJobType", 597, 4},
 };
 
 void ExpectSamplePlaces(const std::vector<CDMLiteAccess::FeatureEntry>& list, const char* source) {
@@ -166,7 +167,7 @@ TEST_F(LiteAccessTest, PrivateLayoutIsTheStoresFromTheCachesAndFromTheDescriptio
 
   // The shared layout function gives the same records the caches hold.
   std::vector<FeatureLayoutEntry> layout;
-  ASSERT_EQ(BuildPrivateDevmodeLayout(*m_desc, kCoreKindUnidrv, layout), 597u);
+  ASSERT_EQ(BuildPrivateDevmodeLayout(*m_desc, kCoreKindUnidrv, layout), 601u);
   ASSERT_EQ(layout.size(), fromCaches.size());
   for (size_t i = 0; i < layout.size(); ++i)
     EXPECT_EQ(std::memcmp(&layout[i], &fromCaches[i].record, sizeof layout[i]), 0) << i;

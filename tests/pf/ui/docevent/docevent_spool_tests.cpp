@@ -19,6 +19,7 @@
 #include "win/file.h"
 #include "win/gdi.h"
 #include "win/handle.h"
+#include "win/registry.h"
 #include "win/spooler.h"
 #include "win/system.h"
 
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr int kQPDj = 0x5150446A, kQPDl = 0x5150446C, kQPDm = 0x5150446D;
+constexpr int kQPDj = 0x5150446A, kQPDl = 0x5150446C, kQPDm = 0x5150446D, kQPDn = 0x5150446E;
 
 std::optional<host::PrintScript> LoadScript(const std::string& name) {
   std::ifstream in(std::string(QV_FIXTURES_DIR) + "/print/" + name, std::ios::binary);
@@ -89,9 +90,9 @@ class SpooledRoadTest : public ::testing::Test {
     ClosePrinter(printer);
   }
 
-  static Printed Print(const host::PrintScript& script) {
+  static Printed Print(const host::PrintScript& script, const DEVMODEW* devmode = nullptr) {
     Printed p;
-    HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+    HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, devmode);
     if (dc == nullptr) {
       p.error = "no DC";
       return p;
@@ -112,6 +113,7 @@ class SpooledRoadTest : public ::testing::Test {
       if (c.name != "ExtEscape" || c.args.empty()) continue;
       if (c.args[0] == kQPDl) names.push_back("QPDl");
       if (c.args[0] == kQPDj) names.push_back("QPDj");
+      if (c.args[0] == kQPDn) names.push_back("QPDn");
       if (c.args[0] == kQPDm && c.data.size() >= 4) {
         DWORD sub = 0;
         std::memcpy(&sub, c.data.data(), 4);
@@ -393,6 +395,106 @@ TEST_F(SpooledRoadTest, InTheSplwow64HostTheContainerTravelsInTheJobInformationF
   EXPECT_NE(text.find("@PJL COMMENT QVJOBINFO END"), std::string::npos);
   EXPECT_EQ(std::u16string(GetCommandLineW()), u"C:\\Windows\\splwow64.exe 8192")
       << "the process image is back";
+}
+
+// "DocEventCreateJobType" of a whole DEVMODE under Unidrv: the private part follows the core
+// part (its size at offset 8 of the driver data); the DWORD is the last feature of its data,
+// 597 bytes past the part's 32-byte header. -1 when the DEVMODE holds no such part.
+int64_t CreateJobTypeOf(const std::vector<uint8_t>& devmode) {
+  if (devmode.size() < sizeof(DEVMODEW)) return -1;
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  WORD core = 0;
+  std::memcpy(&core, devmode.data() + dm->dmSize + 8, 2);
+  const size_t at = size_t{dm->dmSize} + core + 32 + 597;
+  DWORD signature = 0, value = 0;
+  std::memcpy(&signature, devmode.data() + dm->dmSize + core + 4, 4);
+  if (signature != 0x51565046 || at + 4 > size_t{dm->dmSize} + dm->dmDriverExtra) return -1;
+  std::memcpy(&value, devmode.data() + at, 4);
+  return value;
+}
+
+// The 64-bit host for 32-bit applications on a shared network printer whose EMF despooling
+// is set: the container can go neither to the DC (its renderer is live) nor into the job's
+// file, so a side job carries it. That job is the application's second, at priority 99; its
+// DEVMODE, a copy of the application's, says "DocEventCreateJobType" 1, so that its own
+// document events skip the job preparation and its renderer prints nothing of it; its DC
+// names the file with QPDn, then hands the container with QPDj, and its PDEV (the side job
+// is printed at once) writes the file. The application's job, played by the spooler later,
+// reads and deletes the file, and its values reach the job.
+TEST_F(SpooledRoadTest, ASideJobCarriesTheContainerFromASharedNetworkPrinter) {
+  host::setCommandLine(u"C:\\Windows\\splwow64.exe 8192");
+  SetDatatype(host::kEmfDatatype);
+  auto setup = host::printer(host::kSamplePrinterName);
+  ASSERT_TRUE(setup);
+  setup->attributes |= PRINTER_ATTRIBUTE_SHARED | PRINTER_ATTRIBUTE_NETWORK;
+  host::addPrinter(*setup);
+  {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(host::kSamplePrinterName), &printer, &all));
+    const DWORD one = 1;
+    EXPECT_EQ(SetPrinterDataExW(printer, u"PrinterDriverData", u"EMFDespoolingSetting", REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&one), sizeof one),
+              ERROR_SUCCESS);
+    ClosePrinter(printer);
+  }
+  host::setSpoolerHoldsJobs(true);
+  const auto script = LoadScript("two_pages.qvdoc");
+  ASSERT_TRUE(script);
+  // The application's DEVMODE: the document properties' default, the driver's part in it.
+  LPWSTR name = const_cast<LPWSTR>(host::kSamplePrinterName);
+  const LONG size = DocumentPropertiesW(nullptr, nullptr, name, nullptr, nullptr, 0);
+  ASSERT_GT(size, static_cast<LONG>(sizeof(DEVMODEW)));
+  std::vector<uint8_t> application(static_cast<size_t>(size));
+  ASSERT_EQ(
+      DocumentPropertiesW(nullptr, nullptr, name, reinterpret_cast<PDEVMODEW>(application.data()),
+                          nullptr, DM_OUT_BUFFER),
+      IDOK);
+  ASSERT_EQ(CreateJobTypeOf(application), 0);
+  const std::vector<uint8_t> given = application;
+  const Printed held = Print(*script, reinterpret_cast<const DEVMODEW*>(application.data()));
+  ASSERT_TRUE(held.ok) << held.error;
+  EXPECT_EQ(application, given) << "the application's DEVMODE unchanged";
+  const std::vector<std::string> own = PrivateEscapes(held.dc);
+  EXPECT_EQ(std::count(own.begin(), own.end(), "QPDj"), 0) << "nothing to the application's DC";
+  // The side DC's renderer answers at once: it wrote the file the application's job reads.
+  EXPECT_EQ(JobInfoFiles().size(), 1u);
+
+  // The side job's DC: made after the application's, with the marked copy.
+  const std::vector<host::PrinterDc> dcs = host::printerDcs();
+  const host::PrinterDc* side = nullptr;
+  for (const host::PrinterDc& dc : dcs)
+    if (!dc.informationContext && dc.dc != held.dc.dc && dc.jobId != 0) side = &dc;
+  ASSERT_NE(side, nullptr) << "a second printer DC";
+  EXPECT_EQ(CreateJobTypeOf(held.dc.devmode), 0);
+  EXPECT_EQ(CreateJobTypeOf(side->devmode), 1);
+  const std::vector<std::string> escapes = PrivateEscapes(*side);
+  const auto n = std::find(escapes.begin(), escapes.end(), "QPDn");
+  ASSERT_NE(n, escapes.end());
+  EXPECT_NE(std::find(n, escapes.end(), "QPDj"), escapes.end()) << "QPDn, then QPDj";
+
+  // The side job starts inside the application's, after it.
+  const auto& jobs = held.jobs;
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[1].id, side->jobId);
+  EXPECT_EQ(jobs[1].priority, 99u);
+  EXPECT_EQ(jobs[0].priority, 1u);
+
+  // The side job's own data type ("emf") is not the spooled one: its DC's PDEV printed it
+  // at once, its renderer taking the document as aborted: its one page is not printed.
+  EXPECT_EQ(jobs[1].datatype, u"RAW");
+  EXPECT_TRUE(jobs[1].ended);
+  EXPECT_TRUE(jobs[1].bytes.empty()) << "neither a header nor a page";
+
+  std::string why;
+  ASSERT_TRUE(host::despoolJob(host::kSamplePrinterName, jobs[0].id, &why)) << why;
+  EXPECT_TRUE(JobInfoFiles().empty()) << "read and deleted by the application job's PDEV";
+  const auto played = host::jobs(host::kSamplePrinterName);
+  const std::string text(played[0].bytes.begin(), played[0].bytes.end());
+  EXPECT_EQ(played[0].pages, 2u);
+  EXPECT_NE(text.find("@PJL COMMENT DNAME=Two pages\n"), std::string::npos);
+  EXPECT_NE(text.find("@PJL SET JOBATTR=\"@LUNA=mirela\""), std::string::npos);
+  EXPECT_NE(text.find("@PJL COMMENT QVJOBINFO END"), std::string::npos);
 }
 
 }  // namespace

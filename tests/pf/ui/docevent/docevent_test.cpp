@@ -341,17 +341,21 @@ class ServerFeatureTest : public DocEventObjectTest {
     m_renderer.streamed = 2;
 #endif
   }
-  /// Starts a document and runs its STARTDOCPOST. \returns whether the job's file came.
+  /// Starts a document and runs its STARTDOCPOST. \returns whether the job's file came;
+  /// otherwise the container went through a side job (a DC of its own).
   bool StartDocument() {
     DOCINFOW di{sizeof di, u"Shared", nullptr, nullptr, 0};
     m_job = StartDocW(m_dc, &di);
     EXPECT_GT(m_job, 0);
     EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOC), 1);
     EXPECT_EQ(Event(DOCUMENTEVENT_STARTDOCPOST, JobIdInput(static_cast<DWORD>(m_job))), 1);
-    EXPECT_EQ(m_renderer.Find(kEscapeQPDj), nullptr) << "nothing to the DC";
+    EXPECT_EQ(m_renderer.Find(kEscapeQPDj, m_dc), nullptr) << "nothing to the DC";
     std::u16string path;
     EXPECT_TRUE(Qvpf::GetJobInfoFilePath(m_printer, static_cast<DWORD>(m_job), &path));
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool file = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(m_renderer.Find(kEscapeQPDj, nullptr, m_dc) != nullptr, !file)
+        << "the side job's DC takes the container when the file does not";
+    return file;
   }
   static bool FailureLogged() {
     return host::debugOutput().find(u"WMI interface called failed.") != std::u16string::npos;
@@ -360,9 +364,9 @@ class ServerFeatureTest : public DocEventObjectTest {
 };
 
 // What WMI answers decides: a server feature found or a failed query take the side job
-// (which the sample cannot open, so the container stays away from the file), none found
-// the file. The query is the one the system asks, on a thread of its own, with the proxy
-// blanket set and the process's call security left to the host.
+// (a DC of its own that takes the container), none found the file. The query is the one the system
+// asks, on a thread of its own, with the proxy blanket set and the process's call security left to
+// the host.
 TEST_P(ServerFeatureTest, TheAnswerDecidesTheRoad) {
   struct Case {
     const char* name;

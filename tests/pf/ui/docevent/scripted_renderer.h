@@ -24,6 +24,7 @@ struct SentEscape {
   uint32_t code;
   std::vector<uint8_t> input;
   uint32_t outputSize;
+  HDC dc = nullptr;  ///< the DC it was sent on
 };
 
 /// A rendering plug-in answering from a script.
@@ -42,7 +43,8 @@ struct ScriptedRenderer {
   int Answer(const host::EscapeRequest& r) {
     sent.push_back({static_cast<uint32_t>(r.escape),
                     {r.input.begin(), r.input.end()},
-                    static_cast<uint32_t>(r.output.size())});
+                    static_cast<uint32_t>(r.output.size()),
+                    r.dc});
     if (static_cast<uint32_t>(r.escape) != kEscapeQPDm) {
       const auto other = others.find(static_cast<uint32_t>(r.escape));
       return other != others.end() ? other->second(r) : 1;
@@ -82,9 +84,12 @@ struct ScriptedRenderer {
     }
     return names;
   }
-  const SentEscape* Find(uint32_t code) const {
+  /// The first escape \p code sent (on \p dc when given, on another DC than \p notOn when
+  /// that is given).
+  const SentEscape* Find(uint32_t code, HDC dc = nullptr, HDC notOn = nullptr) const {
     for (const SentEscape& e : sent)
-      if (e.code == code) return &e;
+      if (e.code == code && (dc == nullptr || e.dc == dc) && (notOn == nullptr || e.dc != notOn))
+        return &e;
     return nullptr;
   }
 };

@@ -628,6 +628,7 @@ class DocEventRoadResolutionTest : public DocEventRoadTest {
     host::Picture picture;
     picture.width = r.pages[0].width, picture.height = r.pages[0].height;
     picture.pixels.assign(r.pages[0].pixels.begin(), r.pages[0].pixels.end());
+    std::filesystem::create_directories(QV_PICTURE_OUTPUT_DIR);
     host::writePng(
         picture, std::filesystem::path(QV_PICTURE_OUTPUT_DIR) /
                      ("docevent_" + std::string(Name()) + "_300x" + std::to_string(yDpi) + ".png"));

@@ -60,8 +60,9 @@ LONG ToPixels(int64_t v, LONG r) { return static_cast<LONG>(v * r / 18432); }
 /// Tenths of a millimetre to 1/18432 inch.
 int64_t TenthMmToPaper(LONG v) { return int64_t{v} * 100 * 18432 / 25400; }
 
-/// The printable rectangle of the logical page (steps 5 of the page information).
-void LogicalRect(const RenderPDev* pdev, bool inset, LONG r, LONG rect[4]) {
+/// The printable rectangle of the logical page (steps 5 of the page information), at \p r
+/// dots per inch across the page and \p ry down it.
+void LogicalRect(const RenderPDev* pdev, bool inset, LONG r, LONG ry, LONG rect[4]) {
   const RmPaperRecord& p = pdev->requestedPaper;
   int64_t left = p.left, top = p.top, right = p.right, bottom = p.bottom;
   if (inset) {
@@ -79,8 +80,8 @@ void LogicalRect(const RenderPDev* pdev, bool inset, LONG r, LONG rect[4]) {
     top += TenthMmToPaper(dt);
     bottom -= TenthMmToPaper(db);
   }
-  rect[0] = ToPixels(left, r), rect[1] = ToPixels(top, r);
-  rect[2] = ToPixels(right, r), rect[3] = ToPixels(bottom, r);
+  rect[0] = ToPixels(left, r), rect[1] = ToPixels(top, ry);
+  rect[2] = ToPixels(right, r), rect[3] = ToPixels(bottom, ry);
 }
 
 /// Scales the sheet rectangle's right and bottom into the booklet N-up cell.
@@ -228,11 +229,14 @@ LONG EscGetPageInfo(RenderPDev* pdev, DWORD inSize, const void* in, DWORD outSiz
   }
   if ((pdev->pageState & kPageOutputBegun) != 0) {
     const LONG r = PgItem(pdev, 20, kItemTypeInt16);
-    LogicalRect(pdev, stampLogical || s.switchBookletHeaderFooter != 0, r, &info[3]);
+    // Down the page the device's pixels follow item 21, as GDIINFO's vertical figures do.
+    const LONG item21 = PgItem(pdev, 21, kItemTypeInt16);
+    const LONG ry = item21 > 0 ? item21 : r;
+    LogicalRect(pdev, stampLogical || s.switchBookletHeaderFooter != 0, r, ry, &info[3]);
     const RmPaperRecord& d = pdev->devicePaper;
     LONG* sheet = &info[7];
-    sheet[0] = ToPixels(d.left, r), sheet[1] = ToPixels(d.top, r);
-    sheet[2] = ToPixels(d.right, r), sheet[3] = ToPixels(d.bottom, r);
+    sheet[0] = ToPixels(d.left, r), sheet[1] = ToPixels(d.top, ry);
+    sheet[2] = ToPixels(d.right, r), sheet[3] = ToPixels(d.bottom, ry);
     if (pdev->layout.bookletNup != 0 && j.headerMode != 0) ScaleIntoNupCell(pdev, r, sheet);
     if (PgIsEffectiveLandscape(pdev)) {
       std::swap(sheet[0], sheet[1]);

@@ -582,4 +582,139 @@ TEST_F(DocEventRoadExtraPageTest, BothExtrasAtTheEndGoOnOneExtraPage) {
   EXPECT_LT(covariance, 0) << "rising to the right, as the text reads";
 }
 
+// The sample's jobs are 300 x 600 dots an inch; the same page printed at 300 x 300 shows
+// where each mark belongs. Both jobs rasterized at 100 dpi put their ink at the same places.
+class DocEventRoadResolutionTest : public DocEventRoadTest {
+ protected:
+  struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int64_t count = 0, sumX = 0, sumY = 0;
+    double CentreX() const { return count != 0 ? double(sumX) / double(count) : -1; }
+    double CentreY() const { return count != 0 ? double(sumY) / double(count) : -1; }
+  };
+  /// A page with a 2 x 0.67 inch rectangle an inch from its printable area's corner,
+  /// printed at 300 x \p yDpi and rasterized at 100 dpi.
+  pclxl::RasterPage PrintAt(int yDpi) {
+    HDC probe = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, nullptr);
+    EXPECT_NE(probe, nullptr);
+    std::vector<uint8_t> devmode = host::printerDc(probe)->devmode;
+    EXPECT_TRUE(DeleteDC(probe));
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    dm->dmPrintQuality = 300;
+    dm->dmYResolution = static_cast<short>(yDpi);
+    dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    const size_t before = host::jobs(host::kSamplePrinterName).size();
+    HDC dc = CreateDCW(u"WINSPOOL", host::kSamplePrinterName, nullptr, dm);
+    EXPECT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), yDpi) << "the DC answers the job's resolution";
+    DOCINFOW di{sizeof di, u"Quarterly report", nullptr, nullptr, 0};
+    EXPECT_GT(StartDocW(dc, &di), 0);
+    EXPECT_GT(StartPage(dc), 0);
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(Rectangle(dc, 300, yDpi, 900, yDpi * 5 / 3));
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    const auto jobs = host::jobs(host::kSamplePrinterName);
+    EXPECT_EQ(jobs.size(), before + 1);
+    if (jobs.size() != before + 1) return {};
+    pclxl::RasterOptions options;
+    options.dpi = options.dpiY = 100;
+    const pclxl::RasterResult r = pclxl::rasterizeJob(jobs.back().bytes, options);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.pages.size(), 1u);
+    if (r.pages.empty()) return {};
+    host::Picture picture;
+    picture.width = r.pages[0].width, picture.height = r.pages[0].height;
+    picture.pixels.assign(r.pages[0].pixels.begin(), r.pages[0].pixels.end());
+    std::filesystem::create_directories(QV_PICTURE_OUTPUT_DIR);
+    host::writePng(
+        picture, std::filesystem::path(QV_PICTURE_OUTPUT_DIR) /
+                     ("docevent_" + std::string(Name()) + "_300x" + std::to_string(yDpi) + ".png"));
+    return r.pages[0];
+  }
+  /// The black pixels (\p black) or the other inked ones.
+  static Ink InkOf(const pclxl::RasterPage& page, bool black) {
+    Ink ink;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        const uint32_t c = page.at(x, y) & 0xFFFFFF;
+        if (c == 0xFFFFFF || (c == 0) != black) continue;
+        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        ++ink.count, ink.sumX += x, ink.sumY += y;
+      }
+    return ink;
+  }
+  virtual const char* Name() const = 0;
+};
+
+// Two pages a sheet ("BindingSheet", item 295): each page turned into its half of the
+// sheet keeps its shape; the rectangle prints as at 300 x 300, turned a quarter.
+class DocEventRoadNupShapeTest : public DocEventRoadResolutionTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    pftest::EditInstalledFile(std::u16string(host::kDriverFolder) + u"\\tq7140_items.vnfi",
+                              "*Feature: BindingSheet",
+                              {{"*DefaultOption: 1", "*DefaultOption: 2"}});
+  }
+  const char* Name() const override { return "nup"; }
+};
+
+TEST_F(DocEventRoadNupShapeTest, APageTurnedIntoItsCellKeepsItsShape) {
+  const pclxl::RasterPage square = PrintAt(300);
+  const pclxl::RasterPage tall = PrintAt(600);
+  ASSERT_FALSE(square.pixels.empty() || tall.pixels.empty());
+  const Ink want = InkOf(square, true), got = InkOf(tall, true);
+  ASSERT_GT(want.count, 100) << "the rectangle";
+  ASSERT_GT(got.count, 100) << "the rectangle";
+  // Turned a quarter: three times as tall as it is wide.
+  const int wantWidth = want.right - want.left + 1, wantHeight = want.bottom - want.top + 1;
+  EXPECT_NEAR(double(wantHeight) / wantWidth, 3.0, 0.25);
+  EXPECT_NEAR(got.right - got.left + 1, wantWidth, 2);
+  EXPECT_NEAR(got.bottom - got.top + 1, wantHeight, 2);
+  EXPECT_NEAR(got.left, want.left, 2);
+  EXPECT_NEAR(got.top, want.top, 2);
+}
+
+// A watermark for the sheet (the stamp's texts, items 297 and 299, on the sheet: item
+// 1288) is placed in the page information's rectangles: at 300 x 600 as at 300 x 300.
+class DocEventRoadWatermarkPlaceTest : public DocEventRoadResolutionTest {
+ protected:
+  void SetUp() override {
+    DocEventRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    host::setFontFamilies(host::systemFontFamilies());
+    const std::u16string folder(host::kDriverFolder);
+    pftest::EditInstalledFile(folder + u"\\tq7140_watermark.vnfi", "*Feature: wmName",
+                              {{"*DefaultOption: \"\"", "*DefaultOption: \"Draft\""}});
+    std::ofstream(host::hostPath(folder + u"\\tq7140.vnf"), std::ios::app)
+        << "\n*Feature: RoadStampText\n{\n    *DataType: \"STR(32)\"\n"
+           "    *OEMDataType: \"TEMPORARY\"\n    *InputType: \"Text\"\n    *DdmMap: 299\n"
+           "    *DefaultOption: \"Draft\"\n}\n"
+           "\n*Feature: RoadStampOnSheet\n{\n    *DataType: \"DWORD\"\n"
+           "    *OEMDataType: \"TEMPORARY\"\n    *InputType: \"Integer\"\n    *DdmMap: 1288\n"
+           "    *DefaultOption: 1\n}\n";
+  }
+  const char* Name() const override { return "watermark"; }
+};
+
+TEST_F(DocEventRoadWatermarkPlaceTest, TheWatermarkLiesWhereItLiesAtSquareResolution) {
+  const pclxl::RasterPage square = PrintAt(300);
+  const pclxl::RasterPage tall = PrintAt(600);
+  ASSERT_FALSE(square.pixels.empty() || tall.pixels.empty());
+  const Ink want = InkOf(square, false), got = InkOf(tall, false);
+  ASSERT_GT(want.count, 100) << "the watermark";
+  ASSERT_GT(got.count, 100) << "the watermark";
+  // Centred on the sheet, half way down.
+  EXPECT_NEAR(want.CentreY(), square.height / 2.0, square.height / 10.0);
+  EXPECT_NEAR(got.CentreX(), want.CentreX(), 3);
+  EXPECT_NEAR(got.CentreY(), want.CentreY(), 3);
+  EXPECT_NEAR(got.top, want.top, 3);
+  EXPECT_NEAR(got.bottom, want.bottom, 3);
+}
+
 }  // namespace

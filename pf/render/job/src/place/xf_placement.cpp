@@ -440,8 +440,33 @@ void XfRotateSheet180(const PageLayout* l, DWORD flags, XlMatrix* m, LONG width,
 
 namespace xf_place {
 
+int SquarePlacement(const RenderPDev* pdev, DWORD flags, XlMatrix* out, const PageLayout* l,
+                    LONG index, LONG side, bool manual);
+
+/// A page turned onto the sheet at unequal resolutions: the page's y pixels become
+/// sheet x pixels and the other way round, so its placement is computed in pixels of
+/// the x resolution both ways and its y taken there and back.
+bool TurnsAcrossResolutions(const PageLayout* l) {
+  return l->xResolution > 0 && l->yResolution > 0 && l->xResolution != l->yResolution &&
+         (l->pageTurned != 0 || l->logical.turned != l->landscape || l->quarterTurn != 0 ||
+          l->bookletNup != 0);
+}
+
 int Placement(const RenderPDev* pdev, DWORD flags, XlMatrix* out, const PageLayout* l, LONG index,
               LONG side, bool manual) {
+  if (out == nullptr || l == nullptr || !TurnsAcrossResolutions(l))
+    return SquarePlacement(pdev, flags, out, l, index, side, manual);
+  PageLayout square = *l;
+  square.yResolution = square.xResolution;
+  XlMatrix m;
+  if (SquarePlacement(pdev, flags, &m, &square, index, side, manual) != 0) return -1;
+  const FLOAT k = static_cast<FLOAT>(l->yResolution) / static_cast<FLOAT>(l->xResolution);
+  *out = XlMatrix{m.m11, m.m12 * k, m.m21 / k, m.m22, m.dx, m.dy * k};
+  return 0;
+}
+
+int SquarePlacement(const RenderPDev* pdev, DWORD flags, XlMatrix* out, const PageLayout* l,
+                    LONG index, LONG side, bool manual) {
   if (out == nullptr || l == nullptr || index < 0 || index >= 32 || (side != 0 && side != 1))
     return -1;
   PlacementParams p;

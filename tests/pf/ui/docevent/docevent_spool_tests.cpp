@@ -16,6 +16,7 @@
 #include "host/spooler.h"
 #include "host/spoolfile.h"
 #include "host/system.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/gdi.h"
 #include "win/handle.h"

@@ -417,7 +417,10 @@ bool PrintHost::State::buildDevmode(const std::vector<uint8_t>& application,
   param.pPublicDMOut = dm;
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
   param.cbBufSize = pluginDmSize;
+  // As on the sheet road: the plug-in's default is built over the core's part alone.
+  dm->dmDriverExtra = core;
   HRESULT hr = pluginCall("DevMode:DEFAULT", plugin->DevMode(OEMDM_DEFAULT, &param));
+  dm->dmDriverExtra = static_cast<WORD>(core + pluginDmSize);
   if (FAILED(hr)) return fail("DevMode OEMDM_DEFAULT failed: " + phHresultText(hr));
 
   // The plug-in part merged into the defaults: the application's (converted when it has

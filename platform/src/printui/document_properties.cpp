@@ -154,7 +154,12 @@ bool buildDevmode(UiSession* s, const std::vector<uint8_t>& base, DWORD pluginSi
   param.pPublicDMOut = dm;
   param.pOEMDMOut = out.data() + sizeof(DEVMODEW) + core;
   param.cbBufSize = pluginSize;
-  return SUCCEEDED(s->devMode(OEMDM_DEFAULT, param, "DEFAULT"));
+  // The plug-in builds its part after the core's: the public DEVMODE it is shown holds
+  // the core's part only, and gets the plug-in's part when that is built.
+  dm->dmDriverExtra = core;
+  const bool built = SUCCEEDED(s->devMode(OEMDM_DEFAULT, param, "DEFAULT"));
+  dm->dmDriverExtra = static_cast<WORD>(core + pluginSize);
+  return built;
 }
 
 }  // namespace qv::printui

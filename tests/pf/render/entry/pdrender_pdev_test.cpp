@@ -79,8 +79,9 @@ TEST_F(PdrenderPdevTest, EnableMakesAnObjectWithTheJobSettings) {
   EXPECT_NE(pdev->m_description, nullptr);
   // Settings of the public DEVMODE read through the PDEV's manager.
   EXPECT_EQ(option(*h->devobj(), "TTOption"), "SubDev");
-  EXPECT_EQ(option(*h->devobj(), "Collate"), "ON");
-  // Settings of the plug-in's own stores.
+  // Settings of the plug-in's own stores; the default part carries the description's
+  // defaults ("Collate" is the sample's own feature as well, default "On").
+  EXPECT_EQ(option(*h->devobj(), "Collate"), "On");
   EXPECT_EQ(option(*h->devobj(), "PDLKind"), "HBPL");
   EXPECT_EQ(option(*h->devobj(), "OutputColor"), "Color");
 }

@@ -287,6 +287,13 @@ TEST_F(PduiEntryTest, DocumentPropertiesCarryThePrivatePart) {
   EXPECT_EQ(header[2], 0x67050000u);  // "6.7.5.1" packed
   EXPECT_EQ(header[4], header[1]);
   EXPECT_EQ(header[5], header[2]);
+  // The part carries the description's defaults, not zeros: the plug-in builds it over
+  // the core's part.
+  const BYTE* data = part + Qvpf::kQvpfHeaderSize;
+  EXPECT_EQ(std::vector<BYTE>(data + 22, data + 24), (std::vector<BYTE>{0x64, 0x00}));  // zoom 100
+  EXPECT_EQ(std::vector<BYTE>(data + 24, data + 28),
+            (std::vector<BYTE>{0xEC, 0xFF, 0xFF, 0xFF}));  // ShiftOffset -20
+  EXPECT_EQ(std::vector<BYTE>(data + 52, data + 54), (std::vector<BYTE>{0x01, 0x00}));  // copies 1
   const auto calls = host::printCallNames(host::CallSide::Plugin);
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UI:DevMode:SIZE"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "UI:DevMode:DEFAULT"), calls.end());

@@ -37,6 +37,7 @@ namespace pdui_sheet_test {
 namespace {
 
 constexpr int kDuplexList = 1462;  // the Basics tab's two-sided printing list
+constexpr int kWatermarkMenuButton = 7011;  // the layout tab's watermark summary button
 
 class PduiSheetTest : public ::testing::Test {
  protected:
@@ -93,12 +94,14 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   LRESULT before = -1, chosen = -1;
   std::vector<std::u16string> items;
   int pages = 0;
+  std::u16string summaryButton;
   std::optional<host::Picture> preferences;
   std::vector<std::optional<host::Picture>> otherTabs;
   host::scriptSheet([&](HWND sheet) {
     host::pump();
     preferences = host::renderWindow(sheet);
     titles = TabTitles(sheet, &otherTabs);
+    summaryButton = host::windowText(GetDlgItem(host::sheetPage(sheet, 5), kWatermarkMenuButton));
     for (size_t i = 0; i < titles.size(); ++i)
       if (host::sheetPage(sheet, static_cast<int>(i)) != nullptr) ++pages;
     HWND page = host::sheetPage(sheet, 0);
@@ -123,6 +126,8 @@ TEST_F(PduiSheetTest, SampleSheetsShowTheLayoutsTabsAndKeepAChoice) {
   EXPECT_EQ(before, 0);
   EXPECT_EQ(items, (std::vector<std::u16string>{u"Off", u"Long Edge", u"Short Edge"}));
   EXPECT_EQ(chosen, 1);
+  // The watermark summary's menu button: its icon and the open suffix, no name of its own.
+  EXPECT_EQ(summaryButton, u"...");
   const std::string why = MatchPicture(preferences, "sheet_printing_preferences");
   EXPECT_TRUE(why.empty()) << why;
   const char* const kOtherTabs[] = {

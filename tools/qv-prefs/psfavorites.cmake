@@ -18,19 +18,7 @@
 # that says duplex. The same steps without taking the setting back give a one-sided DEVMODE
 # (DMDUP_SIMPLEX 1) and job.
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(root ${WORK}/root)
-set(env ${CMAKE_COMMAND} -E env QV_HOST_ROOT=${root})
-
-function(run what)
-  execute_process(COMMAND ${env} ${EMULATOR} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} (${rc}): ${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/installed_road.cmake)
 
 file(WRITE ${WORK}/install.txt "cancel\n")
 run("qv-prefs, installing" ${PREFS} ${WORK}/install.txt)

@@ -14,19 +14,7 @@
 # two inserts, before the PJL header, and the document's two pages print as they are (the
 # device adds the sheets). Without the kept printer data the defaults' job has no ticket.
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(root ${WORK}/root)
-set(env ${CMAKE_COMMAND} -E env QV_HOST_ROOT=${root})
-
-function(run what)
-  execute_process(COMMAND ${env} ${EMULATOR} ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} (${rc}): ${out}${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/installed_road.cmake)
 
 # ticket(<job file> <variable>): the job's text before its PJL header when it begins with
 # a ticket, else empty.

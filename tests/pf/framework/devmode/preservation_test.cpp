@@ -192,7 +192,7 @@ TEST_F(PreservationTest, SwitchingForgetsValuesOnlyOnChangeOrFavorite) {
 
 TEST_F(PreservationTest, FavoriteSettingsRoundTripThroughTheirSubKey) {
   CPrinterDriverSettings& s = Settings();
-  Bytes part(32 + 600, 0);
+  Bytes part(32 + s.Store(StoreIndex::Devmode)->GetDataSize(), 0);
   s.AttachPrivateDevmode(part.data());
   ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "SettingName", "Office"), S_OK);
   ASSERT_EQ(s.SetFeatureValue(nullptr, 0, "Duplex", "DuplexShortEdge"), S_OK);
